@@ -1,0 +1,29 @@
+# Compiler launcher, warnings and sanitizers shared by every target of ours.
+find_program(TVM_CCACHE ccache)
+if(TVM_CCACHE)
+  # Precompiled headers need these sloppiness settings to be cached at all.
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${TVM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  # Keep the heaviest links from running side by side on small machines.
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)
+  set(CMAKE_JOB_POOL_LINK link_pool)
+endif()
+
+set(TVM_WARNINGS -Wall -Wextra)
+set(TVM_SANITIZER_FLAGS)
+if(TVM_SANITIZE)
+  set(TVM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                          -fno-sanitize=vptr -fno-omit-frame-pointer)
+  add_compile_options(${TVM_SANITIZER_FLAGS})
+  add_link_options(${TVM_SANITIZER_FLAGS})
+endif()
+
+# Applied to our own targets only; third-party headers come in as system headers.
+function(tvm_target_defaults target)
+  target_compile_options(${target} PRIVATE ${TVM_WARNINGS})
+endfunction()

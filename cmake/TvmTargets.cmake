@@ -1,0 +1,33 @@
+# Helpers that keep each folder's CMakeLists short and free of shared lists.
+
+# Sources of a library: every .cpp/.h below the given folders.
+function(tvm_collect_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A test executable registered with CTest.
+#   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [LABELS ...])
+# Qt Test executables run offscreen against a fresh temporary documents folder.
+function(tvm_add_test)
+  cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  tvm_target_defaults(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  if(T_GTEST)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT_MODIFICATION
+      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
+    TIMEOUT 300
+    LABELS "${T_LABELS}")
+endfunction()

@@ -1,0 +1,87 @@
+/* The C interface between the application and libtvm_bindings.
+ *
+ * Both sides include this header: the core library defines the exports, the
+ * application resolves them by name at run time. Everything here is plain C
+ * so that the contract does not depend on a C++ ABI. */
+#ifndef TVM_CORELIB_ABI_H
+#define TVM_CORELIB_ABI_H
+
+#include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define CORELIB_EXPORT __declspec(dllexport)
+#else
+#define CORELIB_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* The tag of the call description both sides were generated from. */
+#define CORELIB_CONTENT_HASH ((int32_t)0x68E94729)
+
+/* Action byte at the start of every reply. */
+enum {
+    CORELIB_ACTION_SUCCESS = 0,
+    CORELIB_ACTION_ERROR = 1,
+    CORELIB_ACTION_STREAM_END = 2,
+    CORELIB_ACTION_PANIC = 3
+};
+
+/* A synchronous reply: the bytes stay the core library's until handed back
+ * through corelib_free_sync_reply. 16 bytes: pointer, length, padding. */
+typedef struct CoreLibSyncReply {
+    uint8_t *data;
+    int32_t len;
+    int32_t _padding;
+} CoreLibSyncReply;
+
+/* A message posted to the host. The host copies the bytes before returning;
+ * the core library keeps ownership of `data`. */
+typedef struct CoreLibMessage {
+    const uint8_t *data;
+    int32_t len;
+} CoreLibMessage;
+
+/* Posts a message to a reply port; callable from any thread. Returns true
+ * when the message was queued for that port. */
+typedef bool (*CoreLibPostMessageFn)(int64_t port, const CoreLibMessage *message);
+
+/* The host's native-API table handed to corelib_init_host_api. The core
+ * library only records it; the layout belongs to the host. */
+typedef struct CoreLibHostApi {
+    uint32_t version;
+    uint32_t reserved;
+} CoreLibHostApi;
+
+int32_t corelib_content_hash(void);
+void corelib_store_post_message(CoreLibPostMessageFn post);
+intptr_t corelib_init_host_api(const CoreLibHostApi *api);
+
+uint8_t *corelib_buffer_new(int32_t capacity);
+uint8_t *corelib_buffer_resize(uint8_t *buffer, int32_t old_capacity, int32_t new_capacity);
+/* Frees a buffer that the host could not finish writing and never dispatched. */
+void corelib_buffer_free(uint8_t *buffer, int32_t capacity);
+
+void corelib_dispatch_async(int32_t call_id, int64_t port, uint8_t *buffer, int32_t capacity,
+                            int32_t data_len);
+CoreLibSyncReply corelib_dispatch_sync(int32_t call_id, uint8_t *buffer, int32_t capacity,
+                                       int32_t data_len);
+void corelib_free_sync_reply(CoreLibSyncReply reply);
+
+void tolvenmarrisca_handle_retain_AccountUser(void *handle);
+void tolvenmarrisca_handle_release_AccountUser(void *handle);
+void tolvenmarrisca_handle_retain_PairingAccept(void *handle);
+void tolvenmarrisca_handle_release_PairingAccept(void *handle);
+void tolvenmarrisca_handle_retain_Application(void *handle);
+void tolvenmarrisca_handle_release_Application(void *handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

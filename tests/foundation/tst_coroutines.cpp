@@ -1,0 +1,93 @@
+// The asynchronous pattern the whole application uses: a coroutine awaits a
+// QFuture that is completed later on the event loop, and a failure stored in
+// the future comes back as an exception at the co_await.
+#include <QPromise>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
+#include <stdexcept>
+
+namespace {
+
+template <typename T> QFuture<T> completeLater(std::function<void(QPromise<T> &)> finish) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    QTimer::singleShot(10, [promise, finish] {
+        finish(*promise);
+        promise->finish();
+    });
+    return future;
+}
+
+QCoro::Task<int> doubled(QFuture<int> future) {
+    const int value = co_await future;
+    co_return value * 2;
+}
+
+QCoro::Task<QString> awaitVoid(QFuture<void> future) {
+    try {
+        co_await future;
+    } catch (const std::runtime_error &e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QStringLiteral("ok");
+}
+
+} // namespace
+
+class CoroutinesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valueArrivesLater() {
+        auto future = completeLater<int>([](QPromise<int> &p) { p.addResult(21); });
+        QVERIFY(!future.isFinished());
+        int result = 0;
+        bool done = false;
+        doubled(future).then([&](int v) {
+            result = v;
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        QCOMPARE(result, 42);
+    }
+
+    void voidFutureCompletes() {
+        auto future = completeLater<void>([](QPromise<void> &) {});
+        QString outcome;
+        awaitVoid(future).then([&](const QString &s) { outcome = s; });
+        QTRY_COMPARE(outcome, QStringLiteral("ok"));
+    }
+
+    void storedExceptionIsRethrownAtAwait() {
+        auto future = completeLater<void>([](QPromise<void> &p) {
+            p.setException(std::make_exception_ptr(std::runtime_error("core failed")));
+        });
+        QString outcome;
+        awaitVoid(future).then([&](const QString &s) { outcome = s; });
+        QTRY_COMPARE(outcome, QStringLiteral("core failed"));
+    }
+
+    void storedExceptionInValueFuture() {
+        auto future = completeLater<int>([](QPromise<int> &p) {
+            p.setException(std::make_exception_ptr(std::runtime_error("no value")));
+        });
+        QString outcome;
+        auto task = [](QFuture<int> f) -> QCoro::Task<QString> {
+            try {
+                const int v = co_await f;
+                co_return QString::number(v);
+            } catch (const std::runtime_error &e) {
+                co_return QString::fromUtf8(e.what());
+            }
+        };
+        task(future).then([&](const QString &s) { outcome = s; });
+        QTRY_COMPARE(outcome, QStringLiteral("no value"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CoroutinesTest)
+#include "tst_coroutines.moc"
