@@ -2,6 +2,8 @@
 // place every call answers an error that names it: never a fake success.
 #include "corelib_abi.h"
 
+#include <sodium.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +32,17 @@ std::string notBuilt(int32_t callId) {
 
 extern "C" {
 
-CORELIB_EXPORT int32_t corelib_content_hash(void) { return CORELIB_CONTENT_HASH; }
+CORELIB_EXPORT int32_t corelib_content_hash(void) {
+    return CORELIB_CONTENT_HASH;
+}
 
-CORELIB_EXPORT void corelib_store_post_message(CoreLibPostMessageFn post) { g_post = post; }
+CORELIB_EXPORT void corelib_store_post_message(CoreLibPostMessageFn post) {
+    g_post = post;
+}
 
-CORELIB_EXPORT intptr_t corelib_init_host_api(const CoreLibHostApi *) { return 0; }
+CORELIB_EXPORT intptr_t corelib_init_host_api(const CoreLibHostApi *) {
+    return 0;
+}
 
 CORELIB_EXPORT uint8_t *corelib_buffer_new(int32_t capacity) {
     return static_cast<uint8_t *>(std::malloc(capacity > 0 ? size_t(capacity) : 1));
@@ -44,12 +52,19 @@ CORELIB_EXPORT uint8_t *corelib_buffer_resize(uint8_t *buffer, int32_t, int32_t 
     return static_cast<uint8_t *>(std::realloc(buffer, newCapacity > 0 ? size_t(newCapacity) : 1));
 }
 
-CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t) { std::free(buffer); }
+CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t) {
+    std::free(buffer);
+}
 
 CORELIB_EXPORT void corelib_dispatch_async(int32_t callId, int64_t port, uint8_t *buffer, int32_t,
                                            int32_t) {
     std::free(buffer);
-    const std::string reply = notBuilt(callId);
+    // Call 6 is the initialiser: it readies the crypto library and answers nothing.
+    const std::string reply =
+        callId == 6 ? (sodium_init() < 0
+                           ? textReply(CORELIB_ACTION_PANIC, "The crypto library could not start.")
+                           : std::string(1, char(CORELIB_ACTION_SUCCESS)))
+                    : notBuilt(callId);
     const CoreLibMessage message{reinterpret_cast<const uint8_t *>(reply.data()),
                                  int32_t(reply.size())};
     if (CoreLibPostMessageFn post = g_post.load())
@@ -65,7 +80,9 @@ CORELIB_EXPORT CoreLibSyncReply corelib_dispatch_sync(int32_t callId, uint8_t *b
     return CoreLibSyncReply{data, int32_t(reply.size()), 0};
 }
 
-CORELIB_EXPORT void corelib_free_sync_reply(CoreLibSyncReply reply) { std::free(reply.data); }
+CORELIB_EXPORT void corelib_free_sync_reply(CoreLibSyncReply reply) {
+    std::free(reply.data);
+}
 
 // No handle exists yet, so there is nothing to count.
 CORELIB_EXPORT void tolvenmarrisca_handle_retain_AccountUser(void *) {}
