@@ -34,19 +34,20 @@ QAction *addItem(QMenu *menu, const ContextMenuItem &item) {
 
 } // namespace
 
-ContextMenuRegion::MenuBuilder copyContextMenu(QWidget *context, CopyContextMenu spec) {
-    Q_ASSERT(spec.value && spec.copy);
+ContextMenuRegion::MenuBuilder copyContextMenu(QWidget *context, CopyContextMenu options) {
+    Q_ASSERT(options.value && options.copy);
     QPointer<QWidget> guarded(context);
-    return [guarded, spec](QWidget *parent, const QPoint &) -> QMenu * {
+    return [guarded, options](QWidget *parent, const QPoint &) -> QMenu * {
         auto *menu = new QMenu(parent);
         menu->setObjectName(QStringLiteral("contextMenu"));
-        for (const ContextMenuItem &item : spec.leading)
+        for (const ContextMenuItem &item : options.leading)
             addItem(menu, item);
-        QAction *copy = menu->addAction(spec.label.isEmpty() ? QStringLiteral("Copy") : spec.label);
+        QAction *copy =
+            menu->addAction(options.label.isEmpty() ? QStringLiteral("Copy") : options.label);
         copy->setObjectName(QString::fromLatin1(CopyContextMenu::copyKey));
         QObject::connect(copy, &QAction::triggered, menu,
-                         [guarded, spec] { copyValue(guarded, spec.value, spec.copy); });
-        for (const ContextMenuItem &item : spec.trailing)
+                         [guarded, options] { copyValue(guarded, options.value, options.copy); });
+        for (const ContextMenuItem &item : options.trailing)
             addItem(menu, item);
         return menu;
     };

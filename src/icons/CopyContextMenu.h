@@ -31,4 +31,4 @@ struct CopyContextMenu {
 // The menu builder of a copy context menu for controls inside `context`.
 // Pressing the copy item waits for the value; when there is one and `context`
 // still exists it is copied. In every case any shown context menu is removed.
-ContextMenuRegion::MenuBuilder copyContextMenu(QWidget *context, CopyContextMenu menu);
+ContextMenuRegion::MenuBuilder copyContextMenu(QWidget *context, CopyContextMenu options);

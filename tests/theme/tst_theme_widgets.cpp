@@ -387,15 +387,15 @@ private Q_SLOTS:
         promise->start();
         auto copies = std::make_shared<Copies>();
         QStringList pressed;
-        CopyContextMenu spec;
-        spec.value = [promise] { return awaitValue(promise->future()); };
-        spec.label = QStringLiteral("Copy password");
-        spec.leading = {
+        CopyContextMenu options;
+        options.value = [promise] { return awaitValue(promise->future()); };
+        options.label = QStringLiteral("Copy password");
+        options.leading = {
             {QStringLiteral("view"), QStringLiteral("View"), [&pressed] { pressed << "view"; }}};
-        spec.trailing = {{QStringLiteral("edit"), QStringLiteral("Edit"), {}}};
-        spec.copy = [copies](const QString &value) { copies->values << value; };
+        options.trailing = {{QStringLiteral("edit"), QStringLiteral("Edit"), {}}};
+        options.copy = [copies](const QString &value) { copies->values << value; };
         auto *region = new ContextMenuRegion(label(QStringLiteral("password")),
-                                             copyContextMenu(context, spec), context);
+                                             copyContextMenu(context, options), context);
         contextLayout->addWidget(region);
         layout->addWidget(context);
         window.show();
@@ -430,11 +430,11 @@ private Q_SLOTS:
     }
 
     void copyMenuLabelDefaultsToCopy() {
-        CopyContextMenu spec;
-        spec.value = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-        spec.copy = [](const QString &) {};
+        CopyContextMenu options;
+        options.value = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        options.copy = [](const QString &) {};
         QWidget parent;
-        std::unique_ptr<QMenu> menu(copyContextMenu(&parent, spec)(&parent, QPoint()));
+        std::unique_ptr<QMenu> menu(copyContextMenu(&parent, options)(&parent, QPoint()));
         QCOMPARE(tvmtest::byKey<QAction>(menu.get(), QStringLiteral("copy"))->text(),
                  QStringLiteral("Copy"));
     }
