@@ -1,5 +1,6 @@
 #include "KeyboardGraph.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
