@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+namespace tvm {
+
+// Holds a value on the heap with value semantics: copies share the one
+// immutable value, so a Box is cheap to copy and a change is a new value
+// (`box = changedCopy`). It lets a record hold a type that is only declared
+// where the record is (recursive secrets, the contact card), because copying,
+// moving and destroying a Box never need the full type.
+template <typename T> class Box {
+public:
+    Box() : _value(std::make_shared<const T>()) {}
+    Box(const T &value) : _value(std::make_shared<const T>(value)) {}
+    Box(T &&value) : _value(std::make_shared<const T>(std::move(value))) {}
+
+    const T &get() const { return *_value; }
+    const T &operator*() const { return *_value; }
+    const T *operator->() const { return _value.get(); }
+
+    friend bool operator==(const Box &a, const Box &b) {
+        return a._value == b._value || *a._value == *b._value;
+    }
+
+private:
+    std::shared_ptr<const T> _value;
+};
+
+} // namespace tvm
