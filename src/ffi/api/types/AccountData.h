@@ -5,8 +5,8 @@
 
 // The signed-in account's identity.
 struct AccountData {
-    AccountInfo account;
-    QString publicKey;
-    QString deviceId;
+    AccountInfo account{};
+    QString publicKey{};
+    QString deviceId{};
 };
 TVM_VALUE(AccountData);

@@ -4,7 +4,7 @@
 
 // An account known on this device.
 struct AccountInfo {
-    QString address;
-    QString name;
+    QString address{};
+    QString name{};
 };
 TVM_VALUE(AccountInfo);

@@ -4,7 +4,7 @@
 
 // How a query treats the account's archive folder.
 struct ArchiveFilter {
-    QUuid archiveId;
+    QUuid archiveId{};
     bool includeDocuments = false; // whether documents in the archive are part of the result
 };
 TVM_VALUE(ArchiveFilter);

@@ -10,7 +10,7 @@ TVM_VARIANT_VALUE(ContactImportProgress_Ready);
 
 // the contact at index (from 0) is being imported
 struct ContactImportProgress_Item {
-    QString label;
+    QString label{};
     uint64_t index = 0;
 };
 TVM_VARIANT_VALUE(ContactImportProgress_Item);

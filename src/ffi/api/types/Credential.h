@@ -4,7 +4,7 @@
 
 // One entry of a credential list.
 struct Credential {
-    QString name;
-    QString value;
+    QString name{};
+    QString value{};
 };
 TVM_VALUE(Credential);

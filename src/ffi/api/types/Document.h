@@ -6,9 +6,9 @@
 
 // One entry of the search index: a secret without its content.
 struct Document {
-    QUuid folderId;
-    QUuid secretId;
-    SecretMeta meta;
-    ExtraFields extra;
+    QUuid folderId{};
+    QUuid secretId{};
+    SecretMeta meta{};
+    ExtraFields extra{};
 };
 TVM_VALUE(Document);

@@ -7,9 +7,9 @@
 
 // Document counts over the whole account.
 struct DocumentCount {
-    std::vector<VaultCount> vaults;
-    std::vector<KindCount> kinds;
-    std::vector<TagCount> tags;
+    std::vector<VaultCount> vaults{};
+    std::vector<KindCount> kinds{};
+    std::vector<TagCount> tags{};
     uint64_t favorites = 0;
 };
 TVM_VALUE(DocumentCount);

@@ -6,13 +6,13 @@
 
 // every document, except those of the ignored types
 struct DocumentView_All {
-    std::optional<std::vector<SecretType>> ignoredTypes;
+    std::optional<std::vector<SecretType>> ignoredTypes{};
 };
 TVM_VARIANT_VALUE(DocumentView_All);
 
 // the documents of one folder
 struct DocumentView_Vault {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(DocumentView_Vault);
 
@@ -27,20 +27,20 @@ TVM_VARIANT_VALUE(DocumentView_Favorites);
 
 // the documents that carry the given tags
 struct DocumentView_Tags {
-    std::vector<QString> field0;
+    std::vector<QString> field0{};
 };
 TVM_VARIANT_VALUE(DocumentView_Tags);
 
 // contacts whose card kind is included
 struct DocumentView_Contact {
-    std::optional<std::vector<Kind>> includeTypes;
+    std::optional<std::vector<Kind>> includeTypes{};
 };
 TVM_VARIANT_VALUE(DocumentView_Contact);
 
 // the given secrets of one folder
 struct DocumentView_Documents {
-    QUuid vaultId;
-    std::vector<QUuid> identifiers;
+    QUuid vaultId{};
+    std::vector<QUuid> identifiers{};
 };
 TVM_VARIANT_VALUE(DocumentView_Documents);
 

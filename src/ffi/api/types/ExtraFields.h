@@ -5,6 +5,6 @@
 
 // What a search-index entry adds to the metadata.
 struct ExtraFields {
-    std::optional<Kind> contactType; // the card's kind, for a contact only
+    std::optional<Kind> contactType{}; // the card's kind, for a contact only
 };
 TVM_VALUE(ExtraFields);

@@ -4,24 +4,24 @@
 #include "ffi/api/types/Value.h"
 
 struct FileProgressEvent_Write {
-    QString name;
+    QString name{};
 };
 TVM_VARIANT_VALUE(FileProgressEvent_Write);
 
 struct FileProgressEvent_Move {
-    QString name;
+    QString name{};
 };
 TVM_VARIANT_VALUE(FileProgressEvent_Move);
 
 struct FileProgressEvent_Delete {
-    QString name;
+    QString name{};
 };
 TVM_VARIANT_VALUE(FileProgressEvent_Delete);
 
 struct FileProgressEvent_Done {
-    std::optional<QUuid> folderId;
-    std::optional<QUuid> secretId;
-    SyncResult syncResult;
+    std::optional<QUuid> folderId{};
+    std::optional<QUuid> secretId{};
+    SyncResult syncResult{};
 };
 TVM_VARIANT_VALUE(FileProgressEvent_Done);
 

@@ -4,7 +4,7 @@
 
 // A password and its strength.
 struct GeneratedPassword {
-    QString password;
+    QString password{};
     uint8_t score = 0; // 0 (weakest) to 4 (strongest)
 };
 TVM_VALUE(GeneratedPassword);

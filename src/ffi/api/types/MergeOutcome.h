@@ -6,6 +6,6 @@
 // What a merge changed locally.
 struct MergeOutcome {
     uint64_t changes = 0;
-    TrackedChanges tracked;
+    TrackedChanges tracked{};
 };
 TVM_VALUE(MergeOutcome);

@@ -4,7 +4,7 @@
 
 // One server of the account; its address identifies it.
 struct Origin {
-    QString name;
-    QString url;
+    QString name{};
+    QString url{};
 };
 TVM_VALUE(Origin);

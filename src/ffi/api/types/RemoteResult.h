@@ -6,7 +6,7 @@
 
 // What happened with one server in a sync.
 struct RemoteResult {
-    Origin origin;
-    RemoteResultValue result;
+    Origin origin{};
+    RemoteResultValue result{};
 };
 TVM_VALUE(RemoteResult);

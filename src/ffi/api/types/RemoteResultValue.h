@@ -5,13 +5,13 @@
 
 // the merge outcome, when the core library gives one
 struct RemoteResultValue_Ok {
-    std::optional<MergeOutcome> field0;
+    std::optional<MergeOutcome> field0{};
 };
 TVM_VARIANT_VALUE(RemoteResultValue_Ok);
 
 // the core library's error message
 struct RemoteResultValue_Err {
-    QString field0;
+    QString field0{};
 };
 TVM_VARIANT_VALUE(RemoteResultValue_Err);
 

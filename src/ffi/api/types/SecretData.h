@@ -6,8 +6,8 @@
 
 // A stored secret as the core library reads it.
 struct SecretData {
-    std::optional<QUuid> id;
-    SecretMeta meta;
+    std::optional<QUuid> id{};
+    SecretMeta meta{};
     Secret secret;
 };
 TVM_VALUE(SecretData);

@@ -4,7 +4,7 @@
 
 // Where a stored file belongs.
 struct SecretPath {
-    QUuid folderId;
-    QUuid secretId;
+    QUuid folderId{};
+    QUuid secretId{};
 };
 TVM_VALUE(SecretPath);

@@ -8,9 +8,9 @@ struct Secret;
 // One custom field of a secret. A custom field is itself a secret, so the
 // content is boxed: a row can be declared before the union that holds rows.
 struct SecretRow {
-    std::optional<QString> id; // the core library's; never made up here
-    SecretMeta meta;           // kind is the field's type, label its name
-    tvm::Box<Secret> secret;
+    std::optional<QString> id{}; // the core library's; never made up here
+    SecretMeta meta{};           // kind is the field's type, label its name
+    tvm::Box<Secret> secret{};
 };
 TVM_VALUE(SecretRow);
 

@@ -5,6 +5,6 @@
 
 // The outcome of one sync: one result per server that took part.
 struct SyncResult {
-    std::vector<RemoteResult> remotes;
+    std::vector<RemoteResult> remotes{};
 };
 TVM_VALUE(SyncResult);

@@ -4,7 +4,7 @@
 
 // The number of documents that carry one tag.
 struct TagCount {
-    QString name;
+    QString name{};
     uint64_t count = 0;
 };
 TVM_VALUE(TagCount);

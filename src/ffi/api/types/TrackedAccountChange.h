@@ -3,17 +3,17 @@
 #include "ffi/api/types/Value.h"
 
 struct TrackedAccountChange_FolderCreated {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedAccountChange_FolderCreated);
 
 struct TrackedAccountChange_FolderUpdated {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedAccountChange_FolderUpdated);
 
 struct TrackedAccountChange_FolderDeleted {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedAccountChange_FolderDeleted);
 

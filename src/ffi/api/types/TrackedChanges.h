@@ -8,11 +8,11 @@
 
 // The changes of a merge, by kind.
 struct TrackedChanges {
-    std::vector<TrackedFolderChange> identity;
-    std::vector<TrackedAccountChange> account;
-    std::vector<TrackedDeviceChange> device;
-    std::vector<TrackedFileChange> files;
+    std::vector<TrackedFolderChange> identity{};
+    std::vector<TrackedAccountChange> account{};
+    std::vector<TrackedDeviceChange> device{};
+    std::vector<TrackedFileChange> files{};
     tvm::OrderedMap<QUuid, std::vector<TrackedFolderChange>>
-        folders; // per folder id, in the order the folders arrived
+        folders{}; // per folder id, in the order the folders arrived
 };
 TVM_VALUE(TrackedChanges);

@@ -3,12 +3,12 @@
 #include "ffi/api/types/Value.h"
 
 struct TrackedDeviceChange_Trusted {
-    QString field0;
+    QString field0{};
 };
 TVM_VARIANT_VALUE(TrackedDeviceChange_Trusted);
 
 struct TrackedDeviceChange_Revoked {
-    QString field0;
+    QString field0{};
 };
 TVM_VARIANT_VALUE(TrackedDeviceChange_Revoked);
 

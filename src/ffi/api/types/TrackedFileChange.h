@@ -4,21 +4,21 @@
 #include "ffi/api/types/Value.h"
 
 struct TrackedFileChange_Created {
-    SecretPath field0;
-    QString field1;
+    SecretPath field0{};
+    QString field1{};
 };
 TVM_VARIANT_VALUE(TrackedFileChange_Created);
 
 struct TrackedFileChange_Moved {
-    QString name;
-    SecretPath from;
-    SecretPath dest;
+    QString name{};
+    SecretPath from{};
+    SecretPath dest{};
 };
 TVM_VARIANT_VALUE(TrackedFileChange_Moved);
 
 struct TrackedFileChange_Deleted {
-    SecretPath field0;
-    QString field1;
+    SecretPath field0{};
+    QString field1{};
 };
 TVM_VARIANT_VALUE(TrackedFileChange_Deleted);
 

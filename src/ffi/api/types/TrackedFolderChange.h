@@ -3,17 +3,17 @@
 #include "ffi/api/types/Value.h"
 
 struct TrackedFolderChange_Created {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Created);
 
 struct TrackedFolderChange_Updated {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Updated);
 
 struct TrackedFolderChange_Deleted {
-    QUuid field0;
+    QUuid field0{};
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Deleted);
 

@@ -5,9 +5,9 @@
 
 // The custom fields and the comment that every secret carries.
 struct UserData {
-    std::vector<SecretRow> fields;
-    std::optional<QString> comment;
-    std::optional<QString> extraText; // carried back as it came; never set here
+    std::vector<SecretRow> fields{};
+    std::optional<QString> comment{};
+    std::optional<QString> extraText{}; // carried back as it came; never set here
 };
 TVM_VALUE(UserData);
 

@@ -10,10 +10,10 @@
 //
 //     #include "ffi/api/types/Value.h"
 //     struct Foo {
-//         QString name;
-//         std::vector<QUuid> ids;              // lists compare by content
-//         std::optional<SecretType> kind;
-//         uint64_t count = 0;                  // give numbers a default
+//         QString name{};                      // every field gets a default, so
+//         std::vector<QUuid> ids{};            // that designated initialisers
+//         std::optional<SecretType> kind{};    // may leave fields out
+//         uint64_t count = 0;
 //     };
 //     TVM_VALUE(Foo);                          // ==, qHash, textOf, writeWire, readWire
 //
@@ -26,7 +26,7 @@
 // A sealed union: one struct per variant, named Union_Variant, then the union
 // over them in tag order. A variant without fields is an empty struct.
 //
-//     struct Bar_Write { QString name; };
+//     struct Bar_Write { QString name{}; };
 //     struct Bar_Done {};
 //     TVM_VARIANT_VALUE(Bar_Write);            // ==, qHash, textOf
 //     TVM_VARIANT_VALUE(Bar_Done);

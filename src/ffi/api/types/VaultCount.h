@@ -4,7 +4,7 @@
 
 // The number of documents in one folder.
 struct VaultCount {
-    QUuid folderId;
+    QUuid folderId{};
     uint64_t count = 0;
 };
 TVM_VALUE(VaultCount);
