@@ -148,6 +148,7 @@ TEST(ValueCodec, GoldenBytes) {
 
     // The type travels by its index (card is 10) where the count names it by id (11).
     EXPECT_EQ(encode(DocumentView(DocumentView_TypeId{SecretType::card})), le32(2) + le32(10));
+    EXPECT_EQ(decode<SecretType>(le32(14)), SecretType::age);
     EXPECT_EQ(encode(KindCount{11, 2}), bytesOf({11, 2, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(encode(DocumentView(DocumentView_Favorites{})), le32(3));
     EXPECT_EQ(encode(DocumentView(DocumentView_All{})), le32(0) + bytesOf({0}));

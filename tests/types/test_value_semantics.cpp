@@ -16,9 +16,19 @@
 #include "ffi/api/vcard/Kind.h"
 #include "ffi/api/vcard/Vcard.h"
 
+#include "ffi/codec/ValueDescription.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+// Names that are C++ keywords.
+TVM_ENUM(Spelling, plain, float_)
+struct Keyworded_Variant {
+    int32_t friend_ = 0;
+};
+TVM_VARIANT_VALUE(Keyworded_Variant);
+TVM_VARIANT(Keyworded_Variant, friend_)
 
 namespace {
 
@@ -75,6 +85,8 @@ TEST(Enumerations, TextFormsInIndexOrder) {
     EXPECT_EQ(textsOf<Kind>(),
               QStringList({"Kind.individual", "Kind.group", "Kind.org", "Kind.location"}));
     EXPECT_EQ(tvm::enumName(IdentityKind::passport), "passport");
+    EXPECT_EQ(textsOf<Spelling>(), QStringList({"Spelling.plain", "Spelling.float"}));
+    EXPECT_EQ(textOf(Keyworded_Variant{3}), "Keyworded.variant(friend: 3)");
 
     expectIndexRoundTrip<SecretType>();
     expectIndexRoundTrip<IdentityKind>();

@@ -27,7 +27,7 @@ template <typename T> struct Description;
 namespace detail {
 
 template <typename T, typename M> constexpr Field<T, M> field(std::string_view name, M T::*member) {
-    return {name, member};
+    return {plainName(name), member};
 }
 
 // Counts the members of an aggregate: the most initialisers it accepts.

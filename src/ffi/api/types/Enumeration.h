@@ -23,6 +23,14 @@ struct EnumInfo {
     int32_t count;
 };
 
+namespace detail {
+// A name that is a C++ keyword is declared with a trailing underscore
+// (`friend_`); its name and text form drop it.
+constexpr std::string_view plainName(std::string_view declared) {
+    return declared.ends_with('_') ? declared.substr(0, declared.size() - 1) : declared;
+}
+} // namespace detail
+
 template <typename E>
 concept Enumeration = std::is_enum_v<E> && requires(E e) {
     { tvmEnumInfo(e) } -> std::same_as<EnumInfo>;
@@ -66,7 +74,7 @@ template <tvm::Enumeration E> QString textOf(E value) {
            QLatin1Char('.') + QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-#define TVM_DETAIL_ENUM_NAME(context, value) #value,
+#define TVM_DETAIL_ENUM_NAME(context, value) tvm::detail::plainName(#value),
 
 // Declares `enum class Name : int32_t { values... }` with its name table.
 // The index of a value is its position, which is what travels on the wire.

@@ -45,6 +45,9 @@
 // `enum class Baz` with its names; tvm::enumIndex, tvm::enumName,
 // tvm::enumFromIndex, tvm::enumValues and textOf ("Baz.first") work on it.
 //
+// A field or enumeration value whose name is a C++ keyword is declared with
+// a trailing underscore (`float_`); its name and text form drop it.
+//
 // Using values: build records and variants as aggregates
 // (`Bar bar = Bar_Write{.name = n};`), match unions with
 // `std::visit(tvm::Overloaded{[](const Bar_Write &w) {...}, [](const Bar_Done &) {...}}, bar)`
