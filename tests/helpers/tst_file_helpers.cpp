@@ -3,6 +3,7 @@
 #include "fakes/FakeFileDialogs.h"
 
 #include "app/NotRegularFile.h"
+#include "helpers/FileSecret.h"
 #include "helpers/FileStorage.h"
 #include "helpers/FileStorageError.h"
 #include "helpers/FormatBytes.h"
@@ -193,6 +194,22 @@ private Q_SLOTS:
         QVERIFY(QFile::link(b, a));
         QVERIFY(QFile::link(a, b));
         QVERIFY_THROWS_EXCEPTION(FileStorageError, resolveRegularFile(a));
+    }
+
+    void fileSecretTakesNewUserData() {
+        Secret_File file{QStringLiteral("report.pdf"),
+                         QStringLiteral("application/pdf"),
+                         QByteArray(32, '\x5a'),
+                         2048,
+                         QStringLiteral("/tmp/report.pdf"),
+                         UserData{{}, QStringLiteral("old"), {}}};
+        const UserData fresh{{}, QStringLiteral("new comment"), {}};
+        const Secret copied = copyFileSecret(Secret(file), fresh);
+        file.userData = fresh;
+        QVERIFY(copied == Secret(file));
+
+        const Secret note = Secret_Note{QStringLiteral("text"), {}};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, copyFileSecret(note, fresh));
     }
 
     void exportWritesTheChosenFile() {
