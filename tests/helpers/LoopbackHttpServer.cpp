@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <utility>
 
 LoopbackHttpServer::LoopbackHttpServer() {
     connect(&_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::accept);
@@ -47,6 +48,17 @@ void LoopbackHttpServer::respond(QTcpSocket *socket, const QByteArray &requestHe
     const Answer answer = _answers.value(
         path, Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
     socket->write(answer.raw);
-    if (!answer.keepOpen)
+    if (answer.keepOpen)
+        _open << socket;
+    else
         socket->disconnectFromHost(); // after the bytes written so far
+}
+
+void LoopbackHttpServer::finishOpenAnswers(const QByteArray &rest) {
+    for (const QPointer<QTcpSocket> &socket : std::exchange(_open, {})) {
+        if (!socket)
+            continue;
+        socket->write(rest);
+        socket->disconnectFromHost();
+    }
 }

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
+
+class QTcpSocket;
 
 // A tiny HTTP server on 127.0.0.1 for tests: every request gets the raw
 // answer queued for its path (head and body as bytes, so a test can leave
@@ -23,6 +26,8 @@ public:
 
     void serve(const QString &path, Answer answer) { _answers.insert(path, std::move(answer)); }
     QUrl url(const QString &path) const;
+    // Sends the rest of the answer on every connection left open, and closes them.
+    void finishOpenAnswers(const QByteArray &rest);
     // The request lines received, e.g. "GET /file HTTP/1.1".
     const QStringList &requests() const { return _requests; }
 
@@ -33,9 +38,10 @@ public:
 
 private:
     void accept();
-    void respond(class QTcpSocket *socket, const QByteArray &requestHead);
+    void respond(QTcpSocket *socket, const QByteArray &requestHead);
 
     QTcpServer _server;
     QHash<QString, Answer> _answers;
     QStringList _requests;
+    QList<QPointer<QTcpSocket>> _open;
 };

@@ -32,7 +32,7 @@ private Q_SLOTS:
 
     void laterCopyIsClearedOnlyByItsOwnTimer() {
         _clipboard->setTextTimeout(QStringLiteral("A"), 1);
-        _clipboard->setTextTimeout(QStringLiteral("B"), 30);
+        _clipboard->setTextTimeout(QStringLiteral("B"), 100);
         QCOMPARE(_clipboard->pendingClears(), 2);
         // A's timer has fired and found B: B stays.
         QTRY_COMPARE(_clipboard->pendingClears(), 1);

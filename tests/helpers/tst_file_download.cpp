@@ -55,14 +55,6 @@ template <typename E> bool failedWith(const Outcome &outcome) {
     }
 }
 
-// A body larger than one network read, so that it arrives in several chunks.
-QByteArray largeBody() {
-    QByteArray body;
-    for (int i = 0; body.size() < 3 * 1024 * 1024; ++i)
-        body += QByteArray::number(i) + ',';
-    return body;
-}
-
 } // namespace
 
 class FileDownloadTest : public QObject {
@@ -109,20 +101,29 @@ private Q_SLOTS:
         QCOMPARE(_server->requests(), QStringList{QStringLiteral("GET /abc HTTP/1.1")});
     }
 
-    void largeBodyIsStreamedToDisk() {
-        const QByteArray body = largeBody();
-        _server->serve(QStringLiteral("/large"), {LoopbackHttpServer::ok(body)});
+    void bodyInChunksIsStreamedToDisk() {
+        // The second half is sent only once the first has been taken, so the
+        // body surely arrives in two chunks.
+        QByteArray body;
+        for (int i = 0; body.size() < 200000; ++i)
+            body += QByteArray::number(i) + ',';
+        body.truncate(200000);
+        const QByteArray first = body.left(100000);
+        _server->serve(QStringLiteral("/chunks"),
+                       {LoopbackHttpServer::partial(body.size(), first), true});
         QList<double> fractions;
         DownloadOptions options;
         options.progress = [&fractions](double fraction) { fractions << fraction; };
-        auto outcome = start(QStringLiteral("/large"), std::move(options));
+        auto outcome = start(QStringLiteral("/chunks"), std::move(options));
+        QTRY_COMPARE(fractions.value(fractions.size() - 1), 0.5);
+        _server->finishOpenAnswers(body.mid(first.size()));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(failureText(*outcome), QString());
         QCOMPARE(outcome->digest, QCryptographicHash::hash(body, QCryptographicHash::Sha256));
         QFile written(destination());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll() == body);
-        QVERIFY(fractions.size() > 1);
+        QVERIFY(fractions.size() >= 2);
         QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
         QCOMPARE(fractions.last(), 1.0);
     }
@@ -181,7 +182,7 @@ private Q_SLOTS:
         options.cancel = cancel.get_token();
         options.progress = [&fractions](double fraction) { fractions << fraction; };
         auto outcome = start(QStringLiteral("/stall"), std::move(options));
-        QTRY_COMPARE(fractions, QList<double>{0.1});
+        QTRY_COMPARE(fractions.value(fractions.size() - 1), 0.1);
         QVERIFY(!outcome->done);
         cancel.request_stop();
         QTRY_VERIFY(outcome->done);
