@@ -37,12 +37,13 @@
 #include "ffi/calls/SecretCalls.h"
 #include "ffi/calls/SyncCalls.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace tvm::calls {
 
 // The CoreLibApi operation of a call ("apiUserAccountUserCreateSecret").
-template <int32_t Id> constexpr std::string_view operationName = {};
+template <int32_t Id> inline constexpr std::string_view operationName = {};
 
 #define TVM_DETAIL_OPERATION_NAME(Id, Operation)                                                   \
     template <> inline constexpr std::string_view operationName<Id> = #Operation;
