@@ -1,11 +1,11 @@
 #include "app/AppVersion.h"
 
 #include "app/PackageData.h"
-#include "model/ports/MessageCatalogue.h"
+#include "l10n/AppLocalizations.h"
 
-QString appVersion(const MessageCatalogue &messages) {
+QString appVersion(const AppLocalizations &messages) {
     const PackageInfo &info = PackageData::instance().packageInfo();
-    return messages.message(QStringLiteral("applicationVersion"), {info.version, info.buildNumber});
+    return messages.applicationVersion(info.version, info.buildNumber);
 }
 
 QString appNameVersion(const std::optional<QString> &name) {

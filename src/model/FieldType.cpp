@@ -1,6 +1,6 @@
 #include "model/FieldType.h"
 
-#include "model/ports/MessageCatalogue.h"
+#include "l10n/AppLocalizations.h"
 
 QString FieldTypeExtension::toString(FieldType type) {
     switch (type) {
@@ -16,16 +16,16 @@ QString FieldTypeExtension::toString(FieldType type) {
     return {};
 }
 
-QString FieldTypeExtension::title(FieldType type, const MessageCatalogue &messages) {
+QString FieldTypeExtension::title(FieldType type, const AppLocalizations &messages) {
     switch (type) {
     case FieldType::Note:
-        return messages.message(QStringLiteral("note"));
+        return messages.note();
     case FieldType::Password:
-        return messages.message(QStringLiteral("passwordInput"));
+        return messages.passwordInput();
     case FieldType::Link:
-        return messages.message(QStringLiteral("link"));
+        return messages.link();
     case FieldType::Attachment:
-        return messages.message(QStringLiteral("attachment"));
+        return messages.attachment();
     }
     return {};
 }

@@ -6,7 +6,8 @@
 #include "model/StringExtension.h"
 #include "model/TextHelpers.h"
 
-#include "fakes/FakeMessageCatalogue.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/lookupAppLocalizations.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -178,12 +179,8 @@ private Q_SLOTS:
     }
 
     void titlesComeFromTheCatalogue() {
-        FakeMessageCatalogue messages;
-        messages.texts = {{QStringLiteral("note"), QStringLiteral("Note")},
-                          {QStringLiteral("passwordInput"), QStringLiteral("Password")},
-                          {QStringLiteral("link"), QStringLiteral("Link")},
-                          {QStringLiteral("attachment"), QStringLiteral("Attachment")},
-                          {QStringLiteral("applicationVersion"), QStringLiteral("%1 (build %2)")}};
+        const auto english = lookupAppLocalizations(QStringLiteral("en"));
+        const AppLocalizations &messages = *english;
         QStringList titles;
         for (FieldType type :
              {FieldType::Note, FieldType::Password, FieldType::Link, FieldType::Attachment})
