@@ -9,12 +9,12 @@ class DeliveryAddressExtension {
 public:
     // The parts a copy may replace; a part left out keeps its value.
     struct Changes {
-        std::optional<QString> extendedAddress;
-        std::optional<QString> streetAddress;
-        std::optional<QString> locality;
-        std::optional<QString> region;
-        std::optional<QString> postalCode;
-        std::optional<QString> countryName;
+        std::optional<QString> extendedAddress{};
+        std::optional<QString> streetAddress{};
+        std::optional<QString> locality{};
+        std::optional<QString> region{};
+        std::optional<QString> postalCode{};
+        std::optional<QString> countryName{};
     };
 
     // True when all seven parts are absent or empty.

@@ -148,8 +148,9 @@ private Q_SLOTS:
 
     void contactKinds() {
         QStringList titles;
-        for (const QString &name : {"individual", "org", "group", "location"})
-            titles << KindExtension::title(fromContactTypeName(name), *_english);
+        for (const char *name : {"individual", "org", "group", "location"})
+            titles << KindExtension::title(fromContactTypeName(QString::fromLatin1(name)),
+                                           *_english);
         QCOMPARE(titles, (QStringList{"Person", "Organization", "Group", "Location"}));
         QCOMPARE(thrownText([] { fromContactTypeName(QStringLiteral("Org")); }),
                  QStringLiteral("unknown contact type name \"Org\""));
