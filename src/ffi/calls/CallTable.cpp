@@ -3,7 +3,7 @@
 #include "ffi/calls/Calls.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace tvm::calls {
 namespace {
@@ -14,8 +14,12 @@ template <typename C> constexpr CallInfo infoOf() {
     std::optional<HandleType> receiver;
     if constexpr (hasReceiver<C>)
         receiver = receiverOf<C>();
-    return CallInfo{CallIdOf<C>::value, operationOf<C>,     C::kind,
-                    receiver,           C::hasErrorDecoder, Names<C>::value};
+    return CallInfo{.id = CallIdOf<C>::value,
+                    .operation = operationOf<C>,
+                    .kind = C::kind,
+                    .receiver = receiver,
+                    .hasErrorDecoder = C::hasErrorDecoder,
+                    .argumentNames = Names<C>::value};
 }
 
 #define TVM_DETAIL_INFO(Id, Operation) infoOf<Call<Id>>(),
