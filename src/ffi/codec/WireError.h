@@ -16,6 +16,7 @@ public:
         UnknownTag,     // a union tag that names no variant ("not implemented")
         EnumRange,      // an enumeration index outside the declared values
         NotImplemented, // a value that has no encoding
+        TooDeep,        // records and unions nested deeper than any real value
     };
 
     WireError(Kind kind, const std::string &message) : std::runtime_error(message), _kind(kind) {}

@@ -12,7 +12,15 @@ const uint8_t *WireReader::take(qsizetype n) {
     return p;
 }
 
-uint8_t WireReader::readU8() { return *take(1); }
+WireReader::Nesting::Nesting(WireReader &reader) : _reader(reader) {
+    if (_reader._depth >= kMaxNesting)
+        throw WireError(WireError::Kind::TooDeep, "values nest too deeply");
+    ++_reader._depth;
+}
+
+uint8_t WireReader::readU8() {
+    return *take(1);
+}
 
 double WireReader::readF64() {
     const uint64_t bits = readU64();

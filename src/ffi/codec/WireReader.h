@@ -32,6 +32,20 @@ public:
     QByteArray readBytes();
     QUuid readUuid();
 
+    // Held while a record or union is read: nesting deeper than kMaxNesting
+    // fails, so that hostile input cannot exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(WireReader &reader);
+        ~Nesting() { --_reader._depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        WireReader &_reader;
+    };
+    static constexpr int kMaxNesting = 128;
+
     qsizetype position() const { return _position; }
     qsizetype remaining() const { return _size - _position; }
     bool atEnd() const { return _position >= _size; }
@@ -53,4 +67,5 @@ private:
     const uint8_t *_data;
     qsizetype _size;
     qsizetype _position = 0;
+    int _depth = 0;
 };

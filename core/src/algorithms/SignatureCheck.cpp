@@ -1,0 +1,95 @@
+#include "SignatureCheck.h"
+
+#include "CoreAlgorithmError.h"
+#include "RandomSource.h"
+#include "UpdateFeed.h"
+
+#include <QFile>
+
+#include <sodium.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+SignatureCheck::Verdict invalid(const QString &reason) {
+    return {false, reason};
+}
+
+QByteArray keyBytes(const QString &hex) {
+    if (hex.size() != 2 * crypto_sign_PUBLICKEYBYTES)
+        return {};
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    // fromHex skips what is not hexadecimal: the length shows whether all was.
+    return bytes.size() == crypto_sign_PUBLICKEYBYTES ? bytes : QByteArray();
+}
+
+bool verify(const uchar *message, qint64 size, const QByteArray &signature, const QByteArray &key) {
+    return crypto_sign_verify_detached(reinterpret_cast<const uchar *>(signature.constData()),
+                                       message, static_cast<unsigned long long>(size),
+                                       reinterpret_cast<const uchar *>(key.constData())) == 0;
+}
+
+} // namespace
+
+SignatureCheck::Verdict SignatureCheck::keyProblem(const QString &publicKeyHex) {
+    if (publicKeyHex.isEmpty())
+        return invalid(QStringLiteral("No update signing key is configured in this build."));
+    if (keyBytes(publicKeyHex).isEmpty())
+        return invalid(QStringLiteral("The configured update signing key is malformed."));
+    return {true, {}};
+}
+
+SignatureCheck::Verdict SignatureCheck::verifyDetached(const QByteArray &message,
+                                                       const QString &signatureBase64,
+                                                       const QString &publicKeyHex) {
+    if (const Verdict problem = keyProblem(publicKeyHex); !problem.valid)
+        return problem;
+    const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != crypto_sign_BYTES)
+        return invalid(QStringLiteral("The published signature is malformed."));
+    RandomSource::ensureInitialised();
+    if (!verify(reinterpret_cast<const uchar *>(message.constData()), message.size(),
+                decoded.decoded, keyBytes(publicKeyHex)))
+        return invalid(QStringLiteral("The signature does not match."));
+    return {true, {}};
+}
+
+SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installerPath,
+                                                        const QString &downloadUrl,
+                                                        const QString &publicKeyHex,
+                                                        const QString &configuredFeed) {
+    if (const Verdict problem = keyProblem(publicKeyHex); !problem.valid)
+        return problem;
+
+    const QList<UpdateFeed::Release> releases =
+        UpdateFeed::load(UpdateFeed::feedPath(configuredFeed));
+    const UpdateFeed::Release *release = nullptr;
+    for (const auto &r : releases)
+        if (r.downloadUrl == downloadUrl)
+            release = &r;
+    if (!release)
+        return invalid(QStringLiteral("The update feed lists no release with this download URL."));
+    if (!release->signature)
+        return invalid(QStringLiteral("The update feed publishes no signature for this download."));
+
+    std::error_code error;
+    const auto status = std::filesystem::status(
+        std::filesystem::path(QFile::encodeName(installerPath).toStdString()), error);
+    QFile file(installerPath);
+    if (!std::filesystem::is_regular_file(status) || !file.open(QIODevice::ReadOnly))
+        throw CoreAlgorithmError(QStringLiteral("The downloaded installer cannot be read."));
+    if (file.size() == 0)
+        return verifyDetached({}, *release->signature, publicKeyHex);
+    // Mapped rather than read: installers run to hundreds of megabytes.
+    uchar *mapped = file.map(0, file.size());
+    if (!mapped)
+        throw CoreAlgorithmError(QStringLiteral("The downloaded installer cannot be read."));
+    const QByteArray view =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
+    const Verdict verdict = verifyDetached(view, *release->signature, publicKeyHex);
+    file.unmap(mapped);
+    return verdict;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The software-update feed: a local JSON document that the maker's release
+// process writes, named by a setting or by the environment variable
+// TVM_UPDATE_FEED:
+//
+//   {
+//     "releases": [
+//       {
+//         "channel": "beta",              "platform": "windows",
+//         "version": "1.4.0",             "buildNumber": 140,
+//         "downloadLabel": "Installer",   "downloadUrl": "https://...",
+//         "sha256": "<64 hexadecimal digits of the installer>",
+//         "size": 48213412,
+//         "signature": "<Base64 Ed25519 signature of the installer>",
+//         "releaseNotes": "https://..."
+//       }
+//     ]
+//   }
+//
+// "signature" may be left out (the signature check then fails); every other
+// field is required. The newest release is the one with the highest
+// "buildNumber" for a channel and platform.
+class UpdateFeed {
+public:
+    struct Release {
+        QString channel;
+        QString platform;
+        QString version;
+        quint64 buildNumber = 0;
+        QString downloadLabel;
+        QString downloadUrl;
+        QString sha256; // lower case
+        quint64 size = 0;
+        std::optional<QString> signature;
+        QString releaseNotes;
+    };
+
+    // The answer of an update check, field for field as the bridge sends it.
+    struct Status {
+        QString platform;
+        quint64 secondNumber = 0; // the newest release's build number
+        bool updateAvailable = false;
+        QString version;
+        quint64 fifthNumber = 0; // the running build's number
+        QString downloadLabel;
+        QString downloadUrl;
+        QString digest;
+        quint64 size = 0;
+        std::optional<QString> signature;
+        QString releaseNotes;
+    };
+
+    static constexpr const char *kEnvironmentVariable = "TVM_UPDATE_FEED";
+
+    // The feed's path: `configured` when set, otherwise TVM_UPDATE_FEED.
+    // Throws "software update service not configured" when neither is.
+    static QString feedPath(const QString &configured = {});
+
+    // Reads every release of the feed; throws CoreAlgorithmError when the
+    // file cannot be read or is not a well-formed feed.
+    static QList<Release> load(const QString &path);
+
+    // Whether a newer build than `buildNumber` is published for the channel
+    // and platform. Throws CoreAlgorithmError when the service is not
+    // configured, the feed is broken, or it lists no release for them.
+    static Status check(const QString &buildNumber, const QString &channel, const QString &platform,
+                        const QString &configuredFeed = {});
+};

@@ -1,0 +1,46 @@
+#include "colors/TextStyles.h"
+
+#include <QGuiApplication>
+
+namespace {
+QFont scaled(int pixelSize, QFont::Weight weight, qreal letterSpacing) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+} // namespace
+
+QFont TextStyles::titleMedium() {
+    return scaled(16, QFont::Medium, 0.15);
+}
+
+QFont TextStyles::bodyMedium() {
+    return scaled(14, QFont::Normal, 0.25);
+}
+
+QFont TextStyles::bodySmall() {
+    return scaled(12, QFont::Normal, 0.4);
+}
+
+QStringList TextStyles::monospaceFamilies() {
+    return {QStringLiteral("Consolas"), QStringLiteral("RobotoMono"), QStringLiteral("Menlo"),
+            QStringLiteral("Monaco"), QStringLiteral("Courier")};
+}
+
+QFont TextStyles::monospace(QFont base) {
+    base.setFamilies(monospaceFamilies());
+    base.setStyleHint(QFont::Monospace);
+    base.setFixedPitch(true);
+    return base;
+}
+
+QFont TextStyles::textFieldStyle(bool monospace) {
+    const QFont body = bodyMedium();
+    return monospace ? TextStyles::monospace(body) : body;
+}
+
+QFont TextStyles::monoSmall() {
+    return monospace(bodySmall());
+}

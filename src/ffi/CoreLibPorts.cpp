@@ -1,0 +1,98 @@
+#include "ffi/CoreLibPorts.h"
+
+#include "ffi/CoreLibStateError.h"
+#include "ffi/CoreLibUncaught.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+CoreLibPorts &CoreLibPorts::instance() {
+    static CoreLibPorts ports;
+    return ports;
+}
+
+void CoreLibPorts::attach() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        throw CoreLibStateError("The core library bridge needs a running application object.");
+    const QMutexLocker lock(&_mutex);
+    if (_dispatcher)
+        return;
+    // Lives as long as the process: the core library may still post while
+    // everything else is being torn down, and then it is told false.
+    _dispatcher = new QObject;
+    _dispatcher->moveToThread(app->thread());
+    QObject::connect(app, &QCoreApplication::aboutToQuit, _dispatcher,
+                     [this] { _quitting.store(true); });
+    QObject::connect(app, &QObject::destroyed, _dispatcher, [this] { _quitting.store(true); });
+}
+
+int64_t CoreLibPorts::open(Handler handler, bool singleReply) {
+    const int64_t port = _lastPort.fetch_add(1) + 1;
+    const QMutexLocker lock(&_mutex);
+    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply});
+    return port;
+}
+
+void CoreLibPorts::close(int64_t port) {
+    Entry removed;
+    {
+        const QMutexLocker lock(&_mutex);
+        removed = _ports.take(port);
+    }
+    // The handler (and whatever it holds) is destroyed outside the lock.
+}
+
+bool CoreLibPorts::isOpen(int64_t port) const {
+    const QMutexLocker lock(&_mutex);
+    return _ports.contains(port);
+}
+
+bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
+    if (_quitting.load() || size < 0 || (size > 0 && !data))
+        return false;
+    QObject *dispatcher = nullptr;
+    {
+        const QMutexLocker lock(&_mutex);
+        if (!_ports.contains(port))
+            return false;
+        dispatcher = _dispatcher;
+    }
+    if (!dispatcher)
+        return false;
+    QByteArray copy(reinterpret_cast<const char *>(data), size);
+    // Queued, never blocking: the caller may be any thread of the core library.
+    QMetaObject::invokeMethod(
+        dispatcher, [this, port, copy = std::move(copy)] { deliver(port, copy); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) {
+    if (!message)
+        return false;
+    return instance().post(port, message->data, message->len);
+}
+
+void CoreLibPorts::deliver(int64_t port, const QByteArray &message) {
+    std::shared_ptr<const Handler> handler;
+    {
+        const QMutexLocker lock(&_mutex);
+        const auto it = _ports.find(port);
+        if (it == _ports.end())
+            return; // closed after the message was posted
+        if (it->singleReply) {
+            handler = std::move(it->handler);
+            _ports.erase(it);
+        } else {
+            handler = it->handler;
+        }
+    }
+    // Handlers of the bridge catch their own failures; this is the last guard
+    // so that nothing escapes into the event loop.
+    try {
+        (*handler)(message);
+    } catch (...) {
+        CoreLibUncaught::report(std::current_exception());
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+
+// Wraps a child so that a secondary click anywhere over it (or the menu key)
+// shows the context menu that the builder makes there. Without a builder the
+// region is just its child. A primary click hides the region's own menu, and
+// the menu goes with the region.
+class ContextMenuRegion : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the menu to show at a global position; the menu should be a child
+    // of `parent` so that it carries the theme and dies with the region.
+    using MenuBuilder = std::function<QMenu *(QWidget *parent, const QPoint &globalPos)>;
+
+    // Takes ownership of `child`.
+    explicit ContextMenuRegion(QWidget *child, MenuBuilder builder = {}, QWidget *parent = nullptr);
+    ~ContextMenuRegion() override;
+
+    QWidget *child() const { return _child; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QWidget *_child;
+    MenuBuilder _builder;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "icons/GlyphIcon.h"
+
+#include <QtGlobal>
+
+// The icon of a folder, chosen by the flag word of its summary. The default
+// folder is marked only where the caller asks for it.
+class FolderIcon : public GlyphIcon {
+    Q_OBJECT
+public:
+    // Flag bits of a folder summary.
+    static constexpr quint64 defaultFlag = 1;
+    static constexpr quint64 archiveFlag = 4;
+    static constexpr quint64 authenticatorFlag = 8;
+    static constexpr quint64 contactsFlag = 16;
+
+    explicit FolderIcon(quint64 flags, bool markDefault = false, QWidget *parent = nullptr);
+
+    void setFolder(quint64 flags, bool markDefault = false);
+
+    static char32_t codePointFor(quint64 flags, bool markDefault);
+};

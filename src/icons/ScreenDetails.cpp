@@ -1,0 +1,24 @@
+#include "icons/ScreenDetails.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ScreenDetails::ScreenDetails(const QString &title, const QString &subtitle, QWidget *parent)
+    : QWidget(parent), _title(new QLabel(title, this)) {
+    _title->setObjectName(QStringLiteral("title"));
+    _title->setWordWrap(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(_title);
+    if (!subtitle.isEmpty()) {
+        _subtitle = new QLabel(subtitle, this);
+        _subtitle->setObjectName(QStringLiteral("subtitle"));
+        _subtitle->setWordWrap(true);
+        _subtitle->setForegroundRole(QPalette::PlaceholderText);
+        column->addWidget(_subtitle);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}

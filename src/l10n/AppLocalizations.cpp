@@ -1,0 +1,66 @@
+#include "l10n/AppLocalizations.h"
+
+#include "l10n/AppLocalizationsLanguages.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "l10n/CatalogueText.h"
+
+#include <stdexcept>
+
+AppLocalizations::~AppLocalizations() = default;
+
+const AppLocalizations &AppLocalizations::of(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *scope = qobject_cast<const AppLocalizationsScope *>(w))
+            return scope->localizations();
+    }
+    throw std::logic_error("AppLocalizations::of: no AppLocalizationsScope above the widget");
+}
+
+const AppLocalizations &AppLocalizations::current() {
+    const AppLocalizationsScope *scope = AppLocalizationsScope::active();
+    if (!scope)
+        throw std::logic_error("AppLocalizations::current: no catalogue has been loaded");
+    return scope->localizations();
+}
+
+const QStringList &AppLocalizations::supportedLanguageCodes() {
+    static const QStringList codes = [] {
+        QStringList list;
+        for (const AppLocalizationsLanguage &language : appLocalizationsLanguages())
+            list.append(language.code.toString());
+        return list;
+    }();
+    return codes;
+}
+
+QString AppLocalizations::plainText(int index) const {
+    const CatalogueText &t = _texts[index];
+    return QString::fromRawData(reinterpret_cast<const QChar *>(t.text), t.length);
+}
+
+QString AppLocalizations::formatted(int index, std::initializer_list<QStringView> values) const {
+    // Templates hold {n} for the n-th value and no other brace (the generator sees to
+    // that). One pass over the template, so an inserted value is never read again.
+    const CatalogueText &t = _texts[index];
+    const QStringView pattern(t.text, t.length);
+    qsizetype size = pattern.size();
+    for (QStringView value : values)
+        size += value.size();
+    QString result;
+    result.reserve(size);
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const qsizetype open = pattern.indexOf(u'{', i);
+        if (open < 0) {
+            result.append(pattern.sliced(i));
+            break;
+        }
+        result.append(pattern.sliced(i, open - i));
+        const qsizetype close = pattern.indexOf(u'}', open);
+        const qsizetype position = pattern.sliced(open + 1, close - open - 1).toLongLong();
+        Q_ASSERT(close > open && position < qsizetype(values.size()));
+        result.append(values.begin()[position]);
+        i = close + 1;
+    }
+    return result;
+}

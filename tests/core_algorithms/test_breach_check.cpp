@@ -1,0 +1,135 @@
+// Breach check against local lists: sorted hash files and range directories,
+// and the sources that cannot be checked.
+#include "BreachCheck.h"
+#include "CoreAlgorithmError.h"
+
+#include "AlgorithmTestSupport.h"
+
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString fileUrl(const QString &relative) {
+    return QUrl::fromLocalFile(algotest::dataPath(relative)).toString();
+}
+
+bool exists(const QString &hash, const QString &relativeSource) {
+    return BreachCheck::passwordHashExists(hash, fileUrl(relativeSource));
+}
+
+struct LookupCase {
+    const char *hash; // or a password, hashed here when it is not 40 digits
+    bool breached;
+};
+
+QString hashOf(const char *text) {
+    const QString s = QString::fromLatin1(text);
+    return s.size() == 40 ? s : algotest::sha1Hex(s);
+}
+
+class SortedLists : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(SortedLists, FindListedHashesWithAPositiveCount) {
+    const QString hash = hashOf(GetParam().hash);
+    // Both line formats, and the caller's lower-case hexadecimal as well as upper case.
+    EXPECT_EQ(exists(hash, QStringLiteral("breach/sorted-counts.txt")), GetParam().breached);
+    EXPECT_EQ(exists(hash.toUpper(), QStringLiteral("breach/sorted-plain.txt")),
+              GetParam().breached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SortedLists,
+    testing::Values(LookupCase{"password", true}, LookupCase{"letmein", true},
+                    LookupCase{"breach-fixture-17", true}, LookupCase{"correct horse", false},
+                    LookupCase{"hunter2", false}, // listed with a count of 0
+                    // first and last lines, and just outside either end
+                    LookupCase{"02427838A2FBBB43F9B7DEF3222C4207C026B08D", true},
+                    LookupCase{"FFBEAC47A3BF731B6BC888368E617F7C37570483", true},
+                    LookupCase{"0000000000000000000000000000000000000000", false},
+                    LookupCase{"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", false},
+                    LookupCase{"02427838A2FBBB43F9B7DEF3222C4207C026B08E", false}));
+
+TEST(SortedLists, EveryFixtureEntryIsFoundByBisection) {
+    for (int n = 0; n < 300; ++n)
+        ASSERT_TRUE(exists(algotest::sha1Hex(QStringLiteral("breach-fixture-%1").arg(n)),
+                           QStringLiteral("breach/sorted-plain.txt")))
+            << n;
+}
+
+class RangeDirectory : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(RangeDirectory, LooksUpTheSuffixInThePrefixFile) {
+    EXPECT_EQ(exists(hashOf(GetParam().hash), QStringLiteral("breach/ranges")),
+              GetParam().breached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RangeDirectory,
+    testing::Values(LookupCase{"password", true}, LookupCase{"breach-fixture-0", true},
+                    LookupCase{"5BAA600000000000000000000000000000000000", false},
+                    // a padding line, count 0
+                    LookupCase{"5BAA6468E75A5575BD6D90F1175B73E4F04724DC", false}));
+
+struct UnavailableCase {
+    const char *server; // nullptr: none configured
+};
+
+class UnavailableSources : public testing::TestWithParam<UnavailableCase> {};
+
+TEST_P(UnavailableSources, FailInsteadOfAnsweringNotBreached) {
+    std::optional<QString> server;
+    if (GetParam().server)
+        server = QString::fromUtf8(GetParam().server)
+                     .replace(QStringLiteral("$DATA"), algotest::dataPath({}));
+    const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+        BreachCheck::passwordHashExists(algotest::sha1Hex(QStringLiteral("password")), server);
+    });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("breach check service unavailable")))
+        << GetParam().server << ": " << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnavailableSources,
+    testing::Values(UnavailableCase{nullptr}, UnavailableCase{""},
+                    UnavailableCase{"https://breach.example.org/range/"},
+                    UnavailableCase{"http://localhost/list.txt"}, UnavailableCase{"list.txt"},
+                    UnavailableCase{"file:///nonexistent/breach/list.txt"},
+                    UnavailableCase{"file://fileserver/share/list.txt"},
+                    UnavailableCase{"file:///dev/null"},
+                    UnavailableCase{"file://$DATA/breach/sorted-plain.txt?x=1"},
+                    // a directory without the range file of this prefix
+                    UnavailableCase{"file://$DATA/breach"}));
+
+TEST(UnavailableSources, RefusesAPipeWithoutReadingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("list"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+        BreachCheck::passwordHashExists(algotest::sha1Hex(QStringLiteral("x")),
+                                        QUrl::fromLocalFile(fifo).toString());
+    });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("breach check service unavailable")));
+}
+
+TEST(BreachErrors, MalformedHashOrListIsAClearError) {
+    for (const char *bad : {"", "5BAA6", "ZZZZ61E4C9B93F3F0682250B6CF8331B7EE68FD8",
+                            "5baa61e4c9b93f3f0682250b6cf8331b7ee68fd8aa"}) {
+        const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+            BreachCheck::passwordHashExists(QString::fromLatin1(bad),
+                                            fileUrl(QStringLiteral("breach/sorted-plain.txt")));
+        });
+        EXPECT_TRUE(message.contains(QStringLiteral("40 hexadecimal digits"))) << bad;
+    }
+    const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+        exists(algotest::sha1Hex(QStringLiteral("password")),
+               QStringLiteral("breach/malformed.txt"));
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("not a sorted list"))) << message.toStdString();
+}
+
+} // namespace
