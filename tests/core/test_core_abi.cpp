@@ -3,6 +3,8 @@
 // without a crash, references are counted, the log and the application
 // folder behave.
 #include "CoreHost.h"
+#include "ffi/api/types/AccountInfo.h"
+#include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireReader.h"
 #include "ffi/codec/WireWriter.h"
 
@@ -129,7 +131,7 @@ QByteArray CoreAbi::firstLog;
 TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{2, 3, 5, 6, 9, 11, 17, 18, 25, 31, 99};
+    const std::set<int32_t> built{2, 3, 5, 6, 9, 11, 17, 18, 25, 31, 83, 99};
     std::vector<int64_t> ports;
 
     for (const int32_t id : allCallIds()) {
@@ -426,6 +428,26 @@ TEST_F(CoreAbi, MimeGuessWithoutAPathIsAnError) {
     const Message reply = core.callSync(17, [](WireWriter &w) { w.writeText(""); });
     EXPECT_EQ(reply.action, CORELIB_ACTION_ERROR);
     EXPECT_FALSE(reply.text().isEmpty());
+}
+
+TEST_F(CoreAbi, AccountsOnThisDeviceComeFromTheirHeaders) {
+    const auto listed = [&] {
+        const Message reply = core.call(83);
+        EXPECT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
+        WireReader reader(reply.payload);
+        return tvm::wire::read<std::vector<AccountInfo>>(reader);
+    };
+    EXPECT_TRUE(listed().empty());
+    const QString folder = appRoot() + "/accounts/one";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile header(folder + "/header.json");
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write(R"({"address":"0x0123456789abcdef","name":"Personal"})");
+    header.close();
+    const std::vector<AccountInfo> accounts = listed();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0], (AccountInfo{.address = "0x0123456789abcdef", .name = "Personal"}));
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(CoreAbi, TheInitialiserMayRunAgain) {

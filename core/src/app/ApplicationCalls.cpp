@@ -5,7 +5,7 @@
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/CallRegistry.h"
-#include "ffi/codec/WireWriter.h"
+#include "ffi/codec/ValueCodec.h"
 #include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
 
@@ -53,9 +53,7 @@ void registerApplicationCalls(CallRegistry &calls) {
         if (ctx.args().readBool())
             lines = int(std::min(ctx.args().readU64(), kMaxTailLines));
         const QStringList tail = ctx.runtime().log().tail(lines);
-        out.writeCount(tail.size());
-        for (const QString &line : tail)
-            out.writeText(line);
+        tvm::wire::write(out, std::vector<QString>(tail.begin(), tail.end()));
     });
 
     // deleteLogs: every log file goes; the log goes on in a fresh file.
