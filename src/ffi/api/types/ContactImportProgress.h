@@ -20,3 +20,9 @@ struct ContactImportProgress : tvm::Union<ContactImportProgress_Ready, ContactIm
     using Union::Union;
 };
 TVM_VALUE(ContactImportProgress);
+
+// The share of the import done once `item` is being imported: (index + 1) of
+// the total that the last `ready` announced, from 0 to 1. Nothing, for an
+// open-ended bar, while no total or a total of 0 was announced.
+std::optional<double> contactImportFraction(std::optional<uint64_t> total,
+                                            const ContactImportProgress_Item &item);

@@ -1,0 +1,9 @@
+#include "ffi/api/types/AcceptEvent.h"
+
+#include "ffi/codec/ValueDescription.h"
+
+TVM_VARIANT(AcceptEvent_PairingUrl, field0)
+TVM_VARIANT(AcceptEvent_Error, field0)
+TVM_VARIANT(AcceptEvent_Fetch, field0)
+TVM_VARIANT(AcceptEvent_Finished, field0)
+TVM_UNION(AcceptEvent)

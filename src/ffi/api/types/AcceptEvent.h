@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/Value.h"
+
+// a pairing link of this device's own to show (a pairing started from a
+// server address)
+struct AcceptEvent_PairingUrl {
+    QString field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_PairingUrl);
+
+// the core library's message
+struct AcceptEvent_Error {
+    QString field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_Error);
+
+// the address of the account being fetched
+struct AcceptEvent_Fetch {
+    QString field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_Fetch);
+
+// the account is now on this device
+struct AcceptEvent_Finished {
+    AccountInfo field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_Finished);
+
+// The events of a pairing acceptance, on the joining device.
+struct AcceptEvent : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch,
+                                AcceptEvent_Finished> {
+    using Union::Union;
+};
+TVM_VALUE(AcceptEvent);

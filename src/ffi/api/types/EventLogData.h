@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ffi/api/types/EventLogType.h"
+#include "ffi/api/types/Value.h"
+
+// One event of a folder's log.
+struct EventLogData {
+    QString time{};            // ISO-8601
+    QString commit{};          // the hash of the event's commit
+    QString thirdText{};       // carried, not read
+    uint64_t fourthNumber = 0; // carried, not read
+    EventLogType eventType{};
+};
+TVM_VALUE(EventLogData);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/Value.h"
+
+// What a backup archive holds.
+struct Inventory {
+    QString address{};
+    Summary identity{}; // not read
+    std::vector<Summary> folders{};
+    bool exists = false; // an account with this address is already on this device
+};
+TVM_VALUE(Inventory);

@@ -1,0 +1,8 @@
+#include "ffi/api/types/OfferEvent.h"
+
+#include "ffi/codec/ValueDescription.h"
+
+TVM_VARIANT(OfferEvent_PairingUrl, field0)
+TVM_VARIANT(OfferEvent_Error, field0)
+TVM_VARIANT(OfferEvent_Finished)
+TVM_UNION(OfferEvent)

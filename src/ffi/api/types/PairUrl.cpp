@@ -1,0 +1,7 @@
+#include "ffi/api/types/PairUrl.h"
+
+#include "ffi/codec/ValueDescription.h"
+
+TVM_VARIANT(PairUrl_ShareUrl, field0)
+TVM_VARIANT(PairUrl_ServerOriginUrl, field0)
+TVM_UNION(PairUrl)

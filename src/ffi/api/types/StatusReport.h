@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ffi/api/types/FileTransfersSet.h"
+#include "ffi/api/types/Origin.h"
+#include "ffi/api/types/SyncStatus.h"
+#include "ffi/api/types/Value.h"
+
+// This device's status beside every server's, with the files still to move.
+struct StatusReport {
+    SyncStatus local{};
+    std::vector<std::pair<Origin, std::pair<SyncStatus, FileTransfersSet>>> remotes{};
+};
+TVM_VALUE(StatusReport);
