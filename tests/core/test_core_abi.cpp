@@ -4,6 +4,9 @@
 // folder behave.
 #include "CoreHost.h"
 #include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/AppLogStatus.h"
+#include "ffi/api/types/Preference.h"
+#include "ffi/api/types/Startup.h"
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireReader.h"
 #include "ffi/codec/WireWriter.h"
@@ -131,7 +134,8 @@ QByteArray CoreAbi::firstLog;
 TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{2, 3, 5, 6, 9, 11, 17, 18, 25, 31, 83, 99};
+    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18,
+                                  25, 26, 27, 28, 29, 30, 31, 83, 99};
     std::vector<int64_t> ports;
 
     for (const int32_t id : allCallIds()) {
@@ -447,7 +451,108 @@ TEST_F(CoreAbi, AccountsOnThisDeviceComeFromTheirHeaders) {
     const std::vector<AccountInfo> accounts = listed();
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts[0], (AccountInfo{.address = "0x0123456789abcdef", .name = "Personal"}));
+
+    // Booting answers the same accounts.
+    const Message booted = core.call(1, [&](WireWriter &w) {
+        core.writeHandle(w, "Application", application);
+        w.writeText(R"({"platform":"linux"})");
+        w.writeBool(false);
+    });
+    ASSERT_EQ(booted.action, CORELIB_ACTION_SUCCESS) << booted.text().toStdString();
+    WireReader reader(booted.payload);
+    EXPECT_EQ(tvm::wire::read<Startup>(reader).accounts, accounts);
     QDir(folder).removeRecursively();
+}
+
+TEST_F(CoreAbi, LogStatusNamesTheCurrentFileAndCountsAllOfThem) {
+    const Message reply =
+        core.call(4, [&](WireWriter &w) { core.writeHandle(w, "Application", application); });
+    ASSERT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
+    WireReader reader(reply.payload);
+    const auto status = tvm::wire::read<AppLogStatus>(reader);
+    EXPECT_EQ(status.logFile, QFileInfo(appRoot() + "/logs/app.log").absoluteFilePath());
+    ASSERT_FALSE(status.logFiles.empty());
+    EXPECT_EQ(status.logFiles.front(), status.logFile);
+    qint64 total = 0;
+    for (const QString &file : status.logFiles)
+        total += QFileInfo(file).size();
+    EXPECT_GT(status.totalSize, 0u);
+    EXPECT_LE(status.totalSize, uint64_t(total)) << "sizes only grow between status and check";
+}
+
+std::optional<Preference> readPreference(int32_t getter, const QString &address,
+                                         const QString &key) {
+    const Message reply = CoreHost::instance().call(getter, [&](WireWriter &w) {
+        w.writeText(address);
+        w.writeText(key);
+    });
+    EXPECT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
+    WireReader reader(reply.payload);
+    return tvm::wire::read<std::optional<Preference>>(reader);
+}
+
+Message writePreference(const QString &address, const QString &key, const Preference &value) {
+    return CoreHost::instance().call(30, [&](WireWriter &w) {
+        w.writeText(address);
+        w.writeText(key);
+        tvm::wire::write(w, value);
+    });
+}
+
+struct PreferenceKind {
+    const char *name;
+    int32_t getter;
+    Preference value;
+};
+
+class Preferences : public CoreAbi, public ::testing::WithParamInterface<PreferenceKind> {};
+
+TEST_P(Preferences, RoundTripThroughTheirOwnGetterOnly) {
+    const PreferenceKind &kind = GetParam();
+    const QString key = QStringLiteral("roundtrip.%1").arg(kind.name);
+    ASSERT_EQ(writePreference("alice", key, kind.value).action, CORELIB_ACTION_SUCCESS);
+    for (const int32_t getter : {26, 27, 28, 29}) {
+        SCOPED_TRACE(getter);
+        const std::optional<Preference> read = readPreference(getter, "alice", key);
+        if (getter == kind.getter)
+            EXPECT_EQ(read, kind.value);
+        else
+            EXPECT_FALSE(read) << "another kind reads as not set";
+    }
+    EXPECT_FALSE(readPreference(kind.getter, "bob", key)) << "keys belong to one address";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Preferences,
+    ::testing::Values(PreferenceKind{"Bool", 26, Preference_Bool{.field0 = true}},
+                      PreferenceKind{"Number", 27, Preference_Number{.field0 = 2.5}},
+                      PreferenceKind{"String", 28, Preference_String{.field0 = "dark"}},
+                      PreferenceKind{"StringList", 29,
+                                     Preference_StringList{.field0 = {"login", "note"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreAbi, PreferencesAreRemovedByKeyAndClearedByAddress) {
+    for (const char *address : {"alice", "bob"})
+        for (const char *key : {"theme", "lock"})
+            ASSERT_EQ(writePreference(address, key, Preference_String{.field0 = "x"}).action,
+                      CORELIB_ACTION_SUCCESS);
+    const auto call = [&](int32_t id, const QString &address, const QString &key = {}) {
+        return core.call(id, [&](WireWriter &w) {
+            w.writeText(address);
+            if (id == 31)
+                w.writeText(key);
+        });
+    };
+    ASSERT_EQ(call(31, "alice", "theme").action, CORELIB_ACTION_SUCCESS);
+    EXPECT_FALSE(readPreference(28, "alice", "theme"));
+    EXPECT_TRUE(readPreference(28, "alice", "lock"));
+    ASSERT_EQ(call(25, "alice").action, CORELIB_ACTION_SUCCESS);
+    EXPECT_FALSE(readPreference(28, "alice", "lock"));
+    EXPECT_TRUE(readPreference(28, "bob", "theme"));
+    EXPECT_TRUE(readPreference(28, "bob", "lock"));
+    // Short arguments are an error, not a guess.
+    const Message shortInsert = core.call(30, [](WireWriter &w) { w.writeText("alice"); });
+    EXPECT_EQ(shortInsert.action, CORELIB_ACTION_ERROR);
 }
 
 TEST_F(CoreAbi, TheInitialiserMayRunAgain) {

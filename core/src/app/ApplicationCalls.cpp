@@ -1,10 +1,13 @@
 #include "app/ApplicationCalls.h"
 
+#include "account/AccountCalls.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/CallRegistry.h"
+#include "ffi/api/types/AppLogStatus.h"
+#include "ffi/api/types/Startup.h"
 #include "ffi/codec/ValueCodec.h"
 #include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
@@ -47,11 +50,25 @@ void registerApplicationCalls(CallRegistry &calls) {
             {{QStringLiteral("sodium"), QString::fromLatin1(sodium_version_string())}});
     });
 
+    // bootup: keeps the device description and answers the accounts found.
+    calls.add(1, [](CallContext &ctx, WireWriter &out) {
+        const QString deviceDescription = ctx.args().readText();
+        // A third value follows; the application always sends it absent and
+        // nothing here reads it.
+        ctx.args().readBool();
+        auto &application = ctx.receiver<CoreApplication>();
+        application.setDeviceDescription(deviceDescription);
+        const Startup startup{.accounts = accountsOnThisDevice(ctx.runtime(), application)};
+        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("booted"),
+                                  {{QStringLiteral("accounts"), qint64(startup.accounts.size())}});
+        tvm::wire::write(out, startup);
+    });
+
     // currentLogTail: the last lines of the current log file.
     calls.add(2, [](CallContext &ctx, WireWriter &out) {
         int lines = kDefaultTailLines;
-        if (ctx.args().readBool())
-            lines = int(std::min(ctx.args().readU64(), kMaxTailLines));
+        if (const auto count = tvm::wire::read<std::optional<PlatformSize>>(ctx.args()))
+            lines = int(std::min(count->value, kMaxTailLines));
         const QStringList tail = ctx.runtime().log().tail(lines);
         tvm::wire::write(out, std::vector<QString>(tail.begin(), tail.end()));
     });
@@ -62,6 +79,20 @@ void registerApplicationCalls(CallRegistry &calls) {
         if (!log.removeFiles())
             throw CallFailure(QStringLiteral("The log files could not be deleted."));
         log.write(LogLevel::Info, kTarget, QStringLiteral("log files deleted"));
+    });
+
+    // logStatus: the current file, the number and size of all of them.
+    calls.add(4, [](CallContext &ctx, WireWriter &out) {
+        const AppLog::Status status = ctx.runtime().log().status();
+        if (status.currentFile.isEmpty())
+            throw CallFailure(QStringLiteral("The application log is not open."));
+        tvm::wire::write(
+            out, AppLogStatus{
+                     .logFile = status.currentFile,
+                     .secondNumber = uint64_t(status.currentSize),
+                     .logFiles = std::vector<QString>(status.files.begin(), status.files.end()),
+                     .totalSize = uint64_t(status.totalSize),
+                 });
     });
 
     calls.add(9, [](CallContext &ctx, WireWriter &) {
