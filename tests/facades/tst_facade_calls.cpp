@@ -255,7 +255,8 @@ private Q_SLOTS:
             {});
         row("37 updateCheck: build, channel, the running platform", 37,
             call([=] { tvm::software_upgrade::updateCheck(build, QStringLiteral("beta")); }),
-            text(build) + text(QStringLiteral("beta")) + text(QStringLiteral("linux")));
+            text(build) + text(QStringLiteral("beta")) +
+                text(tvm::software_upgrade::currentPlatform()));
         row("38 verifySignature: path, then download URL", 38, call([] {
                 tvm::software_upgrade::verifySignature(QStringLiteral("/tmp/i"),
                                                        QStringLiteral("https://d.test/i"));
@@ -453,6 +454,14 @@ private Q_SLOTS:
         const bool sync = callId == 2 || callId == 5 || callId == 12 || callId == 16 ||
                           callId == 17 || callId == 18 || callId == 99 || callId == 135;
         QCOMPARE(sent.port == 0, sync);
+    }
+
+    void theRunningPlatformIsNamed() {
+#if defined(Q_OS_LINUX)
+        QCOMPARE(tvm::software_upgrade::currentPlatform(), QStringLiteral("linux"));
+#elif defined(Q_OS_WIN)
+        QCOMPARE(tvm::software_upgrade::currentPlatform(), QStringLiteral("windows"));
+#endif
     }
 
     void resultsAreDecoded() {
