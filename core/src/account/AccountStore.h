@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ffi/api/types/AccountInfo.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tvmcore {
+
+// Where the accounts of this device live: "accounts" under the
+// application's folder, one folder per account named by its address.
+class AccountStore {
+public:
+    explicit AccountStore(QString applicationRoot);
+
+    QString accountsDirectory() const;
+    // The folder of an account; empty when `address` is not a valid
+    // address, so that no text from outside ever becomes a path of its own.
+    QString directoryOf(const QString &address) const;
+    static QString headerPath(const QString &accountDirectory);
+    static QString databasePath(const QString &accountDirectory);
+
+    // Every account whose header reads, by name and then address. A damaged
+    // account is left out so that it hides no other.
+    std::vector<AccountInfo> list() const;
+
+private:
+    QString _root;
+};
+
+} // namespace tvmcore
