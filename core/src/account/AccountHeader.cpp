@@ -76,7 +76,9 @@ KeyGeneration generationFromJson(const QJsonValue &value) {
     const auto algorithm = valueNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
     const qint64 opsLimit = kdf.value(QStringLiteral("opsLimit")).toInteger(-1);
     const qint64 memLimit = kdf.value(QStringLiteral("memLimit")).toInteger(-1);
-    if (!cipher || !algorithm || opsLimit < 0 || memLimit < 0)
+    // X25519 is no cipher for a key; AES-256-GCM may be unavailable here but
+    // is still a sound header.
+    if (!cipher || *cipher == Cipher::x25519 || !algorithm || opsLimit < 0 || memLimit < 0)
         throw AccountError::damagedHeader();
 
     KeyGeneration generation;

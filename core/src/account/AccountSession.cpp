@@ -11,6 +11,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "crypto/Aead.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,8 @@ AccountSession::signIn(const AccountStore &store, const QString &address, const 
         throw AccountError(
             QStringLiteral("The account's header file does not belong to its database."));
 
+    // An account moved to a processor without AES must not look like a wrong password.
+    Aead::requireAvailable(generation->cipher);
     std::optional<SecureBuffer> accountKey =
         generation->unwrap(address, SecureBuffer::fromText(password));
     if (!accountKey)
