@@ -168,6 +168,15 @@ TEST_F(Lifecycle, DeletedAccountIsGoneAndLeavesNoLock) {
               QStringLiteral("There is no account with this address on this device."));
 }
 
+TEST_F(Lifecycle, ADamagedAccountIsLeftOutOfTheListAndCounted) {
+    auto kept = signUp();
+    const QString damaged = signedOutAccount();
+    writeAll(AccountStore::headerPath(accountDir(damaged)), "{");
+    int unreadable = 0;
+    EXPECT_EQ(store().list(&unreadable), std::vector<AccountInfo>{kept->account()});
+    EXPECT_EQ(unreadable, 1);
+}
+
 TEST_F(Lifecycle, CompactKeepsEverything) {
     auto session = signUp();
     const QUuid folder = session->folders().at(0).id;

@@ -22,8 +22,8 @@ public:
     static QString databasePath(const QString &accountDirectory);
 
     // Every account whose header reads, by name and then address. A damaged
-    // account is left out so that it hides no other.
-    std::vector<AccountInfo> list() const;
+    // account is left out so that it hides no other, and counted.
+    std::vector<AccountInfo> list(int *unreadable = nullptr) const;
 
 private:
     QString _root;
