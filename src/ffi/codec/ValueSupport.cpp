@@ -59,7 +59,9 @@ QString recordText(std::string_view typeName) {
 }
 
 QString variantTextPrefix(std::string_view typeName) {
-    const size_t underscore = typeName.rfind('_');
+    // Union names have no underscore; a variant's name may end in one
+    // ("TypeParameter_Extension_" prints "TypeParameter.extension_").
+    const size_t underscore = typeName.find('_');
     if (underscore == std::string_view::npos)
         return latin1(typeName);
     QString variant = latin1(typeName.substr(underscore + 1));

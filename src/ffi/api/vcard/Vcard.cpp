@@ -2,5 +2,11 @@
 
 #include "ffi/codec/ValueDescription.h"
 
-// PLACEHOLDER: see Vcard.h.
-TVM_RECORD(Vcard)
+Vcard Vcard::blank(Kind kind) {
+    return Vcard{.kind = KindProperty{.value = kind}};
+}
+
+TVM_RECORD(Vcard, source, kind, xml, formattedName, name, nickname, photo, bday, anniversary,
+           gender, url, address, tel, email, impp, lang, title, role, logo, org, member, related,
+           timezone, geo, categories, note, prodId, rev, sound, uid, clientPidMap, key, fburl,
+           calAdrUri, calUri, extensions)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Values fixed when the application is built (CMake cache variables).
+class BuildSettings {
+public:
+    static QString version();
+    static QString buildNumber();
+    static QString packageName();
+    // The error-report service's base URL; empty when the build has none.
+    static QUrl errorReportEndpoint();
+    // From the build type: Release, RelWithDebInfo and MinSizeRel are release
+    // builds; every other build type is a test build.
+    static bool isReleaseBuild();
+    static bool isTestBuild();
+};

@@ -1,0 +1,26 @@
+#include "model/TypeParameterExtension.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/RelatedTypeExtension.h"
+#include "model/StringExtension.h"
+#include "model/TelephoneTypeExtension.h"
+
+QString TypeParameterExtension::title(const TypeParameter &type, const AppLocalizations &messages) {
+    return std::visit(
+        tvm::Overloaded{
+            [&](const TypeParameter_Home &) { return messages.vcardTypeParameterHome(); },
+            [&](const TypeParameter_Work &) { return messages.vcardTypeParameterWork(); },
+            [&](const TypeParameter_Telephone &t) {
+                return TelephoneTypeExtension::title(t.field0, messages);
+            },
+            [&](const TypeParameter_Related &r) {
+                return RelatedTypeExtension::title(r.field0, messages);
+            },
+            [](const TypeParameter_Extension_ &e) {
+                if (e.field0.toUpper() == QStringLiteral("IPHONE"))
+                    return QStringLiteral("iPhone");
+                return StringExtension::sentenceCase(e.field0);
+            },
+        },
+        type);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+// A location resolved against the route table: which route it is and the
+// values its path carries (a tag, a type name, a folder id, a secret id ...).
+struct RouteMatch {
+    QString name;                       // the route's name in the route table
+    QUrl uri;                           // the location that was parsed
+    QHash<QString, QString> parameters; // the path's parameters by name
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The floating success toast and the red error toast.
+class ToastPresenter {
+public:
+    virtual ~ToastPresenter() = default;
+
+    // context: the widget the toast belongs to, or nullptr for the current page.
+    virtual void showSuccessMessage(const QString &message, QWidget *context = nullptr) = 0;
+    virtual void showErrorMessage(const QString &message) = 0;
+};
