@@ -2,6 +2,7 @@
 
 #include "account/AccountCreation.h"
 #include "account/AccountDatabase.h"
+#include "account/AccountDirectory.h"
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
@@ -101,6 +102,15 @@ protected:
     }
 
     QString accountDir(const QString &address) const { return store().directoryOf(address); }
+
+    // The accounts this device lists.
+    std::vector<AccountInfo> listed(int *unreadable = nullptr) const {
+        std::vector<AccountInfo> accounts;
+        for (const AccountEntry &entry :
+             AccountDirectory(store().accountsDirectory()).list(unreadable))
+            accounts.push_back(AccountInfo{.address = entry.address, .name = entry.name});
+        return accounts;
+    }
 
     // A secret stored the way the secrets of the account are: metadata and
     // body sealed with the folder's key, bound to folder and secret ids.

@@ -58,7 +58,7 @@ TEST_F(Lifecycle, SignUpAnswersTheAccountAndSignInFindsItAgain) {
     EXPECT_EQ(opened.documentCount.kinds[0].kind, tvm::enumIndex(SecretType::note) + 1);
     ASSERT_EQ(opened.documentCount.tags.size(), 1u);
     EXPECT_EQ(opened.documentCount.tags[0].name, QStringLiteral("work"));
-    EXPECT_EQ(store().list(), std::vector<AccountInfo>{created.account});
+    EXPECT_EQ(listed(), std::vector<AccountInfo>{created.account});
 }
 
 TEST_F(Lifecycle, AccountDataNamesTheKeyThatGivesTheAddress) {
@@ -148,7 +148,7 @@ TEST_F(Lifecycle, RenameReachesTheListAndTheNextSignIn) {
     const SyncResult sync = session->rename(QStringLiteral("Ada L."));
     EXPECT_TRUE(sync.remotes.empty());
     EXPECT_EQ(session->accountData().account.name, QStringLiteral("Ada L."));
-    EXPECT_EQ(store().list().at(0).name, QStringLiteral("Ada L."));
+    EXPECT_EQ(listed().at(0).name, QStringLiteral("Ada L."));
     EXPECT_FALSE(errorOf([&] { session->rename(QStringLiteral("  ")); }).isEmpty());
     session->signOut();
     EXPECT_EQ(AccountSession::signIn(store(), address, kPassword)->account().name,
@@ -163,7 +163,7 @@ TEST_F(Lifecycle, DeletedAccountIsGoneAndLeavesNoLock) {
 
     EXPECT_FALSE(doomed->isSignedIn());
     EXPECT_FALSE(QFileInfo::exists(accountDir(address)));
-    EXPECT_EQ(store().list(), std::vector<AccountInfo>{kept->account()});
+    EXPECT_EQ(listed(), std::vector<AccountInfo>{kept->account()});
     EXPECT_EQ(errorOf([&] { AccountSession::signIn(store(), address, kPassword); }),
               QStringLiteral("There is no account with this address on this device."));
 }
@@ -173,7 +173,7 @@ TEST_F(Lifecycle, ADamagedAccountIsLeftOutOfTheListAndCounted) {
     const QString damaged = signedOutAccount();
     writeAll(AccountStore::headerPath(accountDir(damaged)), "{");
     int unreadable = 0;
-    EXPECT_EQ(store().list(&unreadable), std::vector<AccountInfo>{kept->account()});
+    EXPECT_EQ(listed(&unreadable), std::vector<AccountInfo>{kept->account()});
     EXPECT_EQ(unreadable, 1);
 }
 
@@ -209,7 +209,7 @@ TEST_P(SignUpValidation, RefusesAndLeavesNothingBehind) {
     GetParam().change(bad);
     EXPECT_FALSE(errorOf([&] { AccountCreation::signUp(store(), bad); }).isEmpty());
     EXPECT_TRUE(filesBelow(root()).isEmpty());
-    EXPECT_TRUE(store().list().empty());
+    EXPECT_TRUE(listed().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,12 +7,12 @@
 #include "account/AccountLock.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
-#include "account/AtomicFile.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "crypto/Aead.h"
 #include "crypto/SigningKey.h"
+#include "runtime/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,9 +73,8 @@ std::unique_ptr<AccountSession> AccountCreation::signUp(const AccountStore &stor
     const SigningKey accountKey = SigningKey::generate();
     const QString address = AccountAddress::fromPublicKey(accountKey.publicKey());
     const QString directory = store.directoryOf(address);
-    if (QFileInfo::exists(directory) ||
-        !AtomicFile::ensurePrivateDirectory(store.accountsDirectory()) ||
-        !AtomicFile::ensurePrivateDirectory(directory))
+    if (QFileInfo::exists(directory) || !PrivateFiles::ensureDirectory(store.accountsDirectory()) ||
+        !PrivateFiles::ensureDirectory(directory))
         throw AccountError(QStringLiteral("The account's folder could not be created."));
 
     AccountSession::Parts parts{.directory = directory};

@@ -1,8 +1,8 @@
 #include "account/AccountDatabase.h"
 
 #include "account/AccountError.h"
-#include "account/AtomicFile.h"
 #include "account/SqlStatement.h"
+#include "runtime/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +55,7 @@ void AccountDatabase::fail(int rc) {
 }
 
 sqlite3 *AccountDatabase::openFile(const QString &path, bool create) {
-    if (create ? (QFileInfo::exists(path) || !AtomicFile::ensurePrivateFile(path))
+    if (create ? (QFileInfo::exists(path) || !PrivateFiles::ensureFile(path))
                : !QFileInfo(path).isFile())
         throw AccountError(create ? QStringLiteral("The account's database cannot be created.")
                                   : QStringLiteral("The account's database is missing."));

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ffi/api/types/AccountInfo.h"
-
 #include <QString>
-
-#include <vector>
 
 namespace tvmcore {
 
 // Where the accounts of this device live: "accounts" under the
-// application's folder, one folder per account named by its address.
+// application's folder, one folder per account named by its address
+// (AccountDirectory lists them).
 class AccountStore {
 public:
     explicit AccountStore(QString applicationRoot);
@@ -20,10 +17,6 @@ public:
     QString directoryOf(const QString &address) const;
     static QString headerPath(const QString &accountDirectory);
     static QString databasePath(const QString &accountDirectory);
-
-    // Every account whose header reads, by name and then address. A damaged
-    // account is left out so that it hides no other, and counted.
-    std::vector<AccountInfo> list(int *unreadable = nullptr) const;
 
 private:
     QString _root;

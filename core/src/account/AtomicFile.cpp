@@ -1,6 +1,7 @@
 #include "account/AtomicFile.h"
 
-#include <QDir>
+#include "runtime/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,11 +18,6 @@
 
 namespace tvmcore {
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadUser | QFileDevice::WriteUser;
-constexpr QFileDevice::Permissions kOwnerDirectory =
-    kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
 
 #ifndef Q_OS_WIN
 bool writeAll(int fd, const char *data, qsizetype size) {
@@ -52,7 +48,7 @@ void syncDirectory(const QString &directory) {
 bool AtomicFile::write(const QString &path, const QByteArray &content) {
 #ifdef Q_OS_WIN
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerFile) ||
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::kFile) ||
         file.write(content) != content.size() || !file.flush())
         return false;
     return file.commit();
@@ -78,30 +74,6 @@ bool AtomicFile::write(const QString &path, const QByteArray &content) {
     }
     syncDirectory(QFileInfo(path).absolutePath());
     return true;
-#endif
-}
-
-bool AtomicFile::ensurePrivateDirectory(const QString &path) {
-    if (!QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, kOwnerDirectory);
-}
-
-bool AtomicFile::ensurePrivateFile(const QString &path) {
-#ifdef Q_OS_WIN
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly))
-        return false;
-    file.close();
-    return file.setPermissions(kOwnerFile);
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    const bool restricted = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return restricted;
 #endif
 }
 
