@@ -103,6 +103,35 @@ private Q_SLOTS:
         QVERIFY(otherKind && !otherKind->has_value());
     }
 
+    // The account handle as the receiver: signed up, verified and signed out
+    // on the same handle, and listed afterwards.
+    void accountCallsTravelWithTheirHandle() {
+        QVERIFY(_application);
+        const std::shared_ptr<AccountUser> user = AccountUserImpl::create();
+        std::exception_ptr error;
+        const auto response =
+            await(user->signUp(QStringLiteral("Facade"), QStringLiteral("correct horse"), false,
+                               QStringLiteral("Documents"), QStringLiteral("Archive"),
+                               QStringLiteral("Authenticator"), QStringLiteral("Contacts")),
+                  &error);
+        QVERIFY2(!error, failureText(error).constData());
+        QCOMPARE(response->account.name, QStringLiteral("Facade"));
+
+        const auto right = await(user->verify(QStringLiteral("correct horse")), &error);
+        QVERIFY2(!error, failureText(error).constData());
+        QCOMPARE(*right, true);
+        const auto wrong = await(user->verify(QStringLiteral("wrong")), &error);
+        QVERIFY2(!error, failureText(error).constData());
+        QCOMPARE(*wrong, false);
+
+        await(user->signOut(), &error);
+        QVERIFY2(!error, failureText(error).constData());
+        const auto accounts = await(AccountUserImpl::listAccounts(), &error);
+        QVERIFY2(!error, failureText(error).constData());
+        QCOMPARE(accounts->size(), size_t(1));
+        QCOMPARE(accounts->front().address, response->account.address);
+    }
+
     // The pairing acceptor's stream is not built into the core library yet:
     // it answers the start call and then ends the stream with an honest error.
     void streamCallsDeliverOnTheStream() {
