@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CallContext &) { throw CallFailure("The folder is locked."); }, 1,
                     "The folder is locked."},
         FailureCase{"ShortArgumentsAreAnError", 83, [](CallContext &ctx) { ctx.args().readText(); },
-                    1, "arguments of call 83 (listAccounts) could not be read"},
+                    1, "arguments of call 83 (apiUserAccountUserListAccounts) could not be read"},
         FailureCase{"OtherExceptionsPanic", 83,
                     [](CallContext &) { throw std::runtime_error("index out of range"); }, 3,
                     "internal fault"},
