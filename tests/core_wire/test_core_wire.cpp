@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
-#include <variant>
 
 namespace {
 
@@ -297,7 +297,8 @@ const std::vector<WiredCall> kWiredCalls = {
             EXPECT_GT(png.size(), 100);
         },
         kTotpUri),
-    wired<32>("QrImageOfNothingIsAnError", Fails{CORELIB_ACTION_ERROR, ""}, QString()),
+    wired<32>("QrImageOfNothingIsAnError", Fails{CORELIB_ACTION_ERROR, "no text to show"},
+              QString()),
 
     // Software update.
     wired<36>("RestartSucceeds", [] {}),
