@@ -82,7 +82,10 @@ Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &spec,
         if (spec.kind == CallKind::stream) {
             try {
                 prepared.sinkPort = tvm::calls::readSinkPort(reader);
-            } catch (const WireError &) {
+            } catch (const WireError &e) {
+                // Text that names no port; bytes that are no text are unreadable.
+                if (e.kind() != WireError::Kind::InvalidNumber)
+                    throw;
                 prepared.refusal = ReplyFrame::error(
                     callName(spec) + QStringLiteral(" named no valid stream sink."));
                 return prepared;
