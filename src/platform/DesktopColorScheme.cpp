@@ -34,7 +34,9 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject *parent)
         settle();
         return;
     }
-    // QDBusConnection::connect takes the receiving slot by name only.
+    // QDBusConnection::connect takes the receiving slot by name only, and
+    // finds its parameter types by name: QDBusVariant must be known by then.
+    qRegisterMetaType<QDBusVariant>();
     _bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                  this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     read(QStringLiteral("ReadOne"));

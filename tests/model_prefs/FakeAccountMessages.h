@@ -40,7 +40,9 @@ public:
     }
     QCoro::Task<std::vector<StoredMessage>> loadMessages() override {
         record(QStringLiteral("load"));
-        co_return stored;
+        // QCoro moves whatever co_return names, so hand it a copy.
+        std::vector<StoredMessage> copy = stored;
+        co_return copy;
     }
     QCoro::Task<void> markMessageRead(QString key) override {
         record(QStringLiteral("read ") + key);
