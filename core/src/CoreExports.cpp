@@ -1,31 +1,43 @@
-// The exported entry points of the core library. Until the dispatcher is in
-// place every call answers an error that names it: never a fake success.
+// The exported entry points of the core library. Each is a thin guard around
+// the runtime: nothing thrown inside ever crosses the C interface.
 #include "corelib_abi.h"
 
-#include <sodium.h>
+#include "app/AppLog.h"
+#include "runtime/CoreRuntime.h"
+#include "runtime/ReplyFrame.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+
+using tvmcore::CoreRuntime;
+using tvmcore::HandleType;
+using tvmcore::LogLevel;
 
 namespace {
 
-std::atomic<CoreLibPostMessageFn> g_post{nullptr};
+const QString kTarget = QStringLiteral("core::exports");
 
-// action byte + signed 32-bit length + UTF-8 text
-std::string textReply(uint8_t action, const std::string &text) {
-    std::string out(1, char(action));
-    const auto n = static_cast<uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((n >> (8 * i)) & 0xFF));
-    out += text;
-    return out;
+CoreLibSyncReply syncReply(const QByteArray &frame) {
+    CoreRuntime &runtime = CoreRuntime::instance();
+    uint8_t *data = runtime.syncReplies().allocate(int32_t(frame.size()));
+    if (!data)
+        return CoreLibSyncReply{nullptr, 0, 0};
+    std::memcpy(data, frame.constData(), size_t(frame.size()));
+    return CoreLibSyncReply{data, int32_t(frame.size()), 0};
 }
 
-std::string notBuilt(int32_t callId) {
-    return textReply(CORELIB_ACTION_ERROR,
-                     "The core library does not provide call " + std::to_string(callId) + ".");
+void countHandle(const void *handle, HandleType type, bool retain) noexcept {
+    try {
+        CoreRuntime &runtime = CoreRuntime::instance();
+        const bool known = retain ? runtime.handles().retain(handle, type)
+                                  : runtime.handles().release(handle, type);
+        if (!known)
+            runtime.log().write(
+                LogLevel::Error, kTarget,
+                retain ? QStringLiteral("retain of an unknown handle")
+                       : QStringLiteral("release of an unknown handle"),
+                {{QStringLiteral("type"), QString::fromLatin1(tvmcore::handleTypeName(type))}});
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -37,58 +49,100 @@ CORELIB_EXPORT int32_t corelib_content_hash(void) {
 }
 
 CORELIB_EXPORT void corelib_store_post_message(CoreLibPostMessageFn post) {
-    g_post = post;
+    try {
+        CoreRuntime::instance().host().setPost(post);
+    } catch (...) {
+    }
 }
 
-CORELIB_EXPORT intptr_t corelib_init_host_api(const CoreLibHostApi *) {
-    return 0;
+CORELIB_EXPORT intptr_t corelib_init_host_api(const CoreLibHostApi *api) {
+    try {
+        CoreRuntime::instance().host().setHostApi(api);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 CORELIB_EXPORT uint8_t *corelib_buffer_new(int32_t capacity) {
-    return static_cast<uint8_t *>(std::malloc(capacity > 0 ? size_t(capacity) : 1));
+    try {
+        return CoreRuntime::instance().buffers().allocate(capacity);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 CORELIB_EXPORT uint8_t *corelib_buffer_resize(uint8_t *buffer, int32_t, int32_t newCapacity) {
-    return static_cast<uint8_t *>(std::realloc(buffer, newCapacity > 0 ? size_t(newCapacity) : 1));
+    try {
+        // The capacity on record counts, not the one the caller believes.
+        return CoreRuntime::instance().buffers().resize(buffer, newCapacity);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t) {
-    std::free(buffer);
+    try {
+        CoreRuntime::instance().buffers().free(buffer);
+    } catch (...) {
+    }
 }
 
 CORELIB_EXPORT void corelib_dispatch_async(int32_t callId, int64_t port, uint8_t *buffer, int32_t,
-                                           int32_t) {
-    std::free(buffer);
-    // Call 6 is the initialiser: it readies the crypto library and answers nothing.
-    const std::string reply =
-        callId == 6 ? (sodium_init() < 0
-                           ? textReply(CORELIB_ACTION_PANIC, "The crypto library could not start.")
-                           : std::string(1, char(CORELIB_ACTION_SUCCESS)))
-                    : notBuilt(callId);
-    const CoreLibMessage message{reinterpret_cast<const uint8_t *>(reply.data()),
-                                 int32_t(reply.size())};
-    if (CoreLibPostMessageFn post = g_post.load())
-        post(port, &message);
+                                           int32_t dataLength) {
+    try {
+        CoreRuntime::instance().dispatcher().dispatchAsync(callId, port, buffer, dataLength);
+    } catch (...) {
+        try {
+            CoreRuntime::instance().host().post(
+                port, tvmcore::ReplyFrame::panic(
+                          QStringLiteral("Call %1 could not be dispatched.").arg(callId)));
+        } catch (...) {
+        }
+    }
 }
 
 CORELIB_EXPORT CoreLibSyncReply corelib_dispatch_sync(int32_t callId, uint8_t *buffer, int32_t,
-                                                      int32_t) {
-    std::free(buffer);
-    const std::string reply = notBuilt(callId);
-    auto *data = static_cast<uint8_t *>(std::malloc(reply.size()));
-    std::memcpy(data, reply.data(), reply.size());
-    return CoreLibSyncReply{data, int32_t(reply.size()), 0};
+                                                      int32_t dataLength) {
+    try {
+        return syncReply(
+            CoreRuntime::instance().dispatcher().dispatchSync(callId, buffer, dataLength));
+    } catch (...) {
+        try {
+            return syncReply(tvmcore::ReplyFrame::panic(
+                QStringLiteral("Call %1 could not be dispatched.").arg(callId)));
+        } catch (...) {
+            return CoreLibSyncReply{nullptr, 0, 0};
+        }
+    }
 }
 
 CORELIB_EXPORT void corelib_free_sync_reply(CoreLibSyncReply reply) {
-    std::free(reply.data);
+    try {
+        // A reply that is not ours, or is handed back twice, is left alone.
+        if (reply.data && !CoreRuntime::instance().syncReplies().free(reply.data))
+            CoreRuntime::instance().log().write(LogLevel::Error, kTarget,
+                                                QStringLiteral("free of an unknown sync reply"));
+    } catch (...) {
+    }
 }
 
-// No handle exists yet, so there is nothing to count.
-CORELIB_EXPORT void tolvenmarrisca_handle_retain_AccountUser(void *) {}
-CORELIB_EXPORT void tolvenmarrisca_handle_release_AccountUser(void *) {}
-CORELIB_EXPORT void tolvenmarrisca_handle_retain_PairingAccept(void *) {}
-CORELIB_EXPORT void tolvenmarrisca_handle_release_PairingAccept(void *) {}
-CORELIB_EXPORT void tolvenmarrisca_handle_retain_Application(void *) {}
-CORELIB_EXPORT void tolvenmarrisca_handle_release_Application(void *) {}
+CORELIB_EXPORT void tolvenmarrisca_handle_retain_AccountUser(void *handle) {
+    countHandle(handle, HandleType::AccountUser, true);
+}
+CORELIB_EXPORT void tolvenmarrisca_handle_release_AccountUser(void *handle) {
+    countHandle(handle, HandleType::AccountUser, false);
+}
+CORELIB_EXPORT void tolvenmarrisca_handle_retain_PairingAccept(void *handle) {
+    countHandle(handle, HandleType::PairingAccept, true);
+}
+CORELIB_EXPORT void tolvenmarrisca_handle_release_PairingAccept(void *handle) {
+    countHandle(handle, HandleType::PairingAccept, false);
+}
+CORELIB_EXPORT void tolvenmarrisca_handle_retain_Application(void *handle) {
+    countHandle(handle, HandleType::Application, true);
+}
+CORELIB_EXPORT void tolvenmarrisca_handle_release_Application(void *handle) {
+    countHandle(handle, HandleType::Application, false);
+}
 }

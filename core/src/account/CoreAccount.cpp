@@ -1,0 +1,10 @@
+#include "account/CoreAccount.h"
+
+#include "exec/Strand.h"
+
+namespace tvmcore {
+
+CoreAccount::CoreAccount(WorkerPool &pool)
+    : HandleObject(HandleType::AccountUser), _strand(Strand::create(pool)) {}
+
+} // namespace tvmcore

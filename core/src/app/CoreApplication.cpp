@@ -1,0 +1,56 @@
+#include "app/CoreApplication.h"
+
+#include "dispatch/CallFailure.h"
+#include "prefs/PreferenceStore.h"
+#include "runtime/PrivateFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tvmcore {
+
+CoreApplication::CoreApplication(QString root)
+    : HandleObject(HandleType::Application), _root(std::move(root)) {}
+
+CoreApplication::~CoreApplication() = default;
+
+std::shared_ptr<CoreApplication> CoreApplication::open(const QString &documentsPath) {
+    if (documentsPath.isEmpty() || !QDir::isAbsolutePath(documentsPath))
+        throw CallFailure(
+            QStringLiteral("The documents folder must be given as an absolute path."));
+    const QString root =
+        QDir::cleanPath(documentsPath + QLatin1Char('/') + QLatin1StringView(kFolderName));
+    if (!PrivateFiles::ensureDirectory(root))
+        throw CallFailure(QStringLiteral("The application folder could not be created."));
+    auto application = std::shared_ptr<CoreApplication>(new CoreApplication(root));
+    if (!PrivateFiles::ensureDirectory(application->accountsDirectory()))
+        throw CallFailure(QStringLiteral("The accounts folder could not be created."));
+    return application;
+}
+
+QString CoreApplication::logDirectory() const {
+    return _root + QStringLiteral("/logs");
+}
+
+QString CoreApplication::accountsDirectory() const {
+    return _root + QStringLiteral("/accounts");
+}
+
+void CoreApplication::setDeviceDescription(const QString &json) {
+    std::lock_guard lock(_mutex);
+    _deviceDescription = json;
+}
+
+QString CoreApplication::deviceDescription() const {
+    std::lock_guard lock(_mutex);
+    return _deviceDescription;
+}
+
+PreferenceStore &CoreApplication::preferences() {
+    std::lock_guard lock(_mutex);
+    if (!_preferences)
+        _preferences = std::make_unique<PreferenceStore>(_root + QStringLiteral("/preferences.db"));
+    return *_preferences;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,45 @@
+#include "dispatch/CallRegistry.h"
+
+#include "dispatch/CallCatalog.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tvmcore {
+
+const CallSpec &CallRegistry::checked(int32_t id, bool stream) const {
+    const CallSpec *spec = CallCatalog::find(id);
+    if (!spec)
+        throw std::logic_error("handler registered for unknown call " + std::to_string(id));
+    if ((spec->kind == CallKind::Stream) != stream)
+        throw std::logic_error("handler of the wrong kind for call " + std::to_string(id));
+    if (isBuilt(id))
+        throw std::logic_error("second handler for call " + std::to_string(id));
+    return *spec;
+}
+
+void CallRegistry::add(int32_t id, CallHandler handler) {
+    checked(id, false);
+    _calls.emplace(id, std::move(handler));
+}
+
+void CallRegistry::addStream(int32_t id, StreamHandler handler) {
+    checked(id, true);
+    _streams.emplace(id, std::move(handler));
+}
+
+const CallHandler *CallRegistry::handler(int32_t id) const {
+    const auto it = _calls.find(id);
+    return it == _calls.end() ? nullptr : &it->second;
+}
+
+const StreamHandler *CallRegistry::streamHandler(int32_t id) const {
+    const auto it = _streams.find(id);
+    return it == _streams.end() ? nullptr : &it->second;
+}
+
+bool CallRegistry::isBuilt(int32_t id) const {
+    return _calls.contains(id) || _streams.contains(id);
+}
+
+} // namespace tvmcore

@@ -1,0 +1,25 @@
+#include "dispatch/PendingReply.h"
+
+#include "dispatch/CallSpec.h"
+#include "runtime/HostLink.h"
+#include "runtime/ReplyFrame.h"
+
+namespace tvmcore {
+
+PendingReply::PendingReply(const HostLink &host, int64_t port, const CallSpec &spec)
+    : _host(host), _port(port), _spec(spec) {}
+
+PendingReply::~PendingReply() {
+    answer(ReplyFrame::panic(QStringLiteral("Call %1 (%2) ended without an answer.")
+                                 .arg(_spec.id)
+                                 .arg(QLatin1StringView(_spec.name))));
+}
+
+bool PendingReply::answer(const QByteArray &frame) {
+    if (_answered.exchange(true))
+        return false;
+    _host.post(_port, frame);
+    return true;
+}
+
+} // namespace tvmcore

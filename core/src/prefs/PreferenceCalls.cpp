@@ -1,0 +1,88 @@
+#include "prefs/PreferenceCalls.h"
+
+#include "app/CoreApplication.h"
+#include "dispatch/CallContext.h"
+#include "dispatch/CallFailure.h"
+#include "dispatch/CallRegistry.h"
+#include "ffi/api/types/Preference.h"
+#include "ffi/codec/ValueCodec.h"
+#include "prefs/PreferenceStore.h"
+#include "runtime/CoreRuntime.h"
+
+namespace tvmcore {
+namespace {
+
+std::shared_ptr<CoreApplication> openedApplication(CallContext &ctx) {
+    std::shared_ptr<CoreApplication> application = ctx.runtime().application();
+    if (!application)
+        throw CallFailure(QStringLiteral("The application has not been opened yet."));
+    return application;
+}
+
+// Both keep the same order of kinds: switch, number, text, list of texts.
+Preference toWire(const PreferenceValue &value) {
+    return std::visit(
+        tvm::Overloaded{
+            [](bool flag) -> Preference { return Preference_Bool{.field0 = flag}; },
+            [](double number) -> Preference { return Preference_Number{.field0 = number}; },
+            [](const QString &text) -> Preference { return Preference_String{.field0 = text}; },
+            [](const QStringList &list) -> Preference {
+                return Preference_StringList{.field0 = {list.begin(), list.end()}};
+            }},
+        value);
+}
+
+PreferenceValue fromWire(const Preference &value) {
+    return std::visit(
+        tvm::Overloaded{[](const Preference_Bool &v) -> PreferenceValue { return v.field0; },
+                        [](const Preference_Number &v) -> PreferenceValue { return v.field0; },
+                        [](const Preference_String &v) -> PreferenceValue { return v.field0; },
+                        [](const Preference_StringList &v) -> PreferenceValue {
+                            return QStringList(v.field0.begin(), v.field0.end());
+                        }},
+        value);
+}
+
+// A typed read answers the stored value only when it is of the kind asked
+// for; any other kind reads as not set.
+void addTypedRead(CallRegistry &calls, int32_t id, size_t kind) {
+    calls.add(id, [kind](CallContext &ctx, WireWriter &out) {
+        const QString address = ctx.args().readText();
+        const QString key = ctx.args().readText();
+        std::optional<PreferenceValue> stored =
+            openedApplication(ctx)->preferences().get(address, key);
+        std::optional<Preference> answer;
+        if (stored && stored->index() == kind)
+            answer = toWire(*stored);
+        tvm::wire::write(out, answer);
+    });
+}
+
+} // namespace
+
+void registerPreferenceCalls(CallRegistry &calls) {
+    // clearPreferences (address)
+    calls.add(25, [](CallContext &ctx, WireWriter &) {
+        const QString address = ctx.args().readText();
+        openedApplication(ctx)->preferences().clear(address);
+    });
+    addTypedRead(calls, 26, 0); // getBool
+    addTypedRead(calls, 27, 1); // getNumber
+    addTypedRead(calls, 28, 2); // getString
+    addTypedRead(calls, 29, 3); // getStringList
+    // insertPreference (address, key, value)
+    calls.add(30, [](CallContext &ctx, WireWriter &) {
+        const QString address = ctx.args().readText();
+        const QString key = ctx.args().readText();
+        const auto value = tvm::wire::read<Preference>(ctx.args());
+        openedApplication(ctx)->preferences().put(address, key, fromWire(value));
+    });
+    // removePreference (address, key)
+    calls.add(31, [](CallContext &ctx, WireWriter &) {
+        const QString address = ctx.args().readText();
+        const QString key = ctx.args().readText();
+        openedApplication(ctx)->preferences().remove(address, key);
+    });
+}
+
+} // namespace tvmcore

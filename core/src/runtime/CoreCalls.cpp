@@ -1,0 +1,17 @@
+#include "runtime/CoreCalls.h"
+
+#include "account/AccountCalls.h"
+#include "app/ApplicationCalls.h"
+#include "pairing/PairingCalls.h"
+#include "prefs/PreferenceCalls.h"
+
+namespace tvmcore {
+
+void registerCoreCalls(CallRegistry &calls) {
+    registerApplicationCalls(calls);
+    registerAccountCalls(calls);
+    registerPairingCalls(calls);
+    registerPreferenceCalls(calls);
+}
+
+} // namespace tvmcore

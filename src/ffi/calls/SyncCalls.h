@@ -1,0 +1,101 @@
+#pragma once
+
+// Sync, servers, change notifications, trusted devices and the offering side
+// of a pairing. See Calls.h.
+
+#include "ffi/calls/CallDescription.h"
+
+#include "ffi/api/types/ChangeNotification.h"
+#include "ffi/api/types/OfferEvent.h"
+#include "ffi/api/types/Origin.h"
+#include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/StatusReport.h"
+#include "ffi/api/types/SyncResult.h"
+#include "ffi/api/types/SyncStatus.h"
+#include "ffi/api/types/TrustedDevice.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tvm::calls {
+
+// AccountUser::addServer
+template <> struct Call<47> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"origin", Origin>>;
+};
+
+// AccountUser::findServer
+template <> struct Call<73> : Async<std::optional<Origin>> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"origin", Origin>>;
+};
+
+// AccountUser::listServers
+template <> struct Call<85> : Async<std::vector<Origin>> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
+// AccountUser::listTrustedDevices
+template <> struct Call<86> : Async<std::vector<TrustedDevice>> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
+// AccountUser::listen: every server when the origin is absent
+template <> struct Call<87> : Stream<ChangeNotification> {
+    using Args = Wire<HandleArg<AccountUser>, SinkArg, Arg<"origin", std::optional<Origin>>>;
+};
+
+// AccountUser::removeServer
+template <> struct Call<107> : Async<void> {
+    using Args =
+        Wire<HandleArg<AccountUser>, Arg<"origin", Origin>, Arg<"deleteAccountData", bool>>;
+};
+
+// AccountUser::revokeDevice
+template <> struct Call<112> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;
+};
+
+// AccountUser::serverStatus
+template <> struct Call<114> : Async<SyncStatus> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"url", QString>>;
+};
+
+// AccountUser::startPairingOffer
+template <> struct Call<121> : Stream<OfferEvent> {
+    using Args = Wire<HandleArg<AccountUser>, SinkArg, Arg<"url", PairUrl>>;
+};
+
+// AccountUser::statusReport: every server when the list is absent
+template <> struct Call<124> : Async<StatusReport> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"servers", std::optional<std::vector<Origin>>>>;
+};
+
+// AccountUser::stopListening
+template <> struct Call<127> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"origin", Origin>>;
+};
+
+// AccountUser::stopPairingOffer
+template <> struct Call<128> : Async<void, Errors::none> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
+// AccountUser::syncAll
+template <> struct Call<129> : Async<std::pair<SyncResult, std::optional<SyncResult>>> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"includeFiles", bool>>;
+};
+
+// AccountUser::syncServer; the flag is always sent true
+template <> struct Call<130> : Async<std::pair<SyncResult, std::optional<SyncResult>>> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"url", QString>, Arg<"flag", bool>>;
+};
+
+// AccountUser::updateServer
+template <> struct Call<133> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"origin", Origin>>;
+};
+
+} // namespace tvm::calls

@@ -1,0 +1,169 @@
+// The core's executors and registries on their own: strands keep order and
+// exclusion, distinct strands overlap, references are counted exactly under
+// contention, and buffers that are not the core's are left alone.
+#include "account/CoreAccount.h"
+#include "exec/Strand.h"
+#include "exec/WorkerPool.h"
+#include "handles/BufferRegistry.h"
+#include "handles/HandleRegistry.h"
+#include "pairing/CorePairingAccept.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tvmcore {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Strand, RunsPostsInOrderAndNeverTwoAtOnce) {
+    WorkerPool pool(4);
+    auto strand = Strand::create(pool);
+    constexpr int kPerThread = 200;
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> seen; // (poster, sequence)
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::promise<void> done;
+    std::atomic<int> remaining{4 * kPerThread};
+
+    std::vector<std::thread> posters;
+    for (int poster = 0; poster < 4; ++poster)
+        posters.emplace_back([&, poster] {
+            for (int i = 0; i < kPerThread; ++i)
+                strand->post([&, poster, i] {
+                    if (inside.fetch_add(1) != 0)
+                        ++overlaps;
+                    {
+                        std::lock_guard lock(mutex);
+                        seen.emplace_back(poster, i);
+                    }
+                    inside.fetch_sub(1);
+                    if (remaining.fetch_sub(1) == 1)
+                        done.set_value();
+                });
+        });
+    for (auto &t : posters)
+        t.join();
+    ASSERT_EQ(done.get_future().wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(overlaps.load(), 0);
+    std::vector<int> next(4, 0);
+    for (const auto &[poster, i] : seen)
+        EXPECT_EQ(i, next[poster]++) << "poster " << poster << " out of order";
+}
+
+TEST(Strand, DistinctStrandsRunSideBySide) {
+    WorkerPool pool(2);
+    auto first = Strand::create(pool);
+    auto second = Strand::create(pool);
+    std::promise<void> firstStarted, secondStarted;
+    std::promise<bool> firstSawSecond;
+    first->post([&] {
+        firstStarted.set_value();
+        firstSawSecond.set_value(secondStarted.get_future().wait_for(20s) ==
+                                 std::future_status::ready);
+    });
+    firstStarted.get_future().wait();
+    second->post([&] { secondStarted.set_value(); });
+    EXPECT_TRUE(firstSawSecond.get_future().get());
+}
+
+TEST(WorkerPool, RefusesTasksOnceStoppedAndDropsQueuedOnes) {
+    auto pool = std::make_unique<WorkerPool>(1);
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::promise<void> started;
+    pool->post([&] {
+        started.set_value();
+        gate.wait();
+    });
+    started.get_future().wait();
+    auto dropped = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = dropped;
+    pool->post([dropped] { *dropped = 1; });
+    dropped.reset();
+    std::thread stopper([&] { pool->stop(); });
+    release.set_value();
+    stopper.join();
+    EXPECT_TRUE(watch.expired()) << "the queued task was destroyed, not kept";
+    EXPECT_FALSE(pool->post([] {}));
+}
+
+TEST(HandleRegistry, CountsReferencesPerTypeAndDropsTheObjectAtZero) {
+    WorkerPool pool(1);
+    HandleRegistry registry;
+    auto account = std::make_shared<CoreAccount>(pool);
+    std::weak_ptr<CoreAccount> watch = account;
+    void *pointer = registry.adopt(account);
+    account.reset();
+    EXPECT_EQ(registry.references(pointer), 1);
+
+    EXPECT_TRUE(registry.retain(pointer, HandleType::AccountUser));
+    EXPECT_FALSE(registry.retain(pointer, HandleType::Application));
+    EXPECT_FALSE(registry.release(pointer, HandleType::PairingAccept));
+    EXPECT_EQ(registry.references(pointer), 2);
+    EXPECT_EQ(registry.find(pointer, HandleType::Application), nullptr);
+
+    // A running call keeps the object alive past its last release.
+    std::shared_ptr<HandleObject> running = registry.find(pointer, HandleType::AccountUser);
+    ASSERT_NE(running, nullptr);
+    EXPECT_TRUE(registry.release(pointer, HandleType::AccountUser));
+    EXPECT_TRUE(registry.release(pointer, HandleType::AccountUser));
+    EXPECT_EQ(registry.references(pointer), -1);
+    EXPECT_EQ(registry.find(pointer, HandleType::AccountUser), nullptr);
+    EXPECT_FALSE(watch.expired());
+    running.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(registry.release(pointer, HandleType::AccountUser));
+}
+
+TEST(HandleRegistry, CountsStayExactUnderContention) {
+    HandleRegistry registry;
+    void *pointer = registry.adopt(std::make_shared<CorePairingAccept>());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                registry.retain(pointer, HandleType::PairingAccept);
+                registry.release(pointer, HandleType::PairingAccept);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(registry.references(pointer), 1);
+}
+
+TEST(BufferRegistry, KnowsItsOwnBuffersAndTheirCapacity) {
+    BufferRegistry buffers;
+    uint8_t *buffer = buffers.allocate(8);
+    ASSERT_NE(buffer, nullptr);
+    std::memcpy(buffer, "abcdefgh", 8);
+    buffer = buffers.resize(buffer, 64);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::memcmp(buffer, "abcdefgh", 8), 0) << "growth keeps the bytes";
+
+    const auto taken = buffers.take(buffer, 8);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, QByteArray("abcdefgh"));
+    EXPECT_EQ(buffers.liveCount(), 0u);
+
+    // A length past the capacity: nothing is read, the buffer is freed.
+    EXPECT_FALSE(buffers.take(buffers.allocate(8), 9));
+    EXPECT_EQ(buffers.liveCount(), 0u);
+
+    uint8_t foreign[8] = {};
+    EXPECT_FALSE(buffers.take(foreign, 4));
+    EXPECT_EQ(buffers.resize(foreign, 16), nullptr);
+    EXPECT_FALSE(buffers.free(foreign));
+    EXPECT_EQ(buffers.allocate(-1), nullptr);
+}
+
+} // namespace
+} // namespace tvmcore
