@@ -6,12 +6,16 @@
 
 #include <QStringList>
 
+#include "WireBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
 
 using namespace tvm::calls;
+
+using namespace wirebytes;
 
 namespace {
 
@@ -20,21 +24,6 @@ const QUuid kSecret(QStringLiteral("{ffeeddcc-bbaa-9988-7766-554433221100}"));
 constexpr uint64_t kPointer = 0x0102030405060708;
 constexpr int64_t kPort = 4711;
 
-QByteArray bytesOf(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-QByteArray le32(int32_t v) {
-    return bytesOf({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-QByteArray text(const QByteArray &utf8) {
-    return le32(int32_t(utf8.size())) + utf8;
-}
-QByteArray uuid(const QUuid &id) {
-    return le32(16) + id.toRfc4122();
-}
 QByteArray handle() {
     return bytesOf({8, 7, 6, 5, 4, 3, 2, 1});
 }

@@ -17,45 +17,18 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "ffi/codec/ValueCodec.h"
 
+#include "WireBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace wirebytes;
 
 namespace {
 
 const QUuid kFolder(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
 const QUuid kSecret(QStringLiteral("{ffeeddcc-bbaa-9988-7766-554433221100}"));
-
-QByteArray bytesOf(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray le32(int32_t v) {
-    return bytesOf({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-QByteArray text(const QByteArray &utf8) {
-    return le32(int32_t(utf8.size())) + utf8;
-}
-QByteArray uuid(const QUuid &id) {
-    return le32(16) + id.toRfc4122();
-}
-
-template <typename T> QByteArray encode(const T &value) {
-    WireWriter writer;
-    tvm::wire::write(writer, value);
-    return writer.bytes();
-}
-
-// Decodes the whole of the bytes: a reader that stops short is a fault too.
-template <typename T> T decode(const QByteArray &bytes) {
-    WireReader reader(bytes);
-    T value = tvm::wire::read<T>(reader);
-    EXPECT_TRUE(reader.atEnd()) << "left " << reader.remaining() << " bytes";
-    return value;
-}
 
 template <typename T> void expectRoundTrip(const T &value) {
     const QByteArray bytes = encode(value);

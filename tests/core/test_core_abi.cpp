@@ -134,8 +134,8 @@ QByteArray CoreAbi::firstLog;
 TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18,
-                                  25, 26, 27, 28, 29, 30, 31, 83, 99};
+    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18, 25,  26,  27,  28,  29,
+                                  30, 31, 51, 52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134};
     std::vector<int64_t> ports;
 
     for (const int32_t id : allCallIds()) {

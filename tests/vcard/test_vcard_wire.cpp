@@ -5,32 +5,22 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "ffi/codec/ValueCodec.h"
 
+#include "WireBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <limits>
 
+using namespace wirebytes;
+
 namespace {
 
-QByteArray bytesOf(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-QByteArray le32(int32_t v) {
-    QByteArray out(4, '\0');
-    std::memcpy(out.data(), &v, 4);
-    return out;
-}
 QByteArray le64(uint64_t v) {
     QByteArray out(8, '\0');
     std::memcpy(out.data(), &v, 8);
     return out;
-}
-QByteArray text(const QByteArray &utf8) {
-    return le32(int32_t(utf8.size())) + utf8;
 }
 const QByteArray kAbsent = bytesOf({0});
 const QByteArray kPresent = bytesOf({1});
@@ -41,19 +31,6 @@ QByteArray one(const QByteArray &element) {
 // A property with only its value: group and parameters absent.
 QByteArray bare(const QByteArray &value) {
     return kAbsent + value + kAbsent;
-}
-
-template <typename T> QByteArray encode(const T &value) {
-    WireWriter writer;
-    tvm::wire::write(writer, value);
-    return writer.bytes();
-}
-
-template <typename T> T decode(const QByteArray &bytes) {
-    WireReader reader(bytes);
-    T value = tvm::wire::read<T>(reader);
-    EXPECT_TRUE(reader.atEnd()) << "left " << reader.remaining() << " bytes";
-    return value;
 }
 
 template <typename T> void expectRoundTrip(const T &value) {

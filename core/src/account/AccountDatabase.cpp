@@ -1,0 +1,169 @@
+#include "account/AccountDatabase.h"
+
+#include "account/AccountError.h"
+#include "account/SqlStatement.h"
+#include "runtime/PrivateFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tvmcore {
+namespace {
+
+// The schema of version 1. Identifiers are UUID texts without braces; every
+// BLOB but the folders' wrapped keys is a value sealed as SealedFields says.
+constexpr const char *kSchema[] = {
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID",
+    // role: 'identity' for the account's own folder, 'user' for the others.
+    "CREATE TABLE folders (id TEXT PRIMARY KEY, position INTEGER NOT NULL, role TEXT NOT NULL, "
+    "header INTEGER NOT NULL, name BLOB NOT NULL, cipher INTEGER NOT NULL, kdf INTEGER NOT NULL, "
+    "flags INTEGER NOT NULL, wrapped_key BLOB NOT NULL)",
+    "CREATE TABLE secrets (folder_id TEXT NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+    "id TEXT NOT NULL, meta BLOB NOT NULL, body BLOB NOT NULL, PRIMARY KEY (folder_id, id))",
+    "CREATE TABLE identity_keys (name TEXT PRIMARY KEY, "
+    "folder_id TEXT NOT NULL REFERENCES folders(id), sealed BLOB NOT NULL)",
+    "CREATE TABLE devices (public_id TEXT PRIMARY KEY, position INTEGER NOT NULL, "
+    "record BLOB NOT NULL)",
+    // level and is_read stay plain so that the counts need no key.
+    "CREATE TABLE messages (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, "
+    "level INTEGER NOT NULL, is_read INTEGER NOT NULL, record BLOB NOT NULL)",
+};
+
+constexpr int kBusyTimeoutMs = 5000;
+
+} // namespace
+
+void AccountDatabase::fail(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw AccountError::damagedDatabase();
+    case SQLITE_FULL:
+        throw AccountError(QStringLiteral("There is no space left on the disk for the account."));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw AccountError(QStringLiteral("The account's database is busy; try again."));
+    case SQLITE_CANTOPEN:
+        throw AccountError(QStringLiteral("The account's database cannot be opened."));
+    case SQLITE_NOMEM:
+        throw AccountError(QStringLiteral("There is not enough memory to open the account."));
+    default:
+        throw AccountError(QStringLiteral("The account's database could not be used."));
+    }
+}
+
+sqlite3 *AccountDatabase::openFile(const QString &path, bool create) {
+    if (create ? (QFileInfo::exists(path) || !PrivateFiles::ensureFile(path))
+               : !QFileInfo(path).isFile())
+        throw AccountError(create ? QStringLiteral("The account's database cannot be created.")
+                                  : QStringLiteral("The account's database is missing."));
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        fail(rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+std::unique_ptr<AccountDatabase> AccountDatabase::create(const QString &path) {
+    std::unique_ptr<AccountDatabase> db(new AccountDatabase(openFile(path, true)));
+    db->configure();
+    db->createSchema();
+    return db;
+}
+
+std::unique_ptr<AccountDatabase> AccountDatabase::open(const QString &path) {
+    std::unique_ptr<AccountDatabase> db(new AccountDatabase(openFile(path, false)));
+    // Only reads until the file has proved to be an account's: configuring
+    // it writes, and a damaged file must stay as it is.
+    db->checkIntegrity();
+    int64_t schema = 0;
+    {
+        SqlStatement version(db->_db, "PRAGMA user_version");
+        schema = version.step() ? version.integer(0) : 0;
+    }
+    if (schema > kSchemaVersion)
+        throw AccountError(
+            QStringLiteral("The account was made by a newer version of the app; update the app "
+                           "to open it."));
+    if (schema != kSchemaVersion)
+        throw AccountError::damagedDatabase();
+    db->configure();
+    return db;
+}
+
+AccountDatabase::~AccountDatabase() {
+    // The last connection to close checkpoints the log into the file.
+    sqlite3_close_v2(_db);
+}
+
+void AccountDatabase::configure() {
+    exec("PRAGMA journal_mode=WAL");
+    // FULL: a commit must be on disk before the header that depends on it
+    // is rewritten (see CipherChange).
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+    exec("PRAGMA trusted_schema=OFF");
+}
+
+void AccountDatabase::createSchema() {
+    Transaction transaction(*this);
+    for (const char *statement : kSchema)
+        exec(statement);
+    exec("PRAGMA user_version=1");
+    static_assert(kSchemaVersion == 1);
+    transaction.commit();
+}
+
+void AccountDatabase::checkIntegrity() {
+    SqlStatement check(_db, "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != QLatin1String("ok"))
+        throw AccountError::damagedDatabase();
+}
+
+void AccountDatabase::exec(const char *sql) {
+    char *message = nullptr;
+    const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+    sqlite3_free(message); // never passed on: it may quote stored values
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+QByteArray AccountDatabase::meta(const QString &key) const {
+    SqlStatement query(_db, "SELECT value FROM meta WHERE key = ?1");
+    query.bind(1, key);
+    return query.step() ? query.blob(0) : QByteArray();
+}
+
+void AccountDatabase::setMeta(const QString &key, const QByteArray &value) {
+    SqlStatement update(_db, "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    update.bind(1, key).bind(2, value).run();
+}
+
+void AccountDatabase::compact() {
+    exec("VACUUM");
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+AccountDatabase::Transaction::Transaction(AccountDatabase &db) : _db(db) {
+    _db.exec("BEGIN IMMEDIATE");
+}
+
+AccountDatabase::Transaction::~Transaction() {
+    if (_open)
+        sqlite3_exec(_db._db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void AccountDatabase::Transaction::commit() {
+    _db.exec("COMMIT");
+    _open = false;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace tvmcore {
+
+// The SQLite database of one account ("account.db" in its folder, WAL):
+// everything but the header. Folder keys are wrapped with the account key,
+// every other stored value is sealed (see SealedFields). Values reach SQL
+// only as bound parameters. Failures throw AccountError.
+class AccountDatabase {
+public:
+    static constexpr auto kFileName = "account.db";
+    static constexpr int kSchemaVersion = 1;
+
+    // A new database with the current schema; the file must not exist yet.
+    static std::unique_ptr<AccountDatabase> create(const QString &path);
+    // An existing database, checked for damage before it is used.
+    static std::unique_ptr<AccountDatabase> open(const QString &path);
+    ~AccountDatabase();
+    AccountDatabase(const AccountDatabase &) = delete;
+    AccountDatabase &operator=(const AccountDatabase &) = delete;
+
+    sqlite3 *handle() const { return _db; }
+
+    // Statements without values: schema, pragmas, transactions.
+    void exec(const char *sql);
+
+    // The small settings of the account kept beside its data.
+    QByteArray meta(const QString &key) const;
+    void setMeta(const QString &key, const QByteArray &value);
+
+    // Rewrites the file without free pages and empties the write-ahead log.
+    void compact();
+
+    // Throws the AccountError for an SQLite result code.
+    [[noreturn]] static void fail(int rc);
+
+    // BEGIN IMMEDIATE until commit(); rolled back when left without one.
+    class Transaction {
+    public:
+        explicit Transaction(AccountDatabase &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        void commit();
+
+    private:
+        AccountDatabase &_db;
+        bool _open = true;
+    };
+
+private:
+    explicit AccountDatabase(sqlite3 *db) : _db(db) {}
+    static sqlite3 *openFile(const QString &path, bool create);
+    void configure();
+    void createSchema();
+    void checkIntegrity();
+
+    sqlite3 *_db;
+};
+
+} // namespace tvmcore

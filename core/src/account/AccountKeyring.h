@@ -1,0 +1,69 @@
+#pragma once
+
+#include "account/SealedField.h"
+#include "crypto/SecureBuffer.h"
+#include "ffi/api/types/Cipher.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace tvmcore {
+
+// The keys of a signed-in account in protected memory: the account key and
+// the folder keys it wraps, each with its cipher. Sealing and opening go
+// through here so that no caller handles a raw key; safe to use from the
+// account's calls and its streams at once. wipe() ends all use.
+class AccountKeyring {
+public:
+    AccountKeyring(SecureBuffer accountKey, Cipher accountCipher);
+
+    Cipher accountCipher() const { return _accountCipher; }
+    bool isWiped() const;
+    void wipe();
+
+    // The folder key of `folderId`, wrapped with the account key.
+    QByteArray wrapFolderKey(const QUuid &folderId, const SecureBuffer &folderKey) const;
+    // Unwraps and keeps it; false when the wrapped key does not open.
+    bool addWrappedFolderKey(const QUuid &folderId, Cipher cipher, const QByteArray &wrapped);
+    void addFolderKey(const QUuid &folderId, Cipher cipher, SecureBuffer folderKey);
+    void removeFolder(const QUuid &folderId);
+    bool hasFolder(const QUuid &folderId) const;
+    std::optional<Cipher> folderCipher(const QUuid &folderId) const;
+
+    // For KeyScope::Folder `firstId` is the folder's id. Throws AccountError
+    // when the keys are wiped or the folder's key is unknown.
+    QByteArray seal(const SealedField &field, const QString &firstId, const QString &secondId,
+                    QByteArrayView plaintext) const;
+    // Throws AccountError when the value does not open: it was changed,
+    // moved, or sealed with other keys.
+    SecureBuffer open(const SealedField &field, const QString &firstId, const QString &secondId,
+                      QByteArrayView sealed) const;
+
+    // For re-wrapping under a new password; throws AccountError once wiped.
+    SecureBuffer copyAccountKey() const;
+    // Whether `candidate` is this account key, in constant time.
+    bool isAccountKey(const SecureBuffer &candidate) const;
+
+    static QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
+
+private:
+    struct FolderKey {
+        Cipher cipher;
+        SecureBuffer key;
+    };
+    // The cipher and key for a field's scope; the mutex must be held.
+    std::pair<Cipher, const SecureBuffer *> keyFor(const SealedField &field,
+                                                   const QString &firstId) const;
+
+    mutable std::mutex _mutex;
+    SecureBuffer _accountKey;
+    const Cipher _accountCipher;
+    std::map<QUuid, FolderKey> _folders;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,239 @@
+#include "account/AccountSession.h"
+
+#include "account/AccountAddress.h"
+#include "account/AccountCounts.h"
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountLock.h"
+#include "account/AccountStore.h"
+#include "account/CipherChange.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
+#include "crypto/Aead.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvmcore {
+namespace {
+
+const QString kKeyIdMeta = QStringLiteral("key_id");
+
+AccountError noSuchAccount() {
+    return AccountError(QStringLiteral("There is no account with this address on this device."));
+}
+
+} // namespace
+
+AccountSession::AccountSession(Parts parts)
+    : _directory(std::move(parts.directory)), _header(std::move(parts.header)),
+      _keyId(std::move(parts.keyId)), _db(std::move(parts.db)), _keys(std::move(parts.keys)),
+      _lock(std::move(parts.lock)) {
+    loadIdentity();
+}
+
+AccountSession::~AccountSession() {
+    signOut();
+}
+
+std::unique_ptr<AccountSession>
+AccountSession::signIn(const AccountStore &store, const QString &address, const QString &password) {
+    const QString directory = store.directoryOf(address);
+    if (directory.isEmpty() || !QFileInfo::exists(AccountStore::headerPath(directory)))
+        throw noSuchAccount();
+    std::unique_ptr<AccountLock> lock = AccountLock::tryAcquire(directory);
+    if (!lock)
+        return nullptr;
+
+    AccountHeader header = AccountHeader::load(AccountStore::headerPath(directory));
+    if (header.address != address)
+        throw AccountError::damagedHeader();
+    std::shared_ptr<AccountDatabase> db =
+        AccountDatabase::open(AccountStore::databasePath(directory));
+    QByteArray keyId = db->meta(kKeyIdMeta);
+    const KeyGeneration *generation = header.find(keyId);
+    if (!generation)
+        throw AccountError(
+            QStringLiteral("The account's header file does not belong to its database."));
+
+    // An account moved to a processor without AES must not look like a wrong password.
+    Aead::requireAvailable(generation->cipher);
+    std::optional<SecureBuffer> accountKey =
+        generation->unwrap(address, SecureBuffer::fromText(password));
+    if (!accountKey)
+        throw AccountError::wrongPassword();
+    auto keys = std::make_shared<AccountKeyring>(std::move(*accountKey), generation->cipher);
+    FolderTable::loadKeys(*db, *keys);
+
+    // A cipher change that stopped half-way left the previous generation
+    // behind; the database has told which one is live.
+    const bool stale = header.generations.size() > 1;
+    if (stale)
+        header.generations = {*generation};
+    auto session = std::make_unique<AccountSession>(Parts{.directory = directory,
+                                                          .header = std::move(header),
+                                                          .keyId = std::move(keyId),
+                                                          .db = std::move(db),
+                                                          .keys = std::move(keys),
+                                                          .lock = std::move(lock)});
+    if (stale)
+        session->_header.save(AccountStore::headerPath(directory));
+    return session;
+}
+
+void AccountSession::loadIdentity() {
+    const std::vector<Summary> identity =
+        FolderTable::list(*_db, *_keys, FolderTable::Role::Identity);
+    if (identity.size() != 1)
+        throw AccountError::damagedDatabase();
+    _identityFolder = identity.front().id;
+    const SigningKey accountKey =
+        IdentityKeys::load(*_db, *_keys, QLatin1String(IdentityKeys::kAccount));
+    // The address in the plain header must be the one the sealed key gives.
+    if (AccountAddress::fromPublicKey(accountKey.publicKey()) != _header.address)
+        throw AccountError::damagedHeader();
+    _publicKey = accountKey.publicKey();
+    _deviceId = DeviceRecords::publicIdOf(
+        IdentityKeys::load(*_db, *_keys, QLatin1String(IdentityKeys::kDevice)).publicKey());
+}
+
+bool AccountSession::isSignedIn() const {
+    return _keys && !_keys->isWiped() && _db;
+}
+
+void AccountSession::requireSignedIn() const {
+    if (!isSignedIn())
+        throw AccountError::notSignedIn();
+}
+
+void AccountSession::signOut() {
+    if (_keys)
+        _keys->wipe();
+    _keys.reset();
+    _db.reset();
+    _lock.reset();
+}
+
+std::shared_ptr<AccountDatabase> AccountSession::database() const {
+    requireSignedIn();
+    return _db;
+}
+
+std::shared_ptr<AccountKeyring> AccountSession::keyring() const {
+    requireSignedIn();
+    return _keys;
+}
+
+const KeyGeneration &AccountSession::liveGeneration() const {
+    const KeyGeneration *generation = _header.find(_keyId);
+    if (!generation)
+        throw AccountError::damagedHeader();
+    return *generation;
+}
+
+KeyDerivation AccountSession::keyDerivation() const {
+    return liveGeneration().kdf.algorithm;
+}
+
+SignInResponse AccountSession::response() const {
+    requireSignedIn();
+    SignInResponse response;
+    response.account = account();
+    response.folders = folders();
+    response.documentCount = AccountCounts::documents(*_db, *_keys, response.folders);
+    response.devices = DeviceRecords::list(*_db, *_keys);
+    for (const TrustedDevice &device : response.devices)
+        if (device.publicId == _deviceId)
+            response.currentDevice = device;
+    if (response.currentDevice.publicId.isEmpty())
+        throw AccountError::damagedDatabase();
+    response.messageCount = AccountCounts::messages(*_db);
+    return response;
+}
+
+AccountInfo AccountSession::account() const {
+    return AccountInfo{.address = _header.address, .name = _header.name};
+}
+
+AccountData AccountSession::accountData() const {
+    requireSignedIn();
+    return AccountData{.account = account(),
+                       .publicKey = QString::fromLatin1(_publicKey.toHex()),
+                       .deviceId = _deviceId};
+}
+
+std::vector<Summary> AccountSession::folders() const {
+    requireSignedIn();
+    return FolderTable::list(*_db, *_keys, FolderTable::Role::User);
+}
+
+Summary AccountSession::identityFolder() const {
+    requireSignedIn();
+    const std::vector<Summary> identity =
+        FolderTable::list(*_db, *_keys, FolderTable::Role::Identity);
+    if (identity.size() != 1)
+        throw AccountError::damagedDatabase();
+    return identity.front();
+}
+
+bool AccountSession::verify(const QString &password) const {
+    requireSignedIn();
+    const std::optional<SecureBuffer> key =
+        liveGeneration().unwrap(_header.address, SecureBuffer::fromText(password));
+    return key && _keys->isAccountKey(*key);
+}
+
+void AccountSession::changePassword(const QString &newPassword) {
+    requireSignedIn();
+    if (newPassword.isEmpty())
+        throw AccountError(QStringLiteral("The new password must not be empty."));
+    const KeyGeneration &live = liveGeneration();
+    AccountHeader changed = _header;
+    changed.generations = {KeyGeneration::wrap(_header.address, _keys->copyAccountKey(), _keyId,
+                                               live.cipher, live.kdf.algorithm,
+                                               SecureBuffer::fromText(newPassword))};
+    changed.save(AccountStore::headerPath(_directory));
+    _header = std::move(changed);
+}
+
+void AccountSession::changeCipher(const QString &password, Cipher cipher,
+                                  std::optional<KeyDerivation> kdf) {
+    requireSignedIn();
+    if (!verify(password))
+        throw AccountError::wrongPassword();
+    CipherChange(*this).run(password, cipher, kdf.value_or(keyDerivation()));
+}
+
+void AccountSession::compact() {
+    requireSignedIn();
+    _db->compact();
+}
+
+SyncResult AccountSession::rename(const QString &name) {
+    requireSignedIn();
+    if (name.trimmed().isEmpty())
+        throw AccountError(QStringLiteral("The account name must not be empty."));
+    AccountHeader changed = _header;
+    changed.name = name;
+    changed.save(AccountStore::headerPath(_directory));
+    _header = std::move(changed);
+    return SyncResult{};
+}
+
+void AccountSession::deleteAccount() {
+    requireSignedIn();
+    // Without its header the account is no longer listed, whatever happens
+    // to the rest of the folder.
+    if (!QFile::remove(AccountStore::headerPath(_directory)))
+        throw AccountError(QStringLiteral("The account could not be deleted."));
+    const QString directory = _directory;
+    _keys->wipe();
+    _db.reset();
+    QDir(directory).removeRecursively();
+    signOut();
+}
+
+} // namespace tvmcore

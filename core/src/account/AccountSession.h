@@ -1,0 +1,111 @@
+#pragma once
+
+#include "account/AccountHeader.h"
+#include "ffi/api/types/AccountData.h"
+#include "ffi/api/types/SignInResponse.h"
+#include "ffi/api/types/SyncResult.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tvmcore {
+
+class AccountDatabase;
+class AccountKeyring;
+class AccountLock;
+class AccountStore;
+
+// A signed-in account: its header, its open database, its keys and its
+// sign-in lock. Signing out (or destroying the session) wipes the keys,
+// closes the database and releases the lock. Calls run one at a time (the
+// account's strand); only the keyring and the database, both safe for it,
+// may be used beside them. Failures throw AccountError or CryptoError with
+// a sentence to show.
+class AccountSession {
+public:
+    // Null when the account is already signed in on this device (another
+    // window or another handle). A wrong password, an unknown address or a
+    // damaged account throw, and change nothing.
+    static std::unique_ptr<AccountSession> signIn(const AccountStore &store, const QString &address,
+                                                  const QString &password);
+
+    // What sign-in (and sign-up) answer. Servers are none until the account
+    // syncs with any.
+    SignInResponse response() const;
+
+    bool isSignedIn() const;
+    void signOut();
+
+    AccountInfo account() const;
+    AccountData accountData() const;
+    // The folders a person sees, in the order they were made.
+    std::vector<Summary> folders() const;
+    // The folder of the account's own keys: its cipher and key derivation
+    // are the account's.
+    Summary identityFolder() const;
+
+    // Whether `password` is the account password; constant-time.
+    bool verify(const QString &password) const;
+    // Re-wraps the account key under the new password with a new salt.
+    void changePassword(const QString &newPassword);
+    // New keys for the account and every folder, every stored value sealed
+    // again with `cipher`; the key derivation changes too when given.
+    void changeCipher(const QString &password, Cipher cipher, std::optional<KeyDerivation> kdf);
+    void compact();
+    // No servers to tell yet, so the sync result is empty.
+    SyncResult rename(const QString &name);
+    // Removes the account from this device; the session is signed out after.
+    void deleteAccount();
+
+    // For the parts of the core that store into the account.
+    const QString &directory() const { return _directory; }
+    std::shared_ptr<AccountDatabase> database() const;
+    std::shared_ptr<AccountKeyring> keyring() const;
+    // The key derivation of the live key, which new folders report.
+    KeyDerivation keyDerivation() const;
+
+    // A test seam: called after each durable step of a cipher change; a
+    // throw from it leaves the files as a crash at that point would.
+    enum class CipherChangeStep { HeaderPrepared, DatabaseCommitted, HeaderFinished };
+    void setCipherChangeCheckpoint(std::function<void(CipherChangeStep)> checkpoint) {
+        _checkpoint = std::move(checkpoint);
+    }
+
+    // The pieces of a freshly opened account; sign-in and sign-up build them.
+    struct Parts {
+        QString directory{};
+        AccountHeader header{};
+        QByteArray keyId{};
+        std::shared_ptr<AccountDatabase> db{};
+        std::shared_ptr<AccountKeyring> keys{};
+        std::unique_ptr<AccountLock> lock{};
+    };
+    explicit AccountSession(Parts parts);
+    ~AccountSession();
+    AccountSession(const AccountSession &) = delete;
+    AccountSession &operator=(const AccountSession &) = delete;
+
+private:
+    friend class CipherChange;
+
+    void requireSignedIn() const;
+    const KeyGeneration &liveGeneration() const;
+    void loadIdentity();
+
+    QString _directory;
+    AccountHeader _header;
+    QByteArray _keyId;
+    std::shared_ptr<AccountDatabase> _db;
+    std::shared_ptr<AccountKeyring> _keys;
+    std::unique_ptr<AccountLock> _lock;
+    QUuid _identityFolder;
+    QByteArray _publicKey;
+    QString _deviceId;
+    std::function<void(CipherChangeStep)> _checkpoint;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ffi/api/types/Summary.h"
+
+#include <vector>
+
+namespace tvmcore {
+
+class AccountDatabase;
+class AccountKeyring;
+
+// The folders of an account in its database: the summary's fields, the
+// name sealed with the account key and the folder's own key wrapped with it.
+// The identity folder holds the account's own keys and is never listed
+// among the folders a person sees.
+class FolderTable {
+public:
+    enum class Role { Identity, User };
+
+    static constexpr uint64_t kDefault = 1;
+    static constexpr uint64_t kArchive = 4;
+    static constexpr uint64_t kAuthenticator = 8;
+    static constexpr uint64_t kContacts = 16;
+    static constexpr uint64_t kNoSync = 128;
+
+    // The folders of one role in the order they were made.
+    static std::vector<Summary> list(const AccountDatabase &db, const AccountKeyring &keys,
+                                     Role role);
+    // A new folder with a fresh random key (kept in `keys`), sealed with the
+    // account's cipher. Run inside the caller's transaction.
+    static Summary insert(AccountDatabase &db, AccountKeyring &keys, Role role, const QString &name,
+                          uint64_t flags, KeyDerivation kdf);
+    // Unwraps every folder's key into `keys`; throws AccountError when one
+    // does not open.
+    static void loadKeys(const AccountDatabase &db, AccountKeyring &keys);
+};
+
+} // namespace tvmcore

@@ -1,0 +1,45 @@
+#include "account/KeyGeneration.h"
+
+#include "crypto/Aead.h"
+#include "crypto/PasswordKdf.h"
+
+#include <sodium.h>
+
+namespace tvmcore {
+
+QByteArray KeyGeneration::binding(const QString &address, const QByteArray &keyId) {
+    // The address ties the wrapped key to its account, the id to its generation.
+    return QByteArrayLiteral("tvm/account-key/") + address.toLatin1() + '/' + keyId;
+}
+
+QByteArray KeyGeneration::newKeyId() {
+    QByteArray id(kKeyIdBytes, Qt::Uninitialized);
+    randombytes_buf(id.data(), kKeyIdBytes);
+    return id;
+}
+
+KeyGeneration KeyGeneration::wrap(const QString &address, const SecureBuffer &accountKey,
+                                  QByteArray keyId, Cipher cipher, KeyDerivation algorithm,
+                                  const SecureBuffer &password) {
+    Aead::requireAvailable(cipher);
+    KeyGeneration generation;
+    generation.keyId = std::move(keyId);
+    generation.cipher = cipher;
+    generation.kdf = KdfParameters::fresh(algorithm);
+    const SecureBuffer wrappingKey = PasswordKdf::derive(generation.kdf, password);
+    generation.wrappedKey =
+        Aead::seal(cipher, wrappingKey, accountKey.view(), binding(address, generation.keyId));
+    return generation;
+}
+
+std::optional<SecureBuffer> KeyGeneration::unwrap(const QString &address,
+                                                  const SecureBuffer &password) const {
+    const SecureBuffer wrappingKey = PasswordKdf::derive(kdf, password);
+    std::optional<SecureBuffer> key =
+        Aead::open(cipher, wrappingKey, wrappedKey, binding(address, keyId));
+    if (key && key->size() != Aead::kKeyBytes)
+        return std::nullopt;
+    return key;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "crypto/KdfParameters.h"
+#include "crypto/SecureBuffer.h"
+#include "ffi/api/types/Cipher.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tvmcore {
+
+// One account key as the header keeps it: its id, the cipher of the account,
+// how the password becomes the key that wraps it, and the wrapped key. The
+// database records the id of the key its contents are sealed with, so of two
+// generations in a header the one that matches the database is the live one.
+class KeyGeneration {
+public:
+    static constexpr size_t kKeyIdBytes = 16;
+
+    QByteArray keyId;
+    Cipher cipher = Cipher::xChaCha20Poly1305;
+    KdfParameters kdf;
+    QByteArray wrappedKey;
+
+    // Wraps `accountKey` under `password` with fresh parameters of `algorithm`.
+    // Slow by design: runs the key derivation.
+    static KeyGeneration wrap(const QString &address, const SecureBuffer &accountKey,
+                              QByteArray keyId, Cipher cipher, KeyDerivation algorithm,
+                              const SecureBuffer &password);
+    static QByteArray newKeyId();
+
+    // The account key, or nothing when the password is not the one it was
+    // wrapped under (or the header was changed). Slow by design.
+    std::optional<SecureBuffer> unwrap(const QString &address, const SecureBuffer &password) const;
+
+private:
+    static QByteArray binding(const QString &address, const QByteArray &keyId);
+};
+
+} // namespace tvmcore

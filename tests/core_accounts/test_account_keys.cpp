@@ -1,0 +1,204 @@
+// Keys and ciphers: what binds a sealed value, cipher and key-derivation
+// changes, and their crash safety.
+#include "AccountTestSupport.h"
+
+#include "account/AccountHeader.h"
+#include "crypto/Aead.h"
+#include "crypto/KdfParameters.h"
+#include "crypto/PasswordKdf.h"
+
+namespace accounttest {
+namespace {
+
+TEST(SealedValues, OpenOnlyWhereAndHowTheyWereSealed) {
+    ASSERT_GE(sodium_init(), 0);
+    AccountKeyring keys(SecureBuffer::random(Aead::kKeyBytes), Cipher::xChaCha20Poly1305);
+    const QUuid folder = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    keys.addFolderKey(folder, Cipher::xChaCha20Poly1305, SecureBuffer::random(Aead::kKeyBytes));
+    keys.addFolderKey(other, Cipher::xChaCha20Poly1305, SecureBuffer::random(Aead::kKeyBytes));
+    const QString f = AccountKeyring::idText(folder);
+    const QString o = AccountKeyring::idText(other);
+    const QByteArray sealed = keys.seal(SealedFields::kSecretBody, f, QStringLiteral("s1"), "pin");
+
+    EXPECT_EQ(keys.open(SealedFields::kSecretBody, f, QStringLiteral("s1"), sealed).view(),
+              QByteArrayView("pin"));
+    const std::vector<std::function<void()>> misplaced{
+        [&] { keys.open(SealedFields::kSecretBody, f, QStringLiteral("s2"), sealed); },
+        [&] { keys.open(SealedFields::kSecretMeta, f, QStringLiteral("s1"), sealed); },
+        [&] { keys.open(SealedFields::kSecretBody, o, QStringLiteral("s1"), sealed); },
+        [&] {
+            QByteArray flipped = sealed;
+            flipped[flipped.size() - 1] = char(flipped.back() ^ 1);
+            keys.open(SealedFields::kSecretBody, f, QStringLiteral("s1"), flipped);
+        },
+    };
+    for (const auto &open : misplaced)
+        EXPECT_EQ(errorOf(open), QStringLiteral("A stored value of the account is damaged."));
+
+    keys.wipe();
+    EXPECT_EQ(errorOf([&] { keys.seal(SealedFields::kSecretBody, f, QStringLiteral("s1"), "x"); }),
+              QStringLiteral("The account is not signed in."));
+}
+
+TEST(SealedValues, AValueNeverOpensUnderTheOtherCipher) {
+    ASSERT_GE(sodium_init(), 0);
+    if (!Aead::isAvailable(Cipher::aesGcm256))
+        GTEST_SKIP() << "no AES instructions on this processor";
+    const SecureBuffer key = SecureBuffer::random(Aead::kKeyBytes);
+    const QByteArray sealed = Aead::seal(Cipher::aesGcm256, key, "value", "ad");
+    EXPECT_TRUE(Aead::open(Cipher::aesGcm256, key, sealed, "ad"));
+    EXPECT_FALSE(Aead::open(Cipher::xChaCha20Poly1305, key, sealed, "ad"));
+    EXPECT_EQ(errorOf([&] { Aead::seal(Cipher::x25519, key, "value", "ad"); }),
+              QStringLiteral("X25519 is not a cipher that can encrypt an account."));
+}
+
+TEST(KdfProfile, DefaultIsSlowAndTheFastProfileNeedsTheSetting) {
+    ASSERT_GE(sodium_init(), 0);
+    const QByteArray saved = qgetenv("TVM_KDF_PROFILE");
+    qunsetenv("TVM_KDF_PROFILE");
+    const KdfParameters standard = KdfParameters::fresh(KeyDerivation::argon2Id);
+    qputenv("TVM_KDF_PROFILE", "test");
+    const KdfParameters fast = KdfParameters::fresh(KeyDerivation::argon2Id);
+    if (saved.isNull())
+        qunsetenv("TVM_KDF_PROFILE");
+    else
+        qputenv("TVM_KDF_PROFILE", saved);
+
+    EXPECT_EQ(standard.opsLimit, crypto_pwhash_OPSLIMIT_MODERATE);
+    EXPECT_EQ(standard.memLimit, crypto_pwhash_MEMLIMIT_MODERATE);
+    EXPECT_LT(fast.memLimit, standard.memLimit);
+    EXPECT_NE(standard.salt, fast.salt);
+}
+
+TEST(KdfProfile, EachAlgorithmDependsOnPasswordAndSalt) {
+    ASSERT_GE(sodium_init(), 0);
+    for (KeyDerivation algorithm : tvm::enumValues<KeyDerivation>()) {
+        const KdfParameters parameters = KdfParameters::fresh(algorithm);
+        KdfParameters resalted = parameters;
+        resalted.salt = KdfParameters::fresh(algorithm).salt;
+        const SecureBuffer password = SecureBuffer::fromText(kPassword);
+        const SecureBuffer key = PasswordKdf::derive(parameters, password);
+        EXPECT_TRUE(key.equals(PasswordKdf::derive(parameters, password)));
+        EXPECT_FALSE(key.equals(PasswordKdf::derive(resalted, password)));
+        EXPECT_FALSE(key.equals(PasswordKdf::derive(parameters, SecureBuffer::fromText("x"))));
+    }
+}
+
+struct CipherCase {
+    const char *what;
+    Cipher cipher;
+    std::optional<KeyDerivation> kdf;
+};
+
+class CipherChangeTest : public AccountTest, public ::testing::WithParamInterface<CipherCase> {};
+
+TEST_P(CipherChangeTest, EveryValueStillOpensUnderTheNewCipher) {
+    const CipherCase change = GetParam();
+    if (!Aead::isAvailable(change.cipher))
+        GTEST_SKIP() << "cipher not available on this processor";
+    auto session = signUp();
+    const QString address = session->account().address;
+    const std::vector<Summary> before = session->folders();
+    std::vector<std::tuple<QUuid, QUuid, QByteArray>> secrets;
+    for (const Summary &folder : before)
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray body =
+                "secret " + QByteArray::number(i) + " of " + folder.name.toUtf8();
+            secrets.emplace_back(folder.id, addSecret(*session, folder.id, folder.name, body),
+                                 body);
+        }
+    const DocumentCount counts = session->response().documentCount;
+    const KeyDerivation kdf = change.kdf.value_or(KeyDerivation::argon2Id);
+
+    EXPECT_EQ(
+        errorOf([&] { session->changeCipher(QStringLiteral("wrong"), change.cipher, change.kdf); }),
+        QStringLiteral("The password is not correct."));
+    session->changeCipher(kPassword, change.cipher, change.kdf);
+    // Still signed in, on the new keys.
+    EXPECT_EQ(readBody(*session, std::get<0>(secrets[0]), std::get<1>(secrets[0])),
+              std::get<2>(secrets[0]));
+    session->signOut();
+
+    auto again = AccountSession::signIn(store(), address, kPassword);
+    ASSERT_TRUE(again);
+    const std::vector<Summary> after = again->folders();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].flags, before[i].flags);
+        EXPECT_EQ(after[i].cipher, change.cipher);
+        EXPECT_EQ(after[i].kdf, kdf);
+    }
+    EXPECT_EQ(again->identityFolder().cipher, change.cipher);
+    EXPECT_EQ(again->identityFolder().kdf, kdf);
+    for (const auto &[folder, id, body] : secrets)
+        EXPECT_EQ(readBody(*again, folder, id), body);
+    EXPECT_EQ(again->response().documentCount, counts);
+    EXPECT_EQ(again->accountData().account.address, address);
+    EXPECT_TRUE(again->verify(kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CipherChangeTest,
+    ::testing::Values(CipherCase{"AesKeepKdf", Cipher::aesGcm256, std::nullopt},
+                      CipherCase{"XChaChaBalloon", Cipher::xChaCha20Poly1305,
+                                 KeyDerivation::balloonHash},
+                      CipherCase{"AesBalloon", Cipher::aesGcm256, KeyDerivation::balloonHash}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(AccountTest, X25519IsRefusedAndNothingChanges) {
+    auto session = signUp();
+    const QString header = AccountStore::headerPath(session->directory());
+    const QByteArray before = readAll(header);
+    EXPECT_EQ(errorOf([&] { session->changeCipher(kPassword, Cipher::x25519, std::nullopt); }),
+              QStringLiteral("X25519 is not a cipher that can encrypt an account."));
+    EXPECT_EQ(readAll(header), before);
+    EXPECT_EQ(session->folders().at(0).cipher, Cipher::xChaCha20Poly1305);
+}
+
+struct SimulatedCrash {};
+
+struct CrashCase {
+    const char *what;
+    AccountSession::CipherChangeStep step;
+    KeyDerivation expectedKdf;
+};
+
+class InterruptedCipherChange : public AccountTest,
+                                public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(InterruptedCipherChange, AccountOpensInTheOldOrTheNewState) {
+    auto session = signUp();
+    const QString address = session->account().address;
+    const QUuid folder = session->folders().at(0).id;
+    const QUuid secret = addSecret(*session, folder, QStringLiteral("label"), "body");
+    session->setCipherChangeCheckpoint([step = GetParam().step](auto reached) {
+        if (reached == step)
+            throw SimulatedCrash{};
+    });
+    EXPECT_THROW(
+        session->changeCipher(kPassword, Cipher::xChaCha20Poly1305, KeyDerivation::balloonHash),
+        SimulatedCrash);
+    session.reset(); // the process is gone
+
+    auto again = AccountSession::signIn(store(), address, kPassword);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->folders().at(0).kdf, GetParam().expectedKdf);
+    EXPECT_EQ(readBody(*again, folder, secret), QByteArray("body"));
+    // Sign-in tidied the header down to the live generation.
+    EXPECT_EQ(AccountHeader::load(AccountStore::headerPath(again->directory())).generations.size(),
+              1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InterruptedCipherChange,
+    ::testing::Values(CrashCase{"BeforeCommit", AccountSession::CipherChangeStep::HeaderPrepared,
+                                KeyDerivation::argon2Id},
+                      CrashCase{"AfterCommit", AccountSession::CipherChangeStep::DatabaseCommitted,
+                                KeyDerivation::balloonHash}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace
+} // namespace accounttest
