@@ -3,9 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "ffi/CoreLib.h"
-#include "ffi/CoreLibApiImpl.h"
-#include "ffi/CoreLibHandle.h"
-#include "ffi/codec/ValueCodec.h"
+#include "ffi/api/application/ApplicationImpl.h"
 #include "model/AutoLock.h"
 #include "model/ThemeManager.h"
 #include "model/preferences/AccountPreferences.h"
@@ -34,18 +32,6 @@ QCoro::Task<void> initialiseBridge() {
     co_await ready;
 }
 
-// The core library's application object on a documents folder (call 5).
-std::shared_ptr<CoreLibHandle> openApplication(const QString &documents) {
-    CoreLibCallTask<std::shared_ptr<CoreLibHandle>> task;
-    task.callId = 5;
-    task.hasErrorDecoder = false;
-    task.writeArguments = [documents](WireWriter &writer) { tvm::wire::write(writer, documents); };
-    task.decodeResult = [](WireReader &reader) {
-        return std::make_shared<CoreLibHandle>(reader, QStringLiteral("Application"));
-    };
-    return CoreLib::api().executor().executeSync(task);
-}
-
 } // namespace
 
 class PreferencesCoreTest : public QObject {
@@ -54,7 +40,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(_documents.isValid());
         finish(initialiseBridge());
-        _application = openApplication(_documents.path());
+        _application = ApplicationImpl::create(_documents.path());
         QVERIFY(!_application->isReleased());
     }
 
@@ -138,7 +124,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir _documents;
-    std::shared_ptr<CoreLibHandle> _application;
+    std::shared_ptr<ApplicationImpl> _application;
 };
 
 QTEST_MAIN(PreferencesCoreTest)

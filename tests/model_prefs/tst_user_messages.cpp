@@ -1,6 +1,6 @@
 // The signed-in account's folders, system messages and their counts, running
 // transfers, and the messages that the application writes itself.
-#include "FakeAccountMessages.h"
+#include "FakeMessageAccount.h"
 #include "ModelTestSupport.h"
 
 #include "app/NoDefaultSummary.h"
@@ -70,12 +70,20 @@ struct RecordingList : AnimatedListState {
 // A message manager over an in-memory account, with the transfers page's
 // list mounted.
 struct Messages {
-    FakeAccountMessages account;
+    FakeMessageAccount account;
     ListKeyRegistry lists;
     RecordingList page;
     MessageManager manager{account, lists};
 
     Messages() { lists.attach(ListKey::transfersProgressList, &page); }
+
+    // The streams that the manager opened.
+    FakeCoreStream<SysMessageCount> &counts() {
+        return account.feed<SysMessageCount>(QStringLiteral("startSystemMessages"));
+    }
+    FakeCoreStream<InflightNotification> &transfers() {
+        return account.feed<InflightNotification>(QStringLiteral("startPollingTransfers"));
+    }
 };
 
 } // namespace
@@ -151,7 +159,7 @@ private Q_SLOTS:
 
         finish(messages.manager.insertMessage("urn:a", message("A")));
         finish(messages.manager.insertMessage("urn:b", message("B")));
-        QCOMPARE(messages.account.calls,
+        QCOMPARE(messages.account.messageCalls,
                  (QStringList{"insert urn:a", "load", "insert urn:b", "load"}));
         QCOMPARE(list.messages().size(), 2);
 
@@ -162,9 +170,9 @@ private Q_SLOTS:
         messages.account.stored.emplace_back("urn:a", message("A again"));
         finish(messages.manager.loadMessages());
         QCOMPARE(list.messages().size(), 3);
-        messages.account.calls.clear();
+        messages.account.messageCalls.clear();
         finish(messages.manager.deleteMessage("urn:a"));
-        QCOMPARE(messages.account.calls, QStringList{"delete urn:a"});
+        QCOMPARE(messages.account.messageCalls, QStringList{"delete urn:a"});
         QCOMPARE(list.messages().size(), 1);
         QCOMPARE(list.messages().first().first, QStringLiteral("urn:b"));
 
@@ -191,20 +199,20 @@ private Q_SLOTS:
         QVERIFY(!count.hasMessages());
 
         messages.manager.startListening();
-        messages.account.counts.push(SysMessageCount{1, 1, 0, 0, 1}); // buffered until listened
+        messages.counts().event(SysMessageCount{1, 1, 0, 0, 1}); // buffered until listened
         QTRY_COMPARE(spy.count(), 1);
         QVERIFY(count.hasMessages());
-        messages.account.counts.push(SysMessageCount{0, 0, 0, 0, 0});
+        messages.counts().event(SysMessageCount{0, 0, 0, 0, 0});
         QCOMPARE(spy.count(), 2);
         QVERIFY(!count.hasMessages());
-        messages.account.counts.push(SysMessageCount{2, 0, 0, 0, 0});
+        messages.counts().event(SysMessageCount{2, 0, 0, 0, 0});
         QCOMPARE(count.current().total, 2u);
 
         messages.manager.startTransfers();
-        QVERIFY(messages.account.counts.active() && messages.account.transfers.active());
+        QVERIFY(messages.counts().listening() && messages.transfers().listening());
         messages.manager.stopListening();
-        QVERIFY(!messages.account.counts.active() && !messages.account.transfers.active());
-        messages.account.counts.push(SysMessageCount{5, 5, 5, 0, 0});
+        QVERIFY(!messages.counts().listening() && !messages.transfers().listening());
+        messages.counts().event(SysMessageCount{5, 5, 5, 0, 0});
         QCOMPARE(count.current().total, 2u);
         QCOMPARE(spy.count(), 3);
     }
@@ -306,12 +314,12 @@ private Q_SLOTS:
         Messages messages;
         messages.manager.setTransferDoneDelay(std::chrono::milliseconds(20));
         messages.manager.startTransfers();
-        messages.account.transfers.push(InflightNotification_TransferAdded{
+        messages.transfers().event(InflightNotification_TransferAdded{
             10, 1, "https://sync.example", "a.txt", TransferOperation(TransferOperation_Delete{})});
-        messages.account.transfers.push(InflightNotification_TransferAdded{
+        messages.transfers().event(InflightNotification_TransferAdded{
             11, 2, "https://sync.example", "b.txt", TransferOperation(TransferOperation_Delete{})});
         QTRY_COMPARE(messages.manager.progress().transfers().size(), 2);
-        messages.account.transfers.push(InflightNotification_TransferDone{10, 1});
+        messages.transfers().event(InflightNotification_TransferDone{10, 1});
         QCOMPARE(messages.manager.progress().transfers().size(), 2); // not yet
         QTRY_COMPARE(messages.manager.progress().transfers().size(), 1);
         QCOMPARE(messages.manager.progress().transfers().first()->requestId(), 2u);
@@ -377,8 +385,8 @@ private Q_SLOTS:
                           synced("https://b.example"), failed("https://d.example", "")};
 
         builder.onMaybeSyncError(messages.manager, result, servers);
-        QTRY_COMPARE(messages.account.calls.size(), 6);
-        QCOMPARE(messages.account.calls,
+        QTRY_COMPARE(messages.account.messageCalls.size(), 6);
+        QCOMPARE(messages.account.messageCalls,
                  (QStringList{"insert urn:tvm:sync:https://a.example", "load",
                               "insert urn:tvm:sync:https://d.example", "load",
                               "delete urn:tvm:sync:https://b.example",
@@ -396,9 +404,9 @@ private Q_SLOTS:
         QCOMPARE(messages.manager.systemMessages().messages().size(), 2);
 
         // A later sync that succeeds everywhere clears every server's message.
-        messages.account.calls.clear();
+        messages.account.messageCalls.clear();
         builder.onMaybeSyncError(messages.manager, SyncResult{}, servers);
-        QTRY_COMPARE(messages.account.calls.size(), 3);
+        QTRY_COMPARE(messages.account.messageCalls.size(), 3);
         QCOMPARE(messages.manager.systemMessages().messages().size(), 1); // d is no server now
     }
 

@@ -1,13 +1,14 @@
 #include "model/user/MessageManager.h"
 
 #include "ffi/api/types/Union.h"
+#include "ffi/api/user/AccountUser.h"
 #include "model/ListKeyRegistry.h"
-#include "model/ports/AccountMessages.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QTimer>
 
-MessageManager::MessageManager(AccountMessages &account, ListKeyRegistry &lists)
+MessageManager::MessageManager(AccountUser &account, ListKeyRegistry &lists)
     : _account(account), _lists(lists), _progress(lists) {}
 
 MessageManager::~MessageManager() = default;
@@ -73,7 +74,8 @@ void MessageManager::transferDone(uint64_t requestId) {
 
 QCoro::Task<void> MessageManager::loadMessages() {
     const QPointer<SystemMessagesNotifier> alive(&_systemMessages);
-    std::vector<AccountMessages::StoredMessage> stored = co_await _account.loadMessages();
+    QFuture<std::vector<std::pair<QString, SysMessage>>> reply = _account.loadMessages();
+    std::vector<std::pair<QString, SysMessage>> stored = co_await reply;
     if (!alive)
         co_return;
     _systemMessages.setMessages(QList<SystemMessagesNotifier::Entry>(
@@ -82,7 +84,8 @@ QCoro::Task<void> MessageManager::loadMessages() {
 
 QCoro::Task<void> MessageManager::insertMessage(QString key, SysMessage message) {
     const QPointer<SystemMessagesNotifier> alive(&_systemMessages);
-    co_await _account.insertMessage(key, std::move(message));
+    QFuture<void> inserted = _account.insertMessage(key, message);
+    co_await inserted;
     if (!alive)
         co_return;
     co_await loadMessages();
@@ -90,14 +93,16 @@ QCoro::Task<void> MessageManager::insertMessage(QString key, SysMessage message)
 
 QCoro::Task<void> MessageManager::deleteMessage(QString key) {
     const QPointer<SystemMessagesNotifier> alive(&_systemMessages);
-    co_await _account.deleteMessage(key);
+    QFuture<void> deleted = _account.deleteMessage(key);
+    co_await deleted;
     if (alive)
         _systemMessages.deleteMessage(key);
 }
 
 QCoro::Task<void> MessageManager::markMessageRead(QString key) {
     const QPointer<SystemMessagesNotifier> alive(&_systemMessages);
-    co_await _account.markMessageRead(key);
+    QFuture<void> marked = _account.markMessageRead(key);
+    co_await marked;
     if (!alive)
         co_return;
     co_await loadMessages();
@@ -105,7 +110,8 @@ QCoro::Task<void> MessageManager::markMessageRead(QString key) {
 
 QCoro::Task<void> MessageManager::clearMessages() {
     const QPointer<SystemMessagesNotifier> alive(&_systemMessages);
-    co_await _account.clearMessages();
+    QFuture<void> cleared = _account.clearMessages();
+    co_await cleared;
     if (alive)
         _systemMessages.setMessages({});
 }

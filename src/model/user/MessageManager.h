@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-class AccountMessages;
+class AccountUser;
 class ListKeyRegistry;
 
 // The signed-in account's messages hub: the message counts that the core
@@ -25,7 +25,8 @@ class MessageManager {
 public:
     using Row = ProgressMessagesNotifier::Row;
 
-    explicit MessageManager(AccountMessages &account, ListKeyRegistry &lists);
+    // The account must outlive the manager (the user model holds both).
+    MessageManager(AccountUser &account, ListKeyRegistry &lists);
     ~MessageManager();
     MessageManager(const MessageManager &) = delete;
     MessageManager &operator=(const MessageManager &) = delete;
@@ -69,7 +70,7 @@ public:
     QCoro::Task<void> clearMessages();
 
 private:
-    AccountMessages &_account;
+    AccountUser &_account;
     ListKeyRegistry &_lists;
     MessagesCountNotifier _count;
     SystemMessagesNotifier _systemMessages;
