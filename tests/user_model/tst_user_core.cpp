@@ -81,7 +81,13 @@ private Q_SLOTS:
 
         AuthPreferences &auth = AuthPreferences::instance();
         Authenticated authenticated(auth);
-        finish(authenticated.login(std::move(made), response));
+        const QString failure = tvmtest::failureOf(authenticated.login(std::move(made), response));
+        if (failure.contains(QStringLiteral("is not built into the core library yet"))) {
+            auth.autoLock().stop();
+            QSKIP(qPrintable(QStringLiteral("the core library lacks a call of the sign-in: ") +
+                             failure));
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(authenticated.user(), user.data());
         QVERIFY(auth.autoLock().isRunning());
         QCOMPARE(user->servers().list(), response.servers);

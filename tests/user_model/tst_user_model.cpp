@@ -107,7 +107,8 @@ private Q_SLOTS:
         QVERIFY(authenticated.isNotSignedIn());
         QVERIFY(!auth.autoLock().isRunning());
 
-        loaded->addResult({{QStringLiteral("urn:a"), SysMessage{}}});
+        loaded->addResult(
+            std::vector<std::pair<QString, SysMessage>>{{QStringLiteral("urn:a"), SysMessage{}}});
         loaded->finish();
         QTRY_VERIFY(login->done);
         QVERIFY2(!login->failed(), qPrintable(login->error));
@@ -219,8 +220,9 @@ private Q_SLOTS:
         QCOMPARE(f.account->callsTo("loadDocumentCount").size(), size_t(0));
         QCOMPARE(user.label(), QStringLiteral("Alice on the road"));
         QCOMPARE(renamed.count(), 1);
-        QCOMPARE(animated.removed, QList<int>{1});
+        // In the order of the changes: Beta joins before Gone leaves.
         QCOMPARE(animated.added, QList<int>{1});
+        QCOMPARE(animated.removed, QList<int>{2});
 
         // The same name again renames nothing.
         f.account->answer("loadAccountData", accountData(QStringLiteral("Alice on the road")));
@@ -276,9 +278,8 @@ private Q_SLOTS:
         UserFixture f;
         User &user = signedIn(f);
         user.folders().setSelected(workFolder);
-        f.account->answer("loadFolders",
-                          std::vector<Summary>(UserFixture::standardFolders().begin(),
-                                               UserFixture::standardFolders().end()));
+        const QList<Summary> same = UserFixture::standardFolders();
+        f.account->answer("loadFolders", std::vector<Summary>(same.begin(), same.end()));
         finish(user.handleSyncResult(SyncResult{{okResult(serverA, merged(1))}}));
         QVERIFY(f.navigator.visited.isEmpty());
 
@@ -295,8 +296,9 @@ private Q_SLOTS:
         user.servers().setList({Origin{serverA, serverA}, Origin{serverB, serverB},
                                 Origin{QStringLiteral("file:///c"), QStringLiteral("file:///c")}});
         f.account->calls.clear();
-        finish(user.handleSyncResult(SyncResult{
-            {errResult(serverA, QStringLiteral(" SERVER OFFLINE ")), okResult(serverB)}}));
+        finish(user.handleSyncResult(
+            SyncResult{{errResult(serverA, QStringLiteral(" SERVER OFFLINE ")),
+                        okResult(serverB, merged(0))}}));
         QTRY_COMPARE(f.account->callsTo("deleteMessage").size(), size_t(2));
         QTRY_COMPARE(f.account->callsTo("insertMessage").size(), size_t(1));
         const auto inserted = f.account->callsTo("insertMessage")[0];
@@ -304,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(inserted.argument<SysMessage>(1).content, QStringLiteral("Server offline"));
         QCOMPARE(f.account->callsTo("deleteMessage")[0].argument<QString>(0),
                  QStringLiteral("urn:tvm:sync:") + serverB);
-        // A failed server's merge is never looked at.
+        // Only the merge of the server that synced is applied.
         QCOMPARE(f.account->callsTo("loadAccountData").size(), size_t(1));
     }
 
