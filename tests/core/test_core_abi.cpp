@@ -134,8 +134,10 @@ QByteArray CoreAbi::firstLog;
 TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18, 25,  26,  27,  28,  29,
-                                  30, 31, 51, 52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134};
+    const std::set<int32_t> built{1,   2,   3,   4,   5,   6,   9,   11,  17,  18, 25, 26, 27,
+                                  28,  29,  30,  31,  51,  52,  53,  55,  56,  58, 59, 60, 65,
+                                  74,  81,  83,  84,  87,  88,  92,  93,  94,  95, 97, 99, 102,
+                                  108, 109, 115, 116, 117, 118, 122, 123, 127, 134};
     std::vector<int64_t> ports;
 
     for (const int32_t id : allCallIds()) {
@@ -177,7 +179,10 @@ TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
-            EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            // A built stream of an account that is not signed in says so.
+            if (!built.contains(id)) {
+                EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            }
         } else if (!built.contains(id)) {
             EXPECT_NE(reply->action, CORELIB_ACTION_SUCCESS);
             EXPECT_TRUE(reply->text().contains("not built")) << reply->text().toStdString();
