@@ -204,8 +204,9 @@ TEST_F(AuditCalls, RecordTypesTimesAndIdsNeverNamesOrValues) {
         const QStringList keys = record.keys();
         EXPECT_TRUE(keys == QStringList({"time", "type"}) ||
                     keys == QStringList({"data", "time", "type"}));
-        if (record.contains("data"))
+        if (record.contains("data")) {
             EXPECT_EQ(record.value("data").toObject(), QJsonObject({{"vault", folderId}}));
+        }
     }
     EXPECT_EQ(records.at(3).value("data").toObject().value("vault").toString(), folderId);
 
