@@ -9,6 +9,7 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "tools/ToolCalls.h"
 
 namespace tvmcore {
 
@@ -17,6 +18,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAccountCalls(calls);
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
+    registerToolCalls(calls);
     registerFolderCalls(calls);
     registerEventLogCalls(calls);
     registerMessageCalls(calls);
