@@ -4,6 +4,7 @@
 #include "app/ApplicationCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "secrets/SecretCalls.h"
 
 namespace tvmcore {
 
@@ -12,6 +13,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAccountCalls(calls);
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
+    registerSecretCalls(calls);
 }
 
 } // namespace tvmcore
