@@ -134,8 +134,9 @@ QByteArray CoreAbi::firstLog;
 TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18, 25,  26,  27,  28,  29,
-                                  30, 31, 51, 52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134};
+    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,   9,   11,  17,  18,  25,  26,  27, 28,
+                                  29, 30, 31, 48, 51, 52,  55,  57,  58,  61,  63,  64,  72, 74,
+                                  83, 88, 96, 98, 99, 104, 108, 116, 117, 118, 131, 132, 134};
     std::vector<int64_t> ports;
 
     for (const int32_t id : allCallIds()) {
@@ -177,7 +178,11 @@ TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
-            EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            if (built.contains(id)) {
+                EXPECT_FALSE(event->text().contains("not built")) << event->text().toStdString();
+            } else {
+                EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            }
         } else if (!built.contains(id)) {
             EXPECT_NE(reply->action, CORELIB_ACTION_SUCCESS);
             EXPECT_TRUE(reply->text().contains("not built")) << reply->text().toStdString();

@@ -17,8 +17,8 @@ void FileIntake::take(Secret &secret, const std::function<void(const QString &)>
             FileStore::Incoming incoming = _store.encrypt(source, key, keepGoing);
             file.checksum = incoming.checksum();
             file.size = incoming.size();
-            _taken.insert_or_assign(incoming.name(),
-                                    Taken{.file = std::move(incoming), .key = std::move(key)});
+            const QString name = incoming.name();
+            _taken.insert_or_assign(name, Taken{.file = std::move(incoming), .key = std::move(key)});
         }
         file.path.reset();
     });
