@@ -6,7 +6,3 @@
 CoreLibApiImpl::CoreLibApiImpl(std::shared_ptr<const CoreLibExports> exports,
                                std::shared_ptr<CoreLibWire> wire)
     : _exports(std::move(exports)), _wire(std::move(wire)), _executor(_exports) {}
-
-QFuture<void> CoreLibApiImpl::apiApplicationInitApp() {
-    return _executor.executeAsync(CoreLibCallTask<void>{6, {}, {}, false});
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/CoreLibApi.h"
 #include "ffi/CoreLibExecutor.h"
 
 #include <QFuture>
@@ -9,10 +10,11 @@
 class CoreLibExports;
 class CoreLibWire;
 
-// The bridge object through which every numbered call is made: the call
-// executor, the generic export table and the per-handle-type exports, all
-// over the one opened core library. Reached only through CoreLib::api().
-class CoreLibApiImpl {
+// The bridge object through which every numbered call is made: the
+// operations of CoreLibApi over the call executor, the generic export table
+// and the per-handle-type exports, all over the one opened core library.
+// Reached only through CoreLib::api().
+class CoreLibApiImpl : public CoreLibApi {
 public:
     CoreLibApiImpl(std::shared_ptr<const CoreLibExports> exports,
                    std::shared_ptr<CoreLibWire> wire);
@@ -20,10 +22,6 @@ public:
     CoreLibExecutor &executor() { return _executor; }
     const CoreLibExports &exports() const { return *_exports; }
     const std::shared_ptr<CoreLibWire> &wire() const { return _wire; }
-
-    // Call 6: the core library's own initialiser. No arguments, no result,
-    // and no error decoder.
-    QFuture<void> apiApplicationInitApp();
 
 private:
     std::shared_ptr<const CoreLibExports> _exports;

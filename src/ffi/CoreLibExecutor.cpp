@@ -89,12 +89,13 @@ void CoreLibExecutor::dispatchSync(int32_t callId, const ArgumentWriter &writeAr
     CoreLibReply::decodeSingle(reply.data, reply.len, hasErrorDecoder, onSuccess);
 }
 
-void CoreLibExecutor::startStream(int32_t callId, const ArgumentWriter &writeArguments) {
+void CoreLibExecutor::startStream(int32_t callId, const ArgumentWriter &writeArguments,
+                                  bool hasErrorDecoder) {
     // Nobody waits for the start call; its failure can only go to the
     // application's handler of uncaught errors.
-    dispatchAsync(callId, writeArguments, [](const QByteArray &reply) {
+    dispatchAsync(callId, writeArguments, [hasErrorDecoder](const QByteArray &reply) {
         try {
-            CoreLibReply::decodeSingle(reply, true, {});
+            CoreLibReply::decodeSingle(reply, hasErrorDecoder, {});
         } catch (...) {
             CoreLibUncaught::report(std::current_exception());
         }

@@ -49,7 +49,8 @@ public:
                        CoreLibPorts::Handler onReply);
     void dispatchSync(int32_t callId, const ArgumentWriter &writeArguments, bool hasErrorDecoder,
                       const CoreLibReply::Decoder &onSuccess);
-    void startStream(int32_t callId, const ArgumentWriter &writeArguments);
+    void startStream(int32_t callId, const ArgumentWriter &writeArguments,
+                     bool hasErrorDecoder = true);
 
 private:
     std::shared_ptr<const CoreLibExports> _exports;
@@ -103,6 +104,8 @@ template <typename E> CoreStream<E> CoreLibExecutor::executeStream(CoreLibStream
     state->setPort(sink);
     CoreStream<E> stream(state);
     // On failure the stream is dropped unlistened, which closes the sink.
-    startStream(task.callId, [&](WireWriter &writer) { task.writeArguments(writer, sink); });
+    startStream(
+        task.callId, [&](WireWriter &writer) { task.writeArguments(writer, sink); },
+        task.startHasErrorDecoder);
     return stream;
 }

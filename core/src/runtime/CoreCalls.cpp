@@ -5,6 +5,7 @@
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
 #include "secrets/SecretCalls.h"
+#include "tools/ToolCalls.h"
 
 namespace tvmcore {
 
@@ -14,6 +15,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
     registerSecretCalls(calls);
+    registerToolCalls(calls);
 }
 
 } // namespace tvmcore
