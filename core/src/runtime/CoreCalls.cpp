@@ -4,6 +4,7 @@
 #include "app/ApplicationCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
 
 namespace tvmcore {
@@ -14,6 +15,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
     registerToolCalls(calls);
+    registerSecretCalls(calls);
 }
 
 } // namespace tvmcore
