@@ -113,10 +113,11 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
     void *account = core.newAccount();
     void *pairing = core.newPairing();
     // What the core builds so far; every other described call must say so.
-    const std::set<int32_t> built{1,  2,  3,  4,   5,   6,   9,   11,  12,  16,  17,  18, 21, 22,
-                                  23, 24, 25, 26,  27,  28,  29,  30,  31,  32,  36,  37, 38, 39,
-                                  40, 48, 51, 52,  55,  57,  58,  61,  63,  64,  72,  74, 83, 88,
-                                  96, 98, 99, 104, 108, 116, 117, 118, 131, 132, 134, 135};
+    const std::set<int32_t> built{
+        1,  2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  21,  22,  23,  24, 25, 26, 27,
+        28, 29,  30,  31,  32,  36,  37,  38,  39,  40,  48,  51,  52,  53,  55,  56, 57, 58, 59,
+        60, 61,  63,  64,  65,  72,  74,  81,  83,  84,  87,  88,  92,  93,  94,  95, 96, 97, 98,
+        99, 102, 104, 108, 109, 115, 116, 117, 118, 122, 123, 127, 131, 132, 134, 135};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -169,9 +170,14 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
+<<<<<<< HEAD
             if (built.contains(id)) {
                 EXPECT_FALSE(event->text().contains("not built")) << event->text().toStdString();
             } else {
+=======
+            // A built stream of an account that is not signed in says so.
+            if (!built.contains(id)) {
+>>>>>>> folders
                 EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
             }
         } else if (!built.contains(id)) {

@@ -2,6 +2,11 @@
 
 #include "account/AccountCalls.h"
 #include "app/ApplicationCalls.h"
+#include "audit/AuditCalls.h"
+#include "eventlog/EventLogCalls.h"
+#include "folders/FolderCalls.h"
+#include "messages/IdleStreamCalls.h"
+#include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
 #include "secrets/SecretCalls.h"
@@ -16,6 +21,11 @@ void registerCoreCalls(CallRegistry &calls) {
     registerPreferenceCalls(calls);
     registerToolCalls(calls);
     registerSecretCalls(calls);
+    registerFolderCalls(calls);
+    registerEventLogCalls(calls);
+    registerMessageCalls(calls);
+    registerIdleStreamCalls(calls);
+    registerAuditCalls(calls);
 }
 
 } // namespace tvmcore
