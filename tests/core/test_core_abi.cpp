@@ -170,14 +170,11 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
-<<<<<<< HEAD
+            // A built stream of an account that is not signed in says so, but
+            // never that it is unbuilt.
             if (built.contains(id)) {
                 EXPECT_FALSE(event->text().contains("not built")) << event->text().toStdString();
             } else {
-=======
-            // A built stream of an account that is not signed in says so.
-            if (!built.contains(id)) {
->>>>>>> folders
                 EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
             }
         } else if (!built.contains(id)) {
