@@ -18,7 +18,8 @@ void FileIntake::take(Secret &secret, const std::function<void(const QString &)>
             file.checksum = incoming.checksum();
             file.size = incoming.size();
             const QString name = incoming.name();
-            _taken.insert_or_assign(name, Taken{.file = std::move(incoming), .key = std::move(key)});
+            _taken.insert_or_assign(name,
+                                    Taken{.file = std::move(incoming), .key = std::move(key)});
         }
         file.path.reset();
     });

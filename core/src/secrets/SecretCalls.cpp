@@ -6,10 +6,10 @@
 #include "crypto/CryptoError.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
+#include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/Summary.h"
-#include "ffi/codec/ValueCodec.h"
 #include "files/FileError.h"
 #include "secrets/SecretChangeStream.h"
 #include "secrets/SecretFiles.h"
@@ -19,6 +19,8 @@
 
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 // The account's and the files' own failures are sentences for the person;
 // they travel as the call's error.
@@ -42,15 +44,8 @@ CallHandler secretCall(CallHandler handler) {
     };
 }
 
-using ChangeHandler = std::function<void(CallContext &ctx, SecretChangeStream &stream)>;
-
-StreamHandler changeStream(ChangeHandler handler) {
-    return [handler = std::move(handler)](CallContext &ctx) {
-        translated([&] {
-            SecretChangeStream stream(ctx);
-            handler(ctx, stream);
-        });
-    };
+StreamHandler changeStream(StreamHandler handler) {
+    return [handler = std::move(handler)](CallContext &ctx) { translated([&] { handler(ctx); }); };
 }
 
 // A folder a person keeps secrets in; the account's own folder is not one.
@@ -63,10 +58,9 @@ void requireUserFolder(const AccountSession &session, const QUuid &folderId) {
 
 void registerChanges(CallRegistry &calls) {
     // createSecret
-    calls.addStream(57, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-                        const auto folder = tvm::wire::read<Summary>(ctx.args());
-                        const auto meta = tvm::wire::read<SecretMeta>(ctx.args());
-                        auto secret = tvm::wire::read<Secret>(ctx.args());
+    calls.addStream(57, changeStream([](CallContext &ctx) {
+                        auto [account, sink, folder, meta, secret] = decodeCallArgs<Call<57>>(ctx);
+                        SecretChangeStream stream(*account, *sink);
                         stream.takeFiles(secret);
                         stream.commit([&](SecretEditor &editor) {
                             return editor.create(folder.id, meta, std::move(secret),
@@ -75,36 +69,35 @@ void registerChanges(CallRegistry &calls) {
                     }));
 
     // updateSecret: the destination only when the secret changes folder.
-    calls.addStream(
-        132, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-            const auto folder = tvm::wire::read<Summary>(ctx.args());
-            const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-            const auto meta = tvm::wire::read<SecretMeta>(ctx.args());
-            auto secret = tvm::wire::read<std::optional<Secret>>(ctx.args());
-            const auto destination = tvm::wire::read<std::optional<Summary>>(ctx.args());
-            if (secret)
-                stream.takeFiles(*secret);
-            stream.commit([&](SecretEditor &editor) {
-                return editor.update(folder.id, secretId, meta, std::move(secret),
-                                     destination ? std::optional(destination->id) : std::nullopt,
-                                     stream.intake());
-            });
-        }));
+    calls.addStream(132, changeStream([](CallContext &ctx) {
+                        auto [account, sink, folder, secretId, meta, secret, destination] =
+                            decodeCallArgs<Call<132>>(ctx);
+                        SecretChangeStream stream(*account, *sink);
+                        if (secret)
+                            stream.takeFiles(*secret);
+                        stream.commit([&](SecretEditor &editor) {
+                            return editor.update(folder.id, secretId, meta, std::move(secret),
+                                                 destination ? std::optional(destination->id)
+                                                             : std::nullopt,
+                                                 stream.intake());
+                        });
+                    }));
 
     // moveSecret
-    calls.addStream(98, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-                        const auto from = tvm::wire::read<Summary>(ctx.args());
-                        const auto to = tvm::wire::read<Summary>(ctx.args());
-                        const auto secretId = tvm::wire::read<QUuid>(ctx.args());
+    calls.addStream(98, changeStream([](CallContext &ctx) {
+                        const auto [account, sink, from, to, secretId] =
+                            decodeCallArgs<Call<98>>(ctx);
+                        SecretChangeStream stream(*account, *sink);
                         stream.commit([&](SecretEditor &editor) {
                             return editor.move(from.id, to.id, secretId);
                         });
                     }));
 
     // archiveSecret
-    calls.addStream(48, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-                        const auto folder = tvm::wire::read<Summary>(ctx.args());
-                        const auto secretId = tvm::wire::read<QUuid>(ctx.args());
+    calls.addStream(48, changeStream([](CallContext &ctx) {
+                        const auto [account, sink, folder, secretId] =
+                            decodeCallArgs<Call<48>>(ctx);
+                        SecretChangeStream stream(*account, *sink);
                         stream.commit([&](SecretEditor &editor) {
                             return editor.archive(folder.id, secretId);
                         });
@@ -112,10 +105,10 @@ void registerChanges(CallRegistry &calls) {
 
     // unarchiveSecret: the stored record says where it goes back to; the
     // metadata the application sends is what is stored already.
-    calls.addStream(131, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-                        const auto folder = tvm::wire::read<Summary>(ctx.args());
-                        const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-                        tvm::wire::read<SecretMeta>(ctx.args());
+    calls.addStream(131, changeStream([](CallContext &ctx) {
+                        const auto [account, sink, folder, secretId, meta] =
+                            decodeCallArgs<Call<131>>(ctx);
+                        SecretChangeStream stream(*account, *sink);
                         stream.commit([&](SecretEditor &editor) {
                             return editor.unarchive(folder.id, secretId);
                         });
@@ -123,9 +116,9 @@ void registerChanges(CallRegistry &calls) {
 
     // deleteSecret
     calls.addStream(
-        61, changeStream([](CallContext &ctx, SecretChangeStream &stream) {
-            const auto folder = tvm::wire::read<Summary>(ctx.args());
-            const auto secretId = tvm::wire::read<QUuid>(ctx.args());
+        61, changeStream([](CallContext &ctx) {
+            const auto [account, sink, folder, secretId] = decodeCallArgs<Call<61>>(ctx);
+            SecretChangeStream stream(*account, *sink);
             stream.commit([&](SecretEditor &editor) { return editor.remove(folder.id, secretId); });
         }));
 }
@@ -134,66 +127,61 @@ void registerReads(CallRegistry &calls) {
     // readSecret
     calls.add(
         104, secretCall([](CallContext &ctx, WireWriter &out) {
-            const auto folder = tvm::wire::read<Summary>(ctx.args());
-            const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-            const std::shared_ptr<AccountSession> session = ctx.receiver<CoreAccount>().session();
+            const auto [account, folder, secretId] = decodeCallArgs<Call<104>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
             requireUserFolder(*session, folder.id);
             std::optional<SecretStore::Entry> entry =
                 SecretStore(*session->database(), *session->keyring()).load(folder.id, secretId);
             if (!entry)
                 throw AccountError(QStringLiteral("The secret does not exist in this folder."));
-            tvm::wire::write(out, SecretData{.id = secretId,
-                                             .meta = std::move(entry->meta),
-                                             .secret = std::move(entry->record.secret)});
+            encodeCallResult<Call<104>>(ctx, out,
+                                        SecretData{.id = secretId,
+                                                   .meta = std::move(entry->meta),
+                                                   .secret = std::move(entry->record.secret)});
         }));
 
     // documentExistsInFolder: names match exactly once trimmed.
     calls.add(63, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folderId = tvm::wire::read<QUuid>(ctx.args());
-                  const QString name = ctx.args().readText().trimmed();
-                  const auto leaveOut = tvm::wire::read<std::optional<QUuid>>(ctx.args());
-                  const std::shared_ptr<AccountSession> session =
-                      ctx.receiver<CoreAccount>().session();
+                  const auto [account, folderId, name, leaveOut] = decodeCallArgs<Call<63>>(ctx);
+                  const std::shared_ptr<AccountSession> session = account->session();
                   requireUserFolder(*session, folderId);
+                  const QString wanted = name.trimmed();
                   bool taken = false;
                   for (const auto &[id, meta] :
                        SecretStore(*session->database(), *session->keyring()).metas(folderId))
-                      taken = taken || (id != leaveOut && meta.label.trimmed() == name);
-                  out.writeBool(taken);
+                      taken = taken || (id != leaveOut && meta.label.trimmed() == wanted);
+                  encodeCallResult<Call<63>>(ctx, out, taken);
               }));
 
     // lookupSecretTypeInfo: absent when the folder holds no such secret.
     calls.add(
         96, secretCall([](CallContext &ctx, WireWriter &out) {
-            const auto folderId = tvm::wire::read<QUuid>(ctx.args());
-            const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-            const std::shared_ptr<AccountSession> session = ctx.receiver<CoreAccount>().session();
+            const auto [account, folderId, secretId] = decodeCallArgs<Call<96>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
             const std::optional<SecretMeta> meta =
                 SecretStore(*session->database(), *session->keyring()).meta(folderId, secretId);
-            tvm::wire::write(out, meta ? std::optional(meta->kind) : std::nullopt);
+            encodeCallResult<Call<96>>(ctx, out, meta ? std::optional(meta->kind) : std::nullopt);
         }));
 
     // downloadFile
     calls.add(64, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folderId = tvm::wire::read<QUuid>(ctx.args());
-                  const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-                  const QString fileName = ctx.args().readText();
-                  const std::shared_ptr<AccountSession> session =
-                      ctx.receiver<CoreAccount>().session();
+                  const auto [account, folderId, secretId, fileName] =
+                      decodeCallArgs<Call<64>>(ctx);
+                  const std::shared_ptr<AccountSession> session = account->session();
                   SecretFiles::tidyOnce(*session);
-                  out.writeBytes(SecretFiles(*session).download(folderId, secretId, fileName));
+                  encodeCallResult<Call<64>>(
+                      ctx, out, SecretFiles(*session).download(folderId, secretId, fileName));
               }));
 
     // fileLocation: the path whether or not the file is there; the
     // application checks that itself.
     calls.add(72, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folderId = tvm::wire::read<QUuid>(ctx.args());
-                  const auto secretId = tvm::wire::read<QUuid>(ctx.args());
-                  const QString fileName = ctx.args().readText();
-                  const std::shared_ptr<AccountSession> session =
-                      ctx.receiver<CoreAccount>().session();
+                  const auto [account, folderId, secretId, fileName] =
+                      decodeCallArgs<Call<72>>(ctx);
+                  const std::shared_ptr<AccountSession> session = account->session();
                   SecretFiles::tidyOnce(*session);
-                  out.writeText(SecretFiles(*session).location(folderId, secretId, fileName));
+                  encodeCallResult<Call<72>>(
+                      ctx, out, SecretFiles(*session).location(folderId, secretId, fileName));
               }));
 }
 

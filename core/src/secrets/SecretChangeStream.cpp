@@ -2,7 +2,6 @@
 
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
-#include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/StreamSink.h"
 #include "exec/Strand.h"
@@ -24,25 +23,23 @@ CallFailure cancelled() {
 
 } // namespace
 
-SecretChangeStream::SecretChangeStream(CallContext &ctx)
-    : _ctx(ctx), _account(ctx.receiver<CoreAccount>()),
-      _intake(FileStore(_account.session()->directory())) {}
+SecretChangeStream::SecretChangeStream(CoreAccount &account, StreamSink &sink)
+    : _account(account), _sink(sink), _intake(FileStore(_account.session()->directory())) {}
 
 bool SecretChangeStream::send(const FileProgressEvent &event) {
     WireWriter writer;
     tvm::wire::write(writer, event);
-    return _ctx.sink().event(writer.bytes());
+    return _sink.event(writer.bytes());
 }
 
 void SecretChangeStream::takeFiles(Secret &secret) {
-    StreamSink &sink = _ctx.sink();
     _intake.take(
         secret,
         [&](const QString &name) {
             if (!send(FileProgressEvent_Write{.name = name}))
                 throw cancelled();
         },
-        [&] { return !sink.cancelled(); });
+        [&] { return !_sink.cancelled(); });
 }
 
 void SecretChangeStream::commit(const Change &change) {
@@ -52,7 +49,7 @@ void SecretChangeStream::commit(const Change &change) {
     const bool queued = _account.strand()->post([this, &change, promise] {
         try {
             const std::shared_ptr<AccountSession> session = _account.session();
-            if (_ctx.sink().cancelled())
+            if (_sink.cancelled())
                 throw cancelled();
             SecretFiles::tidyOnce(*session);
             SecretEditor editor(*session);

@@ -7,8 +7,8 @@
 
 namespace tvmcore {
 
-class CallContext;
 class CoreAccount;
+class StreamSink;
 
 // One run of a call that changes a secret, on its stream's thread: new files
 // are encrypted here, announced by `write` events, so that a large file
@@ -18,7 +18,7 @@ class CoreAccount;
 // ends with exactly one `done`; a failure is the stream's error instead.
 class SecretChangeStream {
 public:
-    explicit SecretChangeStream(CallContext &ctx);
+    SecretChangeStream(CoreAccount &account, StreamSink &sink);
 
     void takeFiles(Secret &secret);
     FileIntake &intake() { return _intake; }
@@ -29,8 +29,8 @@ public:
 private:
     bool send(const FileProgressEvent &event);
 
-    CallContext &_ctx;
     CoreAccount &_account;
+    StreamSink &_sink;
     FileIntake _intake;
 };
 
