@@ -9,6 +9,7 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
 
@@ -21,6 +22,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerPreferenceCalls(calls);
     registerToolCalls(calls);
     registerSecretCalls(calls);
+    registerSearchCalls(calls);
     registerFolderCalls(calls);
     registerEventLogCalls(calls);
     registerMessageCalls(calls);
