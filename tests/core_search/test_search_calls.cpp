@@ -13,10 +13,14 @@
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/DocumentCount.h"
 #include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/EventLogs.h"
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/SyncResult.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "handles/HandleRegistry.h"
+#include "search/AccountSearch.h"
+#include "search/DetachedView.h"
+#include "search/SearchIndex.h"
 #include "secrets/SecretRecord.h"
 
 #include <QStringList>
@@ -216,6 +220,25 @@ TEST_F(SearchCalls, DetachedViewShowsAFolderAsItWasAtACommit) {
     EXPECT_TRUE(query("label").empty());
     EXPECT_EQ(openAt(folder, QString(64, u'0')).action, CORELIB_ACTION_ERROR);
     EXPECT_EQ(openAt(Summary{.id = QUuid::createUuid()}, older).action, CORELIB_ACTION_ERROR);
+}
+
+TEST_F(SearchCalls, SigningOutDropsTheIndexAndTheDetachedView) {
+    created(defaultFolder(), metaFor(SecretType::note, "Plan"), Secret_Note{.text = "x"});
+    const auto current = session();
+    const std::weak_ptr<tvmcore::SearchIndex> index = tvmcore::AccountSearch::index(*current);
+    ASSERT_EQ(index.lock()->size(), 1u);
+    const auto events = result<EventLogs>(call(93, [&](WireWriter &w) {
+        tvm::wire::write(w, defaultFolder());
+        tvm::wire::write(w, std::optional<bool>());
+    }));
+    ASSERT_FALSE(events.events.empty());
+    EXPECT_EQ(openAt(defaultFolder(), events.events.front().commit).action, CORELIB_ACTION_SUCCESS);
+    const std::weak_ptr<tvmcore::DetachedView> view = tvmcore::AccountSearch::detached(*current);
+    ASSERT_FALSE(view.expired());
+
+    EXPECT_EQ(call(117).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_TRUE(index.expired());
+    EXPECT_TRUE(view.expired());
 }
 
 } // namespace
