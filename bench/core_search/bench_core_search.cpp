@@ -46,9 +46,9 @@ void queryMap(benchmark::State &state, const char *text, QueryFilter filter) {
     const QString query = QString::fromUtf8(text);
     size_t found = 0;
     for (auto _ : state) {
-        const std::vector<Document> documents = index.query(query, filter);
+        const tvmcore::DocumentList documents = index.query(query, filter);
         WireWriter out;
-        tvm::wire::write(out, documents);
+        documents.write(out);
         benchmark::DoNotOptimize(out.bytes().constData());
         found = documents.size();
     }
@@ -68,7 +68,7 @@ void loadDocuments(benchmark::State &state) {
     const std::vector<DocumentView> views{DocumentView_All{}};
     for (auto _ : state) {
         WireWriter out;
-        tvm::wire::write(out, index.documents(views, std::nullopt));
+        index.documents(views, std::nullopt).write(out);
         const QByteArray bytes = out.bytes();
         WireReader in(bytes);
         benchmark::DoNotOptimize(tvm::wire::read<std::vector<Document>>(in).size());
@@ -78,7 +78,7 @@ void loadDocuments(benchmark::State &state) {
 // A secret renamed, as every change reaches the index.
 void changeOne(benchmark::State &state) {
     SearchIndex &index = indexOf(size_t(state.range(0)));
-    Document document = index.query(QStringLiteral("mail"), {}).front();
+    Document document = index.query(QStringLiteral("mail"), {}).decode().front();
     const Document original = document;
     document.meta.label = QStringLiteral("zz ") + document.meta.label;
     for (auto _ : state) {
@@ -86,6 +86,22 @@ void changeOne(benchmark::State &state) {
         index.put(original);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+
+// The first query after a change lays the scan text out again.
+void queryAfterChange(benchmark::State &state) {
+    SearchIndex &index = indexOf(size_t(state.range(0)));
+    Document document = index.query(QStringLiteral("mail"), {}).decode().front();
+    const QString label = document.meta.label;
+    bool renamed = false;
+    for (auto _ : state) {
+        renamed = !renamed;
+        document.meta.label = renamed ? QStringLiteral("zz ") + label : label;
+        index.put(document);
+        WireWriter out;
+        index.query(QStringLiteral("mail"), {}).write(out);
+        benchmark::DoNotOptimize(out.bytes().constData());
+    }
 }
 
 void buildAtSignIn(benchmark::State &state) {
@@ -120,6 +136,7 @@ int main(int argc, char **argv) {
     sizes(benchmark::RegisterBenchmark("query_without_encoding/one_word", queryOnly, "mail"));
     sizes(benchmark::RegisterBenchmark("loadDocuments_encode_decode/all", loadDocuments));
     sizes(benchmark::RegisterBenchmark("change_one_secret", changeOne));
+    sizes(benchmark::RegisterBenchmark("queryMap_after_a_change/one_word", queryAfterChange));
     benchmark::RegisterBenchmark("build_index_at_sign_in", buildAtSignIn)
         ->Arg(10000)
         ->Arg(100000)

@@ -1,8 +1,10 @@
 // The index on its own: which documents each view and each query selects,
 // in which order, and the counts, over a small hand-made set of documents.
 #include "ffi/api/vcard/Vcard.h"
+#include "ffi/codec/ValueCodec.h"
 #include "search/AvatarPhoto.h"
 #include "search/SearchIndex.h"
+#include "search/SearchText.h"
 
 #include <QStringList>
 
@@ -10,6 +12,7 @@
 
 using tvmcore::AvatarPhoto;
 using tvmcore::SearchIndex;
+using tvmcore::SearchText;
 
 namespace {
 
@@ -56,9 +59,9 @@ Document documentOf(int row) {
         &secret);
 }
 
-QStringList labels(const std::vector<Document> &documents) {
+QStringList labels(const tvmcore::DocumentList &documents) {
     QStringList out;
-    for (const Document &document : documents)
+    for (const Document &document : documents.decode())
         out << document.meta.label;
     return out;
 }
@@ -206,6 +209,25 @@ TEST_F(IndexTest, ChangesKeepTheOrderAndTheCounts) {
     EXPECT_EQ(labels(index.query("card", {})), QStringList{"Bank card"});
 }
 
+TEST_F(IndexTest, AnswersInTheCodecsListForm) {
+    const tvmcore::DocumentList found = index.documents({DocumentView_All{}}, std::nullopt);
+    ASSERT_EQ(found.size(), fixture().size());
+    WireWriter ours;
+    found.write(ours);
+    WireWriter codec;
+    tvm::wire::write(codec, found.decode());
+    EXPECT_EQ(ours.bytes(), codec.bytes());
+    EXPECT_EQ(found.decode().front(), documentOf(3)) << "Ann Example, with its card's kind";
+}
+
+TEST_F(IndexTest, FoldsCaseBeyondAscii) {
+    Document cafe = documentOf(1);
+    cafe.meta.label = QStringLiteral("Café Éclair");
+    index.put(cafe);
+    EXPECT_EQ(labels(index.query(QStringLiteral("CAFÉ éCLAIR"), {})), QStringList{"Café Éclair"});
+    EXPECT_EQ(labels(index.query(QStringLiteral("clair"), {})), QStringList{"Café Éclair"});
+}
+
 TEST_F(IndexTest, CountsPerFolderTypeTagAndFavourite) {
     index.setUnreadable(kArchive, 2);
     const QUuid empty = QUuid::createUuid();
@@ -220,6 +242,38 @@ TEST_F(IndexTest, CountsPerFolderTypeTagAndFavourite) {
               (std::vector<TagCount>{{"dev", 3}, {"home", 1}, {"money", 1}, {"Work", 1}}));
     EXPECT_EQ(counts.favorites, 2u);
 }
+
+struct FindCase {
+    const char *text;
+    const char *word;
+    SearchText::Match expected;
+};
+
+class Find : public ::testing::TestWithParam<FindCase> {};
+
+// A word starts where the character before it is no letter or digit, in
+// any script.
+TEST_P(Find, TellsWordStartsFromInsides) {
+    EXPECT_EQ(SearchText::find(GetParam().text, GetParam().word), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Find,
+                         ::testing::Values(FindCase{"xab ab", "ab", SearchText::Match::WordStart},
+                                           FindCase{"xab", "ab", SearchText::Match::Inside},
+                                           FindCase{"github\x1f"
+                                                    "dev",
+                                                    "dev", SearchText::Match::WordStart},
+                                           FindCase{"my-ab", "ab", SearchText::Match::WordStart},
+                                           FindCase{"7ab", "ab", SearchText::Match::Inside},
+                                           FindCase{"\xc3\xa9"
+                                                    "clair",
+                                                    "clair", SearchText::Match::Inside},
+                                           FindCase{"x\xe2\x80\x93"
+                                                    "clair",
+                                                    "clair", SearchText::Match::WordStart},
+                                           FindCase{"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x9c\xac",
+                                                    SearchText::Match::Inside},
+                                           FindCase{"", "a", SearchText::Match::None}));
 
 struct PhotoCase {
     const char *name;

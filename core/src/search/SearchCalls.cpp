@@ -26,13 +26,14 @@ void requireFolder(const AccountSession &session, const QUuid &folderId) {
         throw AccountError(QStringLiteral("The folder is not part of the account."));
 }
 
+// The lists of calls 91 and 101 are written from the index's own
+// encodings (DocumentList), in the codec's list form.
 void registerIndexCalls(CallRegistry &calls) {
     // loadDocuments
     calls.add(91, accountCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, views, archive] = decodeCallArgs<Call<91>>(ctx);
                   const auto session = account->session();
-                  encodeCallResult<Call<91>>(
-                      ctx, out, AccountSearch::index(*session)->documents(views, archive));
+                  AccountSearch::index(*session)->documents(views, archive).write(out);
               }));
 
     // loadDocumentCount
@@ -47,8 +48,7 @@ void registerIndexCalls(CallRegistry &calls) {
     calls.add(101, accountCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, query, filter] = decodeCallArgs<Call<101>>(ctx);
                   const auto session = account->session();
-                  encodeCallResult<Call<101>>(ctx, out,
-                                              AccountSearch::index(*session)->query(query, filter));
+                  AccountSearch::index(*session)->query(query, filter).write(out);
               }));
 
     // loadAvatar: absent for a contact without an inline photo.

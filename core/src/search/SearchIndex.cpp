@@ -4,13 +4,17 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
+#include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "crypto/CryptoError.h"
+#include "crypto/SecureBuffer.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "ffi/codec/ValueCodec.h"
+#include "ffi/codec/WireError.h"
 #include "search/DocumentSelection.h"
 #include "search/SearchText.h"
 #include "secrets/SecretChange.h"
-#include "secrets/SecretStore.h"
+#include "secrets/SecretRecord.h"
 
 #include <algorithm>
 #include <map>
@@ -49,33 +53,74 @@ void SearchIndex::wipe(Entry &entry) {
     wipeDocument(entry.document);
     SearchText::wipe(entry.labelKey);
     SearchText::wipe(entry.text);
+    SearchText::wipe(entry.wire);
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
     const std::shared_ptr<AccountDatabase> db = session.database();
     const std::shared_ptr<AccountKeyring> keys = session.keyring();
-    const SecretStore store(*db, *keys);
     const QHash<QUuid, uint64_t> stored = storedPerFolder(*db);
+    // Every value opens into these, rather than each into a locked
+    // allocation of its own, which would cost more than the decryption.
+    SecureBuffer metaScratch(4096);
+    SecureBuffer bodyScratch(4096);
+    const auto openMeta = [&](const QString &folderId, const QString &secretId,
+                              const QByteArray &sealed) -> std::optional<SecretMeta> {
+        try {
+            const size_t size =
+                keys->openInto(SealedFields::kSecretMeta, folderId, secretId, sealed, metaScratch);
+            WireReader reader(metaScratch.data(), qsizetype(size));
+            SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
+            if (reader.atEnd())
+                return meta;
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
+    // A contact's card kind; an individual's when the body does not open.
+    const auto openContent = [&](const QString &folderId, const QString &secretId,
+                                 const QByteArray &sealed) -> std::optional<Secret> {
+        try {
+            const size_t size =
+                keys->openInto(SealedFields::kSecretBody, folderId, secretId, sealed, bodyScratch);
+            return SecretRecord::decode(QByteArrayView(bodyScratch.data(), qsizetype(size))).secret;
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
 
     auto index = std::make_unique<SearchIndex>();
     std::vector<Entry> entries;
+    SqlStatement rows(db->handle(), "SELECT id, meta FROM secrets WHERE folder_id = ?1");
+    SqlStatement body(db->handle(), "SELECT body FROM secrets WHERE folder_id = ?1 AND id = ?2");
     for (const Summary &folder : session.folders()) {
-        const std::vector<std::pair<QUuid, SecretMeta>> metas = store.metas(folder.id);
-        for (const auto &[secretId, meta] : metas) {
-            std::optional<SecretStore::Entry> contact;
-            if (meta.kind == SecretType::contact) {
-                try {
-                    contact = store.load(folder.id, secretId);
-                } catch (const AccountError &) {
-                } catch (const CryptoError &) {
-                }
+        const QString folderId = AccountKeyring::idText(folder.id);
+        uint64_t opened = 0;
+        rows.bind(1, folderId);
+        while (rows.step()) {
+            const QString secretId = rows.text(0);
+            const std::optional<SecretMeta> meta = openMeta(folderId, secretId, rows.blob(1));
+            if (!meta)
+                continue;
+            ++opened;
+            std::optional<Secret> content;
+            if (meta->kind == SecretType::contact) {
+                body.bind(1, folderId).bind(2, secretId);
+                if (body.step())
+                    content = openContent(folderId, secretId, body.blob(0));
+                body.reset();
             }
-            entries.push_back(entryOf(documentOf(folder.id, secretId, meta,
-                                                 contact ? &contact->record.secret : nullptr)));
+            entries.push_back(entryOf(
+                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr)));
         }
-        const uint64_t rows = stored.value(folder.id);
-        if (rows > metas.size())
-            index->_unreadable.insert(folder.id, rows - metas.size());
+        rows.reset();
+        const uint64_t all = stored.value(folder.id);
+        if (all > opened)
+            index->_unreadable.insert(folder.id, all - opened);
     }
 
     index->loadSorted(std::move(entries));
@@ -106,6 +151,7 @@ void SearchIndex::loadSorted(std::vector<Entry> entries) {
     for (Entry &entry : _entries)
         wipe(entry);
     _entries = std::move(entries);
+    changedLocked();
     _order.resize(_entries.size());
     _slots.clear();
     _slots.reserve(qsizetype(_entries.size()));
@@ -129,18 +175,10 @@ Document SearchIndex::documentOf(const QUuid &folderId, const QUuid &secretId,
 }
 
 SearchIndex::Entry SearchIndex::entryOf(const Document &document) {
-    Entry entry{
-        .document = document, .labelKey = SearchText::fold(document.meta.label), .text = {}};
-    qsizetype length = entry.labelKey.size();
-    for (const QString &tag : document.meta.tags)
-        length += 1 + tag.size();
-    entry.text.reserve(length);
-    entry.text += entry.labelKey;
-    for (const QString &tag : document.meta.tags) {
-        entry.text += QChar(SearchText::kSeparator);
-        entry.text += SearchText::fold(tag);
-    }
-    return entry;
+    return Entry{.document = document,
+                 .labelKey = SearchText::fold(document.meta.label),
+                 .text = SearchText::matchText(document.meta.label, document.meta.tags),
+                 .wire = DocumentList::encode(document)};
 }
 
 bool SearchIndex::before(const Entry &a, const Entry &b) {
@@ -166,6 +204,12 @@ void SearchIndex::insertLocked(Entry entry) {
     _entries.push_back(std::move(entry));
     _slots.insert(key, slot);
     _order.insert(orderOf(slot), slot);
+    changedLocked();
+}
+
+void SearchIndex::changedLocked() {
+    std::lock_guard lock(_scanMutex);
+    _scan.reset();
 }
 
 void SearchIndex::removeLocked(const Key &key) {
@@ -186,6 +230,7 @@ void SearchIndex::removeLocked(const Key &key) {
     }
     wipe(_entries.back());
     _entries.pop_back();
+    changedLocked();
 }
 
 void SearchIndex::put(const Document &document) {
@@ -224,6 +269,7 @@ void SearchIndex::removeFolder(const QUuid &folderId) {
             order.push_back(moved[slot]);
     _entries = std::move(kept);
     _order = std::move(order);
+    changedLocked();
     _slots.clear();
     for (uint32_t slot = 0; slot < _entries.size(); ++slot) {
         const Document &document = _entries[slot].document;
@@ -253,10 +299,10 @@ void SearchIndex::setUnreadable(const QUuid &folderId, uint64_t count) {
         _unreadable.remove(folderId);
 }
 
-std::vector<Document> SearchIndex::documents(const std::vector<DocumentView> &views,
-                                             const std::optional<ArchiveFilter> &archive) const {
+DocumentList SearchIndex::documents(const std::vector<DocumentView> &views,
+                                    const std::optional<ArchiveFilter> &archive) const {
     const DocumentSelection selection(views, archive);
-    std::vector<Document> found;
+    DocumentList found;
     std::shared_lock lock(_mutex);
     if (const auto &named = selection.named()) {
         std::vector<uint32_t> positions;
@@ -270,17 +316,64 @@ std::vector<Document> SearchIndex::documents(const std::vector<DocumentView> &vi
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         found.reserve(positions.size());
         for (const uint32_t slot : positions)
-            found.push_back(_entries[slot].document);
+            found.append(_entries[slot].wire);
         return found;
     }
     for (const uint32_t slot : _order)
         if (selection.selects(_entries[slot].document))
-            found.push_back(_entries[slot].document);
+            found.append(_entries[slot].wire);
     return found;
 }
 
-std::vector<Document> SearchIndex::query(const QString &query, const QueryFilter &filter) const {
-    const std::vector<QString> words = SearchText::words(query);
+std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
+    std::lock_guard lock(_scanMutex);
+    if (_scan)
+        return _scan;
+    auto scan = std::make_shared<ScanText>();
+    size_t size = 0;
+    for (const Entry &entry : _entries)
+        size += size_t(entry.text.size()) + 1;
+    scan->text.reserve(size);
+    scan->starts.reserve(_order.size() + 1);
+    for (const uint32_t slot : _order) {
+        scan->starts.push_back(uint32_t(scan->text.size()));
+        scan->text.append(_entries[slot].text.constData(), size_t(_entries[slot].text.size()));
+        scan->text.push_back(SearchText::kSeparator);
+    }
+    scan->starts.push_back(uint32_t(scan->text.size()));
+    _scan = scan;
+    return scan;
+}
+
+std::vector<SearchIndex::Candidate> SearchIndex::scan(const ScanText &scan, std::string_view word) {
+    std::vector<Candidate> found;
+    const std::string_view text = scan.text;
+    uint32_t position = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at)) {
+        while (scan.starts[position + 1] <= at)
+            ++position;
+        const uint32_t start = scan.starts[position];
+        const bool wordStart = !SearchText::continuesWord(
+            text.substr(start, scan.starts[position + 1] - start), at - start);
+        if (found.empty() || found.back().position != position)
+            found.push_back(Candidate{.position = position, .inside = 1});
+        if (wordStart) {
+            // Nothing more to learn from this document.
+            found.back().inside = 0;
+            at = scan.starts[position + 1];
+        } else {
+            ++at;
+        }
+    }
+    return found;
+}
+
+DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter) const {
+    std::vector<QByteArray> words = SearchText::words(query);
+    // The longest word is likely the rarest: scanned for first, it leaves
+    // the fewest documents to look at for the others.
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
     uint32_t types = 0;
     for (const SecretType type : filter.types)
         types |= typeBit(type);
@@ -288,12 +381,34 @@ std::vector<Document> SearchIndex::query(const QString &query, const QueryFilter
         return std::find(chips.begin(), chips.end(), value) != chips.end();
     };
 
-    // Matches by the number of words found only inside a word.
-    std::vector<std::vector<uint32_t>> ranked(words.size() + 1);
     std::shared_lock lock(_mutex);
-    for (const uint32_t slot : _order) {
-        const Entry &entry = _entries[slot];
-        const Document &document = entry.document;
+    std::vector<Candidate> candidates;
+    if (words.empty()) {
+        candidates.reserve(_order.size());
+        for (uint32_t position = 0; position < _order.size(); ++position)
+            candidates.push_back(Candidate{.position = position, .inside = 0});
+    } else {
+        const std::shared_ptr<const ScanText> text = scanText();
+        candidates =
+            scan(*text, std::string_view(words.front().constData(), size_t(words.front().size())));
+        for (size_t i = 1; i < words.size(); ++i) {
+            const std::string_view word(words[i].constData(), size_t(words[i].size()));
+            std::erase_if(candidates, [&](Candidate &candidate) {
+                const uint32_t start = text->starts[candidate.position];
+                const SearchText::Match match = SearchText::find(
+                    std::string_view(text->text)
+                        .substr(start, text->starts[candidate.position + 1] - start),
+                    word);
+                candidate.inside += match == SearchText::Match::Inside ? 1 : 0;
+                return match == SearchText::Match::None;
+            });
+        }
+    }
+
+    // Ranked by the words found only inside a word, label order within.
+    std::vector<std::vector<uint32_t>> ranked(words.size() + 1);
+    for (const Candidate &candidate : candidates) {
+        const Document &document = _entries[_order[candidate.position]].document;
         if (!filter.folders.empty() && !chosen(filter.folders, document.folderId))
             continue;
         if (types != 0 && !(types & typeBit(document.meta.kind)))
@@ -302,28 +417,16 @@ std::vector<Document> SearchIndex::query(const QString &query, const QueryFilter
             std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
                          [&](const QString &tag) { return chosen(filter.tags, tag); }))
             continue;
-        size_t inside = 0;
-        bool all = true;
-        for (const QString &word : words) {
-            const SearchText::Match match = SearchText::find(entry.text, word);
-            if (match == SearchText::Match::None) {
-                all = false;
-                break;
-            }
-            inside += match == SearchText::Match::Inside ? 1 : 0;
-        }
-        if (all)
-            ranked[inside].push_back(slot);
+        ranked[candidate.inside].push_back(_order[candidate.position]);
     }
-
     size_t total = 0;
     for (const auto &rank : ranked)
         total += rank.size();
-    std::vector<Document> found;
+    DocumentList found;
     found.reserve(total);
     for (const auto &rank : ranked)
         for (const uint32_t slot : rank)
-            found.push_back(_entries[slot].document);
+            found.append(_entries[slot].wire);
     return found;
 }
 

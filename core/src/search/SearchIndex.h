@@ -7,13 +7,17 @@
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/Summary.h"
+#include "search/DocumentList.h"
 
 #include <QHash>
 #include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tvmcore {
@@ -53,14 +57,14 @@ public:
     // Secrets of the folder that are stored but whose metadata does not open.
     void setUnreadable(const QUuid &folderId, uint64_t count);
 
-    std::vector<Document> documents(const std::vector<DocumentView> &views,
-                                    const std::optional<ArchiveFilter> &archive) const;
+    DocumentList documents(const std::vector<DocumentView> &views,
+                           const std::optional<ArchiveFilter> &archive) const;
     // Documents whose label or tags hold every word of `query`, within the
     // filter's chips: any chip of a dimension, every dimension that has
     // chips. Documents in which every word begins a word of the label or a
     // tag come first; then those with one word found only inside a word,
     // and so on; label order within each.
-    std::vector<Document> query(const QString &query, const QueryFilter &filter) const;
+    DocumentList query(const QString &query, const QueryFilter &filter) const;
     // Per folder (each of `folders`, in its order), per type id, per tag
     // (in case-insensitive order) and favourites.
     DocumentCount counts(const std::vector<Summary> &folders) const;
@@ -71,7 +75,19 @@ private:
     struct Entry {
         Document document;
         QString labelKey; // the lower-cased label
-        QString text;     // labelKey, then each lower-cased tag, apart
+        QByteArray text;  // what a query matches (SearchText::matchText)
+        QByteArray wire;  // the document as answers carry it
+    };
+    // Every entry's match text in label order, one after the other, so that
+    // a query runs through the whole index at the speed of memory. Built on
+    // the first query after a change.
+    struct ScanText {
+        std::string text;
+        std::vector<uint32_t> starts; // of each position's text, then the end
+    };
+    struct Candidate {
+        uint32_t position; // in _order
+        uint32_t inside;   // words found only inside a word
     };
     struct Key {
         QUuid folderId;
@@ -90,12 +106,18 @@ private:
     std::vector<uint32_t>::iterator orderOf(uint32_t slot);
     void insertLocked(Entry entry);
     void removeLocked(const Key &key);
+    void changedLocked();
+    // The scan text of the current entries; the shared lock must be held.
+    std::shared_ptr<const ScanText> scanText() const;
+    static std::vector<Candidate> scan(const ScanText &scan, std::string_view word);
 
     mutable std::shared_mutex _mutex;
     std::vector<Entry> _entries;
     QHash<Key, uint32_t> _slots;  // entry position by ids
     std::vector<uint32_t> _order; // entry positions in label order
     QHash<QUuid, uint64_t> _unreadable;
+    mutable std::mutex _scanMutex;
+    mutable std::shared_ptr<const ScanText> _scan; // null once stale
 };
 
 } // namespace tvmcore
