@@ -2,11 +2,8 @@
 // its hash chain and sealed head show any edit or removal.
 #include "AccountTestSupport.h"
 
-#include "account/FolderTable.h"
 #include "eventlog/FolderEventLog.h"
 #include "eventlog/FolderHistory.h"
-
-#include <sqlite3.h>
 
 namespace accounttest {
 namespace {

@@ -204,8 +204,9 @@ TEST_F(AuditCalls, RecordTypesTimesAndIdsNeverNamesOrValues) {
         const QStringList keys = record.keys();
         EXPECT_TRUE(keys == QStringList({"time", "type"}) ||
                     keys == QStringList({"data", "time", "type"}));
-        if (record.contains("data"))
+        if (record.contains("data")) {
             EXPECT_EQ(record.value("data").toObject(), QJsonObject({{"vault", folderId}}));
+        }
     }
     EXPECT_EQ(records.at(3).value("data").toObject().value("vault").toString(), folderId);
 
@@ -233,15 +234,23 @@ TEST_F(AuditCalls, RecordTypesTimesAndIdsNeverNamesOrValues) {
     EXPECT_FALSE(logs.contains("Countess"));
 }
 
-TEST_F(AuditCalls, SignInAndSignOutAreRecorded) {
+TEST_F(AuditCalls, RecordsOutliveACipherChangeAndTheSession) {
+    EXPECT_EQ(call(52,
+                   [](WireWriter &w) {
+                       w.writeText(kPassword);
+                       tvm::wire::write(w, Cipher::xChaCha20Poly1305);
+                       tvm::wire::write(w, std::optional(KeyDerivation::balloonHash));
+                   })
+                  .action,
+              0);
     EXPECT_EQ(call(117).action, 0);
     account = runtime.handles().adopt(std::make_shared<CoreAccount>(runtime.pool()));
     ASSERT_TRUE(answer<SigninResult>(116, [&](WireWriter &w) {
                     w.writeText(signedUp.account.address);
                     w.writeText(kPassword);
                 }).is<SigninResult_Success>());
-    EXPECT_EQ(typesOf(audit(3, true)),
-              (std::vector<QString>{"sign_in", "sign_out", "create_account"}));
+    EXPECT_EQ(typesOf(audit(4, true)),
+              (std::vector<QString>{"sign_in", "sign_out", "change_cipher", "create_account"}));
 }
 
 } // namespace

@@ -212,6 +212,11 @@ SecretData SecretCallsTest::stored(const Summary &folder, const QUuid &id) {
     return result<SecretData>(read(folder, id));
 }
 
+std::shared_ptr<tvmcore::AccountSession> SecretCallsTest::session() {
+    const auto object = runtime.handles().find(account, tvmcore::HandleType::AccountUser);
+    return static_cast<tvmcore::CoreAccount &>(*object).session();
+}
+
 SignInResponse SecretCallsTest::signInAgain() {
     EXPECT_EQ(call(117).action, CORELIB_ACTION_SUCCESS);
     runtime.handles().release(account, tvmcore::HandleType::AccountUser);

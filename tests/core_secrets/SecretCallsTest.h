@@ -13,6 +13,10 @@
 
 #include <QTemporaryDir>
 
+namespace tvmcore {
+class AccountSession;
+}
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,6 +83,9 @@ protected:
     // Creates and answers the new secret's id; fails the test on an error.
     QUuid created(const Summary &folder, const SecretMeta &meta, const Secret &secret);
     SecretData stored(const Summary &folder, const QUuid &id);
+
+    // The signed-in account behind the handle, for looking past the calls.
+    std::shared_ptr<tvmcore::AccountSession> session();
 
     // Signs out and in again on a new handle: a new session of the account.
     SignInResponse signInAgain();

@@ -5,6 +5,7 @@
 
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
+#include "eventlog/FolderHistory.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "secrets/SecretChangeHooks.h"
 
@@ -355,6 +356,41 @@ TEST_F(SecretCallsTest, NameCheckMatchesTrimmedLabelsOfTheFolderOnly) {
     EXPECT_FALSE(nameTaken(documents, QStringLiteral("Bank login"), id)) << "itself left out";
     EXPECT_TRUE(nameTaken(documents, QStringLiteral("Bank login"), QUuid::createUuid()));
     EXPECT_FALSE(nameTaken(contacts, QStringLiteral("Bank login")));
+}
+
+TEST_F(SecretCallsTest, EveryChangeEntersTheLogsOfItsFolders) {
+    const Summary &documents = folderFlagged(FolderTable::kDefault);
+    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const SecretMeta meta = metaFor(SecretType::note);
+    const QUuid id = created(documents, meta, Secret_Note{.text = "first"});
+    update(documents, id, meta, Secret_Note{.text = "second"}).done();
+    EXPECT_TRUE(move(documents, documents, id).failed());
+    move(documents, contacts, id).done();
+    remove(contacts, id).done();
+
+    const auto session = this->session();
+    const tvmcore::FolderHistory history(*session->database(), *session->keyring());
+    const auto kinds = [&](const Summary &folder) {
+        std::vector<EventLogType> types;
+        for (const EventLogData &event : history.events(folder.id, false))
+            types.push_back(event.eventType);
+        EXPECT_TRUE(history.verify(folder.id).intact);
+        return types;
+    };
+    // A move leaves one folder and enters the other.
+    EXPECT_EQ(kinds(documents), (std::vector<EventLogType>{
+                                    EventLogType_CreateVault{}, EventLogType_CreateSecret{id},
+                                    EventLogType_UpdateSecret{id}, EventLogType_DeleteSecret{id}}));
+    EXPECT_EQ(kinds(contacts),
+              (std::vector<EventLogType>{EventLogType_CreateVault{}, EventLogType_CreateSecret{id},
+                                         EventLogType_DeleteSecret{id}}));
+
+    // The update's snapshot is the secret as it was then.
+    const QString updateCommit = history.events(documents.id, false).at(2).commit;
+    const tvmcore::FolderAtCommit then = history.stateAt(documents.id, updateCommit);
+    ASSERT_EQ(then.secrets.size(), 1u);
+    WireReader metaReader(then.secrets[0].meta.data(), qsizetype(then.secrets[0].meta.size()));
+    EXPECT_EQ(tvm::wire::read<SecretMeta>(metaReader), meta);
 }
 
 TEST_F(SecretCallsTest, ListenersHearEveryCommittedChangeOnly) {

@@ -5,17 +5,16 @@
 #include "account/AccountError.h"
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
-#include "dispatch/CallContext.h"
+#include "dispatch/CallMarkers.h"
 #include "eventlog/FolderEventLog.h"
 #include "eventlog/FolderHistory.h"
-#include "ffi/api/types/EventLogMeta.h"
-#include "ffi/api/types/EventLogs.h"
-#include "ffi/codec/ValueCodec.h"
 
 #include <algorithm>
 
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 // Begins the folder's log when the folder is older than the logs.
 void requireStartedLog(AccountSession &session, const Summary &folder) {
@@ -35,27 +34,27 @@ void requireStartedLog(AccountSession &session, const Summary &folder) {
 void registerEventLogCalls(CallRegistry &calls) {
     // loadEventLogMeta
     calls.add(92, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folder = tvm::wire::read<Summary>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
+                  const auto [account, folder] = decodeCallArgs<Call<92>>(ctx);
+                  const auto session = account->session();
                   requireStartedLog(*session, folder);
                   const auto db = session->database();
                   const auto keys = session->keyring();
-                  tvm::wire::write(
-                      out,
+                  encodeCallResult<Call<92>>(
+                      ctx, out,
                       EventLogMeta{.rootCommit = FolderHistory(*db, *keys).rootCommit(folder.id)});
               }));
 
     // loadEventLogs: oldest first unless asked for the reverse.
     calls.add(93, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folder = tvm::wire::read<Summary>(ctx.args());
-                  const auto reverse = tvm::wire::read<std::optional<bool>>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
+                  const auto [account, folder, reverse] = decodeCallArgs<Call<93>>(ctx);
+                  const auto session = account->session();
                   requireStartedLog(*session, folder);
                   const auto db = session->database();
                   const auto keys = session->keyring();
-                  tvm::wire::write(
-                      out, EventLogs{.events = FolderHistory(*db, *keys)
-                                                   .events(folder.id, reverse.value_or(false))});
+                  encodeCallResult<Call<93>>(
+                      ctx, out,
+                      EventLogs{.events = FolderHistory(*db, *keys)
+                                              .events(folder.id, reverse.value_or(false))});
               }));
 }
 

@@ -4,13 +4,14 @@
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
 #include "app/AppLog.h"
-#include "dispatch/CallContext.h"
-#include "ffi/codec/ValueCodec.h"
+#include "dispatch/CallMarkers.h"
 #include "folders/AccountFolders.h"
 #include "runtime/CoreRuntime.h"
 
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::folders");
 
@@ -28,51 +29,49 @@ SyncResult noServers() {
 void registerFolderCalls(CallRegistry &calls) {
     // createFolder
     calls.add(56, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto name = tvm::wire::read<QString>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  const Summary folder = AccountFolders(*session).create(name);
+                  const auto [account, name] = decodeCallArgs<Call<56>>(ctx);
+                  const Summary folder = AccountFolders(*account->session()).create(name);
                   log(ctx, QStringLiteral("folder created"));
-                  tvm::wire::write(out, std::pair(folder, noServers()));
+                  encodeCallResult<Call<56>>(ctx, out, std::pair(folder, noServers()));
               }));
 
     // deleteFolder
     calls.add(59, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folder = tvm::wire::read<Summary>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  AccountFolders(*session).remove(folder.id);
+                  const auto [account, folder] = decodeCallArgs<Call<59>>(ctx);
+                  AccountFolders(*account->session()).remove(folder.id);
                   log(ctx, QStringLiteral("folder deleted"));
-                  tvm::wire::write(out, noServers());
+                  encodeCallResult<Call<59>>(ctx, out, noServers());
               }));
 
     // enableAuthenticatorFolder: the one sign-up made, when it is there.
     calls.add(65, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto name = tvm::wire::read<QString>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  tvm::wire::write(out, AccountFolders(*session).enableAuthenticator(name));
+                  const auto [account, name] = decodeCallArgs<Call<65>>(ctx);
+                  encodeCallResult<Call<65>>(
+                      ctx, out, AccountFolders(*account->session()).enableAuthenticator(name));
               }));
 
     // listFolders and loadFolders: both the account's folders as they are.
-    for (const int32_t id : {84, 94})
-        calls.add(id, accountCall([](CallContext &ctx, WireWriter &out) {
-                      const auto session = ctx.receiver<CoreAccount>().session();
-                      tvm::wire::write(out, AccountFolders(*session).list());
-                  }));
+    calls.add(84, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account] = decodeCallArgs<Call<84>>(ctx);
+                  encodeCallResult<Call<84>>(ctx, out, AccountFolders(*account->session()).list());
+              }));
+    calls.add(94, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account] = decodeCallArgs<Call<94>>(ctx);
+                  encodeCallResult<Call<94>>(ctx, out, AccountFolders(*account->session()).list());
+              }));
 
     // renameFolder
     calls.add(109, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto folder = tvm::wire::read<Summary>(ctx.args());
-                  const auto name = tvm::wire::read<QString>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  AccountFolders(*session).rename(folder.id, name);
+                  const auto [account, folder, name] = decodeCallArgs<Call<109>>(ctx);
+                  AccountFolders(*account->session()).rename(folder.id, name);
                   log(ctx, QStringLiteral("folder renamed"));
-                  tvm::wire::write(out, noServers());
+                  encodeCallResult<Call<109>>(ctx, out, noServers());
               }));
 
     // setAuthenticatorSyncEnabled
     calls.add(115, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto enabled = tvm::wire::read<bool>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  AccountFolders(*session).setAuthenticatorSync(enabled);
+                  const auto [account, enabled] = decodeCallArgs<Call<115>>(ctx);
+                  AccountFolders(*account->session()).setAuthenticatorSync(enabled);
                   log(ctx, QStringLiteral("authenticator sync switched"));
               }));
 }

@@ -5,11 +5,11 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
+#include "eventlog/FolderEventLog.h"
 #include "files/FileError.h"
 #include "secrets/FileIntake.h"
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretContent.h"
-#include "secrets/SecretEventLog.h"
 
 #include <map>
 
@@ -196,24 +196,28 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
     const bool moving = before && after && from != to;
     {
         SecretStore store(*_db, *_keys);
+        FolderEventLog log(*_db, *_keys);
         AccountDatabase::Transaction transaction(*_db);
         if (moving && store.contains(to, secretId))
             throw AccountError(
                 QStringLiteral("The destination folder already holds a secret with this id."));
-        if (before && (!after || moving))
+        if (!after) {
             store.remove(from, secretId);
-        if (after && before && !moving)
-            store.replace(from, secretId, after->meta, after->record);
-        else if (after)
-            store.insert(to, secretId, after->meta, after->record);
-
-        if (before && after && !moving) {
-            SecretEventLog::record(_session, from, EventLogType_UpdateSecret{secretId});
+            log.secretDeleted(from, secretId);
         } else {
-            if (before)
-                SecretEventLog::record(_session, from, EventLogType_DeleteSecret{secretId});
-            if (after)
-                SecretEventLog::record(_session, to, EventLogType_CreateSecret{secretId});
+            const SecureBuffer meta = SecretStore::encodeMeta(after->meta);
+            const SecureBuffer body = after->record.encode();
+            if (!before) {
+                store.insert(to, secretId, meta.view(), body.view());
+                log.secretCreated(to, secretId, meta.view(), body.view());
+            } else if (!moving) {
+                store.replace(from, secretId, meta.view(), body.view());
+                log.secretUpdated(from, secretId, meta.view(), body.view());
+            } else {
+                store.remove(from, secretId);
+                store.insert(to, secretId, meta.view(), body.view());
+                log.secretMoved(from, to, secretId, meta.view(), body.view());
+            }
         }
         transaction.commit();
     }

@@ -73,32 +73,36 @@ bool SecretStore::contains(const QUuid &folderId, const QUuid &secretId) const {
     return query.step();
 }
 
+SecureBuffer SecretStore::encodeMeta(const SecretMeta &meta) {
+    WireWriter writer;
+    tvm::wire::write(writer, meta);
+    SecureBuffer plain = SecureBuffer::copyOf(writer.data(), size_t(writer.position()));
+    sodium_memzero(writer.data(), size_t(writer.capacity()));
+    return plain;
+}
+
 void SecretStore::write(const char *sql, const QUuid &folderId, const QUuid &secretId,
-                        const SecretMeta &meta, const SecretRecord &record) {
+                        QByteArrayView meta, QByteArrayView body) {
     const QString folder = idText(folderId);
     const QString secret = idText(secretId);
-    WireWriter metaBytes;
-    tvm::wire::write(metaBytes, meta);
-    const QByteArray sealedMeta = _keys.seal(
-        SealedFields::kSecretMeta, folder, secret,
-        QByteArrayView(reinterpret_cast<const char *>(metaBytes.data()), metaBytes.position()));
-    sodium_memzero(metaBytes.data(), size_t(metaBytes.capacity()));
-    const QByteArray sealedBody =
-        _keys.seal(SealedFields::kSecretBody, folder, secret, record.encode().view());
     SqlStatement statement(_db.handle(), sql);
-    statement.bind(1, folder).bind(2, secret).bind(3, sealedMeta).bind(4, sealedBody).run();
+    statement.bind(1, folder)
+        .bind(2, secret)
+        .bind(3, _keys.seal(SealedFields::kSecretMeta, folder, secret, meta))
+        .bind(4, _keys.seal(SealedFields::kSecretBody, folder, secret, body))
+        .run();
 }
 
-void SecretStore::insert(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
-                         const SecretRecord &record) {
+void SecretStore::insert(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                         QByteArrayView body) {
     write("INSERT INTO secrets (folder_id, id, meta, body) VALUES (?1, ?2, ?3, ?4)", folderId,
-          secretId, meta, record);
+          secretId, meta, body);
 }
 
-void SecretStore::replace(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
-                          const SecretRecord &record) {
+void SecretStore::replace(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                          QByteArrayView body) {
     write("UPDATE secrets SET meta = ?3, body = ?4 WHERE folder_id = ?1 AND id = ?2", folderId,
-          secretId, meta, record);
+          secretId, meta, body);
 }
 
 void SecretStore::remove(const QUuid &folderId, const QUuid &secretId) {

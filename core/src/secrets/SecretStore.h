@@ -31,10 +31,14 @@ public:
     std::optional<SecretMeta> meta(const QUuid &folderId, const QUuid &secretId) const;
     bool contains(const QUuid &folderId, const QUuid &secretId) const;
 
-    void insert(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
-                const SecretRecord &record);
-    void replace(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
-                 const SecretRecord &record);
+    // The plaintext of the two sealed columns; wiped when dropped.
+    static SecureBuffer encodeMeta(const SecretMeta &meta);
+
+    // `meta` and `body` as encodeMeta and SecretRecord::encode give them.
+    void insert(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                QByteArrayView body);
+    void replace(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                 QByteArrayView body);
     void remove(const QUuid &folderId, const QUuid &secretId);
 
     // The id and metadata of every secret of the folder whose metadata opens.
@@ -44,8 +48,8 @@ public:
     std::optional<FileStore::Holdings> holdings() const;
 
 private:
-    void write(const char *sql, const QUuid &folderId, const QUuid &secretId,
-               const SecretMeta &meta, const SecretRecord &record);
+    void write(const char *sql, const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+               QByteArrayView body);
     SecretMeta openMeta(const QString &folderId, const QString &secretId,
                         const QByteArray &sealed) const;
     SecretRecord openRecord(const QString &folderId, const QString &secretId,
