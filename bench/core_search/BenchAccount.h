@@ -42,8 +42,9 @@ inline std::unique_ptr<tvmcore::AccountSession> seededAccount(const QString &doc
     SecretStore store(*db, *session->keyring());
     AccountDatabase::Transaction transaction(*db);
     for (const Generated &secret : generate(count))
-        store.insert(folders.at(secret.folder).id, QUuid::createUuid(), secret.meta,
-                     SecretRecord{.secret = contentOf(secret.meta)});
+        store.insert(folders.at(secret.folder).id, QUuid::createUuid(),
+                     SecretStore::encodeMeta(secret.meta).view(),
+                     SecretRecord{.secret = contentOf(secret.meta)}.encode().view());
     transaction.commit();
     return session;
 }

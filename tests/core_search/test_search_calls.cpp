@@ -2,13 +2,9 @@
 // real signed-up account whose secrets change through their own calls.
 #include "SecretCallsTest.h"
 
-#include "account/AccountDatabase.h"
-#include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
-#include "account/CoreAccount.h"
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
-#include "eventlog/FolderEventLog.h"
 #include "ffi/api/types/ArchiveFilter.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/DocumentCount.h"
@@ -17,11 +13,9 @@
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/SyncResult.h"
 #include "ffi/api/vcard/Vcard.h"
-#include "handles/HandleRegistry.h"
 #include "search/AccountSearch.h"
 #include "search/DetachedView.h"
 #include "search/SearchIndex.h"
-#include "secrets/SecretRecord.h"
 
 #include <QStringList>
 
@@ -70,9 +64,14 @@ protected:
         return call(103, [&](WireWriter &w) { tvm::wire::write(w, id); });
     }
 
-    std::shared_ptr<tvmcore::AccountSession> session() {
-        auto object = runtime.handles().find(account, tvmcore::HandleType::AccountUser);
-        return std::static_pointer_cast<tvmcore::CoreAccount>(object)->session();
+    // The folder's history, oldest first.
+    std::vector<EventLogData> events(const Summary &folder) {
+        return result<EventLogs>(call(93,
+                                      [&](WireWriter &w) {
+                                          tvm::wire::write(w, folder);
+                                          tvm::wire::write(w, std::optional<bool>());
+                                      }))
+            .events;
     }
 
     const Summary &defaultFolder() const { return folderFlagged(FolderTable::kDefault); }
@@ -180,44 +179,38 @@ TEST_F(SearchCalls, AvatarIsTheContactsInlinePhoto) {
 
 TEST_F(SearchCalls, DetachedViewShowsAFolderAsItWasAtACommit) {
     const Summary &folder = defaultFolder();
-    const QUuid id = QUuid::createUuid();
-    const auto snapshot = [](const QString &label, const QString &text) {
-        WireWriter meta;
-        tvm::wire::write(meta, metaFor(SecretType::note, label));
-        tvmcore::SecretRecord record{.secret = Secret_Note{.text = text}};
-        return std::pair(meta.bytes(), QByteArray(record.encode().view().toByteArray()));
-    };
+    const QUuid id =
+        created(folder, metaFor(SecretType::note, "Old label"), Secret_Note{.text = "first"});
+    update(folder, id, metaFor(SecretType::note, "New label"), Secret_Note{.text = "second"})
+        .done();
     QString older;
     QString newer;
-    {
-        const auto current = session();
-        const auto db = current->database();
-        tvmcore::FolderEventLog log(*db, *current->keyring());
-        tvmcore::AccountDatabase::Transaction transaction(*db);
-        const auto [oldMeta, oldBody] = snapshot("Old label", "first");
-        older = log.secretCreated(folder.id, id, oldMeta, oldBody);
-        const auto [newMeta, newBody] = snapshot("New label", "second");
-        newer = log.secretUpdated(folder.id, id, newMeta, newBody);
-        transaction.commit();
+    for (const EventLogData &event : events(folder)) {
+        if (event.eventType == EventLogType(EventLogType_CreateSecret{id}))
+            older = event.commit;
+        if (event.eventType == EventLogType(EventLogType_UpdateSecret{id}))
+            newer = event.commit;
     }
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_FALSE(newer.isEmpty());
 
     EXPECT_EQ(labels(result<std::vector<Document>>(openAt(folder, older))),
               QStringList{"Old label"});
     const SecretData then = result<SecretData>(readDetached(id));
     EXPECT_EQ(then.meta.label, "Old label");
     EXPECT_EQ(then.secret, Secret(Secret_Note{.text = "first"}));
+    // The index goes on answering the present.
+    EXPECT_EQ(labels(query("label")), QStringList{"New label"});
 
     EXPECT_EQ(labels(result<std::vector<Document>>(openAt(folder, newer))),
               QStringList{"New label"});
-    EXPECT_EQ(result<SecretData>(readDetached(id)).meta.label, "New label");
+    EXPECT_EQ(result<SecretData>(readDetached(id)).secret, Secret(Secret_Note{.text = "second"}));
     EXPECT_EQ(readDetached(QUuid::createUuid()).action, CORELIB_ACTION_ERROR);
 
     EXPECT_EQ(call(54).action, CORELIB_ACTION_SUCCESS);
     EXPECT_EQ(readDetached(id).action, CORELIB_ACTION_ERROR);
     EXPECT_EQ(call(54).action, CORELIB_ACTION_SUCCESS) << "closing twice is no failure";
 
-    // The index never saw these events: they are history, not secrets.
-    EXPECT_TRUE(query("label").empty());
     EXPECT_EQ(openAt(folder, QString(64, u'0')).action, CORELIB_ACTION_ERROR);
     EXPECT_EQ(openAt(Summary{.id = QUuid::createUuid()}, older).action, CORELIB_ACTION_ERROR);
 }
