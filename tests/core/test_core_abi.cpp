@@ -114,10 +114,11 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
     void *pairing = core.newPairing();
     // What the core builds so far; every other described call must say so.
     const std::set<int32_t> built{
-        1,  2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  21,  22,  23,  24, 25, 26, 27,
-        28, 29,  30,  31,  32,  36,  37,  38,  39,  40,  48,  51,  52,  53,  55,  56, 57, 58, 59,
-        60, 61,  63,  64,  65,  72,  74,  81,  83,  84,  87,  88,  92,  93,  94,  95, 96, 97, 98,
-        99, 102, 104, 108, 109, 115, 116, 117, 118, 122, 123, 127, 131, 132, 134, 135};
+        1,   2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  21,  22,  23,  24,
+        25,  26,  27,  28,  29,  30,  31,  32,  36,  37,  38,  39,  40,  48,  51,  52,
+        53,  54,  55,  56,  57,  58,  59,  60,  61,  63,  64,  65,  72,  74,  81,  83,
+        84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101,
+        102, 103, 104, 108, 109, 115, 116, 117, 118, 122, 123, 127, 131, 132, 134, 135};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -170,7 +171,8 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
-            // A built stream of an account that is not signed in says so.
+            // A built stream of an account that is not signed in says so, but
+            // never that it is unbuilt.
             if (built.contains(id)) {
                 EXPECT_FALSE(event->text().contains("not built")) << event->text().toStdString();
             } else {

@@ -105,6 +105,18 @@ SecureBuffer AccountKeyring::open(const SealedField &field, const QString &first
     return std::move(*plaintext);
 }
 
+size_t AccountKeyring::openInto(const SealedField &field, const QString &firstId,
+                                const QString &secondId, QByteArrayView sealed,
+                                SecureBuffer &scratch) const {
+    std::lock_guard guard(_mutex);
+    const auto [cipher, key] = keyFor(field, firstId);
+    const std::optional<size_t> size = Aead::openInto(
+        cipher, *key, sealed, SealedFields::binding(field, firstId, secondId), scratch);
+    if (!size)
+        throw damagedValue();
+    return *size;
+}
+
 SecureBuffer AccountKeyring::copyAccountKey() const {
     std::lock_guard guard(_mutex);
     if (_accountKey.isEmpty())

@@ -43,6 +43,9 @@ public:
     // moved, or sealed with other keys.
     SecureBuffer open(const SealedField &field, const QString &firstId, const QString &secondId,
                       QByteArrayView sealed) const;
+    // As open(), into `scratch` (see Aead::openInto): the plaintext's size.
+    size_t openInto(const SealedField &field, const QString &firstId, const QString &secondId,
+                    QByteArrayView sealed, SecureBuffer &scratch) const;
 
     // For re-wrapping under a new password; throws AccountError once wiped.
     SecureBuffer copyAccountKey() const;

@@ -12,6 +12,8 @@
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "crypto/Aead.h"
+#include "search/AccountSearch.h"
+#include "search/SearchIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +112,7 @@ void AccountSession::requireSignedIn() const {
 }
 
 void AccountSession::signOut() {
+    AccountSearch::drop(*this);
     if (_keys)
         _keys->wipe();
     _keys.reset();
@@ -143,7 +146,8 @@ SignInResponse AccountSession::response() const {
     SignInResponse response;
     response.account = account();
     response.folders = folders();
-    response.documentCount = AccountCounts::documents(*_db, *_keys, response.folders);
+    // Signing in builds the search index; the counts come from it.
+    response.documentCount = AccountSearch::index(*this)->counts(response.folders);
     response.devices = DeviceRecords::list(*_db, *_keys);
     for (const TrustedDevice &device : response.devices)
         if (device.publicId == _deviceId)

@@ -84,6 +84,15 @@ QByteArray Aead::seal(Cipher cipher, const SecureBuffer &key, QByteArrayView pla
 
 std::optional<SecureBuffer> Aead::open(Cipher cipher, const SecureBuffer &key,
                                        QByteArrayView sealed, QByteArrayView additionalData) {
+    SecureBuffer plaintext;
+    const std::optional<size_t> size = openInto(cipher, key, sealed, additionalData, plaintext);
+    if (!size)
+        return std::nullopt;
+    return plaintext;
+}
+
+std::optional<size_t> Aead::openInto(Cipher cipher, const SecureBuffer &key, QByteArrayView sealed,
+                                     QByteArrayView additionalData, SecureBuffer &scratch) {
     if (!isAvailable(cipher) || key.size() != kKeyBytes)
         return std::nullopt;
     const auto cipherByte = uint8_t(tvm::enumIndex(cipher));
@@ -96,10 +105,12 @@ std::optional<SecureBuffer> Aead::open(Cipher cipher, const SecureBuffer &key,
     const unsigned char *body = in + 1 + nonceSize;
     const size_t bodySize = size_t(sealed.size()) - 1 - nonceSize;
 
-    SecureBuffer plaintext(bodySize - kTagBytes);
+    // A buffer of exactly the plaintext's size when it has none to reuse.
+    if (scratch.size() < bodySize - kTagBytes)
+        scratch = SecureBuffer(bodySize - kTagBytes);
     // A zero-length plaintext still needs somewhere to point.
     unsigned char spare = 0;
-    unsigned char *out = plaintext.isEmpty() ? &spare : plaintext.data();
+    unsigned char *out = scratch.isEmpty() ? &spare : scratch.data();
     unsigned long long written = 0;
     const int rc = cipher == Cipher::aesGcm256
                        ? crypto_aead_aes256gcm_decrypt(out, &written, nullptr, body, bodySize,
@@ -110,7 +121,7 @@ std::optional<SecureBuffer> Aead::open(Cipher cipher, const SecureBuffer &key,
                              size_t(ad.size()), nonce, key.data());
     if (rc != 0)
         return std::nullopt;
-    return plaintext;
+    return size_t(written);
 }
 
 } // namespace tvmcore

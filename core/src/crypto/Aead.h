@@ -31,6 +31,12 @@ public:
     // additional data, or was changed since.
     static std::optional<SecureBuffer> open(Cipher cipher, const SecureBuffer &key,
                                             QByteArrayView sealed, QByteArrayView additionalData);
+    // As open(), into `scratch` (grown when too small), for opening many
+    // values in a row without a fresh locked allocation each: the size of
+    // the plaintext at its start.
+    static std::optional<size_t> openInto(Cipher cipher, const SecureBuffer &key,
+                                          QByteArrayView sealed, QByteArrayView additionalData,
+                                          SecureBuffer &scratch);
 };
 
 } // namespace tvmcore

@@ -10,6 +10,7 @@
 #include "audit/AuditLog.h"
 #include "eventlog/FolderEventLog.h"
 #include "folders/FolderFiles.h"
+#include "search/AccountSearch.h"
 
 #include <QDir>
 
@@ -91,6 +92,7 @@ void AccountFolders::remove(const QUuid &folderId) {
         transaction.commit();
     }
     keys->removeFolder(folderId);
+    AccountSearch::folderRemoved(_session, folderId);
     // Stored files are only ciphertext under the folder's key, which is gone
     // now; should removing them fail, nothing can open what is left.
     QDir(FolderFiles::directoryOf(_session.directory(), folderId)).removeRecursively();

@@ -9,6 +9,7 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
 
@@ -19,8 +20,9 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAccountCalls(calls);
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
-    registerSecretCalls(calls);
     registerToolCalls(calls);
+    registerSecretCalls(calls);
+    registerSearchCalls(calls);
     registerFolderCalls(calls);
     registerEventLogCalls(calls);
     registerMessageCalls(calls);

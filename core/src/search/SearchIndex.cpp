@@ -1,0 +1,469 @@
+#include "search/SearchIndex.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+#include "crypto/CryptoError.h"
+#include "crypto/SecureBuffer.h"
+#include "ffi/api/vcard/Vcard.h"
+#include "ffi/codec/ValueCodec.h"
+#include "ffi/codec/WireError.h"
+#include "search/DocumentSelection.h"
+#include "search/SearchText.h"
+#include "secrets/SecretChange.h"
+#include "secrets/SecretRecord.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace tvmcore {
+namespace {
+
+uint32_t typeBit(SecretType type) {
+    return uint32_t(1) << tvm::enumIndex(type);
+}
+
+void wipeDocument(Document &document) {
+    SearchText::wipe(document.meta.label);
+    for (QString &tag : document.meta.tags)
+        SearchText::wipe(tag);
+}
+
+// The secrets stored per folder, whether or not they open.
+QHash<QUuid, uint64_t> storedPerFolder(const AccountDatabase &db) {
+    QHash<QUuid, uint64_t> stored;
+    SqlStatement query(db.handle(), "SELECT folder_id, COUNT(*) FROM secrets GROUP BY folder_id");
+    while (query.step())
+        stored.insert(QUuid(query.text(0)), uint64_t(query.integer(1)));
+    return stored;
+}
+
+} // namespace
+
+SearchIndex::~SearchIndex() {
+    for (Entry &entry : _entries)
+        wipe(entry);
+}
+
+void SearchIndex::wipe(Entry &entry) {
+    wipeDocument(entry.document);
+    SearchText::wipe(entry.labelKey);
+    SearchText::wipe(entry.text);
+    SearchText::wipe(entry.wire);
+}
+
+std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
+    const std::shared_ptr<AccountDatabase> db = session.database();
+    const std::shared_ptr<AccountKeyring> keys = session.keyring();
+    const QHash<QUuid, uint64_t> stored = storedPerFolder(*db);
+    // Every value opens into these, rather than each into a locked
+    // allocation of its own, which would cost more than the decryption.
+    SecureBuffer metaScratch(4096);
+    SecureBuffer bodyScratch(4096);
+    const auto openMeta = [&](const QString &folderId, const QString &secretId,
+                              const QByteArray &sealed) -> std::optional<SecretMeta> {
+        try {
+            const size_t size =
+                keys->openInto(SealedFields::kSecretMeta, folderId, secretId, sealed, metaScratch);
+            WireReader reader(metaScratch.data(), qsizetype(size));
+            SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
+            if (reader.atEnd())
+                return meta;
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
+    // A contact's card kind; an individual's when the body does not open.
+    const auto openContent = [&](const QString &folderId, const QString &secretId,
+                                 const QByteArray &sealed) -> std::optional<Secret> {
+        try {
+            const size_t size =
+                keys->openInto(SealedFields::kSecretBody, folderId, secretId, sealed, bodyScratch);
+            return SecretRecord::decode(QByteArrayView(bodyScratch.data(), qsizetype(size))).secret;
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
+
+    auto index = std::make_unique<SearchIndex>();
+    std::vector<Entry> entries;
+    SqlStatement rows(db->handle(), "SELECT id, meta FROM secrets WHERE folder_id = ?1");
+    SqlStatement body(db->handle(), "SELECT body FROM secrets WHERE folder_id = ?1 AND id = ?2");
+    for (const Summary &folder : session.folders()) {
+        const QString folderId = AccountKeyring::idText(folder.id);
+        uint64_t opened = 0;
+        rows.bind(1, folderId);
+        while (rows.step()) {
+            const QString secretId = rows.text(0);
+            const std::optional<SecretMeta> meta = openMeta(folderId, secretId, rows.blob(1));
+            if (!meta)
+                continue;
+            ++opened;
+            std::optional<Secret> content;
+            if (meta->kind == SecretType::contact) {
+                body.bind(1, folderId).bind(2, secretId);
+                if (body.step())
+                    content = openContent(folderId, secretId, body.blob(0));
+                body.reset();
+            }
+            entries.push_back(entryOf(
+                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr)));
+        }
+        rows.reset();
+        const uint64_t all = stored.value(folder.id);
+        if (all > opened)
+            index->_unreadable.insert(folder.id, all - opened);
+    }
+
+    index->loadSorted(std::move(entries));
+    return index;
+}
+
+void SearchIndex::load(const std::vector<Document> &documents) {
+    std::vector<Entry> entries;
+    entries.reserve(documents.size());
+    QHash<Key, size_t> seen;
+    for (const Document &document : documents) {
+        // The last of two documents with the same ids wins, as with put().
+        const Key key{document.folderId, document.secretId};
+        if (const auto at = seen.constFind(key); at != seen.cend()) {
+            entries[*at] = entryOf(document);
+        } else {
+            seen.insert(key, entries.size());
+            entries.push_back(entryOf(document));
+        }
+    }
+    std::unique_lock lock(_mutex);
+    loadSorted(std::move(entries));
+}
+
+void SearchIndex::loadSorted(std::vector<Entry> entries) {
+    // Sorted once here; every later change keeps the order.
+    std::sort(entries.begin(), entries.end(), &SearchIndex::before);
+    for (Entry &entry : _entries)
+        wipe(entry);
+    _entries = std::move(entries);
+    changedLocked();
+    _order.resize(_entries.size());
+    _slots.clear();
+    _slots.reserve(qsizetype(_entries.size()));
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) {
+        _order[slot] = slot;
+        const Document &document = _entries[slot].document;
+        _slots.insert(Key{document.folderId, document.secretId}, slot);
+    }
+}
+
+Document SearchIndex::documentOf(const QUuid &folderId, const QUuid &secretId,
+                                 const SecretMeta &meta, const Secret *secret) {
+    Document document{.folderId = folderId, .secretId = secretId, .meta = meta, .extra = {}};
+    if (meta.kind == SecretType::contact) {
+        // A card without a kind stands for an individual.
+        const Secret_Contact *contact = secret ? secret->as<Secret_Contact>() : nullptr;
+        document.extra.contactType =
+            contact && contact->vcard->kind ? contact->vcard->kind->value : Kind::individual;
+    }
+    return document;
+}
+
+SearchIndex::Entry SearchIndex::entryOf(const Document &document) {
+    return Entry{.document = document,
+                 .labelKey = SearchText::fold(document.meta.label),
+                 .text = SearchText::matchText(document.meta.label, document.meta.tags),
+                 .wire = DocumentList::encode(document)};
+}
+
+bool SearchIndex::before(const Entry &a, const Entry &b) {
+    if (const int order = SearchText::compare(a.labelKey, b.labelKey); order != 0)
+        return order < 0;
+    const Document &x = a.document;
+    const Document &y = b.document;
+    if (x.folderId != y.folderId)
+        return x.folderId < y.folderId;
+    return x.secretId < y.secretId;
+}
+
+std::vector<uint32_t>::iterator SearchIndex::orderOf(uint32_t slot) {
+    // Ids make the order total, so the first entry not before it is itself.
+    return std::lower_bound(_order.begin(), _order.end(), slot, [this](uint32_t a, uint32_t b) {
+        return before(_entries[a], _entries[b]);
+    });
+}
+
+void SearchIndex::insertLocked(Entry entry) {
+    const auto slot = uint32_t(_entries.size());
+    const Key key{entry.document.folderId, entry.document.secretId};
+    _entries.push_back(std::move(entry));
+    _slots.insert(key, slot);
+    _order.insert(orderOf(slot), slot);
+    changedLocked();
+}
+
+void SearchIndex::changedLocked() {
+    std::lock_guard lock(_scanMutex);
+    _scan.reset();
+}
+
+void SearchIndex::removeLocked(const Key &key) {
+    const auto found = _slots.constFind(key);
+    if (found == _slots.cend())
+        return;
+    const uint32_t slot = *found;
+    _slots.erase(found);
+    _order.erase(orderOf(slot));
+
+    // The last entry fills the hole, so that positions stay dense.
+    const auto last = uint32_t(_entries.size() - 1);
+    if (slot != last) {
+        *orderOf(last) = slot;
+        std::swap(_entries[slot], _entries[last]);
+        const Document &moved = _entries[slot].document;
+        _slots.insert(Key{moved.folderId, moved.secretId}, slot);
+    }
+    wipe(_entries.back());
+    _entries.pop_back();
+    changedLocked();
+}
+
+void SearchIndex::put(const Document &document) {
+    Entry entry = entryOf(document);
+    std::unique_lock lock(_mutex);
+    removeLocked(Key{document.folderId, document.secretId});
+    insertLocked(std::move(entry));
+}
+
+void SearchIndex::remove(const QUuid &folderId, const QUuid &secretId) {
+    std::unique_lock lock(_mutex);
+    removeLocked(Key{folderId, secretId});
+}
+
+void SearchIndex::removeFolder(const QUuid &folderId) {
+    std::unique_lock lock(_mutex);
+    _unreadable.remove(folderId);
+    // One pass that keeps the survivors in order, rather than one removal
+    // (and one shift of the order) per secret.
+    std::vector<uint32_t> moved(_entries.size(), UINT32_MAX);
+    std::vector<Entry> kept;
+    kept.reserve(_entries.size());
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) {
+        Entry &entry = _entries[slot];
+        if (entry.document.folderId == folderId) {
+            wipe(entry);
+            continue;
+        }
+        moved[slot] = uint32_t(kept.size());
+        kept.push_back(std::move(entry));
+    }
+    std::vector<uint32_t> order;
+    order.reserve(kept.size());
+    for (const uint32_t slot : _order)
+        if (moved[slot] != UINT32_MAX)
+            order.push_back(moved[slot]);
+    _entries = std::move(kept);
+    _order = std::move(order);
+    changedLocked();
+    _slots.clear();
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) {
+        const Document &document = _entries[slot].document;
+        _slots.insert(Key{document.folderId, document.secretId}, slot);
+    }
+}
+
+void SearchIndex::apply(const SecretChange &change) {
+    std::optional<Entry> after;
+    if (change.after)
+        after = entryOf(documentOf(change.after->folderId, change.secretId, change.after->meta,
+                                   &change.after->secret));
+    std::unique_lock lock(_mutex);
+    if (change.before)
+        removeLocked(Key{change.before->folderId, change.secretId});
+    if (after) {
+        removeLocked(Key{after->document.folderId, change.secretId});
+        insertLocked(std::move(*after));
+    }
+}
+
+void SearchIndex::setUnreadable(const QUuid &folderId, uint64_t count) {
+    std::unique_lock lock(_mutex);
+    if (count > 0)
+        _unreadable.insert(folderId, count);
+    else
+        _unreadable.remove(folderId);
+}
+
+DocumentList SearchIndex::documents(const std::vector<DocumentView> &views,
+                                    const std::optional<ArchiveFilter> &archive) const {
+    const DocumentSelection selection(views, archive);
+    DocumentList found;
+    std::shared_lock lock(_mutex);
+    if (const auto &named = selection.named()) {
+        std::vector<uint32_t> positions;
+        for (const auto &[folderId, secretId] : *named) {
+            const auto slot = _slots.constFind(Key{folderId, secretId});
+            if (slot != _slots.cend() && selection.selects(_entries[*slot].document))
+                positions.push_back(*slot);
+        }
+        std::sort(positions.begin(), positions.end(),
+                  [this](uint32_t a, uint32_t b) { return before(_entries[a], _entries[b]); });
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        found.reserve(positions.size());
+        for (const uint32_t slot : positions)
+            found.append(_entries[slot].wire);
+        return found;
+    }
+    for (const uint32_t slot : _order)
+        if (selection.selects(_entries[slot].document))
+            found.append(_entries[slot].wire);
+    return found;
+}
+
+std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
+    std::lock_guard lock(_scanMutex);
+    if (_scan)
+        return _scan;
+    auto scan = std::make_shared<ScanText>();
+    size_t size = 0;
+    for (const Entry &entry : _entries)
+        size += size_t(entry.text.size()) + 1;
+    scan->text.reserve(size);
+    scan->starts.reserve(_order.size() + 1);
+    for (const uint32_t slot : _order) {
+        scan->starts.push_back(uint32_t(scan->text.size()));
+        scan->text.append(_entries[slot].text.constData(), size_t(_entries[slot].text.size()));
+        scan->text.push_back(SearchText::kSeparator);
+    }
+    scan->starts.push_back(uint32_t(scan->text.size()));
+    _scan = scan;
+    return scan;
+}
+
+std::vector<SearchIndex::Candidate> SearchIndex::scan(const ScanText &scan, std::string_view word) {
+    std::vector<Candidate> found;
+    const std::string_view text = scan.text;
+    uint32_t position = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at)) {
+        while (scan.starts[position + 1] <= at)
+            ++position;
+        const uint32_t start = scan.starts[position];
+        const bool wordStart = !SearchText::continuesWord(
+            text.substr(start, scan.starts[position + 1] - start), at - start);
+        if (found.empty() || found.back().position != position)
+            found.push_back(Candidate{.position = position, .inside = 1});
+        if (wordStart) {
+            // Nothing more to learn from this document.
+            found.back().inside = 0;
+            at = scan.starts[position + 1];
+        } else {
+            ++at;
+        }
+    }
+    return found;
+}
+
+DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter) const {
+    std::vector<QByteArray> words = SearchText::words(query);
+    // The longest word is likely the rarest: scanned for first, it leaves
+    // the fewest documents to look at for the others.
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
+    uint32_t types = 0;
+    for (const SecretType type : filter.types)
+        types |= typeBit(type);
+    const auto chosen = [](const auto &chips, const auto &value) {
+        return std::find(chips.begin(), chips.end(), value) != chips.end();
+    };
+
+    std::shared_lock lock(_mutex);
+    std::vector<Candidate> candidates;
+    if (words.empty()) {
+        candidates.reserve(_order.size());
+        for (uint32_t position = 0; position < _order.size(); ++position)
+            candidates.push_back(Candidate{.position = position, .inside = 0});
+    } else {
+        const std::shared_ptr<const ScanText> text = scanText();
+        candidates =
+            scan(*text, std::string_view(words.front().constData(), size_t(words.front().size())));
+        for (size_t i = 1; i < words.size(); ++i) {
+            const std::string_view word(words[i].constData(), size_t(words[i].size()));
+            std::erase_if(candidates, [&](Candidate &candidate) {
+                const uint32_t start = text->starts[candidate.position];
+                const SearchText::Match match = SearchText::find(
+                    std::string_view(text->text)
+                        .substr(start, text->starts[candidate.position + 1] - start),
+                    word);
+                candidate.inside += match == SearchText::Match::Inside ? 1 : 0;
+                return match == SearchText::Match::None;
+            });
+        }
+    }
+
+    // Ranked by the words found only inside a word, label order within.
+    std::vector<std::vector<uint32_t>> ranked(words.size() + 1);
+    for (const Candidate &candidate : candidates) {
+        const Document &document = _entries[_order[candidate.position]].document;
+        if (!filter.folders.empty() && !chosen(filter.folders, document.folderId))
+            continue;
+        if (types != 0 && !(types & typeBit(document.meta.kind)))
+            continue;
+        if (!filter.tags.empty() &&
+            std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
+                         [&](const QString &tag) { return chosen(filter.tags, tag); }))
+            continue;
+        ranked[candidate.inside].push_back(_order[candidate.position]);
+    }
+    size_t total = 0;
+    for (const auto &rank : ranked)
+        total += rank.size();
+    DocumentList found;
+    found.reserve(total);
+    for (const auto &rank : ranked)
+        for (const uint32_t slot : rank)
+            found.append(_entries[slot].wire);
+    return found;
+}
+
+DocumentCount SearchIndex::counts(const std::vector<Summary> &folders) const {
+    QHash<QUuid, uint64_t> perFolder;
+    std::map<uint8_t, uint64_t> kinds;
+    QHash<QString, uint64_t> tags;
+    DocumentCount counts;
+    {
+        std::shared_lock lock(_mutex);
+        perFolder = _unreadable;
+        for (const Entry &entry : _entries) {
+            const SecretMeta &meta = entry.document.meta;
+            ++perFolder[entry.document.folderId];
+            ++kinds[uint8_t(tvm::enumIndex(meta.kind) + 1)];
+            for (const QString &tag : meta.tags)
+                ++tags[tag];
+            counts.favorites += meta.favorite ? 1 : 0;
+        }
+    }
+    for (const Summary &folder : folders)
+        counts.vaults.push_back(
+            VaultCount{.folderId = folder.id, .count = perFolder.value(folder.id)});
+    for (const auto &[kind, count] : kinds)
+        counts.kinds.push_back(KindCount{.kind = kind, .count = count});
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+        counts.tags.push_back(TagCount{.name = it.key(), .count = it.value()});
+    std::sort(counts.tags.begin(), counts.tags.end(), [](const TagCount &a, const TagCount &b) {
+        const int order = SearchText::compare(SearchText::fold(a.name), SearchText::fold(b.name));
+        return order != 0 ? order < 0 : SearchText::compare(a.name, b.name) < 0;
+    });
+    return counts;
+}
+
+size_t SearchIndex::size() const {
+    std::shared_lock lock(_mutex);
+    return _entries.size();
+}
+
+} // namespace tvmcore

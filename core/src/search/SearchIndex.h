@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ffi/api/types/ArchiveFilter.h"
+#include "ffi/api/types/Document.h"
+#include "ffi/api/types/DocumentCount.h"
+#include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/QueryFilter.h"
+#include "ffi/api/types/Secret.h"
+#include "ffi/api/types/Summary.h"
+#include "search/DocumentList.h"
+
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvmcore {
+
+class AccountSession;
+struct SecretChange;
+
+// The decrypted metadata of every secret of a signed-in account, held in
+// memory only, for the lists, the search and the counts. Documents are kept
+// in label order (lower-cased, by UTF-16 code unit; ties by folder and
+// secret id), which is the order every answer comes in. Safe to use from
+// several threads.
+class SearchIndex {
+public:
+    SearchIndex() = default;
+    // Wipes the texts it holds alone.
+    ~SearchIndex();
+    SearchIndex(const SearchIndex &) = delete;
+    SearchIndex &operator=(const SearchIndex &) = delete;
+
+    // Opens the metadata of every secret of the account's folders once, and
+    // the content of contacts for their card kind. A secret whose metadata
+    // does not open is left out and counts for its folder only.
+    static std::unique_ptr<SearchIndex> build(const AccountSession &session);
+
+    // The entry of a secret; the content only matters for a contact.
+    static Document documentOf(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
+                               const Secret *secret);
+
+    // Replaces every document by these.
+    void load(const std::vector<Document> &documents);
+    // Adds the document, or replaces the one of the same folder and secret.
+    void put(const Document &document);
+    void remove(const QUuid &folderId, const QUuid &secretId);
+    void removeFolder(const QUuid &folderId);
+    void apply(const SecretChange &change);
+    // Secrets of the folder that are stored but whose metadata does not open.
+    void setUnreadable(const QUuid &folderId, uint64_t count);
+
+    DocumentList documents(const std::vector<DocumentView> &views,
+                           const std::optional<ArchiveFilter> &archive) const;
+    // Documents whose label or tags hold every word of `query`, within the
+    // filter's chips: any chip of a dimension, every dimension that has
+    // chips. Documents in which every word begins a word of the label or a
+    // tag come first; then those with one word found only inside a word,
+    // and so on; label order within each.
+    DocumentList query(const QString &query, const QueryFilter &filter) const;
+    // Per folder (each of `folders`, in its order), per type id, per tag
+    // (in case-insensitive order) and favourites.
+    DocumentCount counts(const std::vector<Summary> &folders) const;
+
+    size_t size() const;
+
+private:
+    struct Entry {
+        Document document;
+        QString labelKey; // the lower-cased label
+        QByteArray text;  // what a query matches (SearchText::matchText)
+        QByteArray wire;  // the document as answers carry it
+    };
+    // Every entry's match text in label order, one after the other, so that
+    // a query runs through the whole index at the speed of memory. Built on
+    // the first query after a change.
+    struct ScanText {
+        std::string text;
+        std::vector<uint32_t> starts; // of each position's text, then the end
+    };
+    struct Candidate {
+        uint32_t position; // in _order
+        uint32_t inside;   // words found only inside a word
+    };
+    struct Key {
+        QUuid folderId;
+        QUuid secretId;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) {
+            return qHashMulti(seed, key.folderId, key.secretId);
+        }
+    };
+
+    static Entry entryOf(const Document &document);
+    static void wipe(Entry &entry);
+    void loadSorted(std::vector<Entry> entries);
+    static bool before(const Entry &a, const Entry &b);
+    // The position in _order of the entry in `slot`.
+    std::vector<uint32_t>::iterator orderOf(uint32_t slot);
+    void insertLocked(Entry entry);
+    void removeLocked(const Key &key);
+    void changedLocked();
+    // The scan text of the current entries; the shared lock must be held.
+    std::shared_ptr<const ScanText> scanText() const;
+    static std::vector<Candidate> scan(const ScanText &scan, std::string_view word);
+
+    mutable std::shared_mutex _mutex;
+    std::vector<Entry> _entries;
+    QHash<Key, uint32_t> _slots;  // entry position by ids
+    std::vector<uint32_t> _order; // entry positions in label order
+    QHash<QUuid, uint64_t> _unreadable;
+    mutable std::mutex _scanMutex;
+    mutable std::shared_ptr<const ScanText> _scan; // null once stale
+};
+
+} // namespace tvmcore

@@ -1,0 +1,238 @@
+// The index, the counts, avatars and time travel through their calls, on a
+// real signed-up account whose secrets change through their own calls.
+#include "SecretCallsTest.h"
+
+#include "account/AccountSession.h"
+#include "account/FolderTable.h"
+#include "corelib_abi.h"
+#include "ffi/api/types/ArchiveFilter.h"
+#include "ffi/api/types/Document.h"
+#include "ffi/api/types/DocumentCount.h"
+#include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/EventLogs.h"
+#include "ffi/api/types/QueryFilter.h"
+#include "ffi/api/types/SyncResult.h"
+#include "ffi/api/vcard/Vcard.h"
+#include "search/AccountSearch.h"
+#include "search/DetachedView.h"
+#include "search/SearchIndex.h"
+
+#include <QStringList>
+
+namespace secrettest {
+namespace {
+
+using tvmcore::FolderTable;
+
+QStringList labels(const std::vector<Document> &documents) {
+    QStringList out;
+    for (const Document &document : documents)
+        out << document.meta.label;
+    return out;
+}
+
+class SearchCalls : public SecretCallsTest {
+protected:
+    std::vector<Document> documents(const std::vector<DocumentView> &views,
+                                    const std::optional<ArchiveFilter> &archive = std::nullopt) {
+        return result<std::vector<Document>>(call(91, [&](WireWriter &w) {
+            tvm::wire::write(w, views);
+            tvm::wire::write(w, archive);
+        }));
+    }
+    std::vector<Document> query(const QString &text, const QueryFilter &filter = {}) {
+        return result<std::vector<Document>>(call(101, [&](WireWriter &w) {
+            w.writeText(text);
+            tvm::wire::write(w, filter);
+        }));
+    }
+    DocumentCount counts() { return result<DocumentCount>(call(90)); }
+    uint64_t countOf(const Summary &folder) {
+        for (const VaultCount &vault : counts().vaults)
+            if (vault.folderId == folder.id)
+                return vault.count;
+        return UINT64_MAX; // the folder is not counted at all
+    }
+
+    Message openAt(const Summary &folder, const QString &commit) {
+        return call(100, [&](WireWriter &w) {
+            tvm::wire::write(w, folder);
+            w.writeText(commit);
+        });
+    }
+    Message readDetached(const QUuid &id) {
+        return call(103, [&](WireWriter &w) { tvm::wire::write(w, id); });
+    }
+
+    // The folder's history, oldest first.
+    std::vector<EventLogData> events(const Summary &folder) {
+        return result<EventLogs>(call(93,
+                                      [&](WireWriter &w) {
+                                          tvm::wire::write(w, folder);
+                                          tvm::wire::write(w, std::optional<bool>());
+                                      }))
+            .events;
+    }
+
+    const Summary &defaultFolder() const { return folderFlagged(FolderTable::kDefault); }
+    const Summary &archiveFolder() const { return folderFlagged(FolderTable::kArchive); }
+    const Summary &otherFolder() const { return folderFlagged(FolderTable::kAuthenticator); }
+};
+
+TEST_F(SearchCalls, CountsFollowCreateMoveArchiveAndDelete) {
+    const SecretMeta mail = metaFor(SecretType::account, "Mail");
+    SecretMeta plan = metaFor(SecretType::note, "Plan");
+    plan.tags = {"home"};
+    plan.favorite = true;
+    const QUuid mailId = created(defaultFolder(), mail, Secret_Account{.account = "ann"});
+    const QUuid planId = created(defaultFolder(), plan, Secret_Note{.text = "x"});
+
+    DocumentCount expected{
+        .vaults = {},
+        .kinds = {{1, 1}, {2, 1}},
+        .tags = {{"home", 2}, {"work", 1}},
+        .favorites = 1,
+    };
+    for (const Summary &folder : signedIn.folders)
+        expected.vaults.push_back({folder.id, folder.id == defaultFolder().id ? 2u : 0u});
+    EXPECT_EQ(counts(), expected);
+
+    move(defaultFolder(), otherFolder(), planId).done();
+    EXPECT_EQ(countOf(defaultFolder()), 1u);
+    EXPECT_EQ(countOf(otherFolder()), 1u);
+
+    archive(defaultFolder(), mailId).done();
+    EXPECT_EQ(countOf(defaultFolder()), 0u);
+    EXPECT_EQ(countOf(archiveFolder()), 1u);
+    const DocumentView all = DocumentView_All{};
+    EXPECT_EQ(labels(documents({all}, ArchiveFilter{archiveFolder().id, false})),
+              QStringList{"Plan"});
+    EXPECT_EQ(labels(documents({all}, ArchiveFilter{archiveFolder().id, true})),
+              (QStringList{"Mail", "Plan"}));
+
+    remove(otherFolder(), planId).done();
+    expected.kinds = {{1, 1}};
+    expected.tags = {{"home", 1}, {"work", 1}};
+    expected.favorites = 0;
+    for (VaultCount &vault : expected.vaults)
+        vault.count = vault.folderId == archiveFolder().id ? 1 : 0;
+    EXPECT_EQ(counts(), expected);
+    EXPECT_EQ(signInAgain().documentCount, expected);
+}
+
+TEST_F(SearchCalls, ADeletedFolderLeavesTheIndexAndTheCounts) {
+    const auto [folder, sync] = result<std::pair<Summary, SyncResult>>(
+        call(56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); }));
+    created(folder, metaFor(SecretType::note, "Tickets"), Secret_Note{.text = "x"});
+    EXPECT_EQ(labels(query("tick")), QStringList{"Tickets"});
+
+    EXPECT_EQ(call(59, [&](WireWriter &w) { tvm::wire::write(w, folder); }).action,
+              CORELIB_ACTION_SUCCESS);
+    EXPECT_TRUE(query("tick").empty());
+    EXPECT_EQ(countOf(folder), UINT64_MAX);
+    EXPECT_TRUE(counts().tags.empty());
+}
+
+TEST_F(SearchCalls, ChangesAreFoundAsTheIndexBuiltAtSignInFindsThem) {
+    const QUuid id = created(defaultFolder(), metaFor(SecretType::account, "Old bank"),
+                             Secret_Account{.account = "ann"});
+    created(defaultFolder(), metaFor(SecretType::account, "Bankside"),
+            Secret_Account{.account = "bob"});
+    update(defaultFolder(), id, metaFor(SecretType::account, "New Bank"), std::nullopt).done();
+
+    const QueryFilter accounts{.types = {SecretType::account}};
+    EXPECT_EQ(labels(query("bank", accounts)), (QStringList{"Bankside", "New Bank"}));
+    EXPECT_TRUE(query("old").empty());
+    const std::vector<DocumentView> views{DocumentView_Vault{defaultFolder().id}};
+    const std::vector<Document> before = documents(views);
+
+    signInAgain();
+    EXPECT_EQ(documents(views), before);
+    EXPECT_EQ(labels(query("bank", accounts)), (QStringList{"Bankside", "New Bank"}));
+}
+
+TEST_F(SearchCalls, AvatarIsTheContactsInlinePhoto) {
+    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    Vcard card = Vcard::blank(Kind::group);
+    card.photo = {TextOrUriProperty_Uri{{.value = "data:image/png;base64,iVBORw0K"}}};
+    const QUuid withPhoto =
+        created(contacts, metaFor(SecretType::contact, "Club"), Secret_Contact{.vcard = card});
+    const QUuid without = created(contacts, metaFor(SecretType::contact, "Ann"),
+                                  Secret_Contact{.vcard = Vcard::blank(Kind::individual)});
+    const auto avatar = [&](const QUuid &id) {
+        return call(89, [&](WireWriter &w) {
+            tvm::wire::write(w, contacts);
+            tvm::wire::write(w, id);
+        });
+    };
+    EXPECT_EQ(result<std::optional<QByteArray>>(avatar(withPhoto)), QByteArray("\x89PNG\r\n"));
+    EXPECT_EQ(result<std::optional<QByteArray>>(avatar(without)), std::nullopt);
+    EXPECT_EQ(avatar(QUuid::createUuid()).action, CORELIB_ACTION_ERROR);
+
+    // The card's kind travels with the document.
+    const std::vector<Document> groups =
+        documents({DocumentView_Contact{.includeTypes = std::vector{Kind::group}}});
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.front().secretId, withPhoto);
+    EXPECT_EQ(groups.front().extra.contactType, Kind::group);
+}
+
+TEST_F(SearchCalls, DetachedViewShowsAFolderAsItWasAtACommit) {
+    const Summary &folder = defaultFolder();
+    const QUuid id =
+        created(folder, metaFor(SecretType::note, "Old label"), Secret_Note{.text = "first"});
+    update(folder, id, metaFor(SecretType::note, "New label"), Secret_Note{.text = "second"})
+        .done();
+    QString older;
+    QString newer;
+    for (const EventLogData &event : events(folder)) {
+        if (event.eventType == EventLogType(EventLogType_CreateSecret{id}))
+            older = event.commit;
+        if (event.eventType == EventLogType(EventLogType_UpdateSecret{id}))
+            newer = event.commit;
+    }
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_FALSE(newer.isEmpty());
+
+    EXPECT_EQ(labels(result<std::vector<Document>>(openAt(folder, older))),
+              QStringList{"Old label"});
+    const SecretData then = result<SecretData>(readDetached(id));
+    EXPECT_EQ(then.meta.label, "Old label");
+    EXPECT_EQ(then.secret, Secret(Secret_Note{.text = "first"}));
+    // The index goes on answering the present.
+    EXPECT_EQ(labels(query("label")), QStringList{"New label"});
+
+    EXPECT_EQ(labels(result<std::vector<Document>>(openAt(folder, newer))),
+              QStringList{"New label"});
+    EXPECT_EQ(result<SecretData>(readDetached(id)).secret, Secret(Secret_Note{.text = "second"}));
+    EXPECT_EQ(readDetached(QUuid::createUuid()).action, CORELIB_ACTION_ERROR);
+
+    EXPECT_EQ(call(54).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(readDetached(id).action, CORELIB_ACTION_ERROR);
+    EXPECT_EQ(call(54).action, CORELIB_ACTION_SUCCESS) << "closing twice is no failure";
+
+    EXPECT_EQ(openAt(folder, QString(64, u'0')).action, CORELIB_ACTION_ERROR);
+    EXPECT_EQ(openAt(Summary{.id = QUuid::createUuid()}, older).action, CORELIB_ACTION_ERROR);
+}
+
+TEST_F(SearchCalls, SigningOutDropsTheIndexAndTheDetachedView) {
+    created(defaultFolder(), metaFor(SecretType::note, "Plan"), Secret_Note{.text = "x"});
+    const auto current = session();
+    const std::weak_ptr<tvmcore::SearchIndex> index = tvmcore::AccountSearch::index(*current);
+    ASSERT_EQ(index.lock()->size(), 1u);
+    const auto events = result<EventLogs>(call(93, [&](WireWriter &w) {
+        tvm::wire::write(w, defaultFolder());
+        tvm::wire::write(w, std::optional<bool>());
+    }));
+    ASSERT_FALSE(events.events.empty());
+    EXPECT_EQ(openAt(defaultFolder(), events.events.front().commit).action, CORELIB_ACTION_SUCCESS);
+    const std::weak_ptr<tvmcore::DetachedView> view = tvmcore::AccountSearch::detached(*current);
+    ASSERT_FALSE(view.expired());
+
+    EXPECT_EQ(call(117).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_TRUE(index.expired());
+    EXPECT_TRUE(view.expired());
+}
+
+} // namespace
+} // namespace secrettest
