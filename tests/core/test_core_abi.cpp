@@ -7,6 +7,7 @@
 #include "ffi/api/types/AppLogStatus.h"
 #include "ffi/api/types/Preference.h"
 #include "ffi/api/types/Startup.h"
+#include "ffi/calls/CallTable.h"
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireReader.h"
 #include "ffi/codec/WireWriter.h"
@@ -32,36 +33,13 @@ namespace {
 using Message = CoreHost::Message;
 using namespace std::chrono_literals;
 
-// The application's calls as it makes them: which are synchronous, which
-// stream, and which receiver comes first.
-const std::set<int32_t> kSync{2, 5, 12, 16, 17, 18, 99, 135};
-const std::set<int32_t> kStreams{19, 48, 57, 61, 80, 87, 98, 119, 120, 121, 122, 123, 131, 132};
-const std::set<int32_t> kNoReceiver{5,  6,  9,  11, 12, 16, 17,  18,  21, 22, 23,
-                                    24, 25, 26, 27, 28, 29, 30,  31,  32, 36, 37,
-                                    38, 39, 40, 75, 83, 99, 105, 110, 135};
+using tvm::calls::CallKind;
 
-std::vector<int32_t> allCallIds() {
-    std::vector<int32_t> ids;
-    for (int32_t id : {1, 2, 3, 4, 5, 6, 9, 11, 12})
-        ids.push_back(id);
-    for (int32_t id = 16; id <= 32; ++id)
-        ids.push_back(id);
-    for (int32_t id = 36; id <= 40; ++id)
-        ids.push_back(id);
-    for (int32_t id = 46; id <= 135; ++id)
-        if (id != 78 && id != 79)
-            ids.push_back(id);
-    return ids;
-}
-
-const char *receiverOf(int32_t id) {
-    if (kNoReceiver.contains(id))
-        return nullptr;
-    if (id <= 4)
-        return "Application";
-    if (id == 19 || id == 20)
-        return "PairingAccept";
-    return "AccountUser";
+const tvm::calls::CallInfo &callInfo(int32_t id) {
+    const tvm::calls::CallInfo *call = tvm::calls::findCall(id);
+    if (!call)
+        throw std::logic_error("no call " + std::to_string(id));
+    return *call;
 }
 
 bool isTerminal(const Message &m) {
@@ -131,33 +109,46 @@ QTemporaryDir *CoreAbi::documents = nullptr;
 void *CoreAbi::application = nullptr;
 QByteArray CoreAbi::firstLog;
 
-TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
+TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich) {
     void *account = core.newAccount();
     void *pairing = core.newPairing();
-    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11, 17, 18, 25,  26,  27,  28,  29,
-                                  30, 31, 51, 52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134};
+    // What the core builds so far; every other described call must say so.
+    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11,  12,  16,  17,  18,  21, 22, 23,
+                                  24, 25, 26, 27, 28, 29, 30, 31,  32,  36,  37,  38,  39, 40, 51,
+                                  52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134, 135};
     std::vector<int64_t> ports;
 
-    for (const int32_t id : allCallIds()) {
+    for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
+        const int32_t id = call.id;
         SCOPED_TRACE(id);
-        const char *receiver = receiverOf(id);
         const int64_t sinkPort = box.openPort();
         const auto args = [&](WireWriter &w) {
-            if (receiver) {
-                void *handle = std::string(receiver) == "Application"     ? application
-                               : std::string(receiver) == "PairingAccept" ? pairing
-                                                                          : account;
-                core.writeHandle(w, receiver, handle);
+            if (call.receiver) {
+                using tvm::calls::HandleType;
+                const HandleType type = *call.receiver;
+                void *handle = type == HandleType::Application     ? application
+                               : type == HandleType::PairingAccept ? pairing
+                                                                   : account;
+                core.writeHandle(w, tvm::calls::handleTypeName(type).data(), handle);
             }
-            if (kStreams.contains(id))
+            if (call.kind == CallKind::stream)
                 w.writeText(QString::number(sinkPort));
         };
-        const QString unbuilt = QStringLiteral("Call %1 (").arg(id);
+        const QString unbuilt = QStringLiteral("Call %1 (%2) is not built")
+                                    .arg(id)
+                                    .arg(QLatin1StringView(call.operation));
 
-        if (kSync.contains(id)) {
+        // Dispatched as the other kind, every call is refused before its
+        // arguments are read.
+        const Message wrongKind = call.kind == CallKind::sync ? core.call(id) : core.callSync(id);
+        EXPECT_EQ(wrongKind.action, CORELIB_ACTION_ERROR) << wrongKind.text().toStdString();
+
+        if (call.kind == CallKind::sync) {
             const Message reply = core.callSync(id, args);
             EXPECT_NE(reply.action, 0xFF);
             if (!built.contains(id)) {
+                EXPECT_EQ(reply.action,
+                          call.hasErrorDecoder ? CORELIB_ACTION_ERROR : CORELIB_ACTION_PANIC);
                 EXPECT_TRUE(reply.text().startsWith(unbuilt)) << reply.text().toStdString();
             }
             continue;
@@ -167,7 +158,7 @@ TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
         core.dispatchAsync(id, port, args);
         const auto reply = box.next(port);
         ASSERT_TRUE(reply);
-        if (kStreams.contains(id)) {
+        if (call.kind == CallKind::stream) {
             // The start call answers at once; the failure goes to the sink.
             EXPECT_EQ(reply->action, CORELIB_ACTION_SUCCESS);
             ports.push_back(sinkPort);
@@ -179,8 +170,8 @@ TEST_F(CoreAbi, EveryCallAnswersExactlyOnceAndUnbuiltCallsSayWhich) {
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
             EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
         } else if (!built.contains(id)) {
-            EXPECT_NE(reply->action, CORELIB_ACTION_SUCCESS);
-            EXPECT_TRUE(reply->text().contains("not built")) << reply->text().toStdString();
+            EXPECT_EQ(reply->action,
+                      call.hasErrorDecoder ? CORELIB_ACTION_ERROR : CORELIB_ACTION_PANIC);
             EXPECT_TRUE(reply->text().startsWith(unbuilt)) << reply->text().toStdString();
         }
     }
@@ -230,8 +221,9 @@ TEST_P(BadHandles, GetAPanicReplyAndNoCrash) {
         w.writeU64(uint64_t(reinterpret_cast<uintptr_t>(pointer)));
         w.writeText(QString::number(sinkPort));
     };
-    const Message reply =
-        kSync.contains(bad.callId) ? core.callSync(bad.callId, args) : core.call(bad.callId, args);
+    const Message reply = callInfo(bad.callId).kind == CallKind::sync
+                              ? core.callSync(bad.callId, args)
+                              : core.call(bad.callId, args);
     EXPECT_EQ(reply.action, CORELIB_ACTION_PANIC);
     EXPECT_TRUE(reply.text().contains("not a live")) << reply.text().toStdString();
     EXPECT_TRUE(box.staysQuiet(sinkPort, 50ms));

@@ -5,6 +5,7 @@
 #include "account/CoreAccount.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
+#include "dispatch/CallMarkers.h"
 #include "dispatch/Dispatcher.h"
 #include "dispatch/StreamSink.h"
 #include "ffi/codec/WireError.h"
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CallContext &) { throw CallFailure("The folder is locked."); }, 1,
                     "The folder is locked."},
         FailureCase{"ShortArgumentsAreAnError", 83, [](CallContext &ctx) { ctx.args().readText(); },
-                    1, "arguments of call 83 (listAccounts) could not be read"},
+                    1, "arguments of call 83 (apiUserAccountUserListAccounts) could not be read"},
         FailureCase{"OtherExceptionsPanic", 83,
                     [](CallContext &) { throw std::runtime_error("index out of range"); }, 3,
                     "internal fault"},
@@ -209,6 +210,36 @@ TEST_F(DispatcherTest, AStreamFailureIsItsLastMessage) {
     EXPECT_EQ(messages[1].action, CORELIB_ACTION_ERROR);
     EXPECT_EQ(messages[1].text(), "The server did not answer.");
     EXPECT_TRUE(box.staysQuiet(sink));
+}
+
+TEST_F(DispatcherTest, HandlersDecodeTheReceiverAndSinkAndAnswerHandlesByTheDescription) {
+    calls.add(99, [this](CallContext &ctx, WireWriter &out) {
+        encodeCallResult<tvm::calls::Call<99>>(ctx, out,
+                                               std::make_shared<CoreAccount>(runtime.pool()));
+    });
+    calls.addStream(122, [](CallContext &ctx) {
+        const auto [account, sink] = decodeCallArgs<tvm::calls::Call<122>>(ctx);
+        EXPECT_EQ(static_cast<HandleObject *>(account), ctx.receiverObject().get());
+        EXPECT_EQ(sink, &ctx.sink());
+        sink->event("decoded");
+    });
+
+    uint8_t *noArguments = runtime.buffers().allocate(0);
+    const QByteArray created = dispatcher.dispatchSync(99, noArguments, 0);
+    ASSERT_TRUE(created.startsWith('\0'));
+    const QByteArray payload = created.mid(1);
+    WireReader reader(payload);
+    const tvm::calls::NativeHandle handle = tvm::calls::readHandleResult(reader);
+    void *account = reinterpret_cast<void *>(uintptr_t(handle.pointer));
+    EXPECT_EQ(runtime.handles().references(account), 1) << "the reply's one reference";
+    EXPECT_TRUE(runtime.handles().find(account, HandleType::AccountUser));
+
+    const int64_t sink = box.openPort();
+    ASSERT_EQ(call(122, onHandle(account, sinkText(sink))).action, 0);
+    const std::vector<Message> messages = drain(sink);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].payload, "decoded");
+    EXPECT_EQ(messages[1].action, CORELIB_ACTION_STREAM_END);
 }
 
 TEST_F(DispatcherTest, ABadSinkIsRefusedOnTheStartCall) {

@@ -149,7 +149,8 @@ private Q_SLOTS:
                           [&] { ended = true; });
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
         QCOMPARE(seen, QStringList{QStringLiteral(
-                           "CoreLibError: Call 19 (startPairingAccept) is not built into the core "
+                           "CoreLibError: Call 19 (apiPairingPairingAcceptStartPairingAccept) is "
+                           "not built into the core "
                            "library yet.")});
     }
 };

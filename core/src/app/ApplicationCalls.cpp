@@ -3,13 +3,9 @@
 #include "account/AccountCalls.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
-#include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
+#include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
-#include "ffi/api/types/AppLogStatus.h"
-#include "ffi/api/types/Startup.h"
-#include "ffi/codec/ValueCodec.h"
-#include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
 
 #include <QMimeDatabase>
@@ -18,6 +14,8 @@
 
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::application");
 // Lines that the application itself writes through calls 9 and 11.
@@ -30,7 +28,7 @@ constexpr uint64_t kMaxTailLines = 100000;
 void registerApplicationCalls(CallRegistry &calls) {
     // newApplication: the application object on the documents folder.
     calls.add(5, [](CallContext &ctx, WireWriter &out) {
-        const QString documents = ctx.args().readText();
+        const auto [documents] = decodeCallArgs<Call<5>>(ctx);
         std::shared_ptr<CoreApplication> application = CoreApplication::open(documents);
         CoreRuntime &runtime = ctx.runtime();
         if (!runtime.log().open(application->logDirectory()))
@@ -38,7 +36,7 @@ void registerApplicationCalls(CallRegistry &calls) {
                                 QStringLiteral("log folder could not be opened"));
         runtime.setApplication(application);
         runtime.log().write(LogLevel::Info, kTarget, QStringLiteral("application opened"));
-        writeNewHandle(runtime.handles(), out, std::move(application));
+        encodeCallResult<Call<5>>(ctx, out, application);
     });
 
     // initApp: readies the crypto library; the log already takes lines.
@@ -52,25 +50,21 @@ void registerApplicationCalls(CallRegistry &calls) {
 
     // bootup: keeps the device description and answers the accounts found.
     calls.add(1, [](CallContext &ctx, WireWriter &out) {
-        const QString deviceDescription = ctx.args().readText();
-        // A third value follows; the application always sends it absent and
-        // nothing here reads it.
-        ctx.args().readBool();
-        auto &application = ctx.receiver<CoreApplication>();
-        application.setDeviceDescription(deviceDescription);
-        const Startup startup{.accounts = accountsOnThisDevice(ctx.runtime(), application)};
+        // The third value is always sent absent and nothing here needs it.
+        const auto [application, deviceDescription, reserved] = decodeCallArgs<Call<1>>(ctx);
+        application->setDeviceDescription(deviceDescription);
+        const Startup startup{.accounts = accountsOnThisDevice(ctx.runtime(), *application)};
         ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("booted"),
                                   {{QStringLiteral("accounts"), qint64(startup.accounts.size())}});
-        tvm::wire::write(out, startup);
+        encodeCallResult<Call<1>>(ctx, out, startup);
     });
 
     // currentLogTail: the last lines of the current log file.
     calls.add(2, [](CallContext &ctx, WireWriter &out) {
-        int lines = kDefaultTailLines;
-        if (const auto count = tvm::wire::read<std::optional<PlatformSize>>(ctx.args()))
-            lines = int(std::min(count->value, kMaxTailLines));
+        const auto [application, count] = decodeCallArgs<Call<2>>(ctx);
+        const int lines = count ? int(std::min(count->value, kMaxTailLines)) : kDefaultTailLines;
         const QStringList tail = ctx.runtime().log().tail(lines);
-        tvm::wire::write(out, std::vector<QString>(tail.begin(), tail.end()));
+        encodeCallResult<Call<2>>(ctx, out, std::vector<QString>(tail.begin(), tail.end()));
     });
 
     // deleteLogs: every log file goes; the log goes on in a fresh file.
@@ -86,28 +80,31 @@ void registerApplicationCalls(CallRegistry &calls) {
         const AppLog::Status status = ctx.runtime().log().status();
         if (status.currentFile.isEmpty())
             throw CallFailure(QStringLiteral("The application log is not open."));
-        tvm::wire::write(
-            out, AppLogStatus{
-                     .logFile = status.currentFile,
-                     .secondNumber = uint64_t(status.currentSize),
-                     .logFiles = std::vector<QString>(status.files.begin(), status.files.end()),
-                     .totalSize = uint64_t(status.totalSize),
-                 });
+        encodeCallResult<Call<4>>(
+            ctx, out,
+            AppLogStatus{
+                .logFile = status.currentFile,
+                .secondNumber = uint64_t(status.currentSize),
+                .logFiles = std::vector<QString>(status.files.begin(), status.files.end()),
+                .totalSize = uint64_t(status.totalSize),
+            });
     });
 
     calls.add(9, [](CallContext &ctx, WireWriter &) {
-        ctx.runtime().log().write(LogLevel::Info, kAppTarget, ctx.args().readText());
+        const auto [message] = decodeCallArgs<Call<9>>(ctx);
+        ctx.runtime().log().write(LogLevel::Info, kAppTarget, message);
     });
     calls.add(11, [](CallContext &ctx, WireWriter &) {
-        ctx.runtime().log().write(LogLevel::Warn, kAppTarget, ctx.args().readText());
+        const auto [message] = decodeCallArgs<Call<11>>(ctx);
+        ctx.runtime().log().write(LogLevel::Warn, kAppTarget, message);
     });
 
     // guessMime: by the file's content where it can be read, else its name.
     calls.add(17, [](CallContext &ctx, WireWriter &out) {
-        const QString path = ctx.args().readText();
+        const auto [path] = decodeCallArgs<Call<17>>(ctx);
         if (path.isEmpty())
             throw CallFailure(QStringLiteral("No file was given to guess its type."));
-        out.writeText(QMimeDatabase().mimeTypeForFile(path).name());
+        encodeCallResult<Call<17>>(ctx, out, QMimeDatabase().mimeTypeForFile(path).name());
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/CallSpec.h"
+#include "ffi/calls/CallTable.h"
 #include "ffi/codec/WireReader.h"
 #include "handles/HandleObject.h"
 
@@ -13,12 +13,15 @@ namespace tvmcore {
 class CoreRuntime;
 class StreamSink;
 
-// Everything a call handler sees: its arguments after the receiver (and the
-// sink), the receiver already checked against the registry, and the runtime.
+// Everything a call handler sees: its arguments, the receiver already checked
+// against the registry, and the runtime. Handlers read their arguments with
+// decodeCallArgs (CallMarkers.h), which follows the call's description from
+// the first wire entry; args() reads on after the receiver and the sink.
 class CallContext {
 public:
-    CallContext(const CallSpec &spec, CoreRuntime &runtime, std::shared_ptr<HandleObject> receiver,
-                QByteArray arguments, qsizetype argumentsStart, StreamSink *sink = nullptr)
+    CallContext(const tvm::calls::CallInfo &spec, CoreRuntime &runtime,
+                std::shared_ptr<HandleObject> receiver, QByteArray arguments,
+                qsizetype argumentsStart, StreamSink *sink = nullptr)
         : _spec(spec), _runtime(runtime), _receiver(std::move(receiver)),
           _arguments(std::move(arguments)),
           _reader(reinterpret_cast<const uint8_t *>(_arguments.constData()) + argumentsStart,
@@ -27,9 +30,11 @@ public:
     CallContext(const CallContext &) = delete;
     CallContext &operator=(const CallContext &) = delete;
 
-    const CallSpec &spec() const { return _spec; }
+    const tvm::calls::CallInfo &spec() const { return _spec; }
     CoreRuntime &runtime() const { return _runtime; }
     WireReader &args() { return _reader; }
+    // Every argument byte, the receiver and the sink included.
+    const QByteArray &argumentBytes() const { return _arguments; }
 
     // The receiver, of the class registered for the call's handle type. The
     // dispatcher has checked the pointer and the type before the handler runs.
@@ -40,7 +45,7 @@ public:
     StreamSink &sink() const { return *_sink; }
 
 private:
-    const CallSpec &_spec;
+    const tvm::calls::CallInfo &_spec;
     CoreRuntime &_runtime;
     std::shared_ptr<HandleObject> _receiver;
     QByteArray _arguments;

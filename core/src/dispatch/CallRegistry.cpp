@@ -1,17 +1,15 @@
 #include "dispatch/CallRegistry.h"
 
-#include "dispatch/CallCatalog.h"
-
 #include <stdexcept>
 #include <string>
 
 namespace tvmcore {
 
-const CallSpec &CallRegistry::checked(int32_t id, bool stream) const {
-    const CallSpec *spec = CallCatalog::find(id);
+const tvm::calls::CallInfo &CallRegistry::checked(int32_t id, bool stream) const {
+    const tvm::calls::CallInfo *spec = tvm::calls::findCall(id);
     if (!spec)
         throw std::logic_error("handler registered for unknown call " + std::to_string(id));
-    if ((spec->kind == CallKind::Stream) != stream)
+    if ((spec->kind == tvm::calls::CallKind::stream) != stream)
         throw std::logic_error("handler of the wrong kind for call " + std::to_string(id));
     if (isBuilt(id))
         throw std::logic_error("second handler for call " + std::to_string(id));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/CallSpec.h"
+#include "ffi/calls/CallTable.h"
 
 #include <functional>
 #include <unordered_map>
@@ -20,8 +20,9 @@ using CallHandler = std::function<void(CallContext &ctx, WireWriter &result)>;
 // CallFailure into the stream's error.
 using StreamHandler = std::function<void(CallContext &ctx)>;
 
-// The handler of every call that is built, by id. The kind and receiver of
-// each id come from the call catalogue; registering a handler of the wrong
+// The handler of every call that is built, by id: which calls the core
+// builds is its own business, while the kind and receiver of each id come
+// from the shared call description (CallTable.h). Registering a handler of the wrong
 // kind, for an unknown id, or twice is a programming error and throws.
 class CallRegistry {
 public:
@@ -33,7 +34,7 @@ public:
     bool isBuilt(int32_t id) const;
 
 private:
-    const CallSpec &checked(int32_t id, bool stream) const;
+    const tvm::calls::CallInfo &checked(int32_t id, bool stream) const;
 
     std::unordered_map<int32_t, CallHandler> _calls;
     std::unordered_map<int32_t, StreamHandler> _streams;

@@ -1,15 +1,16 @@
 #include "dispatch/Dispatcher.h"
 
 #include "app/AppLog.h"
-#include "dispatch/CallCatalog.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/PendingReply.h"
 #include "dispatch/ReceiverLease.h"
+#include "dispatch/ReceiverType.h"
 #include "dispatch/StreamSink.h"
 #include "exec/Strand.h"
 #include "exec/StreamRunner.h"
 #include "exec/WorkerPool.h"
+#include "ffi/calls/MarkerWire.h"
 #include "ffi/codec/WireError.h"
 #include "ffi/codec/WireWriter.h"
 #include "handles/BufferRegistry.h"
@@ -20,46 +21,29 @@
 
 #include <QJsonObject>
 
-#include <limits>
-
 namespace tvmcore {
 namespace {
 
+using tvm::calls::CallKind;
+
 const QString kTarget = QStringLiteral("core::dispatch");
 
-QString callName(const CallSpec &spec) {
-    return QStringLiteral("Call %1 (%2)").arg(spec.id).arg(QLatin1StringView(spec.name));
+QString callName(const tvm::calls::CallInfo &spec) {
+    return QStringLiteral("Call %1 (%2)").arg(spec.id).arg(QLatin1StringView(spec.operation));
 }
 
-QString notBuilt(const CallSpec &spec) {
+QString notBuilt(const tvm::calls::CallInfo &spec) {
     return callName(spec) + QStringLiteral(" is not built into the core library yet.");
 }
 
-QString unreadable(const CallSpec &spec) {
+QString unreadable(const tvm::calls::CallInfo &spec) {
     return QStringLiteral("The arguments of call %1 (%2) could not be read.")
         .arg(spec.id)
-        .arg(QLatin1StringView(spec.name));
+        .arg(QLatin1StringView(spec.operation));
 }
 
 QString shuttingDown() {
     return QStringLiteral("The core library is shutting down.");
-}
-
-// The sink travels as the decimal digits of a positive 64-bit port number.
-bool parsePort(const QString &text, int64_t &port) {
-    if (text.isEmpty() || text.size() > 19)
-        return false;
-    int64_t value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        const int digit = c.unicode() - u'0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    port = value;
-    return value > 0;
 }
 
 } // namespace
@@ -72,32 +56,40 @@ void Dispatcher::post(int64_t port, const QByteArray &frame) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("reply not delivered"));
 }
 
-QByteArray Dispatcher::failure(const CallSpec &spec, const QString &message) const {
-    return spec.reportsErrors ? ReplyFrame::error(message) : ReplyFrame::panic(message);
+QByteArray Dispatcher::failure(const tvm::calls::CallInfo &spec, const QString &message) const {
+    return spec.hasErrorDecoder ? ReplyFrame::error(message) : ReplyFrame::panic(message);
 }
 
-Dispatcher::Prepared Dispatcher::prepare(const CallSpec &spec, const QByteArray &arguments) {
+Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &spec,
+                                         const QByteArray &arguments) {
     Prepared prepared;
     WireReader reader(arguments);
     try {
-        if (spec.receiver != HandleType::None) {
-            const auto *pointer = reinterpret_cast<const void *>(uintptr_t(reader.readU64()));
-            prepared.receiver = _runtime.handles().find(pointer, spec.receiver);
+        if (const HandleType receiver = receiverOf(spec); receiver != HandleType::None) {
+            const auto *pointer =
+                reinterpret_cast<const void *>(uintptr_t(tvm::calls::readHandleArg(reader)));
+            prepared.receiver = _runtime.handles().find(pointer, receiver);
             if (!prepared.receiver) {
                 _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("unknown handle"),
                                      {{QStringLiteral("call"), spec.id}});
                 prepared.refusal = ReplyFrame::panic(
                     callName(spec) + QStringLiteral(" received a handle that is not a live %1.")
-                                         .arg(QLatin1StringView(handleTypeName(spec.receiver))));
+                                         .arg(QLatin1StringView(handleTypeName(receiver))));
                 return prepared;
             }
-            prepared.lease =
-                std::make_shared<ReceiverLease>(_runtime.handles(), pointer, spec.receiver);
+            prepared.lease = std::make_shared<ReceiverLease>(_runtime.handles(), pointer, receiver);
         }
-        if (spec.kind == CallKind::Stream && !parsePort(reader.readText(), prepared.sinkPort)) {
-            prepared.refusal =
-                ReplyFrame::error(callName(spec) + QStringLiteral(" named no valid stream sink."));
-            return prepared;
+        if (spec.kind == CallKind::stream) {
+            try {
+                prepared.sinkPort = tvm::calls::readSinkPort(reader);
+            } catch (const WireError &e) {
+                // Text that names no port; bytes that are no text are unreadable.
+                if (e.kind() != WireError::Kind::InvalidNumber)
+                    throw;
+                prepared.refusal = ReplyFrame::error(
+                    callName(spec) + QStringLiteral(" named no valid stream sink."));
+                return prepared;
+            }
         }
     } catch (const WireError &) {
         prepared.refusal = failure(spec, unreadable(spec));
@@ -107,7 +99,8 @@ Dispatcher::Prepared Dispatcher::prepare(const CallSpec &spec, const QByteArray 
     return prepared;
 }
 
-QByteArray Dispatcher::run(const CallSpec &spec, const CallHandler &handler, CallContext &ctx) {
+QByteArray Dispatcher::run(const tvm::calls::CallInfo &spec, const CallHandler &handler,
+                           CallContext &ctx) {
     try {
         WireWriter result;
         handler(ctx, result);
@@ -133,7 +126,7 @@ QByteArray Dispatcher::run(const CallSpec &spec, const CallHandler &handler, Cal
 
 void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, int32_t length) {
     std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
-    const CallSpec *spec = CallCatalog::find(callId);
+    const tvm::calls::CallInfo *spec = tvm::calls::findCall(callId);
     if (!arguments) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
@@ -147,7 +140,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
              ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId)));
         return;
     }
-    if (spec->kind == CallKind::Sync) {
+    if (spec->kind == CallKind::sync) {
         post(port, ReplyFrame::error(callName(*spec) + QStringLiteral(" is synchronous; it cannot "
                                                                       "be dispatched "
                                                                       "asynchronously.")));
@@ -158,7 +151,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
         post(port, prepared.refusal);
         return;
     }
-    if (spec->kind == CallKind::Stream) {
+    if (spec->kind == CallKind::stream) {
         startStream(*spec, port, std::move(*arguments), std::move(prepared));
         return;
     }
@@ -191,7 +184,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
         reply->answer(ReplyFrame::panic(shuttingDown()));
 }
 
-void Dispatcher::startStream(const CallSpec &spec, int64_t port, QByteArray arguments,
+void Dispatcher::startStream(const tvm::calls::CallInfo &spec, int64_t port, QByteArray arguments,
                              Prepared prepared) {
     auto sink = std::make_shared<StreamSink>(_runtime.host(), prepared.sinkPort, spec.id);
     // The start call is answered at once; everything later goes to the sink.
@@ -227,7 +220,7 @@ void Dispatcher::startStream(const CallSpec &spec, int64_t port, QByteArray argu
     }
 }
 
-QByteArray Dispatcher::runStream(const CallSpec &spec, const StreamHandler &handler,
+QByteArray Dispatcher::runStream(const tvm::calls::CallInfo &spec, const StreamHandler &handler,
                                  CallContext &ctx) {
     try {
         handler(ctx);
@@ -253,7 +246,7 @@ QByteArray Dispatcher::runStream(const CallSpec &spec, const StreamHandler &hand
 
 QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t length) {
     std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
-    const CallSpec *spec = CallCatalog::find(callId);
+    const tvm::calls::CallInfo *spec = tvm::calls::findCall(callId);
     if (!arguments) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
@@ -263,7 +256,7 @@ QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t len
     }
     if (!spec)
         return ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId));
-    if (spec->kind != CallKind::Sync)
+    if (spec->kind != CallKind::sync)
         return ReplyFrame::error(callName(*spec) + QStringLiteral(" is not synchronous; it cannot "
                                                                   "be dispatched synchronously."));
     Prepared prepared = prepare(*spec, *arguments);

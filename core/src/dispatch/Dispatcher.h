@@ -14,7 +14,6 @@ class CallContext;
 class CoreRuntime;
 class HandleObject;
 class ReceiverLease;
-struct CallSpec;
 
 // Routes every numbered call: takes the argument bytes, checks the receiver,
 // and runs the handler on the right executor (the receiver's strand, the
@@ -36,12 +35,14 @@ private:
         int64_t sinkPort = 0;
         QByteArray refusal; // the frame to answer instead, when not empty
     };
-    Prepared prepare(const CallSpec &spec, const QByteArray &arguments);
-    void startStream(const CallSpec &spec, int64_t port, QByteArray arguments, Prepared prepared);
-    QByteArray run(const CallSpec &spec, const CallHandler &handler, CallContext &ctx);
+    Prepared prepare(const tvm::calls::CallInfo &spec, const QByteArray &arguments);
+    void startStream(const tvm::calls::CallInfo &spec, int64_t port, QByteArray arguments,
+                     Prepared prepared);
+    QByteArray run(const tvm::calls::CallInfo &spec, const CallHandler &handler, CallContext &ctx);
     // Answers the stream's last message.
-    QByteArray runStream(const CallSpec &spec, const StreamHandler &handler, CallContext &ctx);
-    QByteArray failure(const CallSpec &spec, const QString &message) const;
+    QByteArray runStream(const tvm::calls::CallInfo &spec, const StreamHandler &handler,
+                         CallContext &ctx);
+    QByteArray failure(const tvm::calls::CallInfo &spec, const QString &message) const;
     void post(int64_t port, const QByteArray &frame);
 
     CoreRuntime &_runtime;

@@ -1,18 +1,17 @@
 #include "dispatch/PendingReply.h"
 
-#include "dispatch/CallSpec.h"
 #include "runtime/HostLink.h"
 #include "runtime/ReplyFrame.h"
 
 namespace tvmcore {
 
-PendingReply::PendingReply(const HostLink &host, int64_t port, const CallSpec &spec)
-    : _host(host), _port(port), _spec(spec) {}
+PendingReply::PendingReply(const HostLink &host, int64_t port, const tvm::calls::CallInfo &call)
+    : _host(host), _port(port), _call(call) {}
 
 PendingReply::~PendingReply() {
     answer(ReplyFrame::panic(QStringLiteral("Call %1 (%2) ended without an answer.")
-                                 .arg(_spec.id)
-                                 .arg(QLatin1StringView(_spec.name))));
+                                 .arg(_call.id)
+                                 .arg(QLatin1StringView(_call.operation))));
 }
 
 bool PendingReply::answer(const QByteArray &frame) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ffi/calls/CallTable.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,14 +11,13 @@
 namespace tvmcore {
 
 class HostLink;
-struct CallSpec;
 
 // The one reply of an asynchronous call. Only the first answer is posted;
 // a reply dropped without an answer (a task lost at shutdown) still answers,
 // with a panic, so no caller waits for ever.
 class PendingReply {
 public:
-    PendingReply(const HostLink &host, int64_t port, const CallSpec &spec);
+    PendingReply(const HostLink &host, int64_t port, const tvm::calls::CallInfo &call);
     ~PendingReply();
     PendingReply(const PendingReply &) = delete;
     PendingReply &operator=(const PendingReply &) = delete;
@@ -28,7 +29,7 @@ public:
 private:
     const HostLink &_host;
     const int64_t _port;
-    const CallSpec &_spec;
+    const tvm::calls::CallInfo &_call;
     std::atomic<bool> _answered{false};
 };
 

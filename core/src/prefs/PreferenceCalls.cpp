@@ -1,16 +1,16 @@
 #include "prefs/PreferenceCalls.h"
 
 #include "app/CoreApplication.h"
-#include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
+#include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
-#include "ffi/api/types/Preference.h"
-#include "ffi/codec/ValueCodec.h"
 #include "prefs/PreferenceStore.h"
 #include "runtime/CoreRuntime.h"
 
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 std::shared_ptr<CoreApplication> openedApplication(CallContext &ctx) {
     std::shared_ptr<CoreApplication> application = ctx.runtime().application();
@@ -45,16 +45,15 @@ PreferenceValue fromWire(const Preference &value) {
 
 // A typed read answers the stored value only when it is of the kind asked
 // for; any other kind reads as not set.
-void addTypedRead(CallRegistry &calls, int32_t id, size_t kind) {
-    calls.add(id, [kind](CallContext &ctx, WireWriter &out) {
-        const QString address = ctx.args().readText();
-        const QString key = ctx.args().readText();
+template <int32_t Id> void addTypedRead(CallRegistry &calls, size_t kind) {
+    calls.add(Id, [kind](CallContext &ctx, WireWriter &out) {
+        const auto [address, key] = decodeCallArgs<Call<Id>>(ctx);
         std::optional<PreferenceValue> stored =
             openedApplication(ctx)->preferences().get(address, key);
         std::optional<Preference> answer;
         if (stored && stored->index() == kind)
             answer = toWire(*stored);
-        tvm::wire::write(out, answer);
+        encodeCallResult<Call<Id>>(ctx, out, answer);
     });
 }
 
@@ -63,24 +62,21 @@ void addTypedRead(CallRegistry &calls, int32_t id, size_t kind) {
 void registerPreferenceCalls(CallRegistry &calls) {
     // clearPreferences (address)
     calls.add(25, [](CallContext &ctx, WireWriter &) {
-        const QString address = ctx.args().readText();
+        const auto [address] = decodeCallArgs<Call<25>>(ctx);
         openedApplication(ctx)->preferences().clear(address);
     });
-    addTypedRead(calls, 26, 0); // getBool
-    addTypedRead(calls, 27, 1); // getNumber
-    addTypedRead(calls, 28, 2); // getString
-    addTypedRead(calls, 29, 3); // getStringList
+    addTypedRead<26>(calls, 0); // getBool
+    addTypedRead<27>(calls, 1); // getNumber
+    addTypedRead<28>(calls, 2); // getString
+    addTypedRead<29>(calls, 3); // getStringList
     // insertPreference (address, key, value)
     calls.add(30, [](CallContext &ctx, WireWriter &) {
-        const QString address = ctx.args().readText();
-        const QString key = ctx.args().readText();
-        const auto value = tvm::wire::read<Preference>(ctx.args());
+        const auto [address, key, value] = decodeCallArgs<Call<30>>(ctx);
         openedApplication(ctx)->preferences().put(address, key, fromWire(value));
     });
     // removePreference (address, key)
     calls.add(31, [](CallContext &ctx, WireWriter &) {
-        const QString address = ctx.args().readText();
-        const QString key = ctx.args().readText();
+        const auto [address, key] = decodeCallArgs<Call<31>>(ctx);
         openedApplication(ctx)->preferences().remove(address, key);
     });
 }

@@ -4,6 +4,7 @@
 #include "app/ApplicationCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "tools/ToolCalls.h"
 
 namespace tvmcore {
 
@@ -12,6 +13,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAccountCalls(calls);
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
+    registerToolCalls(calls);
 }
 
 } // namespace tvmcore

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/Notifier.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+
+class AccountPreferences;
+
+// The inactivity lock: a one-shot countdown of the account's timeout that
+// activity restarts. When it runs out the lock only marks itself expired and
+// notifies; the signed-in pages' monitor reacts to that, so a sign-out never
+// runs inside the timer's callback. A timeout of zero or below is off.
+class AutoLock : public Notifier {
+    Q_OBJECT
+public:
+    static constexpr int64_t defaultTimeoutMinutes = 30;
+
+    // minuteLength is the length of one minute of timeout, shortened by tests.
+    explicit AutoLock(AccountPreferences &preferences,
+                      std::chrono::milliseconds minuteLength = std::chrono::minutes(1),
+                      QObject *parent = nullptr);
+
+    // The process-wide lock, the one that the authentication preferences hold.
+    static AutoLock &instance();
+
+    int64_t timeoutMinutes() const { return _timeoutMinutes; }
+    bool isRunning() const { return _isRunning; }
+    bool isExpired() const { return _isExpired; }
+    // The length of the running countdown; zero while none runs.
+    std::chrono::milliseconds countdown() const;
+
+    // Starts a fresh countdown, cancelling any earlier one; false (and
+    // stopped) when the lock is off.
+    bool start();
+    void stop();
+    // Starts afresh, only while running: activity keeps the account open.
+    void restart();
+    // Clears the expiry and stops.
+    void cancel();
+
+    // Stores the timeout and takes it even when the write failed; a running
+    // countdown starts afresh with it, and a timeout that is off stops it.
+    QCoro::Task<void> changeTimeout(QString address, int64_t minutes);
+    // Reads the timeout (30 minutes when never set); the countdown is left alone.
+    QCoro::Task<void> loadAutoLockTimeout(QString address);
+
+private:
+    void expire();
+
+    AccountPreferences &_preferences;
+    std::chrono::milliseconds _minuteLength;
+    QTimer _timer;
+    int64_t _timeoutMinutes = defaultTimeoutMinutes;
+    bool _isRunning = false;
+    bool _isExpired = false;
+};

@@ -1,0 +1,75 @@
+#include "model/MessageBuilder.h"
+
+#include "ffi/api/types/SysMessage.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Clock.h"
+#include "model/Detached.h"
+#include "model/StringExtension.h"
+#include "model/user/MessageManager.h"
+
+#include <algorithm>
+
+QString MessageBuilder::syncErrorKey(const QString &serverUrl) {
+    return QStringLiteral("urn:tvm:sync:") + serverUrl;
+}
+
+MessageBuilder::MessageBuilder(const Clock &clock, Texts texts)
+    : _clock(clock), _texts(std::move(texts)) {}
+
+MessageBuilder &MessageBuilder::instance() {
+    static MessageBuilder builder(
+        Clock::system(), []() -> const AppLocalizations & { return AppLocalizations::current(); });
+    return builder;
+}
+
+void MessageBuilder::onMaybeSyncError(MessageManager &messages, const SyncResult &result,
+                                      const std::vector<Origin> &servers) const {
+    std::vector<Origin> unfailed = servers;
+    for (const RemoteResult &remote : result.remotes) {
+        const auto *failed = remote.result.as<RemoteResultValue_Err>();
+        if (!failed)
+            continue;
+        std::erase_if(unfailed,
+                      [&](const Origin &server) { return server.url == remote.origin.url; });
+        detached(syncError(messages, remote.origin, failed->field0),
+                 QStringLiteral("write a sync-failure message"));
+    }
+    for (const Origin &server : unfailed)
+        detached(messages.deleteMessage(syncErrorKey(server.url)),
+                 QStringLiteral("delete a sync-failure message"));
+}
+
+QCoro::Task<void> MessageBuilder::syncError(MessageManager &messages, Origin server,
+                                            QString failure) const {
+    SysMessage message;
+    message.created = now();
+    message.title = _texts().msgSyncFailedTitle();
+    message.subTitle = server.url;
+    message.content = StringExtension::sentenceCase(failure.trimmed());
+    message.priority = 80;
+    message.isRead = false;
+    message.level = SysMessageLevel::error;
+    co_await messages.insertMessage(syncErrorKey(server.url), std::move(message));
+}
+
+QCoro::Task<void> MessageBuilder::softwareUpdate(MessageManager &messages,
+                                                 UpdateStatus status) const {
+    if (!status.updateAvailable) {
+        co_await messages.deleteMessage(softwareUpdateKey);
+        co_return;
+    }
+    const AppLocalizations &texts = _texts();
+    SysMessage message;
+    message.created = now();
+    message.title = texts.msgSoftwareUpdateTitle();
+    message.subTitle = status.version;
+    message.content = texts.msgSoftwareUpdateContent();
+    message.priority = 100;
+    message.isRead = false;
+    message.level = SysMessageLevel::info;
+    co_await messages.insertMessage(softwareUpdateKey, std::move(message));
+}
+
+QString MessageBuilder::now() const {
+    return _clock.now().toUTC().toString(Qt::ISODateWithMs);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ffi/api/types/Origin.h"
+#include "ffi/api/types/SyncResult.h"
+#include "ffi/api/types/UpdateStatus.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class AppLocalizations;
+class Clock;
+class MessageManager;
+
+// Writes the two kinds of system message that the application keeps itself:
+// one sync failure per server whose last sync failed, and one pending
+// software update. The texts are those of the interface language at the
+// moment of writing.
+class MessageBuilder {
+public:
+    using Texts = std::function<const AppLocalizations &()>;
+
+    static inline const QString softwareUpdateKey = QStringLiteral("urn:tvm:software:update");
+    // "urn:tvm:sync:" and the server's URL exactly as its Origin holds it.
+    static QString syncErrorKey(const QString &serverUrl);
+
+    MessageBuilder(const Clock &clock, Texts texts);
+
+    // Over the system clock and the current catalogue.
+    static MessageBuilder &instance();
+
+    // For each failed server of the outcome, in order, writes its failure
+    // message; then deletes the failure message of every other server of
+    // the account, those that took no part included. Nothing is awaited:
+    // failures of the writes go to the error handler.
+    void onMaybeSyncError(MessageManager &messages, const SyncResult &result,
+                          const std::vector<Origin> &servers) const;
+    // Writes one server's failure message: the failure text trimmed and in
+    // sentence case, under the server's key.
+    QCoro::Task<void> syncError(MessageManager &messages, Origin server, QString failure) const;
+    // Writes the update message when a newer build is available, else
+    // deletes it.
+    QCoro::Task<void> softwareUpdate(MessageManager &messages, UpdateStatus status) const;
+
+private:
+    QString now() const;
+
+    const Clock &_clock;
+    Texts _texts;
+};

@@ -1,0 +1,39 @@
+#include "model/preferences/UserPreferences.h"
+
+#include "model/AutoLock.h"
+#include "model/ThemeManager.h"
+#include "model/preferences/AccountPreferences.h"
+#include "model/preferences/AuthPreferences.h"
+
+UserPreferences::UserPreferences(AccountPreferences &preferences, AutoLock &autoLock)
+    : _preferences(preferences), _autoLock(autoLock), _security(preferences),
+      _shortcuts(preferences), _gridView(preferences) {}
+
+UserPreferences &UserPreferences::instance() {
+    // Lives until the process ends, past the application object.
+    static auto *preferences =
+        new UserPreferences(AccountPreferences::instance(), AuthPreferences::instance().autoLock());
+    return *preferences;
+}
+
+QCoro::Task<void> UserPreferences::loadPreferences(QString address) {
+    co_await _autoLock.loadAutoLockTimeout(address);
+    co_await _security.passwordCheck().loadPreferences(address);
+    co_await _security.passwordVerification().loadPreferences(address);
+    co_await _security.authenticator().loadPreferences(address);
+    co_await _security.clipboardTimeout().loadPreferences(address);
+    co_await _shortcuts.loadPreferences(address);
+}
+
+QCoro::Task<void> UserPreferences::resetToDefaults(QString address, ThemeManager &themes) {
+    co_await _preferences.clear(address);
+    co_await _shortcuts.resetPreferences(address);
+    co_await themes.loadThemePreference(address);
+    co_await _autoLock.loadAutoLockTimeout(address);
+    co_await _security.passwordCheck().loadPreferences(address);
+}
+
+QCoro::Task<bool> UserPreferences::clearAll(QString address) {
+    const bool cleared = co_await _preferences.clear(address);
+    co_return cleared;
+}
