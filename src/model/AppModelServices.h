@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/ThemeManager.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class AccountPreferences;
+class AccountUser;
+class AppLinks;
+class AuthPreferences;
+class DesktopColorScheme;
+class DeviceAuth;
+class DeviceData;
+class GlobalPreferences;
+class Notifier;
+class PackageData;
+class UserPreferences;
+class UserSession;
+
+// What the application model works with besides its own parts: the
+// process-wide services, and the few seams that tests replace. process()
+// gives the application's own.
+struct AppModelServices {
+    AuthPreferences &authPreferences;
+    GlobalPreferences &globalPreferences;
+    AccountPreferences &accountPreferences;
+    UserPreferences &userPreferences;
+    DeviceAuth &deviceAuth;
+    const DeviceData &deviceData;
+    const PackageData &packageData;
+    AppLinks &appLinks;
+    DesktopColorScheme &desktop;
+    // Puts the chosen theme on the whole application.
+    ThemeManager::Applier applyTheme;
+    // The sign-in state and the signed-in user.
+    UserSession &session;
+    // The software-update state, and the loading of its preferences at sign-in.
+    Notifier &softwareUpdate;
+    std::function<QCoro::Task<void>(QString address)> loadUpdatePreferences;
+    // Where the core library keeps its data.
+    std::function<QString()> documentsDirectory;
+    // A fresh account handle of the core library, not signed in.
+    std::function<std::shared_ptr<AccountUser>()> createAccountUser;
+    // How long a closing window waits for the core library's sign-out.
+    std::chrono::milliseconds closingSignOutLimit = std::chrono::seconds(5);
+};
