@@ -113,9 +113,11 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
     void *account = core.newAccount();
     void *pairing = core.newPairing();
     // What the core builds so far; every other described call must say so.
-    const std::set<int32_t> built{1,  2,  3,  4,  5,  6,  9,  11,  12,  16,  17,  18,  21, 22, 23,
-                                  24, 25, 26, 27, 28, 29, 30, 31,  32,  36,  37,  38,  39, 40, 51,
-                                  52, 55, 58, 74, 83, 88, 99, 108, 116, 117, 118, 134, 135};
+    const std::set<int32_t> built{1,   2,   3,   4,   5,   6,   9,   11,  12,  16, 17, 18,  21,
+                                  22,  23,  24,  25,  26,  27,  28,  29,  30,  31, 32, 36,  37,
+                                  38,  39,  40,  51,  52,  53,  55,  56,  58,  59, 60, 65,  74,
+                                  81,  83,  84,  87,  88,  92,  93,  94,  95,  97, 99, 102, 108,
+                                  109, 115, 116, 117, 118, 122, 123, 127, 134, 135};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -168,7 +170,10 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
                 ASSERT_TRUE(event);
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
-            EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            // A built stream of an account that is not signed in says so.
+            if (!built.contains(id)) {
+                EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
+            }
         } else if (!built.contains(id)) {
             EXPECT_EQ(reply->action,
                       call.hasErrorDecoder ? CORELIB_ACTION_ERROR : CORELIB_ACTION_PANIC);

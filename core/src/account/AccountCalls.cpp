@@ -7,6 +7,7 @@
 #include "account/AccountStore.h"
 #include "account/CoreAccount.h"
 #include "app/CoreApplication.h"
+#include "audit/AuditLog.h"
 #include "crypto/CryptoError.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
@@ -24,22 +25,6 @@ namespace {
 
 const QString kTarget = QStringLiteral("core::account");
 
-// The account's own failures are sentences for the person; they travel as
-// the call's error.
-CallHandler accountCall(CallHandler handler) {
-    return [handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const AccountError &e) {
-            throw CallFailure(e.message());
-        } catch (const CryptoError &e) {
-            throw CallFailure(e.message());
-        } catch (const std::bad_alloc &) {
-            throw CallFailure(QStringLiteral("There is not enough memory for the account."));
-        }
-    };
-}
-
 AccountStore storeOf(CoreRuntime &runtime) {
     const std::shared_ptr<CoreApplication> application = runtime.application();
     if (!application)
@@ -49,6 +34,14 @@ AccountStore storeOf(CoreRuntime &runtime) {
 
 void log(CallContext &ctx, const QString &message) {
     ctx.runtime().log().write(LogLevel::Info, kTarget, message);
+}
+
+// After the change is made: a record that cannot be written is logged, and
+// the change still answers its success.
+void audit(CallContext &ctx, const AccountSession &session, AuditType type) {
+    if (!AuditLog::note(session, AuditEvent::account(type)))
+        ctx.runtime().log().write(LogLevel::Warn, kTarget,
+                                  QStringLiteral("audit record not written"));
 }
 
 void registerSignIn(CallRegistry &calls) {
@@ -66,6 +59,7 @@ void registerSignIn(CallRegistry &calls) {
                       return;
                   }
                   const SignInResponse response = session->response();
+                  audit(ctx, *session, AuditType::SignIn);
                   account.adopt(std::move(session));
                   log(ctx, QStringLiteral("signed in"));
                   tvm::wire::write(out, SigninResult(SigninResult_Success{.field0 = response}));
@@ -87,6 +81,7 @@ void registerSignIn(CallRegistry &calls) {
                   account.beginSignIn();
                   std::unique_ptr<AccountSession> session = AccountCreation::signUp(store, request);
                   const SignInResponse response = session->response();
+                  audit(ctx, *session, AuditType::CreateAccount);
                   account.adopt(std::move(session));
                   log(ctx, QStringLiteral("account created and signed in"));
                   tvm::wire::write(out, response);
@@ -94,7 +89,9 @@ void registerSignIn(CallRegistry &calls) {
 
     // signOut: streams end, keys are wiped, the lock is released.
     calls.add(117, accountCall([](CallContext &ctx, WireWriter &) {
-                  if (!ctx.receiver<CoreAccount>().signOut())
+                  auto &account = ctx.receiver<CoreAccount>();
+                  audit(ctx, *account.session(), AuditType::SignOut);
+                  if (!account.signOut())
                       throw AccountError::notSignedIn();
                   log(ctx, QStringLiteral("signed out"));
               }));
@@ -104,7 +101,9 @@ void registerAccountWide(CallRegistry &calls) {
     // changeAccountPassword
     calls.add(51, accountCall([](CallContext &ctx, WireWriter &) {
                   const QString password = ctx.args().readText();
-                  ctx.receiver<CoreAccount>().session()->changePassword(password);
+                  const auto session = ctx.receiver<CoreAccount>().session();
+                  session->changePassword(password);
+                  audit(ctx, *session, AuditType::ChangePassword);
                   log(ctx, QStringLiteral("account password changed"));
               }));
 
@@ -113,13 +112,17 @@ void registerAccountWide(CallRegistry &calls) {
                   const QString password = ctx.args().readText();
                   const auto cipher = tvm::wire::read<Cipher>(ctx.args());
                   const auto kdf = tvm::wire::read<std::optional<KeyDerivation>>(ctx.args());
-                  ctx.receiver<CoreAccount>().session()->changeCipher(password, cipher, kdf);
+                  const auto session = ctx.receiver<CoreAccount>().session();
+                  session->changeCipher(password, cipher, kdf);
+                  audit(ctx, *session, AuditType::ChangeCipher);
                   log(ctx, QStringLiteral("account cipher changed"));
               }));
 
     // compactAccount
     calls.add(55, accountCall([](CallContext &ctx, WireWriter &) {
-                  ctx.receiver<CoreAccount>().session()->compact();
+                  const auto session = ctx.receiver<CoreAccount>().session();
+                  session->compact();
+                  audit(ctx, *session, AuditType::CompactAccount);
                   log(ctx, QStringLiteral("account compacted"));
               }));
 
@@ -137,7 +140,9 @@ void registerAccountWide(CallRegistry &calls) {
     // renameAccount: no servers to tell yet.
     calls.add(108, accountCall([](CallContext &ctx, WireWriter &out) {
                   const QString name = ctx.args().readText();
-                  tvm::wire::write(out, ctx.receiver<CoreAccount>().session()->rename(name));
+                  const auto session = ctx.receiver<CoreAccount>().session();
+                  tvm::wire::write(out, session->rename(name));
+                  audit(ctx, *session, AuditType::RenameAccount);
                   log(ctx, QStringLiteral("account renamed"));
               }));
 
@@ -154,6 +159,20 @@ void registerAccountWide(CallRegistry &calls) {
 }
 
 } // namespace
+
+CallHandler accountCall(CallHandler handler) {
+    return [handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
+        try {
+            handler(ctx, out);
+        } catch (const AccountError &e) {
+            throw CallFailure(e.message());
+        } catch (const CryptoError &e) {
+            throw CallFailure(e.message());
+        } catch (const std::bad_alloc &) {
+            throw CallFailure(QStringLiteral("There is not enough memory for the account."));
+        }
+    };
+}
 
 std::vector<AccountInfo> accountsOnThisDevice(CoreRuntime &runtime,
                                               const CoreApplication &application) {

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "dispatch/CallRegistry.h"
 #include "ffi/api/types/AccountInfo.h"
 
 #include <vector>
 
 namespace tvmcore {
 
-class CallRegistry;
 class CoreApplication;
 class CoreRuntime;
 
 // The accounts whose headers can be read, in the order they are shown.
 std::vector<AccountInfo> accountsOnThisDevice(CoreRuntime &runtime,
                                               const CoreApplication &application);
+
+// Wraps the handler of an account call: the account's own failures
+// (AccountError, CryptoError) are sentences for the person and travel as the
+// call's error.
+CallHandler accountCall(CallHandler handler);
 
 // Account handles and the accounts of this device.
 void registerAccountCalls(CallRegistry &calls);

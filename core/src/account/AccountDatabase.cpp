@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <span>
+
 namespace tvmcore {
 namespace {
 
@@ -30,6 +33,27 @@ constexpr const char *kSchema[] = {
     "CREATE TABLE messages (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, "
     "level INTEGER NOT NULL, is_read INTEGER NOT NULL, record BLOB NOT NULL)",
 };
+
+// Version 2: the folders' event logs and the audit log.
+constexpr const char *kToVersion2[] = {
+    // One row per event, in order; the snapshot is sealed with the folder's
+    // key and bound to the event's commit.
+    "CREATE TABLE event_log (folder_id TEXT NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+    "position INTEGER NOT NULL, time TEXT NOT NULL, kind INTEGER NOT NULL, secret_id TEXT, "
+    "commit_hash TEXT NOT NULL, snapshot BLOB, PRIMARY KEY (folder_id, position))",
+    "CREATE UNIQUE INDEX event_log_commits ON event_log (folder_id, commit_hash)",
+    // The sealed length and last commit of each log; NULL while a folder
+    // made before the logs existed has not had its first event yet.
+    "CREATE TABLE event_heads (folder_id TEXT PRIMARY KEY REFERENCES folders(id) "
+    "ON DELETE CASCADE, head BLOB)",
+    "INSERT INTO event_heads (folder_id, head) SELECT id, NULL FROM folders WHERE role = 'user'",
+    "CREATE TABLE audit_log (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL)",
+};
+
+// Each step upgrades the schema by one version from 1; a new database runs
+// them all after the first schema, so that both end up alike.
+constexpr std::span<const char *const> kMigrations[] = {kToVersion2};
+static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -92,9 +116,14 @@ std::unique_ptr<AccountDatabase> AccountDatabase::open(const QString &path) {
         throw AccountError(
             QStringLiteral("The account was made by a newer version of the app; update the app "
                            "to open it."));
-    if (schema != kSchemaVersion)
+    if (schema < 1)
         throw AccountError::damagedDatabase();
     db->configure();
+    if (schema < kSchemaVersion) {
+        Transaction transaction(*db);
+        db->migrate(int(schema));
+        transaction.commit();
+    }
     return db;
 }
 
@@ -116,9 +145,16 @@ void AccountDatabase::createSchema() {
     Transaction transaction(*this);
     for (const char *statement : kSchema)
         exec(statement);
-    exec("PRAGMA user_version=1");
-    static_assert(kSchemaVersion == 1);
+    migrate(1);
     transaction.commit();
+}
+
+void AccountDatabase::migrate(int from) {
+    for (int version = from; version < kSchemaVersion; ++version)
+        for (const char *statement : kMigrations[version - 1])
+            exec(statement);
+    // A pragma takes no bound value; the number is the code's own.
+    exec(QByteArray("PRAGMA user_version=" + QByteArray::number(kSchemaVersion)).constData());
 }
 
 void AccountDatabase::checkIntegrity() {

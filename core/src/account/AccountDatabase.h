@@ -16,7 +16,7 @@ namespace tvmcore {
 class AccountDatabase {
 public:
     static constexpr auto kFileName = "account.db";
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // A new database with the current schema; the file must not exist yet.
     static std::unique_ptr<AccountDatabase> create(const QString &path);
@@ -60,6 +60,8 @@ private:
     static sqlite3 *openFile(const QString &path, bool create);
     void configure();
     void createSchema();
+    // Upgrades the schema from version `from`; inside the caller's transaction.
+    void migrate(int from);
     void checkIntegrity();
 
     sqlite3 *_db;

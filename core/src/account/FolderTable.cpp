@@ -6,6 +6,7 @@
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
+#include "eventlog/FolderEventLog.h"
 
 namespace tvmcore {
 namespace {
@@ -71,6 +72,9 @@ Summary FolderTable::insert(AccountDatabase &db, AccountKeyring &keys, Role role
         .bind(7, int64_t(flags))
         .bind(8, wrapped)
         .run();
+    // Every folder a person sees keeps a history from its first moment.
+    if (role == Role::User)
+        FolderEventLog(db, keys).folderCreated(summary);
     return summary;
 }
 

@@ -27,7 +27,8 @@ public:
     static std::vector<Summary> list(const AccountDatabase &db, const AccountKeyring &keys,
                                      Role role);
     // A new folder with a fresh random key (kept in `keys`), sealed with the
-    // account's cipher. Run inside the caller's transaction.
+    // account's cipher; a user folder's event log begins with it. Run inside
+    // the caller's transaction.
     static Summary insert(AccountDatabase &db, AccountKeyring &keys, Role role, const QString &name,
                           uint64_t flags, KeyDerivation kdf);
     // Unwraps every folder's key into `keys`; throws AccountError when one

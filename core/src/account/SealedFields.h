@@ -24,9 +24,15 @@ public:
     static constexpr SealedField kDeviceRecord{
         "devices", "record", KeyScope::Account, "public_id", {}};
     static constexpr SealedField kMessageRecord{"messages", "record", KeyScope::Account, "id", {}};
+    static constexpr SealedField kEventSnapshot{"event_log", "snapshot", KeyScope::Folder,
+                                                "folder_id", "commit_hash"};
+    static constexpr SealedField kEventHead{
+        "event_heads", "head", KeyScope::Folder, "folder_id", {}};
+    static constexpr SealedField kAuditRecord{"audit_log", "record", KeyScope::Account, "id", {}};
 
-    static constexpr std::array kAll{kFolderName,  kSecretMeta,   kSecretBody,
-                                     kIdentityKey, kDeviceRecord, kMessageRecord};
+    static constexpr std::array kAll{kFolderName,    kSecretMeta,   kSecretBody,
+                                     kIdentityKey,   kDeviceRecord, kMessageRecord,
+                                     kEventSnapshot, kEventHead,    kAuditRecord};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

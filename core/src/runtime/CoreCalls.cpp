@@ -2,6 +2,11 @@
 
 #include "account/AccountCalls.h"
 #include "app/ApplicationCalls.h"
+#include "audit/AuditCalls.h"
+#include "eventlog/EventLogCalls.h"
+#include "folders/FolderCalls.h"
+#include "messages/IdleStreamCalls.h"
+#include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
 #include "tools/ToolCalls.h"
@@ -14,6 +19,11 @@ void registerCoreCalls(CallRegistry &calls) {
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
     registerToolCalls(calls);
+    registerFolderCalls(calls);
+    registerEventLogCalls(calls);
+    registerMessageCalls(calls);
+    registerIdleStreamCalls(calls);
+    registerAuditCalls(calls);
 }
 
 } // namespace tvmcore

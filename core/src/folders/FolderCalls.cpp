@@ -1,0 +1,79 @@
+#include "folders/FolderCalls.h"
+
+#include "account/AccountCalls.h"
+#include "account/AccountSession.h"
+#include "account/CoreAccount.h"
+#include "app/AppLog.h"
+#include "dispatch/CallMarkers.h"
+#include "folders/AccountFolders.h"
+#include "runtime/CoreRuntime.h"
+
+namespace tvmcore {
+namespace {
+
+using tvm::calls::Call;
+
+const QString kTarget = QStringLiteral("core::folders");
+
+void log(CallContext &ctx, const QString &message) {
+    ctx.runtime().log().write(LogLevel::Info, kTarget, message);
+}
+
+// The account has no servers yet, so no change has anyone to sync with.
+SyncResult noServers() {
+    return SyncResult{};
+}
+
+} // namespace
+
+void registerFolderCalls(CallRegistry &calls) {
+    // createFolder
+    calls.add(56, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account, name] = decodeCallArgs<Call<56>>(ctx);
+                  const Summary folder = AccountFolders(*account->session()).create(name);
+                  log(ctx, QStringLiteral("folder created"));
+                  encodeCallResult<Call<56>>(ctx, out, std::pair(folder, noServers()));
+              }));
+
+    // deleteFolder
+    calls.add(59, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account, folder] = decodeCallArgs<Call<59>>(ctx);
+                  AccountFolders(*account->session()).remove(folder.id);
+                  log(ctx, QStringLiteral("folder deleted"));
+                  encodeCallResult<Call<59>>(ctx, out, noServers());
+              }));
+
+    // enableAuthenticatorFolder: the one sign-up made, when it is there.
+    calls.add(65, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account, name] = decodeCallArgs<Call<65>>(ctx);
+                  encodeCallResult<Call<65>>(
+                      ctx, out, AccountFolders(*account->session()).enableAuthenticator(name));
+              }));
+
+    // listFolders and loadFolders: both the account's folders as they are.
+    calls.add(84, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account] = decodeCallArgs<Call<84>>(ctx);
+                  encodeCallResult<Call<84>>(ctx, out, AccountFolders(*account->session()).list());
+              }));
+    calls.add(94, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account] = decodeCallArgs<Call<94>>(ctx);
+                  encodeCallResult<Call<94>>(ctx, out, AccountFolders(*account->session()).list());
+              }));
+
+    // renameFolder
+    calls.add(109, accountCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [account, folder, name] = decodeCallArgs<Call<109>>(ctx);
+                  AccountFolders(*account->session()).rename(folder.id, name);
+                  log(ctx, QStringLiteral("folder renamed"));
+                  encodeCallResult<Call<109>>(ctx, out, noServers());
+              }));
+
+    // setAuthenticatorSyncEnabled
+    calls.add(115, accountCall([](CallContext &ctx, WireWriter &) {
+                  const auto [account, enabled] = decodeCallArgs<Call<115>>(ctx);
+                  AccountFolders(*account->session()).setAuthenticatorSync(enabled);
+                  log(ctx, QStringLiteral("authenticator sync switched"));
+              }));
+}
+
+} // namespace tvmcore

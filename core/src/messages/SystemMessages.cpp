@@ -1,0 +1,107 @@
+#include "messages/SystemMessages.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+#include "ffi/codec/ValueCodec.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace tvmcore {
+namespace {
+
+bool changedRows(const AccountDatabase &db) {
+    return sqlite3_changes(db.handle()) > 0;
+}
+
+} // namespace
+
+void SystemMessages::insert(const QString &key, const SysMessage &message) {
+    if (key.isEmpty())
+        throw AccountError(QStringLiteral("A system message needs a key."));
+    AccountDatabase::Transaction transaction(_db);
+    remove(key);
+    SqlStatement insert(_db.handle(), "INSERT INTO messages (key, level, is_read, record) "
+                                      "VALUES (?1, ?2, ?3, X'')");
+    insert.bind(1, key)
+        .bind(2, int64_t(tvm::enumIndex(message.level)))
+        .bind(3, int64_t(message.isRead ? 1 : 0))
+        .run();
+    // The row's id is part of what the record is bound to.
+    const int64_t id = sqlite3_last_insert_rowid(_db.handle());
+    SysMessage stored = message;
+    stored.id = uint64_t(id);
+    WireWriter record;
+    tvm::wire::write(record, stored);
+    SqlStatement seal(_db.handle(), "UPDATE messages SET record = ?1 WHERE id = ?2");
+    seal.bind(1, _keys.seal(SealedFields::kMessageRecord, QString::number(id), {}, record.bytes()))
+        .bind(2, id)
+        .run();
+    transaction.commit();
+}
+
+bool SystemMessages::remove(const QString &key) {
+    SqlStatement remove(_db.handle(), "DELETE FROM messages WHERE key = ?1");
+    remove.bind(1, key);
+    remove.step();
+    return changedRows(_db);
+}
+
+bool SystemMessages::markRead(const QString &key) {
+    SqlStatement exists(_db.handle(), "SELECT is_read FROM messages WHERE key = ?1");
+    exists.bind(1, key);
+    if (!exists.step())
+        throw AccountError(QStringLiteral("There is no system message under this key."));
+    SqlStatement update(_db.handle(), "UPDATE messages SET is_read = 1 "
+                                      "WHERE key = ?1 AND is_read = 0");
+    update.bind(1, key);
+    update.step();
+    return changedRows(_db);
+}
+
+bool SystemMessages::clear() {
+    _db.exec("DELETE FROM messages");
+    return changedRows(_db);
+}
+
+std::vector<std::pair<QString, SysMessage>> SystemMessages::load() const {
+    struct Row {
+        int64_t id;
+        QString key;
+        SysMessage message;
+    };
+    std::vector<Row> rows;
+    SqlStatement query(_db.handle(), "SELECT id, key, is_read, record FROM messages");
+    while (query.step()) {
+        const int64_t id = query.integer(0);
+        const SecureBuffer plain =
+            _keys.open(SealedFields::kMessageRecord, QString::number(id), {}, query.blob(3));
+        WireReader reader(plain.data(), qsizetype(plain.size()));
+        SysMessage message;
+        try {
+            message = tvm::wire::read<SysMessage>(reader);
+        } catch (const WireError &) {
+            throw AccountError(QStringLiteral("A stored value of the account is damaged."));
+        }
+        // The row is what counts: marking read changes only the row.
+        message.id = uint64_t(id);
+        message.isRead = query.integer(2) != 0;
+        rows.push_back(Row{id, query.text(1), std::move(message)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        if (a.message.priority != b.message.priority)
+            return a.message.priority > b.message.priority;
+        return a.id > b.id;
+    });
+    std::vector<std::pair<QString, SysMessage>> messages;
+    messages.reserve(rows.size());
+    for (Row &row : rows)
+        messages.emplace_back(std::move(row.key), std::move(row.message));
+    return messages;
+}
+
+} // namespace tvmcore
