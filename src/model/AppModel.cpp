@@ -104,7 +104,7 @@ QCoro::Task<void> AppModel::login(std::shared_ptr<AccountUser> account, SignInRe
     const QString address = response.account.address;
     const bool hasServers = !response.servers.empty();
     co_await _services.session.login(std::move(account), std::move(response));
-    co_await _services.loadUpdatePreferences(address);
+    co_await _softwareUpdate.loadPreferences(address);
     if (passwordToKeep)
         co_await keepPasswordOnDevice(address, *passwordToKeep);
     co_await _themeManager.loadThemePreference(address);

@@ -15,6 +15,7 @@
 #include "model/PageStorageBucket.h"
 #include "model/PasswordAssistantState.h"
 #include "model/SetOnce.h"
+#include "model/SoftwareUpdate.h"
 #include "model/ThemeManager.h"
 
 #include <QCoro/QCoroTask>
@@ -95,7 +96,7 @@ public:
     ThemeManager &themeManager() { return _themeManager; }
     AccountNotifier &accounts() { return _accounts; }
     Fullscreen &fullscreen() { return _fullscreen; }
-    Notifier &softwareUpdate() { return _services.softwareUpdate; }
+    SoftwareUpdate &softwareUpdate() { return _softwareUpdate; }
     UserSession &authenticated() { return _services.session; }
     AuthPreferences &authPreferences() { return _services.authPreferences; }
     GlobalPreferences &globalPreferences() { return _services.globalPreferences; }
@@ -128,6 +129,7 @@ private:
     PasswordAssistantState _passwordAssistant;
     ThemeManager _themeManager;
     AccountNotifier _accounts;
+    SoftwareUpdate _softwareUpdate;
     Fullscreen _fullscreen;
     NavigationHistory _history;
     AppLinkHandler _appLinkHandler;

@@ -2,7 +2,6 @@
 
 #include "model/ThemeManager.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
@@ -17,7 +16,6 @@ class DesktopColorScheme;
 class DeviceAuth;
 class DeviceData;
 class GlobalPreferences;
-class Notifier;
 class PackageData;
 class UserPreferences;
 class UserSession;
@@ -39,9 +37,6 @@ struct AppModelServices {
     ThemeManager::Applier applyTheme;
     // The sign-in state and the signed-in user.
     UserSession &session;
-    // The software-update state, and the loading of its preferences at sign-in.
-    Notifier &softwareUpdate;
-    std::function<QCoro::Task<void>(QString address)> loadUpdatePreferences;
     // Where the core library keeps its data.
     std::function<QString()> documentsDirectory;
     // A fresh account handle of the core library, not signed in.

@@ -24,14 +24,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-namespace {
-
-QCoro::Task<void> nothingToLoad() {
-    co_return;
-}
-
-} // namespace
-
 void ApplicationStart::nameApplication() {
     QCoreApplication::setApplicationName(TolvenMarrisca::title);
     QCoreApplication::setOrganizationName(TolvenMarrisca::title);
@@ -44,9 +36,7 @@ bool ApplicationStart::handOverLink(const QStringList &arguments) {
     return !link.isEmpty() && AppLinkForwarder::forward(AppLinkServer::defaultName(), link);
 }
 
-ApplicationStart::ApplicationStart()
-    : _session(std::make_unique<PendingUserSession>()),
-      _softwareUpdate(std::make_unique<Notifier>()) {}
+ApplicationStart::ApplicationStart() : _session(std::make_unique<PendingUserSession>()) {}
 
 ApplicationStart::~ApplicationStart() = default;
 
@@ -77,8 +67,6 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         // The window wears the theme; see TolvenMarrisca.
         .applyTheme = {},
         .session = *_session,
-        .softwareUpdate = *_softwareUpdate,
-        .loadUpdatePreferences = [](QString) { return nothingToLoad(); },
         .documentsDirectory = &documentsDirectory,
         .createAccountUser = &AccountUserImpl::create,
     });

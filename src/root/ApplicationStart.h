@@ -9,7 +9,6 @@
 class AppLinkServer;
 class AppModel;
 class AppProvider;
-class Notifier;
 class TolvenMarrisca;
 class UserSession;
 
@@ -43,7 +42,6 @@ private:
     std::unique_ptr<AppModel> createModel();
 
     std::unique_ptr<UserSession> _session;
-    std::unique_ptr<Notifier> _softwareUpdate;
     std::unique_ptr<AppLinkServer> _linkServer;
     std::unique_ptr<AppProvider> _provider;
     std::unique_ptr<TolvenMarrisca> _window;

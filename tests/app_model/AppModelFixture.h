@@ -48,10 +48,6 @@ template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
         return std::move(*state->value);
 }
 
-inline QCoro::Task<void> nothingMore() {
-    co_return;
-}
-
 inline PackageInfo testPackage() {
     return PackageInfo{QStringLiteral("Tolven Marrisca"), QStringLiteral("tolven-marrisca"),
                        QStringLiteral("0.1.0"), QStringLiteral("7")};
@@ -61,7 +57,6 @@ struct AppModelFixture {
     QTemporaryDir folder;
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
     FakeUserSession session{journal};
-    Notifier softwareUpdate;
     FakeSecureStorage storage;
     FakeLocalAuthentication localAuthentication;
     DeviceAuth deviceAuth{DeviceSecurityAuth(storage, localAuthentication), [] {}};
@@ -100,12 +95,6 @@ struct AppModelFixture {
             .applyTheme = [j = journal](const QString &id,
                                         bool) { j->append(QStringLiteral("theme ") + id); },
             .session = session,
-            .softwareUpdate = softwareUpdate,
-            .loadUpdatePreferences =
-                [j = journal](QString) {
-                    j->append(QStringLiteral("update preferences"));
-                    return nothingMore();
-                },
             .documentsDirectory = [documents] { return documents; },
             .createAccountUser = [this] { return createAccountUser(); },
             .closingSignOutLimit = closingLimit,

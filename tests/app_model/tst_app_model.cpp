@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(folders, (QStringList{"Archive", "Authenticator", "Contacts", "Documents"}));
 
         // The login steps in order; a new account has no servers to sync.
-        QCOMPARE(*f.journal, (QStringList{"login", "update preferences", "theme system"}));
+        QCOMPARE(*f.journal, (QStringList{"login", "theme system"}));
         QCOMPARE(f.storage.entries.contains(address), kept);
         if (kept)
             QCOMPARE(f.storage.entries.value(address), password);
@@ -337,13 +337,17 @@ private slots:
         QVERIFY(!failureOf([&] { finish(f.model->signIn(address, "wrong", false)); }).isEmpty());
         QVERIFY(!f.model->isSignedIn());
 
+        // The update channel is read at every sign-in.
+        QVERIFY(finish(AccountPreferences::instance().setString(
+            address, PreferenceKeys::softwareUpdateChannel(), "stable")));
+        QVERIFY(!f.model->softwareUpdate().channel());
         f.journal->clear();
         const auto bucket = f.model->accountPageBucket();
         QVERIFY(finish(f.model->signIn(address, password, false)));
         QVERIFY(f.model->isSignedIn());
         QVERIFY(f.model->accountPageBucket() != bucket);
-        QCOMPARE(*f.journal,
-                 (QStringList{"login", "update preferences", "theme system", "listen"}));
+        QCOMPARE(*f.journal, (QStringList{"login", "theme system", "listen"}));
+        QCOMPARE(f.model->softwareUpdate().channel()->id, QStringLiteral("stable"));
         QVERIFY(f.storage.entries.isEmpty());
 
         // The account is open through the session's handle: a second sign-in

@@ -98,7 +98,7 @@ private slots:
             &model->themeManager(),
             &model->accounts(),
             &f.globalPreferences.language(),
-            &f.softwareUpdate,
+            &model->softwareUpdate(),
             &model->fullscreen(),
         };
         QCOMPARE(provider->notifiers(), expected);
