@@ -113,11 +113,11 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
     void *account = core.newAccount();
     void *pairing = core.newPairing();
     // What the core builds so far; every other described call must say so.
-    const std::set<int32_t> built{1,   2,   3,   4,   5,   6,   9,   11,  12,  16, 17, 18,  21,
-                                  22,  23,  24,  25,  26,  27,  28,  29,  30,  31, 32, 36,  37,
-                                  38,  39,  40,  51,  52,  53,  55,  56,  58,  59, 60, 65,  74,
-                                  81,  83,  84,  87,  88,  92,  93,  94,  95,  97, 99, 102, 108,
-                                  109, 115, 116, 117, 118, 122, 123, 127, 134, 135};
+    const std::set<int32_t> built{
+        1,  2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  21,  22,  23,  24, 25, 26, 27,
+        28, 29,  30,  31,  32,  36,  37,  38,  39,  40,  48,  51,  52,  53,  55,  56, 57, 58, 59,
+        60, 61,  63,  64,  65,  72,  74,  81,  83,  84,  87,  88,  92,  93,  94,  95, 96, 97, 98,
+        99, 102, 104, 108, 109, 115, 116, 117, 118, 122, 123, 127, 131, 132, 134, 135};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -171,7 +171,9 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
             } while (!isTerminal(*event));
             EXPECT_EQ(event->action, CORELIB_ACTION_ERROR);
             // A built stream of an account that is not signed in says so.
-            if (!built.contains(id)) {
+            if (built.contains(id)) {
+                EXPECT_FALSE(event->text().contains("not built")) << event->text().toStdString();
+            } else {
                 EXPECT_TRUE(event->text().startsWith(unbuilt)) << event->text().toStdString();
             }
         } else if (!built.contains(id)) {

@@ -9,6 +9,7 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
 
 namespace tvmcore {
@@ -18,6 +19,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAccountCalls(calls);
     registerPairingCalls(calls);
     registerPreferenceCalls(calls);
+    registerSecretCalls(calls);
     registerToolCalls(calls);
     registerFolderCalls(calls);
     registerEventLogCalls(calls);

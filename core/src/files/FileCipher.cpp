@@ -1,0 +1,174 @@
+#include "files/FileCipher.h"
+
+#include "files/FileError.h"
+#include "files/SourceFile.h"
+
+#include <QFileDevice>
+
+#include <sodium.h>
+
+#include <cstring>
+#include <vector>
+
+namespace tvmcore {
+namespace {
+
+constexpr char kMagic[] = {'T', 'V', 'M', 'F', 1};
+constexpr size_t kMagicBytes = sizeof kMagic;
+constexpr size_t kHeaderBytes = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+constexpr size_t kChunkOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
+static_assert(FileCipher::kKeyBytes == crypto_secretstream_xchacha20poly1305_KEYBYTES);
+
+FileError tooLarge() {
+    return FileError(QStringLiteral("The file is too large: files up to 2 GiB can be stored."));
+}
+
+FileError damaged() {
+    return FileError(
+        QStringLiteral("The stored file is damaged: it failed authentication and was not opened."));
+}
+
+FileError incomplete() {
+    return FileError(QStringLiteral("The stored file is incomplete: its end is missing."));
+}
+
+// Reads as much of `capacity` as the device has left.
+qint64 readUpTo(QFileDevice &device, uint8_t *buffer, qint64 capacity) {
+    qint64 filled = 0;
+    while (filled < capacity) {
+        const qint64 n = device.read(reinterpret_cast<char *>(buffer) + filled, capacity - filled);
+        if (n < 0)
+            throw FileError(QStringLiteral("The stored file could not be read."));
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    return filled;
+}
+
+// Writes to the target and into the running checksum.
+class SealedWriter {
+public:
+    explicit SealedWriter(QFileDevice &target) : _target(target) {
+        crypto_hash_sha256_init(&_hash);
+    }
+
+    void write(const uint8_t *data, size_t size) {
+        if (_target.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+            throw FileError(
+                QStringLiteral("The encrypted file could not be written; is the disk full?"));
+        crypto_hash_sha256_update(&_hash, data, size);
+    }
+
+    QByteArray checksum() {
+        QByteArray digest(crypto_hash_sha256_BYTES, '\0');
+        crypto_hash_sha256_final(&_hash, reinterpret_cast<unsigned char *>(digest.data()));
+        return digest;
+    }
+
+private:
+    QFileDevice &_target;
+    crypto_hash_sha256_state _hash{};
+};
+
+} // namespace
+
+SecureBuffer FileCipher::newKey() {
+    SecureBuffer key(kKeyBytes);
+    crypto_secretstream_xchacha20poly1305_keygen(key.data());
+    return key;
+}
+
+FileCipher::Sealed FileCipher::encrypt(SourceFile &source, QFileDevice &target,
+                                       const SecureBuffer &key,
+                                       const std::function<bool()> &keepGoing) {
+    if (key.size() != kKeyBytes)
+        throw FileError(QStringLiteral("The file key is not valid."));
+    if (source.size() > kMaxPlainBytes)
+        throw tooLarge();
+
+    SealedWriter out(target);
+    out.write(reinterpret_cast<const uint8_t *>(kMagic), kMagicBytes);
+    crypto_secretstream_xchacha20poly1305_state state;
+    uint8_t header[kHeaderBytes];
+    crypto_secretstream_xchacha20poly1305_init_push(&state, header, key.data());
+    out.write(header, kHeaderBytes);
+
+    SecureBuffer plain(kChunkBytes);
+    std::vector<uint8_t> sealed(kChunkBytes + kChunkOverhead);
+    uint64_t total = 0;
+    for (;;) {
+        if (keepGoing && !keepGoing())
+            throw FileError(QStringLiteral("Storing the file was cancelled."));
+        const size_t n = source.read(plain.data(), kChunkBytes);
+        total += n;
+        // The file may have grown since it was opened.
+        if (total > kMaxPlainBytes)
+            throw tooLarge();
+        const bool last = n < kChunkBytes;
+        unsigned long long sealedSize = 0;
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, sealed.data(), &sealedSize, plain.data(), n, nullptr, 0,
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
+        out.write(sealed.data(), size_t(sealedSize));
+        if (last)
+            break;
+    }
+    sodium_memzero(&state, sizeof state);
+    if (!target.flush())
+        throw FileError(
+            QStringLiteral("The encrypted file could not be written; is the disk full?"));
+    return Sealed{.checksum = out.checksum(), .size = total};
+}
+
+QByteArray FileCipher::decrypt(QFileDevice &stored, const SecureBuffer &key,
+                               uint64_t expectedSize) {
+    if (key.size() != kKeyBytes)
+        throw damaged();
+    if (expectedSize > kMaxPlainBytes)
+        throw tooLarge();
+    uint8_t start[kMagicBytes + kHeaderBytes];
+    const qint64 startSize = readUpTo(stored, start, qint64(sizeof start));
+    if (startSize < qint64(kMagicBytes) || std::memcmp(start, kMagic, kMagicBytes) != 0)
+        throw FileError(QStringLiteral("The stored file is not a file of this app."));
+    if (startSize < qint64(sizeof start))
+        throw incomplete();
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, start + kMagicBytes, key.data()) !=
+        0)
+        throw incomplete();
+
+    QByteArray content(qsizetype(expectedSize), Qt::Uninitialized);
+    auto *plain = reinterpret_cast<uint8_t *>(content.data());
+    std::vector<uint8_t> sealed(kChunkBytes + kChunkOverhead);
+    uint64_t total = 0;
+    bool final = false;
+    while (!final) {
+        const qint64 n = readUpTo(stored, sealed.data(), qint64(sealed.size()));
+        if (n < qint64(kChunkOverhead))
+            throw incomplete();
+        // Only the last chunk may be short: a full chunk is one more
+        // message, never the final one of a short file.
+        const size_t plainSize = size_t(n) - kChunkOverhead;
+        if (total + plainSize > expectedSize)
+            throw damaged();
+        unsigned long long opened = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain + total, &opened, &tag,
+                                                       sealed.data(), size_t(n), nullptr, 0) != 0)
+            throw damaged();
+        total += opened;
+        final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (!final && opened < kChunkBytes)
+            throw incomplete();
+    }
+    sodium_memzero(&state, sizeof state);
+    uint8_t extra = 0;
+    if (readUpTo(stored, &extra, 1) != 0)
+        throw damaged();
+    if (total != expectedSize)
+        throw damaged();
+    return content;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "crypto/SecureBuffer.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+class QFileDevice;
+
+namespace tvmcore {
+
+class SourceFile;
+
+// Stored files: encrypted in chunks with XChaCha20-Poly1305 (libsodium's
+// secretstream) under a random key of their own, so that memory stays
+// bounded whatever the size and a cut, reordered or changed chunk never
+// decrypts. Layout: a magic and version, the stream header, then every
+// chunk of kChunkBytes plaintext with its tag; the last chunk (maybe empty)
+// is marked final, so a file cut at a chunk boundary is caught too.
+class FileCipher {
+public:
+    static constexpr size_t kKeyBytes = 32;
+    static constexpr size_t kChunkBytes = 64 * 1024;
+    // A download answers the whole content in one reply: an action byte and
+    // the content's 32-bit length come before it within the 2 GiB a reply
+    // can carry.
+    static constexpr uint64_t kMaxPlainBytes = uint64_t(std::numeric_limits<int32_t>::max()) - 5;
+
+    static SecureBuffer newKey();
+
+    struct Sealed {
+        QByteArray checksum; // SHA-256 of the stored bytes
+        uint64_t size = 0;   // of the plaintext
+    };
+    // Encrypts what `source` holds into `target`. `keepGoing` is asked
+    // between chunks; false stops with a FileError. Throws FileError when the
+    // file is too large, cannot be read or the target cannot be written.
+    static Sealed encrypt(SourceFile &source, QFileDevice &target, const SecureBuffer &key,
+                          const std::function<bool()> &keepGoing = {});
+
+    // Decrypts a whole stored file, checking every chunk, that none is
+    // missing and that nothing follows the last; its plaintext must be
+    // `expectedSize` bytes. Throws FileError otherwise.
+    static QByteArray decrypt(QFileDevice &stored, const SecureBuffer &key, uint64_t expectedSize);
+};
+
+} // namespace tvmcore

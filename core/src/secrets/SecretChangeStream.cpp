@@ -1,0 +1,76 @@
+#include "secrets/SecretChangeStream.h"
+
+#include "account/AccountSession.h"
+#include "account/CoreAccount.h"
+#include "dispatch/CallFailure.h"
+#include "dispatch/StreamSink.h"
+#include "exec/Strand.h"
+#include "ffi/codec/ValueCodec.h"
+#include "secrets/SecretFiles.h"
+
+#include <future>
+
+namespace tvmcore {
+namespace {
+
+CallFailure shuttingDown() {
+    return CallFailure(QStringLiteral("The core library is shutting down."));
+}
+
+CallFailure cancelled() {
+    return CallFailure(QStringLiteral("The change was cancelled."));
+}
+
+} // namespace
+
+SecretChangeStream::SecretChangeStream(CoreAccount &account, StreamSink &sink)
+    : _account(account), _sink(sink), _intake(FileStore(_account.session()->directory())) {}
+
+bool SecretChangeStream::send(const FileProgressEvent &event) {
+    WireWriter writer;
+    tvm::wire::write(writer, event);
+    return _sink.event(writer.bytes());
+}
+
+void SecretChangeStream::takeFiles(Secret &secret) {
+    _intake.take(
+        secret,
+        [&](const QString &name) {
+            if (!send(FileProgressEvent_Write{.name = name}))
+                throw cancelled();
+        },
+        [&] { return !_sink.cancelled(); });
+}
+
+void SecretChangeStream::commit(const Change &change) {
+    auto promise = std::make_shared<std::promise<SecretEditor::Outcome>>();
+    std::future<SecretEditor::Outcome> result = promise->get_future();
+    // This thread waits for the task, so the task may use its references.
+    const bool queued = _account.strand()->post([this, &change, promise] {
+        try {
+            const std::shared_ptr<AccountSession> session = _account.session();
+            if (_sink.cancelled())
+                throw cancelled();
+            SecretFiles::tidyOnce(*session);
+            SecretEditor editor(*session);
+            promise->set_value(change(editor));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    if (!queued)
+        throw shuttingDown();
+    SecretEditor::Outcome outcome;
+    try {
+        outcome = result.get();
+    } catch (const std::future_error &) {
+        throw shuttingDown(); // the pool stopped before the task ran
+    }
+    for (const FileProgressEvent &event : outcome.events)
+        if (!send(event))
+            return;
+    send(FileProgressEvent_Done{
+        .folderId = outcome.folderId, .secretId = outcome.secretId, .syncResult = SyncResult{}});
+}
+
+} // namespace tvmcore

@@ -1,0 +1,263 @@
+#include "secrets/SecretEditor.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/FolderTable.h"
+#include "eventlog/FolderEventLog.h"
+#include "files/FileError.h"
+#include "secrets/FileIntake.h"
+#include "secrets/SecretChangeHooks.h"
+#include "secrets/SecretContent.h"
+
+#include <map>
+
+namespace tvmcore {
+namespace {
+
+AccountError notFound() {
+    return AccountError(QStringLiteral("The secret does not exist in this folder."));
+}
+
+// The name a person knows each stored file of the secret by.
+std::map<QString, const Secret_File *> filesOf(const Secret &secret) {
+    std::map<QString, const Secret_File *> files;
+    SecretContent::forEachFile(secret, [&](const Secret_File &file) {
+        if (!file.checksum.isEmpty())
+            files.emplace(FileStore::nameOf(file.checksum), &file);
+    });
+    return files;
+}
+
+QString shownName(const std::map<QString, const Secret_File *> &files, const QString &name) {
+    const auto found = files.find(name);
+    return found != files.end() && !found->second->name.isEmpty() ? found->second->name : name;
+}
+
+std::optional<SecretChange::Place> placeOf(const QUuid &folderId,
+                                           const std::optional<SecretStore::Entry> &entry) {
+    if (!entry)
+        return std::nullopt;
+    return SecretChange::Place{
+        .folderId = folderId, .meta = entry->meta, .secret = entry->record.secret};
+}
+
+} // namespace
+
+SecretEditor::SecretEditor(AccountSession &session)
+    : _session(session), _db(session.database()), _keys(session.keyring()),
+      _files(session.directory()), _folders(session.folders()) {}
+
+const Summary &SecretEditor::userFolder(const QUuid &folderId) const {
+    for (const Summary &folder : _folders)
+        if (folder.id == folderId)
+            return folder;
+    throw AccountError(QStringLiteral("The folder is not part of the account."));
+}
+
+const Summary *SecretEditor::folderFlagged(uint64_t flag) const {
+    for (const Summary &folder : _folders)
+        if (folder.flags & flag)
+            return &folder;
+    return nullptr;
+}
+
+bool SecretEditor::isArchive(const QUuid &folderId) const {
+    return (userFolder(folderId).flags & FolderTable::kArchive) != 0;
+}
+
+SecretStore::Entry SecretEditor::existing(const QUuid &folderId, const QUuid &secretId) const {
+    userFolder(folderId);
+    std::optional<SecretStore::Entry> entry = SecretStore(*_db, *_keys).load(folderId, secretId);
+    if (!entry)
+        throw notFound();
+    return std::move(*entry);
+}
+
+SecretRecord SecretEditor::recordFor(Secret secret, const SecretRecord *before,
+                                     FileIntake *files) const {
+    std::map<QString, uint64_t> keptSizes;
+    if (before)
+        SecretContent::forEachFile(before->secret, [&](const Secret_File &file) {
+            keptSizes.emplace(FileStore::nameOf(file.checksum), file.size);
+        });
+    if (const auto *file = secret.as<Secret_File>();
+        file && SecretContent::isEmptyAttachment(*file))
+        throw FileError(QStringLiteral("No file was chosen for the file secret."));
+
+    SecretRecord record;
+    SecretContent::forEachFile(secret, [&](Secret_File &file) {
+        if (SecretContent::isEmptyAttachment(file))
+            return;
+        if (file.checksum.count('\0') == file.checksum.size())
+            throw FileError(QStringLiteral("No file was chosen for the secret."));
+        const QString name = FileStore::nameOf(file.checksum);
+        if (files && files->holds(name)) {
+            record.fileKeys.insert_or_assign(name, files->keyOf(name));
+        } else if (before && before->fileKeys.contains(name)) {
+            record.fileKeys.insert_or_assign(name, before->fileKeys.at(name).clone());
+            // The stored size is the one the file decrypts to.
+            file.size = keptSizes[name];
+        } else {
+            throw FileError(
+                QStringLiteral("The secret refers to a stored file that it does not hold."));
+        }
+    });
+    record.secret = std::move(secret);
+    return record;
+}
+
+std::optional<QUuid> SecretEditor::archivedFrom(const SecretRecord &before, const QUuid &from,
+                                                const QUuid &to) const {
+    if (!isArchive(to))
+        return std::nullopt;
+    return from == to || isArchive(from) ? before.archivedFrom : std::optional(from);
+}
+
+SecretEditor::Outcome SecretEditor::create(const QUuid &folderId, const SecretMeta &meta,
+                                           Secret secret, FileIntake &files) {
+    userFolder(folderId);
+    if (meta.kind != SecretContent::typeOf(secret))
+        throw AccountError(QStringLiteral("The secret's type does not match its content."));
+    SecretContent::identifyRows(secret);
+    SecretStore::Entry after{.meta = meta, .record = recordFor(std::move(secret), nullptr, &files)};
+    return apply(folderId, folderId, QUuid::createUuid(), std::nullopt, std::move(after), &files);
+}
+
+SecretEditor::Outcome SecretEditor::update(const QUuid &folderId, const QUuid &secretId,
+                                           const SecretMeta &meta, std::optional<Secret> secret,
+                                           std::optional<QUuid> destination, FileIntake &files) {
+    SecretStore::Entry before = existing(folderId, secretId);
+    const QUuid to = destination.value_or(folderId);
+    userFolder(to);
+    Secret content = secret ? std::move(*secret) : before.record.secret;
+    if (meta.kind != SecretContent::typeOf(content))
+        throw AccountError(QStringLiteral("The secret's type does not match its content."));
+    SecretContent::identifyRows(content);
+    SecretStore::Entry after{.meta = meta,
+                             .record = recordFor(std::move(content), &before.record, &files)};
+    after.record.archivedFrom = archivedFrom(before.record, folderId, to);
+    return apply(folderId, to, secretId, std::move(before), std::move(after), &files);
+}
+
+SecretEditor::Outcome SecretEditor::moved(const QUuid &from, const QUuid &to,
+                                          const QUuid &secretId) {
+    SecretStore::Entry before = existing(from, secretId);
+    userFolder(to);
+    SecretStore::Entry after{.meta = before.meta, .record = before.record.clone()};
+    after.record.archivedFrom = archivedFrom(before.record, from, to);
+    return apply(from, to, secretId, std::move(before), std::move(after), nullptr);
+}
+
+SecretEditor::Outcome SecretEditor::move(const QUuid &from, const QUuid &to,
+                                         const QUuid &secretId) {
+    if (from == to)
+        throw AccountError(QStringLiteral("The secret is already in that folder."));
+    return moved(from, to, secretId);
+}
+
+SecretEditor::Outcome SecretEditor::archive(const QUuid &folderId, const QUuid &secretId) {
+    const Summary *archive = folderFlagged(FolderTable::kArchive);
+    if (!archive)
+        throw AccountError(QStringLiteral("The account has no archive folder."));
+    if (archive->id == folderId)
+        throw AccountError(QStringLiteral("The secret is already in the archive."));
+    return moved(folderId, archive->id, secretId);
+}
+
+SecretEditor::Outcome SecretEditor::unarchive(const QUuid &folderId, const QUuid &secretId) {
+    if (!isArchive(folderId))
+        throw AccountError(QStringLiteral("The secret is not in the archive."));
+    const SecretStore::Entry entry = existing(folderId, secretId);
+    std::optional<QUuid> to;
+    if (const std::optional<QUuid> origin = entry.record.archivedFrom)
+        for (const Summary &folder : _folders)
+            if (folder.id == *origin && !(folder.flags & FolderTable::kArchive))
+                to = folder.id;
+    if (!to) {
+        const Summary *fallback = folderFlagged(FolderTable::kDefault);
+        if (!fallback || fallback->id == folderId)
+            throw AccountError(
+                QStringLiteral("The account has no default folder to restore the secret to."));
+        to = fallback->id;
+    }
+    return moved(folderId, *to, secretId);
+}
+
+SecretEditor::Outcome SecretEditor::remove(const QUuid &folderId, const QUuid &secretId) {
+    return apply(folderId, folderId, secretId, existing(folderId, secretId), std::nullopt, nullptr);
+}
+
+SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
+                                          const std::optional<SecretStore::Entry> &before,
+                                          const std::optional<SecretStore::Entry> &after,
+                                          FileIntake *files) {
+    const bool moving = before && after && from != to;
+    {
+        SecretStore store(*_db, *_keys);
+        FolderEventLog log(*_db, *_keys);
+        AccountDatabase::Transaction transaction(*_db);
+        if (moving && store.contains(to, secretId))
+            throw AccountError(
+                QStringLiteral("The destination folder already holds a secret with this id."));
+        if (!after) {
+            store.remove(from, secretId);
+            log.secretDeleted(from, secretId);
+        } else {
+            const SecureBuffer meta = SecretStore::encodeMeta(after->meta);
+            const SecureBuffer body = after->record.encode();
+            if (!before) {
+                store.insert(to, secretId, meta.view(), body.view());
+                log.secretCreated(to, secretId, meta.view(), body.view());
+            } else if (!moving) {
+                store.replace(from, secretId, meta.view(), body.view());
+                log.secretUpdated(from, secretId, meta.view(), body.view());
+            } else {
+                store.remove(from, secretId);
+                store.insert(to, secretId, meta.view(), body.view());
+                log.secretMoved(from, to, secretId, meta.view(), body.view());
+            }
+        }
+        transaction.commit();
+    }
+
+    // Committed: the files follow. A step that fails here is finished by
+    // the next sweep, which knows from the records where each file belongs.
+    Outcome outcome{.folderId = after ? to : from, .secretId = secretId, .events = {}};
+    const auto beforeFiles =
+        before ? filesOf(before->record.secret) : std::map<QString, const Secret_File *>{};
+    const auto afterFiles =
+        after ? filesOf(after->record.secret) : std::map<QString, const Secret_File *>{};
+    std::set<QString> kept;
+    if (after) {
+        for (const auto &[name, key] : after->record.fileKeys) {
+            kept.insert(name);
+            if (files && files->holds(name)) {
+                files->place(name, to, secretId);
+            } else if (moving) {
+                _files.move(name, secretId, from, to);
+                outcome.events.push_back(
+                    FileProgressEvent_Move{.name = shownName(afterFiles, name)});
+            }
+        }
+    }
+    if (before) {
+        for (const auto &[name, key] : before->record.fileKeys) {
+            if (kept.contains(name))
+                continue;
+            _files.remove(from, secretId, name);
+            outcome.events.push_back(
+                FileProgressEvent_Delete{.name = shownName(beforeFiles, name)});
+        }
+        if (!after || moving)
+            _files.prune(from, secretId);
+    }
+
+    SecretChangeHooks::notify(_session, SecretChange{.secretId = secretId,
+                                                     .before = placeOf(from, before),
+                                                     .after = placeOf(to, after)});
+    return outcome;
+}
+
+} // namespace tvmcore
