@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ffi/api/types/TrustedDevice.h"
+#include "model/Notifier.h"
+
+#include <vector>
+
+// The devices the signed-in account trusts.
+class Devices : public Notifier {
+    Q_OBJECT
+public:
+    using Notifier::Notifier;
+
+    const std::vector<TrustedDevice> &list() const { return _list; }
+    // Replaces the list and notifies.
+    void setList(std::vector<TrustedDevice> devices);
+
+private:
+    std::vector<TrustedDevice> _list;
+};

@@ -1,0 +1,122 @@
+#include "model/user/ResultSet.h"
+
+#include "ffi/api/user/AccountUser.h"
+#include "model/user/User.h"
+#include "model/user/UserFolders.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+ResultSet::ResultSet(QObject *parent) : Notifier(parent) {}
+
+QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
+    const QPointer<ResultSet> alive(this);
+    const uint64_t generation = ++_queryGeneration;
+    QFuture<std::vector<Document>> reply =
+        user.account().loadDocuments({view()}, archiveFilter(user.folders()));
+    std::vector<Document> documents = co_await reply;
+    if (!alive)
+        co_return Rows();
+    if (generation != _queryGeneration) {
+        // A copy: returning the member itself would move the rows out of it.
+        Rows current = _list;
+        co_return current;
+    }
+    Rows loaded;
+    loaded.reserve(qsizetype(documents.size()));
+    for (Document &document : documents)
+        loaded.append(std::make_shared<MemoryDocument>(std::move(document)));
+    _list = loaded;
+    co_return loaded;
+}
+
+bool ResultSet::hasDocument(const QUuid &secretId) const {
+    return indexOf(secretId) >= 0;
+}
+
+int ResultSet::createDocument(const QUuid &secretId, Document document, bool notify) {
+    if (hasDocument(secretId))
+        return -1;
+    Rows &target = rows();
+    target.append(std::make_shared<MemoryDocument>(std::move(document)));
+
+    // Lower-case each label once rather than in every comparison. toLower
+    // applies the full case mappings; QString's < compares UTF-16 units.
+    std::vector<std::pair<QString, MemoryDocumentPtr>> keyed;
+    keyed.reserve(size_t(target.size()));
+    for (const MemoryDocumentPtr &row : target)
+        keyed.emplace_back(row->document().meta.label.toLower(), row);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < target.size(); ++i)
+        target[i] = keyed[size_t(i)].second;
+
+    if (notify)
+        notifyListeners();
+    return int(indexOf(secretId));
+}
+
+bool ResultSet::updateDocument(const QUuid &secretId, Document document) {
+    const qsizetype at = indexOf(secretId);
+    if (at < 0)
+        return false;
+    rows()[at]->setDocument(std::move(document));
+    notifyListeners();
+    return true;
+}
+
+std::optional<std::pair<int, MemoryDocumentPtr>> ResultSet::deleteDocument(const QUuid &secretId,
+                                                                           bool notify) {
+    const qsizetype at = indexOf(secretId);
+    if (at < 0)
+        return std::nullopt;
+    MemoryDocumentPtr removed = rows().takeAt(at);
+    if (notify)
+        notifyListeners();
+    return std::make_pair(int(at), std::move(removed));
+}
+
+void ResultSet::setSelectedItem(const MemoryDocumentPtr &row) {
+    if (_selected)
+        _selected->setSelected(false);
+    _selected = row;
+    if (_selected)
+        _selected->setSelected(true);
+}
+
+void ResultSet::setSelectedId(const QUuid &secretId) {
+    const qsizetype at = indexOf(secretId);
+    if (at >= 0)
+        setSelectedItem(list().at(at));
+}
+
+void ResultSet::clearSelection() {
+    if (_selected)
+        _selected->setSelected(false);
+    _selected.reset();
+}
+
+std::optional<ArchiveFilter> ResultSet::archiveFilterOf(const UserFolders &folders,
+                                                        bool includeDocuments) {
+    const std::optional<Summary> archive = folders.archive();
+    if (!archive)
+        return std::nullopt;
+    return ArchiveFilter{.archiveId = archive->id, .includeDocuments = includeDocuments};
+}
+
+bool ResultSet::isArchived(const Document &document, const UserFolders &folders) {
+    const std::optional<Summary> archive = folders.archive();
+    return archive && archive->id == document.folderId;
+}
+
+qsizetype ResultSet::indexOf(const QUuid &secretId) const {
+    const Rows &shown = list();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i)->document().secretId == secretId)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QUuid>
+
+// A secret was deleted.
+struct SecretDeleteEvent {
+    QUuid secretId;
+};

@@ -1,0 +1,409 @@
+#include "model/user/User.h"
+
+#include "app/ExceptionMessage.h"
+#include "ffi/api/application/ApplicationApi.h"
+#include "ffi/api/types/AccountData.h"
+#include "ffi/api/types/ChangeNotification.h"
+#include "ffi/api/types/MergeOutcome.h"
+#include "ffi/api/user/AccountUser.h"
+#include "model/Detached.h"
+#include "model/ListKeyRegistry.h"
+#include "model/MessageBuilder.h"
+#include "model/ports/AppNavigator.h"
+#include "model/preferences/UserPreferences.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcUser, "tvm.user")
+
+namespace {
+
+void writeWarning(const QString &line) {
+    qCWarning(lcUser).noquote() << line;
+    try {
+        // Not awaited: the core library's log answers nothing worth waiting for.
+        tvm::application::logWarn(line);
+    } catch (const std::exception &) {
+        // No core library (yet): the Qt log above has the line.
+    }
+}
+
+} // namespace
+
+User::User(std::shared_ptr<AccountUser> account, TrustedDevice currentDevice,
+           std::unique_ptr<UserFolders> folders, std::unique_ptr<UserName> userName,
+           UserServices services, QObject *parent)
+    : Notifier(parent), _account(std::move(account)), _userName(std::move(userName)),
+      _currentDevice(std::move(currentDevice)),
+      _preferences(services.preferences ? *services.preferences : UserPreferences::instance()),
+      _lists(services.lists ? *services.lists : ListKeyRegistry::global()),
+      _messageBuilder(services.messageBuilder ? *services.messageBuilder
+                                              : MessageBuilder::instance()),
+      _navigator(services.navigator),
+      _warningLog(services.warningLog ? std::move(services.warningLog) : writeWarning),
+      _transferDoneDelay(services.transferDoneDelay), _messages(*_account, _lists),
+      _folders(std::move(folders)), _documents(_navigator, _lists),
+      _pendingRemovals(std::make_unique<QObject>()) {}
+
+User::~User() = default;
+
+std::unique_ptr<User> User::fromResponse(std::shared_ptr<AccountUser> account,
+                                         const SignInResponse &response, UserServices services) {
+    return std::make_unique<User>(std::move(account), response.currentDevice,
+                                  std::make_unique<UserFolders>(QList<Summary>(
+                                      response.folders.begin(), response.folders.end())),
+                                  std::make_unique<UserName>(response.account),
+                                  std::move(services));
+}
+
+void User::addCustomField(std::shared_ptr<CustomField> field) {
+    QTimer::singleShot(0, this, [this, field = std::move(field)] { emit customFieldAdded(field); });
+}
+
+QCoro::Task<void> User::login(SignInResponse response) {
+    const QPointer<User> alive(this);
+    co_await _preferences.loadPreferences(address());
+    if (!alive)
+        co_return;
+    _servers.setList(response.servers);
+    _devices.setList(response.devices);
+    setDocumentCount(response.documentCount);
+    _messages.count().setCurrent(response.messageCount);
+    _messages.startListening();
+    co_await _messages.loadMessages();
+    if (!alive)
+        co_return;
+    CoreStream<InflightNotification> transfers = _account->startPollingTransfers();
+    _transfersSubscription = transfers.listen([this](const InflightNotification &event) {
+        if (const auto *done = event.as<InflightNotification_TransferDone>())
+            transferDone(done->requestId);
+        _messages.onFileTransferEvent(event);
+    });
+}
+
+QCoro::Task<void> User::logout() {
+    _transfersSubscription.cancel();
+    for (Subscription &subscription : _changeSubscriptions)
+        subscription.cancel();
+    _messages.stopListening();
+    _pendingRemovals.reset();
+    co_return;
+}
+
+void User::listen(std::optional<Origin> origin) {
+    CoreStream<ChangeNotification> stream = _account->listen(origin);
+    _changeSubscriptions.push_back(stream.listen(
+        [this](const ChangeNotification &notification) {
+            detached(handleSyncResult(SyncResult{.remotes = {notification.result}}),
+                     QStringLiteral("handle a change notification"));
+        },
+        // A server's change feed that fails is that server's trouble, not
+        // the application's: it is logged and the account goes on.
+        [this](std::exception_ptr error) {
+            warn(QStringLiteral("change notifications ended: ") + getExceptionMessage(error));
+        }));
+}
+
+QCoro::Task<void> User::stopListening(Origin origin) {
+    QFuture<void> stopped = _account->stopListening(origin);
+    co_await stopped;
+}
+
+QCoro::Task<SyncResult> User::syncAll(bool includeFiles) {
+    const QPointer<User> alive(this);
+    QFuture<std::pair<SyncResult, std::optional<SyncResult>>> reply =
+        _account->syncAll(includeFiles);
+    std::pair<SyncResult, std::optional<SyncResult>> synced = co_await reply;
+    if (alive)
+        co_await handleSyncResult(synced.first);
+    co_return synced.first;
+}
+
+QCoro::Task<SyncResult> User::syncServer(QString url) {
+    const QPointer<User> alive(this);
+    QFuture<std::pair<SyncResult, std::optional<SyncResult>>> reply =
+        _account->syncServer(url, true);
+    std::pair<SyncResult, std::optional<SyncResult>> synced = co_await reply;
+    if (alive)
+        co_await handleSyncResult(synced.first);
+    co_return synced.first;
+}
+
+QCoro::Task<void> User::handleSyncResult(SyncResult result) {
+    const QPointer<User> alive(this);
+    reportSyncFailures(result);
+    for (const RemoteResult &remote : result.remotes) {
+        const auto *ok = remote.result.as<RemoteResultValue_Ok>();
+        if (!ok || !ok->field0)
+            continue;
+        co_await applyMergeOutcome(*ok->field0);
+        if (!alive)
+            co_return;
+    }
+}
+
+QCoro::Task<void> User::applyMergeOutcome(MergeOutcome outcome) {
+    const QPointer<User> alive(this);
+    const bool changed = outcome.changes > 0;
+    if (changed) {
+        const bool hadAuthenticator = _folders->authenticator().has_value();
+        const std::vector<Summary> reloaded = co_await loadFolders();
+        Q_UNUSED(reloaded)
+        if (!alive)
+            co_return;
+        const bool hasAuthenticator = _folders->authenticator().has_value();
+        if (hadAuthenticator != hasAuthenticator) {
+            co_await _preferences.security().authenticator().setEnabled(address(),
+                                                                        hasAuthenticator);
+            if (!alive)
+                co_return;
+        }
+    }
+    applyTrackedChanges(outcome.tracked);
+    co_await reloadAccountData(changed);
+    if (!alive)
+        co_return;
+    // Equality takes in every field: a selected folder renamed or re-flagged
+    // elsewhere counts as gone too.
+    const std::optional<Summary> &selected = _folders->selected();
+    if (selected && !_folders->list().contains(*selected) && _navigator)
+        _navigator->go(QStringLiteral("/all-secrets"));
+}
+
+void User::applyTrackedChanges(const TrackedChanges &tracked) {
+    const QString location = _navigator ? _navigator->location() : QString();
+    for (const auto &[folderId, changes] : tracked.folders) {
+        for (const TrackedFolderChange &change : changes) {
+            if (const auto *created = change.as<TrackedFolderChange_Created>()) {
+                detached(_documents.onCreateSecret(*this, location,
+                                                   SecretCreateEvent{folderId, created->field0}),
+                         QStringLiteral("show a secret created elsewhere"));
+            } else if (const auto *updated = change.as<TrackedFolderChange_Updated>()) {
+                detached(_documents.onUpdateSecret(
+                             *this, location, SecretUpdateEvent{folderId, updated->field0, {}, {}}),
+                         QStringLiteral("show a secret changed elsewhere"));
+            } else if (const auto *deleted = change.as<TrackedFolderChange_Deleted>()) {
+                _documents.onDeleteSecret(location, SecretDeleteEvent{deleted->field0}, true);
+            }
+        }
+    }
+}
+
+QCoro::Task<void> User::reloadAccountData(bool countsChanged) {
+    const QPointer<User> alive(this);
+    const std::function<void(const QString &)> warning = _warningLog;
+    std::exception_ptr failure;
+    try {
+        QFuture<AccountData> reply = _account->loadAccountData();
+        AccountData data = co_await reply;
+        if (alive && data.account.name != label())
+            _userName->rename(data.account.name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        warning(QStringLiteral("could not reload the account data: ") +
+                getExceptionMessage(failure));
+        co_return;
+    }
+    if (alive && countsChanged)
+        detached(reloadCountsQuietly(), QStringLiteral("reload the document counts"));
+}
+
+QCoro::Task<void> User::reloadCountsQuietly() {
+    const std::function<void(const QString &)> warning = _warningLog;
+    std::exception_ptr failure;
+    try {
+        co_await loadDocumentCount();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        warning(QStringLiteral("could not reload the document counts: ") +
+                getExceptionMessage(failure));
+}
+
+QCoro::Task<std::vector<Summary>> User::loadFolders() {
+    const QPointer<User> alive(this);
+    QFuture<std::vector<Summary>> reply = _account->loadFolders();
+    std::vector<Summary> folders = co_await reply;
+    if (alive)
+        _folders->setFolders(QList<Summary>(folders.begin(), folders.end()));
+    co_return folders;
+}
+
+QCoro::Task<void> User::listFolders() {
+    const QPointer<User> alive(this);
+    QFuture<std::vector<Summary>> reply = _account->listFolders();
+    std::vector<Summary> folders = co_await reply;
+    if (alive)
+        _folders->setFolders(QList<Summary>(folders.begin(), folders.end()));
+}
+
+QCoro::Task<Summary> User::createFolder(QString name) {
+    const QPointer<User> alive(this);
+    QFuture<std::pair<Summary, SyncResult>> reply = _account->createFolder(name);
+    std::pair<Summary, SyncResult> created = co_await reply;
+    if (alive) {
+        _folders->addFolder(created.first);
+        _documents.addFolder(created.first);
+        reportSyncFailures(created.second);
+    }
+    co_return created.first;
+}
+
+QCoro::Task<Summary> User::renameFolder(Summary folder, QString name) {
+    const QPointer<User> alive(this);
+    QFuture<SyncResult> reply = _account->renameFolder(folder, name);
+    SyncResult synced = co_await reply;
+    Summary renamed = folder;
+    renamed.name = name;
+    if (alive) {
+        reportSyncFailures(synced);
+        _folders->updateFolderSummary(folder, renamed);
+    }
+    co_return renamed;
+}
+
+QCoro::Task<void> User::deleteFolder(Summary folder) {
+    const QPointer<User> alive(this);
+    QFuture<SyncResult> reply = _account->deleteFolder(folder);
+    SyncResult synced = co_await reply;
+    if (!alive)
+        co_return;
+    _folders->removeFolder(folder);
+    _documents.dropFolder(folder.id);
+    detached(loadDocumentCount(), QStringLiteral("reload the document counts"));
+    reportSyncFailures(synced);
+}
+
+QCoro::Task<void> User::loadDocumentCount() {
+    const QPointer<User> alive(this);
+    QFuture<DocumentCount> reply = _account->loadDocumentCount();
+    DocumentCount count = co_await reply;
+    if (alive)
+        setDocumentCount(count);
+}
+
+void User::setDocumentCount(const DocumentCount &count) {
+    _documentCount = count;
+    _tagNames.clear();
+    for (const TagCount &tag : count.tags)
+        _tagNames.append(tag.name);
+    emit documentCountChanged(_documentCount);
+}
+
+QCoro::Task<void> User::loadMessages() {
+    return _messages.loadMessages();
+}
+
+QCoro::Task<void> User::insertMessage(QString key, SysMessage message) {
+    return _messages.insertMessage(std::move(key), std::move(message));
+}
+
+QCoro::Task<void> User::deleteMessage(QString key) {
+    return _messages.deleteMessage(std::move(key));
+}
+
+QCoro::Task<void> User::markMessageRead(QString key) {
+    return _messages.markMessageRead(std::move(key));
+}
+
+QCoro::Task<void> User::clearMessages() {
+    return _messages.clearMessages();
+}
+
+QCoro::Task<void> User::cancelTransfer(uint64_t requestId) {
+    QFuture<bool> reply = _account->cancelTransfer(requestId);
+    const bool cancelled = co_await reply;
+    Q_UNUSED(cancelled)
+}
+
+void User::transferDone(uint64_t requestId) {
+    if (!_pendingRemovals)
+        return; // signed out: nothing is shown any more
+    QTimer::singleShot(_transferDoneDelay, _pendingRemovals.get(),
+                       [this, requestId] { removeTransfer(requestId); });
+}
+
+void User::removeTransfer(uint64_t requestId) {
+    _messages.dismissTransfer(requestId);
+}
+
+QCoro::Task<void> User::listServers() {
+    const QPointer<User> alive(this);
+    QFuture<std::vector<Origin>> reply = _account->listServers();
+    std::vector<Origin> servers = co_await reply;
+    if (alive)
+        _servers.setList(std::move(servers));
+}
+
+QCoro::Task<void> User::addServer(QString url) {
+    const QPointer<User> alive(this);
+    const Origin server{.name = url, .url = url};
+    QFuture<void> added = _account->addServer(server);
+    co_await added;
+    if (!alive)
+        co_return;
+    co_await listServers();
+    if (alive)
+        listen(server);
+}
+
+QCoro::Task<void> User::removeServer(QString url, bool deleteAccountData) {
+    const QPointer<User> alive(this);
+    const Origin server{.name = url, .url = url};
+    QFuture<void> removed = _account->removeServer(server, deleteAccountData);
+    co_await removed;
+    if (!alive)
+        co_return;
+    co_await listServers();
+    if (alive)
+        co_await stopListening(server);
+}
+
+QCoro::Task<void> User::updateServer(Origin server) {
+    const QPointer<User> alive(this);
+    QFuture<void> updated = _account->updateServer(server);
+    co_await updated;
+    if (alive)
+        co_await listServers();
+}
+
+QCoro::Task<std::optional<Origin>> User::findServer(QString url) {
+    QFuture<std::optional<Origin>> reply = _account->findServer(Origin{.name = url, .url = url});
+    std::optional<Origin> found = co_await reply;
+    co_return found;
+}
+
+QCoro::Task<void> User::listDevices() {
+    const QPointer<User> alive(this);
+    QFuture<std::vector<TrustedDevice>> reply = _account->listTrustedDevices();
+    std::vector<TrustedDevice> devices = co_await reply;
+    if (alive)
+        _devices.setList(std::move(devices));
+}
+
+QCoro::Task<void> User::renameAccount(QString name) {
+    const QPointer<User> alive(this);
+    QFuture<SyncResult> reply = _account->renameAccount(name);
+    SyncResult synced = co_await reply;
+    if (!alive)
+        co_return;
+    reportSyncFailures(synced);
+    _userName->rename(name);
+}
+
+void User::reportSyncFailures(const SyncResult &result) {
+    _messageBuilder.onMaybeSyncError(_messages, result, _servers.list());
+}
+
+void User::warn(const QString &line) const {
+    _warningLog(line);
+}
