@@ -1,7 +1,6 @@
 #include "app/AppProvider.h"
 
 #include "model/AppModel.h"
-#include "model/UserSession.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 

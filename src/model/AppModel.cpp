@@ -7,14 +7,17 @@
 #include "ffi/api/user/AccountUserImpl.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppLinks.h"
+#include "model/Clock.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
-#include "model/UserSession.h"
+#include "model/MessageBuilder.h"
 #include "model/ports/AppNavigator.h"
 #include "model/ports/ToastPresenter.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "model/user/UserName.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -26,13 +29,13 @@
 AppModel::AppModel(AppModelServices services, QObject *parent)
     : Notifier(parent), _services(std::move(services)), _buildNumber(_services.packageData),
       _themeManager(_services.accountPreferences, _services.desktop, _services.applyTheme),
-      _appLinkHandler(_deepLink, _accounts, *this),
+      _softwareUpdate(
+          Clock::system(), MessageBuilder::instance(), _services.accountPreferences,
+          []() -> const AppLocalizations & { return AppLocalizations::current(); },
+          SoftwareUpdate::Backend::system()),
+      _authenticated(_services.authPreferences), _appLinkHandler(_deepLink, _accounts, *this),
       _accountPageBucket(std::make_shared<PageStorageBucket>()),
       _drawerPageBucket(std::make_shared<PageStorageBucket>()) {
-    // A rename of the signed-in account reaches the list without a
-    // notification; the screens read it at their next refresh.
-    connect(&_services.session, &UserSession::accountRenamed, &_accounts,
-            &AccountNotifier::renameAccount);
     // The new account's password lives only while its flow is on screen.
     connect(&_history, &NavigationHistory::added, this, [this](const QString &uri) {
         if (!NewAccountState::isFlowLocation(uri))
@@ -86,30 +89,44 @@ QCoro::Task<SignInResponse> AppModel::signUp(QString accountName, QString passwo
     co_return response;
 }
 
-QCoro::Task<bool> AppModel::signIn(QString address, QString password, bool configurePreferences) {
+QCoro::Task<User *> AppModel::signIn(QString address, QString password, bool configurePreferences) {
     _accountPageBucket = std::make_shared<PageStorageBucket>();
     const std::shared_ptr<AccountUser> account = _services.createAccountUser();
     const SigninResult result = co_await account->signIn(address, password);
     if (result.is<SigninResult_Locked>())
-        co_return false;
+        co_return nullptr;
     const SignInResponse response = result.as<SigninResult_Success>()->field0;
     co_await login(account, response,
                    configurePreferences ? std::optional<QString>(password) : std::nullopt);
-    _services.session.listen();
-    co_return true;
+    User *user = _authenticated.user();
+    if (user)
+        user->listen();
+    co_return user;
 }
 
 QCoro::Task<void> AppModel::login(std::shared_ptr<AccountUser> account, SignInResponse response,
                                   std::optional<QString> passwordToKeep) {
     const QString address = response.account.address;
     const bool hasServers = !response.servers.empty();
-    co_await _services.session.login(std::move(account), std::move(response));
+    UserServices services;
+    services.preferences = &_services.userPreferences;
+    services.navigator = _navigator;
+    std::unique_ptr<User> user = User::fromResponse(std::move(account), response, services);
+    // A rename of the signed-in account reaches the list without a
+    // notification; the screens read it at their next refresh.
+    QObject::disconnect(_userNameSubscription);
+    _userNameSubscription = connect(&user->userName(), &UserName::renamed, &_accounts,
+                                    [this](const AccountInfo &renamed) {
+                                        _accounts.renameAccount(renamed.address, renamed.name);
+                                    });
+    co_await _authenticated.login(std::move(user), std::move(response));
     co_await _softwareUpdate.loadPreferences(address);
     if (passwordToKeep)
         co_await keepPasswordOnDevice(address, *passwordToKeep);
     co_await _themeManager.loadThemePreference(address);
-    if (hasServers)
-        detached(_services.session.syncAll(true), QStringLiteral("sync all servers"));
+    User *signedIn = _authenticated.user();
+    if (hasServers && signedIn)
+        detached(signedIn->syncAll(true), QStringLiteral("sync all servers"));
 }
 
 QCoro::Task<void> AppModel::keepPasswordOnDevice(QString address, QString password) {
@@ -128,9 +145,10 @@ QCoro::Task<void> AppModel::keepPasswordOnDevice(QString address, QString passwo
 }
 
 QCoro::Task<AppModel::CoreSignOut> AppModel::signOutOfCore(bool closing) {
-    const std::shared_ptr<AccountUser> account = _services.session.accountHandle();
-    if (!account || !isSignedIn())
+    const User *user = _authenticated.user();
+    if (!user)
         co_return CoreSignOut{};
+    const std::shared_ptr<AccountUser> account = user->accountHandle();
     std::exception_ptr failure;
     try {
         QFuture<void> done = account->signOut();
@@ -168,7 +186,8 @@ QCoro::Task<void> AppModel::signOut(bool navigate, QString routePath) {
 }
 
 QCoro::Task<void> AppModel::logout() {
-    co_await _services.session.logout();
+    co_await _authenticated.logout();
+    QObject::disconnect(_userNameSubscription);
     _accountPageBucket = std::make_shared<PageStorageBucket>();
     _drawerPageBucket = std::make_shared<PageStorageBucket>();
     co_await _themeManager.restoreDefaultTheme();
@@ -198,13 +217,15 @@ QCoro::Task<void> AppModel::resetPreferencesToDefaults(QString address) {
 }
 
 bool AppModel::isSignedIn() const {
-    return _services.session.hasUser();
+    return _authenticated.user() != nullptr;
 }
 
 std::optional<AccountInfo> AppModel::signedInAccount() const {
-    return _services.session.account();
+    User *user = _authenticated.user();
+    return user ? std::optional<AccountInfo>(user->userName().account()) : std::nullopt;
 }
 
 void AppModel::clearListSelection() {
-    _services.session.clearListSelection();
+    if (User *user = _authenticated.user())
+        user->documents().clearSelection();
 }

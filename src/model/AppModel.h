@@ -17,6 +17,7 @@
 #include "model/SetOnce.h"
 #include "model/SoftwareUpdate.h"
 #include "model/ThemeManager.h"
+#include "model/user/Authenticated.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,6 +30,7 @@ class ApplicationImpl;
 class AppNavigator;
 class DialogOpeners;
 class ToastPresenter;
+class User;
 
 // The application's root model, one for the whole process: the core
 // library's application object, the accounts of this device, the sign-in
@@ -57,11 +59,12 @@ public:
     // can verify its owner. Core failures propagate; on any failure the
     // new-account password is dropped.
     QCoro::Task<SignInResponse> signUp(QString accountName, QString password, bool savePassword);
-    // Signs an existing account in; false when it is open in another window
-    // of this device. configurePreferences (a device that has just joined the
-    // account) keeps the password for device sign-in where the device can
-    // verify its owner. Core failures propagate.
-    QCoro::Task<bool> signIn(QString address, QString password, bool configurePreferences);
+    // Signs an existing account in and answers its user; none when the
+    // account is open in another window of this device. configurePreferences
+    // (a device that has just joined the account) keeps the password for
+    // device sign-in where the device can verify its owner. Core failures
+    // propagate.
+    QCoro::Task<User *> signIn(QString address, QString password, bool configurePreferences);
     // Signs the account out of the core library and then of the application,
     // whatever the core library answered (its failure is shown in the error
     // toast), and goes to routePath when navigate is set. Without navigation
@@ -97,7 +100,9 @@ public:
     AccountNotifier &accounts() { return _accounts; }
     Fullscreen &fullscreen() { return _fullscreen; }
     SoftwareUpdate &softwareUpdate() { return _softwareUpdate; }
-    UserSession &authenticated() { return _services.session; }
+    Authenticated &authenticated() { return _authenticated; }
+    // The signed-in user; null while signed out.
+    User *user() const { return _authenticated.user(); }
     AuthPreferences &authPreferences() { return _services.authPreferences; }
     GlobalPreferences &globalPreferences() { return _services.globalPreferences; }
     NavigationHistory &history() { return _history; }
@@ -130,6 +135,9 @@ private:
     ThemeManager _themeManager;
     AccountNotifier _accounts;
     SoftwareUpdate _softwareUpdate;
+    Authenticated _authenticated;
+    // Keeps the account list in step with renames of the signed-in account.
+    QMetaObject::Connection _userNameSubscription;
     Fullscreen _fullscreen;
     NavigationHistory _history;
     AppLinkHandler _appLinkHandler;

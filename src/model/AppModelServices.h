@@ -18,11 +18,10 @@ class DeviceData;
 class GlobalPreferences;
 class PackageData;
 class UserPreferences;
-class UserSession;
 
 // What the application model works with besides its own parts: the
-// process-wide services, and the few seams that tests replace. process()
-// gives the application's own.
+// process-wide services (ApplicationStart passes the application's own) and
+// the few hooks that tests replace.
 struct AppModelServices {
     AuthPreferences &authPreferences;
     GlobalPreferences &globalPreferences;
@@ -35,8 +34,6 @@ struct AppModelServices {
     DesktopColorScheme &desktop;
     // Puts the chosen theme on the whole application.
     ThemeManager::Applier applyTheme;
-    // The sign-in state and the signed-in user.
-    UserSession &session;
     // Where the core library keeps its data.
     std::function<QString()> documentsDirectory;
     // A fresh account handle of the core library, not signed in.

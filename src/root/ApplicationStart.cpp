@@ -18,7 +18,6 @@
 #include "platform/AppLinkForwarder.h"
 #include "platform/AppLinkServer.h"
 #include "platform/DesktopColorScheme.h"
-#include "root/PendingUserSession.h"
 #include "root/TolvenMarrisca.h"
 
 #include <QCoreApplication>
@@ -36,7 +35,7 @@ bool ApplicationStart::handOverLink(const QStringList &arguments) {
     return !link.isEmpty() && AppLinkForwarder::forward(AppLinkServer::defaultName(), link);
 }
 
-ApplicationStart::ApplicationStart() : _session(std::make_unique<PendingUserSession>()) {}
+ApplicationStart::ApplicationStart() = default;
 
 ApplicationStart::~ApplicationStart() = default;
 
@@ -66,7 +65,6 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         .desktop = DesktopColorScheme::instance(),
         // The window wears the theme; see TolvenMarrisca.
         .applyTheme = {},
-        .session = *_session,
         .documentsDirectory = &documentsDirectory,
         .createAccountUser = &AccountUserImpl::create,
     });

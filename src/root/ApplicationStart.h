@@ -10,7 +10,6 @@ class AppLinkServer;
 class AppModel;
 class AppProvider;
 class TolvenMarrisca;
-class UserSession;
 
 // What the executable does between creating its application object and
 // running the event loop: hands a launching link to a running instance, or
@@ -41,7 +40,6 @@ private:
     QCoro::Task<void> run();
     std::unique_ptr<AppModel> createModel();
 
-    std::unique_ptr<UserSession> _session;
     std::unique_ptr<AppLinkServer> _linkServer;
     std::unique_ptr<AppProvider> _provider;
     std::unique_ptr<TolvenMarrisca> _window;

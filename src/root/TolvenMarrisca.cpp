@@ -5,7 +5,6 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
-#include "model/UserSession.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // An application model over a fresh documents folder and fresh settings,
-// with fakes for the user model, the device's secure storage and owner
-// verification, and the router's side. Everything the model does is written
-// to one journal.
+// with fakes for the device's secure storage and owner verification and for
+// the router's side. The account preferences live in the core library or,
+// for tests that never boot it, in memory. The sign-in state and the themes
+// the model wears are written to one journal.
 
-#include "FakeUserSession.h"
+#include "FakePreferenceStore.h"
 
 #include "app/DeviceAuth.h"
 #include "app/DeviceData.h"
@@ -17,9 +18,11 @@
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
 #include "platform/DesktopColorScheme.h"
 
 #include "TaskProbe.h"
+#include "fakes/FakeAccountUser.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeDialogOpeners.h"
 #include "fakes/FakeLocalAuthentication.h"
@@ -54,14 +57,18 @@ inline PackageInfo testPackage() {
 }
 
 struct AppModelFixture {
+    enum class Store { core, memory };
+
     QTemporaryDir folder;
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
-    FakeUserSession session{journal};
+    FakePreferenceStore memoryStore;
+    AccountPreferences memoryPreferences{memoryStore};
+    AccountPreferences &accountPreferences;
     FakeSecureStorage storage;
     FakeLocalAuthentication localAuthentication;
     DeviceAuth deviceAuth{DeviceSecurityAuth(storage, localAuthentication), [] {}};
-    AuthPreferences authPreferences{AccountPreferences::instance()};
-    UserPreferences userPreferences{AccountPreferences::instance(), authPreferences.autoLock()};
+    AuthPreferences authPreferences{accountPreferences};
+    UserPreferences userPreferences{accountPreferences, authPreferences.autoLock()};
     GlobalPreferences globalPreferences{std::make_unique<QSettings>(
         folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)};
     PackageData package;
@@ -76,8 +83,10 @@ struct AppModelFixture {
 
     // documents: the folder the core library keeps its data in; empty for
     // a fresh one inside this fixture's folder.
-    explicit AppModelFixture(QString documents = {},
-                             std::chrono::milliseconds closingLimit = std::chrono::seconds(5)) {
+    explicit AppModelFixture(Store store = Store::core, QString documents = {},
+                             std::chrono::milliseconds closingLimit = std::chrono::seconds(5))
+        : accountPreferences(store == Store::core ? AccountPreferences::instance()
+                                                  : memoryPreferences) {
         if (documents.isEmpty())
             documents = folder.filePath(QStringLiteral("documents"));
         package.initialize(testPackage());
@@ -85,7 +94,7 @@ struct AppModelFixture {
         model = std::make_unique<AppModel>(AppModelServices{
             .authPreferences = authPreferences,
             .globalPreferences = globalPreferences,
-            .accountPreferences = AccountPreferences::instance(),
+            .accountPreferences = accountPreferences,
             .userPreferences = userPreferences,
             .deviceAuth = deviceAuth,
             .deviceData = device,
@@ -94,12 +103,40 @@ struct AppModelFixture {
             .desktop = desktop,
             .applyTheme = [j = journal](const QString &id,
                                         bool) { j->append(QStringLiteral("theme ") + id); },
-            .session = session,
             .documentsDirectory = [documents] { return documents; },
             .createAccountUser = [this] { return createAccountUser(); },
             .closingSignOutLimit = closingLimit,
         });
         model->attachUi(&navigator, &dialogs, &toast);
+        Authenticated *authenticated = &model->authenticated();
+        QObject::connect(authenticated, &Notifier::changed, [j = journal, authenticated] {
+            j->append(authenticated->user() ? QStringLiteral("signed in")
+                                            : QStringLiteral("signed out"));
+        });
+    }
+
+    // The core library ends an account's streams when it signs out; a test
+    // that leaves its account signed in would leave them running.
+    ~AppModelFixture() {
+        if (model && model->isSignedIn())
+            finish(model->signOut(false));
+    }
+    AppModelFixture(const AppModelFixture &) = delete;
+    AppModelFixture &operator=(const AppModelFixture &) = delete;
+
+    // Signs in through a recording account handle that answers as the core
+    // library would for a fresh account without servers. target: the model,
+    // when something else has taken it over from the fixture.
+    std::shared_ptr<FakeAccountUser> signInFake(const AccountInfo &account,
+                                                AppModel *target = nullptr) {
+        auto fake = std::make_shared<FakeAccountUser>();
+        fake->answer("signIn",
+                     SigninResult(SigninResult_Success{SignInResponse{.account = account}}));
+        createAccountUser = [fake] { return fake; };
+        AppModel &signingIn = target ? *target : *model;
+        if (!finish(signingIn.signIn(account.address, QStringLiteral("pass"), false)))
+            throw std::runtime_error("the fake sign-in was locked");
+        return fake;
     }
 };
 

@@ -10,7 +10,6 @@
 #include "model/SetOnceError.h"
 #include "model/preferences/PreferenceKeys.h"
 
-#include "fakes/FakeAccountUser.h"
 #include "fakes/FakeBannerPresenter.h"
 
 #include <QCoro/QCoroFuture>
@@ -145,7 +144,7 @@ private slots:
     }
 
     void newAccountStepsAndThePasswordsLife() {
-        AppModelFixture f;
+        AppModelFixture f(AppModelFixture::Store::memory);
         NewAccountState &state = f.model->newAccount();
         state.transition(NewAccountAcceptedResponsibility{}, f.navigator);
         state.transition(NewAccountName{"Alice"}, f.navigator);
@@ -172,7 +171,7 @@ private slots:
                  QStringLiteral("The account could not be created."));
         QVERIFY(!state.password());
         QVERIFY(f.model->accounts().isEmpty());
-        QVERIFY(!f.session.hasUser());
+        QVERIFY(!f.model->isSignedIn());
 
         state.reset();
         QVERIFY(!state.acceptedResponsibility());
@@ -182,7 +181,7 @@ private slots:
     // ----- sign-out on its own -----
 
     void signOutWithoutUserStillLogsOut() {
-        AppModelFixture f;
+        AppModelFixture f(AppModelFixture::Store::memory);
         int created = 0;
         f.createAccountUser = [&created] {
             ++created;
@@ -192,30 +191,28 @@ private slots:
         const auto drawer = f.model->drawerPageBucket();
         finish(f.model->signOut());
         QCOMPARE(created, 0);
-        QCOMPARE(*f.journal, (QStringList{"logout", "theme default"}));
+        QCOMPARE(*f.journal, (QStringList{"signed out", "theme default"}));
         QCOMPARE(f.navigator.visited, QStringList{"/?signout=1"});
         QVERIFY(f.model->accountPageBucket() != bucket);
         QVERIFY(f.model->drawerPageBucket() != drawer);
     }
 
     void signOutWhenTheCoreFails() {
-        AppModelFixture f;
-        auto account = std::make_shared<FakeAccountUser>();
+        AppModelFixture f(AppModelFixture::Store::memory);
+        const auto account = f.signInFake({"0xa", "Alice"});
         account->fail("signOut", CoreLibError("The account is busy."));
-        finish(f.session.login(account, SignInResponse{.account = {"0xa", "Alice"}}));
 
         finish(f.model->signOut(true, QStringLiteral("/accounts/new/create")));
-        QCOMPARE(account->methods(), QStringList{"signOut"});
+        QCOMPARE(account->callsTo("signOut").size(), size_t(1));
         QVERIFY(!f.model->isSignedIn());
         QCOMPARE(f.navigator.visited, QStringList{"/accounts/new/create"});
         QCOMPARE(f.toast.errors, QStringList{"The account is busy."});
     }
 
     void closingSignOutDoesNotWaitForever() {
-        AppModelFixture f({}, std::chrono::milliseconds(50));
-        auto account = std::make_shared<FakeAccountUser>();
+        AppModelFixture f(AppModelFixture::Store::memory, {}, std::chrono::milliseconds(50));
+        const auto account = f.signInFake({"0xa", "Alice"});
         const auto held = account->hold<void>("signOut");
-        finish(f.session.login(account, SignInResponse{.account = {"0xa", "Alice"}}));
 
         finish(f.model->signOut(false), 5000);
         QVERIFY(!f.model->isSignedIn());
@@ -225,22 +222,24 @@ private slots:
     }
 
     void inactivityLockSignsOut() {
-        AppModelFixture f;
-        auto account = std::make_shared<FakeAccountUser>();
-        finish(f.session.login(account, SignInResponse{.account = {"0xa", "Alice"}}));
-        f.authPreferences.autoLock().start();
+        AppModelFixture f(AppModelFixture::Store::memory);
+        const auto account = f.signInFake({"0xa", "Alice"});
+        QVERIFY(f.authPreferences.autoLock().isRunning());
         finish(f.model->onAutoLockExpired());
         QVERIFY(!f.authPreferences.autoLock().isRunning());
-        QCOMPARE(account->methods(), QStringList{"signOut"});
+        QVERIFY(!f.model->isSignedIn());
+        QCOMPARE(account->callsTo("signOut").size(), size_t(1));
         QCOMPARE(f.navigator.visited, QStringList{"/?signout=1"});
     }
 
     void renamesReachTheAccountList() {
-        AppModelFixture f;
-        f.model->accounts().setList({{"0xa", "Alice"}});
+        AppModelFixture f(AppModelFixture::Store::memory);
+        f.model->accounts().setList({{"0xb", "Bob"}, {"0xa", "Alice"}});
         QSignalSpy changed(&f.model->accounts(), &Notifier::changed);
-        emit f.session.accountRenamed("0xa", "Alice at work");
-        QCOMPARE(f.model->accounts().list().first().name, QStringLiteral("Alice at work"));
+        f.signInFake({"0xa", "Alice"});
+        f.model->user()->userName().rename("Alice at work");
+        QCOMPARE(f.model->accounts().list().at(1).name, QStringLiteral("Alice at work"));
+        QCOMPARE(f.model->signedInAccount()->name, QStringLiteral("Alice at work"));
         QCOMPARE(changed.size(), 0);
     }
 
@@ -258,8 +257,8 @@ private slots:
         const QString bob = finish(first.model->signUp("Bob", password, false)).account.address;
         finish(first.model->signOut());
 
-        AppModelFixture second(documents);
-        AppModelFixture third(documents);
+        AppModelFixture second(AppModelFixture::Store::core, documents);
+        AppModelFixture third(AppModelFixture::Store::core, documents);
         QVERIFY(!second.globalPreferences.language().systemLocale());
         finish(second.model->prepare());
         QStringList addresses;
@@ -305,8 +304,7 @@ private slots:
         QCOMPARE(f.model->accounts().list(), QList<AccountInfo>{response.account});
         QCOMPARE(listChanged.size(), 1);
         QVERIFY(f.model->isSignedIn());
-        QCOMPARE(f.session.logins.size(), 1);
-        QCOMPARE(f.session.logins.first().account, response.account);
+        QCOMPARE(f.model->user()->address(), address);
         // Four folders named in the interface language.
         QStringList folders;
         for (const Summary &folder : response.folders)
@@ -315,7 +313,7 @@ private slots:
         QCOMPARE(folders, (QStringList{"Archive", "Authenticator", "Contacts", "Documents"}));
 
         // The login steps in order; a new account has no servers to sync.
-        QCOMPARE(*f.journal, (QStringList{"login", "theme system"}));
+        QCOMPARE(*f.journal, (QStringList{"signed in", "theme system"}));
         QCOMPARE(f.storage.entries.contains(address), kept);
         if (kept)
             QCOMPARE(f.storage.entries.value(address), password);
@@ -329,7 +327,7 @@ private slots:
         f.journal->clear();
 
         finish(f.model->signOut());
-        QCOMPARE(*f.journal, (QStringList{"logout", "theme default"}));
+        QCOMPARE(*f.journal, (QStringList{"signed out", "theme default"}));
         QVERIFY(!f.model->isSignedIn());
         QCOMPARE(f.navigator.visited.last(), QStringLiteral("/?signout=1"));
 
@@ -346,16 +344,17 @@ private slots:
         QVERIFY(finish(f.model->signIn(address, password, false)));
         QVERIFY(f.model->isSignedIn());
         QVERIFY(f.model->accountPageBucket() != bucket);
-        QCOMPARE(*f.journal, (QStringList{"login", "theme system", "listen"}));
+        QCOMPARE(*f.journal, (QStringList{"signed in", "theme system"}));
         QCOMPARE(f.model->softwareUpdate().channel()->id, QStringLiteral("stable"));
         QVERIFY(f.storage.entries.isEmpty());
 
-        // The account is open through the session's handle: a second sign-in
+        // The account is open through the user's handle: a second sign-in
         // is locked and leaves the signed-in user alone.
         f.journal->clear();
+        User *const signedIn = f.model->user();
         QVERIFY(!finish(f.model->signIn(address, password, false)));
         QVERIFY(f.journal->isEmpty());
-        QCOMPARE(f.session.logins.size(), 2);
+        QCOMPARE(f.model->user(), signedIn);
         QCOMPARE(f.model->signedInAccount()->address, address);
 
         // The core library signed the account out: it opens again.

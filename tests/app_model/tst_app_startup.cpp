@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(&provider->model(), model);
         const QList<Notifier *> expected{
             model,
-            &f.session,
+            &model->authenticated(),
             &f.authPreferences.authentication(),
             &f.authPreferences.autoLock(),
             &model->themeManager(),
@@ -224,7 +224,7 @@ private slots:
     }
 
     void rootWearsThemeAndLanguage() {
-        AppModelFixture f;
+        AppModelFixture f(AppModelFixture::Store::memory);
         QStringList worn;
         AppModel *model = f.model.get();
         AppProvider provider(std::move(f.model));
@@ -238,14 +238,17 @@ private slots:
         QVERIFY(placeholder);
         QCOMPARE(AppModelScope::of(placeholder), model);
 
-        // Signed out the account's theme is not worn; signed in it is.
-        model->themeManager().setThemePreference("dark");
-        model->themeManager().notifyListeners();
-        QCOMPARE(worn.last(), QStringLiteral("default"));
-        finish(f.session.login(nullptr, SignInResponse{.account = {"0xa", "Alice"}}));
-        QCOMPARE(worn.last(), QStringLiteral("dark"));
-        finish(f.session.logout());
-        QCOMPARE(worn, (QStringList{"default", "dark", "default"}));
+        // The account's theme is worn while it is signed in, and no longer
+        // than that.
+        f.memoryStore.put("0xa", "theme.id", Preference(Preference_String{"light"}));
+        f.signInFake({"0xa", "Alice"}, model);
+        QCOMPARE(worn, (QStringList{"default", "light"}));
+        QObject::connect(&model->authenticated(), &Notifier::changed, [&] {
+            QCOMPARE(model->themeManager().themeId(), QStringLiteral("light"));
+            QCOMPARE(worn.last(), QStringLiteral("default"));
+        });
+        finish(model->signOut());
+        QCOMPARE(worn, (QStringList{"default", "light", "default"}));
 
         // Another language builds the content anew, in that language's direction.
         QWidget *before = window->localizationsScope().content();
