@@ -1,20 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "ffi/api/types/MessageError.h"
+
 #include <QString>
 
-#include <exception>
-
 // A failure reported by the core library: its own message, shown unchanged.
-class CoreLibError : public std::exception {
+class CoreLibError : public MessageError {
 public:
-    explicit CoreLibError(QString message)
-        : _message(std::move(message)), _utf8(_message.toUtf8()) {}
-
-    const QString &message() const { return _message; }
-    const char *what() const noexcept override { return _utf8.constData(); }
-
-private:
-    QString _message;
-    QByteArray _utf8;
+    using MessageError::MessageError;
 };

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "ffi/api/types/MessageError.h"
 
-#include <exception>
+#include <QString>
 
 namespace tvmcore {
 
 // A failure of an account operation, as the sentence the application shows.
 // Never carries a password, a key, a name or any stored value.
-class AccountError : public std::exception {
+class AccountError : public MessageError {
 public:
-    explicit AccountError(QString message)
-        : _message(std::move(message)), _utf8(_message.toUtf8()) {}
-
-    const QString &message() const { return _message; }
-    const char *what() const noexcept override { return _utf8.constData(); }
+    using MessageError::MessageError;
 
     // The sentences more than one place uses.
     static AccountError wrongPassword() {
@@ -30,10 +25,6 @@ public:
     static AccountError notSignedIn() {
         return AccountError(QStringLiteral("The account is not signed in."));
     }
-
-private:
-    QString _message;
-    QByteArray _utf8;
 };
 
 } // namespace tvmcore
