@@ -1,12 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/GuardedApplication.h"
+#include "platform/CoreDumps.h"
+#include "root/ApplicationStart.h"
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tolven Marrisca"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tolven Marrisca"));
-    window.resize(1024, 700);
-    window.show();
+    CoreDumps::disable();
+    GuardedApplication app(argc, argv);
+    ApplicationStart::nameApplication();
+    if (ApplicationStart::handOverLink(app.arguments()))
+        return 0;
+    ApplicationStart start;
+    start.begin(app.arguments());
     return app.exec();
 }

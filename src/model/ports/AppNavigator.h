@@ -27,4 +27,7 @@ public:
 
     // Closes every open dialog of the root navigator.
     virtual void dismissAllDialogs() = 0;
+
+    // Closes the navigation drawer when it is open.
+    virtual void closeDrawer() = 0;
 };

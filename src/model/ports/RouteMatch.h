@@ -10,4 +10,8 @@ struct RouteMatch {
     QString name;                       // the route's name in the route table
     QUrl uri;                           // the location that was parsed
     QHash<QString, QString> parameters; // the path's parameters by name
+    // Whether the route is a signed-in screen: the root route, the account
+    // shell and the settings. The account list, sign-in, account creation and
+    // the error screen are not.
+    bool requiresAccount = true;
 };

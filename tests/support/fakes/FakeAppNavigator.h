@@ -15,6 +15,7 @@ public:
     QString currentLocation = QStringLiteral("/");
     QStringList visited;
     int dismissCount = 0;
+    int closeDrawerCount = 0;
     QHash<QString, RouteMatch> routes;
     std::function<void(const QString &)> onGo; // runs inside go(), e.g. to throw
 
@@ -33,4 +34,5 @@ public:
         return *it;
     }
     void dismissAllDialogs() override { ++dismissCount; }
+    void closeDrawer() override { ++closeDrawerCount; }
 };

@@ -1,0 +1,9 @@
+#include "model/BuildNumber.h"
+
+#include "app/PackageData.h"
+
+BuildNumber::BuildNumber(const PackageData &package) : _package(package) {}
+
+QString BuildNumber::current() const {
+    return _package.packageInfo().buildNumber;
+}

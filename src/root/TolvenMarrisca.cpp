@@ -1,0 +1,73 @@
+#include "root/TolvenMarrisca.h"
+
+#include "app/AppProvider.h"
+#include "icons/AppTheme.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+const QString signedOutThemeId = QStringLiteral("default");
+}
+
+TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear, QWidget *parent)
+    : QMainWindow(parent), _provider(provider), _wear(std::move(wear)) {
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(title);
+    AppModel &model = _provider.model();
+    _scope = new AppModelScope(&model, this);
+    _scope->setObjectName(QStringLiteral("root:scope"));
+    LanguagePreference &language = model.globalPreferences().language();
+    _localizations = new AppLocalizationsScope(
+        language.languageCode(), [this](QWidget *parent) { return buildContent(parent); });
+    _localizations->setObjectName(QStringLiteral("root:localizations"));
+    _scope->setChild(_localizations);
+    setCentralWidget(_scope);
+
+    connect(&model.themeManager(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
+    connect(&model.authenticated(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
+    connect(&language, &Notifier::changed, this, &TolvenMarrisca::refreshLanguage);
+    refreshTheme();
+}
+
+TolvenMarrisca::~TolvenMarrisca() = default;
+
+void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {
+    AppTheme::apply(themeId, systemPrefersDark);
+}
+
+void TolvenMarrisca::refreshTheme() {
+    AppModel &model = _provider.model();
+    const ThemeManager &themes = model.themeManager();
+    // The account's theme only while it is signed in.
+    const QString themeId = model.isSignedIn() ? themes.themeId() : signedOutThemeId;
+    const bool dark = themes.systemPrefersDark();
+    if (!_wornThemeId.isEmpty() && themeId == _wornThemeId && dark == _wornDark)
+        return;
+    _wornThemeId = themeId;
+    _wornDark = dark;
+    if (_wear)
+        _wear(themeId, dark);
+}
+
+void TolvenMarrisca::refreshLanguage() {
+    _localizations->setChosenLanguage(
+        _provider.model().globalPreferences().language().languageCode());
+}
+
+QWidget *TolvenMarrisca::buildContent(QWidget *parent) {
+    // Stands where the router's screens go.
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("root:content"));
+    auto *layout = new QVBoxLayout(content);
+    auto *name = new QLabel(title, content);
+    name->setObjectName(QStringLiteral("root:placeholder"));
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    return content;
+}

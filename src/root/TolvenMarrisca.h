@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/ThemeManager.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class AppLocalizationsScope;
+class AppModelScope;
+class AppProvider;
+
+// The application's window. It holds the application model's scope and,
+// inside it, the catalogue of the interface language; it wears the theme
+// and speaks the language that the model's notifiers choose. Signed out it
+// always wears the default theme. A change of language builds the content
+// anew. Until the router exists its content is a placeholder screen.
+class TolvenMarrisca : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("Tolven Marrisca");
+
+    // wear puts a theme on the whole application (AppTheme::apply).
+    explicit TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear = wearTheme,
+                            QWidget *parent = nullptr);
+    ~TolvenMarrisca() override;
+
+    AppLocalizationsScope &localizationsScope() const { return *_localizations; }
+    // The theme id worn now.
+    const QString &wornThemeId() const { return _wornThemeId; }
+
+    static void wearTheme(const QString &themeId, bool systemPrefersDark);
+
+private:
+    void refreshTheme();
+    void refreshLanguage();
+    QWidget *buildContent(QWidget *parent);
+
+    AppProvider &_provider;
+    ThemeManager::Applier _wear;
+    AppModelScope *_scope = nullptr;
+    AppLocalizationsScope *_localizations = nullptr;
+    QString _wornThemeId;
+    bool _wornDark = false;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+// An application model over a fresh documents folder and fresh settings,
+// with fakes for the device's secure storage and owner verification and for
+// the router's side. The account preferences live in the core library or,
+// for tests that never boot it, in memory. The sign-in state and the themes
+// the model wears are written to one journal.
+
+#include "FakePreferenceStore.h"
+
+#include "app/DeviceAuth.h"
+#include "app/DeviceData.h"
+#include "app/PackageData.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "model/AppLinks.h"
+#include "model/AppModel.h"
+#include "model/preferences/AccountPreferences.h"
+#include "model/preferences/AuthPreferences.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "platform/DesktopColorScheme.h"
+
+#include "TaskProbe.h"
+#include "fakes/FakeAccountUser.h"
+#include "fakes/FakeAppNavigator.h"
+#include "fakes/FakeDialogOpeners.h"
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
+#include "fakes/FakeToastPresenter.h"
+
+#include <QDBusConnection>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tvmtest {
+
+// The task's value once it has finished; its failure is rethrown with the
+// same text as std::runtime_error.
+template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
+    const auto state = probe(std::move(task));
+    if (!QTest::qWaitFor([&] { return state->done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish");
+    if (state->failed())
+        throw std::runtime_error(state->error.toStdString());
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->value);
+}
+
+inline PackageInfo testPackage() {
+    return PackageInfo{QStringLiteral("Tolven Marrisca"), QStringLiteral("tolven-marrisca"),
+                       QStringLiteral("0.1.0"), QStringLiteral("7")};
+}
+
+struct AppModelFixture {
+    enum class Store { core, memory };
+
+    QTemporaryDir folder;
+    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+    FakePreferenceStore memoryStore;
+    AccountPreferences memoryPreferences{memoryStore};
+    AccountPreferences &accountPreferences;
+    FakeSecureStorage storage;
+    FakeLocalAuthentication localAuthentication;
+    DeviceAuth deviceAuth{DeviceSecurityAuth(storage, localAuthentication), [] {}};
+    AuthPreferences authPreferences{accountPreferences};
+    UserPreferences userPreferences{accountPreferences, authPreferences.autoLock()};
+    GlobalPreferences globalPreferences{std::make_unique<QSettings>(
+        folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)};
+    PackageData package;
+    DeviceData device;
+    AppLinks links;
+    DesktopColorScheme desktop{QDBusConnection(QStringLiteral("no bus"))};
+    std::function<std::shared_ptr<AccountUser>()> createAccountUser = &AccountUserImpl::create;
+    FakeAppNavigator navigator;
+    FakeDialogOpeners dialogs;
+    FakeToastPresenter toast;
+    std::unique_ptr<AppModel> model;
+
+    // documents: the folder the core library keeps its data in; empty for
+    // a fresh one inside this fixture's folder.
+    explicit AppModelFixture(Store store = Store::core, QString documents = {},
+                             std::chrono::milliseconds closingLimit = std::chrono::seconds(5))
+        : accountPreferences(store == Store::core ? AccountPreferences::instance()
+                                                  : memoryPreferences) {
+        if (documents.isEmpty())
+            documents = folder.filePath(QStringLiteral("documents"));
+        package.initialize(testPackage());
+        device.initialize(DeviceInfo({{QStringLiteral("name"), QStringLiteral("Debian")}}));
+        model = std::make_unique<AppModel>(AppModelServices{
+            .authPreferences = authPreferences,
+            .globalPreferences = globalPreferences,
+            .accountPreferences = accountPreferences,
+            .userPreferences = userPreferences,
+            .deviceAuth = deviceAuth,
+            .deviceData = device,
+            .packageData = package,
+            .appLinks = links,
+            .desktop = desktop,
+            .applyTheme = [j = journal](const QString &id,
+                                        bool) { j->append(QStringLiteral("theme ") + id); },
+            .documentsDirectory = [documents] { return documents; },
+            .createAccountUser = [this] { return createAccountUser(); },
+            .closingSignOutLimit = closingLimit,
+        });
+        model->attachUi(&navigator, &dialogs, &toast);
+        Authenticated *authenticated = &model->authenticated();
+        QObject::connect(authenticated, &Notifier::changed, [j = journal, authenticated] {
+            j->append(authenticated->user() ? QStringLiteral("signed in")
+                                            : QStringLiteral("signed out"));
+        });
+    }
+
+    // The core library ends an account's streams when it signs out; a test
+    // that leaves its account signed in would leave them running.
+    ~AppModelFixture() {
+        if (model && model->isSignedIn())
+            finish(model->signOut(false));
+    }
+    AppModelFixture(const AppModelFixture &) = delete;
+    AppModelFixture &operator=(const AppModelFixture &) = delete;
+
+    // Signs in through a recording account handle that answers as the core
+    // library would for a fresh account without servers. target: the model,
+    // when something else has taken it over from the fixture.
+    std::shared_ptr<FakeAccountUser> signInFake(const AccountInfo &account,
+                                                AppModel *target = nullptr) {
+        auto fake = std::make_shared<FakeAccountUser>();
+        fake->answer("signIn",
+                     SigninResult(SigninResult_Success{SignInResponse{.account = account}}));
+        createAccountUser = [fake] { return fake; };
+        AppModel &signingIn = target ? *target : *model;
+        if (!finish(signingIn.signIn(account.address, QStringLiteral("pass"), false)))
+            throw std::runtime_error("the fake sign-in was locked");
+        return fake;
+    }
+};
+
+} // namespace tvmtest
