@@ -19,10 +19,10 @@ class StreamSink;
 // the first wire entry; args() reads on after the receiver and the sink.
 class CallContext {
 public:
-    CallContext(const tvm::calls::CallInfo &spec, CoreRuntime &runtime,
+    CallContext(const tvm::calls::CallInfo &call, CoreRuntime &runtime,
                 std::shared_ptr<HandleObject> receiver, QByteArray arguments,
                 qsizetype argumentsStart, StreamSink *sink = nullptr)
-        : _spec(spec), _runtime(runtime), _receiver(std::move(receiver)),
+        : _call(call), _runtime(runtime), _receiver(std::move(receiver)),
           _arguments(std::move(arguments)),
           _reader(reinterpret_cast<const uint8_t *>(_arguments.constData()) + argumentsStart,
                   _arguments.size() - argumentsStart),
@@ -30,7 +30,7 @@ public:
     CallContext(const CallContext &) = delete;
     CallContext &operator=(const CallContext &) = delete;
 
-    const tvm::calls::CallInfo &spec() const { return _spec; }
+    const tvm::calls::CallInfo &call() const { return _call; }
     CoreRuntime &runtime() const { return _runtime; }
     WireReader &args() { return _reader; }
     // Every argument byte, the receiver and the sink included.
@@ -45,7 +45,7 @@ public:
     StreamSink &sink() const { return *_sink; }
 
 private:
-    const tvm::calls::CallInfo &_spec;
+    const tvm::calls::CallInfo &_call;
     CoreRuntime &_runtime;
     std::shared_ptr<HandleObject> _receiver;
     QByteArray _arguments;

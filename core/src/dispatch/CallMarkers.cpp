@@ -22,7 +22,7 @@ HandleObject &CallMarkers::receiver(WireReader &reader, HandleType type) const {
 
 StreamSink *CallMarkers::operator()(WireReader &reader, tvm::calls::SinkArg) const {
     const int64_t port = tvm::calls::readSinkPort(reader);
-    if (_ctx.spec().kind != tvm::calls::CallKind::stream || _ctx.sink().port() != port)
+    if (_ctx.call().kind != tvm::calls::CallKind::stream || _ctx.sink().port() != port)
         throw std::logic_error("the sink read differs from the one dispatched");
     return &_ctx.sink();
 }

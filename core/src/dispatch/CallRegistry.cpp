@@ -6,14 +6,14 @@
 namespace tvmcore {
 
 const tvm::calls::CallInfo &CallRegistry::checked(int32_t id, bool stream) const {
-    const tvm::calls::CallInfo *spec = tvm::calls::findCall(id);
-    if (!spec)
+    const tvm::calls::CallInfo *call = tvm::calls::findCall(id);
+    if (!call)
         throw std::logic_error("handler registered for unknown call " + std::to_string(id));
-    if ((spec->kind == tvm::calls::CallKind::stream) != stream)
+    if ((call->kind == tvm::calls::CallKind::stream) != stream)
         throw std::logic_error("handler of the wrong kind for call " + std::to_string(id));
     if (isBuilt(id))
         throw std::logic_error("second handler for call " + std::to_string(id));
-    return *spec;
+    return *call;
 }
 
 void CallRegistry::add(int32_t id, CallHandler handler) {

@@ -28,18 +28,18 @@ using tvm::calls::CallKind;
 
 const QString kTarget = QStringLiteral("core::dispatch");
 
-QString callName(const tvm::calls::CallInfo &spec) {
-    return QStringLiteral("Call %1 (%2)").arg(spec.id).arg(QLatin1StringView(spec.operation));
+QString callName(const tvm::calls::CallInfo &call) {
+    return QStringLiteral("Call %1 (%2)").arg(call.id).arg(QLatin1StringView(call.operation));
 }
 
-QString notBuilt(const tvm::calls::CallInfo &spec) {
-    return callName(spec) + QStringLiteral(" is not built into the core library yet.");
+QString notBuilt(const tvm::calls::CallInfo &call) {
+    return callName(call) + QStringLiteral(" is not built into the core library yet.");
 }
 
-QString unreadable(const tvm::calls::CallInfo &spec) {
+QString unreadable(const tvm::calls::CallInfo &call) {
     return QStringLiteral("The arguments of call %1 (%2) could not be read.")
-        .arg(spec.id)
-        .arg(QLatin1StringView(spec.operation));
+        .arg(call.id)
+        .arg(QLatin1StringView(call.operation));
 }
 
 QString shuttingDown() {
@@ -56,30 +56,30 @@ void Dispatcher::post(int64_t port, const QByteArray &frame) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("reply not delivered"));
 }
 
-QByteArray Dispatcher::failure(const tvm::calls::CallInfo &spec, const QString &message) const {
-    return spec.hasErrorDecoder ? ReplyFrame::error(message) : ReplyFrame::panic(message);
+QByteArray Dispatcher::failure(const tvm::calls::CallInfo &call, const QString &message) const {
+    return call.hasErrorDecoder ? ReplyFrame::error(message) : ReplyFrame::panic(message);
 }
 
-Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &spec,
+Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &call,
                                          const QByteArray &arguments) {
     Prepared prepared;
     WireReader reader(arguments);
     try {
-        if (const HandleType receiver = receiverOf(spec); receiver != HandleType::None) {
+        if (const HandleType receiver = receiverOf(call); receiver != HandleType::None) {
             const auto *pointer =
                 reinterpret_cast<const void *>(uintptr_t(tvm::calls::readHandleArg(reader)));
             prepared.receiver = _runtime.handles().find(pointer, receiver);
             if (!prepared.receiver) {
                 _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("unknown handle"),
-                                     {{QStringLiteral("call"), spec.id}});
+                                     {{QStringLiteral("call"), call.id}});
                 prepared.refusal = ReplyFrame::panic(
-                    callName(spec) + QStringLiteral(" received a handle that is not a live %1.")
+                    callName(call) + QStringLiteral(" received a handle that is not a live %1.")
                                          .arg(QLatin1StringView(handleTypeName(receiver))));
                 return prepared;
             }
             prepared.lease = std::make_shared<ReceiverLease>(_runtime.handles(), pointer, receiver);
         }
-        if (spec.kind == CallKind::stream) {
+        if (call.kind == CallKind::stream) {
             try {
                 prepared.sinkPort = tvm::calls::readSinkPort(reader);
             } catch (const WireError &e) {
@@ -87,19 +87,19 @@ Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &spec,
                 if (e.kind() != WireError::Kind::InvalidNumber)
                     throw;
                 prepared.refusal = ReplyFrame::error(
-                    callName(spec) + QStringLiteral(" named no valid stream sink."));
+                    callName(call) + QStringLiteral(" named no valid stream sink."));
                 return prepared;
             }
         }
     } catch (const WireError &) {
-        prepared.refusal = failure(spec, unreadable(spec));
+        prepared.refusal = failure(call, unreadable(call));
         return prepared;
     }
     prepared.argumentsStart = reader.position();
     return prepared;
 }
 
-QByteArray Dispatcher::run(const tvm::calls::CallInfo &spec, const CallHandler &handler,
+QByteArray Dispatcher::run(const tvm::calls::CallInfo &call, const CallHandler &handler,
                            CallContext &ctx) {
     try {
         WireWriter result;
@@ -107,26 +107,26 @@ QByteArray Dispatcher::run(const tvm::calls::CallInfo &spec, const CallHandler &
         return ReplyFrame::success(result.bytes());
     } catch (const CallFailure &e) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("call failed"),
-                             {{QStringLiteral("call"), spec.id}});
-        return failure(spec, e.message());
+                             {{QStringLiteral("call"), call.id}});
+        return failure(call, e.message());
     } catch (const WireError &) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"),
-                             {{QStringLiteral("call"), spec.id}});
-        return failure(spec, unreadable(spec));
+                             {{QStringLiteral("call"), call.id}});
+        return failure(call, unreadable(call));
     } catch (const std::exception &e) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), spec.id},
+                             {{QStringLiteral("call"), call.id},
                               {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
     } catch (...) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), spec.id}});
+                             {{QStringLiteral("call"), call.id}});
     }
-    return ReplyFrame::panic(callName(spec) + QStringLiteral(" stopped on an internal fault."));
+    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
 }
 
 void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, int32_t length) {
     std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
-    const tvm::calls::CallInfo *spec = tvm::calls::findCall(callId);
+    const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
     if (!arguments) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
@@ -135,43 +135,43 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
                                          .arg(callId)));
         return;
     }
-    if (!spec) {
+    if (!call) {
         post(port,
              ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId)));
         return;
     }
-    if (spec->kind == CallKind::sync) {
-        post(port, ReplyFrame::error(callName(*spec) + QStringLiteral(" is synchronous; it cannot "
+    if (call->kind == CallKind::sync) {
+        post(port, ReplyFrame::error(callName(*call) + QStringLiteral(" is synchronous; it cannot "
                                                                       "be dispatched "
                                                                       "asynchronously.")));
         return;
     }
-    Prepared prepared = prepare(*spec, *arguments);
+    Prepared prepared = prepare(*call, *arguments);
     if (!prepared.refusal.isEmpty()) {
         post(port, prepared.refusal);
         return;
     }
-    if (spec->kind == CallKind::stream) {
-        startStream(*spec, port, std::move(*arguments), std::move(prepared));
+    if (call->kind == CallKind::stream) {
+        startStream(*call, port, std::move(*arguments), std::move(prepared));
         return;
     }
 
-    auto reply = std::make_shared<PendingReply>(_runtime.host(), port, *spec);
-    const CallHandler *handler = _calls.handler(spec->id);
+    auto reply = std::make_shared<PendingReply>(_runtime.host(), port, *call);
+    const CallHandler *handler = _calls.handler(call->id);
     if (!handler) {
         prepared.lease.reset();
-        reply->answer(failure(*spec, notBuilt(*spec)));
+        reply->answer(failure(*call, notBuilt(*call)));
         return;
     }
     const std::shared_ptr<Strand> strand =
         prepared.receiver ? prepared.receiver->strand() : nullptr;
-    auto task = [this, spec, handler, reply, prepared = std::move(prepared),
+    auto task = [this, call, handler, reply, prepared = std::move(prepared),
                  arguments = std::move(*arguments)]() mutable {
         QByteArray frame;
         {
-            CallContext ctx(*spec, _runtime, std::move(prepared.receiver), std::move(arguments),
+            CallContext ctx(*call, _runtime, std::move(prepared.receiver), std::move(arguments),
                             prepared.argumentsStart);
-            frame = run(*spec, *handler, ctx);
+            frame = run(*call, *handler, ctx);
         }
         // The call's reference goes before the answer, so that a caller who
         // counts references after the reply sees the call's one dropped.
@@ -184,28 +184,28 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
         reply->answer(ReplyFrame::panic(shuttingDown()));
 }
 
-void Dispatcher::startStream(const tvm::calls::CallInfo &spec, int64_t port, QByteArray arguments,
+void Dispatcher::startStream(const tvm::calls::CallInfo &call, int64_t port, QByteArray arguments,
                              Prepared prepared) {
-    auto sink = std::make_shared<StreamSink>(_runtime.host(), prepared.sinkPort, spec.id);
+    auto sink = std::make_shared<StreamSink>(_runtime.host(), prepared.sinkPort, call.id);
     // The start call is answered at once; everything later goes to the sink.
     post(port, ReplyFrame::success());
 
-    const StreamHandler *handler = _calls.streamHandler(spec.id);
+    const StreamHandler *handler = _calls.streamHandler(call.id);
     if (!handler) {
         prepared.lease.reset();
-        sink->fail(notBuilt(spec));
+        sink->fail(notBuilt(call));
         return;
     }
     const std::shared_ptr<HandleObject> receiver = prepared.receiver;
     if (receiver)
         receiver->streams().add(sink);
-    auto body = [this, &spec, handler, sink, prepared = std::move(prepared),
+    auto body = [this, &call, handler, sink, prepared = std::move(prepared),
                  arguments = std::move(arguments)]() mutable {
         QByteArray last;
         {
-            CallContext ctx(spec, _runtime, prepared.receiver, std::move(arguments),
+            CallContext ctx(call, _runtime, prepared.receiver, std::move(arguments),
                             prepared.argumentsStart, sink.get());
-            last = runStream(spec, *handler, ctx);
+            last = runStream(call, *handler, ctx);
         }
         if (prepared.receiver)
             prepared.receiver->streams().remove(sink.get());
@@ -220,33 +220,33 @@ void Dispatcher::startStream(const tvm::calls::CallInfo &spec, int64_t port, QBy
     }
 }
 
-QByteArray Dispatcher::runStream(const tvm::calls::CallInfo &spec, const StreamHandler &handler,
+QByteArray Dispatcher::runStream(const tvm::calls::CallInfo &call, const StreamHandler &handler,
                                  CallContext &ctx) {
     try {
         handler(ctx);
         return ReplyFrame::streamEnd();
     } catch (const CallFailure &e) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("stream failed"),
-                             {{QStringLiteral("call"), spec.id}});
+                             {{QStringLiteral("call"), call.id}});
         return ReplyFrame::error(e.message());
     } catch (const WireError &) {
         _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"),
-                             {{QStringLiteral("call"), spec.id}});
-        return ReplyFrame::error(unreadable(spec));
+                             {{QStringLiteral("call"), call.id}});
+        return ReplyFrame::error(unreadable(call));
     } catch (const std::exception &e) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), spec.id},
+                             {{QStringLiteral("call"), call.id},
                               {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
     } catch (...) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), spec.id}});
+                             {{QStringLiteral("call"), call.id}});
     }
-    return ReplyFrame::panic(callName(spec) + QStringLiteral(" stopped on an internal fault."));
+    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
 }
 
 QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t length) {
     std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
-    const tvm::calls::CallInfo *spec = tvm::calls::findCall(callId);
+    const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
     if (!arguments) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
@@ -254,20 +254,20 @@ QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t len
                                                 "library did not hand out.")
                                      .arg(callId));
     }
-    if (!spec)
+    if (!call)
         return ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId));
-    if (spec->kind != CallKind::sync)
-        return ReplyFrame::error(callName(*spec) + QStringLiteral(" is not synchronous; it cannot "
+    if (call->kind != CallKind::sync)
+        return ReplyFrame::error(callName(*call) + QStringLiteral(" is not synchronous; it cannot "
                                                                   "be dispatched synchronously."));
-    Prepared prepared = prepare(*spec, *arguments);
+    Prepared prepared = prepare(*call, *arguments);
     if (!prepared.refusal.isEmpty())
         return prepared.refusal;
-    const CallHandler *handler = _calls.handler(spec->id);
+    const CallHandler *handler = _calls.handler(call->id);
     if (!handler)
-        return failure(*spec, notBuilt(*spec));
-    CallContext ctx(*spec, _runtime, prepared.receiver, std::move(*arguments),
+        return failure(*call, notBuilt(*call));
+    CallContext ctx(*call, _runtime, prepared.receiver, std::move(*arguments),
                     prepared.argumentsStart);
-    return run(*spec, *handler, ctx);
+    return run(*call, *handler, ctx);
 }
 
 } // namespace tvmcore

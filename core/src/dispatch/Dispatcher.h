@@ -35,14 +35,14 @@ private:
         int64_t sinkPort = 0;
         QByteArray refusal; // the frame to answer instead, when not empty
     };
-    Prepared prepare(const tvm::calls::CallInfo &spec, const QByteArray &arguments);
-    void startStream(const tvm::calls::CallInfo &spec, int64_t port, QByteArray arguments,
+    Prepared prepare(const tvm::calls::CallInfo &call, const QByteArray &arguments);
+    void startStream(const tvm::calls::CallInfo &call, int64_t port, QByteArray arguments,
                      Prepared prepared);
-    QByteArray run(const tvm::calls::CallInfo &spec, const CallHandler &handler, CallContext &ctx);
+    QByteArray run(const tvm::calls::CallInfo &call, const CallHandler &handler, CallContext &ctx);
     // Answers the stream's last message.
-    QByteArray runStream(const tvm::calls::CallInfo &spec, const StreamHandler &handler,
+    QByteArray runStream(const tvm::calls::CallInfo &call, const StreamHandler &handler,
                          CallContext &ctx);
-    QByteArray failure(const tvm::calls::CallInfo &spec, const QString &message) const;
+    QByteArray failure(const tvm::calls::CallInfo &call, const QString &message) const;
     void post(int64_t port, const QByteArray &frame);
 
     CoreRuntime &_runtime;
