@@ -149,50 +149,54 @@ void UserDocuments::clearSelection() {
     _tags.forEach([](ResultSet &set) { set.clearSelection(); });
 }
 
-QCoro::Task<void> UserDocuments::onCreateSecret(User &user, QString location,
-                                                SecretCreateEvent event) {
+QCoro::Task<std::optional<UserDocuments::ShownChange>>
+UserDocuments::shownListFor(User &user, QString location, QUuid folderId, QUuid secretId) {
     const QPointer<User> alive(&user);
-    std::optional<Document> document = co_await fetchOne(user, event.folderId, event.secretId);
+    std::optional<Document> document = co_await fetchOne(user, folderId, secretId);
     if (!alive)
-        co_return;
+        co_return std::nullopt;
     const std::optional<FocusedList> focused = findFocusedList(location);
     if (!focused || !focused->set)
-        co_return;
+        co_return std::nullopt;
     if (focused->set == &_search) {
         co_await searchAgain(user);
-        co_return;
+        co_return std::nullopt;
     }
-    if (document && focused->set->accepts(*document, user.folders()))
-        insertRow(*focused->set, mounted(focused->key), *document);
+    // Built in a named local: GCC 12 destroys braced temporaries in a
+    // co_return expression twice.
+    ShownChange change{*focused, std::move(document)};
+    co_return change;
+}
+
+QCoro::Task<void> UserDocuments::onCreateSecret(User &user, QString location,
+                                                SecretCreateEvent event) {
+    const std::optional<ShownChange> change =
+        co_await shownListFor(user, location, event.folderId, event.secretId);
+    if (!change || !change->document)
+        co_return;
+    if (change->list.set->accepts(*change->document, user.folders()))
+        insertRow(*change->list.set, mounted(change->list.key), *change->document);
 }
 
 QCoro::Task<void> UserDocuments::onUpdateSecret(User &user, QString location,
                                                 SecretUpdateEvent event) {
-    const QPointer<User> alive(&user);
-    std::optional<Document> document = co_await fetchOne(user, event.folderId, event.secretId);
-    if (!alive)
+    const std::optional<ShownChange> change =
+        co_await shownListFor(user, location, event.folderId, event.secretId);
+    if (!change || !change->document)
         co_return;
-    const std::optional<FocusedList> focused = findFocusedList(location);
-    if (!focused || !focused->set)
-        co_return;
-    if (focused->set == &_search) {
-        co_await searchAgain(user);
-        co_return;
-    }
-    if (!document)
-        co_return;
-    ResultSet &set = *focused->set;
-    AnimatedListState *animated = mounted(focused->key);
-    if (!set.accepts(*document, user.folders())) {
+    const Document &document = *change->document;
+    ResultSet &set = *change->list.set;
+    AnimatedListState *animated = mounted(change->list.key);
+    if (!set.accepts(document, user.folders())) {
         removeRow(set, animated, event.secretId, !animated);
         co_return;
     }
     if (event.labelWasChanged() && animated) {
         removeRow(set, animated, event.secretId, false);
-        insertRow(set, animated, *document);
+        insertRow(set, animated, document);
         co_return;
     }
-    set.updateDocument(event.secretId, *document);
+    set.updateDocument(event.secretId, document);
 }
 
 void UserDocuments::onDeleteSecret(const QString &location, const SecretDeleteEvent &event,

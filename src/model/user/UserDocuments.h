@@ -86,6 +86,16 @@ public:
                         bool notify = false);
 
 private:
+    // The shown list that a changed secret may enter, with the secret as the
+    // core library now has it (none when it has no such document).
+    struct ShownChange {
+        FocusedList list;
+        std::optional<Document> document;
+    };
+    // None when the user left meanwhile, no list is shown, or the search
+    // list ran again instead.
+    QCoro::Task<std::optional<ShownChange>> shownListFor(User &user, QString location,
+                                                         QUuid folderId, QUuid secretId);
     AnimatedListState *mounted(ListKey key) const;
     static void insertRow(ResultSet &set, AnimatedListState *animated, const Document &document);
     static void removeRow(ResultSet &set, AnimatedListState *animated, const QUuid &secretId,
