@@ -46,6 +46,32 @@ QString shuttingDown() {
     return QStringLiteral("The core library is shutting down.");
 }
 
+// Runs a handler and turns every way it can fail into the frame that
+// answers it, so no exception leaves the dispatcher. A handler's own
+// failure and unreadable arguments are framed by `failed`; anything else is
+// an internal fault, answered as a panic.
+template <typename Body, typename Failed>
+QByteArray guardedReply(AppLog &log, const tvm::calls::CallInfo &call, const QString &failedLine,
+                        Body &&body, Failed &&failed) {
+    const QJsonObject ids{{QStringLiteral("call"), call.id}};
+    try {
+        return body();
+    } catch (const CallFailure &e) {
+        log.write(LogLevel::Warn, kTarget, failedLine, ids);
+        return failed(e.message());
+    } catch (const WireError &) {
+        log.write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"), ids);
+        return failed(unreadable(call));
+    } catch (const std::exception &e) {
+        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
+                  {{QStringLiteral("call"), call.id},
+                   {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
+    } catch (...) {
+        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"), ids);
+    }
+    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
+}
+
 } // namespace
 
 Dispatcher::Dispatcher(CoreRuntime &runtime, const CallRegistry &calls)
@@ -101,27 +127,14 @@ Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &call,
 
 QByteArray Dispatcher::run(const tvm::calls::CallInfo &call, const CallHandler &handler,
                            CallContext &ctx) {
-    try {
-        WireWriter result;
-        handler(ctx, result);
-        return ReplyFrame::success(result.bytes());
-    } catch (const CallFailure &e) {
-        _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("call failed"),
-                             {{QStringLiteral("call"), call.id}});
-        return failure(call, e.message());
-    } catch (const WireError &) {
-        _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"),
-                             {{QStringLiteral("call"), call.id}});
-        return failure(call, unreadable(call));
-    } catch (const std::exception &e) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), call.id},
-                              {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
-    } catch (...) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), call.id}});
-    }
-    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
+    return guardedReply(
+        _runtime.log(), call, QStringLiteral("call failed"),
+        [&] {
+            WireWriter result;
+            handler(ctx, result);
+            return ReplyFrame::success(result.bytes());
+        },
+        [&](const QString &message) { return failure(call, message); });
 }
 
 void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, int32_t length) {
@@ -222,26 +235,13 @@ void Dispatcher::startStream(const tvm::calls::CallInfo &call, int64_t port, QBy
 
 QByteArray Dispatcher::runStream(const tvm::calls::CallInfo &call, const StreamHandler &handler,
                                  CallContext &ctx) {
-    try {
-        handler(ctx);
-        return ReplyFrame::streamEnd();
-    } catch (const CallFailure &e) {
-        _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("stream failed"),
-                             {{QStringLiteral("call"), call.id}});
-        return ReplyFrame::error(e.message());
-    } catch (const WireError &) {
-        _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"),
-                             {{QStringLiteral("call"), call.id}});
-        return ReplyFrame::error(unreadable(call));
-    } catch (const std::exception &e) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), call.id},
-                              {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
-    } catch (...) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
-                             {{QStringLiteral("call"), call.id}});
-    }
-    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
+    return guardedReply(
+        _runtime.log(), call, QStringLiteral("stream failed"),
+        [&] {
+            handler(ctx);
+            return ReplyFrame::streamEnd();
+        },
+        [](const QString &message) { return ReplyFrame::error(message); });
 }
 
 QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t length) {
