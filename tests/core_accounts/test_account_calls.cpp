@@ -3,6 +3,7 @@
 #include "AccountTestSupport.h"
 
 #include "HostMailbox.h"
+#include "RuntimeCalls.h"
 #include "account/CoreAccount.h"
 #include "app/CoreApplication.h"
 #include "dispatch/Dispatcher.h"
@@ -37,19 +38,7 @@ protected:
     // The application's side of a call: the handle (with its extra
     // reference) first, then the arguments.
     Message call(int32_t id, void *handle, const std::function<void(WireWriter &)> &args = {}) {
-        WireWriter w;
-        if (handle) {
-            runtime.handles().retain(handle, HandleType::AccountUser);
-            w.writeU64(uint64_t(reinterpret_cast<uintptr_t>(handle)));
-        }
-        if (args)
-            args(w);
-        const QByteArray bytes = w.bytes();
-        const int64_t port = box.openPort();
-        uint8_t *buffer = runtime.buffers().allocate(int32_t(bytes.size()));
-        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-        runtime.dispatcher().dispatchAsync(id, port, buffer, int32_t(bytes.size()));
-        const auto reply = box.next(port);
+        const auto reply = box.next(runtimecalls::dispatch(runtime, box, id, handle, args));
         EXPECT_TRUE(reply);
         return reply.value_or(Message{});
     }
@@ -62,11 +51,7 @@ protected:
 
     Message signUp(void *handle) {
         return call(118, handle, [](WireWriter &w) {
-            w.writeText(QStringLiteral("Ada"));
-            w.writeText(kPassword);
-            w.writeBool(true);
-            for (const char *folder : {"Documents", "Archive", "Authenticator", "Contacts"})
-                w.writeText(QString::fromLatin1(folder));
+            runtimecalls::writeSignUp(w, QStringLiteral("Ada"), kPassword);
         });
     }
 

@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 
 #include "HostMailbox.h"
+#include "RuntimeCalls.h"
 #include "account/CoreAccount.h"
 #include "app/CoreApplication.h"
 #include "corelib_abi.h"
@@ -29,11 +30,7 @@ protected:
         runtime.setApplication(application);
         account = runtime.handles().adopt(std::make_shared<CoreAccount>(runtime.pool()));
         const Message reply = call(118, [](WireWriter &w) {
-            w.writeText(QStringLiteral("Ada Lovelace"));
-            w.writeText(kPassword);
-            w.writeBool(true);
-            for (const char *folder : {"Documents", "Archive", "Authenticator", "Contacts"})
-                w.writeText(QString::fromLatin1(folder));
+            runtimecalls::writeSignUp(w, QStringLiteral("Ada Lovelace"), kPassword);
         });
         signedUp = result<SignInResponse>(reply);
     }
@@ -44,19 +41,7 @@ protected:
     // the port the reply goes to.
     int64_t dispatch(int32_t id, const std::function<void(WireWriter &)> &args,
                      std::optional<int64_t> sink = std::nullopt) {
-        WireWriter w;
-        runtime.handles().retain(account, HandleType::AccountUser);
-        w.writeU64(uint64_t(reinterpret_cast<uintptr_t>(account)));
-        if (sink)
-            w.writeText(QString::number(*sink));
-        if (args)
-            args(w);
-        const QByteArray bytes = w.bytes();
-        const int64_t port = box.openPort();
-        uint8_t *buffer = runtime.buffers().allocate(int32_t(bytes.size()));
-        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-        runtime.dispatcher().dispatchAsync(id, port, buffer, int32_t(bytes.size()));
-        return port;
+        return runtimecalls::dispatch(runtime, box, id, account, args, sink);
     }
 
     Message call(int32_t id, const std::function<void(WireWriter &)> &args = {}) {

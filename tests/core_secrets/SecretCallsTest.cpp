@@ -1,5 +1,7 @@
 #include "SecretCallsTest.h"
 
+#include "RuntimeCalls.h"
+
 #include "account/AccountStore.h"
 #include "account/CoreAccount.h"
 #include "corelib_abi.h"
@@ -51,11 +53,7 @@ void SecretCallsTest::SetUp() {
     runtime.setApplication(application);
     account = runtime.handles().adopt(std::make_shared<tvmcore::CoreAccount>(runtime.pool()));
     signedIn = result<SignInResponse>(call(118, [](WireWriter &w) {
-        w.writeText(QStringLiteral("Ada"));
-        w.writeText(kPassword);
-        w.writeBool(true);
-        for (const char *folder : {"Documents", "Archive", "Authenticator", "Contacts"})
-            w.writeText(QString::fromLatin1(folder));
+        runtimecalls::writeSignUp(w, QStringLiteral("Ada"), kPassword);
     }));
     ASSERT_EQ(signedIn.folders.size(), 4u);
 }
@@ -65,17 +63,7 @@ void SecretCallsTest::TearDown() {
 }
 
 Message SecretCallsTest::call(int32_t id, const Args &args) {
-    WireWriter w;
-    runtime.handles().retain(account, tvmcore::HandleType::AccountUser);
-    w.writeU64(uint64_t(reinterpret_cast<uintptr_t>(account)));
-    if (args)
-        args(w);
-    const QByteArray bytes = w.bytes();
-    const int64_t port = box.openPort();
-    uint8_t *buffer = runtime.buffers().allocate(int32_t(bytes.size()));
-    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-    runtime.dispatcher().dispatchAsync(id, port, buffer, int32_t(bytes.size()));
-    const auto reply = box.next(port);
+    const auto reply = box.next(runtimecalls::dispatch(runtime, box, id, account, args));
     EXPECT_TRUE(reply);
     return reply.value_or(Message{});
 }
