@@ -132,14 +132,17 @@ void TstL10nLanguages::writtenLanguage() {
         for (auto it = data.begin(); it != data.end(); ++it)
             texts.insert(it.key(), checker.probed(it.key(), it.value().toString()));
     }
+    // One failure per language that lists every failing cell (QFAIL keeps a long message whole).
     const QList<TranslationFailure> failures = checker.check(code, texts);
-    QVERIFY2(failures.isEmpty(), qPrintable(TranslationRules::describe(code, failures)));
+    if (!failures.isEmpty())
+        QFAIL(qPrintable(TranslationRules::describe(code, failures)));
 }
 
 // The fixed texts and the rules agree with each other and with the catalogue's keys.
 void TstL10nLanguages::dataIsSound() {
     const QStringList problems = rules().checkData();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    if (!problems.isEmpty())
+        QFAIL(qPrintable(problems.join(u'\n')));
     // Spot checks that the data holds what it must.
     const TranslationRules checker = rules();
     QCOMPARE(checker.fixedTexts(u"lv"_s).value(u"fileListLoadError"_s),
