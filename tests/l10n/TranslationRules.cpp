@@ -74,17 +74,17 @@ void TranslationRules::readReference(const QString &referenceFile) {
     }
 }
 
-QStringList TranslationRules::resolve(const QJsonValue &spec, const QStringList &all,
+QStringList TranslationRules::resolve(const QJsonValue &selection, const QStringList &all,
                                       const QString &where, const QString &what) {
-    if (spec.isString() && spec.toString() == u"*"_s)
+    if (selection.isString() && selection.toString() == u"*"_s)
         return all;
     QStringList names;
     QJsonArray listed;
     bool except = false;
-    if (spec.isArray()) {
-        listed = spec.toArray();
-    } else if (spec.isObject() && spec.toObject().keys() == QStringList{u"except"_s}) {
-        listed = spec[u"except"_s].toArray();
+    if (selection.isArray()) {
+        listed = selection.toArray();
+    } else if (selection.isObject() && selection.toObject().keys() == QStringList{u"except"_s}) {
+        listed = selection[u"except"_s].toArray();
         except = true;
     } else {
         _problems << where + u": \""_s + what +

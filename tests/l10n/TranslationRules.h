@@ -75,7 +75,7 @@ private:
     void readReference(const QString &referenceFile);
     void readRules(const QString &path);
     void readFixed(const QString &dir);
-    QStringList resolve(const QJsonValue &spec, const QStringList &all, const QString &where,
+    QStringList resolve(const QJsonValue &selection, const QStringList &all, const QString &where,
                         const QString &what);
     QList<TranslationFailure> checkCells(const QString &code, const QHash<QString, QString> &texts,
                                          bool whole) const;
