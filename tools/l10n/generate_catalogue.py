@@ -13,7 +13,13 @@ A pending language has no file of its own: its catalogue holds the reference
 texts until its file is written and the code leaves the pending list.
 
 Every fault in the data is reported and the run fails, so that a missing key,
-an empty text or a parameter set that differs from the reference stops the build.
+an empty text, a parameter set that differs from the reference, a parameter used
+twice or an invisible character (reported by its code point) stops the build.
+
+Leaving the pending list: one commit adds messages/<code>.json with every key of the
+reference and removes <code> from "pending". It lands only when this generator
+accepts the file and tst_l10n_languages passes for that language, which checks the
+texts fixed for it and the rules every translation keeps (tests/data/l10n).
 """
 
 import argparse
@@ -112,7 +118,16 @@ def read_languages(messages):
     return codes, reference, pending
 
 
-def check_text(report, where, key, text):
+def invisible(c):
+    """True for a character that a one-line visible text may not hold: controls (line
+    breaks, tabs), special spaces, the soft hyphen, direction marks and other format
+    characters. The ellipsis and the dashes stay allowed."""
+    o = ord(c)
+    return (o < 0x20 or 0x7F <= o <= 0x9F or o in (0x00A0, 0x00AD, 0x3000, 0xFEFF)
+            or 0x2000 <= o <= 0x200F or 0x2028 <= o <= 0x202F or 0x205F <= o <= 0x206F)
+
+
+def check_text(report, where, code, key, text):
     if not isinstance(text, str):
         report.error(where, f"\"{key}\": the text must be a string")
         return False
@@ -122,6 +137,10 @@ def check_text(report, where, key, text):
     if any(0xD800 <= ord(c) <= 0xDFFF for c in text):
         report.error(where, f"\"{key}\": the text holds a lone surrogate")
         return False
+    bad = next((c for c in text if invisible(c)), None)
+    if bad is not None:
+        report.error(where, f"{code} \"{key}\": the text holds the invisible character U+{ord(bad):04X}")
+        return False
     return True
 
 
@@ -130,10 +149,15 @@ def placeholders(report, where, key, text):
     if "{" in PLACEHOLDER.sub("", text) or "}" in PLACEHOLDER.sub("", text):
         report.error(where, f"\"{key}\": a brace that is not part of a {{parameter}}")
         return None
-    return PLACEHOLDER.findall(text)
+    used = PLACEHOLDER.findall(text)
+    twice = next((name for i, name in enumerate(used) if name in used[:i]), None)
+    if twice is not None:
+        report.error(where, f"\"{key}\": the parameter {{{twice}}} is used twice")
+        return None
+    return used
 
 
-def read_reference(report, path):
+def read_reference(report, path, code):
     """Ordered list of (key, text, parameters or None, fixedOrder)."""
     data = load_json(path)
     if not isinstance(data, dict):
@@ -154,7 +178,7 @@ def read_reference(report, path):
                 report.error(path, f"\"{key}\": unknown field \"{sorted(unknown)[0]}\"")
                 continue
             text = value.get("text")
-            if not check_text(report, path, key, text):
+            if not check_text(report, path, code, key, text):
                 continue
             params = value.get("parameters")
             if not isinstance(params, list) or not params:
@@ -183,12 +207,12 @@ def read_reference(report, path):
                                    f"but the parameters are {{{', '.join(sorted(names))}}}")
                 continue
             messages.append((key, text, parsed, value.get("fixedOrder") is True))
-        elif check_text(report, path, key, value):
+        elif check_text(report, path, code, key, value):
             messages.append((key, value, None, False))
     return messages
 
 
-def read_translation(report, path, reference):
+def read_translation(report, path, code, reference):
     """The texts of one language, in reference order."""
     data = load_json(path)
     if not isinstance(data, dict):
@@ -199,7 +223,7 @@ def read_translation(report, path, reference):
             report.error(path, f"missing key \"{key}\"")
             continue
         text = data[key]
-        if not check_text(report, path, key, text):
+        if not check_text(report, path, code, key, text):
             continue
         if params is not None:
             used = placeholders(report, path, key, text)
@@ -440,7 +464,7 @@ def generate(messages, output):
     codes, reference_code, pending = read_languages(messages)
     report = Reporter()
     reference_path = os.path.join(messages, reference_code + ".json")
-    reference = read_reference(report, reference_path)
+    reference = read_reference(report, reference_path, reference_code)
 
     texts_by_code = {}
     for code in codes:
@@ -456,7 +480,7 @@ def generate(messages, output):
         if code == reference_code:
             texts_by_code[code] = [text for _, text, _, _ in reference]
         else:
-            texts_by_code[code] = read_translation(report, path, reference)
+            texts_by_code[code] = read_translation(report, path, code, reference)
     for name in sorted(os.listdir(messages)):
         if name.endswith(".json") and name != "languages.json" and name[:-5] not in codes:
             report.error(os.path.join(messages, name), "not a supported language")
