@@ -2,6 +2,7 @@
 
 #include "ffi/CoreLibStateError.h"
 #include "ffi/CoreLibUncaught.h"
+#include "ffi/SecureWipe.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -63,7 +64,13 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
     QByteArray copy(reinterpret_cast<const char *>(data), size);
     // Queued, never blocking: the caller may be any thread of the core library.
     QMetaObject::invokeMethod(
-        dispatcher, [this, port, copy = std::move(copy)] { deliver(port, copy); },
+        dispatcher,
+        [this, port, copy = std::move(copy)]() mutable {
+            deliver(port, copy);
+            // Decoded by now; a handler that kept the message shares it and
+            // the last holder's wipe is the one that counts.
+            SecureWipe::array(copy);
+        },
         Qt::QueuedConnection);
     return true;
 }

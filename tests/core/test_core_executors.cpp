@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -163,6 +164,37 @@ TEST(BufferRegistry, KnowsItsOwnBuffersAndTheirCapacity) {
     EXPECT_EQ(buffers.resize(foreign, 16), nullptr);
     EXPECT_FALSE(buffers.free(foreign));
     EXPECT_EQ(buffers.allocate(-1), nullptr);
+}
+
+// What the registry's memory held when it went back: one entry per release.
+std::vector<QByteArray> g_released;
+void recordAndFree(uint8_t *buffer, size_t bytes) {
+    g_released.emplace_back(reinterpret_cast<const char *>(buffer), qsizetype(bytes));
+    std::free(buffer);
+}
+
+TEST(BufferRegistry, EveryBufferIsWipedBeforeItsMemoryGoesBack) {
+    g_released.clear();
+    {
+        BufferRegistry buffers(&recordAndFree);
+        const auto fill = [&](int32_t capacity) {
+            uint8_t *buffer = buffers.allocate(capacity);
+            std::memset(buffer, 'p', size_t(capacity));
+            return buffer;
+        };
+        uint8_t *grown = buffers.resize(fill(8), 32); // the old 8 bytes go back
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(std::memcmp(grown, "pppppppp", 8), 0);
+        ASSERT_TRUE(buffers.take(grown, 8));
+        EXPECT_TRUE(buffers.free(fill(16)));
+        EXPECT_FALSE(buffers.take(fill(4), 5)); // refused, yet released
+        fill(12); // never handed back: released with the registry
+    }
+    ASSERT_EQ(g_released.size(), 5u);
+    for (const QByteArray &released : g_released)
+        EXPECT_EQ(released, QByteArray(released.size(), '\0'));
+    EXPECT_EQ(g_released[0].size(), 8);
+    EXPECT_EQ(g_released.back().size(), 12);
 }
 
 } // namespace
