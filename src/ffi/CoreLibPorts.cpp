@@ -75,10 +75,16 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
     return true;
 }
 
-bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) {
-    if (!message)
+bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) noexcept {
+    // Called from the core library's threads through a C pointer: nothing
+    // may unwind into it. A message that cannot be queued is refused.
+    try {
+        if (!message)
+            return false;
+        return instance().post(port, message->data, message->len);
+    } catch (...) {
         return false;
-    return instance().post(port, message->data, message->len);
+    }
 }
 
 void CoreLibPorts::deliver(int64_t port, const QByteArray &message) {

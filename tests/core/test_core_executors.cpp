@@ -2,11 +2,17 @@
 // exclusion, distinct strands overlap, references are counted exactly under
 // contention, and buffers that are not the core's are left alone.
 #include "account/CoreAccount.h"
+#include "app/AppLog.h"
+#include "dispatch/StreamSink.h"
+#include "exec/StreamRunner.h"
 #include "exec/Strand.h"
 #include "exec/WorkerPool.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
 #include "pairing/CorePairingAccept.h"
+#include "runtime/HostLink.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -95,6 +102,39 @@ TEST(WorkerPool, RefusesTasksOnceStoppedAndDropsQueuedOnes) {
     stopper.join();
     EXPECT_TRUE(watch.expired()) << "the queued task was destroyed, not kept";
     EXPECT_FALSE(pool->post([] {}));
+}
+
+TEST(Executors, ATaskThatThrowsIsLoggedAndNothingStops) {
+    QTemporaryDir logs;
+    AppLog log;
+    ASSERT_TRUE(log.open(logs.path()));
+    const HostLink host; // posts nowhere
+    WorkerPool pool(1, &log);
+    auto strand = Strand::create(pool);
+    StreamRunner streams(&log);
+
+    strand->post([] { throw std::runtime_error("strand task"); });
+    pool.post([] { throw 7; });
+    std::promise<void> streamDone;
+    ASSERT_TRUE(streams.start(std::make_shared<StreamSink>(host, 1, 1), [&] {
+        streamDone.set_value();
+        throw std::logic_error("stream body");
+    }));
+    // The strand and the pool's one thread still run what comes next.
+    std::promise<void> after;
+    strand->post([&] { after.set_value(); });
+    EXPECT_EQ(after.get_future().wait_for(20s), std::future_status::ready);
+    std::promise<void> pooled;
+    pool.post([&] { pooled.set_value(); });
+    EXPECT_EQ(pooled.get_future().wait_for(20s), std::future_status::ready);
+    streamDone.get_future().wait();
+    streams.stop();
+
+    const QString lines = log.tail(20).join(QLatin1Char('\n'));
+    for (const char *where : {"strand", "worker", "stream"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("\"where\":\"%1\"").arg(QLatin1String(where))))
+            << where << ": " << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("strand task")));
 }
 
 TEST(HandleRegistry, CountsReferencesPerTypeAndDropsTheObjectAtZero) {

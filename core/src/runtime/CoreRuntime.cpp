@@ -15,7 +15,7 @@ unsigned poolSize() {
 
 } // namespace
 
-CoreRuntime::CoreRuntime() : _pool(poolSize()), _dispatcher(*this, _calls) {
+CoreRuntime::CoreRuntime() : _pool(poolSize(), &_log), _streams(&_log), _dispatcher(*this, _calls) {
     registerCoreCalls(_calls);
 }
 
