@@ -288,7 +288,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("async") << false << "exception"
                                << "bad value";
-        QTest::newRow("sync") << true << "CoreLibPanic"
+        QTest::newRow("sync") << true << "exception"
                               << "EXECUTE_SYNC_ABORT bad value ";
     }
 

@@ -68,11 +68,15 @@ QByteArray guardedReply(AppLog &log, const tvm::calls::CallInfo &call, const QSt
     } catch (const std::exception &e) {
         log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
                   {{QStringLiteral("call"), call.id},
+                   {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()},
                    {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
     } catch (...) {
-        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"), ids);
+        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
+                  {{QStringLiteral("call"), call.id},
+                   {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()}});
     }
-    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
+    // The details stay in the log; the application shows a sentence of its own.
+    return ReplyFrame::panic(QStringLiteral(CORELIB_INTERNAL_FAULT));
 }
 
 } // namespace

@@ -39,6 +39,7 @@ void CoreRuntime::setApplication(std::shared_ptr<CoreApplication> application) {
 }
 
 void CoreRuntime::shutdown() {
+    _shutDown.store(true);
     // The host may be going away too: nothing is posted from here on.
     _host.setPost(nullptr);
     _streams.stop();
