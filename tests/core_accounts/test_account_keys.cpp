@@ -3,6 +3,7 @@
 #include "AccountTestSupport.h"
 
 #include "account/AccountHeader.h"
+#include "app/KnownAnswers.h"
 #include "crypto/Aead.h"
 #include "crypto/KdfParameters.h"
 #include "crypto/PasswordKdf.h"
@@ -140,6 +141,13 @@ TEST_F(AccountTest, AKeyWrappedBelowTheFloorIsWrappedAgainAtSignIn) {
     again->signOut();
     EXPECT_EQ(errorOf([&] { AccountSession::signIn(store(), address, QStringLiteral("x")); }),
               QStringLiteral("The password is not correct."));
+}
+
+TEST(KnownAnswers, TheKeysAndFormatsOfTodayStillComeOut) {
+    // A failure names the check: a change that would lock existing accounts
+    // out, or write what older builds cannot read, must not pass silently.
+    ASSERT_GE(sodium_init(), 0);
+    EXPECT_EQ(KnownAnswers::firstFailure(), QString());
 }
 
 TEST(KdfProfile, EachAlgorithmDependsOnPasswordAndSalt) {
