@@ -15,9 +15,9 @@
 namespace {
 
 CoreLibInternalFault syncAbort(const QString &failure) {
-    return CoreLibInternalFault((QStringLiteral("EXECUTE_SYNC_ABORT ") + failure +
-                                 QLatin1Char(' ') + StackTrace::current())
-                                    .toStdString());
+    return CoreLibInternalFault(
+        (QStringLiteral("EXECUTE_SYNC_ABORT ") + failure + QLatin1Char(' ') + StackTrace::current())
+            .toStdString());
 }
 
 // Hands the sync reply back to the core library however decoding ends.

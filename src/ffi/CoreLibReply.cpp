@@ -33,9 +33,8 @@ CoreLibReply::Kind CoreLibReply::decode(const uint8_t *data, qsizetype size, boo
     case 1:
         if (hasErrorDecoder)
             throw CoreLibError(reader.readText());
-        throw CoreLibInternalFault(
-            "An error reply arrived for a call that has no error decoder: " +
-            rawBytes(data, size));
+        throw CoreLibInternalFault("An error reply arrived for a call that has no error decoder: " +
+                                   rawBytes(data, size));
     case 2:
         return Kind::EndOfStream;
     case 3:

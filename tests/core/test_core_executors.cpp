@@ -4,8 +4,8 @@
 #include "account/CoreAccount.h"
 #include "app/AppLog.h"
 #include "dispatch/StreamSink.h"
-#include "exec/StreamRunner.h"
 #include "exec/Strand.h"
+#include "exec/StreamRunner.h"
 #include "exec/WorkerPool.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
@@ -228,7 +228,7 @@ TEST(BufferRegistry, EveryBufferIsWipedBeforeItsMemoryGoesBack) {
         ASSERT_TRUE(buffers.take(grown, 8));
         EXPECT_TRUE(buffers.free(fill(16)));
         EXPECT_FALSE(buffers.take(fill(4), 5)); // refused, yet released
-        fill(12); // never handed back: released with the registry
+        fill(12);                               // never handed back: released with the registry
     }
     ASSERT_EQ(g_released.size(), 5u);
     for (const QByteArray &released : g_released)

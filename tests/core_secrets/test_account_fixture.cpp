@@ -74,12 +74,14 @@ protected:
         application = tvmcore::CoreApplication::open(documents.path());
         ASSERT_TRUE(runtime.log().open(application->logDirectory()));
         runtime.setApplication(application);
-        const QStringList addresses = QDir(fixtureRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList addresses =
+            QDir(fixtureRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(addresses.size(), 1) << fixtureRoot().toStdString();
         address = addresses.front();
         const tvmcore::AccountStore store(application->root());
         ASSERT_TRUE(QDir().mkpath(store.accountsDirectory()));
-        ASSERT_TRUE(copyTree(fixtureRoot() + QLatin1Char('/') + address, store.directoryOf(address)));
+        ASSERT_TRUE(
+            copyTree(fixtureRoot() + QLatin1Char('/') + address, store.directoryOf(address)));
         account = runtime.handles().adopt(std::make_shared<tvmcore::CoreAccount>(runtime.pool()));
     }
 
@@ -159,20 +161,24 @@ TEST_F(FixtureWriter, WritesTheAccountFixture) {
                     qPrintable(created(folder, metaFor(secret.kind, QLatin1String(secret.label)),
                                        secret.secret)
                                    .toString(QUuid::WithoutBraces)));
-    const QUuid file = created(folder, metaFor(SecretType::file, QStringLiteral("Fixture file")),
-                               newFile(sourceFile(kFileContent.toUtf8(), QStringLiteral("fixture.txt")),
-                                       QStringLiteral("fixture.txt")));
+    const QUuid file =
+        created(folder, metaFor(SecretType::file, QStringLiteral("Fixture file")),
+                newFile(sourceFile(kFileContent.toUtf8(), QStringLiteral("fixture.txt")),
+                        QStringLiteral("fixture.txt")));
     std::printf("file %s\n", qPrintable(file.toString(QUuid::WithoutBraces)));
-    ASSERT_EQ(call(81, [](WireWriter &w) {
-                  w.writeText(QStringLiteral("fixture"));
-                  tvm::wire::write(w, SysMessage{.created = QStringLiteral("2026-01-01T00:00:00Z"),
-                                                 .title = QStringLiteral("Fixture message")});
-              }).action,
+    ASSERT_EQ(call(81,
+                   [](WireWriter &w) {
+                       w.writeText(QStringLiteral("fixture"));
+                       tvm::wire::write(
+                           w, SysMessage{.created = QStringLiteral("2026-01-01T00:00:00Z"),
+                                         .title = QStringLiteral("Fixture message")});
+                   })
+                  .action,
               CORELIB_ACTION_SUCCESS);
     ASSERT_EQ(call(117).action, CORELIB_ACTION_SUCCESS);
     const QString address = signedIn.account.address;
-    ASSERT_TRUE(copyTree(accountDirectory(),
-                         qEnvironmentVariable("TVM_WRITE_ACCOUNT_FIXTURE") + QLatin1Char('/') + address));
+    ASSERT_TRUE(copyTree(accountDirectory(), qEnvironmentVariable("TVM_WRITE_ACCOUNT_FIXTURE") +
+                                                 QLatin1Char('/') + address));
 }
 
 } // namespace

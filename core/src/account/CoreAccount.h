@@ -47,9 +47,7 @@ public:
     // account's strand.
     class StrandWait {
     public:
-        explicit StrandWait(CoreAccount &account) : _account(account) {
-            ++_account._strandWaits;
-        }
+        explicit StrandWait(CoreAccount &account) : _account(account) { ++_account._strandWaits; }
         ~StrandWait() { --_account._strandWaits; }
         StrandWait(const StrandWait &) = delete;
         StrandWait &operator=(const StrandWait &) = delete;

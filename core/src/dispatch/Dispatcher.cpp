@@ -280,8 +280,7 @@ QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t len
     const CallHandler *handler = _calls.handler(call->id);
     if (!handler)
         return failure(*call, notBuilt(*call));
-    CallContext ctx(*call, _runtime, prepared.receiver, arguments.take(),
-                    prepared.argumentsStart);
+    CallContext ctx(*call, _runtime, prepared.receiver, arguments.take(), prepared.argumentsStart);
     return run(*call, *handler, ctx);
 }
 
