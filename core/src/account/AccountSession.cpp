@@ -149,9 +149,11 @@ void AccountSession::signOut() {
         held = std::move(_lock);
     }
     // A stream that still holds the keyring finds it wiped; the database
-    // closes when the last holder lets go.
+    // closes when the last holder lets go, and the lock goes after it.
     if (keys)
         keys->wipe();
+    db.reset();
+    held.reset();
 }
 
 std::shared_ptr<AccountDatabase> AccountSession::database() const {
