@@ -3,6 +3,7 @@
 // contention, and buffers that are not the core's are left alone.
 #include "account/CoreAccount.h"
 #include "app/AppLog.h"
+#include "crypto/WipedBytes.h"
 #include "dispatch/StreamSink.h"
 #include "exec/Strand.h"
 #include "exec/StreamRunner.h"
@@ -102,6 +103,19 @@ TEST(WorkerPool, RefusesTasksOnceStoppedAndDropsQueuedOnes) {
     stopper.join();
     EXPECT_TRUE(watch.expired()) << "the queued task was destroyed, not kept";
     EXPECT_FALSE(pool->post([] {}));
+}
+
+TEST(WipedBytes, ABufferStillSharedIsNeverWipedUnderItsOtherHolder) {
+    // Arguments are wiped when a call is done; a handler that kept a copy
+    // must still read what it kept.
+    QByteArray kept;
+    {
+        const WipedBytes arguments(QByteArray("hunter2 hunter2"));
+        kept = arguments.bytes();
+    }
+    EXPECT_EQ(kept, QByteArray("hunter2 hunter2"));
+    WipedBytes::wipe(kept);
+    EXPECT_TRUE(kept.isEmpty());
 }
 
 TEST(Executors, ATaskThatThrowsIsLoggedAndNothingStops) {
