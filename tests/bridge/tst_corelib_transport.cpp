@@ -321,6 +321,7 @@ private Q_SLOTS:
         QVERIFY2(failure.message.startsWith(message), qPrintable(failure.message));
         QCOMPARE(core.dispatches().size(), 0);
         QCOMPARE(core.counter("buffer_free"), 1);
+        QCOMPARE(core.counter("buffer_free_wiped"), 1); // what was written is gone
         // The reference taken for the call is given back, the handle's own stays.
         QCOMPARE(core.counter("retain_AccountUser"), 1);
         QCOMPARE(core.counter("release_AccountUser"), 1);
