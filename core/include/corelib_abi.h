@@ -24,6 +24,10 @@ extern "C" {
 /* The tag of the call description both sides were generated from. */
 #define CORELIB_CONTENT_HASH ((int32_t)0x68E94729)
 
+/* The panic text of a call that stopped on a fault inside the core library;
+ * the details are in the log. The host shows its own general sentence. */
+#define CORELIB_INTERNAL_FAULT "The core library stopped on an internal fault."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,
@@ -72,6 +76,13 @@ void corelib_dispatch_async(int32_t call_id, int64_t port, uint8_t *buffer, int3
 CoreLibSyncReply corelib_dispatch_sync(int32_t call_id, uint8_t *buffer, int32_t capacity,
                                        int32_t data_len);
 void corelib_free_sync_reply(CoreLibSyncReply reply);
+
+/* Ends the core library before the host goes: stops accepting calls, ends
+ * every stream, joins every thread and signs every account out (its keys
+ * wiped). Returns once all of that is done; idempotent. Calls, buffers and
+ * handle counts arriving afterwards are ignored safely (a synchronous call
+ * answers a panic). */
+void corelib_shutdown(void);
 
 void tolvenmarrisca_handle_retain_AccountUser(void *handle);
 void tolvenmarrisca_handle_release_AccountUser(void *handle);

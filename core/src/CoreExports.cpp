@@ -3,6 +3,7 @@
 #include "corelib_abi.h"
 
 #include "app/AppLog.h"
+#include "crypto/WipedBytes.h"
 #include "runtime/CoreRuntime.h"
 #include "runtime/ReplyFrame.h"
 
@@ -16,18 +17,23 @@ namespace {
 
 const QString kTarget = QStringLiteral("core::exports");
 
-CoreLibSyncReply syncReply(const QByteArray &frame) {
+CoreLibSyncReply syncReply(QByteArray frame) {
     CoreRuntime &runtime = CoreRuntime::instance();
     uint8_t *data = runtime.syncReplies().allocate(int32_t(frame.size()));
     if (!data)
         return CoreLibSyncReply{nullptr, 0, 0};
     std::memcpy(data, frame.constData(), size_t(frame.size()));
-    return CoreLibSyncReply{data, int32_t(frame.size()), 0};
+    const CoreLibSyncReply reply{data, int32_t(frame.size()), 0};
+    // The registry's copy is wiped when the host hands it back.
+    tvmcore::WipedBytes::wipe(frame);
+    return reply;
 }
 
 void countHandle(const void *handle, HandleType type, bool retain) noexcept {
     try {
         CoreRuntime &runtime = CoreRuntime::instance();
+        if (runtime.isShutDown())
+            return; // every handle was let go at shutdown
         const bool known = retain ? runtime.handles().retain(handle, type)
                                   : runtime.handles().release(handle, type);
         if (!known)
@@ -38,6 +44,21 @@ void countHandle(const void *handle, HandleType type, bool retain) noexcept {
                 {{QStringLiteral("type"), QString::fromLatin1(tvmcore::handleTypeName(type))}});
     } catch (...) {
     }
+}
+
+void logUndispatched(int32_t callId) {
+    CoreRuntime::instance().log().write(LogLevel::Error, kTarget,
+                                        QStringLiteral("call could not be dispatched"),
+                                        {{QStringLiteral("call"), callId}});
+}
+
+// After corelib_shutdown nothing new starts; what arrives is dropped.
+bool shutDown() {
+    return CoreRuntime::instance().isShutDown();
+}
+
+CoreLibSyncReply shutDownReply() {
+    return syncReply(tvmcore::ReplyFrame::panic(QStringLiteral("The core library has shut down.")));
 }
 
 } // namespace
@@ -91,12 +112,16 @@ CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t) {
 CORELIB_EXPORT void corelib_dispatch_async(int32_t callId, int64_t port, uint8_t *buffer, int32_t,
                                            int32_t dataLength) {
     try {
+        if (shutDown()) {
+            CoreRuntime::instance().buffers().free(buffer);
+            return;
+        }
         CoreRuntime::instance().dispatcher().dispatchAsync(callId, port, buffer, dataLength);
     } catch (...) {
         try {
+            logUndispatched(callId);
             CoreRuntime::instance().host().post(
-                port, tvmcore::ReplyFrame::panic(
-                          QStringLiteral("Call %1 could not be dispatched.").arg(callId)));
+                port, tvmcore::ReplyFrame::panic(QStringLiteral(CORELIB_INTERNAL_FAULT)));
         } catch (...) {
         }
     }
@@ -105,12 +130,16 @@ CORELIB_EXPORT void corelib_dispatch_async(int32_t callId, int64_t port, uint8_t
 CORELIB_EXPORT CoreLibSyncReply corelib_dispatch_sync(int32_t callId, uint8_t *buffer, int32_t,
                                                       int32_t dataLength) {
     try {
+        if (shutDown()) {
+            CoreRuntime::instance().buffers().free(buffer);
+            return shutDownReply();
+        }
         return syncReply(
             CoreRuntime::instance().dispatcher().dispatchSync(callId, buffer, dataLength));
     } catch (...) {
         try {
-            return syncReply(tvmcore::ReplyFrame::panic(
-                QStringLiteral("Call %1 could not be dispatched.").arg(callId)));
+            logUndispatched(callId);
+            return syncReply(tvmcore::ReplyFrame::panic(QStringLiteral(CORELIB_INTERNAL_FAULT)));
         } catch (...) {
             return CoreLibSyncReply{nullptr, 0, 0};
         }
@@ -123,6 +152,13 @@ CORELIB_EXPORT void corelib_free_sync_reply(CoreLibSyncReply reply) {
         if (reply.data && !CoreRuntime::instance().syncReplies().free(reply.data))
             CoreRuntime::instance().log().write(LogLevel::Error, kTarget,
                                                 QStringLiteral("free of an unknown sync reply"));
+    } catch (...) {
+    }
+}
+
+CORELIB_EXPORT void corelib_shutdown(void) {
+    try {
+        CoreRuntime::instance().shutdown();
     } catch (...) {
     }
 }

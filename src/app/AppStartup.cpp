@@ -22,7 +22,7 @@ void installHooks() {
     // detached(); what an event handler throws arrives here.
     if (auto *app = qobject_cast<GuardedApplication *>(QCoreApplication::instance())) {
         app->setErrorHook([&handler](std::exception_ptr error) {
-            detached(handler.onErrorDetails(getExceptionMessage(error), std::nullopt),
+            detached(handler.onErrorDetails(getExceptionDetails(error), std::nullopt),
                      QStringLiteral("report an error of an event handler"));
         });
     }

@@ -79,7 +79,8 @@ void ErrorHandler::setSources(const PackageData *package, const DeviceData *devi
 
 QCoro::Task<void> ErrorHandler::onError(std::exception_ptr error,
                                         std::optional<QString> stackTrace) {
-    ErrorInfo info{ErrorInfo::applicationKind, getExceptionMessage(error), std::move(stackTrace)};
+    // The report keeps every detail; it is what the error screen shows.
+    ErrorInfo info{ErrorInfo::applicationKind, getExceptionDetails(error), std::move(stackTrace)};
     co_await reportError(std::move(info));
 }
 

@@ -10,6 +10,7 @@
 #include "ffi/CoreLibWire.h"
 #include "ffi/StackTrace.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 
 #include <memory>
@@ -75,6 +76,14 @@ void loadAndPublish() {
     exports->initHostApi()(&kHostApi);
 
     published() = std::move(state);
+    // Connected after the application's own handlers (its sign-out among
+    // them), so the core library ends last, while the host is still here.
+    static bool connected = false;
+    if (!connected) {
+        QCoreApplication *app = QCoreApplication::instance();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &CoreLib::shutdown);
+        connected = true;
+    }
 }
 
 } // namespace
@@ -101,6 +110,17 @@ CoreLibApiImpl &CoreLib::api() {
 
 bool CoreLib::isInitialised() {
     return published() != nullptr;
+}
+
+void CoreLib::shutdown() noexcept {
+    if (!published())
+        return;
+    try {
+        published()->exports->shutdown()();
+    } catch (...) {
+        // A library without the export ends with the process instead.
+        qWarning("the core library could not be shut down");
+    }
 }
 
 void CoreLib::resetForTesting() {

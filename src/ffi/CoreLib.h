@@ -26,6 +26,12 @@ public:
     // the bridge stays published.
     static QFuture<void> init();
 
+    // Ends the core library: no more calls, every stream ended, every thread
+    // joined, every account signed out with its keys wiped. Runs on
+    // aboutToQuit once init() has published the bridge; harmless when the
+    // library is not loaded or has already shut down.
+    static void shutdown() noexcept;
+
     // The bridge object; throws CoreLibStateError before init() has published it.
     static CoreLibApiImpl &api();
     static bool isInitialised();

@@ -2,11 +2,13 @@
 
 #include "ffi/CoreLibExports.h"
 #include "ffi/CoreLibStateError.h"
+#include "ffi/SecureWipe.h"
 
 #include <new>
 
 namespace {
-constexpr int32_t kInitialCapacity = 8;
+// Most calls fit, so a password is rarely copied on the way.
+constexpr int32_t kInitialCapacity = 256;
 
 thread_local CoreLibArgumentBuffer *t_writing = nullptr;
 
@@ -22,6 +24,7 @@ CoreLibArgumentBuffer::CoreLibArgumentBuffer(const CoreLibExports &exports)
     : _exports(exports),
       _writer(newBuffer(exports), kInitialCapacity,
               [&exports](uint8_t *data, int32_t oldCapacity, int32_t newCapacity) {
+                  // The core library moves the bytes and wipes the old buffer.
                   return exports.bufferResize()(data, oldCapacity, newCapacity);
               }) {}
 
@@ -30,6 +33,7 @@ CoreLibArgumentBuffer::~CoreLibArgumentBuffer() {
         return;
     for (const auto &[release, pointer] : _retained)
         release(pointer);
+    SecureWipe::bytes(_writer.data(), size_t(_writer.capacity()));
     try {
         _exports.bufferFree()(_writer.data(), _writer.capacity());
     } catch (...) {

@@ -10,7 +10,9 @@
 class CoreLibExports;
 
 // The argument bytes of one call, written straight into memory that the core
-// library allocated (capacity 8 at first, grown through corelib_buffer_resize).
+// library allocated (256 bytes at first, so that most calls never grow; grown
+// through corelib_buffer_resize, which wipes what it leaves behind). A buffer
+// never handed over is wiped here before it is freed.
 // Handed over exactly once with the dispatch; after that the core library owns
 // and frees it. A buffer destroyed without being handed over is freed with
 // corelib_buffer_free, and the handle references taken while writing it are

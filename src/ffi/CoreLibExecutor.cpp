@@ -4,6 +4,7 @@
 #include "ffi/CoreLibError.h"
 #include "ffi/CoreLibExports.h"
 #include "ffi/CoreLibHandleDisposed.h"
+#include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
 #include "ffi/CoreLibUncaught.h"
 #include "ffi/StackTrace.h"
@@ -13,9 +14,10 @@
 
 namespace {
 
-CoreLibPanic syncAbort(const QString &failure) {
-    return CoreLibPanic(QStringLiteral("EXECUTE_SYNC_ABORT ") + failure + QLatin1Char(' ') +
-                        StackTrace::current());
+CoreLibInternalFault syncAbort(const QString &failure) {
+    return CoreLibInternalFault(
+        (QStringLiteral("EXECUTE_SYNC_ABORT ") + failure + QLatin1Char(' ') + StackTrace::current())
+            .toStdString());
 }
 
 // Hands the sync reply back to the core library however decoding ends.

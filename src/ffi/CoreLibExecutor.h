@@ -34,7 +34,7 @@ public:
 
     // Blocks the event loop until the core library answers. A failure while
     // writing or dispatching that is not a bridge exception becomes a
-    // CoreLibPanic "EXECUTE_SYNC_ABORT <text> <stack trace>".
+    // CoreLibInternalFault "EXECUTE_SYNC_ABORT <text> <stack trace>".
     template <typename T> T executeSync(const CoreLibCallTask<T> &task);
 
     // Returns the stream at once; it buffers until listened to. An error

@@ -7,6 +7,7 @@ constexpr const char *kNames[] = {
     "corelib_content_hash",   "corelib_store_post_message", "corelib_init_host_api",
     "corelib_buffer_new",     "corelib_buffer_resize",      "corelib_buffer_free",
     "corelib_dispatch_async", "corelib_dispatch_sync",      "corelib_free_sync_reply",
+    "corelib_shutdown",
 };
 } // namespace
 
@@ -51,4 +52,7 @@ CoreLibExports::DispatchSyncFn CoreLibExports::dispatchSync() const {
 }
 CoreLibExports::FreeSyncReplyFn CoreLibExports::freeSyncReply() const {
     return reinterpret_cast<FreeSyncReplyFn>(resolve(FreeSyncReply));
+}
+CoreLibExports::ShutdownFn CoreLibExports::shutdown() const {
+    return reinterpret_cast<ShutdownFn>(resolve(Shutdown));
 }

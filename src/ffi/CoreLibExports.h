@@ -22,6 +22,7 @@ public:
     using DispatchAsyncFn = decltype(&corelib_dispatch_async);
     using DispatchSyncFn = decltype(&corelib_dispatch_sync);
     using FreeSyncReplyFn = decltype(&corelib_free_sync_reply);
+    using ShutdownFn = decltype(&corelib_shutdown);
 
     explicit CoreLibExports(std::shared_ptr<const CoreLibLibrary> library);
 
@@ -37,6 +38,7 @@ public:
     DispatchAsyncFn dispatchAsync() const;
     DispatchSyncFn dispatchSync() const;
     FreeSyncReplyFn freeSyncReply() const;
+    ShutdownFn shutdown() const;
 
 private:
     enum Slot {
@@ -49,6 +51,7 @@ private:
         DispatchAsync,
         DispatchSync,
         FreeSyncReply,
+        Shutdown,
         SlotCount
     };
     void *resolve(Slot slot) const;

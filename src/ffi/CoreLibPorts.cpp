@@ -2,6 +2,7 @@
 
 #include "ffi/CoreLibStateError.h"
 #include "ffi/CoreLibUncaught.h"
+#include "ffi/SecureWipe.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -63,15 +64,27 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
     QByteArray copy(reinterpret_cast<const char *>(data), size);
     // Queued, never blocking: the caller may be any thread of the core library.
     QMetaObject::invokeMethod(
-        dispatcher, [this, port, copy = std::move(copy)] { deliver(port, copy); },
+        dispatcher,
+        [this, port, copy = std::move(copy)]() mutable {
+            deliver(port, copy);
+            // Decoded by now; a handler that kept the message shares it and
+            // the last holder's wipe is the one that counts.
+            SecureWipe::array(copy);
+        },
         Qt::QueuedConnection);
     return true;
 }
 
-bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) {
-    if (!message)
+bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) noexcept {
+    // Called from the core library's threads through a C pointer: nothing
+    // may unwind into it. A message that cannot be queued is refused.
+    try {
+        if (!message)
+            return false;
+        return instance().post(port, message->data, message->len);
+    } catch (...) {
         return false;
-    return instance().post(port, message->data, message->len);
+    }
 }
 
 void CoreLibPorts::deliver(int64_t port, const QByteArray &message) {

@@ -38,7 +38,7 @@ public:
     bool post(int64_t port, const uint8_t *data, qsizetype size);
 
     // The host's post-message function handed to the core library.
-    static bool postMessage(int64_t port, const CoreLibMessage *message);
+    static bool postMessage(int64_t port, const CoreLibMessage *message) noexcept;
 
 private:
     struct Entry {

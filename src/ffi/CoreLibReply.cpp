@@ -1,6 +1,7 @@
 #include "ffi/CoreLibReply.h"
 
 #include "ffi/CoreLibError.h"
+#include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
 #include "ffi/codec/WireReader.h"
 
@@ -32,14 +33,14 @@ CoreLibReply::Kind CoreLibReply::decode(const uint8_t *data, qsizetype size, boo
     case 1:
         if (hasErrorDecoder)
             throw CoreLibError(reader.readText());
-        throw std::runtime_error("An error reply arrived for a call that has no error decoder: " +
-                                 rawBytes(data, size));
+        throw CoreLibInternalFault("An error reply arrived for a call that has no error decoder: " +
+                                   rawBytes(data, size));
     case 2:
         return Kind::EndOfStream;
     case 3:
         throw CoreLibPanic(reader.readText());
     default:
-        throw std::runtime_error(unsupportedMessage(action).toStdString());
+        throw CoreLibInternalFault(unsupportedMessage(action).toStdString());
     }
 }
 
@@ -52,7 +53,7 @@ CoreLibReply::Kind CoreLibReply::decode(const QByteArray &reply, bool hasErrorDe
 void CoreLibReply::decodeSingle(const uint8_t *data, qsizetype size, bool hasErrorDecoder,
                                 const Decoder &onSuccess) {
     if (decode(data, size, hasErrorDecoder, onSuccess) == Kind::EndOfStream)
-        throw std::runtime_error(unsupportedMessage(2).toStdString());
+        throw CoreLibInternalFault(unsupportedMessage(2).toStdString());
 }
 
 void CoreLibReply::decodeSingle(const QByteArray &reply, bool hasErrorDecoder,

@@ -11,10 +11,10 @@ class WireReader;
 // Decodes a reply of the core library: an action byte, then its payload.
 //   0 success: the payload goes to the result decoder
 //   1 error:   CoreLibError with the core library's text, or, for a call
-//              without an error decoder, a std::runtime_error with the raw bytes
+//              without an error decoder, a CoreLibInternalFault with the raw bytes
 //   2 end of a stream
 //   3 panic:   CoreLibPanic with the panic text
-//   other:     std::runtime_error "Unsupported message (action=N)"
+//   other:     CoreLibInternalFault "Unsupported message (action=N)"
 // Malformed payloads fail with WireError. Bytes after the payload are ignored.
 class CoreLibReply {
 public:

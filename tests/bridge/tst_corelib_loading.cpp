@@ -145,12 +145,12 @@ private Q_SLOTS:
         QVERIFY(describe(second->error).message.contains(QLatin1String("twice")));
         QCOMPARE(&CoreLib::api(), api);
 
-        // Call 6, no arguments: an 8-byte buffer handed over with length 0, once.
+        // Call 6, no arguments: a 256-byte buffer handed over with length 0, once.
         const auto sent = core.dispatches();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].callId, 6);
         QVERIFY(sent[0].port > 0);
-        QCOMPARE(sent[0].capacity, 8);
+        QCOMPARE(sent[0].capacity, 256);
         QCOMPARE(sent[0].length, 0);
         QCOMPARE(core.counter("store_post_message"), 1);
     }

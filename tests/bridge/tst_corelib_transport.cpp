@@ -50,23 +50,15 @@ Writer writerFor(const QString &name) {
     };
     if (name == QLatin1String("nothing"))
         return {};
-    if (name == QLatin1String("7 single bytes"))
-        return bytes(7);
-    if (name == QLatin1String("8 single bytes"))
-        return bytes(8);
-    if (name == QLatin1String("9 single bytes"))
-        return bytes(9);
-    if (name == QLatin1String("100 single bytes"))
-        return bytes(100);
-    if (name == QLatin1String("u64 as large as the buffer"))
-        return [](WireWriter &w) { w.writeU64(~uint64_t(0)); };
-    if (name == QLatin1String("two u32 reaching the capacity"))
+    if (name.endsWith(QLatin1String(" single bytes")))
+        return bytes(name.section(QLatin1Char(' '), 0, 0).toInt());
+    if (name == QLatin1String("u64 reaching the capacity"))
         return [](WireWriter &w) {
-            w.writeU32(1);
-            w.writeU32(2);
+            w.writeRaw(QByteArray(248, 'x').constData(), 248);
+            w.writeU64(~uint64_t(0));
         };
-    if (name == QLatin1String("100 bytes at once"))
-        return [](WireWriter &w) { w.writeRaw(QByteArray(100, 'x').constData(), 100); };
+    if (name == QLatin1String("1000 bytes at once"))
+        return [](WireWriter &w) { w.writeRaw(QByteArray(1000, 'x').constData(), 1000); };
     return [](WireWriter &w) {
         w.writeU8(1);
         w.writeText(QStringLiteral("abcdefghij"));
@@ -212,19 +204,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("capacity");
         QTest::addColumn<int>("length");
         QTest::addColumn<QList<int>>("growth"); // old, new, old, new, ...
-        QTest::newRow("nothing") << "nothing" << 8 << 0 << QList<int>{};
-        QTest::newRow("7 single bytes") << "7 single bytes" << 8 << 7 << QList<int>{};
-        QTest::newRow("8 single bytes") << "8 single bytes" << 8 << 8 << QList<int>{};
-        QTest::newRow("9 single bytes") << "9 single bytes" << 16 << 9 << QList<int>{8, 16};
-        QTest::newRow("u64 as large as the buffer")
-            << "u64 as large as the buffer" << 16 << 8 << QList<int>{8, 16};
-        QTest::newRow("two u32 reaching the capacity")
-            << "two u32 reaching the capacity" << 16 << 8 << QList<int>{8, 16};
-        QTest::newRow("100 bytes at once")
-            << "100 bytes at once" << 100 << 100 << QList<int>{8, 100};
-        QTest::newRow("100 single bytes")
-            << "100 single bytes" << 128 << 100 << QList<int>{8, 16, 16, 32, 32, 64, 64, 128};
-        QTest::newRow("text after a byte") << "text after a byte" << 16 << 15 << QList<int>{8, 16};
+        QTest::newRow("nothing") << "nothing" << 256 << 0 << QList<int>{};
+        QTest::newRow("text after a byte") << "text after a byte" << 256 << 15 << QList<int>{};
+        QTest::newRow("255 single bytes") << "255 single bytes" << 256 << 255 << QList<int>{};
+        QTest::newRow("256 single bytes") << "256 single bytes" << 256 << 256 << QList<int>{};
+        QTest::newRow("257 single bytes")
+            << "257 single bytes" << 512 << 257 << QList<int>{256, 512};
+        QTest::newRow("u64 reaching the capacity")
+            << "u64 reaching the capacity" << 512 << 256 << QList<int>{256, 512};
+        QTest::newRow("1000 bytes at once")
+            << "1000 bytes at once" << 1000 << 1000 << QList<int>{256, 1000};
+        QTest::newRow("1000 single bytes")
+            << "1000 single bytes" << 1024 << 1000 << QList<int>{256, 512, 512, 1024};
     }
 
     void argumentBufferGrowth() {
@@ -297,7 +288,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("async") << false << "exception"
                                << "bad value";
-        QTest::newRow("sync") << true << "CoreLibPanic"
+        QTest::newRow("sync") << true << "exception"
                               << "EXECUTE_SYNC_ABORT bad value ";
     }
 
@@ -330,6 +321,7 @@ private Q_SLOTS:
         QVERIFY2(failure.message.startsWith(message), qPrintable(failure.message));
         QCOMPARE(core.dispatches().size(), 0);
         QCOMPARE(core.counter("buffer_free"), 1);
+        QCOMPARE(core.counter("buffer_free_wiped"), 1); // what was written is gone
         // The reference taken for the call is given back, the handle's own stays.
         QCOMPARE(core.counter("retain_AccountUser"), 1);
         QCOMPARE(core.counter("release_AccountUser"), 1);

@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -558,6 +560,67 @@ TEST_F(CoreAbi, PreferencesAreRemovedByKeyAndClearedByAddress) {
 
 TEST_F(CoreAbi, TheInitialiserMayRunAgain) {
     EXPECT_EQ(core.call(6).action, CORELIB_ACTION_SUCCESS);
+}
+
+// Signs up, starts two streams and shuts the library down; answers the
+// number of checks that failed. corelib_shutdown ends the library for the
+// rest of the process, so this runs in a process of its own.
+int shutdownWhileStreamsRun() {
+    CoreHost &core = CoreHost::instance();
+    HostMailbox &box = HostMailbox::instance();
+    int failures = 0;
+    const auto check = [&](bool passed, const char *what) {
+        if (!passed) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    check(core.call(6).action == CORELIB_ACTION_SUCCESS, "initialise");
+    QTemporaryDir documents;
+    core.newApplication(documents.path());
+    void *account = core.newAccount();
+    const Message signedUp = core.call(118, [&](WireWriter &w) {
+        core.writeHandle(w, "AccountUser", account);
+        w.writeText(QStringLiteral("Ada"));
+        w.writeText(QStringLiteral("correct horse battery staple"));
+        w.writeBool(true);
+        for (const char *folder : {"Documents", "Archive", "Authenticator", "Contacts"})
+            w.writeText(QString::fromLatin1(folder));
+    });
+    check(signedUp.action == CORELIB_ACTION_SUCCESS, "sign up");
+    for (const int32_t stream : {123, 87}) {
+        const int64_t sink = box.openPort();
+        const Message started = core.call(stream, [&](WireWriter &w) {
+            core.writeHandle(w, "AccountUser", account);
+            w.writeText(QString::number(sink));
+            if (stream == 87)
+                w.writeBool(false); // every server
+        });
+        check(started.action == CORELIB_ACTION_SUCCESS, "start a stream");
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    core.resolve<void (*)()>("corelib_shutdown")();
+    check(std::chrono::steady_clock::now() - started < 5s, "shutdown returns promptly");
+
+    // What arrives late is let go: a release, an asynchronous call (never
+    // answered) and a synchronous one (answered with a panic).
+    core.release("AccountUser", account);
+    const int64_t port = box.openPort();
+    core.dispatchAsync(88, port, [&](WireWriter &w) { w.writeU64(uintptr_t(account)); });
+    check(box.staysQuiet(port), "no answer after shutdown");
+    const Message late = core.callSync(2, [](WireWriter &w) { w.writeBool(false); });
+    check(late.action == CORELIB_ACTION_PANIC &&
+              late.text() == QStringLiteral("The core library has shut down."),
+          "a synchronous call answers that the library has shut down");
+    core.resolve<void (*)()>("corelib_shutdown")(); // twice is harmless
+    return failures;
+}
+
+TEST(CoreShutdown, EndsRunningStreamsPromptlyAndLetsLateCallsGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(shutdownWhileStreamsRun() == 0 ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
 }
 
 } // namespace

@@ -2,19 +2,28 @@
 // exclusion, distinct strands overlap, references are counted exactly under
 // contention, and buffers that are not the core's are left alone.
 #include "account/CoreAccount.h"
+#include "app/AppLog.h"
+#include "crypto/WipedBytes.h"
+#include "dispatch/StreamSink.h"
 #include "exec/Strand.h"
+#include "exec/StreamRunner.h"
 #include "exec/WorkerPool.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
 #include "pairing/CorePairingAccept.h"
+#include "runtime/HostLink.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -96,6 +105,52 @@ TEST(WorkerPool, RefusesTasksOnceStoppedAndDropsQueuedOnes) {
     EXPECT_FALSE(pool->post([] {}));
 }
 
+TEST(WipedBytes, ABufferStillSharedIsNeverWipedUnderItsOtherHolder) {
+    // Arguments are wiped when a call is done; a handler that kept a copy
+    // must still read what it kept.
+    QByteArray kept;
+    {
+        const WipedBytes arguments(QByteArray("hunter2 hunter2"));
+        kept = arguments.bytes();
+    }
+    EXPECT_EQ(kept, QByteArray("hunter2 hunter2"));
+    WipedBytes::wipe(kept);
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+TEST(Executors, ATaskThatThrowsIsLoggedAndNothingStops) {
+    QTemporaryDir logs;
+    AppLog log;
+    ASSERT_TRUE(log.open(logs.path()));
+    const HostLink host; // posts nowhere
+    WorkerPool pool(1, &log);
+    auto strand = Strand::create(pool);
+    StreamRunner streams(&log);
+
+    strand->post([] { throw std::runtime_error("strand task"); });
+    pool.post([] { throw 7; });
+    std::promise<void> streamDone;
+    ASSERT_TRUE(streams.start(std::make_shared<StreamSink>(host, 1, 1), [&] {
+        streamDone.set_value();
+        throw std::logic_error("stream body");
+    }));
+    // The strand and the pool's one thread still run what comes next.
+    std::promise<void> after;
+    strand->post([&] { after.set_value(); });
+    EXPECT_EQ(after.get_future().wait_for(20s), std::future_status::ready);
+    std::promise<void> pooled;
+    pool.post([&] { pooled.set_value(); });
+    EXPECT_EQ(pooled.get_future().wait_for(20s), std::future_status::ready);
+    streamDone.get_future().wait();
+    streams.stop();
+
+    const QString lines = log.tail(20).join(QLatin1Char('\n'));
+    for (const char *where : {"strand", "worker", "stream"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("\"where\":\"%1\"").arg(QLatin1String(where))))
+            << where << ": " << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("strand task")));
+}
+
 TEST(HandleRegistry, CountsReferencesPerTypeAndDropsTheObjectAtZero) {
     WorkerPool pool(1);
     HandleRegistry registry;
@@ -163,6 +218,37 @@ TEST(BufferRegistry, KnowsItsOwnBuffersAndTheirCapacity) {
     EXPECT_EQ(buffers.resize(foreign, 16), nullptr);
     EXPECT_FALSE(buffers.free(foreign));
     EXPECT_EQ(buffers.allocate(-1), nullptr);
+}
+
+// What the registry's memory held when it went back: one entry per release.
+std::vector<QByteArray> g_released;
+void recordAndFree(uint8_t *buffer, size_t bytes) {
+    g_released.emplace_back(reinterpret_cast<const char *>(buffer), qsizetype(bytes));
+    std::free(buffer);
+}
+
+TEST(BufferRegistry, EveryBufferIsWipedBeforeItsMemoryGoesBack) {
+    g_released.clear();
+    {
+        BufferRegistry buffers(&recordAndFree);
+        const auto fill = [&](int32_t capacity) {
+            uint8_t *buffer = buffers.allocate(capacity);
+            std::memset(buffer, 'p', size_t(capacity));
+            return buffer;
+        };
+        uint8_t *grown = buffers.resize(fill(8), 32); // the old 8 bytes go back
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(std::memcmp(grown, "pppppppp", 8), 0);
+        ASSERT_TRUE(buffers.take(grown, 8));
+        EXPECT_TRUE(buffers.free(fill(16)));
+        EXPECT_FALSE(buffers.take(fill(4), 5)); // refused, yet released
+        fill(12);                               // never handed back: released with the registry
+    }
+    ASSERT_EQ(g_released.size(), 5u);
+    for (const QByteArray &released : g_released)
+        EXPECT_EQ(released, QByteArray(released.size(), '\0'));
+    EXPECT_EQ(g_released[0].size(), 8);
+    EXPECT_EQ(g_released.back().size(), 12);
 }
 
 } // namespace

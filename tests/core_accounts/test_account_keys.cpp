@@ -3,6 +3,7 @@
 #include "AccountTestSupport.h"
 
 #include "account/AccountHeader.h"
+#include "app/KnownAnswers.h"
 #include "crypto/Aead.h"
 #include "crypto/KdfParameters.h"
 #include "crypto/PasswordKdf.h"
@@ -69,6 +70,84 @@ TEST(KdfProfile, DefaultIsSlowAndTheFastProfileNeedsTheSetting) {
     EXPECT_EQ(standard.memLimit, crypto_pwhash_MEMLIMIT_MODERATE);
     EXPECT_LT(fast.memLimit, standard.memLimit);
     EXPECT_NE(standard.salt, fast.salt);
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const char *value) : _name(name), _saved(qgetenv(name)) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (_saved.isNull())
+            qunsetenv(_name);
+        else
+            qputenv(_name, _saved);
+    }
+
+private:
+    const char *_name;
+    QByteArray _saved;
+};
+
+TEST(KdfProfile, OnlyTheActiveProfilesCostsMeetTheFloor) {
+    ASSERT_GE(sodium_init(), 0);
+    for (KeyDerivation algorithm : tvm::enumValues<KeyDerivation>()) {
+        KdfParameters fast;
+        {
+            const ScopedEnvironment profile("TVM_KDF_PROFILE", "test");
+            fast = KdfParameters::fresh(algorithm);
+            EXPECT_TRUE(fast.meetsFloor());
+        }
+        const ScopedEnvironment profile("TVM_KDF_PROFILE", nullptr);
+        const KdfParameters standard = KdfParameters::fresh(algorithm);
+        EXPECT_TRUE(standard.meetsFloor());
+        EXPECT_FALSE(fast.meetsFloor());
+        EXPECT_TRUE(fast.isPlausible()) << "a weak key must still open";
+        KdfParameters fewerPasses = standard;
+        fewerPasses.opsLimit -= 1;
+        EXPECT_FALSE(fewerPasses.meetsFloor());
+    }
+}
+
+TEST_F(AccountTest, AKeyWrappedBelowTheFloorIsWrappedAgainAtSignIn) {
+    // Made under the fast profile, then opened where the floor is today's
+    // production cost: the account opens and its header no longer holds the
+    // weak wrapping.
+    const QString address = signedOutAccount();
+    const QString headerPath = AccountStore::headerPath(accountDir(address));
+    const KdfParameters weak = AccountHeader::load(headerPath).generations.at(0).kdf;
+    const ScopedEnvironment profile("TVM_KDF_PROFILE", nullptr);
+    ASSERT_FALSE(weak.meetsFloor());
+    {
+        auto session = AccountSession::signIn(store(), address, kPassword);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->keyFloor(), AccountSession::KeyFloor::Rewrapped);
+        EXPECT_EQ(session->folders().size(), 4u);
+    }
+    const AccountHeader header = AccountHeader::load(headerPath);
+    ASSERT_EQ(header.generations.size(), 1u);
+    const KdfParameters strong = header.generations.front().kdf;
+    EXPECT_TRUE(strong.meetsFloor());
+    EXPECT_EQ(strong.opsLimit, crypto_pwhash_OPSLIMIT_MODERATE);
+    EXPECT_NE(strong.salt, weak.salt);
+
+    auto again = AccountSession::signIn(store(), address, kPassword);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->keyFloor(), AccountSession::KeyFloor::Met);
+    again->signOut();
+    EXPECT_EQ(errorOf([&] { AccountSession::signIn(store(), address, QStringLiteral("x")); }),
+              QStringLiteral("The password is not correct."));
+}
+
+TEST(KnownAnswers, TheKeysAndFormatsOfTodayStillComeOut) {
+    // A failure names the check: a change that would lock existing accounts
+    // out, or write what older builds cannot read, must not pass silently.
+    ASSERT_GE(sodium_init(), 0);
+    EXPECT_EQ(KnownAnswers::firstFailure(), QString());
 }
 
 TEST(KdfProfile, EachAlgorithmDependsOnPasswordAndSalt) {

@@ -19,7 +19,7 @@ TEST(CoreExports, LoadsAndAnswersTheContentHash) {
     for (const char *name :
          {"corelib_store_post_message", "corelib_init_host_api", "corelib_buffer_new",
           "corelib_buffer_resize", "corelib_dispatch_async", "corelib_dispatch_sync",
-          "corelib_free_sync_reply", "tolvenmarrisca_handle_retain_AccountUser",
+          "corelib_free_sync_reply", "corelib_shutdown", "tolvenmarrisca_handle_retain_AccountUser",
           "tolvenmarrisca_handle_release_AccountUser", "tolvenmarrisca_handle_retain_PairingAccept",
           "tolvenmarrisca_handle_release_PairingAccept", "tolvenmarrisca_handle_retain_Application",
           "tolvenmarrisca_handle_release_Application"})

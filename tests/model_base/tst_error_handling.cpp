@@ -9,7 +9,9 @@
 #include "app/NoDefaultSummary.h"
 #include "app/NotRegularFile.h"
 #include "app/PackageData.h"
+#include "corelib_abi.h"
 #include "ffi/CoreLibError.h"
+#include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
 #include "model/Detached.h"
 
@@ -43,6 +45,10 @@ QByteArray expectedApp() {
            (BuildSettings::isReleaseBuild() ? "true" : "false") +
            ",\"isTestBuild\":" + (BuildSettings::isTestBuild() ? "true" : "false") + '}';
 }
+
+const QString kInternalSentence =
+    QStringLiteral("Something went wrong inside the application. The details have been written to "
+                   "the application log.");
 
 // One handler with everything around it replaced.
 struct Fixture {
@@ -102,6 +108,30 @@ private Q_SLOTS:
                                        << QStringLiteral("disk full");
         QTest::newRow("not an exception class")
             << std::make_exception_ptr(42) << QStringLiteral("Unknown error");
+        // Internal faults: one general sentence, never the diagnostics.
+        QTest::newRow("fault inside the core")
+            << std::make_exception_ptr(CoreLibPanic(QStringLiteral(CORELIB_INTERNAL_FAULT)))
+            << kInternalSentence;
+        QTest::newRow("synchronous dispatch abort")
+            << std::make_exception_ptr(CoreLibInternalFault("EXECUTE_SYNC_ABORT bad #0 f()"))
+            << kInternalSentence;
+        QTest::newRow("reply without an error decoder")
+            << std::make_exception_ptr(CoreLibInternalFault(
+                   "An error reply arrived for a call that has no error decoder: [1, 0]"))
+            << kInternalSentence;
+    }
+
+    void anInternalFaultsReportKeepsItsDetails() {
+        Fixture fixture;
+        const auto fault = std::make_exception_ptr(
+            CoreLibInternalFault("EXECUTE_SYNC_ABORT bad value #0 CoreLibExecutor"));
+        QCOMPARE(getExceptionDetails(fault),
+                 QStringLiteral("EXECUTE_SYNC_ABORT bad value #0 CoreLibExecutor"));
+        auto handled = tvmtest::probe(fixture.handler.onError(fault, std::nullopt));
+        QTRY_VERIFY(handled->done);
+        QCOMPARE(fixture.kept.size(), 1);
+        QCOMPARE(fixture.kept[0].report.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("EXECUTE_SYNC_ABORT bad value #0 CoreLibExecutor"));
     }
 
     void exceptionMessages() {

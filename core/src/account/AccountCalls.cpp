@@ -58,6 +58,14 @@ void registerSignIn(CallRegistry &calls) {
                       tvm::wire::write(out, SigninResult(SigninResult_Locked{}));
                       return;
                   }
+                  if (session->keyFloor() == AccountSession::KeyFloor::Rewrapped)
+                      ctx.runtime().log().write(
+                          LogLevel::Warn, kTarget,
+                          QStringLiteral("key derivation below the floor: key wrapped again"));
+                  else if (session->keyFloor() == AccountSession::KeyFloor::RewrapFailed)
+                      ctx.runtime().log().write(
+                          LogLevel::Warn, kTarget,
+                          QStringLiteral("key derivation below the floor: wrapping again failed"));
                   const SignInResponse response = session->response();
                   audit(ctx, *session, AuditType::SignIn);
                   account.adopt(std::move(session));

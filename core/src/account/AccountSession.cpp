@@ -12,6 +12,7 @@
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "crypto/Aead.h"
+#include "crypto/CryptoError.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
 
@@ -81,9 +82,33 @@ AccountSession::signIn(const AccountStore &store, const QString &address, const 
                                                           .db = std::move(db),
                                                           .keys = std::move(keys),
                                                           .lock = std::move(lock)});
-    if (stale)
+    if (!session->liveGeneration().kdf.meetsFloor())
+        session->rewrapBelowFloor(password);
+    else if (stale)
         session->_header.save(AccountStore::headerPath(directory));
     return session;
+}
+
+void AccountSession::rewrapBelowFloor(const QString &password) {
+    // A key wrapped with costs lower than today's (an older default, or a
+    // header written under a lowered profile) still opens; it is wrapped
+    // again at once so the weak wrapping does not stay on disk.
+    // A failure leaves the old header as it was (it is replaced whole), and
+    // the account open: the next sign-in tries again.
+    try {
+        const KeyGeneration &live = liveGeneration();
+        AccountHeader changed = _header;
+        changed.generations = {KeyGeneration::wrap(_header.address, keyring()->copyAccountKey(),
+                                                   _keyId, live.cipher, live.kdf.algorithm,
+                                                   SecureBuffer::fromText(password))};
+        changed.save(AccountStore::headerPath(_directory));
+        _header = std::move(changed);
+        _keyFloor = KeyFloor::Rewrapped;
+    } catch (const AccountError &) {
+        _keyFloor = KeyFloor::RewrapFailed;
+    } catch (const CryptoError &) {
+        _keyFloor = KeyFloor::RewrapFailed;
+    }
 }
 
 void AccountSession::loadIdentity() {
@@ -103,6 +128,7 @@ void AccountSession::loadIdentity() {
 }
 
 bool AccountSession::isSignedIn() const {
+    std::lock_guard lock(_liveMutex);
     return _keys && !_keys->isWiped() && _db;
 }
 
@@ -113,21 +139,45 @@ void AccountSession::requireSignedIn() const {
 
 void AccountSession::signOut() {
     AccountSearch::drop(*this);
-    if (_keys)
-        _keys->wipe();
-    _keys.reset();
-    _db.reset();
-    _lock.reset();
+    std::shared_ptr<AccountKeyring> keys;
+    std::shared_ptr<AccountDatabase> db;
+    std::unique_ptr<AccountLock> held;
+    {
+        std::lock_guard lock(_liveMutex);
+        keys = std::move(_keys);
+        db = std::move(_db);
+        held = std::move(_lock);
+    }
+    // A stream that still holds the keyring finds it wiped; the database
+    // closes when the last holder lets go, and the lock goes after it.
+    if (keys)
+        keys->wipe();
+    db.reset();
+    held.reset();
 }
 
 std::shared_ptr<AccountDatabase> AccountSession::database() const {
-    requireSignedIn();
+    std::lock_guard lock(_liveMutex);
+    if (!_keys || _keys->isWiped() || !_db)
+        throw AccountError::notSignedIn();
     return _db;
 }
 
 std::shared_ptr<AccountKeyring> AccountSession::keyring() const {
-    requireSignedIn();
+    std::lock_guard lock(_liveMutex);
+    if (!_keys || _keys->isWiped() || !_db)
+        throw AccountError::notSignedIn();
     return _keys;
+}
+
+void AccountSession::replaceKeys(std::shared_ptr<AccountKeyring> keys) {
+    std::shared_ptr<AccountKeyring> previous;
+    {
+        std::lock_guard lock(_liveMutex);
+        previous = std::exchange(_keys, std::move(keys));
+    }
+    if (previous)
+        previous->wipe();
 }
 
 const KeyGeneration &AccountSession::liveGeneration() const {
@@ -148,13 +198,13 @@ SignInResponse AccountSession::response() const {
     response.folders = folders();
     // Signing in builds the search index; the counts come from it.
     response.documentCount = AccountSearch::index(*this)->counts(response.folders);
-    response.devices = DeviceRecords::list(*_db, *_keys);
+    response.devices = DeviceRecords::list(*database(), *keyring());
     for (const TrustedDevice &device : response.devices)
         if (device.publicId == _deviceId)
             response.currentDevice = device;
     if (response.currentDevice.publicId.isEmpty())
         throw AccountError::damagedDatabase();
-    response.messageCount = AccountCounts::messages(*_db);
+    response.messageCount = AccountCounts::messages(*database());
     return response;
 }
 
@@ -170,33 +220,31 @@ AccountData AccountSession::accountData() const {
 }
 
 std::vector<Summary> AccountSession::folders() const {
-    requireSignedIn();
-    return FolderTable::list(*_db, *_keys, FolderTable::Role::User);
+    return FolderTable::list(*database(), *keyring(), FolderTable::Role::User);
 }
 
 Summary AccountSession::identityFolder() const {
-    requireSignedIn();
     const std::vector<Summary> identity =
-        FolderTable::list(*_db, *_keys, FolderTable::Role::Identity);
+        FolderTable::list(*database(), *keyring(), FolderTable::Role::Identity);
     if (identity.size() != 1)
         throw AccountError::damagedDatabase();
     return identity.front();
 }
 
 bool AccountSession::verify(const QString &password) const {
-    requireSignedIn();
+    const std::shared_ptr<AccountKeyring> keys = keyring();
     const std::optional<SecureBuffer> key =
         liveGeneration().unwrap(_header.address, SecureBuffer::fromText(password));
-    return key && _keys->isAccountKey(*key);
+    return key && keys->isAccountKey(*key);
 }
 
 void AccountSession::changePassword(const QString &newPassword) {
-    requireSignedIn();
+    const std::shared_ptr<AccountKeyring> keys = keyring();
     if (newPassword.isEmpty())
         throw AccountError(QStringLiteral("The new password must not be empty."));
     const KeyGeneration &live = liveGeneration();
     AccountHeader changed = _header;
-    changed.generations = {KeyGeneration::wrap(_header.address, _keys->copyAccountKey(), _keyId,
+    changed.generations = {KeyGeneration::wrap(_header.address, keys->copyAccountKey(), _keyId,
                                                live.cipher, live.kdf.algorithm,
                                                SecureBuffer::fromText(newPassword))};
     changed.save(AccountStore::headerPath(_directory));
@@ -212,8 +260,7 @@ void AccountSession::changeCipher(const QString &password, Cipher cipher,
 }
 
 void AccountSession::compact() {
-    requireSignedIn();
-    _db->compact();
+    database()->compact();
 }
 
 SyncResult AccountSession::rename(const QString &name) {
@@ -233,11 +280,14 @@ void AccountSession::deleteAccount() {
     // to the rest of the folder.
     if (!QFile::remove(AccountStore::headerPath(_directory)))
         throw AccountError(QStringLiteral("The account could not be deleted."));
-    const QString directory = _directory;
-    _keys->wipe();
-    _db.reset();
-    QDir(directory).removeRecursively();
+    // Keys wiped, database closed and lock released before the files go.
     signOut();
+    const bool removed =
+        _removeFolder ? _removeFolder(_directory) : QDir(_directory).removeRecursively();
+    if (!removed)
+        throw AccountError(QStringLiteral("The account was deleted, but some of its files could "
+                                          "not be removed from %1.")
+                               .arg(QDir::toNativeSeparators(_directory)));
 }
 
 } // namespace tvmcore

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tvmcore {
@@ -23,8 +24,10 @@ class AccountStore;
 // sign-in lock. Signing out (or destroying the session) wipes the keys,
 // closes the database and releases the lock. Calls run one at a time (the
 // account's strand); only the keyring and the database, both safe for it,
-// may be used beside them. Failures throw AccountError or CryptoError with
-// a sentence to show.
+// may be used beside them, by streams on threads of their own: those two
+// are taken under a lock of their own, so sign-out may end them while a
+// stream reads. Failures throw AccountError or CryptoError with a sentence
+// to show.
 class AccountSession {
 public:
     // Null when the account is already signed in on this device (another
@@ -59,6 +62,8 @@ public:
     // No servers to tell yet, so the sync result is empty.
     SyncResult rename(const QString &name);
     // Removes the account from this device; the session is signed out after.
+    // Once the header is gone the account is no longer listed; files that
+    // could not be removed after that are reported by a throw.
     void deleteAccount();
 
     // For the parts of the core that store into the account.
@@ -68,11 +73,22 @@ public:
     // The key derivation of the live key, which new folders report.
     KeyDerivation keyDerivation() const;
 
+    // Whether sign-in found the key wrapped below today's key-derivation
+    // costs, and whether wrapping it again worked.
+    enum class KeyFloor { Met, Rewrapped, RewrapFailed };
+    KeyFloor keyFloor() const { return _keyFloor; }
+
     // A test seam: called after each durable step of a cipher change; a
     // throw from it leaves the files as a crash at that point would.
     enum class CipherChangeStep { HeaderPrepared, DatabaseCommitted, HeaderFinished };
     void setCipherChangeCheckpoint(std::function<void(CipherChangeStep)> checkpoint) {
         _checkpoint = std::move(checkpoint);
+    }
+
+    // A test seam: removes the account's folder on deletion; false when
+    // something stayed.
+    void setFolderRemoval(std::function<bool(const QString &directory)> remove) {
+        _removeFolder = std::move(remove);
     }
 
     // The pieces of a freshly opened account; sign-in and sign-up build them.
@@ -95,10 +111,14 @@ private:
     void requireSignedIn() const;
     const KeyGeneration &liveGeneration() const;
     void loadIdentity();
+    // The keyring in use from now on; the previous one is wiped.
+    void replaceKeys(std::shared_ptr<AccountKeyring> keys);
+    void rewrapBelowFloor(const QString &password);
 
     QString _directory;
     AccountHeader _header;
     QByteArray _keyId;
+    mutable std::mutex _liveMutex; // guards _db, _keys and _lock
     std::shared_ptr<AccountDatabase> _db;
     std::shared_ptr<AccountKeyring> _keys;
     std::unique_ptr<AccountLock> _lock;
@@ -106,6 +126,8 @@ private:
     QByteArray _publicKey;
     QString _deviceId;
     std::function<void(CipherChangeStep)> _checkpoint;
+    KeyFloor _keyFloor = KeyFloor::Met;
+    std::function<bool(const QString &)> _removeFolder;
 };
 
 } // namespace tvmcore

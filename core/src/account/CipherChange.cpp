@@ -60,8 +60,10 @@ void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf
     Aead::requireAvailable(cipher);
     AccountSession &s = _session;
     const QString headerPath = AccountStore::headerPath(s._directory);
-    AccountDatabase &db = *s._db;
-    const AccountKeyring &oldKeys = *s._keys;
+    const std::shared_ptr<AccountDatabase> database = s.database();
+    const std::shared_ptr<AccountKeyring> oldKeyring = s.keyring();
+    AccountDatabase &db = *database;
+    const AccountKeyring &oldKeys = *oldKeyring;
 
     SecureBuffer accountKey = SecureBuffer::random(Aead::kKeyBytes);
     const QByteArray keyId = KeyGeneration::newKeyId();
@@ -111,8 +113,7 @@ void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf
     }
 
     // The database is new from here on, whatever happens to the header.
-    s._keys->wipe();
-    s._keys = std::move(newKeys);
+    s.replaceKeys(std::move(newKeys));
     s._keyId = keyId;
     s._header.generations = {generation};
     if (s._checkpoint)

@@ -5,6 +5,9 @@
 #include "dispatch/CallFailure.h"
 #include "exec/Strand.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tvmcore {
 
 CoreAccount::CoreAccount(WorkerPool &pool)
@@ -49,8 +52,22 @@ bool CoreAccount::signOut() {
 
 void CoreAccount::deleteAccount() {
     const std::shared_ptr<AccountSession> current = session();
-    current->deleteAccount(); // throws, and stays signed in, when the header stays
+    // No stream may read the files while they go. Producers notice a
+    // cancellation within moments; one waiting for a task on this strand
+    // counts as ended, as that task runs after this one and finds the
+    // account gone. The bound only keeps a stuck producer from holding the
+    // account's calls for good.
     endStreams();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (streams().size() > _strandWaits.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    try {
+        current->deleteAccount();
+    } catch (...) {
+        if (!current->isSignedIn())
+            takeSession(); // the header went: nothing is left to sign out of
+        throw;
+    }
     takeSession();
 }
 

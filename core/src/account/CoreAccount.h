@@ -2,6 +2,7 @@
 
 #include "handles/HandleObject.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -37,8 +38,23 @@ public:
     // Ends the streams, wipes the keys, releases the lock. False when the
     // handle was not signed in.
     bool signOut();
-    // Removes the account from this device, then as signOut().
+    // Ends the account's streams and waits for them, then removes the
+    // account from this device and signs out. Throws AccountError when the
+    // header stays (still signed in) or when files remain after it went.
     void deleteAccount();
+
+    // Held by a stream thread while it waits for a task of its own on the
+    // account's strand.
+    class StrandWait {
+    public:
+        explicit StrandWait(CoreAccount &account) : _account(account) { ++_account._strandWaits; }
+        ~StrandWait() { --_account._strandWaits; }
+        StrandWait(const StrandWait &) = delete;
+        StrandWait &operator=(const StrandWait &) = delete;
+
+    private:
+        CoreAccount &_account;
+    };
 
 private:
     std::shared_ptr<AccountSession> takeSession();
@@ -47,6 +63,7 @@ private:
     mutable std::mutex _mutex;
     std::shared_ptr<AccountSession> _session;
     bool _used = false;
+    std::atomic<size_t> _strandWaits{0};
 };
 
 } // namespace tvmcore

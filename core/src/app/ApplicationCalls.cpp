@@ -3,6 +3,7 @@
 #include "account/AccountCalls.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
+#include "app/KnownAnswers.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
@@ -43,6 +44,15 @@ void registerApplicationCalls(CallRegistry &calls) {
     calls.add(6, [](CallContext &ctx, WireWriter &) {
         if (sodium_init() < 0)
             throw CallFailure(QStringLiteral("The crypto library could not start."));
+        if (const QString &failed = KnownAnswers::cachedFailure(); !failed.isEmpty()) {
+            ctx.runtime().log().write(LogLevel::Error, kTarget,
+                                      QStringLiteral("known-answer check failed"),
+                                      {{QStringLiteral("check"), failed}});
+            throw CallFailure(QStringLiteral(
+                "The encryption on this device does not give the results this application was "
+                "built with, so it cannot open accounts safely. Please reinstall the "
+                "application."));
+        }
         ctx.runtime().log().write(
             LogLevel::Info, kTarget, QStringLiteral("core library initialised"),
             {{QStringLiteral("sodium"), QString::fromLatin1(sodium_version_string())}});

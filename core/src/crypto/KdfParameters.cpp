@@ -16,23 +16,37 @@ constexpr uint64_t kBalloonRounds = 3;
 constexpr uint64_t kBalloonMemory = uint64_t(4) << 20;
 constexpr uint64_t kBalloonTestMemory = 16 * BalloonHash::kBlockBytes;
 
+struct Costs {
+    uint64_t ops;
+    uint64_t memory;
+};
+
+// What fresh parameters cost; also the floor a stored key must reach.
+Costs costsOf(KeyDerivation algorithm, bool test) {
+    if (algorithm == KeyDerivation::balloonHash)
+        return test ? Costs{1, kBalloonTestMemory} : Costs{kBalloonRounds, kBalloonMemory};
+    return test ? Costs{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
+                : Costs{crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE};
+}
+
 } // namespace
 
 bool KdfParameters::testProfileSelected() {
-    return qEnvironmentVariable("TVM_KDF_PROFILE") == QLatin1String("test");
+#ifdef TVM_KDF_TEST_PROFILE
+    // Test builds only: the library that ships is compiled without this, so
+    // no environment can lower the cost of a real account's key.
+    return qEnvironmentVariable(TVM_KDF_TEST_PROFILE) == QLatin1String("test");
+#else
+    return false;
+#endif
 }
 
 KdfParameters KdfParameters::fresh(KeyDerivation algorithm) {
-    const bool test = testProfileSelected();
+    const Costs costs = costsOf(algorithm, testProfileSelected());
     KdfParameters parameters;
     parameters.algorithm = algorithm;
-    if (algorithm == KeyDerivation::balloonHash) {
-        parameters.opsLimit = test ? 1 : kBalloonRounds;
-        parameters.memLimit = test ? kBalloonTestMemory : kBalloonMemory;
-    } else {
-        parameters.opsLimit = test ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_MODERATE;
-        parameters.memLimit = test ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_MODERATE;
-    }
+    parameters.opsLimit = costs.ops;
+    parameters.memLimit = costs.memory;
     parameters.salt.resize(kSaltBytes);
     randombytes_buf(parameters.salt.data(), kSaltBytes);
     return parameters;
@@ -45,6 +59,11 @@ bool KdfParameters::isPlausible() const {
         return opsLimit >= 1 && memLimit >= kBalloonTestMemory &&
                memLimit % BalloonHash::kBlockBytes == 0;
     return opsLimit >= crypto_pwhash_OPSLIMIT_MIN && memLimit >= crypto_pwhash_MEMLIMIT_MIN;
+}
+
+bool KdfParameters::meetsFloor() const {
+    const Costs floor = costsOf(algorithm, testProfileSelected());
+    return opsLimit >= floor.ops && memLimit >= floor.memory;
 }
 
 } // namespace tvmcore

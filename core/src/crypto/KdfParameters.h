@@ -23,14 +23,17 @@ public:
     QByteArray salt;
 
     // New parameters with a fresh salt and the costs of the active profile:
-    // deliberately slow by default; the fast test profile only when the
-    // environment says TVM_KDF_PROFILE=test.
+    // deliberately slow; the fast profile exists only in test builds, where
+    // the environment selects it.
     static KdfParameters fresh(KeyDerivation algorithm);
     static bool testProfileSelected();
 
     // False for costs outside what this library would ever choose, so that a
     // damaged file cannot ask for terabytes of memory or a lifetime of work.
     bool isPlausible() const;
+    // Whether the costs reach what fresh() chooses today; a key below it
+    // still opens, and is wrapped again under fresh parameters.
+    bool meetsFloor() const;
 };
 
 } // namespace tvmcore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/WipedBytes.h"
 #include "ffi/calls/CallTable.h"
 #include "ffi/codec/WireReader.h"
 #include "handles/HandleObject.h"
@@ -24,8 +25,9 @@ public:
                 qsizetype argumentsStart, StreamSink *sink = nullptr)
         : _call(call), _runtime(runtime), _receiver(std::move(receiver)),
           _arguments(std::move(arguments)),
-          _reader(reinterpret_cast<const uint8_t *>(_arguments.constData()) + argumentsStart,
-                  _arguments.size() - argumentsStart),
+          _reader(reinterpret_cast<const uint8_t *>(_arguments.bytes().constData()) +
+                      argumentsStart,
+                  _arguments.bytes().size() - argumentsStart),
           _sink(sink) {}
     CallContext(const CallContext &) = delete;
     CallContext &operator=(const CallContext &) = delete;
@@ -34,7 +36,7 @@ public:
     CoreRuntime &runtime() const { return _runtime; }
     WireReader &args() { return _reader; }
     // Every argument byte, the receiver and the sink included.
-    const QByteArray &argumentBytes() const { return _arguments; }
+    const QByteArray &argumentBytes() const { return _arguments.bytes(); }
 
     // The receiver, of the class registered for the call's handle type. The
     // dispatcher has checked the pointer and the type before the handler runs.
@@ -48,7 +50,7 @@ private:
     const tvm::calls::CallInfo &_call;
     CoreRuntime &_runtime;
     std::shared_ptr<HandleObject> _receiver;
-    QByteArray _arguments;
+    WipedBytes _arguments; // passwords and secrets arrive here
     WireReader _reader;
     StreamSink *_sink;
 };

@@ -1,6 +1,7 @@
 #include "dispatch/Dispatcher.h"
 
 #include "app/AppLog.h"
+#include "crypto/WipedBytes.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/PendingReply.h"
@@ -20,6 +21,8 @@
 #include "runtime/ReplyFrame.h"
 
 #include <QJsonObject>
+
+#include <sodium.h>
 
 namespace tvmcore {
 namespace {
@@ -65,11 +68,15 @@ QByteArray guardedReply(AppLog &log, const tvm::calls::CallInfo &call, const QSt
     } catch (const std::exception &e) {
         log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
                   {{QStringLiteral("call"), call.id},
+                   {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()},
                    {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
     } catch (...) {
-        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"), ids);
+        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
+                  {{QStringLiteral("call"), call.id},
+                   {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()}});
     }
-    return ReplyFrame::panic(callName(call) + QStringLiteral(" stopped on an internal fault."));
+    // The details stay in the log; the application shows a sentence of its own.
+    return ReplyFrame::panic(QStringLiteral(CORELIB_INTERNAL_FAULT));
 }
 
 } // namespace
@@ -132,15 +139,19 @@ QByteArray Dispatcher::run(const tvm::calls::CallInfo &call, const CallHandler &
         [&] {
             WireWriter result;
             handler(ctx, result);
-            return ReplyFrame::success(result.bytes());
+            QByteArray frame = ReplyFrame::success(result.bytes());
+            // The result may be a decrypted secret; the frame is its one copy now.
+            if (result.data())
+                sodium_memzero(result.data(), size_t(result.capacity()));
+            return frame;
         },
         [&](const QString &message) { return failure(call, message); });
 }
 
 void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, int32_t length) {
-    std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
+    std::optional<QByteArray> taken = _runtime.buffers().take(buffer, length);
     const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
-    if (!arguments) {
+    if (!taken) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
         post(port, ReplyFrame::panic(QStringLiteral("Call %1 received an argument buffer that the "
@@ -148,6 +159,8 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
                                          .arg(callId)));
         return;
     }
+    // Wiped on every way out, a refused call's included.
+    WipedBytes arguments(std::move(*taken));
     if (!call) {
         post(port,
              ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId)));
@@ -159,13 +172,13 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
                                                                       "asynchronously.")));
         return;
     }
-    Prepared prepared = prepare(*call, *arguments);
+    Prepared prepared = prepare(*call, arguments.bytes());
     if (!prepared.refusal.isEmpty()) {
         post(port, prepared.refusal);
         return;
     }
     if (call->kind == CallKind::stream) {
-        startStream(*call, port, std::move(*arguments), std::move(prepared));
+        startStream(*call, port, std::move(arguments), std::move(prepared));
         return;
     }
 
@@ -179,10 +192,10 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
     const std::shared_ptr<Strand> strand =
         prepared.receiver ? prepared.receiver->strand() : nullptr;
     auto task = [this, call, handler, reply, prepared = std::move(prepared),
-                 arguments = std::move(*arguments)]() mutable {
+                 arguments = std::move(arguments)]() mutable {
         QByteArray frame;
         {
-            CallContext ctx(*call, _runtime, std::move(prepared.receiver), std::move(arguments),
+            CallContext ctx(*call, _runtime, std::move(prepared.receiver), arguments.take(),
                             prepared.argumentsStart);
             frame = run(*call, *handler, ctx);
         }
@@ -190,6 +203,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
         // counts references after the reply sees the call's one dropped.
         prepared.lease.reset();
         reply->answer(frame);
+        WipedBytes::wipe(frame); // the host has its copy
     };
     const bool queued =
         strand ? strand->post(std::move(task)) : _runtime.pool().post(std::move(task));
@@ -197,7 +211,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
         reply->answer(ReplyFrame::panic(shuttingDown()));
 }
 
-void Dispatcher::startStream(const tvm::calls::CallInfo &call, int64_t port, QByteArray arguments,
+void Dispatcher::startStream(const tvm::calls::CallInfo &call, int64_t port, WipedBytes arguments,
                              Prepared prepared) {
     auto sink = std::make_shared<StreamSink>(_runtime.host(), prepared.sinkPort, call.id);
     // The start call is answered at once; everything later goes to the sink.
@@ -216,7 +230,7 @@ void Dispatcher::startStream(const tvm::calls::CallInfo &call, int64_t port, QBy
                  arguments = std::move(arguments)]() mutable {
         QByteArray last;
         {
-            CallContext ctx(call, _runtime, prepared.receiver, std::move(arguments),
+            CallContext ctx(call, _runtime, prepared.receiver, arguments.take(),
                             prepared.argumentsStart, sink.get());
             last = runStream(call, *handler, ctx);
         }
@@ -245,28 +259,28 @@ QByteArray Dispatcher::runStream(const tvm::calls::CallInfo &call, const StreamH
 }
 
 QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t length) {
-    std::optional<QByteArray> arguments = _runtime.buffers().take(buffer, length);
+    std::optional<QByteArray> taken = _runtime.buffers().take(buffer, length);
     const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
-    if (!arguments) {
+    if (!taken) {
         _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
         return ReplyFrame::panic(QStringLiteral("Call %1 received an argument buffer that the core "
                                                 "library did not hand out.")
                                      .arg(callId));
     }
+    WipedBytes arguments(std::move(*taken));
     if (!call)
         return ReplyFrame::error(QStringLiteral("The core library has no call %1.").arg(callId));
     if (call->kind != CallKind::sync)
         return ReplyFrame::error(callName(*call) + QStringLiteral(" is not synchronous; it cannot "
                                                                   "be dispatched synchronously."));
-    Prepared prepared = prepare(*call, *arguments);
+    Prepared prepared = prepare(*call, arguments.bytes());
     if (!prepared.refusal.isEmpty())
         return prepared.refusal;
     const CallHandler *handler = _calls.handler(call->id);
     if (!handler)
         return failure(*call, notBuilt(*call));
-    CallContext ctx(*call, _runtime, prepared.receiver, std::move(*arguments),
-                    prepared.argumentsStart);
+    CallContext ctx(*call, _runtime, prepared.receiver, arguments.take(), prepared.argumentsStart);
     return run(*call, *handler, ctx);
 }
 

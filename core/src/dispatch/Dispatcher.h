@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/WipedBytes.h"
 #include "dispatch/CallRegistry.h"
 
 #include <QByteArray>
@@ -36,7 +37,7 @@ private:
         QByteArray refusal; // the frame to answer instead, when not empty
     };
     Prepared prepare(const tvm::calls::CallInfo &call, const QByteArray &arguments);
-    void startStream(const tvm::calls::CallInfo &call, int64_t port, QByteArray arguments,
+    void startStream(const tvm::calls::CallInfo &call, int64_t port, WipedBytes arguments,
                      Prepared prepared);
     QByteArray run(const tvm::calls::CallInfo &call, const CallHandler &handler, CallContext &ctx);
     // Answers the stream's last message.

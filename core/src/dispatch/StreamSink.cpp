@@ -1,5 +1,6 @@
 #include "dispatch/StreamSink.h"
 
+#include "crypto/WipedBytes.h"
 #include "runtime/HostLink.h"
 #include "runtime/ReplyFrame.h"
 
@@ -12,7 +13,10 @@ bool StreamSink::event(const QByteArray &payload) {
     std::unique_lock lock(_mutex);
     if (_ended || _cancelled)
         return false;
-    if (_host.post(_port, ReplyFrame::success(payload)))
+    QByteArray frame = ReplyFrame::success(payload);
+    const bool posted = _host.post(_port, frame);
+    WipedBytes::wipe(frame); // the host has its copy
+    if (posted)
         return true;
     _cancelled = true;
     _ended = true;

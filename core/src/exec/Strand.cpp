@@ -1,5 +1,6 @@
 #include "exec/Strand.h"
 
+#include "exec/TaskGuard.h"
 #include "exec/WorkerPool.h"
 
 namespace tvmcore {
@@ -33,7 +34,9 @@ void Strand::runOne() {
         task = std::move(_tasks.front());
         _tasks.pop_front();
     }
-    task();
+    // Guarded here, not only by the pool, so the strand always moves on to
+    // its next task.
+    TaskGuard::run(_pool.log(), "strand", task);
     task = nullptr;
 
     bool more = false;

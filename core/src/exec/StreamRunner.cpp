@@ -1,6 +1,7 @@
 #include "exec/StreamRunner.h"
 
 #include "dispatch/StreamSink.h"
+#include "exec/TaskGuard.h"
 
 namespace tvmcore {
 
@@ -19,7 +20,7 @@ bool StreamRunner::start(std::shared_ptr<StreamSink> sink, std::function<void()>
         Worker &worker = _workers.back();
         worker.sink = std::move(sink);
         worker.thread = std::thread([this, &worker, body = std::move(body)] {
-            body();
+            TaskGuard::run(_log, "stream", body);
             std::lock_guard lock(_mutex);
             worker.finished = true;
         });

@@ -8,6 +8,7 @@
 
 namespace tvmcore {
 
+class AppLog;
 class StreamSink;
 
 // Long-running streams, each on a thread of its own so that a stream that
@@ -15,6 +16,9 @@ class StreamSink;
 // joined as new streams start, and all of them when the runner stops.
 class StreamRunner {
 public:
+    // A body that throws is logged to `log` (when given); its thread still
+    // finishes in order.
+    explicit StreamRunner(AppLog *log = nullptr) : _log(log) {}
     ~StreamRunner();
 
     // False once the runner has stopped; the body is not run then.
@@ -33,6 +37,7 @@ private:
     };
     void reapLocked(std::list<std::thread> &joinable);
 
+    AppLog *const _log;
     mutable std::mutex _mutex;
     std::list<Worker> _workers;
     bool _stopping = false;

@@ -1,10 +1,13 @@
 #include "exec/WorkerPool.h"
 
+#include "exec/TaskGuard.h"
+
 #include <algorithm>
 
 namespace tvmcore {
 
-WorkerPool::WorkerPool(unsigned threadCount) : _threadCount(std::max(1u, threadCount)) {}
+WorkerPool::WorkerPool(unsigned threadCount, AppLog *log)
+    : _threadCount(std::max(1u, threadCount)), _log(log) {}
 
 WorkerPool::~WorkerPool() {
     stop();
@@ -52,7 +55,7 @@ void WorkerPool::run() {
             task = std::move(_tasks.front());
             _tasks.pop_front();
         }
-        task();
+        TaskGuard::run(_log, "worker", task);
     }
 }
 

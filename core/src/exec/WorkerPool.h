@@ -9,11 +9,14 @@
 
 namespace tvmcore {
 
+class AppLog;
+
 // A fixed set of worker threads over one queue, for calls that need no
-// ordering among themselves. Threads start with the first task.
+// ordering among themselves. Threads start with the first task. A task that
+// throws is logged to `log` (when given) and the thread goes on.
 class WorkerPool {
 public:
-    explicit WorkerPool(unsigned threadCount);
+    explicit WorkerPool(unsigned threadCount, AppLog *log = nullptr);
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -24,10 +27,13 @@ public:
     // Drops the tasks still queued and joins the threads. Idempotent.
     void stop();
 
+    AppLog *log() const { return _log; }
+
 private:
     void run();
 
     const unsigned _threadCount;
+    AppLog *const _log;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<std::function<void()>> _tasks;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -11,9 +12,20 @@ namespace tvmcore {
 
 // The argument buffers handed to the application. Each is known with its
 // real capacity, so a pointer or a length that does not match one of ours is
-// refused before it is read or freed.
+// refused before it is read or freed. Buffers carry passwords and secrets:
+// every byte is wiped before its memory goes back, growing included.
 class BufferRegistry {
 public:
+    // Gives a buffer's memory back; called with its bytes already wiped.
+    using Release = void (*)(uint8_t *buffer, size_t bytes);
+
+    BufferRegistry() = default;
+    // For tests that watch what memory looks like when it is released.
+    explicit BufferRegistry(Release release) : _release(release) {}
+    ~BufferRegistry();
+    BufferRegistry(const BufferRegistry &) = delete;
+    BufferRegistry &operator=(const BufferRegistry &) = delete;
+
     uint8_t *allocate(int32_t capacity);
     // Null when the pointer is not one of ours (it is left alone then).
     uint8_t *resize(uint8_t *buffer, int32_t newCapacity);
@@ -27,6 +39,10 @@ public:
     size_t liveCount() const;
 
 private:
+    static void releaseToHeap(uint8_t *buffer, size_t bytes);
+    void wipeAndRelease(uint8_t *buffer, int32_t capacity) const;
+
+    Release _release = &releaseToHeap;
     mutable std::mutex _mutex;
     std::unordered_map<uint8_t *, int32_t> _capacities;
 };

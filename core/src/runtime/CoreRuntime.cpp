@@ -15,7 +15,7 @@ unsigned poolSize() {
 
 } // namespace
 
-CoreRuntime::CoreRuntime() : _pool(poolSize()), _dispatcher(*this, _calls) {
+CoreRuntime::CoreRuntime() : _pool(poolSize(), &_log), _streams(&_log), _dispatcher(*this, _calls) {
     registerCoreCalls(_calls);
 }
 
@@ -39,6 +39,7 @@ void CoreRuntime::setApplication(std::shared_ptr<CoreApplication> application) {
 }
 
 void CoreRuntime::shutdown() {
+    _shutDown.store(true);
     // The host may be going away too: nothing is posted from here on.
     _host.setPost(nullptr);
     _streams.stop();

@@ -9,6 +9,7 @@
 #include "handles/HandleRegistry.h"
 #include "runtime/HostLink.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -42,8 +43,10 @@ public:
     std::shared_ptr<CoreApplication> application() const;
     void setApplication(std::shared_ptr<CoreApplication> application);
 
-    // Stops answering, ends every stream and joins every thread.
+    // Stops answering, ends every stream and joins every thread; the
+    // accounts sign out as their handles go. Idempotent.
     void shutdown();
+    bool isShutDown() const { return _shutDown.load(); }
 
 private:
     HostLink _host;
@@ -57,6 +60,7 @@ private:
     Dispatcher _dispatcher;
     mutable std::mutex _applicationMutex;
     std::shared_ptr<CoreApplication> _application;
+    std::atomic<bool> _shutDown{false};
 };
 
 } // namespace tvmcore

@@ -20,6 +20,8 @@
 #include <map>
 #include <mutex>
 
+#include <sodium.h>
+
 namespace tvmcore {
 namespace {
 
@@ -135,6 +137,7 @@ void SearchIndex::load(const std::vector<Document> &documents) {
         // The last of two documents with the same ids wins, as with put().
         const Key key{document.folderId, document.secretId};
         if (const auto at = seen.constFind(key); at != seen.cend()) {
+            wipe(entries[*at]);
             entries[*at] = entryOf(document);
         } else {
             seen.insert(key, entries.size());
@@ -323,6 +326,12 @@ DocumentList SearchIndex::documents(const std::vector<DocumentView> &views,
         if (selection.selects(_entries[slot].document))
             found.append(_entries[slot].wire);
     return found;
+}
+
+SearchIndex::ScanText::~ScanText() {
+    // Capacity was reserved up front, so no earlier copy of the text is left.
+    if (!text.empty())
+        sodium_memzero(text.data(), text.size());
 }
 
 std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {

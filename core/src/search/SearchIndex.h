@@ -82,6 +82,10 @@ private:
     // a query runs through the whole index at the speed of memory. Built on
     // the first query after a change.
     struct ScanText {
+        ScanText() = default;
+        ScanText(const ScanText &) = delete;
+        ScanText &operator=(const ScanText &) = delete;
+        ~ScanText(); // wipes the text: it holds every label and tag
         std::string text;
         std::vector<uint32_t> starts; // of each position's text, then the end
     };

@@ -62,6 +62,7 @@ void SecretChangeStream::commit(const Change &change) {
         throw shuttingDown();
     SecretEditor::Outcome outcome;
     try {
+        const CoreAccount::StrandWait waiting(_account);
         outcome = result.get();
     } catch (const std::future_error &) {
         throw shuttingDown(); // the pool stopped before the task ran

@@ -106,7 +106,7 @@ void User::listen(std::optional<Origin> origin) {
         // A server's change feed that fails is that server's trouble, not
         // the application's: it is logged and the account goes on.
         [this](std::exception_ptr error) {
-            warn(QStringLiteral("change notifications ended: ") + getExceptionMessage(error));
+            warn(QStringLiteral("change notifications ended: ") + getExceptionDetails(error));
         }));
 }
 
@@ -209,7 +209,7 @@ QCoro::Task<void> User::reloadAccountData(bool countsChanged) {
     }
     if (failure) {
         warning(QStringLiteral("could not reload the account data: ") +
-                getExceptionMessage(failure));
+                getExceptionDetails(failure));
         co_return;
     }
     if (alive && countsChanged)
@@ -226,7 +226,7 @@ QCoro::Task<void> User::reloadCountsQuietly() {
     }
     if (failure)
         warning(QStringLiteral("could not reload the document counts: ") +
-                getExceptionMessage(failure));
+                getExceptionDetails(failure));
 }
 
 QCoro::Task<std::vector<Summary>> User::loadFolders() {

@@ -112,8 +112,10 @@ CORELIB_EXPORT uint8_t *corelib_buffer_resize(uint8_t *buffer, int32_t oldCapaci
     return static_cast<uint8_t *>(std::realloc(buffer, size_t(newCapacity)));
 }
 
-CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t) {
+CORELIB_EXPORT void corelib_buffer_free(uint8_t *buffer, int32_t capacity) {
     count("buffer_free");
+    if (buffer && std::all_of(buffer, buffer + capacity, [](uint8_t b) { return b == 0; }))
+        count("buffer_free_wiped");
     std::free(buffer);
 }
 

@@ -26,7 +26,8 @@ typedef int32_t (*tvmtest_dispatch_count_fn)(void);
 typedef int32_t (*tvmtest_dispatch_fn)(int32_t index, int32_t *call_id, int64_t *port,
                                        int32_t *capacity, int32_t *length, uint8_t *bytes,
                                        int32_t max);
-/* A named counter: "buffer_new", "buffer_resize", "buffer_free", "sync_free",
+/* A named counter: "buffer_new", "buffer_resize", "buffer_free", "buffer_free_wiped"
+ * (a buffer freed with every byte zero), "sync_free",
  * "store_post_message", "init_host_api", "retain_<Type>", "release_<Type>". */
 typedef int32_t (*tvmtest_counter_fn)(const char *name);
 /* The growth requests in order: fills old and new capacity of the one at index. */
