@@ -12,6 +12,7 @@
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "crypto/Aead.h"
+#include "reports/SecurityReports.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
 
@@ -113,6 +114,7 @@ void AccountSession::requireSignedIn() const {
 
 void AccountSession::signOut() {
     AccountSearch::drop(*this);
+    SecurityReports::drop(*this);
     if (_keys)
         _keys->wipe();
     _keys.reset();

@@ -9,6 +9,7 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "reports/ReportCalls.h"
 #include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
@@ -28,6 +29,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerMessageCalls(calls);
     registerIdleStreamCalls(calls);
     registerAuditCalls(calls);
+    registerReportCalls(calls);
 }
 
 } // namespace tvmcore
