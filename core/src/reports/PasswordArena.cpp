@@ -1,20 +1,24 @@
 #include "reports/PasswordArena.h"
 
-#include <cstring>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace tvmcore {
 
 PasswordArena::Slot PasswordArena::add(const QString &password) {
-    const SecureBuffer text = SecureBuffer::fromText(password);
-    if (_blocks.empty() || _used + text.size() > _blocks.back().size()) {
-        _blocks.emplace_back(std::max(kBlockBytes, text.size()));
+    // Encoded straight into the block: at most three bytes per UTF-16 unit.
+    const size_t room = size_t(password.size()) * 3;
+    if (_blocks.empty() || _used + room > _blocks.back().size()) {
+        _blocks.emplace_back(std::max(kBlockBytes, room));
         _used = 0;
     }
     SecureBuffer &block = _blocks.back();
-    if (!text.isEmpty())
-        std::memcpy(block.data() + _used, text.data(), text.size());
-    const Slot slot{.block = _blocks.size() - 1, .offset = _used, .size = text.size()};
-    _used += text.size();
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    char *start = reinterpret_cast<char *>(block.data() + _used);
+    char *end = toUtf8.appendToBuffer(start, password);
+    const Slot slot{.block = _blocks.size() - 1, .offset = _used, .size = size_t(end - start)};
+    _used += slot.size;
     return slot;
 }
 

@@ -20,7 +20,7 @@ public:
         size_t size = 0;
     };
 
-    // Keeps the password as UTF-8; the temporary encoding is wiped.
+    // Keeps the password as UTF-8, encoded in place: no copy outside.
     Slot add(const QString &password);
     QByteArrayView view(const Slot &slot) const;
 

@@ -4,13 +4,17 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
+#include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "crypto/CryptoError.h"
+#include "ffi/codec/ValueCodec.h"
+#include "ffi/codec/WireError.h"
 #include "reports/BreachSource.h"
 #include "reports/PasswordArena.h"
 #include "reports/PasswordJudge.h"
 #include "reports/ReportPasswords.h"
 #include "search/SearchIndex.h"
+#include "secrets/SecretRecord.h"
 #include "secrets/SecretStore.h"
 
 #include <algorithm>
@@ -18,15 +22,51 @@
 namespace tvmcore {
 namespace {
 
-// The secrets of a folder in the order they were stored.
-std::vector<QUuid> secretsOf(const AccountDatabase &db, const QUuid &folderId) {
-    SqlStatement query(db.handle(), "SELECT id FROM secrets WHERE folder_id = ?1 ORDER BY rowid");
-    query.bind(1, AccountKeyring::idText(folderId));
-    std::vector<QUuid> ids;
-    while (query.step())
-        ids.emplace_back(query.text(0));
-    return ids;
-}
+// Opens a folder's rows one after the other into two reused protected
+// buffers: a protected allocation per value would cost more than judging.
+class RowReader {
+public:
+    RowReader(const AccountDatabase &db, const AccountKeyring &keys, const QUuid &folderId)
+        : _keys(keys), _folder(AccountKeyring::idText(folderId)),
+          _rows(db.handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1 "
+                             "ORDER BY rowid") {
+        _rows.bind(1, _folder);
+    }
+
+    // The next row that opens, skipping those that do not: a record that
+    // does not open is the integrity check's to report.
+    bool next(QUuid &secretId, SecretMeta &meta, Secret &secret) {
+        while (_rows.step()) {
+            const QString id = _rows.text(0);
+            try {
+                const size_t metaSize = _keys.openInto(SealedFields::kSecretMeta, _folder, id,
+                                                       _rows.blob(1), _metaScratch);
+                WireReader reader(_metaScratch.data(), qsizetype(metaSize));
+                meta = tvm::wire::read<SecretMeta>(reader);
+                if (!reader.atEnd())
+                    continue;
+                const size_t bodySize = _keys.openInto(SealedFields::kSecretBody, _folder, id,
+                                                       _rows.blob(2), _bodyScratch);
+                secret =
+                    SecretRecord::decode(QByteArrayView(_bodyScratch.data(), qsizetype(bodySize)))
+                        .secret;
+                secretId = QUuid(id);
+                return true;
+            } catch (const AccountError &) {
+            } catch (const CryptoError &) {
+            } catch (const WireError &) {
+            }
+        }
+        return false;
+    }
+
+private:
+    const AccountKeyring &_keys;
+    const QString _folder;
+    SqlStatement _rows;
+    SecureBuffer _metaScratch;
+    SecureBuffer _bodyScratch;
+};
 
 bool reportOrder(const SecurityReport::Row &a, const SecurityReport::Row &b) {
     if (a.row.score != b.row.score)
@@ -56,28 +96,21 @@ SecurityReport SecurityReport::build(const AccountSession &session, WorkerPool &
     PasswordArena arena;
     std::vector<PasswordJudge::Question> questions;
     const std::shared_ptr<AccountDatabase> db = session.database();
-    SecretStore store(*db, *session.keyring());
+    const std::shared_ptr<AccountKeyring> keys = session.keyring();
     for (const Summary &folder : session.folders()) {
-        for (const QUuid &secretId : secretsOf(*db, folder.id)) {
-            std::optional<SecretStore::Entry> entry;
-            try {
-                entry = store.load(folder.id, secretId);
-            } catch (const AccountError &) {
-                // A record that does not open is the integrity check's to report.
-            } catch (const CryptoError &) {
-            }
-            if (!entry)
-                continue;
-            const Document document =
-                SearchIndex::documentOf(folder.id, secretId, entry->meta, &entry->record.secret);
-            ReportPasswords::forEach(
-                entry->meta.label, entry->record.secret, [&](const ReportPasswords::Found &found) {
-                    questions.push_back(
-                        {.password = arena.add(*found.password), .userInputs = found.userInputs});
-                    report._rows.push_back(
-                        Row{.row = SecReportRow{.document = document, .fieldId = found.fieldId},
-                            .checked = breaches.enabled()});
-                });
+        RowReader rows(*db, *keys, folder.id);
+        QUuid secretId;
+        SecretMeta meta;
+        Secret secret;
+        while (rows.next(secretId, meta, secret)) {
+            const Document document = SearchIndex::documentOf(folder.id, secretId, meta, &secret);
+            ReportPasswords::forEach(meta.label, secret, [&](const ReportPasswords::Found &found) {
+                questions.push_back(
+                    {.password = arena.add(*found.password), .userInputs = found.userInputs});
+                report._rows.push_back(
+                    Row{.row = SecReportRow{.document = document, .fieldId = found.fieldId},
+                        .checked = breaches.enabled()});
+            });
         }
     }
 
