@@ -13,6 +13,7 @@
 #include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
+#include "vcard/VcardCalls.h"
 
 namespace tvmcore {
 
@@ -30,6 +31,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerIdleStreamCalls(calls);
     registerAuditCalls(calls);
     registerReportCalls(calls);
+    registerVcardCalls(calls);
 }
 
 } // namespace tvmcore
