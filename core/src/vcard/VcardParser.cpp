@@ -87,7 +87,8 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
     const std::vector<ContentLine> lines = VcardLineReader::read(text);
 
     std::vector<Card> cards;
-    std::optional<size_t> open; // index of the line after BEGIN
+    bool open = false;
+    size_t first = 0; // of the card's lines, after its BEGIN
     int beginLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const ContentLine &line = lines[i];
@@ -101,7 +102,8 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
                 throw cardError(number, beginLine, QStringLiteral("has no END."));
             if (cards.size() == kMaxCards)
                 throw VcardError(QStringLiteral("The contact file holds more than 20,000 cards."));
-            open = i + 1;
+            open = true;
+            first = i + 1;
             beginLine = line.lineNumber;
             continue;
         }
@@ -116,11 +118,11 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
         }
         if (line.name != u"END")
             continue;
-        if (i - *open > kMaxProperties)
+        if (i - first > kMaxProperties)
             throw cardError(number, beginLine, QStringLiteral("has more than 1,000 properties."));
 
         QString version;
-        for (size_t j = *open; j < i; ++j)
+        for (size_t j = first; j < i; ++j)
             if (lines[j].name == u"VERSION")
                 version = lines[j].value.trimmed();
         if (version.isEmpty())
@@ -130,14 +132,14 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
                             QStringLiteral("is of a vCard version that cannot be read; 2.1, 3.0 "
                                            "and 4.0 can."));
         Card card{.vcard = {}, .number = number, .firstLine = beginLine};
-        for (size_t j = *open; j < i; ++j) {
+        for (size_t j = first; j < i; ++j) {
             if (lines[j].name == u"VERSION")
                 continue;
             VcardProperties::add(card.vcard,
                                  version == u"4.0" ? lines[j] : modernised(lines[j], number));
         }
         cards.push_back(std::move(card));
-        open.reset();
+        open = false;
     }
     if (open)
         throw cardError(int(cards.size()) + 1, beginLine, QStringLiteral("has no END."));
