@@ -288,6 +288,9 @@ TEST(VcardImport, ReadsAPhonesThreeZeroExport) {
     EXPECT_EQ(jane.tel[0].as<TextOrUriProperty_Text>()->field0.parameters->types->at(0),
               TypeParameter(TypeParameter_Telephone{.field0 = TelephoneType::cell}));
     EXPECT_EQ(jane.address.at(0).value.streetAddress, QStringLiteral("1 Main St"));
+    EXPECT_EQ(jane.email[0].parameters->types->at(0),
+              TypeParameter(TypeParameter_Extension_{.field0 = QStringLiteral("INTERNET")}));
+    EXPECT_EQ(jane.address[0].parameters->types->at(0), TypeParameter(TypeParameter_Home{}));
     EXPECT_EQ(jane.note.at(0).value,
               QStringLiteral("first line\nsecond line, long enough that the phone folded it in "
                              "the middle with a tab"));

@@ -71,15 +71,17 @@ QString nameOf(const std::array<std::pair<E, const char *>, N> &table, E value) 
     return {};
 }
 
-TypeParameter typeOf(const QString &text) {
+TypeParameter typeOf(const QString &text, QStringView property) {
     if (text.compare(QLatin1StringView("home"), Qt::CaseInsensitive) == 0)
         return TypeParameter_Home{};
     if (text.compare(QLatin1StringView("work"), Qt::CaseInsensitive) == 0)
         return TypeParameter_Work{};
-    if (const auto phone = lookup(kTelephone, text))
-        return TypeParameter_Telephone{.field0 = *phone};
-    if (const auto related = lookup(kRelated, text))
-        return TypeParameter_Related{.field0 = *related};
+    if (property == u"TEL")
+        if (const auto phone = lookup(kTelephone, text))
+            return TypeParameter_Telephone{.field0 = *phone};
+    if (property == u"RELATED")
+        if (const auto related = lookup(kRelated, text))
+            return TypeParameter_Related{.field0 = *related};
     return TypeParameter_Extension_{.field0 = text};
 }
 
@@ -162,7 +164,8 @@ std::vector<LineParameter> VcardParameters::normalised(const std::vector<LinePar
     return out;
 }
 
-std::optional<Parameters> VcardParameters::read(const std::vector<LineParameter> &line) {
+std::optional<Parameters> VcardParameters::read(const std::vector<LineParameter> &line,
+                                                QStringView property) {
     Parameters p;
     bool any = false;
     const auto extension = [&](const LineParameter &parameter) {
@@ -203,7 +206,7 @@ std::optional<Parameters> VcardParameters::read(const std::vector<LineParameter>
             if (!p.types)
                 p.types.emplace();
             for (const QString &value : parameter.values)
-                p.types->push_back(typeOf(value));
+                p.types->push_back(typeOf(value, property));
         } else if (name == u"MEDIATYPE" && single && !p.mediaType) {
             p.mediaType = first;
         } else if (name == u"CALSCALE" && single && !p.calscale) {

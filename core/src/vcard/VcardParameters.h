@@ -15,8 +15,10 @@ namespace tvmcore {
 // uses them and they are not kept.
 class VcardParameters {
 public:
-    // Nothing when the line has no parameter that the card keeps.
-    static std::optional<Parameters> read(const std::vector<LineParameter> &line);
+    // Nothing when the line has no parameter that the card keeps. Telephone
+    // types are only TEL's, relation types only RELATED's (`property`).
+    static std::optional<Parameters> read(const std::vector<LineParameter> &line,
+                                          QStringView property);
     static std::vector<LineParameter> write(const std::optional<Parameters> &parameters);
 
     // The vCard 3.0 and 2.1 bare values ("TEL;HOME;VOICE") as TYPE values,

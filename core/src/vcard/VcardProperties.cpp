@@ -96,7 +96,7 @@ template <typename T> bool setOnce(std::optional<T> &field, T value) {
 } // namespace
 
 void VcardProperties::add(Vcard &card, const ContentLine &line) {
-    const Read r{.line = line, .parameters = VcardParameters::read(line.parameters)};
+    const Read r{.line = line, .parameters = VcardParameters::read(line.parameters, line.name)};
     const QString &name = line.name;
     bool kept = true;
     if (name == u"SOURCE") {
