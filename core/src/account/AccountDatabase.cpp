@@ -127,6 +127,28 @@ std::unique_ptr<AccountDatabase> AccountDatabase::open(const QString &path) {
     return db;
 }
 
+std::unique_ptr<AccountDatabase> AccountDatabase::openSnapshot(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        throw AccountError(QStringLiteral("The account's database is missing."));
+    sqlite3 *handle = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(handle);
+        fail(rc);
+    }
+    std::unique_ptr<AccountDatabase> db(new AccountDatabase(handle));
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    db->exec("PRAGMA trusted_schema=OFF");
+    // The snapshot begins with the first read inside the transaction; it
+    // ends when the connection closes.
+    db->exec("BEGIN");
+    SqlStatement first(handle, "SELECT COUNT(*) FROM folders");
+    first.step();
+    return db;
+}
+
 AccountDatabase::~AccountDatabase() {
     // The last connection to close checkpoints the log into the file.
     sqlite3_close_v2(_db);

@@ -22,6 +22,10 @@ public:
     static std::unique_ptr<AccountDatabase> create(const QString &path);
     // An existing database, checked for damage before it is used.
     static std::unique_ptr<AccountDatabase> open(const QString &path);
+    // A read-only connection of its own holding one read transaction open
+    // until it is dropped: every read sees the database as it was when this
+    // returned, whatever the account's calls commit meanwhile (WAL).
+    static std::unique_ptr<AccountDatabase> openSnapshot(const QString &path);
     ~AccountDatabase();
     AccountDatabase(const AccountDatabase &) = delete;
     AccountDatabase &operator=(const AccountDatabase &) = delete;

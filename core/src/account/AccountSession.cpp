@@ -13,6 +13,7 @@
 #include "account/IdentityKeys.h"
 #include "crypto/Aead.h"
 #include "crypto/CryptoError.h"
+#include "reports/SecurityReports.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
 
@@ -139,6 +140,7 @@ void AccountSession::requireSignedIn() const {
 
 void AccountSession::signOut() {
     AccountSearch::drop(*this);
+    SecurityReports::drop(*this);
     std::shared_ptr<AccountKeyring> keys;
     std::shared_ptr<AccountDatabase> db;
     std::unique_ptr<AccountLock> held;

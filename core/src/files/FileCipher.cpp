@@ -171,4 +171,67 @@ QByteArray FileCipher::decrypt(QFileDevice &stored, const SecureBuffer &key,
     return content;
 }
 
+std::optional<QString> FileCipher::verify(QFileDevice &stored, const SecureBuffer &key,
+                                          uint64_t expectedSize,
+                                          const std::function<bool(QByteArrayView)> &seen) {
+    std::vector<uint8_t> buffer(kChunkBytes + kChunkOverhead);
+    // The next `wanted` stored bytes (fewer at the end), all handed to `seen`.
+    const auto next = [&](size_t wanted) {
+        const qint64 n = readUpTo(stored, buffer.data(), qint64(wanted));
+        if (n > 0 && !seen(QByteArrayView(buffer.data(), n)))
+            throw FileError(QStringLiteral("The check of the stored file was stopped."));
+        return size_t(n);
+    };
+    const auto drain = [&](const FileError &problem) {
+        while (next(buffer.size()) > 0) {
+        }
+        return std::optional<QString>(problem.message());
+    };
+
+    const size_t startSize = next(kMagicBytes + kHeaderBytes);
+    if (startSize < kMagicBytes || std::memcmp(buffer.data(), kMagic, kMagicBytes) != 0)
+        return drain(FileError(QStringLiteral("The stored file is not a file of this app.")));
+    if (startSize < kMagicBytes + kHeaderBytes)
+        return drain(incomplete());
+    if (key.size() != kKeyBytes || expectedSize > kMaxPlainBytes)
+        return drain(damaged());
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, buffer.data() + kMagicBytes,
+                                                        key.data()) != 0)
+        return drain(incomplete());
+
+    SecureBuffer plain(kChunkBytes);
+    uint64_t total = 0;
+    std::optional<QString> problem;
+    for (bool final = false; !final && !problem;) {
+        const size_t n = next(buffer.size());
+        if (n < kChunkOverhead) {
+            problem = incomplete().message();
+            break;
+        }
+        unsigned long long opened = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain.data(), &opened, &tag,
+                                                       buffer.data(), n, nullptr, 0) != 0) {
+            problem = damaged().message();
+            break;
+        }
+        total += opened;
+        final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (!final && opened < kChunkBytes)
+            problem = incomplete().message();
+        else if (total > expectedSize)
+            problem = damaged().message();
+    }
+    sodium_memzero(&state, sizeof state);
+    // Whatever follows the last chunk is read too: it is part of the file.
+    if (next(buffer.size()) > 0 && !problem)
+        problem = damaged().message();
+    if (problem)
+        return drain(FileError(*problem));
+    if (total != expectedSize)
+        return damaged().message();
+    return std::nullopt;
+}
+
 } // namespace tvmcore

@@ -3,10 +3,12 @@
 #include "crypto/SecureBuffer.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 class QFileDevice;
 
@@ -45,6 +47,17 @@ public:
     // missing and that nothing follows the last; its plaintext must be
     // `expectedSize` bytes. Throws FileError otherwise.
     static QByteArray decrypt(QFileDevice &stored, const SecureBuffer &key, uint64_t expectedSize);
+
+    // Reads a stored file once to its end, handing every stored byte to
+    // `seen` as it is read, and decrypts it chunk by chunk without keeping
+    // the content (bounded memory at any size). Answers the sentence of the
+    // first problem that decrypt() would throw, or nothing when the file is
+    // authentic and of `expectedSize`. Bytes after a problem are still read
+    // and handed over. `seen` answering false stops with a FileError; so
+    // does a read error.
+    static std::optional<QString> verify(QFileDevice &stored, const SecureBuffer &key,
+                                         uint64_t expectedSize,
+                                         const std::function<bool(QByteArrayView)> &seen);
 };
 
 } // namespace tvmcore

@@ -9,9 +9,11 @@
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
+#include "reports/ReportCalls.h"
 #include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
 #include "tools/ToolCalls.h"
+#include "vcard/VcardCalls.h"
 
 namespace tvmcore {
 
@@ -28,6 +30,8 @@ void registerCoreCalls(CallRegistry &calls) {
     registerMessageCalls(calls);
     registerIdleStreamCalls(calls);
     registerAuditCalls(calls);
+    registerReportCalls(calls);
+    registerVcardCalls(calls);
 }
 
 } // namespace tvmcore

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "vcard/ContentLine.h"
+
+#include <QByteArrayView>
+
+#include <vector>
+
+namespace tvmcore {
+
+// Splits contact-card text into content lines: physical lines end in CRLF
+// or LF; a line starting with a space or a tab continues the one before
+// (the one white-space character is dropped); a quoted-printable value
+// ending in "=" continues on the next line (vCard 2.1 soft breaks). The text
+// must be UTF-8; a line that is not, or that names no property, is a
+// VcardError with its line number.
+class VcardLineReader {
+public:
+    // An unfolded line may hold an embedded photo, but not more.
+    static constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+
+    static std::vector<ContentLine> read(QByteArrayView text);
+    // One unfolded line; `lineNumber` only names it in errors.
+    static ContentLine parse(QStringView line, int lineNumber);
+};
+
+} // namespace tvmcore

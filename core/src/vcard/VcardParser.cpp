@@ -1,0 +1,151 @@
+#include "vcard/VcardParser.h"
+
+#include "vcard/VcardError.h"
+#include "vcard/VcardLineReader.h"
+#include "vcard/VcardParameters.h"
+#include "vcard/VcardProperties.h"
+#include "vcard/VcardValueText.h"
+
+#include <QStringDecoder>
+
+namespace tvmcore {
+namespace {
+
+VcardError cardError(int card, int line, const QString &problem) {
+    return VcardError(
+        QStringLiteral("Contact card %1 (line %2) %3").arg(card).arg(line).arg(problem));
+}
+
+QString firstValue(const std::vector<LineParameter> &parameters, QStringView name) {
+    for (const LineParameter &p : parameters)
+        if (p.name == name && !p.values.empty())
+            return p.values.front();
+    return {};
+}
+
+void dropParameter(std::vector<LineParameter> &parameters, QStringView name) {
+    std::erase_if(parameters, [&](const LineParameter &p) { return p.name == name; });
+}
+
+// The media type an old-style TYPE names for embedded data: "JPEG" for a
+// photo is image/jpeg; a full type is taken as it is.
+QString mediaTypeOf(const QString &property, const QString &type) {
+    if (type.isEmpty())
+        return QStringLiteral("application/octet-stream");
+    if (type.contains(u'/'))
+        return type.toLower();
+    const QString kind = property == u"SOUND" ? QStringLiteral("audio")
+                         : property == u"KEY" ? QStringLiteral("application")
+                                              : QStringLiteral("image");
+    return kind + u'/' + type.toLower();
+}
+
+// A 3.0 or 2.1 line in its 4.0 form: bare parameters as TYPE values,
+// quoted-printable decoded, embedded base64 data as a data: URI.
+ContentLine modernised(ContentLine line, int card) {
+    line.parameters = VcardParameters::normalised(line.parameters);
+    const QString encoding = firstValue(line.parameters, u"ENCODING").toUpper();
+    if (encoding == u"QUOTED-PRINTABLE") {
+        const std::optional<QByteArray> bytes = VcardValueText::fromQuotedPrintable(line.value);
+        if (!bytes)
+            throw cardError(card, line.lineNumber,
+                            QStringLiteral("holds a quoted-printable value that is malformed."));
+        const QString charset = firstValue(line.parameters, u"CHARSET").toUpper();
+        if (charset.isEmpty() || charset == u"UTF-8") {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            line.value = decoder.decode(*bytes);
+            if (decoder.hasError())
+                throw cardError(card, line.lineNumber, QStringLiteral("is not UTF-8 text."));
+        } else if (charset == u"ISO-8859-1" || charset == u"LATIN1" || charset == u"US-ASCII") {
+            line.value = QString::fromLatin1(*bytes);
+        } else {
+            throw cardError(card, line.lineNumber,
+                            QStringLiteral("uses a character set that cannot be read; only "
+                                           "UTF-8 and ISO-8859-1 can."));
+        }
+    } else if ((encoding == u"B" || encoding == u"BASE64") &&
+               (line.name == u"PHOTO" || line.name == u"LOGO" || line.name == u"SOUND" ||
+                line.name == u"KEY")) {
+        const QString type = firstValue(line.parameters, u"TYPE");
+        QString data = line.value;
+        data.remove(u' ');
+        data.remove(u'\t');
+        line.value = QStringLiteral("data:") + mediaTypeOf(line.name, type) +
+                     QStringLiteral(";base64,") + data;
+        dropParameter(line.parameters, u"TYPE");
+    }
+    dropParameter(line.parameters, u"ENCODING");
+    dropParameter(line.parameters, u"CHARSET");
+    return line;
+}
+
+} // namespace
+
+std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
+    if (text.size() > kMaxFileBytes)
+        throw VcardError(QStringLiteral("The contact file is larger than 64 MiB."));
+    const std::vector<ContentLine> lines = VcardLineReader::read(text);
+
+    std::vector<Card> cards;
+    bool open = false;
+    size_t first = 0; // of the card's lines, after its BEGIN
+    int beginLine = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ContentLine &line = lines[i];
+        const int number = int(cards.size()) + 1;
+        if (line.name == u"BEGIN") {
+            if (line.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
+                throw VcardError(QStringLiteral("Line %1 of the contact file begins something "
+                                                "that is not a contact card.")
+                                     .arg(line.lineNumber));
+            if (open)
+                throw cardError(number, beginLine, QStringLiteral("has no END."));
+            if (cards.size() == kMaxCards)
+                throw VcardError(QStringLiteral("The contact file holds more than 20,000 cards."));
+            open = true;
+            first = i + 1;
+            beginLine = line.lineNumber;
+            continue;
+        }
+        if (!open) {
+            throw VcardError(
+                line.name == u"END"
+                    ? QStringLiteral("Line %1 of the contact file ends a card that was never "
+                                     "begun.")
+                          .arg(line.lineNumber)
+                    : QStringLiteral("Line %1 of the contact file is outside a contact card.")
+                          .arg(line.lineNumber));
+        }
+        if (line.name != u"END")
+            continue;
+        if (i - first > kMaxProperties)
+            throw cardError(number, beginLine, QStringLiteral("has more than 1,000 properties."));
+
+        QString version;
+        for (size_t j = first; j < i; ++j)
+            if (lines[j].name == u"VERSION")
+                version = lines[j].value.trimmed();
+        if (version.isEmpty())
+            throw cardError(number, beginLine, QStringLiteral("has no VERSION."));
+        if (version != u"4.0" && version != u"3.0" && version != u"2.1")
+            throw cardError(number, beginLine,
+                            QStringLiteral("is of a vCard version that cannot be read; 2.1, 3.0 "
+                                           "and 4.0 can."));
+        Card card{.vcard = {}, .number = number, .firstLine = beginLine};
+        for (size_t j = first; j < i; ++j) {
+            if (lines[j].name == u"VERSION")
+                continue;
+            VcardProperties::add(card.vcard,
+                                 version == u"4.0" ? lines[j] : modernised(lines[j], number));
+        }
+        cards.push_back(std::move(card));
+        open = false;
+    }
+    if (open)
+        throw cardError(int(cards.size()) + 1, beginLine, QStringLiteral("has no END."));
+    if (cards.empty())
+        throw VcardError(QStringLiteral("The file holds no contact card."));
+    return cards;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ffi/api/vcard/Vcard.h"
+
+#include <QByteArrayView>
+
+#include <vector>
+
+namespace tvmcore {
+
+// Reads contact-card text (vCard 4.0, 3.0 and 2.1) into cards: every field
+// of the card model, every other property kept in order as an extension.
+// 3.0 and 2.1 bare parameters become TYPE values, embedded base64 photos,
+// logos, sounds and keys become data: URIs, quoted-printable values are
+// decoded from UTF-8 or ISO-8859-1. A link to a photo stays a link: nothing
+// is fetched. Throws VcardError naming the card's number and line, never its
+// content, for the whole text: a file is read whole or not at all.
+class VcardParser {
+public:
+    static constexpr qsizetype kMaxFileBytes = 64 * 1024 * 1024;
+    static constexpr size_t kMaxCards = 20000;
+    static constexpr size_t kMaxProperties = 1000;
+
+    struct Card {
+        Vcard vcard;
+        int number = 0;    // from 1, in file order
+        int firstLine = 0; // its BEGIN line
+    };
+
+    static std::vector<Card> parse(QByteArrayView text);
+};
+
+} // namespace tvmcore
