@@ -1,0 +1,8 @@
+#include "controls/TitledBoxHeading.h"
+
+TitledBoxHeading::TitledBoxHeading(const QString &text, QWidget *parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setForegroundRole(QPalette::PlaceholderText);
+    setContentsMargins(12, 8, 12, 8);
+}
