@@ -14,6 +14,10 @@ QColor HorizontalRule::lineColor() const {
     return _color.value_or(ThemeColors::current().borderColor());
 }
 
+QSize HorizontalRule::sizeHint() const {
+    return {0, thickness + 2 * _margin};
+}
+
 void HorizontalRule::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(QRect(0, _margin, width(), thickness), lineColor());

@@ -15,6 +15,7 @@ public:
                             QWidget *parent = nullptr);
 
     QColor lineColor() const;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
