@@ -22,6 +22,9 @@ public:
         layout->setContentsMargins(8, 4, 8, 4);
         layout->addWidget(child, 0, Qt::AlignCenter);
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The selected button's content takes the secondary text colour.
+        if (selected)
+            child->setForegroundRole(QPalette::PlaceholderText);
     }
 
     QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(48, 40)); }

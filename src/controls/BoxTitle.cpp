@@ -1,5 +1,7 @@
 #include "controls/BoxTitle.h"
 
+#include "controls/StartAlignment.h"
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@ BoxTitle::BoxTitle(const QString &title, std::optional<QFont> style, QAbstractBu
     _title->setWordWrap(true);
     if (style)
         _title->setFont(*style);
+    StartAlignment::apply(_title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->addWidget(_title, 1);

@@ -16,7 +16,6 @@ CheckboxLabel::CheckboxLabel(const QString &checkboxKey, const QString &label, b
     _checkbox->setChecked(_value);
     _label->setObjectName(QStringLiteral("label"));
     _label->setTextFormat(Qt::PlainText);
-    _label->setWordWrap(true);
     _label->setFont(TextStyles::bodySmall());
     QPalette p = _label->palette();
     p.setColor(QPalette::WindowText, ThemeColors::current().textSecondary());

@@ -1,5 +1,7 @@
 #include "controls/DetailsText.h"
 
+#include "controls/StartAlignment.h"
+
 #include "colors/TextStyles.h"
 
 DetailsText::DetailsText(const QString &text, std::optional<QColor> color, QWidget *parent)
@@ -7,6 +9,7 @@ DetailsText::DetailsText(const QString &text, std::optional<QColor> color, QWidg
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(TextStyles::monoSmall());
+    StartAlignment::apply(this);
     if (color) {
         QPalette p = palette();
         p.setColor(QPalette::WindowText, *color);

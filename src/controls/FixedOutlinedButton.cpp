@@ -6,8 +6,8 @@ FixedOutlinedButton::FixedOutlinedButton(const QString &text, std::function<void
                                          QWidget *parent)
     : QPushButton(text, parent), _live(bool(onPressed)) {
     setProperty("variant", QStringLiteral("outlined"));
-    // The text sits 2 pixels higher than in the theme's outlined button.
-    setStyleSheet(QStringLiteral("QPushButton { padding-bottom: 8px; padding-top: 4px; }"));
+    // The text sits on a bottom inset of 2 more than the theme's outlined button.
+    setStyleSheet(QStringLiteral("QPushButton { padding: 6px 22px 8px 22px; }"));
     if (_live) {
         setCursor(Qt::PointingHandCursor);
         connect(this, &QPushButton::clicked, this, [onPressed] { onPressed(); });

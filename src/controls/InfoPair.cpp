@@ -1,5 +1,7 @@
 #include "controls/InfoPair.h"
 
+#include "controls/StartAlignment.h"
+
 #include "colors/TextStyles.h"
 
 #include <QHBoxLayout>
@@ -19,6 +21,8 @@ InfoPair::InfoPair(const QString &label, const QString &value, QWidget *trailing
     _value->setForegroundRole(QPalette::PlaceholderText);
     _value->setWordWrap(true);
     _value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StartAlignment::apply(_label);
+    StartAlignment::apply(_value);
 
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "controls/LabeledSwitch.h"
 
+#include "controls/StartAlignment.h"
+
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/SwitchMark.h"
@@ -23,6 +25,7 @@ LabeledSwitch::LabeledSwitch(const QString &label, bool value, std::function<voi
     p.setColor(QPalette::WindowText, ThemeColors::current().textSecondary());
     _label->setPalette(p);
     _label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    StartAlignment::apply(_label);
     _switch->setObjectName(QStringLiteral("switch"));
     _switch->setOn(value);
     setAttribute(Qt::WA_Hover);

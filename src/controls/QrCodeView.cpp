@@ -1,5 +1,7 @@
 #include "controls/QrCodeView.h"
 
+#include "controls/StartAlignment.h"
+
 #include "app/ExceptionMessage.h"
 #include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
@@ -40,6 +42,7 @@ QrCodeView::QrCodeView(const QString &text, QWidget *parent)
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, QColor::fromRgba(errorColor));
         label->setPalette(p);
+        StartAlignment::apply(label);
     }
     _errorHeading->setObjectName(QStringLiteral("heading"));
     _errorHeading->setFont(TextStyles::titleSmall());

@@ -1,5 +1,7 @@
 #include "controls/RadioMenuTile.h"
 
+#include "controls/StartAlignment.h"
+
 #include "colors/TextStyles.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
@@ -29,6 +31,7 @@ RadioMenuTile::RadioMenuTile(const RadioMenuItem &item, int borderRadius, QWidge
     _title->setTextFormat(Qt::PlainText);
     _title->setObjectName(QStringLiteral("title"));
     _title->setFont(TextStyles::bodyMedium());
+    StartAlignment::apply(_title);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 8 + markSlot, 4);

@@ -1,5 +1,7 @@
 #include "controls/ServerCheck.h"
 
+#include "controls/StartAlignment.h"
+
 #include "controls/ControlCatalogue.h"
 #include "controls/ServerCheckDisplay.h"
 #include "l10n/AppLocalizations.h"
@@ -28,6 +30,7 @@ ServerCheck::ServerCheck(const Origin &origin, std::function<void(const SyncStat
     auto *label = new QLabel(controlCatalogue(parent).checkingServer(origin.url), waiting);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    StartAlignment::apply(label);
     auto *row = new QHBoxLayout(waiting);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

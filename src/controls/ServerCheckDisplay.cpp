@@ -1,5 +1,7 @@
 #include "controls/ServerCheckDisplay.h"
 
+#include "controls/StartAlignment.h"
+
 #include "app/ExceptionMessage.h"
 #include "icons/GlyphIcon.h"
 
@@ -15,6 +17,7 @@ ServerCheckDisplay::ServerCheckDisplay(const Origin &origin, const Result<SyncSt
     _name->setObjectName(QStringLiteral("name"));
     _name->setTextFormat(Qt::PlainText);
     _name->setWordWrap(true);
+    StartAlignment::apply(_name);
     // The failure's sentence is there for whoever points at the mark.
     if (result.hasError())
         _mark->setToolTip(getExceptionMessage(result.error()));
