@@ -1,5 +1,7 @@
 #include "controls/AppIconButton.h"
 
+#include "controls/PlainToolTip.h"
+
 #include "app/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
@@ -52,7 +54,7 @@ void AppIconButton::refresh() {
     // A button that does nothing explains nothing and does not invite a click.
     if (isInteractive()) {
         const QString selected = _options.selectedTooltip.value_or(_options.tooltip);
-        setToolTip(_selected ? selected : _options.tooltip);
+        setToolTip(plainToolTip(_selected ? selected : _options.tooltip));
         setCursor(Qt::PointingHandCursor);
     } else {
         setToolTip(QString());

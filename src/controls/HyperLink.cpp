@@ -1,5 +1,7 @@
 #include "controls/HyperLink.h"
 
+#include "controls/PlainToolTip.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -8,7 +10,7 @@ HyperLink::HyperLink(const QString &text, const QString &tooltip, std::optional<
     : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setLayoutDirection(Qt::LeftToRight);
-    setToolTip(tooltip);
+    setToolTip(plainToolTip(tooltip));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     if (style)

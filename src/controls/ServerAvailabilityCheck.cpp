@@ -3,7 +3,7 @@
 #include "controls/BorderBox.h"
 #include "controls/BoxTitle.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/HorizontalRule.h"
+#include "controls/DividerBetweenExtension.h"
 #include "controls/ServerCheck.h"
 #include "controls/ServerCheckDisplay.h"
 #include "l10n/AppLocalizations.h"
@@ -67,12 +67,12 @@ void ServerAvailabilityCheck::showEvent(QShowEvent *event) {
 }
 
 void ServerAvailabilityCheck::rebuild() {
-    for (QWidget *old : _shown)
-        old->deleteLater();
-    _shown.clear();
     _rows.clear();
-    while (QLayoutItem *item = _body->takeAt(0))
+    while (QLayoutItem *item = _body->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
         delete item;
+    }
     // "Try again" is inert while the rows are asking.
     _retry->setEnabled(_result.has_value());
 
@@ -97,19 +97,15 @@ void ServerAvailabilityCheck::rebuild() {
             entries << row;
         }
     }
-    for (int i = 0; i < entries.size(); ++i) {
-        if (i > 0) {
-            auto *rule = new HorizontalRule(0);
-            _body->addWidget(rule);
-            _shown << rule;
-        }
+    QList<QWidget *> insets;
+    for (QWidget *entry : entries) {
         auto *inset = new QWidget;
         auto *insetLayout = new QVBoxLayout(inset);
         insetLayout->setContentsMargins(12, 12, 12, 12);
-        insetLayout->addWidget(entries[i]);
-        _body->addWidget(inset);
-        _shown << inset;
+        insetLayout->addWidget(entry);
+        insets << inset;
     }
+    DividerBetweenExtension::withDividerBetween(_body, insets);
 }
 
 void ServerAvailabilityCheck::startRound() {

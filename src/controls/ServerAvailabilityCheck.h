@@ -62,5 +62,4 @@ private:
     QPushButton *_retry;
     QVBoxLayout *_body;
     QList<ServerCheck *> _rows;
-    QList<QWidget *> _shown;
 };

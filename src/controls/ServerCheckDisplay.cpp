@@ -1,5 +1,7 @@
 #include "controls/ServerCheckDisplay.h"
 
+#include "controls/PlainToolTip.h"
+
 #include "controls/StartAlignment.h"
 
 #include "app/ExceptionMessage.h"
@@ -20,7 +22,7 @@ ServerCheckDisplay::ServerCheckDisplay(const Origin &origin, const Result<SyncSt
     StartAlignment::apply(_name);
     // The failure's sentence is there for whoever points at the mark.
     if (result.hasError())
-        _mark->setToolTip(getExceptionMessage(result.error()));
+        _mark->setToolTip(plainToolTip(getExceptionMessage(result.error())));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

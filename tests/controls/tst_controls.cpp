@@ -5,10 +5,12 @@
 #include "UserTestSupport.h"
 
 #include "app/IconFont.h"
+#include "app/PackageData.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/Themes.h"
 #include "controls/AppIconButton.h"
+#include "controls/AppInfo.h"
 #include "controls/AppMenu.h"
 #include "controls/AppToggleButton.h"
 #include "controls/CheckboxLabel.h"
@@ -19,6 +21,7 @@
 #include "controls/IconPopupMenu.h"
 #include "controls/InfoPairCopyable.h"
 #include "controls/LabeledSwitch.h"
+#include "controls/PlainToolTip.h"
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuTile.h"
 #include "controls/RevealIcon.h"
@@ -44,6 +47,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -110,7 +114,12 @@ class ControlsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppTheme::apply(QStringLiteral("light"), Themes::lightTheme()); }
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        PackageData::instance().initialize({QStringLiteral("Tolven Marrisca"),
+                                            QStringLiteral("tolven-marrisca"),
+                                            QStringLiteral("1.2.3"), QStringLiteral("45")});
+    }
 
     // --- buttons ----------------------------------------------------------
 
@@ -404,6 +413,26 @@ private Q_SLOTS:
         QCOMPARE(RevealIcon(false).codePoint(), char32_t(0xE5CF));
 
         QCOMPARE(TagChip(QStringLiteral("<b>work</b>")).textFormat(), Qt::PlainText);
+
+        // Tooltips that look like markup are shown literally.
+        AppIconButton::Options options;
+        options.icon = 0xE88E;
+        options.tooltip = QStringLiteral("<b>Office</b> & co");
+        options.onPressed = [] {};
+        AppIconButton button(options);
+        QTextDocument shown;
+        shown.setHtml(button.toolTip());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("<b>Office</b> & co"));
+        QCOMPARE(plainToolTip(QStringLiteral("Open")), QStringLiteral("Open"));
+    }
+
+    void appInfoNamesTheApplication() {
+        AppInfo unnamed(true);
+        QCOMPARE(unnamed.nameLabel()->text(), QStringLiteral("Tolven Marrisca"));
+        QCOMPARE(unnamed.versionLabel()->text(), QStringLiteral("1.2.3 (build 45)"));
+        AppInfo named(false, QStringLiteral("<i>Other</i>"));
+        QCOMPARE(named.nameLabel()->text(), QStringLiteral("<i>Other</i>"));
+        QCOMPARE(named.nameLabel()->textFormat(), Qt::PlainText);
     }
 
     void infoPairCopyableCopiesTheFullValue() {
