@@ -101,6 +101,11 @@ FormCell::FormCell(Options options, QWidget *parent)
     }
 }
 
+FormCell::~FormCell() {
+    // The children's focus moves while they go; this cell no longer listens.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 QString FormCell::labelText() const {
     if (!_options.label)
         return {};

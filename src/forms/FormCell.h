@@ -59,6 +59,7 @@ public:
     };
 
     explicit FormCell(Options options, QWidget *parent = nullptr);
+    ~FormCell() override;
 
     const QString &name() const { return _options.name; }
     bool isReadOnly() const { return _options.readOnly; }
