@@ -6,9 +6,11 @@
 
 #include <QAbstractTextDocumentLayout>
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QTextOption>
 #include <algorithm>
 
 MultilineTextField::MultilineTextField(Options options, QWidget *parent)
@@ -54,6 +56,7 @@ MultilineTextField::MultilineTextField(Options options, QWidget *parent)
     connect(_field, &FormField::valueRestored, this,
             [this](const QVariant &value) { _editor->setPlainText(value.toString()); });
     setObscured(_options.obscureText);
+    alignToStart();
     fitHeight();
     if (_options.formKey && _options.formKey->currentForm())
         _options.formKey->currentForm()->registerField(_field);
@@ -83,6 +86,21 @@ void MultilineTextField::fitHeight() {
     const int lines =
         _obscured ? 1 : std::max({1, laidOut, int(_editor->document()->blockCount())});
     setFixedHeight(lines * line + 4);
+}
+
+void MultilineTextField::alignToStart() {
+    const Qt::Alignment start =
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    QTextOption option = _editor->document()->defaultTextOption();
+    option.setAlignment(start);
+    _editor->document()->setDefaultTextOption(option);
+    _mask->setAlignment(start | Qt::AlignVCenter);
+}
+
+void MultilineTextField::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToStart();
 }
 
 void MultilineTextField::showEvent(QShowEvent *event) {

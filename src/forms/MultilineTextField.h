@@ -41,9 +41,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fitHeight();
+    void alignToStart();
 
     Options _options;
     FormField *_field;

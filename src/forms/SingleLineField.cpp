@@ -4,6 +4,7 @@
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 
+#include <QEvent>
 #include <QValidator>
 
 SingleLineField::SingleLineField(Options options, QWidget *parent)
@@ -14,6 +15,8 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
     setFrame(false);
     setFont(TextStyles::textFieldStyle(_options.monospace));
     setText(_options.initialValue.value_or(QString()));
+    // A long value shows its beginning.
+    setCursorPosition(0);
     setPlaceholderText(_options.hint.value_or(QString()));
     setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
@@ -25,6 +28,7 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
     setPalette(p);
     if (_options.textDirection)
         setLayoutDirection(*_options.textDirection);
+    alignToStart();
     if (_options.obscureText)
         setEchoMode(QLineEdit::Password);
     if (_options.inputFormatter) {
@@ -58,6 +62,17 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
 SingleLineField::~SingleLineField() {
     if (_options.formKey && _options.formKey->currentForm())
         _options.formKey->currentForm()->unregisterField(_field);
+}
+
+void SingleLineField::alignToStart() {
+    setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                 Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void SingleLineField::changeEvent(QEvent *event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToStart();
 }
 
 void SingleLineField::showEvent(QShowEvent *event) {

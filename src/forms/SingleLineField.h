@@ -46,8 +46,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The text starts at the start edge of the page, whatever its own direction.
+    void alignToStart();
+
     Options _options;
     FormField *_field;
     bool _shownOnce = false;

@@ -42,11 +42,20 @@
 #include "controls/ViewToggleIcon.h"
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCell.h"
+#include "forms/FormKey.h"
+#include "forms/FormWidget.h"
+#include "forms/MultiLineFormCell.h"
+#include "forms/NameFormCell.h"
+#include "forms/TextFormCell.h"
+#include "forms/TitleFormCell.h"
 #include "icons/AppTheme.h"
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizationsScope.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -261,6 +270,114 @@ QWidget *servers() {
     return column({shown, waiting});
 }
 
+// A form of stacked cells, editing: a name cell with its availability mark
+// and an error, a website cell and a note.
+class EditForm : public FormWidget<QString> {
+public:
+    explicit EditForm(FormKey *key)
+        : FormWidget(options(key), std::nullopt,
+                     [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; }) {
+        TitleFormCell::TitleOptions title;
+        title.name = QStringLiteral("title");
+        title.title = sample("Login details", "تفاصيل تسجيل الدخول");
+        title.cellDecoration.first = true;
+        cellsLayout()->addWidget(new TitleFormCell(title));
+        NameFormCell::NameOptions name;
+        name.formKey = key;
+        name.label = sample("Name", "الاسم");
+        name.initialValue = QStringLiteral("   ");
+        name.validator = [this](const QVariant &v) { return nameValidator(v); };
+        name.checkAvailability = [](QString) -> QCoro::Task<bool> { co_return false; };
+        cellsLayout()->addWidget(new NameFormCell(name));
+        TextFormCell::TextOptions site;
+        site.name = QStringLiteral("website");
+        site.formKey = key;
+        site.label = sample("Website", "الموقع");
+        site.optional = true;
+        site.hint = QStringLiteral("https://");
+        cellsLayout()->addWidget(new TextFormCell(site));
+        MultiLineFormCell::MultiLineOptions note;
+        note.name = QStringLiteral("comment");
+        note.formKey = key;
+        note.label = sample("Comment", "تعليق");
+        note.optional = true;
+        note.initialValue = QStringLiteral("First line of the comment\nand a second one");
+        note.cellDecoration.last = true;
+        cellsLayout()->addWidget(new MultiLineFormCell(note));
+    }
+
+private:
+    static Options options(FormKey *key) {
+        Options o;
+        o.formKey = key;
+        o.showActions = true;
+        o.onCancel = [] {};
+        return o;
+    }
+    QCoro::Task<QString> getFormDataType(FormData) override { co_return QString(); }
+};
+
+// The same shape read-only: values offered for copying.
+class ViewForm : public FormWidget<QString> {
+public:
+    explicit ViewForm(FormKey *key)
+        : FormWidget(options(key), std::nullopt,
+                     [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; }) {
+        const QList<std::pair<QString, QString>> rows{
+            {sample("Username", "اسم المستخدم"), QStringLiteral("alice@example.com")},
+            {QStringLiteral("Website"),
+             QStringLiteral("https://accounts.example.com/a/very/long/path/that/scrolls/sideways")},
+            {QStringLiteral("<b>Markup label</b>"), QStringLiteral("<i>shown as text</i>")}};
+        for (int i = 0; i < rows.size(); ++i) {
+            TextFormCell::TextOptions cell;
+            cell.name = QStringLiteral("row%1").arg(i);
+            cell.fieldKey = cell.name;
+            cell.formKey = key;
+            cell.label = rows[i].first;
+            cell.initialValue = rows[i].second;
+            cell.readOnly = true;
+            cell.cellDecoration.first = i == 0;
+            cell.cellDecoration.last = i == rows.size() - 1;
+            cellsLayout()->addWidget(new TextFormCell(cell));
+        }
+    }
+
+private:
+    static Options options(FormKey *key) {
+        Options o;
+        o.formKey = key;
+        o.readOnly = true;
+        return o;
+    }
+    QCoro::Task<QString> getFormDataType(FormData) override { co_return QString(); }
+};
+
+FormKey editKey;
+FormKey viewKey;
+
+QWidget *forms(int width) {
+    auto *edit = new EditForm(&editKey);
+    auto *view = new ViewForm(&viewKey);
+    // Submitting the empty name shows the form's error beside the label.
+    QTimer::singleShot(0, edit, [edit] { edit->onTextFieldSubmitted(); });
+    QTimer::singleShot(0, view, [view] {
+        if (auto *cell = view->findChild<FormCell *>()) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(cell, &enter);
+        }
+    });
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(24);
+    grid->addWidget(section(QStringLiteral("Editing"), edit), 0, 0, Qt::AlignTop);
+    grid->addWidget(section(QStringLiteral("Viewing"), view), width >= 1200 ? 0 : 1,
+                    width >= 1200 ? 1 : 0, Qt::AlignTop);
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
 QWidget *gallery(int width) {
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
@@ -298,7 +415,8 @@ int main(int argc, char **argv) {
                        {"language", "interface language", "code", "en"},
                        {"width", "window width", "pixels", "767"},
                        {"out", "picture to write", "file"},
-                       {"menu", "also open a popup menu"}});
+                       {"menu", "also open a popup menu"},
+                       {"page", "controls or forms", "page", "controls"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();
@@ -325,8 +443,11 @@ int main(int argc, char **argv) {
     window.setWindowTitle(QStringLiteral("Controls"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *scope = new AppLocalizationsScope(parser.value("language"),
-                                            [width](QWidget *) { return gallery(width); });
+    const bool formsPage = parser.value("page") == QLatin1String("forms");
+    auto *scope =
+        new AppLocalizationsScope(parser.value("language"), [width, formsPage](QWidget *) {
+            return formsPage ? forms(width) : gallery(width);
+        });
     layout->addWidget(scope);
     window.resize(width, 400);
     window.show();

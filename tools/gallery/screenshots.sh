@@ -17,5 +17,12 @@ for width in 767 1200; do
   done
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" \
     --theme dark --language ar --width "$width" --menu --out "$out/controls-dark-ar-$width.png"
+  # A form of stacked cells: editing with an error, viewing with the copy button.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page forms \
+      --theme "$theme" --width "$width" --out "$out/forms-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page forms \
+    --theme dark --language ar --width "$width" --out "$out/forms-dark-ar-$width.png"
 done
 echo "pictures in $out"
