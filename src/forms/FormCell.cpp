@@ -83,22 +83,9 @@ FormCell::FormCell(Options options, QWidget *parent)
     }
     connect(qApp, &QApplication::focusChanged, this, &FormCell::focusChanged);
 
-    if (!_options.hideCopyButton && _options.readOnly && fieldValue()) {
-        _copy = new QPushButton(controlCatalogue(parent).copy(), this);
-        _copy->setObjectName(QStringLiteral("copy-button"));
-        _copy->setProperty("variant", QStringLiteral("text"));
-        _copy->setCursor(Qt::PointingHandCursor);
-        _copy->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; border-radius: 16px; }")
-                .arg(ThemeColors::current().surface1().name(QColor::HexArgb)));
-        _copyOpacity = new QGraphicsOpacityEffect(_copy);
-        _copyOpacity->setOpacity(0.0);
-        _copy->setGraphicsEffect(_copyOpacity);
-        _copyFade = new QPropertyAnimation(_copyOpacity, "opacity", this);
-        _copyFade->setDuration(copyFadeMilliseconds);
-        connect(_copy, &QPushButton::clicked, this, &FormCell::copy);
-        _copy->raise();
-    }
+    // The button itself is made on the first hover or request: a form of
+    // many read-only cells is built without one per cell.
+    _offersCopy = !_options.hideCopyButton && _options.readOnly && fieldValue().has_value();
 }
 
 FormCell::~FormCell() {
@@ -130,6 +117,28 @@ std::optional<QString> FormCell::fieldValue() const {
     return field->value().toString();
 }
 
+QPushButton *FormCell::copyButton() {
+    if (!_offersCopy || _copy)
+        return _copy;
+    _copy = new QPushButton(controlCatalogue(this).copy(), this);
+    _copy->setObjectName(QStringLiteral("copy-button"));
+    _copy->setProperty("variant", QStringLiteral("text"));
+    _copy->setCursor(Qt::PointingHandCursor);
+    _copy->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border-radius: 16px; }")
+            .arg(ThemeColors::current().surface1().name(QColor::HexArgb)));
+    _copyOpacity = new QGraphicsOpacityEffect(_copy);
+    _copyOpacity->setOpacity(0.0);
+    _copy->setGraphicsEffect(_copyOpacity);
+    _copyFade = new QPropertyAnimation(_copyOpacity, "opacity", this);
+    _copyFade->setDuration(copyFadeMilliseconds);
+    connect(_copy, &QPushButton::clicked, this, &FormCell::copy);
+    placeCopyButton();
+    _copy->show();
+    _copy->raise();
+    return _copy;
+}
+
 qreal FormCell::copyOpacity() const {
     return _copyOpacity ? _copyOpacity->opacity() : 0.0;
 }
@@ -149,7 +158,7 @@ void FormCell::setHovered(bool hovered) {
     if (_hovered == hovered)
         return;
     _hovered = hovered;
-    if (!_copyFade)
+    if (!copyButton())
         return;
     _copyFade->stop();
     _copyFade->setStartValue(_copyOpacity->opacity());

@@ -76,7 +76,7 @@ public:
     FormCellDecoration *decoration() const { return _decoration; }
     QWidget *trailing() const { return _trailing; }
     // Null when the cell offers none.
-    QPushButton *copyButton() const { return _copy; }
+    QPushButton *copyButton();
     // The copy button's opacity now (it fades over 300 ms).
     qreal copyOpacity() const;
     // The label text with its optional suffix.
@@ -102,6 +102,7 @@ private:
     QPushButton *_copy = nullptr;
     QGraphicsOpacityEffect *_copyOpacity = nullptr;
     QPropertyAnimation *_copyFade = nullptr;
+    bool _offersCopy = false;
     bool _focused = false;
     bool _hovered = false;
 };

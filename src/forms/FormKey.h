@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPointer>
+#include "forms/FormBuilderForm.h"
 
-class FormBuilderForm;
+#include <QPointer>
 
 // Reaches the form-builder form a form builds, from cells and from hosts
 // outside it. Keys that several screens share are process-wide objects; the

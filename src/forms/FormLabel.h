@@ -22,15 +22,17 @@ public:
     void setErrorText(const std::optional<QString> &errorText);
     void setFocused(bool focused);
     QLabel *label() const { return _label; }
+    // Null until the first error.
     QLabel *errorChip() const { return _chip; }
     // The colour the label is drawn in now.
     QColor labelColor() const;
 
 private:
     void restyle();
+    void makeChip();
 
     QLabel *_label;
-    QLabel *_chip;
+    QLabel *_chip = nullptr;
     bool _dim;
     bool _focused = false;
     std::optional<QString> _error;

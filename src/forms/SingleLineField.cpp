@@ -18,9 +18,9 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
     // A long value shows its beginning.
     setCursorPosition(0);
     setPlaceholderText(_options.hint.value_or(QString()));
-    setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette p = palette();
+    // The cell draws the frame and the fill.
+    p.setColor(QPalette::Base, Qt::transparent);
     if (_options.color)
         p.setColor(QPalette::Text, *_options.color);
     if (_options.hintColor)
