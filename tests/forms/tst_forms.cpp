@@ -459,8 +459,8 @@ private Q_SLOTS:
         FormCell cell(options);
         if (!label) {
             QVERIFY(!cell.formLabel());
-            // The field alone: no gap above it.
-            QCOMPARE(cell.field()->parentWidget()->layout()->contentsMargins().top(), 2 + 0);
+            // The field alone, without the gap: the frame's 2 and the padding's 8 each side.
+            QCOMPARE(cell.sizeHint().height(), cell.field()->sizeHint().height() + 2 * (2 + 8));
             return;
         }
         QTEST(cell.formLabel()->label()->text(), "shown");
