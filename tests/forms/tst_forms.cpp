@@ -64,6 +64,8 @@ class TwoFieldForm : public FormWidget<TestRecord> {
 public:
     bool stateValid = true;
     bool validateRan = false;
+    // Outlives the form, for a test that deletes it.
+    bool *validated = nullptr;
     Validators stateValidators;
 
     TwoFieldForm(Options options, SubmitHandler onSubmit, QWidget *parent = nullptr)
@@ -91,6 +93,8 @@ public:
 
     QCoro::Task<bool> validate() override {
         validateRan = true;
+        if (validated)
+            *validated = true;
         co_return stateValid;
     }
     Validators getStateValidators() override { return stateValidators; }
@@ -382,6 +386,7 @@ private Q_SLOTS:
                 ownerRan = true;
                 co_return true;
             });
+        form->validated = &validated;
         type(form, QStringLiteral("name-input"), QStringLiteral("a"));
         const auto probe = tvmtest::probe(form->submit());
         QTRY_COMPARE(held->promises.size(), size_t(1));
@@ -390,6 +395,7 @@ private Q_SLOTS:
         QTRY_VERIFY(probe->done);
         QVERIFY(!*probe->value);
         QVERIFY(!ownerRan);
+        QVERIFY(!validated);
     }
 
     void nameTakenHints() {
