@@ -381,6 +381,7 @@ private Q_SLOTS:
                                            co_return text;
                                        });
         bool ownerRan = false;
+        bool validated = false;
         auto *form =
             new TwoFieldForm(options, [&ownerRan](TestRecord) -> QCoro::Task<std::optional<bool>> {
                 ownerRan = true;
