@@ -18,6 +18,7 @@
 #include "controls/DropDown.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/HorizontalRule.h"
+#include "controls/HyperLink.h"
 #include "controls/IconPopupMenu.h"
 #include "controls/InfoPairCopyable.h"
 #include "controls/LabeledSwitch.h"
@@ -424,6 +425,22 @@ private Q_SLOTS:
         shown.setHtml(button.toolTip());
         QCOMPARE(shown.toPlainText(), QStringLiteral("<b>Office</b> & co"));
         QCOMPARE(plainToolTip(QStringLiteral("Open")), QStringLiteral("Open"));
+    }
+
+    void hyperLinkUnderlinesAndClicks() {
+        HyperLink link(QStringLiteral("<a href='x'>https://example.com</a>"),
+                       QStringLiteral("Open"));
+        link.show();
+        QSignalSpy clicked(&link, &HyperLink::clicked);
+        QCOMPARE(link.textFormat(), Qt::PlainText);
+        QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(!link.font().underline());
+        hover(&link, true);
+        QVERIFY(link.font().underline());
+        hover(&link, false);
+        QVERIFY(!link.font().underline());
+        QTest::mouseClick(&link, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void appInfoNamesTheApplication() {
