@@ -296,6 +296,24 @@ private Q_SLOTS:
         QVERIFY(!form.isOptionalFieldEmpty(std::nullopt));
     }
 
+    void enterSubmitsAndKeepsTheFocus() {
+        int submitted = 0;
+        FormWidgetState::Options options;
+        options.formKey = &_key;
+        TwoFieldForm form(options, [&submitted](TestRecord) -> QCoro::Task<std::optional<bool>> {
+            ++submitted;
+            co_return true;
+        });
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        type(&form, QStringLiteral("name-input"), QStringLiteral("a"));
+        auto *field = tvmtest::byKey<QLineEdit>(&form, QStringLiteral("name-input"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(submitted, 1);
+        QVERIFY(field->hasFocus());
+    }
+
     void stateValidatorReplacesTheHosts() {
         int hostRuns = 0;
         FormWidgetState::Options options;
