@@ -16,6 +16,10 @@ QFont TextStyles::titleMedium() {
     return scaled(16, QFont::Medium, 0.15);
 }
 
+QFont TextStyles::titleSmall() {
+    return scaled(14, QFont::Medium, 0.1);
+}
+
 QFont TextStyles::bodyMedium() {
     return scaled(14, QFont::Normal, 0.25);
 }

@@ -8,6 +8,7 @@
 class TextStyles {
 public:
     static QFont titleMedium();
+    static QFont titleSmall();
     static QFont bodyMedium();
     static QFont bodySmall();
 

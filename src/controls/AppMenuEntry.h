@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// One entry of a popup menu: its control key, its icon and label, and the
+// value the menu answers when the entry is chosen.
+struct AppMenuEntry {
+    QString key;
+    QString text;
+    std::optional<char32_t> icon;
+    QVariant value;
+    bool enabled = true;
+};

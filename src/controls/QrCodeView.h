@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+class QStackedLayout;
+
+// The QR code of a text, drawn by the core library. It asks once per text: a
+// repeated setText with the same text keeps what it has. While asking it
+// shows a spinner; bytes that are not an image, no bytes or a failed call
+// show the error view (control key "qrCodeLoadError").
+class QrCodeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit QrCodeView(const QString &text, QWidget *parent = nullptr);
+
+    const QString &text() const { return _text; }
+    void setText(const QString &text);
+
+    // The decoded picture, null until one arrived.
+    const QImage &image() const { return _image; }
+    bool isLoading() const;
+    // The message under the error heading, empty while there is none.
+    QString errorMessage() const;
+
+signals:
+    // The request for the current text ended, with a picture or an error.
+    void loaded();
+
+private:
+    QCoro::Task<void> load(QString text, quint64 request);
+    void showImage(const QImage &image);
+    void showError(const QString &message);
+
+    QString _text;
+    QImage _image;
+    quint64 _requests = 0;
+    QStackedLayout *_stack;
+    QWidget *_loading;
+    QLabel *_picture;
+    QWidget *_error;
+    QLabel *_errorHeading;
+    QLabel *_errorMessage;
+};

@@ -1,0 +1,218 @@
+#include "forms/FormCell.h"
+
+#include "colors/ThemeColors.h"
+#include "controls/AppMenu.h"
+#include "controls/ControlCatalogue.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCellDecoration.h"
+#include "forms/FormField.h"
+#include "forms/FormKey.h"
+#include "forms/FormLabel.h"
+#include "helpers/AppClipboard.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QCoro::Task<void> openCellMenu(QPointer<QWidget> cell, QList<PopupMenuCallback> items,
+                               QRect anchor) {
+    std::optional<QVariant> chosen =
+        co_await AppMenu::show(cell, PopupMenuCallback::entries(items), anchor);
+    PopupMenuCallback::run(items, chosen);
+}
+} // namespace
+
+FormCell::FormCell(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)),
+      _decoration(new FormCellDecoration(_options.cellDecoration, _options.decorationPadding,
+                                         _options.color, this)) {
+    if (!_options.key.isEmpty())
+        setObjectName(_options.key);
+    setAttribute(Qt::WA_Hover);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_decoration);
+
+    _field = _options.fieldBuilder ? _options.fieldBuilder(this) : new QWidget;
+    if (_options.trailingBuilder)
+        _trailing = _options.trailingBuilder(this, _field);
+
+    QMargins content = _options.contentPadding.value_or(QMargins(0, 8, 0, 8));
+    if (!_options.fixedPadding && (!_trailing || layoutDirection() == Qt::RightToLeft))
+        content.setRight(12);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(content);
+    column->setSpacing(0);
+    const QString label = labelText();
+    if (_options.label) {
+        const bool padded = _options.decorationPadding == QMargins();
+        _label = new FormLabel(label, padded, _options.dimLabel);
+        _label->setErrorText(_options.errorText);
+        column->addWidget(_label);
+        column->addSpacing(4);
+    }
+    column->addWidget(_field);
+
+    auto *row = new QGridLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setHorizontalSpacing(0);
+    row->addLayout(column, 0, 0);
+    row->setColumnStretch(0, 1);
+    if (_trailing)
+        row->addWidget(_trailing, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    static_cast<QVBoxLayout *>(_decoration->contentLayout())->addLayout(row);
+
+    if (_field->focusPolicy() != Qt::NoFocus) {
+        setFocusProxy(_field);
+        if (_options.skipTraversal)
+            _field->setFocusPolicy(Qt::ClickFocus);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &FormCell::focusChanged);
+
+    // The button itself is made on the first hover or request: a form of
+    // many read-only cells is built without one per cell.
+    _offersCopy = !_options.hideCopyButton && _options.readOnly && fieldValue().has_value();
+}
+
+FormCell::~FormCell() {
+    // The children's focus moves while they go; this cell no longer listens.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QString FormCell::labelText() const {
+    if (!_options.label)
+        return {};
+    if (!_options.readOnly && _options.optional)
+        return *_options.label + QLatin1Char(' ') + controlCatalogue(this).optionalSuffix();
+    return *_options.label;
+}
+
+void FormCell::setErrorText(const std::optional<QString> &errorText) {
+    _options.errorText = errorText;
+    if (_label)
+        _label->setErrorText(errorText);
+}
+
+std::optional<QString> FormCell::fieldValue() const {
+    if (_options.getValue)
+        return _options.getValue();
+    FormBuilderForm *form = _options.formKey ? _options.formKey->currentForm() : nullptr;
+    FormField *field = form ? form->field(_options.name) : nullptr;
+    if (!field || field->value().typeId() != QMetaType::QString)
+        return std::nullopt;
+    return field->value().toString();
+}
+
+QPushButton *FormCell::copyButton() {
+    if (!_offersCopy || _copy)
+        return _copy;
+    _copy = new QPushButton(controlCatalogue(this).copy(), this);
+    _copy->setObjectName(QStringLiteral("copy-button"));
+    _copy->setProperty("variant", QStringLiteral("text"));
+    _copy->setCursor(Qt::PointingHandCursor);
+    _copy->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border-radius: 16px; }")
+            .arg(ThemeColors::current().surface1().name(QColor::HexArgb)));
+    _copyOpacity = new QGraphicsOpacityEffect(_copy);
+    _copyOpacity->setOpacity(0.0);
+    _copy->setGraphicsEffect(_copyOpacity);
+    _copyFade = new QPropertyAnimation(_copyOpacity, "opacity", this);
+    _copyFade->setDuration(copyFadeMilliseconds);
+    connect(_copy, &QPushButton::clicked, this, &FormCell::copy);
+    placeCopyButton();
+    _copy->show();
+    _copy->raise();
+    return _copy;
+}
+
+qreal FormCell::copyOpacity() const {
+    return _copyOpacity ? _copyOpacity->opacity() : 0.0;
+}
+
+void FormCell::focusChanged() {
+    QWidget *now = QApplication::focusWidget();
+    const bool focused = now && (now == this || isAncestorOf(now));
+    if (focused == _focused)
+        return;
+    _focused = focused;
+    _decoration->setFocused(focused);
+    if (_label)
+        _label->setFocused(focused);
+}
+
+void FormCell::setHovered(bool hovered) {
+    if (_hovered == hovered)
+        return;
+    _hovered = hovered;
+    if (!copyButton())
+        return;
+    _copyFade->stop();
+    _copyFade->setStartValue(_copyOpacity->opacity());
+    _copyFade->setEndValue(hovered ? 1.0 : 0.0);
+    _copyFade->start();
+}
+
+void FormCell::enterEvent(QEnterEvent *event) {
+    QWidget::enterEvent(event);
+    setHovered(true);
+}
+
+void FormCell::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    setHovered(false);
+}
+
+void FormCell::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return QWidget::mouseReleaseEvent(event);
+    if (_options.readOnly) {
+        if (_options.onTap)
+            _options.onTap();
+        if (!_options.readOnlyPopupMenuItems.isEmpty())
+            detached(openCellMenu(this, _options.readOnlyPopupMenuItems,
+                                  AppMenu::positionForOffset(this, event->position().toPoint())),
+                     QStringLiteral("cell menu"));
+        return;
+    }
+    if (focusProxy())
+        focusProxy()->setFocus(Qt::MouseFocusReason);
+    if (_options.onTap)
+        _options.onTap();
+}
+
+void FormCell::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeCopyButton();
+}
+
+void FormCell::placeCopyButton() {
+    if (!_copy)
+        return;
+    const QSize size = _copy->sizeHint();
+    const int x = layoutDirection() == Qt::RightToLeft ? 12 : width() - 12 - size.width();
+    _copy->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void FormCell::copy() {
+    const std::optional<QString> value = fieldValue();
+    if (!value)
+        return;
+    int64_t seconds = ClipboardTimeout::defaultSeconds;
+    if (User *user = UserScope::of(this))
+        seconds = user->preferences().security().clipboardTimeout().seconds();
+    AppClipboard::instance().setTextTimeout(*value, int(seconds), this);
+}

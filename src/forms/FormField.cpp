@@ -1,0 +1,43 @@
+#include "forms/FormField.h"
+
+#include <QWidget>
+
+FormField::FormField(QString name, QVariant initialValue, QObject *parent)
+    : QObject(parent), _name(std::move(name)), _initialValue(initialValue),
+      _value(std::move(initialValue)) {}
+
+QVariant FormField::transformedValue() const {
+    return _transformer ? _transformer(_savedValue) : _savedValue;
+}
+
+void FormField::didChange(const QVariant &value) {
+    _value = value;
+    emit valueChanged(_value);
+}
+
+void FormField::restore(const QVariant &value) {
+    _value = value;
+    emit valueRestored(_value);
+}
+
+bool FormField::validate(bool clearForcedError) {
+    if (clearForcedError)
+        _forcedError.reset();
+    _errorText = _forcedError;
+    if (!_errorText && _validator)
+        _errorText = _validator(_value);
+    return !_errorText.has_value();
+}
+
+void FormField::invalidate(const QString &errorText) {
+    _forcedError = errorText;
+    _errorText = errorText;
+}
+
+void FormField::setFocusTarget(QWidget *widget) {
+    _focusTarget = widget;
+}
+
+QWidget *FormField::focusTarget() const {
+    return _focusTarget.data();
+}

@@ -1,0 +1,216 @@
+#include "forms/FormWidgetState.h"
+
+#include "controls/ControlCatalogue.h"
+#include "controls/FixedOutlinedButton.h"
+#include "forms/FormActions.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCell.h"
+#include "forms/FormField.h"
+#include "forms/FormKey.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+// Lets the next submission start once this one ends, however it ends.
+struct SubmissionGuard {
+    QPointer<FormWidgetState> state;
+    bool *flag;
+    ~SubmissionGuard() {
+        if (state)
+            *flag = false;
+    }
+};
+} // namespace
+
+FormWidgetState::FormWidgetState(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)),
+      _form(new FormBuilderForm(_options.clearValueOnUnregister, this)), _cells(new QVBoxLayout) {
+    if (!_options.formKey)
+        throw std::invalid_argument("A form needs a form key");
+    _options.formKey->attach(_form);
+    if (_options.key)
+        _options.key->attach(this);
+    _cells->setContentsMargins(0, 0, 0, 0);
+    _cells->setSpacing(0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(_cells);
+    for (QWidget *child : _options.children)
+        column->addWidget(child);
+    if (_options.showActions)
+        column->addWidget(formActions());
+    connect(this, &FormWidgetState::errorsChanged, this, &FormWidgetState::showErrorsInCells);
+}
+
+FormWidgetState::~FormWidgetState() = default;
+
+void FormWidgetState::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (_shownOnce)
+        return;
+    _shownOnce = true;
+    if (!_options.autofocusField)
+        return;
+    if (FormField *field = _form->field(*_options.autofocusField))
+        if (QWidget *target = field->focusTarget())
+            target->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<bool> FormWidgetState::submit() {
+    // A second Enter while the first submission waits would save twice.
+    if (_submitting)
+        co_return false;
+    _submitting = true;
+    QPointer<FormWidgetState> self(this);
+    SubmissionGuard guard{self, &_submitting};
+
+    clearErrors();
+    _form->save();
+    const bool fieldsValid = _form->validate();
+    const FormData data = getFormData();
+
+    bool extraValid = true;
+    const Validators validators = getExtraValidators();
+    for (const auto &[name, value] : data) {
+        const auto found = validators.constFind(name);
+        if (found == validators.cend())
+            continue;
+        const AsyncValidator validator = *found;
+        std::optional<QString> message = co_await validator(value);
+        if (!self)
+            co_return false;
+        if (!message)
+            continue;
+        extraValid = false;
+        // A message is kept only when the cells themselves passed, so it
+        // never hides the cells' own messages.
+        if (!fieldsValid)
+            continue;
+        _errors.set(name, *message);
+        if (FormField *field = _form->field(name)) {
+            field->invalidate(QString());
+            field->validate(false);
+        }
+    }
+    emit errorsChanged();
+
+    const bool stateValid = co_await validate();
+    if (!self)
+        co_return false;
+    emit errorsChanged();
+    if (!fieldsValid || !extraValid || !stateValid)
+        co_return false;
+    std::optional<bool> answer = co_await submitRecord(data);
+    co_return answer.value_or(false);
+}
+
+void FormWidgetState::onTextFieldSubmitted() {
+    detached(submit(), QStringLiteral("form submit"));
+}
+
+QCoro::Task<bool> FormWidgetState::validate() {
+    co_return true;
+}
+
+FormWidgetState::Validators FormWidgetState::getStateValidators() {
+    return {};
+}
+
+FormWidgetState::Validators FormWidgetState::getExtraValidators() {
+    Validators merged = _options.extraValidators;
+    const Validators own = getStateValidators();
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
+
+FormWidgetState::FormData FormWidgetState::getFormData() const {
+    FormData data;
+    for (const auto &[name, value] : _form->values())
+        data.append({name, value.isNull() ? QVariant(QString()) : value});
+    return data;
+}
+
+QVariant FormWidgetState::dataValue(const FormData &data, const QString &field) {
+    for (const auto &[name, value] : data)
+        if (name == field)
+            return value;
+    return {};
+}
+
+void FormWidgetState::clearErrors() {
+    _errors.clear();
+    emit errorsChanged();
+}
+
+std::optional<QString> FormWidgetState::requiredValidator(const QString &field,
+                                                          const QVariant &value) {
+    if (!value.isNull() && !value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    _errors.set(field, controlCatalogue(this).isRequired());
+    emit errorsChanged();
+    return QString();
+}
+
+std::optional<QString> FormWidgetState::nameValidator(const QVariant &value) {
+    if (std::optional<QString> missing = requiredValidator(QStringLiteral("name"), value))
+        return missing;
+    if (_nameAvailable)
+        return std::nullopt;
+    _errors.set(QStringLiteral("name"), controlCatalogue(this).isTaken());
+    emit errorsChanged();
+    return QString();
+}
+
+void FormWidgetState::nameTakenHint(const NameChangeEvent &event) {
+    _nameAvailable = event.available;
+    const QString taken = controlCatalogue(this).isTaken();
+    const QString name = QStringLiteral("name");
+    if (event.available) {
+        // A required-field message stays.
+        if (_errors.value(name) == taken)
+            _errors.remove(name);
+    } else {
+        _errors.set(name, taken);
+    }
+    emit errorsChanged();
+}
+
+std::optional<QString> FormWidgetState::getOptionalFieldValue(const FormData &data,
+                                                              const QString &field) {
+    const QVariant value = dataValue(data, field);
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+bool FormWidgetState::isOptionalFieldEmpty(const std::optional<QString> &value) const {
+    return _options.readOnly && (!value || value->isEmpty());
+}
+
+FormActions *FormWidgetState::formActions() {
+    auto *submitButton = new QPushButton(_options.submitLabel.value_or(QStringLiteral("Submit")));
+    submitButton->setObjectName(QStringLiteral("form-submit"));
+    submitButton->setEnabled(_options.submitEnabled);
+    if (_options.submitEnabled)
+        connect(submitButton, &QPushButton::clicked, this,
+                [this] { detached(submit(), QStringLiteral("form submit")); });
+    QWidget *cancel = nullptr;
+    if (_options.onCancel) {
+        cancel = new FixedOutlinedButton(controlCatalogue(this).cancel(), _options.onCancel);
+        cancel->setObjectName(QStringLiteral("form-cancel"));
+    }
+    return new FormActions(submitButton, cancel);
+}
+
+void FormWidgetState::showErrorsInCells() {
+    for (FormCell *cell : findChildren<FormCell *>())
+        cell->setErrorText(_errors.value(cell->name()));
+}

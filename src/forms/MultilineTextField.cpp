@@ -1,0 +1,113 @@
+#include "forms/MultilineTextField.h"
+
+#include "colors/TextStyles.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormKey.h"
+
+#include <QAbstractTextDocumentLayout>
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
+#include <QTextOption>
+#include <algorithm>
+
+MultilineTextField::MultilineTextField(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)),
+      _field(new FormField(_options.name, _options.initialValue.value_or(QString()), this)),
+      _stack(new QStackedLayout(this)), _editor(new QPlainTextEdit(this)),
+      _mask(new QLineEdit(this)) {
+    if (!_options.key.isEmpty())
+        setObjectName(_options.key);
+    const QFont font = TextStyles::textFieldStyle(true);
+    _editor->setObjectName(QStringLiteral("editor"));
+    _editor->setFont(font);
+    _editor->setFrameShape(QFrame::NoFrame);
+    _editor->setPlainText(_options.initialValue.value_or(QString()));
+    _editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    _editor->document()->setDocumentMargin(0);
+    _editor->setReadOnly(_options.readOnly);
+    if (_options.readOnly)
+        _editor->setFocusPolicy(Qt::ClickFocus);
+    _mask->setObjectName(QStringLiteral("mask"));
+    _mask->setFont(font);
+    _mask->setFrame(false);
+    _mask->setReadOnly(true);
+    _mask->setFocusPolicy(Qt::NoFocus);
+    _mask->setEchoMode(QLineEdit::Password);
+    _mask->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    _stack->addWidget(_editor);
+    _stack->addWidget(_mask);
+    setFocusProxy(_editor);
+
+    _field->setValidator(_options.validator);
+    _field->setFocusTarget(_editor);
+    connect(_editor, &QPlainTextEdit::textChanged, this, [this] {
+        const QString now = _editor->toPlainText();
+        fitHeight();
+        if (now == _field->value().toString())
+            return;
+        _field->didChange(now);
+        if (_options.onChanged)
+            _options.onChanged(now);
+    });
+    connect(_field, &FormField::valueRestored, this,
+            [this](const QVariant &value) { _editor->setPlainText(value.toString()); });
+    setObscured(_options.obscureText);
+    alignToStart();
+    fitHeight();
+    if (_options.formKey && _options.formKey->currentForm())
+        _options.formKey->currentForm()->registerField(_field);
+}
+
+MultilineTextField::~MultilineTextField() {
+    if (_options.formKey && _options.formKey->currentForm())
+        _options.formKey->currentForm()->unregisterField(_field);
+}
+
+QString MultilineTextField::text() const {
+    return _editor->toPlainText();
+}
+
+void MultilineTextField::setObscured(bool obscured) {
+    _obscured = obscured;
+    // One masked line, as long as the text's first line.
+    _mask->setText(text().section(QLatin1Char('\n'), 0, 0));
+    _stack->setCurrentWidget(obscured ? static_cast<QWidget *>(_mask) : _editor);
+    fitHeight();
+}
+
+void MultilineTextField::fitHeight() {
+    const int line = _editor->fontMetrics().lineSpacing();
+    // The plain-text layout measures its height in lines, wrapped ones included.
+    const int laidOut = int(_editor->document()->documentLayout()->documentSize().height());
+    const int lines =
+        _obscured ? 1 : std::max({1, laidOut, int(_editor->document()->blockCount())});
+    setFixedHeight(lines * line + 4);
+}
+
+void MultilineTextField::alignToStart() {
+    const Qt::Alignment start =
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    QTextOption option = _editor->document()->defaultTextOption();
+    option.setAlignment(start);
+    _editor->document()->setDefaultTextOption(option);
+    _mask->setAlignment(start | Qt::AlignVCenter);
+}
+
+void MultilineTextField::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToStart();
+}
+
+void MultilineTextField::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (_shownOnce)
+        return;
+    _shownOnce = true;
+    if (_options.autofocus && !_options.readOnly)
+        _editor->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/GeneratedPassword.h"
+#include "ffi/api/types/Inventory.h"
+#include "ffi/api/types/PasswordGenerator.h"
+#include "ffi/api/types/RestoreOptions.h"
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/SyncStatus.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <vector>
+
+class User;
+
+// The core library's calls that belong to no signed-in account (pairing
+// links, passwords, QR images, backup archives, folder files), and the few
+// account calls that screens make on the signed-in user's handle. Screens go
+// through this class, never to the bridge themselves; tests put a fake in
+// place of the process-wide instance.
+class CoreCalls {
+public:
+    // Words in every passphrase the application asks for.
+    static constexpr uint8_t passphraseWords = 6;
+
+    virtual ~CoreCalls();
+
+    // The instance in use: the one a test installed, else the real one.
+    static CoreCalls &instance();
+    // Puts `calls` in place of the real instance until called again with
+    // nullptr; the caller keeps ownership.
+    static void setInstance(CoreCalls *calls);
+
+    // Whether the core library accepts `url` as a pairing link; answers at once.
+    virtual bool validatePairUrl(const QString &url);
+    // A memorable passphrase of six words with its strength.
+    virtual QFuture<GeneratedPassword> generatePassword();
+    virtual QFuture<std::vector<GeneratedPassword>>
+    generatePasswordList(const PasswordGenerator &generator);
+    // The strength of `password`; the application names no further words.
+    virtual QFuture<GeneratedPassword> measureEntropy(const QString &password);
+    // The encoded picture of the QR code of `text`.
+    virtual QFuture<QByteArray> qrImage(const QString &text);
+    virtual QFuture<AccountInfo> importBackupArchive(const QString &filePath,
+                                                     const RestoreOptions &options);
+    // The folder summary stored in a folder file.
+    virtual QFuture<Summary> readVaultSummary(const QString &filePath);
+    virtual QFuture<Inventory> restoreArchiveInventory(const QByteArray &archiveBytes);
+
+    // The sync status of one of the user's servers, asked with the user's
+    // account handle.
+    virtual QFuture<SyncStatus> serverStatus(User &user, const QString &url);
+};
