@@ -34,6 +34,8 @@ QString auditTypeName(AuditType type) {
         return QStringLiteral("delete_secret");
     case AuditType::MoveSecret:
         return QStringLiteral("move_secret");
+    case AuditType::ImportFile:
+        return QStringLiteral("import_file");
     }
     return QStringLiteral("unknown");
 }

@@ -25,6 +25,7 @@ enum class AuditType {
     UpdateSecret,
     DeleteSecret,
     MoveSecret,
+    ImportFile,
 };
 
 QString auditTypeName(AuditType type);

@@ -4,6 +4,7 @@
 #include "app/ApplicationCalls.h"
 #include "audit/AuditCalls.h"
 #include "eventlog/EventLogCalls.h"
+#include "exchange/ExchangeCalls.h"
 #include "folders/FolderCalls.h"
 #include "messages/IdleStreamCalls.h"
 #include "messages/MessageCalls.h"
@@ -28,6 +29,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerMessageCalls(calls);
     registerIdleStreamCalls(calls);
     registerAuditCalls(calls);
+    registerExchangeCalls(calls);
 }
 
 } // namespace tvmcore

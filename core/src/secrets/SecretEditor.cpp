@@ -5,16 +5,20 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
+#include "audit/AuditLog.h"
 #include "eventlog/FolderEventLog.h"
 #include "files/FileError.h"
 #include "secrets/FileIntake.h"
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretContent.h"
 
+#include <atomic>
 #include <map>
 
 namespace tvmcore {
 namespace {
+
+std::atomic<int64_t> batchFault{-1};
 
 AccountError notFound() {
     return AccountError(QStringLiteral("The secret does not exist in this folder."));
@@ -258,6 +262,60 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
                                                      .before = placeOf(from, before),
                                                      .after = placeOf(to, after)});
     return outcome;
+}
+
+void SecretEditor::failBatchAfterForTesting(std::optional<size_t> secrets) {
+    batchFault = secrets ? int64_t(*secrets) : -1;
+}
+
+Summary SecretEditor::createFolder(const QString &name, std::vector<NewSecret> secrets,
+                                   AuditType audit) {
+    std::vector<std::pair<QUuid, SecretStore::Entry>> entries;
+    entries.reserve(secrets.size());
+    for (NewSecret &item : secrets) {
+        if (item.meta.kind != SecretContent::typeOf(item.secret))
+            throw AccountError(QStringLiteral("The secret's type does not match its content."));
+        SecretContent::identifyRows(item.secret);
+        entries.emplace_back(
+            QUuid::createUuid(),
+            SecretStore::Entry{.meta = std::move(item.meta),
+                               .record = recordFor(std::move(item.secret), nullptr, nullptr)});
+    }
+
+    std::optional<Summary> folder;
+    try {
+        SecretStore store(*_db, *_keys);
+        FolderEventLog log(*_db, *_keys);
+        AccountDatabase::Transaction transaction(*_db);
+        folder = FolderTable::insert(*_db, *_keys, FolderTable::Role::User, name, 0,
+                                     _session.keyDerivation());
+        int64_t stored = 0;
+        for (const auto &[secretId, entry] : entries) {
+            if (stored++ == batchFault)
+                throw AccountError(QStringLiteral("The secrets could not be stored."));
+            const SecureBuffer meta = SecretStore::encodeMeta(entry.meta);
+            const SecureBuffer body = entry.record.encode();
+            store.insert(folder->id, secretId, meta.view(), body.view());
+            log.secretCreated(folder->id, secretId, meta.view(), body.view());
+        }
+        AuditLog::record(*_db, *_keys, AuditEvent::folder(audit, folder->id));
+        transaction.commit();
+    } catch (...) {
+        // The key insert() kept for the folder must not outlive it.
+        if (folder)
+            _keys->removeFolder(folder->id);
+        throw;
+    }
+
+    for (auto &[secretId, entry] : entries)
+        SecretChangeHooks::notify(
+            _session,
+            SecretChange{.secretId = secretId,
+                         .before = std::nullopt,
+                         .after = SecretChange::Place{.folderId = folder->id,
+                                                      .meta = std::move(entry.meta),
+                                                      .secret = std::move(entry.record.secret)}});
+    return *folder;
 }
 
 } // namespace tvmcore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/AuditEvent.h"
 #include "ffi/api/types/FileProgressEvent.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/SecretMeta.h"
@@ -50,6 +51,20 @@ public:
     // exists, else into the default folder.
     Outcome unarchive(const QUuid &folderId, const QUuid &secretId);
     Outcome remove(const QUuid &folderId, const QUuid &secretId);
+
+    // A new folder named `name` holding `secrets` (which carry no stored
+    // files), in one transaction: the folder's first event, one creation
+    // event per secret and one audit record of `audit`. The change hooks
+    // hear of every secret once it has committed. A failure leaves no
+    // folder, no secret and no folder key behind.
+    struct NewSecret {
+        SecretMeta meta;
+        Secret secret;
+    };
+    Summary createFolder(const QString &name, std::vector<NewSecret> secrets, AuditType audit);
+    // Tests only: createFolder() fails inside its transaction after storing
+    // this many secrets.
+    static void failBatchAfterForTesting(std::optional<size_t> secrets);
 
 private:
     const Summary &userFolder(const QUuid &folderId) const;
