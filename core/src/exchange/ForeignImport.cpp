@@ -30,6 +30,10 @@ CsvTable tableOf(const QByteArray &bytes, const QString &fileName = {}) {
                                              : QStringLiteral("The file %1").arg(fileName);
     if (bytes.isEmpty())
         throw ExchangeError(where + QStringLiteral(" is empty."));
+    // No text export holds a NUL byte; a list of broken lines would only
+    // confuse the person who picked a binary file.
+    if (bytes.contains('\0'))
+        throw ExchangeError(where + QStringLiteral(" is not a text file."));
     CsvTable table = CsvReader::read(bytes);
     if (!table.problems.empty())
         throw ExchangeError(where + QStringLiteral(" cannot be imported: ") +

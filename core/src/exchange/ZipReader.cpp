@@ -36,6 +36,12 @@ bool isUnsafeName(const QString &name) {
     return parts.contains(QStringLiteral(".."));
 }
 
+// A limit as the refusal names it.
+QString sizeText(int64_t bytes) {
+    return bytes % (1 << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
+                                  : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 struct FileCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
@@ -168,11 +174,11 @@ void ZipReader::read(int64_t index, int64_t maxBytes,
         _inflated += n;
         if (total > limit)
             throw ExchangeError(
-                QStringLiteral("An entry of the ZIP archive unpacks to more than %1 MiB.")
-                    .arg(limit >> 20));
+                QStringLiteral("An entry of the ZIP archive unpacks to more than %1.")
+                    .arg(sizeText(limit)));
         if (_inflated > _limits.maxTotalBytes)
-            throw ExchangeError(QStringLiteral("The ZIP archive unpacks to more than %1 MiB.")
-                                    .arg(_limits.maxTotalBytes >> 20));
+            throw ExchangeError(QStringLiteral("The ZIP archive unpacks to more than %1.")
+                                    .arg(sizeText(_limits.maxTotalBytes)));
         piece(QByteArrayView(buffer, n));
     }
 }
