@@ -26,6 +26,10 @@ enum class AuditType {
     DeleteSecret,
     MoveSecret,
     ImportFile,
+    ExportFolder,
+    ImportFolder,
+    ExportUnsafeArchive,
+    ExportAuthenticator,
 };
 
 QString auditTypeName(AuditType type);

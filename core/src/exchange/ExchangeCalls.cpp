@@ -5,9 +5,11 @@
 #include "account/CoreAccount.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
+#include "audit/AuditLog.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/CallMarkers.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/FolderExchange.h"
 #include "exchange/ForeignImport.h"
 #include "exchange/PlainExports.h"
 #include "files/FileError.h"
@@ -36,11 +38,22 @@ CallHandler exchangeCall(CallHandler handler) {
 }
 
 // Exports are built in the application's private scratch folder.
-PlainExports plainExports(CallContext &ctx, AccountSession &session) {
+QString scratchOf(CallContext &ctx) {
     const std::shared_ptr<CoreApplication> application = ctx.runtime().application();
     if (!application)
         throw CallFailure(QStringLiteral("The application has not been opened yet."));
-    return PlainExports(session, application->scratchDirectory());
+    return application->scratchDirectory();
+}
+
+PlainExports plainExports(CallContext &ctx, AccountSession &session) {
+    return PlainExports(session, scratchOf(ctx));
+}
+
+// After an export that is done: a record that cannot be written is logged.
+void audited(CallContext &ctx, const AccountSession &session, AuditType type) {
+    if (!AuditLog::note(session, AuditEvent::account(type)))
+        ctx.runtime().log().write(LogLevel::Warn, kTarget,
+                                  QStringLiteral("audit record not written"));
 }
 
 } // namespace
@@ -58,7 +71,9 @@ void registerExchangeCalls(CallRegistry &calls) {
     // exportAuthenticatorFolder: `flag` is always true and changes nothing.
     calls.add(68, exchangeCall([](CallContext &ctx, WireWriter &) {
                   const auto [account, filePath, flag] = decodeCallArgs<Call<68>>(ctx);
-                  plainExports(ctx, *account->session()).authenticatorFolder(filePath);
+                  const std::shared_ptr<AccountSession> session = account->session();
+                  plainExports(ctx, *session).authenticatorFolder(filePath);
+                  audited(ctx, *session, AuditType::ExportAuthenticator);
                   ctx.runtime().log().write(LogLevel::Info, kTarget,
                                             QStringLiteral("authenticator folder exported"));
               }));
@@ -66,10 +81,39 @@ void registerExchangeCalls(CallRegistry &calls) {
     // exportUnsafeArchive: every secret and file, unencrypted by intent.
     calls.add(70, exchangeCall([](CallContext &ctx, WireWriter &) {
                   const auto [account, filePath] = decodeCallArgs<Call<70>>(ctx);
-                  plainExports(ctx, *account->session()).unsafeArchive(filePath);
+                  const std::shared_ptr<AccountSession> session = account->session();
+                  plainExports(ctx, *session).unsafeArchive(filePath);
+                  audited(ctx, *session, AuditType::ExportUnsafeArchive);
                   ctx.runtime().log().write(LogLevel::Info, kTarget,
                                             QStringLiteral("unencrypted archive exported"));
               }));
+
+    // exportFolder: a folder file under its own password.
+    calls.add(69, exchangeCall([](CallContext &ctx, WireWriter &) {
+                  const auto [account, filePath, folder, password, savePassword] =
+                      decodeCallArgs<Call<69>>(ctx);
+                  FolderExchange(*account->session())
+                      .exportFolder(filePath, scratchOf(ctx), folder.id, password, savePassword);
+                  ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                            QStringLiteral("folder file exported"));
+              }));
+
+    // readVaultSummary: the folder a folder file holds, without its password.
+    calls.add(105, exchangeCall([](CallContext &ctx, WireWriter &out) {
+                  const auto [filePath] = decodeCallArgs<Call<105>>(ctx);
+                  encodeCallResult<Call<105>>(ctx, out, FolderExchange::readSummary(filePath));
+              }));
+
+    // importFolder
+    calls.add(
+        77, exchangeCall([](CallContext &ctx, WireWriter &out) {
+            const auto [account, filePath, password, overwrite] = decodeCallArgs<Call<77>>(ctx);
+            const Summary folder =
+                FolderExchange(*account->session()).importFolder(filePath, password, overwrite);
+            ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                      QStringLiteral("folder file imported"));
+            encodeCallResult<Call<77>>(ctx, out, folder);
+        }));
 }
 
 } // namespace tvmcore

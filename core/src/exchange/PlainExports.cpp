@@ -4,10 +4,11 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
-#include "account/AtomicFile.h"
 #include "account/FolderTable.h"
 #include "account/SqlStatement.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ExportArchive.h"
+#include "exchange/FolderSecrets.h"
 #include "exchange/ZipWriter.h"
 #include "ffi/codec/ValueCodec.h"
 #include "files/FileError.h"
@@ -28,32 +29,10 @@ namespace {
 
 constexpr int kVersion = 1;
 
-struct Stored {
-    QUuid id;
-    SecretStore::Entry entry;
-};
+using Stored = FolderSecrets::Stored;
 
-// Every secret of the folder in label order; a secret that does not open
-// fails the export rather than go missing from it.
 std::vector<Stored> secretsOf(AccountSession &session, const QUuid &folderId) {
-    const auto db = session.database();
-    SecretStore store(*db, *session.keyring());
-    SqlStatement count(db->handle(), "SELECT COUNT(*) FROM secrets WHERE folder_id = ?1");
-    count.bind(1, AccountKeyring::idText(folderId));
-    count.step();
-    std::vector<Stored> secrets;
-    for (const auto &[id, meta] : store.metas(folderId)) {
-        std::optional<SecretStore::Entry> entry = store.load(folderId, id);
-        if (entry)
-            secrets.push_back(Stored{.id = id, .entry = std::move(*entry)});
-    }
-    if (int64_t(secrets.size()) != count.integer(0))
-        throw ExchangeError(
-            QStringLiteral("A secret of the account could not be opened; nothing was exported."));
-    std::stable_sort(secrets.begin(), secrets.end(), [](const Stored &a, const Stored &b) {
-        return a.entry.meta.label.toLower() < b.entry.meta.label.toLower();
-    });
-    return secrets;
+    return FolderSecrets::all(session, folderId);
 }
 
 QJsonObject secretJson(const Stored &stored) {
@@ -66,19 +45,9 @@ QByteArray jsonBytes(const QJsonObject &object) {
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-// Builds the archive in the scratch folder and places it at `path`.
 void written(const QString &path, const QString &scratch,
              const std::function<void(ZipWriter &)> &fill) {
-    if (path.isEmpty())
-        throw ExchangeError(QStringLiteral("No file was chosen to export to."));
-    AtomicFile::Stream stream(path, scratch);
-    {
-        ZipWriter zip(stream.buildPath());
-        fill(zip);
-        zip.finish();
-    }
-    if (!stream.commit())
-        throw ExchangeError(QStringLiteral("The export could not be written to the chosen file."));
+    ExportArchive::write(path, scratch, fill);
 }
 
 // The URI an authenticator app reads: the stored one, else one built from
