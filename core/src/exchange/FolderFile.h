@@ -1,7 +1,6 @@
 #pragma once
 
-#include "crypto/KdfParameters.h"
-#include "ffi/api/types/Summary.h"
+#include "exchange/FolderHeader.h"
 #include "secrets/SecretEditor.h"
 
 #include <QByteArray>
@@ -28,18 +27,12 @@ class ZipReader;
 // and checked. Failures throw ExchangeError.
 class FolderFile {
 public:
-    static constexpr auto kFormat = "tolven-marrisca-folder";
-    static constexpr int kVersion = 1;
     static constexpr int64_t kMaxHeaderBytes = int64_t(1) << 20;
     static constexpr int64_t kMaxPayloadBytes = int64_t(512) << 20;
     static constexpr auto kHeaderName = "folder.json";
     static constexpr auto kPayloadName = "payload";
 
-    struct Header {
-        Summary folder;
-        KdfParameters kdf;
-        QByteArray bytes; // folder.json exactly as stored
-    };
+    using Header = FolderHeader;
 
     static QByteArray headerBytes(const Summary &folder, const KdfParameters &kdf);
     static QByteArray sealPayload(const std::vector<SecretEditor::BatchSecret> &secrets,
