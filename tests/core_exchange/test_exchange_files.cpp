@@ -235,11 +235,13 @@ TEST_F(AtomicStream, CopyToAnotherFileSystemFailingHalfWayLeavesNothing) {
 TEST_F(AtomicStream, ALibraryWritingByPathIsPlacedOwnerOnly) {
     writeFile(target(), old);
     AtomicFile::Stream stream(target(), scratch());
+    ASSERT_TRUE(stream.open());
     {
         ZipWriter writer(stream.buildPath());
         writer.add("a.txt", "hello");
         writer.finish();
     }
+    EXPECT_EQ(modeOf(stream.buildPath()), 0600u) << "written with the mode of the file it replaced";
     ASSERT_TRUE(stream.commit());
     EXPECT_EQ(modeOf(target()), 0600u);
     ZipReader reader = ZipReader::open(target(), {});

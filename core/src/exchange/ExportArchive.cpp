@@ -16,6 +16,10 @@ void ExportArchive::write(const QString &path, const QString &scratchDirectory,
     if (path.isEmpty())
         throw ExchangeError(QStringLiteral("No file was chosen to export to."));
     AtomicFile::Stream stream(path, scratchDirectory);
+    // Made owner-only first: libzip writes its output with the mode of the
+    // file it replaces.
+    if (!stream.open())
+        throw ExchangeError(QStringLiteral("The export could not be started."));
     {
         ZipWriter zip(stream.buildPath());
         fill(zip);
