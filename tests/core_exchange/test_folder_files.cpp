@@ -7,9 +7,11 @@
 
 #include "RuntimeCalls.h"
 #include "account/AccountDatabase.h"
+#include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
 #include "account/FolderTable.h"
+#include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "corelib_abi.h"
 #include "exchange/ZipReader.h"
@@ -148,6 +150,11 @@ TEST_F(FolderFileTest, AFolderWithAFileMovesToAnotherAccount) {
         ASSERT_TRUE(saved.step());
         EXPECT_EQ(saved.text(0), folder.id.toString(QUuid::WithoutBraces));
         EXPECT_FALSE(saved.blob(1).contains(kFilePassword.toUtf8()));
+        const tvmcore::SecureBuffer opened = session()->keyring()->open(
+            tvmcore::SealedFields::kSavedFolderPassword, saved.text(0), {}, saved.blob(1));
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char *>(opened.data()), qsizetype(opened.size())),
+            kFilePassword.toUtf8());
     }
     QDirIterator logs(application->logDirectory(), QDir::Files);
     while (logs.hasNext()) {
