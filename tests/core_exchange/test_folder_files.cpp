@@ -163,6 +163,23 @@ TEST_F(FolderFileTest, AFolderWithAFileMovesToAnotherAccount) {
         EXPECT_FALSE(log.readAll().contains(kFilePassword.toUtf8()));
     }
 
+    // A cipher change seals the kept password again with the new keys.
+    const Message changed = call(52, [](WireWriter &w) {
+        w.writeText(QStringLiteral("correct horse battery staple"));
+        tvm::wire::write(w, Cipher::xChaCha20Poly1305);
+        tvm::wire::write(w, std::optional<KeyDerivation>());
+    });
+    ASSERT_EQ(changed.action, CORELIB_ACTION_SUCCESS) << changed.text().toStdString();
+    {
+        const auto db = session()->database();
+        tvmcore::SqlStatement saved(db->handle(),
+                                    "SELECT folder_id, sealed FROM saved_folder_passwords");
+        ASSERT_TRUE(saved.step());
+        const tvmcore::SecureBuffer opened = session()->keyring()->open(
+            tvmcore::SealedFields::kSavedFolderPassword, saved.text(0), {}, saved.blob(1));
+        EXPECT_EQ(opened.size(), size_t(kFilePassword.toUtf8().size()));
+    }
+
     const Message summary = readSummary(path);
     ASSERT_EQ(summary.action, CORELIB_ACTION_SUCCESS) << summary.text().toStdString();
     EXPECT_EQ(result<Summary>(summary), folder);
