@@ -298,6 +298,11 @@ TEST_F(FolderFileTest, DamagedFolderFilesAreRefusedAndChangeNothing) {
              json["kdf"] = kdf;
          }),
          kFilePassword, "The folder file asks for key derivation costs this app never uses."},
+        {"folder.json above 1 MiB",
+         rewritten([&](auto &entries) { header(entries).append(QByteArray(1 << 20, ' ')); }),
+         kFilePassword, "The folder file's description is larger than 1 MiB."},
+        {"unknown format", editHeader([](QJsonObject &json) { json["format"] = "something-else"; }),
+         kFilePassword, "This is not a folder file."},
         {"newer version", editHeader([](QJsonObject &json) { json["version"] = 2; }), kFilePassword,
          "This folder file was made by a newer version."},
         {"unexpected entry",
