@@ -6,12 +6,12 @@
 
 #include <functional>
 
-// Runs an export that the core library writes to a path of its own, so that
-// the file the person chose appears complete or not at all: the core library
-// writes into a private temporary directory, and the result is copied to the
-// destination through QSaveFile. A failed export leaves the destination as it
-// was (a file already there is replaced only on success) and no partial file
-// behind. Fails with the export's failure, or with FileStorageError when the
-// destination cannot be written.
+// Runs an export that the core library writes straight to the path the
+// person chose: the core builds it owner-only in its private scratch folder
+// and places it there in one step, so that the file appears complete or not
+// at all and no plaintext export ever passes through a folder of ours. Only
+// whether the destination can be written is checked here first, so that an
+// unwritable destination fails before any work (FileStorageError); a failed
+// export fails with its own failure.
 QCoro::Task<void> exportAtomically(QString destination,
                                    std::function<QFuture<void>(const QString &path)> write);

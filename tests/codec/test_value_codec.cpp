@@ -280,3 +280,56 @@ TEST(ValueCodec, EveryTruncationFails) {
             << size;
     }
 }
+
+namespace {
+
+// The JSON form that exports write: derived from the same description as the
+// wire form, so every field appears under its name.
+TEST(ValueJson, RecordsUnionsEnumerationsBytesAndIds) {
+    const Summary folder{.header = 3,
+                         .id = kFolder,
+                         .name = QStringLiteral("Work"),
+                         .cipher = Cipher::aesGcm256,
+                         .kdf = KeyDerivation::argon2Id,
+                         .flags = 0x8000000000000001u};
+    const QJsonObject summary = tvm::jsonForm(folder).toObject();
+    EXPECT_EQ(summary.value("id").toString(), "00112233-4455-6677-8899-aabbccddeeff");
+    EXPECT_EQ(summary.value("name").toString(), "Work");
+    EXPECT_EQ(summary.value("cipher").toString(), "aesGcm256");
+    EXPECT_EQ(summary.value("header").toInteger(), 3);
+    EXPECT_EQ(summary.value("flags").toString(), "9223372036854775809") << "beyond 2^63: text";
+    EXPECT_EQ(summary.size(), 6);
+
+    const Secret secret = Secret_File{
+        .name = QStringLiteral("a.bin"),
+        .mime = QStringLiteral("application/octet-stream"),
+        .checksum = QByteArray("\x00\xff\x10", 3),
+        .size = 3,
+        .path = std::nullopt,
+        .userData = UserData{
+            .fields = {SecretRow{
+                .id = QStringLiteral("r1"),
+                .meta = SecretMeta{.kind = SecretType::note,
+                                   .flags = 0,
+                                   .label = QStringLiteral("PIN"),
+                                   .lastUpdated = {},
+                                   .tags = {QStringLiteral("x")},
+                                   .favorite = true},
+                .secret = Secret(Secret_Note{.text = QStringLiteral("1234"), .userData = {}})}},
+            .comment = QStringLiteral("c"),
+            .extraText = std::nullopt}};
+    const QJsonObject file = tvm::jsonForm(secret).toObject();
+    EXPECT_EQ(file.value("kind").toString(), "file");
+    EXPECT_EQ(file.value("checksum").toString(), "AP8Q");
+    EXPECT_EQ(file.value("size").toInteger(), 3);
+    EXPECT_TRUE(file.value("path").isNull());
+    const QJsonObject userData = file.value("userData").toObject();
+    EXPECT_EQ(userData.value("comment").toString(), "c");
+    const QJsonObject row = userData.value("fields").toArray().at(0).toObject();
+    EXPECT_EQ(row.value("meta").toObject().value("kind").toString(), "note");
+    EXPECT_EQ(row.value("meta").toObject().value("tags").toArray(), QJsonArray({"x"}));
+    EXPECT_EQ(row.value("secret").toObject().value("kind").toString(), "note");
+    EXPECT_EQ(row.value("secret").toObject().value("text").toString(), "1234");
+}
+
+} // namespace

@@ -331,9 +331,9 @@ private Q_SLOTS:
         QVERIFY(_toast->successes.isEmpty());
     }
 
-    // The core library writes elsewhere; the chosen file keeps its old
-    // contents until the whole export is there, and only then is replaced.
-    void exportReplacesTheFileOnlyWhenComplete() {
+    // The core library writes the chosen file itself (built in its own
+    // scratch folder and placed in one step); nothing is written here.
+    void exportGoesStraightToTheChosenFile() {
         const QString target = path(QStringLiteral("Contacts.vcf"));
         QVERIFY(writeFile(target, "old cards"));
         _fileDialogs->answer(target);
@@ -342,21 +342,17 @@ private Q_SLOTS:
         auto exported = probe(exportAllVcards(context()));
         QTRY_COMPARE(_account->methods(), QStringList{QStringLiteral("exportAllVcards")});
         QCOMPARE(_fileDialogs->requests().at(0).suggestedName, QStringLiteral("Contacts.vcf"));
-        const QString written = _account->calls.at(0).argument<QString>(0);
-        QVERIFY(!written.startsWith(_dir->path()));
-        QVERIFY(writeFile(written, "BEGIN:VCARD\r\nEND:VCARD\r\n"));
+        QCOMPARE(_account->calls.at(0).argument<QString>(0), target);
         QCOMPARE(readAll(target), QByteArray("old cards"));
         pending->finish();
         QTRY_VERIFY(exported->done);
 
         QCOMPARE(exported->error, QString());
-        QCOMPARE(readAll(target), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n"));
         QCOMPARE(_toast->successes, QStringList{QStringLiteral("vCard exported")});
-        QVERIFY(!QFile::exists(written));
         verifyOnlyFile(QStringLiteral("Contacts.vcf"));
     }
 
-    // A failure half-way leaves the old file whole, and says why.
+    // A failure says why; the core leaves the old file as it was.
     void failedExportKeepsTheOldFile() {
         const QString target = path(QStringLiteral("Jane Doe.vcf"));
         QVERIFY(writeFile(target, "old card"));
@@ -368,9 +364,9 @@ private Q_SLOTS:
         QTRY_COMPARE(_account->calls.size(), size_t(1));
         QCOMPARE(_fileDialogs->requests().at(0).suggestedName, QStringLiteral("Jane Doe.vcf"));
         const auto call = _account->calls.at(0);
+        QCOMPARE(call.argument<QString>(0), target);
         QCOMPARE(call.argument<Summary>(1).id, folderId);
         QCOMPARE(call.argument<QUuid>(2), secretId);
-        QVERIFY(writeFile(call.argument<QString>(0), "BEGIN:VCARD\r\nFN:Ja"));
         pending->setException(std::make_exception_ptr(CoreLibError(QStringLiteral("disk full"))));
         pending->finish();
         QTRY_VERIFY(exported->done);
@@ -379,6 +375,17 @@ private Q_SLOTS:
         QCOMPARE(_banner->errors, QStringList{QStringLiteral("disk full")});
         QVERIFY(_toast->successes.isEmpty());
         verifyOnlyFile(QStringLiteral("Jane Doe.vcf"));
+    }
+
+    // A destination that cannot be written fails before the core is asked.
+    void unwritableDestinationFailsFirst() {
+        _fileDialogs->answer(path(QStringLiteral("missing folder/Contacts.vcf")));
+        auto exported = probe(exportAllVcards(context()));
+        QTRY_VERIFY(exported->done);
+        QVERIFY(_account->calls.empty());
+        QCOMPARE(_banner->errors.size(), 1);
+        QVERIFY(_banner->errors.front().startsWith(QStringLiteral("The file could not be saved")));
+        QVERIFY(_toast->successes.isEmpty());
     }
 
     void cancelledExportDoesNothing() {

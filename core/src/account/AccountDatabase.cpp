@@ -50,9 +50,17 @@ constexpr const char *kToVersion2[] = {
     "CREATE TABLE audit_log (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL)",
 };
 
+// Version 3: passwords of exported folder files the person chose to keep,
+// sealed with the account key.
+constexpr const char *kToVersion3[] = {
+    "CREATE TABLE IF NOT EXISTS saved_folder_passwords (folder_id TEXT PRIMARY KEY, "
+    "time TEXT NOT NULL, "
+    "sealed BLOB NOT NULL)",
+};
+
 // Each step upgrades the schema by one version from 1; a new database runs
 // them all after the first schema, so that both end up alike.
-constexpr std::span<const char *const> kMigrations[] = {kToVersion2};
+constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3};
 static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;

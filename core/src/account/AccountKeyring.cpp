@@ -62,6 +62,11 @@ void AccountKeyring::removeFolder(const QUuid &folderId) {
     _folders.erase(folderId);
 }
 
+size_t AccountKeyring::folderCount() const {
+    std::lock_guard lock(_mutex);
+    return _folders.size();
+}
+
 bool AccountKeyring::hasFolder(const QUuid &folderId) const {
     std::lock_guard guard(_mutex);
     return _folders.contains(folderId);

@@ -33,6 +33,7 @@ public:
     void addFolderKey(const QUuid &folderId, Cipher cipher, SecureBuffer folderKey);
     void removeFolder(const QUuid &folderId);
     bool hasFolder(const QUuid &folderId) const;
+    size_t folderCount() const;
     std::optional<Cipher> folderCipher(const QUuid &folderId) const;
 
     // For KeyScope::Folder `firstId` is the folder's id. Throws AccountError

@@ -47,9 +47,10 @@ std::vector<Summary> FolderTable::list(const AccountDatabase &db, const AccountK
 }
 
 Summary FolderTable::insert(AccountDatabase &db, AccountKeyring &keys, Role role,
-                            const QString &name, uint64_t flags, KeyDerivation kdf) {
+                            const QString &name, uint64_t flags, KeyDerivation kdf,
+                            const std::optional<QUuid> &folderId) {
     const Summary summary{.header = 0,
-                          .id = QUuid::createUuid(),
+                          .id = folderId.value_or(QUuid::createUuid()),
                           .name = name,
                           .cipher = keys.accountCipher(),
                           .kdf = kdf,

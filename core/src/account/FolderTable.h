@@ -2,6 +2,7 @@
 
 #include "ffi/api/types/Summary.h"
 
+#include <optional>
 #include <vector>
 
 namespace tvmcore {
@@ -28,9 +29,11 @@ public:
                                      Role role);
     // A new folder with a fresh random key (kept in `keys`), sealed with the
     // account's cipher; a user folder's event log begins with it. Run inside
-    // the caller's transaction.
+    // the caller's transaction. `folderId`, when given, is the new folder's
+    // id (a folder brought in from a file keeps its own).
     static Summary insert(AccountDatabase &db, AccountKeyring &keys, Role role, const QString &name,
-                          uint64_t flags, KeyDerivation kdf);
+                          uint64_t flags, KeyDerivation kdf,
+                          const std::optional<QUuid> &folderId = std::nullopt);
     // Unwraps every folder's key into `keys`; throws AccountError when one
     // does not open.
     static void loadKeys(const AccountDatabase &db, AccountKeyring &keys);

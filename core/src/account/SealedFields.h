@@ -29,10 +29,12 @@ public:
     static constexpr SealedField kEventHead{
         "event_heads", "head", KeyScope::Folder, "folder_id", {}};
     static constexpr SealedField kAuditRecord{"audit_log", "record", KeyScope::Account, "id", {}};
+    static constexpr SealedField kSavedFolderPassword{
+        "saved_folder_passwords", "sealed", KeyScope::Account, "folder_id", {}};
 
-    static constexpr std::array kAll{kFolderName,    kSecretMeta,   kSecretBody,
-                                     kIdentityKey,   kDeviceRecord, kMessageRecord,
-                                     kEventSnapshot, kEventHead,    kAuditRecord};
+    static constexpr std::array kAll{
+        kFolderName,    kSecretMeta,    kSecretBody, kIdentityKey, kDeviceRecord,
+        kMessageRecord, kEventSnapshot, kEventHead,  kAuditRecord, kSavedFolderPassword};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

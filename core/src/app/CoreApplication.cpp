@@ -25,6 +25,9 @@ std::shared_ptr<CoreApplication> CoreApplication::open(const QString &documentsP
     auto application = std::shared_ptr<CoreApplication>(new CoreApplication(root));
     if (!PrivateFiles::ensureDirectory(application->accountsDirectory()))
         throw CallFailure(QStringLiteral("The accounts folder could not be created."));
+    QDir(application->scratchDirectory()).removeRecursively();
+    if (!PrivateFiles::ensureDirectory(application->scratchDirectory()))
+        throw CallFailure(QStringLiteral("The scratch folder could not be created."));
     return application;
 }
 
@@ -34,6 +37,10 @@ QString CoreApplication::logDirectory() const {
 
 QString CoreApplication::accountsDirectory() const {
     return _root + QStringLiteral("/accounts");
+}
+
+QString CoreApplication::scratchDirectory() const {
+    return _root + QStringLiteral("/scratch");
 }
 
 void CoreApplication::setDeviceDescription(const QString &json) {

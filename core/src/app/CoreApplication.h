@@ -24,6 +24,9 @@ public:
     const QString &root() const { return _root; }
     QString logDirectory() const;
     QString accountsDirectory() const;
+    // Private (0700) room for exports being built; emptied when the
+    // application opens, so nothing a crash left behind stays.
+    QString scratchDirectory() const;
 
     void setDeviceDescription(const QString &json);
     QString deviceDescription() const;

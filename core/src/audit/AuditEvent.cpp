@@ -34,6 +34,16 @@ QString auditTypeName(AuditType type) {
         return QStringLiteral("delete_secret");
     case AuditType::MoveSecret:
         return QStringLiteral("move_secret");
+    case AuditType::ImportFile:
+        return QStringLiteral("import_file");
+    case AuditType::ExportFolder:
+        return QStringLiteral("export_folder");
+    case AuditType::ImportFolder:
+        return QStringLiteral("import_folder");
+    case AuditType::ExportUnsafeArchive:
+        return QStringLiteral("export_unsafe_archive");
+    case AuditType::ExportAuthenticator:
+        return QStringLiteral("export_authenticator");
     }
     return QStringLiteral("unknown");
 }

@@ -25,6 +25,11 @@ enum class AuditType {
     UpdateSecret,
     DeleteSecret,
     MoveSecret,
+    ImportFile,
+    ExportFolder,
+    ImportFolder,
+    ExportUnsafeArchive,
+    ExportAuthenticator,
 };
 
 QString auditTypeName(AuditType type);

@@ -121,8 +121,15 @@ FileCipher::Sealed FileCipher::encrypt(SourceFile &source, QFileDevice &target,
     return Sealed{.checksum = out.checksum(), .size = total};
 }
 
-QByteArray FileCipher::decrypt(QFileDevice &stored, const SecureBuffer &key,
-                               uint64_t expectedSize) {
+struct FileCipher::Decryption::State {
+    crypto_secretstream_xchacha20poly1305_state stream{};
+    SecureBuffer plain{kChunkBytes};
+    std::vector<uint8_t> sealed = std::vector<uint8_t>(kChunkBytes + kChunkOverhead);
+};
+
+FileCipher::Decryption::Decryption(QFileDevice &stored, const SecureBuffer &key,
+                                   uint64_t expectedSize)
+    : _stored(stored), _expected(expectedSize), _state(std::make_unique<State>()) {
     if (key.size() != kKeyBytes)
         throw damaged();
     if (expectedSize > kMaxPlainBytes)
@@ -133,41 +140,52 @@ QByteArray FileCipher::decrypt(QFileDevice &stored, const SecureBuffer &key,
         throw FileError(QStringLiteral("The stored file is not a file of this app."));
     if (startSize < qint64(sizeof start))
         throw incomplete();
-    crypto_secretstream_xchacha20poly1305_state state;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, start + kMagicBytes, key.data()) !=
-        0)
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&_state->stream, start + kMagicBytes,
+                                                        key.data()) != 0)
         throw incomplete();
+}
 
-    QByteArray content(qsizetype(expectedSize), Qt::Uninitialized);
-    auto *plain = reinterpret_cast<uint8_t *>(content.data());
-    std::vector<uint8_t> sealed(kChunkBytes + kChunkOverhead);
-    uint64_t total = 0;
-    bool final = false;
-    while (!final) {
-        const qint64 n = readUpTo(stored, sealed.data(), qint64(sealed.size()));
-        if (n < qint64(kChunkOverhead))
-            throw incomplete();
-        // Only the last chunk may be short: a full chunk is one more
-        // message, never the final one of a short file.
-        const size_t plainSize = size_t(n) - kChunkOverhead;
-        if (total + plainSize > expectedSize)
+FileCipher::Decryption::~Decryption() {
+    sodium_memzero(&_state->stream, sizeof _state->stream);
+}
+
+std::optional<QByteArrayView> FileCipher::Decryption::next() {
+    if (_done)
+        return std::nullopt;
+    const qint64 n = readUpTo(_stored, _state->sealed.data(), qint64(_state->sealed.size()));
+    if (n < qint64(kChunkOverhead))
+        throw incomplete();
+    // Only the last chunk may be short: a full chunk is one more message,
+    // never the final one of a short file.
+    const size_t plainSize = size_t(n) - kChunkOverhead;
+    if (_total + plainSize > _expected)
+        throw damaged();
+    unsigned long long opened = 0;
+    unsigned char tag = 0;
+    if (crypto_secretstream_xchacha20poly1305_pull(&_state->stream, _state->plain.data(), &opened,
+                                                   &tag, _state->sealed.data(), size_t(n), nullptr,
+                                                   0) != 0)
+        throw damaged();
+    _total += opened;
+    const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+    if (!final && opened < kChunkBytes)
+        throw incomplete();
+    if (final) {
+        uint8_t extra = 0;
+        if (readUpTo(_stored, &extra, 1) != 0 || _total != _expected)
             throw damaged();
-        unsigned long long opened = 0;
-        unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain + total, &opened, &tag,
-                                                       sealed.data(), size_t(n), nullptr, 0) != 0)
-            throw damaged();
-        total += opened;
-        final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-        if (!final && opened < kChunkBytes)
-            throw incomplete();
+        _done = true;
     }
-    sodium_memzero(&state, sizeof state);
-    uint8_t extra = 0;
-    if (readUpTo(stored, &extra, 1) != 0)
-        throw damaged();
-    if (total != expectedSize)
-        throw damaged();
+    return QByteArrayView(reinterpret_cast<const char *>(_state->plain.data()), qsizetype(opened));
+}
+
+QByteArray FileCipher::decrypt(QFileDevice &stored, const SecureBuffer &key,
+                               uint64_t expectedSize) {
+    Decryption decryption(stored, key, expectedSize);
+    QByteArray content;
+    content.reserve(qsizetype(expectedSize));
+    while (const std::optional<QByteArrayView> chunk = decryption.next())
+        content.append(*chunk);
     return content;
 }
 

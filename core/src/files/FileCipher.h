@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 class QFileDevice;
@@ -58,6 +60,29 @@ public:
     static std::optional<QString> verify(QFileDevice &stored, const SecureBuffer &key,
                                          uint64_t expectedSize,
                                          const std::function<bool(QByteArrayView)> &seen);
+
+    // The same checks, one chunk at a time, so that a file of any size can
+    // be passed on with bounded memory: next() answers each chunk's
+    // plaintext (valid until the next call, wiped after), then nothing once
+    // the last chunk has been checked. Throws FileError; whoever passed
+    // chunks on must drop them when it does.
+    class Decryption {
+    public:
+        Decryption(QFileDevice &stored, const SecureBuffer &key, uint64_t expectedSize);
+        ~Decryption();
+        Decryption(const Decryption &) = delete;
+        Decryption &operator=(const Decryption &) = delete;
+
+        std::optional<QByteArrayView> next();
+
+    private:
+        struct State;
+        QFileDevice &_stored;
+        uint64_t _expected;
+        uint64_t _total = 0;
+        bool _done = false;
+        std::unique_ptr<State> _state;
+    };
 };
 
 } // namespace tvmcore

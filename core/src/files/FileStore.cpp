@@ -203,6 +203,60 @@ FileStore::Incoming FileStore::encrypt(SourceFile &source, const SecureBuffer &k
     return incoming;
 }
 
+FileStore::Incoming FileStore::receive(const QString &expectedName, uint64_t size,
+                                       const Feed &feed) const {
+    if (!isFileName(expectedName))
+        throw FileError(QStringLiteral("A stored file has a name that is not allowed."));
+    const QString directory = incomingDirectory();
+    if (!ensureDirectory(directory))
+        throw FileError(QStringLiteral("The folder of the account's files cannot be created."));
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    const QString partial =
+        directory + QLatin1Char('/') +
+        QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex()) +
+        kPartial;
+    setActive(partial, true);
+    Incoming incoming;
+    incoming._path = partial;
+
+    QFile target(partial);
+    if (!PrivateFiles::open(target, QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw FileError(QStringLiteral("The encrypted file could not be created."));
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    feed([&](QByteArrayView piece) {
+        if (target.write(piece.data(), piece.size()) != piece.size())
+            throw FileError(
+                QStringLiteral("The encrypted file could not be written; is the disk full?"));
+        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(piece.data()),
+                                  size_t(piece.size()));
+    });
+    QByteArray checksum(crypto_hash_sha256_BYTES, '\0');
+    crypto_hash_sha256_final(&hash, reinterpret_cast<unsigned char *>(checksum.data()));
+    if (nameOf(checksum) != expectedName)
+        throw FileError(QStringLiteral("A stored file does not match its name."));
+    if (!target.flush() || !syncFile(target))
+        throw FileError(
+            QStringLiteral("The encrypted file could not be written; is the disk full?"));
+    target.close();
+
+    const QString named = directory + QLatin1Char('/') + expectedName;
+    setActive(named, true);
+    if (!QFile::rename(partial, named)) {
+        setActive(named, false);
+        throw FileError(QStringLiteral("The encrypted file could not be stored."));
+    }
+    setActive(partial, false);
+    incoming._path = named;
+    incoming._name = expectedName;
+    incoming._checksum = checksum;
+    incoming._size = size;
+    syncDirectory(directory);
+    return incoming;
+}
+
 bool FileStore::place(Incoming &file, const QUuid &folderId, const QUuid &secretId) const {
     const QString directory = directoryOf(folderId, secretId);
     if (file._path.isEmpty() || !ensureDirectory(directory))

@@ -67,6 +67,12 @@ public:
     Incoming encrypt(SourceFile &source, const SecureBuffer &key,
                      const std::function<bool()> &keepGoing = {}) const;
 
+    // A file encrypted elsewhere (a folder file's), written into the
+    // incoming folder piece by piece as `feed` hands them over; its SHA-256
+    // must give `expectedName`, or FileError says it does not match.
+    using Feed = std::function<void(const std::function<void(QByteArrayView)> &piece)>;
+    Incoming receive(const QString &expectedName, uint64_t size, const Feed &feed) const;
+
     // After the commit that names the file: into the secret's folder.
     // False when it could not be moved; a later sweep still finds it.
     bool place(Incoming &file, const QUuid &folderId, const QUuid &secretId) const;

@@ -84,6 +84,7 @@ void AccountFolders::remove(const QUuid &folderId) {
         for (const char *sql : {"DELETE FROM secrets WHERE folder_id = ?1",
                                 "DELETE FROM event_log WHERE folder_id = ?1",
                                 "DELETE FROM event_heads WHERE folder_id = ?1",
+                                "DELETE FROM saved_folder_passwords WHERE folder_id = ?1",
                                 "DELETE FROM folders WHERE id = ?1 AND role = 'user'"}) {
             SqlStatement statement(db->handle(), sql);
             statement.bind(1, id).run();

@@ -4,6 +4,7 @@
 #include "app/ApplicationCalls.h"
 #include "audit/AuditCalls.h"
 #include "eventlog/EventLogCalls.h"
+#include "exchange/ExchangeCalls.h"
 #include "folders/FolderCalls.h"
 #include "messages/IdleStreamCalls.h"
 #include "messages/MessageCalls.h"
@@ -32,6 +33,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerAuditCalls(calls);
     registerReportCalls(calls);
     registerVcardCalls(calls);
+    registerExchangeCalls(calls);
 }
 
 } // namespace tvmcore

@@ -5,16 +5,23 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+#include "audit/AuditLog.h"
 #include "eventlog/FolderEventLog.h"
 #include "files/FileError.h"
+#include "search/AccountSearch.h"
 #include "secrets/FileIntake.h"
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretContent.h"
 
+#include <atomic>
 #include <map>
 
 namespace tvmcore {
 namespace {
+
+std::atomic<int64_t> batchFault{-1};
 
 AccountError notFound() {
     return AccountError(QStringLiteral("The secret does not exist in this folder."));
@@ -258,6 +265,121 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
                                                      .before = placeOf(from, before),
                                                      .after = placeOf(to, after)});
     return outcome;
+}
+
+void SecretEditor::failBatchAfterForTesting(std::optional<size_t> secrets) {
+    batchFault = secrets ? int64_t(*secrets) : -1;
+}
+
+Summary SecretEditor::createFolder(const QString &name, std::vector<NewSecret> secrets,
+                                   AuditType audit) {
+    std::vector<BatchSecret> batch;
+    batch.reserve(secrets.size());
+    for (NewSecret &item : secrets) {
+        if (item.meta.kind != SecretContent::typeOf(item.secret))
+            throw AccountError(QStringLiteral("The secret's type does not match its content."));
+        SecretContent::identifyRows(item.secret);
+        batch.push_back(BatchSecret{.id = QUuid::createUuid(),
+                                    .meta = std::move(item.meta),
+                                    .record = recordFor(std::move(item.secret), nullptr, nullptr)});
+    }
+    return storeFolder(BatchFolder{.name = name}, std::move(batch), {}, audit);
+}
+
+Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSecret> secrets,
+                                  std::vector<FileStore::Incoming> files, AuditType audit) {
+    for (BatchSecret &item : secrets) {
+        if (item.meta.kind != SecretContent::typeOf(item.record.secret))
+            throw AccountError(QStringLiteral("The secret's type does not match its content."));
+        SecretContent::identifyRows(item.record.secret);
+    }
+
+    std::optional<Summary> folder;
+    bool inserted = false;
+    std::vector<std::pair<QUuid, SecretStore::Entry>> replaced;
+    try {
+        SecretStore store(*_db, *_keys);
+        FolderEventLog log(*_db, *_keys);
+        AccountDatabase::Transaction transaction(*_db);
+        if (target.replace) {
+            if (!target.id)
+                throw AccountError(QStringLiteral("The folder is not part of the account."));
+            folder = userFolder(*target.id);
+            for (const auto &[secretId, meta] : store.metas(folder->id)) {
+                std::optional<SecretStore::Entry> entry = store.load(folder->id, secretId);
+                if (entry)
+                    replaced.emplace_back(secretId, std::move(*entry));
+            }
+            SqlStatement count(_db->handle(), "SELECT COUNT(*) FROM secrets WHERE folder_id = ?1");
+            count.bind(1, AccountKeyring::idText(folder->id));
+            if (!count.step() || count.integer(0) != int64_t(replaced.size()))
+                throw AccountError(QStringLiteral(
+                    "A secret of the folder does not open, so the folder cannot be replaced."));
+            for (const auto &[secretId, entry] : replaced) {
+                store.remove(folder->id, secretId);
+                log.secretDeleted(folder->id, secretId);
+            }
+            if (folder->name != target.name) {
+                folder->name = target.name;
+                const QString id = AccountKeyring::idText(folder->id);
+                SqlStatement rename(_db->handle(), "UPDATE folders SET name = ?1 WHERE id = ?2");
+                rename.bind(1, _keys->seal(SealedFields::kFolderName, id, {}, target.name.toUtf8()))
+                    .bind(2, id)
+                    .run();
+                log.folderRenamed(*folder);
+            }
+        } else {
+            folder = FolderTable::insert(*_db, *_keys, FolderTable::Role::User, target.name,
+                                         target.flags, _session.keyDerivation(), target.id);
+            inserted = true;
+        }
+        int64_t stored = 0;
+        for (const BatchSecret &item : secrets) {
+            if (stored++ == batchFault)
+                throw AccountError(QStringLiteral("The secrets could not be stored."));
+            const SecureBuffer meta = SecretStore::encodeMeta(item.meta);
+            const SecureBuffer body = item.record.encode();
+            store.insert(folder->id, item.id, meta.view(), body.view());
+            log.secretCreated(folder->id, item.id, meta.view(), body.view());
+        }
+        AuditLog::record(*_db, *_keys, AuditEvent::folder(audit, folder->id));
+        transaction.commit();
+    } catch (...) {
+        // The key insert() kept for the folder must not outlive it.
+        if (inserted)
+            _keys->removeFolder(folder->id);
+        throw;
+    }
+
+    // Committed: the files follow (a sweep finishes a step cut short).
+    std::map<QUuid, std::set<QString>> kept;
+    for (const BatchSecret &item : secrets)
+        for (const auto &[name, key] : item.record.fileKeys) {
+            kept[item.id].insert(name);
+            for (FileStore::Incoming &file : files)
+                if (file.name() == name)
+                    _files.place(file, folder->id, item.id);
+        }
+    for (const auto &[secretId, entry] : replaced) {
+        const std::set<QString> &keep = kept[secretId];
+        for (const auto &[name, key] : entry.record.fileKeys)
+            if (!keep.contains(name))
+                _files.remove(folder->id, secretId, name);
+        if (keep.empty())
+            _files.prune(folder->id, secretId);
+    }
+
+    if (!replaced.empty())
+        AccountSearch::folderRemoved(_session, folder->id);
+    for (BatchSecret &item : secrets)
+        SecretChangeHooks::notify(
+            _session,
+            SecretChange{.secretId = item.id,
+                         .before = std::nullopt,
+                         .after = SecretChange::Place{.folderId = folder->id,
+                                                      .meta = std::move(item.meta),
+                                                      .secret = std::move(item.record.secret)}});
+    return *folder;
 }
 
 } // namespace tvmcore

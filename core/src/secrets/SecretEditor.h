@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/AuditEvent.h"
 #include "ffi/api/types/FileProgressEvent.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/SecretMeta.h"
@@ -50,6 +51,40 @@ public:
     // exists, else into the default folder.
     Outcome unarchive(const QUuid &folderId, const QUuid &secretId);
     Outcome remove(const QUuid &folderId, const QUuid &secretId);
+
+    // A new folder named `name` holding `secrets` (which carry no stored
+    // files), in one transaction: the folder's first event, one creation
+    // event per secret and one audit record of `audit`. The change hooks
+    // hear of every secret once it has committed. A failure leaves no
+    // folder, no secret and no folder key behind.
+    struct NewSecret {
+        SecretMeta meta;
+        Secret secret;
+    };
+    Summary createFolder(const QString &name, std::vector<NewSecret> secrets, AuditType audit);
+
+    // The same for secrets that come with their ids and records (file keys
+    // included), into a folder that keeps a given id, or into the account's
+    // folder of that id, whose secrets they then replace (it takes `name`,
+    // its flags stay). The stored files the records name arrive in
+    // `files`, placed once the transaction has committed; files of replaced
+    // secrets that no new secret keeps are removed after it.
+    struct BatchSecret {
+        QUuid id;
+        SecretMeta meta;
+        SecretRecord record;
+    };
+    struct BatchFolder {
+        std::optional<QUuid> id{};
+        QString name{};
+        uint64_t flags = 0;
+        bool replace = false;
+    };
+    Summary storeFolder(const BatchFolder &target, std::vector<BatchSecret> secrets,
+                        std::vector<FileStore::Incoming> files, AuditType audit);
+    // Tests only: createFolder() fails inside its transaction after storing
+    // this many secrets.
+    static void failBatchAfterForTesting(std::optional<size_t> secrets);
 
 private:
     const Summary &userFolder(const QUuid &folderId) const;

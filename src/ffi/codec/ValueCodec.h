@@ -14,6 +14,10 @@
 #include "ffi/codec/WireReader.h"
 #include "ffi/codec/WireWriter.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -25,6 +29,7 @@ template <typename T> struct Traits {
     static bool equal(const T &a, const T &b) { return a == b; }
     static size_t hash(const T &value) { return qHash(value, 0); }
     static void text(QString &out, const T &value) { out += textOf(value); }
+    static QJsonValue json(const T &value) { return jsonOf(value); }
     static void write(WireWriter &writer, const T &value) { writeWire(writer, value); }
     static void read(WireReader &reader, T &value) { readWire(reader, value); }
     static qsizetype minBytes() { return wireMinBytes(static_cast<const T *>(nullptr)); }
@@ -46,6 +51,13 @@ template <typename T, void (WireWriter::*Write)(T), T (WireReader::*Read)()> str
     static bool equal(T a, T b) { return a == b; }
     static size_t hash(T value) { return hashOfInteger(uint64_t(value)); }
     static void text(QString &out, T value) { out += QString::number(value); }
+    // Exact in JSON up to 2^63; beyond that, decimal text.
+    static QJsonValue json(T value) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8)
+            if (value > uint64_t(INT64_MAX))
+                return QString::number(value);
+        return QJsonValue(qint64(value));
+    }
     static void write(WireWriter &writer, T value) { (writer.*Write)(value); }
     static void read(WireReader &reader, T &value) { value = (reader.*Read)(); }
     static constexpr qsizetype minBytes() { return qsizetype(sizeof(T)); }
@@ -69,6 +81,7 @@ template <> struct Traits<bool> {
     static void text(QString &out, bool value) {
         out += value ? QLatin1String("true") : QLatin1String("false");
     }
+    static QJsonValue json(bool value) { return value; }
     static void write(WireWriter &writer, bool value) { writer.writeBool(value); }
     static void read(WireReader &reader, bool &value) { value = reader.readBool(); }
     static constexpr qsizetype minBytes() { return 1; }
@@ -99,6 +112,7 @@ template <> struct Traits<double> {
     static bool equal(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     static size_t hash(double value) { return detail::hashOfDouble(value); }
     static void text(QString &out, double value) { detail::appendDouble(out, value); }
+    static QJsonValue json(double value) { return value; }
     static void write(WireWriter &writer, double value) { writer.writeF64(value); }
     static void read(WireReader &reader, double &value) { value = reader.readF64(); }
     static constexpr qsizetype minBytes() { return 8; }
@@ -108,6 +122,7 @@ template <> struct Traits<UInt128> {
     static bool equal(const UInt128 &a, const UInt128 &b) { return a == b; }
     static size_t hash(const UInt128 &value) { return qHash(value, 0); }
     static void text(QString &out, const UInt128 &value) { out += value.toDecimal(); }
+    static QJsonValue json(const UInt128 &value) { return value.toDecimal(); }
     static void write(WireWriter &writer, const UInt128 &value) {
         writer.writeText(value.toDecimal());
     }
@@ -127,6 +142,9 @@ template <> struct Traits<PlatformSize> {
     static void text(QString &out, const PlatformSize &value) {
         out += QString::number(value.value);
     }
+    static QJsonValue json(const PlatformSize &value) {
+        return Traits<uint64_t>::json(uint64_t(value.value));
+    }
     static void write(WireWriter &writer, const PlatformSize &value) {
         writer.writeU64(value.value);
     }
@@ -138,6 +156,7 @@ template <> struct Traits<QString> {
     static bool equal(const QString &a, const QString &b) { return a == b; }
     static size_t hash(const QString &value) { return qHash(value, 0); }
     static void text(QString &out, const QString &value) { out += value; }
+    static QJsonValue json(const QString &value) { return value; }
     static void write(WireWriter &writer, const QString &value) { writer.writeText(value); }
     static void read(WireReader &reader, QString &value) { value = reader.readText(); }
     static constexpr qsizetype minBytes() { return 4; }
@@ -155,6 +174,9 @@ template <> struct Traits<QByteArray> {
         }
         out += QLatin1Char(']');
     }
+    static QJsonValue json(const QByteArray &value) {
+        return QString::fromLatin1(value.toBase64());
+    }
     static void write(WireWriter &writer, const QByteArray &value) { writer.writeBytes(value); }
     static void read(WireReader &reader, QByteArray &value) { value = reader.readBytes(); }
     static constexpr qsizetype minBytes() { return 4; }
@@ -164,6 +186,7 @@ template <> struct Traits<QUuid> {
     static bool equal(const QUuid &a, const QUuid &b) { return a == b; }
     static size_t hash(const QUuid &value) { return qHash(value, 0); }
     static void text(QString &out, const QUuid &value) { detail::appendUuid(out, value); }
+    static QJsonValue json(const QUuid &value) { return value.toString(QUuid::WithoutBraces); }
     static void write(WireWriter &writer, const QUuid &value) { writer.writeUuid(value); }
     static void read(WireReader &reader, QUuid &value) { value = reader.readUuid(); }
     static constexpr qsizetype minBytes() { return 20; }
@@ -173,6 +196,7 @@ template <Enumeration E> struct Traits<E> {
     static bool equal(E a, E b) { return a == b; }
     static size_t hash(E value) { return detail::hashOfInteger(uint64_t(enumIndex(value))); }
     static void text(QString &out, E value) { out += textOf(value); }
+    static QJsonValue json(E value) { return detail::latin1(enumName(value)); }
     static void write(WireWriter &writer, E value) { writer.writeI32(enumIndex(value)); }
     static void read(WireReader &reader, E &value) {
         const int32_t index = reader.readI32();
@@ -198,6 +222,9 @@ template <typename T> struct Traits<std::optional<T>> {
             Traits<T>::text(out, *value);
         else
             out += QLatin1String("null");
+    }
+    static QJsonValue json(const std::optional<T> &value) {
+        return value ? Traits<T>::json(*value) : QJsonValue(QJsonValue::Null);
     }
     static void write(WireWriter &writer, const std::optional<T> &value) {
         writer.writeBool(value.has_value());
@@ -236,6 +263,12 @@ template <typename T> struct Traits<std::vector<T>> {
         detail::appendElements<T>(out, value);
         out += QLatin1Char(']');
     }
+    static QJsonValue json(const std::vector<T> &value) {
+        QJsonArray array;
+        for (const T &element : value)
+            array.append(Traits<T>::json(element));
+        return array;
+    }
     static void write(WireWriter &writer, const std::vector<T> &value) {
         writer.writeCount(qsizetype(value.size()));
         for (const T &element : value)
@@ -267,6 +300,12 @@ template <typename T> struct Traits<OrderedSet<T>> {
         out += QLatin1Char('{');
         detail::appendElements<T>(out, value);
         out += QLatin1Char('}');
+    }
+    static QJsonValue json(const OrderedSet<T> &value) {
+        QJsonArray array;
+        for (const T &element : value)
+            array.append(Traits<T>::json(element));
+        return array;
     }
     static void write(WireWriter &writer, const OrderedSet<T> &value) {
         writer.writeCount(value.size());
@@ -306,6 +345,20 @@ template <typename K, typename V> struct Traits<OrderedMap<K, V>> {
         }
         out += QLatin1Char('}');
     }
+    // An object when the keys are texts; otherwise [key, value] pairs.
+    static QJsonValue json(const OrderedMap<K, V> &value) {
+        if constexpr (std::is_same_v<K, QString>) {
+            QJsonObject object;
+            for (const auto &[key, mapped] : value)
+                object.insert(key, Traits<V>::json(mapped));
+            return object;
+        } else {
+            QJsonArray array;
+            for (const auto &[key, mapped] : value)
+                array.append(QJsonArray{Traits<K>::json(key), Traits<V>::json(mapped)});
+            return array;
+        }
+    }
     static void write(WireWriter &writer, const OrderedMap<K, V> &value) {
         writer.writeCount(value.size());
         for (const auto &[key, mapped] : value) {
@@ -342,6 +395,9 @@ template <typename A, typename B> struct Traits<std::pair<A, B>> {
         Traits<B>::text(out, value.second);
         out += QLatin1Char(')');
     }
+    static QJsonValue json(const std::pair<A, B> &value) {
+        return QJsonArray{Traits<A>::json(value.first), Traits<B>::json(value.second)};
+    }
     static void write(WireWriter &writer, const std::pair<A, B> &value) {
         Traits<A>::write(writer, value.first);
         Traits<B>::write(writer, value.second);
@@ -359,6 +415,7 @@ template <typename T> struct Traits<Box<T>> {
     }
     static size_t hash(const Box<T> &value) { return Traits<T>::hash(*value); }
     static void text(QString &out, const Box<T> &value) { Traits<T>::text(out, *value); }
+    static QJsonValue json(const Box<T> &value) { return Traits<T>::json(*value); }
     static void write(WireWriter &writer, const Box<T> &value) { Traits<T>::write(writer, *value); }
     static void read(WireReader &reader, Box<T> &value) {
         T read{};
@@ -381,6 +438,13 @@ template <typename T> T read(WireReader &reader) {
 }
 
 } // namespace wire
+
+// The JSON form of any field type: records as objects by field name, unions
+// as {"kind": variant, fields...}, enumerations by name, bytes as Base64,
+// UUIDs and 128-bit numbers as text.
+template <typename T> QJsonValue jsonForm(const T &value) {
+    return Traits<T>::json(value);
+}
 
 // The text form of any field type, by the rules of the union text form.
 template <typename T> QString textForm(const T &value) {

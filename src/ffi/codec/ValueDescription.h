@@ -105,6 +105,32 @@ template <typename T> qsizetype fieldsMinBytes() {
     return sum;
 }
 
+template <typename T> void fieldsJson(QJsonObject &object, const T &value) {
+    forEachField<T>([&](const auto &field) {
+        object.insert(latin1(field.name),
+                      FieldTraits<std::decay_t<decltype(field)>>::json(value.*field.member));
+    });
+}
+
+template <typename T> QJsonValue recordJson(const T &value) {
+    QJsonObject object;
+    fieldsJson(object, value);
+    return object;
+}
+
+template <typename U> QJsonValue unionJson(const U &value) {
+    return std::visit(
+        [](const auto &variant) {
+            using V = std::decay_t<decltype(variant)>;
+            static const QString kind = variantKind(Description<V>::typeName);
+            QJsonObject object;
+            object.insert(QStringLiteral("kind"), kind);
+            fieldsJson(object, variant);
+            return QJsonValue(object);
+        },
+        value);
+}
+
 template <typename T> size_t recordHash(const T &value, size_t seed) {
     return fieldsHash(value, combineHash(seed, 0x5265636f7264u));
 }
@@ -214,6 +240,9 @@ template <typename U> void writeUnion(WireWriter &writer, const U &value) {
     QString textOf(const Type &) {                                                                 \
         return tvm::detail::recordText(#Type);                                                     \
     }                                                                                              \
+    QJsonValue jsonOf(const Type &value) {                                                         \
+        return tvm::detail::recordJson(value);                                                     \
+    }                                                                                              \
     void writeWire(WireWriter &writer, const Type &value) {                                        \
         tvm::detail::writeFields(writer, value);                                                   \
     }                                                                                              \
@@ -249,6 +278,9 @@ template <typename U> void writeUnion(WireWriter &writer, const U &value) {
     }                                                                                              \
     QString textOf(const Type &value) {                                                            \
         return tvm::detail::unionText(value);                                                      \
+    }                                                                                              \
+    QJsonValue jsonOf(const Type &value) {                                                         \
+        return tvm::detail::unionJson(value);                                                      \
     }                                                                                              \
     void writeWire(WireWriter &writer, const Type &value) {                                        \
         tvm::detail::writeUnion(writer, value);                                                    \

@@ -70,6 +70,11 @@ QString variantTextPrefix(std::string_view typeName) {
     return latin1(typeName.substr(0, underscore)) + QLatin1Char('.') + variant;
 }
 
+QString variantKind(std::string_view typeName) {
+    const QString prefix = variantTextPrefix(typeName);
+    return prefix.mid(prefix.indexOf(QLatin1Char('.')) + 1);
+}
+
 void throwUnknownTag() {
     throw WireError(WireError::Kind::UnknownTag, std::string());
 }

@@ -29,6 +29,8 @@ QString latin1(std::string_view text);
 QString recordText(std::string_view typeName);
 // "Secret.note" from the variant struct's name "Secret_Note".
 QString variantTextPrefix(std::string_view typeName);
+// The variant's own name, as the text form spells it ("note" of Secret_Note).
+QString variantKind(std::string_view typeName);
 
 [[noreturn]] void throwUnknownTag();
 [[noreturn]] void throwEnumRange(std::string_view enumName, int32_t index);

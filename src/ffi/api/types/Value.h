@@ -84,6 +84,7 @@
 #include <utility>
 #include <vector>
 
+class QJsonValue;
 class WireReader;
 class WireWriter;
 
@@ -98,6 +99,7 @@ class WireWriter;
 // "Union.variant(field: value, ...)".
 #define TVM_VALUE(Type)                                                                            \
     TVM_VARIANT_VALUE(Type);                                                                       \
+    QJsonValue jsonOf(const Type &value);                                                          \
     void writeWire(WireWriter &writer, const Type &value);                                         \
     void readWire(WireReader &reader, Type &value);                                                \
     qsizetype wireMinBytes(const Type *)

@@ -1,0 +1,118 @@
+#include "exchange/ImportBuilder.h"
+
+#include "algorithms/Base32.h"
+#include "algorithms/CoreAlgorithmError.h"
+#include "algorithms/OtpAuthUri.h"
+#include "secrets/SecretContent.h"
+
+#include <QUrl>
+
+namespace tvmcore {
+namespace {
+
+QString hostOf(const QString &url) {
+    if (url.isEmpty())
+        return {};
+    const QUrl parsed = QUrl::fromUserInput(url);
+    return parsed.isValid() ? parsed.host() : QString();
+}
+
+} // namespace
+
+ImportBuilder::ImportBuilder() : _now(timeText(QDateTime::currentDateTimeUtc())) {}
+
+QString ImportBuilder::timeText(const QDateTime &time) {
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QString ImportBuilder::dayText(const QString &text) {
+    const QString trimmed = text.trimmed();
+    QDate day = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (!day.isValid())
+        return {};
+    return timeText(QDateTime(day, QTime(0, 0), Qt::UTC));
+}
+
+SecretRow ImportBuilder::noteField(const QString &name, const QString &value) const {
+    return SecretRow{.id = std::nullopt,
+                     .meta = SecretMeta{.kind = SecretType::note,
+                                        .flags = 0,
+                                        .label = name,
+                                        .lastUpdated = _now,
+                                        .tags = {},
+                                        .favorite = false},
+                     .secret = Secret(Secret_Note{.text = value.trimmed(), .userData = {}})};
+}
+
+std::optional<Secret_Totp> ImportBuilder::totpOf(const ImportItem &item,
+                                                 const QString &label) const {
+    const QString value = item.otp.trimmed();
+    if (value.startsWith(QStringLiteral("otpauth:"), Qt::CaseInsensitive)) {
+        try {
+            const OtpAuthUri::Parameters p = OtpAuthUri::parse(value);
+            return Secret_Totp{.digits = p.digits,
+                               .step = p.period,
+                               .issuer = p.issuer,
+                               .accountName = p.accountName,
+                               .url = p.uri,
+                               .secretBase32 = p.secretBase32,
+                               .userData = {}};
+        } catch (const CoreAlgorithmError &) {
+            return std::nullopt;
+        }
+    }
+    QString bare = value;
+    bare.remove(QLatin1Char(' '));
+    const std::optional<QByteArray> key = Base32::decode(bare);
+    if (!key || key->isEmpty())
+        return std::nullopt;
+    return Secret_Totp{.digits = 6,
+                       .step = 30,
+                       .issuer = label,
+                       .accountName = item.otpAccount,
+                       .url = std::nullopt,
+                       .secretBase32 = Base32::normalised(bare),
+                       .userData = {}};
+}
+
+void ImportBuilder::add(ImportItem item) {
+    QString label = item.label.trimmed();
+    if (label.isEmpty())
+        label = hostOf(item.url.trimmed());
+    if (label.isEmpty())
+        label = QStringLiteral("Untitled");
+    const QString updated = item.lastUpdated.isEmpty() ? _now : item.lastUpdated;
+
+    std::optional<Secret_Totp> totp;
+    if (!item.otp.trimmed().isEmpty()) {
+        totp = totpOf(item, label);
+        if (!totp)
+            item.fields.emplace_back(item.otpColumn, item.otp);
+    }
+
+    UserData userData;
+    for (const auto &[name, value] : item.fields)
+        if (!value.trimmed().isEmpty())
+            userData.fields.push_back(noteField(name, value));
+    if (!item.comment.trimmed().isEmpty())
+        userData.comment = item.comment;
+    Secret secret = item.secret.withUserData(std::move(userData));
+    SecretMeta meta{.kind = SecretContent::typeOf(secret),
+                    .flags = item.flags,
+                    .label = label,
+                    .lastUpdated = updated,
+                    .tags = item.tags,
+                    .favorite = item.favorite};
+    _secrets.push_back({.meta = std::move(meta), .secret = std::move(secret)});
+
+    if (totp)
+        _secrets.push_back({.meta = SecretMeta{.kind = SecretType::totp,
+                                               .flags = item.flags,
+                                               .label = label,
+                                               .lastUpdated = updated,
+                                               .tags = item.tags,
+                                               .favorite = false},
+                            .secret = Secret(std::move(*totp))});
+}
+
+} // namespace tvmcore

@@ -1,0 +1,55 @@
+// libFuzzer target for the strict CSV reader that imports read exports
+// with. Any input must be read without a crash, within the reader's bounds;
+// a table read without problems, written back with every field quoted,
+// must read back the same.
+
+#include "exchange/CsvReader.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using tvmcore::CsvReader;
+using tvmcore::CsvTable;
+
+namespace {
+
+QByteArray quoted(const QStringList &fields) {
+    QByteArray line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        line += '"' + fields[i].toUtf8().replace("\"", "\"\"") + '"';
+    }
+    return line + "\r\n";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const CsvTable table = CsvReader::read(QByteArrayView(data, qsizetype(size)));
+    if (table.problems.size() > CsvReader::kMaxProblems ||
+        int64_t(table.rows.size()) > CsvReader::kMaxRows)
+        abort();
+    (void)CsvReader::describe(table.problems);
+    if (!table.problems.empty())
+        return 0;
+    int64_t line = 0;
+    for (const auto &row : table.rows) {
+        if (row.fields.size() != table.header.size() || row.line <= line)
+            abort();
+        line = row.line;
+    }
+    if (table.header.isEmpty())
+        return 0;
+    QByteArray again = quoted(table.header);
+    for (const auto &row : table.rows)
+        again += quoted(row.fields);
+    const CsvTable reread = CsvReader::read(again);
+    if (!reread.problems.empty() || reread.header != table.header ||
+        reread.rows.size() != table.rows.size())
+        abort();
+    for (size_t i = 0; i < table.rows.size(); ++i)
+        if (reread.rows[i].fields != table.rows[i].fields)
+            abort();
+    return 0;
+}

@@ -1,0 +1,383 @@
+// Other programs' exports imported through the numbered calls into a real
+// account: each hand-made fixture lands in a new folder that the folder
+// list, the document list, the secret reader and the search all see; each
+// broken one is refused with a sentence and leaves the account as it was.
+
+#include "SecretCallsTest.h"
+
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "exchange/ZipWriter.h"
+#include "ffi/api/types/ArchiveFilter.h"
+#include "ffi/api/types/Document.h"
+#include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/ImportTarget.h"
+#include "ffi/api/types/QueryFilter.h"
+#include "secrets/SecretEditor.h"
+
+#include <QDirIterator>
+#include <QMap>
+
+#include <sys/stat.h>
+
+namespace secrettest {
+namespace {
+
+QString dataPath(const QString &name) {
+    return qEnvironmentVariable("TVM_TEST_DATA") + QStringLiteral("/import/") + name;
+}
+
+// A stored secret with what the checks compare.
+struct Found {
+    SecretData data;
+    const UserData &user() const { return data.secret.userData(); }
+    // The note fields by name.
+    QMap<QString, QString> fields() const {
+        QMap<QString, QString> byName;
+        for (const SecretRow &row : user().fields) {
+            EXPECT_EQ(row.meta.kind, SecretType::note);
+            if (const auto *note = row.secret->as<Secret_Note>())
+                byName.insert(row.meta.label, note->text);
+        }
+        return byName;
+    }
+    QString comment() const { return user().comment.value_or(QString()); }
+    template <typename T> const T &as() const {
+        static const T none{};
+        const T *value = data.secret.as<T>();
+        EXPECT_TRUE(value) << "unexpected variant";
+        return value ? *value : none;
+    }
+};
+
+using Fields = QMap<QString, QString>;
+using Tags = std::vector<QString>;
+
+class ForeignImportTest : public SecretCallsTest {
+protected:
+    Message importFile(ImportFormat format, const QString &path, const QString &name) {
+        return call(76, [&](WireWriter &w) {
+            tvm::wire::write(w, ImportTarget{.format = format, .path = path, .folderName = name});
+        });
+    }
+    std::vector<Summary> folders() { return result<std::vector<Summary>>(call(84)); }
+    std::vector<Document> documentsOf(const QUuid &folderId) {
+        return result<std::vector<Document>>(call(91, [&](WireWriter &w) {
+            tvm::wire::write(w, std::vector<DocumentView>{DocumentView_Vault{.field0 = folderId}});
+            tvm::wire::write(w, std::optional<ArchiveFilter>());
+        }));
+    }
+    std::vector<Document> search(const QString &text) {
+        return result<std::vector<Document>>(call(101, [&](WireWriter &w) {
+            w.writeText(text);
+            tvm::wire::write(w, QueryFilter{});
+        }));
+    }
+    // Every secret of the folder through the document list and the reader,
+    // by label and type.
+    std::multimap<std::pair<QString, SecretType>, Found> secretsOf(const Summary &folder) {
+        std::multimap<std::pair<QString, SecretType>, Found> found;
+        for (const Document &doc : documentsOf(folder.id)) {
+            EXPECT_EQ(doc.folderId, folder.id);
+            found.emplace(std::pair(doc.meta.label, doc.meta.kind),
+                          Found{.data = stored(folder, doc.secretId)});
+        }
+        return found;
+    }
+    // Every path below the account's folder.
+    QStringList accountPaths() const {
+        QStringList paths;
+        QDirIterator it(accountDirectory(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        return paths;
+    }
+};
+
+using Secrets = std::multimap<std::pair<QString, SecretType>, Found>;
+
+const Found &one(const Secrets &secrets, const QString &label, SecretType kind) {
+    const auto range = secrets.equal_range({label, kind});
+    EXPECT_EQ(std::distance(range.first, range.second), 1) << label.toStdString();
+    static const Found none{};
+    return range.first != range.second ? range.first->second : none;
+}
+
+void expectTotp(const Secrets &secrets, const QString &label, uint64_t digits, uint64_t step,
+                const Tags &tags = {}, uint32_t flags = 0) {
+    const Found &totp = one(secrets, label, SecretType::totp);
+    EXPECT_EQ(totp.as<Secret_Totp>().digits, digits) << label.toStdString();
+    EXPECT_EQ(totp.as<Secret_Totp>().step, step);
+    EXPECT_EQ(totp.as<Secret_Totp>().secretBase32, QStringLiteral("JBSWY3DPEHPK3PXP"));
+    EXPECT_EQ(totp.data.meta.tags, tags);
+    EXPECT_EQ(totp.data.meta.flags, flags);
+}
+
+struct Fixture {
+    const char *name;
+    ImportFormat format;
+    const char *file;
+    size_t count;
+    const char *searched; // a word of a label the search must find
+    std::function<void(const Secrets &)> check;
+};
+
+class FixtureImports : public ForeignImportTest, public ::testing::WithParamInterface<Fixture> {};
+
+TEST_P(FixtureImports, LandInANewFolderSeenByEveryCall) {
+    const Fixture &f = GetParam();
+    const std::vector<Summary> before = folders();
+    const Message reply =
+        importFile(f.format, dataPath(f.file), QStringLiteral("Imported ") + f.name);
+    ASSERT_EQ(reply.action, 0) << reply.text().toStdString();
+    const Summary folder = result<Summary>(reply);
+    EXPECT_EQ(folder.name, QStringLiteral("Imported ") + f.name);
+    EXPECT_EQ(folder.flags, 0u);
+
+    const std::vector<Summary> after = folders();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back(), folder);
+
+    const Secrets secrets = secretsOf(folder);
+    EXPECT_EQ(secrets.size(), f.count);
+    for (const auto &[key, found] : secrets) {
+        EXPECT_FALSE(found.data.meta.lastUpdated.isEmpty());
+        for (const SecretRow &row : found.user().fields)
+            EXPECT_TRUE(row.id.has_value()) << "every custom field gets the core's id";
+    }
+    f.check(secrets);
+
+    const std::vector<Document> hits = search(QString::fromUtf8(f.searched));
+    ASSERT_FALSE(hits.empty()) << f.searched;
+    EXPECT_EQ(hits.front().folderId, folder.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FixtureImports,
+    ::testing::Values(
+        Fixture{
+            "Chrome", ImportFormat::chromeCsv, "chrome.csv", 3, "café",
+            [](const Secrets &s) {
+                const Found &bank = one(s, "Bank, Main", SecretType::account);
+                EXPECT_EQ(bank.as<Secret_Account>().account, "ada");
+                EXPECT_EQ(bank.as<Secret_Account>().password, "pa\"ss,word");
+                EXPECT_EQ(bank.as<Secret_Account>().url, "https://bank.example.com/login");
+                EXPECT_EQ(bank.comment(), "line one\r\nline two");
+                EXPECT_TRUE(bank.fields().isEmpty());
+                EXPECT_EQ(
+                    one(s, "mail.example.org", SecretType::account).as<Secret_Account>().password,
+                    "s3cret");
+                EXPECT_EQ(one(s, QString::fromUtf8("Café ☕"), SecretType::account).fields(),
+                          (Fields{{"extra", "loyalty 42"}}));
+            }},
+        Fixture{"Firefox", ImportFormat::firefoxCsv, "firefox.csv", 2, "forum",
+                [](const Secrets &s) {
+                    const Found &forum = one(s, "forum.example.com", SecretType::account);
+                    EXPECT_EQ(forum.as<Secret_Account>().password, "hunter2");
+                    EXPECT_EQ(forum.fields(),
+                              (Fields{{"formActionOrigin", "https://forum.example.com/login"}}));
+                    EXPECT_EQ(forum.data.meta.lastUpdated, "2023-11-14T22:13:20.000Z");
+                    EXPECT_EQ(one(s, "intranet.example.com", SecretType::account).fields(),
+                              (Fields{{"httpRealm", "Staff Only"},
+                                      {"timePasswordChanged", "not a time"}}));
+                }},
+        Fixture{"Safari", ImportFormat::macosCsv, "macos.csv", 3, "git",
+                [](const Secrets &s) {
+                    const Found &git = one(s, "Git host", SecretType::account);
+                    EXPECT_EQ(git.comment(), "My \"work\" account");
+                    EXPECT_TRUE(git.fields().isEmpty());
+                    expectTotp(s, "Git host", 8, 60);
+                    EXPECT_EQ(one(s, "Git host", SecretType::totp).as<Secret_Totp>().issuer, "Git");
+                    EXPECT_EQ(one(s, "Router", SecretType::account).fields(),
+                              (Fields{{"OTPAuth", "not-an-otp"}}));
+                }},
+        Fixture{"1Password", ImportFormat::onePasswordCsv, "onepassword.csv", 4, "żółw",
+                [](const Secrets &s) {
+                    const Found &server = one(s, "Server", SecretType::account);
+                    EXPECT_EQ(server.as<Secret_Account>().url, "https://srv.example.com");
+                    EXPECT_EQ(server.fields(), (Fields{{"Website", "https://other.example.com"}}));
+                    EXPECT_TRUE(server.data.meta.favorite);
+                    EXPECT_EQ(server.data.meta.tags, (Tags{"work", "infra", "linux"}));
+                    EXPECT_EQ(server.comment(), "Rack 4");
+                    expectTotp(s, "Server", 6, 30, {"work", "infra", "linux"});
+                    const Found &old = one(s, "Old mail", SecretType::account);
+                    EXPECT_EQ(old.as<Secret_Account>().url, "mail.example.com");
+                    EXPECT_EQ(old.data.meta.tags, (Tags{"Archived"}));
+                    EXPECT_FALSE(old.data.meta.favorite);
+                    EXPECT_EQ(
+                        one(s, QString::fromUtf8("Żółw Ünïcode"), SecretType::account).fields(),
+                        (Fields{{"Category", "Login"}}));
+                }},
+        Fixture{"Bitwarden", ImportFormat::bitwardenCsv, "bitwarden.csv", 4, "wi-fi",
+                [](const Secrets &s) {
+                    const Found &intranet = one(s, "Intranet", SecretType::account);
+                    EXPECT_EQ(intranet.data.meta.flags, 1u);
+                    EXPECT_TRUE(intranet.data.meta.favorite);
+                    EXPECT_EQ(intranet.data.meta.tags, (Tags{"Work"}));
+                    EXPECT_EQ(intranet.fields(), (Fields{{"PIN", "1234"}, {"Badge", "77"}}));
+                    EXPECT_EQ(intranet.comment(), "Desk 12");
+                    expectTotp(s, "Intranet", 6, 30, {"Work"}, 1);
+                    EXPECT_EQ(one(s, "Wi-Fi codes", SecretType::note).as<Secret_Note>().text,
+                              "Guest: 5555\nStaff: 6666");
+                    const Found &visa = one(s, "Visa", SecretType::note);
+                    EXPECT_EQ(visa.as<Secret_Note>().text, "type: card");
+                    EXPECT_EQ(visa.data.meta.tags, (Tags{"Personal"}));
+                }},
+        Fixture{"Dashlane", ImportFormat::dashlaneZip, "dashlane.zip", 7, "locker",
+                [](const Secrets &s) {
+                    const Found &forum = one(s, "Forum", SecretType::account);
+                    EXPECT_EQ(forum.fields(), (Fields{{"username2", "ada.alt"}}));
+                    EXPECT_EQ(forum.comment(), "Long note");
+                    EXPECT_EQ(forum.data.meta.tags, (Tags{"Social"}));
+                    expectTotp(s, "Forum", 6, 30, {"Social"});
+                    const Found &locker = one(s, "Locker", SecretType::note);
+                    EXPECT_EQ(locker.as<Secret_Note>().text, "Code\n1-2-3");
+                    EXPECT_EQ(locker.data.meta.tags, (Tags{"Home"}));
+                    const auto &card = one(s, "Visa Gold", SecretType::card).as<Secret_Card>();
+                    EXPECT_EQ(card.number, "4111111111111111");
+                    EXPECT_EQ(card.cvv, "123");
+                    EXPECT_EQ(card.name, "Ada L");
+                    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
+                    const Found &checking = one(s, "Checking", SecretType::bank);
+                    EXPECT_EQ(checking.as<Secret_Bank>().number, "12345678");
+                    EXPECT_EQ(checking.as<Secret_Bank>().routing, "021000021");
+                    EXPECT_EQ(checking.as<Secret_Bank>().iban, "DE89370400440532013000");
+                    EXPECT_EQ(checking.fields(), (Fields{{"account_holder", "Ada L"}}));
+                    const auto &passport =
+                        one(s, "Ada Passport", SecretType::identity).as<Secret_Identity>();
+                    EXPECT_EQ(passport.idKind, IdentityKind::passport);
+                    EXPECT_EQ(passport.number, "X1234567");
+                    EXPECT_EQ(passport.issuePlace, "London");
+                    EXPECT_EQ(passport.issueDate, "2020-05-17T00:00:00.000Z");
+                    EXPECT_EQ(passport.expiryDate, "2030-05-16T00:00:00.000Z");
+                    EXPECT_EQ(one(s, "Me", SecretType::note).as<Secret_Note>().text,
+                              "first_name: Ada\nlast_name: Lovelace");
+                }}),
+    [](const auto &info) {
+        return std::string(info.param.name).substr(0, 1) == "1" ? std::string("OnePassword")
+                                                                : std::string(info.param.name);
+    });
+
+struct BadInput {
+    const char *name;
+    ImportFormat format;
+    // The path to import; made by the test when it starts with "made:".
+    QString file;
+    QString error;
+};
+
+class BadImports : public ForeignImportTest, public ::testing::WithParamInterface<BadInput> {
+protected:
+    QString pathFor(const QString &file) {
+        if (file == "made:bomb") {
+            // A credentials file that deflates to a few kilobytes and inflates past 64 MiB.
+            const QString path = scratchPath("bomb.zip");
+            tvmcore::ZipWriter writer(path);
+            writer.add("credentials.csv",
+                       "title,username,password\n" + QByteArray((int64_t(64) << 20) + 1, 'a'));
+            writer.finish();
+            return path;
+        }
+        if (file == "made:folder")
+            return scratchPath("");
+        if (file == "made:fifo") {
+            const QString path = scratchPath("pipe.csv");
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            return path;
+        }
+        if (file == "made:large") {
+            const QString path = scratchPath("large.csv");
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            EXPECT_TRUE(out.resize((int64_t(64) << 20) + 1));
+            return path;
+        }
+        if (file == "made:missing")
+            return scratchPath("missing.csv");
+        return dataPath(file);
+    }
+};
+
+TEST_P(BadImports, RefusedWithASentenceAndNothingStored) {
+    const BadInput &c = GetParam();
+    const std::vector<Summary> before = folders();
+    const QStringList paths = accountPaths();
+    const size_t keys = session()->keyring()->folderCount();
+
+    const Message reply = importFile(c.format, pathFor(c.file), QStringLiteral("Never"));
+    EXPECT_EQ(reply.action, CORELIB_ACTION_ERROR);
+    EXPECT_EQ(reply.text().toStdString(), c.error.toStdString());
+
+    EXPECT_EQ(folders(), before);
+    EXPECT_EQ(accountPaths(), paths);
+    EXPECT_EQ(session()->keyring()->folderCount(), keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadImports,
+    ::testing::Values(
+        BadInput{"UnclosedQuote", ImportFormat::chromeCsv, "broken/unclosed_quote.csv",
+                 "The file cannot be imported: line 3: a quoted field is never closed."},
+        BadInput{"BadUtf8InRow3", ImportFormat::chromeCsv, "broken/bad_utf8_row3.csv",
+                 "The file cannot be imported: line 3: the text is not valid UTF-8."},
+        BadInput{"ExtraField", ImportFormat::chromeCsv, "broken/extra_field.csv",
+                 "The file cannot be imported: line 3: the row has 5 fields, the header 4."},
+        BadInput{"EmptyFile", ImportFormat::firefoxCsv, "broken/empty.csv", "The file is empty."},
+        BadInput{"BinaryFile", ImportFormat::macosCsv, "broken/binary.bin",
+                 "The file is not a text file."},
+        BadInput{"UnknownHeader", ImportFormat::bitwardenCsv, "broken/not_an_export.csv",
+                 "This is not a Bitwarden export."},
+        BadInput{"CsvAsZip", ImportFormat::dashlaneZip, "chrome.csv",
+                 "The file is not a ZIP archive."},
+        BadInput{"ZipAsCsv", ImportFormat::onePasswordCsv, "dashlane.zip",
+                 "The file is not a text file."},
+        BadInput{"EntryOutsideTheArchive", ImportFormat::dashlaneZip, "broken/traversal.zip",
+                 "The ZIP archive holds an entry whose name leads outside it."},
+        BadInput{"ZipWithoutCsv", ImportFormat::dashlaneZip, "broken/no_csv.zip",
+                 "The ZIP archive holds no CSV file; this is not a Dashlane export."},
+        BadInput{"ZipBomb", ImportFormat::dashlaneZip, "made:bomb",
+                 "An entry of the ZIP archive unpacks to more than 64 MiB."},
+        BadInput{"CsvAbove64MiB", ImportFormat::chromeCsv, "made:large",
+                 "The file is larger than 64 MiB."},
+        BadInput{"Folder", ImportFormat::chromeCsv, "made:folder",
+                 "The chosen path is a folder, not a file."},
+        BadInput{"Fifo", ImportFormat::chromeCsv, "made:fifo",
+                 "The chosen path is a pipe or a socket; only ordinary files can be stored."},
+        BadInput{"Missing", ImportFormat::dashlaneZip, "made:missing",
+                 "The chosen file does not exist."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ForeignImportTest, AFailureInsideTheTransactionLeavesNoFolderSecretOrKey) {
+    const std::vector<Summary> before = folders();
+    const size_t keys = session()->keyring()->folderCount();
+    tvmcore::SecretEditor::failBatchAfterForTesting(2);
+    const Message reply =
+        importFile(ImportFormat::chromeCsv, dataPath("chrome.csv"), QStringLiteral("Half"));
+    tvmcore::SecretEditor::failBatchAfterForTesting(std::nullopt);
+    EXPECT_EQ(reply.action, CORELIB_ACTION_ERROR);
+    EXPECT_EQ(reply.text(), "The secrets could not be stored.");
+    EXPECT_EQ(folders(), before);
+    EXPECT_EQ(session()->keyring()->folderCount(), keys);
+    EXPECT_TRUE(search("bank").empty());
+
+    // The same file imports whole afterwards, and survives signing in again.
+    const Message again =
+        importFile(ImportFormat::chromeCsv, dataPath("chrome.csv"), QStringLiteral("Whole"));
+    ASSERT_EQ(again.action, 0) << again.text().toStdString();
+    const Summary folder = result<Summary>(again);
+    signInAgain();
+    EXPECT_EQ(secretsOf(folder).size(), 3u);
+    EXPECT_EQ(search("bank").size(), 1u);
+}
+
+TEST_F(ForeignImportTest, AnEmptyFolderNameIsRefused) {
+    const Message reply =
+        importFile(ImportFormat::chromeCsv, dataPath("chrome.csv"), QStringLiteral("  "));
+    EXPECT_EQ(reply.action, CORELIB_ACTION_ERROR);
+    EXPECT_EQ(reply.text(), "The folder name must not be empty.");
+}
+
+} // namespace
+} // namespace secrettest
