@@ -1,5 +1,6 @@
 #include "account/AccountCalls.h"
 
+
 #include "account/AccountCreation.h"
 #include "account/AccountDirectory.h"
 #include "account/AccountError.h"
@@ -17,6 +18,7 @@
 #include "ffi/codec/ValueCodec.h"
 #include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
+#include "sync/SyncEngine.h"
 
 #include <new>
 
@@ -141,7 +143,8 @@ void registerAccountWide(CallRegistry &calls) {
     calls.add(108, accountCall([](CallContext &ctx, WireWriter &out) {
                   const QString name = ctx.args().readText();
                   const auto session = ctx.receiver<CoreAccount>().session();
-                  tvm::wire::write(out, session->rename(name));
+                  session->rename(name);
+                  tvm::wire::write(out, SyncEngine(*session).syncAll(false));
                   audit(ctx, *session, AuditType::RenameAccount);
                   log(ctx, QStringLiteral("account renamed"));
               }));

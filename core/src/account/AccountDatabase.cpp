@@ -50,9 +50,31 @@ constexpr const char *kToVersion2[] = {
     "CREATE TABLE audit_log (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL)",
 };
 
+// Version 3: servers and what the sync keeps of them (see sync/SyncState).
+constexpr const char *kToVersion3[] = {
+    // The server's Origin, sealed with the account key (an address may carry
+    // a user name); how far this device's log has been written to it.
+    "CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL, "
+    "pushed INTEGER NOT NULL DEFAULT 0)",
+    // This device's log, each record as the servers store it.
+    "CREATE TABLE sync_outbox (sequence INTEGER PRIMARY KEY, record BLOB NOT NULL)",
+    // How far each other device's log has been applied here.
+    "CREATE TABLE sync_cursors (device_id TEXT PRIMARY KEY, applied INTEGER NOT NULL)",
+    // Every record known here, this device's included, by the scope it
+    // changes: "account" or a folder id. Status reports compare these.
+    "CREATE TABLE sync_known (device_id TEXT NOT NULL, sequence INTEGER NOT NULL, "
+    "scope TEXT NOT NULL, PRIMARY KEY (device_id, sequence)) WITHOUT ROWID",
+    // The last writer of each secret, folder and the account name: its
+    // clock and device; deleted rows stay as tombstones.
+    "CREATE TABLE sync_versions (entity TEXT PRIMARY KEY, clock INTEGER NOT NULL, "
+    "device_id TEXT NOT NULL, deleted INTEGER NOT NULL) WITHOUT ROWID",
+    // Revoked devices and the last record of their logs still accepted.
+    "CREATE TABLE sync_revoked (public_id TEXT PRIMARY KEY, last_sequence INTEGER NOT NULL)",
+};
+
 // Each step upgrades the schema by one version from 1; a new database runs
 // them all after the first schema, so that both end up alike.
-constexpr std::span<const char *const> kMigrations[] = {kToVersion2};
+constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3};
 static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;

@@ -14,6 +14,9 @@
 #include "crypto/Aead.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
+#include "sync/SyncJournal.h"
+#include "sync/SyncSessions.h"
+#include "sync/SyncState.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +116,7 @@ void AccountSession::requireSignedIn() const {
 
 void AccountSession::signOut() {
     AccountSearch::drop(*this);
+    SyncSessions::drop(*this);
     if (_keys)
         _keys->wipe();
     _keys.reset();
@@ -155,6 +159,8 @@ SignInResponse AccountSession::response() const {
     if (response.currentDevice.publicId.isEmpty())
         throw AccountError::damagedDatabase();
     response.messageCount = AccountCounts::messages(*_db);
+    for (const SyncState::Server &server : SyncState(*_db, *_keys).servers())
+        response.servers.push_back(server.origin);
     return response;
 }
 
@@ -224,6 +230,9 @@ SyncResult AccountSession::rename(const QString &name) {
     changed.name = name;
     changed.save(AccountStore::headerPath(_directory));
     _header = std::move(changed);
+    AccountDatabase::Transaction transaction(*_db);
+    SyncJournal(*this, *_db, *_keys).accountRenamed(name);
+    transaction.commit();
     return SyncResult{};
 }
 

@@ -30,9 +30,12 @@ public:
         "event_heads", "head", KeyScope::Folder, "folder_id", {}};
     static constexpr SealedField kAuditRecord{"audit_log", "record", KeyScope::Account, "id", {}};
 
+    static constexpr SealedField kServerRecord{"servers", "record", KeyScope::Account, "id", {}};
+
     static constexpr std::array kAll{kFolderName,    kSecretMeta,   kSecretBody,
                                      kIdentityKey,   kDeviceRecord, kMessageRecord,
-                                     kEventSnapshot, kEventHead,    kAuditRecord};
+                                     kEventSnapshot, kEventHead,    kAuditRecord,
+                                     kServerRecord};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

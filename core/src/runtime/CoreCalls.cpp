@@ -5,12 +5,12 @@
 #include "audit/AuditCalls.h"
 #include "eventlog/EventLogCalls.h"
 #include "folders/FolderCalls.h"
-#include "messages/IdleStreamCalls.h"
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
 #include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
+#include "sync/SyncCalls.h"
 #include "tools/ToolCalls.h"
 
 namespace tvmcore {
@@ -26,7 +26,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerFolderCalls(calls);
     registerEventLogCalls(calls);
     registerMessageCalls(calls);
-    registerIdleStreamCalls(calls);
+    registerSyncCalls(calls);
     registerAuditCalls(calls);
 }
 

@@ -7,6 +7,7 @@
 #include "exec/Strand.h"
 #include "ffi/codec/ValueCodec.h"
 #include "secrets/SecretFiles.h"
+#include "sync/SyncEngine.h"
 
 #include <future>
 
@@ -43,8 +44,9 @@ void SecretChangeStream::takeFiles(Secret &secret) {
 }
 
 void SecretChangeStream::commit(const Change &change) {
-    auto promise = std::make_shared<std::promise<SecretEditor::Outcome>>();
-    std::future<SecretEditor::Outcome> result = promise->get_future();
+    using Done = std::pair<SecretEditor::Outcome, SyncResult>;
+    auto promise = std::make_shared<std::promise<Done>>();
+    std::future<Done> result = promise->get_future();
     // This thread waits for the task, so the task may use its references.
     const bool queued = _account.strand()->post([this, &change, promise] {
         try {
@@ -53,7 +55,10 @@ void SecretChangeStream::commit(const Change &change) {
                 throw cancelled();
             SecretFiles::tidyOnce(*session);
             SecretEditor editor(*session);
-            promise->set_value(change(editor));
+            SecretEditor::Outcome outcome = change(editor);
+            // The change is kept whatever the servers answer.
+            SyncResult synced = SyncEngine(*session).syncAll(false);
+            promise->set_value(Done(std::move(outcome), std::move(synced)));
         } catch (...) {
             promise->set_exception(std::current_exception());
         }
@@ -61,8 +66,9 @@ void SecretChangeStream::commit(const Change &change) {
     if (!queued)
         throw shuttingDown();
     SecretEditor::Outcome outcome;
+    SyncResult synced;
     try {
-        outcome = result.get();
+        std::tie(outcome, synced) = result.get();
     } catch (const std::future_error &) {
         throw shuttingDown(); // the pool stopped before the task ran
     }
@@ -70,7 +76,7 @@ void SecretChangeStream::commit(const Change &change) {
         if (!send(event))
             return;
     send(FileProgressEvent_Done{
-        .folderId = outcome.folderId, .secretId = outcome.secretId, .syncResult = SyncResult{}});
+        .folderId = outcome.folderId, .secretId = outcome.secretId, .syncResult = std::move(synced)});
 }
 
 } // namespace tvmcore

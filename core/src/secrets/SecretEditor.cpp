@@ -10,6 +10,7 @@
 #include "secrets/FileIntake.h"
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretContent.h"
+#include "sync/SyncJournal.h"
 
 #include <map>
 
@@ -189,10 +190,22 @@ SecretEditor::Outcome SecretEditor::remove(const QUuid &folderId, const QUuid &s
     return apply(folderId, folderId, secretId, existing(folderId, secretId), std::nullopt, nullptr);
 }
 
+SecretEditor::Outcome SecretEditor::replicate(const std::optional<QUuid> &from, const QUuid &to,
+                                              const QUuid &secretId,
+                                              const std::optional<SecretStore::Entry> &after,
+                                              const std::function<void()> &alongside) {
+    std::optional<SecretStore::Entry> before;
+    if (from)
+        before = SecretStore(*_db, *_keys).load(*from, secretId);
+    const QUuid source = before ? *from : to;
+    return apply(source, after ? to : source, secretId, before, after, nullptr, alongside);
+}
+
 SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
                                           const std::optional<SecretStore::Entry> &before,
                                           const std::optional<SecretStore::Entry> &after,
-                                          FileIntake *files) {
+                                          FileIntake *files,
+                                          const std::function<void()> &alongside) {
     const bool moving = before && after && from != to;
     {
         SecretStore store(*_db, *_keys);
@@ -201,9 +214,11 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
         if (moving && store.contains(to, secretId))
             throw AccountError(
                 QStringLiteral("The destination folder already holds a secret with this id."));
+        SyncJournal journal(_session, *_db, *_keys);
         if (!after) {
             store.remove(from, secretId);
             log.secretDeleted(from, secretId);
+            journal.secretDeleted(from, secretId);
         } else {
             const SecureBuffer meta = SecretStore::encodeMeta(after->meta);
             const SecureBuffer body = after->record.encode();
@@ -218,7 +233,10 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
                 store.insert(to, secretId, meta.view(), body.view());
                 log.secretMoved(from, to, secretId, meta.view(), body.view());
             }
+            journal.secretPut(to, secretId, meta.view(), body.view());
         }
+        if (alongside)
+            alongside();
         transaction.commit();
     }
 

@@ -9,6 +9,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,13 @@ public:
     Outcome unarchive(const QUuid &folderId, const QUuid &secretId);
     Outcome remove(const QUuid &folderId, const QUuid &secretId);
 
+    // A change another device made: the secret as it is there, or its
+    // deletion (no `after`), wherever it is here (`from`, if anywhere).
+    // `alongside` runs inside the change's transaction.
+    Outcome replicate(const std::optional<QUuid> &from, const QUuid &to, const QUuid &secretId,
+                      const std::optional<SecretStore::Entry> &after,
+                      const std::function<void()> &alongside);
+
 private:
     const Summary &userFolder(const QUuid &folderId) const;
     const Summary *folderFlagged(uint64_t flag) const;
@@ -65,7 +73,8 @@ private:
     Outcome moved(const QUuid &from, const QUuid &to, const QUuid &secretId);
     Outcome apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
                   const std::optional<SecretStore::Entry> &before,
-                  const std::optional<SecretStore::Entry> &after, FileIntake *files);
+                  const std::optional<SecretStore::Entry> &after, FileIntake *files,
+                  const std::function<void()> &alongside = {});
 
     AccountSession &_session;
     std::shared_ptr<AccountDatabase> _db;
