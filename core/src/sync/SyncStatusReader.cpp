@@ -16,6 +16,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -155,7 +156,18 @@ StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &
     const ServerFiles files(_session);
     for (const Origin &origin : asked) {
         try {
-            const SyncStatus status = server(origin.url);
+            SyncStatus status = server(origin.url);
+            // The server's folders in this device's order, then its others.
+            std::stable_sort(status.folders.begin(), status.folders.end(),
+                             [&](const auto &x, const auto &y) {
+                                 auto rank = [&](const QUuid &id) {
+                                     for (size_t i = 0; i < report.local.folders.size(); ++i)
+                                         if (report.local.folders[i].first == id)
+                                             return i;
+                                     return report.local.folders.size();
+                                 };
+                                 return rank(x.first) < rank(y.first);
+                             });
             FileTransfersSet transfers;
             const ServerFiles::Plan plan = files.plan(origin.url);
             for (const ServerFiles::File &file : plan.uploads)
