@@ -56,7 +56,8 @@ struct World {
         }
         const QString rootA = CoreApplication::open(documentsA.path())->root();
         const QString rootB = CoreApplication::open(pristineB.path())->root();
-        copyTree(AccountStore(rootA).directoryOf(address), AccountStore(rootB).directoryOf(address));
+        copyTree(AccountStore(rootA).directoryOf(address),
+                 AccountStore(rootB).directoryOf(address));
 
         a = AccountSession::signIn(AccountStore(rootA), address, benchdata::kPassword);
         {
@@ -65,9 +66,10 @@ struct World {
             const std::vector<Summary> folders = a->folders();
             AccountDatabase::Transaction transaction(*db);
             for (const benchdata::Generated &secret : benchdata::generate(kSecrets))
-                store.insert(folders.at(secret.folder).id, QUuid::createUuid(),
-                             SecretStore::encodeMeta(secret.meta).view(),
-                             SecretRecord{.secret = benchdata::contentOf(secret.meta)}.encode().view());
+                store.insert(
+                    folders.at(secret.folder).id, QUuid::createUuid(),
+                    SecretStore::encodeMeta(secret.meta).view(),
+                    SecretRecord{.secret = benchdata::contentOf(secret.meta)}.encode().view());
             transaction.commit();
         }
         SyncEngine(*a).addServer(Origin{url, url});

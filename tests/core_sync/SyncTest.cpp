@@ -96,9 +96,8 @@ int64_t Device::startStream(int32_t id, const Args &args) {
 
 SignInResponse Device::signUp(const QString &name) {
     account = runtime.handles().adopt(std::make_shared<tvmcore::CoreAccount>(runtime.pool()));
-    const SignInResponse response = answer<SignInResponse>(118, [&](WireWriter &w) {
-        runtimecalls::writeSignUp(w, name, kPassword);
-    });
+    const SignInResponse response = answer<SignInResponse>(
+        118, [&](WireWriter &w) { runtimecalls::writeSignUp(w, name, kPassword); });
     address = response.account.address;
     return response;
 }
@@ -280,7 +279,8 @@ void SyncTest::makeB() {
     // B takes a device identity of its own; A's log stays A's.
     const AccountStore store(b->application->root());
     {
-        std::unique_ptr<AccountSession> session = AccountSession::signIn(store, a->address, kPassword);
+        std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(store, a->address, kPassword);
         ASSERT_TRUE(session);
         const auto db = session->database();
         const auto keys = session->keyring();
@@ -294,13 +294,14 @@ void SyncTest::makeB() {
         db->exec("DELETE FROM identity_keys WHERE name = 'device'");
         IdentityKeys::store(*db, *keys, session->identityFolder().id,
                             QLatin1String(IdentityKeys::kDevice), key);
-        DeviceRecords::insert(*db, *keys,
-                              DeviceRecords::describe(key.publicKey(),
-                                                      b->application->deviceDescription()));
+        DeviceRecords::insert(
+            *db, *keys,
+            DeviceRecords::describe(key.publicKey(), b->application->deviceDescription()));
         transaction.commit();
     }
     {
-        std::unique_ptr<AccountSession> session = AccountSession::signIn(store, a->address, kPassword);
+        std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(store, a->address, kPassword);
         ASSERT_TRUE(session);
         const auto db = session->database();
         const auto keys = session->keyring();

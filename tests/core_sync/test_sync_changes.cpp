@@ -148,9 +148,8 @@ TEST_F(SyncTest, TheAccountNameAndTrustedDevicesFollow) {
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[1].deviceInfo, QStringLiteral(R"({"computerName":"laptop B"})"));
 
-    EXPECT_EQ(errorOf(a->answer<SyncResult>(108, [](WireWriter &w) {
-                  w.writeText(QStringLiteral("Ada L."));
-              })),
+    EXPECT_EQ(errorOf(a->answer<SyncResult>(
+                  108, [](WireWriter &w) { w.writeText(QStringLiteral("Ada L.")); })),
               QString());
     b->syncAll();
     EXPECT_EQ(b->answer<AccountData>(88).account.name, QStringLiteral("Ada L."));
@@ -170,22 +169,22 @@ TEST_F(SyncTest, FilesGoUpAndComeDownIntact) {
     }
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const int64_t transfersA = a->startStream(122);
-    const QUuid id = a->changeStream(57, [&](WireWriter &w) {
-                          tvm::wire::write(w, folder);
-                          tvm::wire::write(w, SecretMeta{.kind = SecretType::file,
-                                                         .flags = 0,
-                                                         .label = QStringLiteral("Scan"),
-                                                         .lastUpdated = {},
-                                                         .tags = {},
-                                                         .favorite = false});
-                          tvm::wire::write(w, Secret(Secret_File{.name = QStringLiteral("scan.pdf"),
-                                                                 .mime = QStringLiteral("application/pdf"),
-                                                                 .checksum = QByteArray(32, '\0'),
-                                                                 .size = 0,
-                                                                 .path = source,
-                                                                 .userData = {}}));
-                      })
-                          .secretId.value_or(QUuid());
+    const QUuid id =
+        a->changeStream(57, [&](WireWriter &w) {
+             tvm::wire::write(w, folder);
+             tvm::wire::write(w, SecretMeta{.kind = SecretType::file,
+                                            .flags = 0,
+                                            .label = QStringLiteral("Scan"),
+                                            .lastUpdated = {},
+                                            .tags = {},
+                                            .favorite = false});
+             tvm::wire::write(w, Secret(Secret_File{.name = QStringLiteral("scan.pdf"),
+                                                    .mime = QStringLiteral("application/pdf"),
+                                                    .checksum = QByteArray(32, '\0'),
+                                                    .size = 0,
+                                                    .path = source,
+                                                    .userData = {}}));
+         }).secretId.value_or(QUuid());
     const std::optional<SecretData> stored = a->read(folder, id);
     ASSERT_TRUE(stored);
     const QString name = QString::fromLatin1(stored->secret.as<Secret_File>()->checksum.toHex());
@@ -212,9 +211,10 @@ TEST_F(SyncTest, FilesGoUpAndComeDownIntact) {
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.front().is<InflightNotification_TransferAdded>());
     EXPECT_TRUE(events.back().is<InflightNotification_TransferDone>());
-    const QString remote = server.path() + QLatin1Char('/') + a->address + QStringLiteral("/files/") +
-                           folder.id.toString(QUuid::WithoutBraces) + QLatin1Char('/') +
-                           id.toString(QUuid::WithoutBraces) + QLatin1Char('/') + name;
+    const QString remote = server.path() + QLatin1Char('/') + a->address +
+                           QStringLiteral("/files/") + folder.id.toString(QUuid::WithoutBraces) +
+                           QLatin1Char('/') + id.toString(QUuid::WithoutBraces) + QLatin1Char('/') +
+                           name;
     ASSERT_TRUE(QFileInfo(remote).isFile());
 
     // Down on B, equal to what A stored.
@@ -245,17 +245,19 @@ TEST_F(SyncTest, ATamperedServerFileIsNeverPlaced) {
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const QUuid id = a->changeStream(57, [&](WireWriter &w) {
                           tvm::wire::write(w, folder);
-                          tvm::wire::write(w, SecretMeta{.kind = SecretType::file, .flags = 0,
+                          tvm::wire::write(w, SecretMeta{.kind = SecretType::file,
+                                                         .flags = 0,
                                                          .label = QStringLiteral("Blob"),
-                                                         .lastUpdated = {}, .tags = {},
+                                                         .lastUpdated = {},
+                                                         .tags = {},
                                                          .favorite = false});
                           tvm::wire::write(w, Secret(Secret_File{.name = QStringLiteral("a.bin"),
                                                                  .mime = {},
                                                                  .checksum = QByteArray(32, '\0'),
-                                                                 .size = 0, .path = source,
+                                                                 .size = 0,
+                                                                 .path = source,
                                                                  .userData = {}}));
-                      })
-                          .secretId.value_or(QUuid());
+                      }).secretId.value_or(QUuid());
     const int64_t transfersA = a->startStream(122);
     a->syncAll(true);
     while (const std::optional<Message> message = a->box.next(transfersA)) {
@@ -286,8 +288,8 @@ TEST_F(SyncTest, ATamperedServerFileIsNeverPlaced) {
     }
     ASSERT_TRUE(last);
     ASSERT_TRUE(last->is<InflightNotification_TransferError>());
-    EXPECT_TRUE(last->as<InflightNotification_TransferError>()
-                    ->reason.is<TransferError_RetryExhausted>());
+    EXPECT_TRUE(
+        last->as<InflightNotification_TransferError>()->reason.is<TransferError_RetryExhausted>());
     const std::optional<SecretData> onB = b->read(folder, id);
     ASSERT_TRUE(onB);
     const QString download = b->failure(64, [&](WireWriter &w) {
@@ -301,9 +303,8 @@ TEST_F(SyncTest, ATamperedServerFileIsNeverPlaced) {
 TEST_F(SyncTest, ListeningDeliversAChangeWithoutASyncCall) {
     tvmcore::setListenInterval(std::chrono::milliseconds(100));
     makeB();
-    const int64_t changes = b->startStream(87, [](WireWriter &w) {
-        tvm::wire::write(w, std::optional<Origin>());
-    });
+    const int64_t changes =
+        b->startStream(87, [](WireWriter &w) { tvm::wire::write(w, std::optional<Origin>()); });
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const QUuid id = a->create(folder, QStringLiteral("Heard"), QStringLiteral("x"));
 
@@ -330,8 +331,7 @@ TEST_F(SyncTest, ARevokedDeviceIsRefusedFromThenOn) {
     const auto devices = a->answer<std::vector<TrustedDevice>>(86);
     ASSERT_EQ(devices.size(), 2u);
     const TrustedDevice deviceB = devices[1];
-    EXPECT_FALSE(a->failure(112, [&](WireWriter &w) { tvm::wire::write(w, devices[0]); })
-                     .isEmpty())
+    EXPECT_FALSE(a->failure(112, [&](WireWriter &w) { tvm::wire::write(w, devices[0]); }).isEmpty())
         << "a device cannot revoke itself";
     EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, deviceB); }).action,
               CORELIB_ACTION_SUCCESS);
@@ -345,9 +345,9 @@ TEST_F(SyncTest, ARevokedDeviceIsRefusedFromThenOn) {
 
 TEST_F(SyncTest, AFolderMissingHereIsRecoveredFromTheServer) {
     makeB();
-    const auto made = a->answer<std::pair<Summary, SyncResult>>(
-                           56, [](WireWriter &w) { w.writeText(QStringLiteral("Keepsakes")); })
-                          .first;
+    const auto made = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
+                           w.writeText(QStringLiteral("Keepsakes"));
+                       }).first;
     const QUuid id = a->create(made, QStringLiteral("Locket"), QStringLiteral("gold"));
     b->syncAll();
     // Deleted on B (and so, after a sync, on A too).
@@ -361,10 +361,12 @@ TEST_F(SyncTest, AFolderMissingHereIsRecoveredFromTheServer) {
     EXPECT_EQ(recovered.name, QStringLiteral("Keepsakes"));
     EXPECT_EQ(labelOf(*b, recovered, id), QStringLiteral("Locket"));
     EXPECT_EQ(b->countIn(made.id), 1u);
-    EXPECT_FALSE(b->failure(106, [&](WireWriter &w) {
-                       tvm::wire::write(w, Origin{serverUrl(), serverUrl()});
-                       tvm::wire::write(w, made.id);
-                   }).isEmpty())
+    EXPECT_FALSE(b->failure(106,
+                            [&](WireWriter &w) {
+                                tvm::wire::write(w, Origin{serverUrl(), serverUrl()});
+                                tvm::wire::write(w, made.id);
+                            })
+                     .isEmpty())
         << "the folder is here already";
 }
 
@@ -375,10 +377,8 @@ TEST_F(SyncTest, TheStatusReportIsEqualExactlyWhenInStep) {
     a->create(folder, QStringLiteral("Status"), QStringLiteral("x"));
 
     auto inStep = [&](Device &device) {
-        const StatusReport report =
-            device.answer<StatusReport>(124, [](WireWriter &w) {
-                tvm::wire::write(w, std::optional<std::vector<Origin>>());
-            });
+        const StatusReport report = device.answer<StatusReport>(
+            124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
         EXPECT_EQ(report.remotes.size(), 1u);
         if (report.remotes.empty())
             return false;
@@ -407,7 +407,8 @@ TEST_F(SyncTest, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
     EXPECT_EQ(b->countIn(authenticator.id), 0u);
 
     // Switched on: the folder and what it holds go up.
-    EXPECT_EQ(a->call(115, [](WireWriter &w) { w.writeBool(true); }).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(a->call(115, [](WireWriter &w) { w.writeBool(true); }).action,
+              CORELIB_ACTION_SUCCESS);
     a->syncAll();
     b->syncAll();
     EXPECT_EQ(labelOf(*b, authenticator, id), QStringLiteral("Otp"));
@@ -421,9 +422,9 @@ TEST_F(SyncTest, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
         56, [](WireWriter &w) { w.writeText(QStringLiteral("Folder-Name-Xylophone")); });
     b->syncAll();
 
-    const QRegularExpression layout(QStringLiteral(
-        "^0x[0-9a-f]{40}/(header\\.json|log/[0-9a-f]{32}/[0-9]{16}|"
-        "files/[0-9a-f-]{36}/[0-9a-f-]{36}/[0-9a-f]{64})$"));
+    const QRegularExpression layout(
+        QStringLiteral("^0x[0-9a-f]{40}/(header\\.json|log/[0-9a-f]{32}/[0-9]{16}|"
+                       "files/[0-9a-f-]{36}/[0-9a-f-]{36}/[0-9a-f]{64})$"));
     const QStringList files = serverFiles();
     ASSERT_FALSE(files.isEmpty());
     for (const QString &path : files) {

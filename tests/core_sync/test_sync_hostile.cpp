@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"replayed",
                 [](const QString &, const QString &record) {
                     // An older record of the same log at the newest place.
-                    const QString first = QFileInfo(record).path() + QStringLiteral("/0000000000000001");
+                    const QString first =
+                        QFileInfo(record).path() + QStringLiteral("/0000000000000001");
                     put(record, bytesOf(first));
                 },
                 kDamaged},

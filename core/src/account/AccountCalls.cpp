@@ -1,6 +1,5 @@
 #include "account/AccountCalls.h"
 
-
 #include "account/AccountCreation.h"
 #include "account/AccountDirectory.h"
 #include "account/AccountError.h"

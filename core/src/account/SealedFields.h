@@ -32,10 +32,9 @@ public:
 
     static constexpr SealedField kServerRecord{"servers", "record", KeyScope::Account, "id", {}};
 
-    static constexpr std::array kAll{kFolderName,    kSecretMeta,   kSecretBody,
-                                     kIdentityKey,   kDeviceRecord, kMessageRecord,
-                                     kEventSnapshot, kEventHead,    kAuditRecord,
-                                     kServerRecord};
+    static constexpr std::array kAll{kFolderName,   kSecretMeta,    kSecretBody,    kIdentityKey,
+                                     kDeviceRecord, kMessageRecord, kEventSnapshot, kEventHead,
+                                     kAuditRecord,  kServerRecord};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

@@ -75,8 +75,9 @@ void SecretChangeStream::commit(const Change &change) {
     for (const FileProgressEvent &event : outcome.events)
         if (!send(event))
             return;
-    send(FileProgressEvent_Done{
-        .folderId = outcome.folderId, .secretId = outcome.secretId, .syncResult = std::move(synced)});
+    send(FileProgressEvent_Done{.folderId = outcome.folderId,
+                                .secretId = outcome.secretId,
+                                .syncResult = std::move(synced)});
 }
 
 } // namespace tvmcore

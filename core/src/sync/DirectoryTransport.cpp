@@ -60,8 +60,8 @@ void DirectoryTransport::requireRoot() const {
 void DirectoryTransport::check() {
     if (!QFileInfo(_root).isDir() && !PrivateFiles::ensureDirectory(_root))
         throw SyncError(QStringLiteral("The server folder cannot be created."));
-    const QString probe = absolute(QStringLiteral(".probe-") +
-                                   QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString probe =
+        absolute(QStringLiteral(".probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QFile file(probe);
     if (!PrivateFiles::open(file, QIODevice::WriteOnly))
         throw SyncError(QStringLiteral("The server folder cannot be written to."));

@@ -61,10 +61,9 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
         if (folder.id == folderId)
             throw AccountError(QStringLiteral("The folder is already on this device."));
     const QString address = _session.account().address;
-    const Records records =
-        BoundedRun<Records>([url = origin.url, address, folderId] {
-            return readFolder(url, address, folderId);
-        }).wait(std::chrono::steady_clock::now() + SyncEngine::timeLimit());
+    const Records records = BoundedRun<Records>([url = origin.url, address, folderId] {
+                                return readFolder(url, address, folderId);
+                            }).wait(std::chrono::steady_clock::now() + SyncEngine::timeLimit());
 
     const auto db = _session.database();
     const auto keys = _session.keyring();
@@ -76,10 +75,10 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
         if (key == deviceKeys.end())
             return std::nullopt;
         try {
-            return SyncRecord::open(
-                record.bytes, *keys, key->second,
-                SyncRecord::Place{
-                    .address = address, .deviceId = record.deviceId, .sequence = record.sequence});
+            return SyncRecord::open(record.bytes, *keys, key->second,
+                                    SyncRecord::Place{.address = address,
+                                                      .deviceId = record.deviceId,
+                                                      .sequence = record.sequence});
         } catch (const SyncError &) {
             return std::nullopt;
         }
@@ -108,10 +107,11 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
     {
         AccountDatabase::Transaction transaction(*db);
         FolderTable::insertReplica(*db, *keys, folder->folder, folder->wrappedKey);
-        SyncState(*db, *keys).setVersion(
-            SyncState::folderEntity(folderId),
-            SyncState::Version{
-                .clock = folderVersion.first, .deviceId = folderVersion.second, .deleted = false});
+        SyncState(*db, *keys)
+            .setVersion(SyncState::folderEntity(folderId),
+                        SyncState::Version{.clock = folderVersion.first,
+                                           .deviceId = folderVersion.second,
+                                           .deleted = false});
         transaction.commit();
     }
 
@@ -146,10 +146,11 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
             continue;
         }
         SecretEditor(_session).replicate(std::nullopt, folderId, secretId, entry, [&] {
-            SyncState(*db, *keys).setVersion(
-                SyncState::secretEntity(secretId),
-                SyncState::Version{
-                    .clock = latest.first.first, .deviceId = latest.first.second, .deleted = false});
+            SyncState(*db, *keys)
+                .setVersion(SyncState::secretEntity(secretId),
+                            SyncState::Version{.clock = latest.first.first,
+                                               .deviceId = latest.first.second,
+                                               .deleted = false});
         });
     }
     for (const Summary &summary : _session.folders())

@@ -116,8 +116,7 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
             if (current) {
                 AccountDatabase::Transaction transaction(*db);
                 FolderEventLog log(*db, *keys);
-                log.secretUpdated(*from, record.secretId, record.meta->view(),
-                                  record.body->view());
+                log.secretUpdated(*from, record.secretId, record.meta->view(), record.body->view());
                 const SecureBuffer meta = SecretStore::encodeMeta(current->meta);
                 const SecureBuffer body = current->record.encode();
                 log.secretUpdated(*from, record.secretId, meta.view(), body.view());
@@ -137,8 +136,9 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
     }
     SecretEditor(_session).replicate(from, record.folderId, record.secretId, after, [&] {
         SyncState state(*db, *keys);
-        state.setVersion(entity, SyncState::Version{
-                                     .clock = record.clock, .deviceId = deviceId, .deleted = false});
+        state.setVersion(
+            entity,
+            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
         state.observe(record.clock);
     });
     if (from && *from != record.folderId) {
@@ -210,13 +210,13 @@ uint64_t RecordApplier::folderPut(const SyncRecord &record, const QString &devic
             tracked.account.push_back(TrackedAccountChange_FolderUpdated{.field0 = incoming.id});
         }
         SyncState state(*db, *keys);
-        state.setVersion(entity, SyncState::Version{
-                                     .clock = record.clock, .deviceId = deviceId, .deleted = false});
+        state.setVersion(
+            entity,
+            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
         state.observe(record.clock);
         transaction.commit();
     }
-    return existing && existing->name == incoming.name && existing->flags == incoming.flags ? 0
-                                                                                            : 1;
+    return existing && existing->name == incoming.name && existing->flags == incoming.flags ? 0 : 1;
 }
 
 uint64_t RecordApplier::folderDelete(const SyncRecord &record, const QString &deviceId,

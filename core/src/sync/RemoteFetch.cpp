@@ -39,8 +39,8 @@ RemoteFetch::Result RemoteFetch::run() const {
         const auto found = applied.find(device);
         uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
         for (;; ++next) {
-            std::optional<QByteArray> bytes = server->read(
-                RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
+            std::optional<QByteArray> bytes =
+                server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
             if (!bytes)
                 break;
             result.records.push_back(

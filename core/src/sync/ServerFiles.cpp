@@ -56,8 +56,8 @@ std::set<ServerFiles::File> ServerFiles::remote(const QString &url) const {
                 for (const QString &secret : server->list(root + QLatin1Char('/') + folder)) {
                     if (!RemoteLayout::isUuid(secret))
                         continue;
-                    for (const QString &name : server->list(root + QLatin1Char('/') + folder +
-                                                            QLatin1Char('/') + secret))
+                    for (const QString &name :
+                         server->list(root + QLatin1Char('/') + folder + QLatin1Char('/') + secret))
                         if (FileStore::isFileName(name))
                             files.emplace_back(folder, secret, name);
                 }

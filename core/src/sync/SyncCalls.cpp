@@ -159,40 +159,40 @@ void registerSyncCalls(CallRegistry &calls) {
     calls.add(129, syncCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, includeFiles] = decodeCallArgs<Call<129>>(ctx);
                   const SyncResult result = SyncEngine(*account->session()).syncAll(includeFiles);
-                  encodeCallResult<Call<129>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
+                  encodeCallResult<Call<129>>(ctx, out,
+                                              std::pair(result, std::optional<SyncResult>()));
               }));
     calls.add(130, syncCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, url, flag] = decodeCallArgs<Call<130>>(ctx);
-                  const SyncResult result =
-                      SyncEngine(*account->session()).syncServer(url, flag);
-                  encodeCallResult<Call<130>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
+                  const SyncResult result = SyncEngine(*account->session()).syncServer(url, flag);
+                  encodeCallResult<Call<130>>(ctx, out,
+                                              std::pair(result, std::optional<SyncResult>()));
               }));
 
     // listen: looks at the servers now and then and tells of every merge
     // that changed something, one notification per server.
-    calls.addStream(87, accountStream([](CallContext &ctx) {
-                        const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
-                        const QString address = account->session()->account().address;
-                        const AccountSinks::Scope scope(
-                            listeners(), account,
-                            {.sink = sink, .tag = origin ? origin->url : QString()});
-                        while (!sink->waitCancelled(std::chrono::milliseconds(listenMs.load()))) {
-                            for (const RemoteResult &remote : listenOnce(*account, origin)) {
-                                const auto *ok = remote.result.as<RemoteResultValue_Ok>();
-                                if (!ok || !ok->field0 || ok->field0->changes == 0)
-                                    continue;
-                                WireWriter event;
-                                tvm::wire::write(event, ChangeNotification{
-                                                            .firstText = remote.origin.url,
-                                                            .secondText = address,
-                                                            .thirdText = {},
-                                                            .outcome = *ok->field0,
-                                                            .result = remote});
-                                if (!sink->event(event.bytes()))
-                                    return;
-                            }
-                        }
-                    }));
+    calls.addStream(
+        87, accountStream([](CallContext &ctx) {
+            const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
+            const QString address = account->session()->account().address;
+            const AccountSinks::Scope scope(
+                listeners(), account, {.sink = sink, .tag = origin ? origin->url : QString()});
+            while (!sink->waitCancelled(std::chrono::milliseconds(listenMs.load()))) {
+                for (const RemoteResult &remote : listenOnce(*account, origin)) {
+                    const auto *ok = remote.result.as<RemoteResultValue_Ok>();
+                    if (!ok || !ok->field0 || ok->field0->changes == 0)
+                        continue;
+                    WireWriter event;
+                    tvm::wire::write(event, ChangeNotification{.firstText = remote.origin.url,
+                                                               .secondText = address,
+                                                               .thirdText = {},
+                                                               .outcome = *ok->field0,
+                                                               .result = remote});
+                    if (!sink->event(event.bytes()))
+                        return;
+                }
+            }
+        }));
 
     // stopListening: ends the streams listening to that one server.
     calls.add(127, syncCall([](CallContext &ctx, WireWriter &) {
@@ -229,30 +229,32 @@ void registerSyncCalls(CallRegistry &calls) {
 
     // revokeDevice: never this device. Its records past what is applied
     // here are refused by every device that learns of the revocation.
-    calls.add(112, syncCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, device] = decodeCallArgs<Call<112>>(ctx);
-                  const auto session = account->session();
-                  if (device.publicId == session->accountData().deviceId)
-                      throw AccountError(QStringLiteral("This device cannot revoke itself."));
-                  std::shared_ptr<AccountDatabase> db;
-                  SyncState state = stateOf(*session, db);
-                  bool trusted = false;
-                  for (const TrustedDevice &known : DeviceRecords::list(*db, *session->keyring()))
-                      trusted = trusted || known.publicId == device.publicId;
-                  if (!trusted)
-                      throw AccountError(QStringLiteral("The device is not trusted by the account."));
-                  const uint64_t last = state.applied(device.publicId);
-                  AccountDatabase::Transaction transaction(*db);
-                  SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
-                  state.revoke(device.publicId, last);
-                  transaction.commit();
-                  log(ctx, QStringLiteral("device revoked"));
-              }));
+    calls.add(
+        112, syncCall([](CallContext &ctx, WireWriter &) {
+            const auto [account, device] = decodeCallArgs<Call<112>>(ctx);
+            const auto session = account->session();
+            if (device.publicId == session->accountData().deviceId)
+                throw AccountError(QStringLiteral("This device cannot revoke itself."));
+            std::shared_ptr<AccountDatabase> db;
+            SyncState state = stateOf(*session, db);
+            bool trusted = false;
+            for (const TrustedDevice &known : DeviceRecords::list(*db, *session->keyring()))
+                trusted = trusted || known.publicId == device.publicId;
+            if (!trusted)
+                throw AccountError(QStringLiteral("The device is not trusted by the account."));
+            const uint64_t last = state.applied(device.publicId);
+            AccountDatabase::Transaction transaction(*db);
+            SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
+            state.revoke(device.publicId, last);
+            transaction.commit();
+            log(ctx, QStringLiteral("device revoked"));
+        }));
 
     // recoverRemoteFolder
     calls.add(106, syncCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, origin, folderId] = decodeCallArgs<Call<106>>(ctx);
-                  const Summary folder = FolderRecovery(*account->session()).recover(origin, folderId);
+                  const Summary folder =
+                      FolderRecovery(*account->session()).recover(origin, folderId);
                   log(ctx, QStringLiteral("folder recovered"));
                   encodeCallResult<Call<106>>(ctx, out, folder);
               }));

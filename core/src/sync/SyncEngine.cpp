@@ -52,8 +52,8 @@ private:
 class Merge {
 public:
     Merge(AccountSession &session, const QString &address)
-        : _session(session), _address(address), _db(session.database()),
-          _keys(session.keyring()), _state(*_db, *_keys) {
+        : _session(session), _address(address), _db(session.database()), _keys(session.keyring()),
+          _state(*_db, *_keys) {
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
             _deviceKeys[device.publicId] = device.rawBytes;
     }

@@ -41,14 +41,16 @@ void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted)
     const QString deviceId = _session.accountData().deviceId;
     record.clock = state.tick();
     if (!entity.isEmpty())
-        state.setVersion(entity, SyncState::Version{
-                                     .clock = record.clock, .deviceId = deviceId, .deleted = deleted});
+        state.setVersion(
+            entity,
+            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = deleted});
     const uint64_t sequence = state.lastSequence() + 1;
-    const SigningKey deviceKey = IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice));
-    const QByteArray bytes = record.seal(
-        _keys, deviceKey,
-        SyncRecord::Place{
-            .address = _session.account().address, .deviceId = deviceId, .sequence = sequence});
+    const SigningKey deviceKey =
+        IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice));
+    const QByteArray bytes = record.seal(_keys, deviceKey,
+                                         SyncRecord::Place{.address = _session.account().address,
+                                                           .deviceId = deviceId,
+                                                           .sequence = sequence});
     const QString scope = record.scopeFolder().isNull()
                               ? QStringLiteral("account")
                               : AccountKeyring::idText(record.scopeFolder());

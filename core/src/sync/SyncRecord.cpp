@@ -125,10 +125,10 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
     bytes.append(char(isFolderScoped() ? 1 : 0));
     bytes.append(scopeFolder().isNull() ? QByteArray(16, '\0') : uuidBytes(scopeFolder()));
     try {
-        bytes.append(isFolderScoped() ? keys.seal(kFolderRecord, AccountKeyring::idText(folderId),
-                                                  placeText(place), plain)
-                                      : keys.seal(kAccountRecord, place.address, placeText(place),
-                                                  plain));
+        bytes.append(isFolderScoped()
+                         ? keys.seal(kFolderRecord, AccountKeyring::idText(folderId),
+                                     placeText(place), plain)
+                         : keys.seal(kAccountRecord, place.address, placeText(place), plain));
     } catch (...) {
         wipe(plain);
         throw;
@@ -136,7 +136,8 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
     wipe(plain);
     unsigned char signature[kSignatureBytes];
     const QByteArray message = signedMessage(place, bytes);
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char *>(message.data()),
+    crypto_sign_detached(signature, nullptr,
+                         reinterpret_cast<const unsigned char *>(message.data()),
                          size_t(message.size()), deviceKey.secretKey().data());
     bytes.append(reinterpret_cast<const char *>(signature), kSignatureBytes);
     return bytes;
@@ -203,10 +204,10 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
     const QByteArrayView sealed = body.sliced(kHeaderBytes);
     std::optional<SecureBuffer> plain;
     try {
-        plain = head.folderScoped ? keys.open(kFolderRecord, AccountKeyring::idText(head.folderId),
-                                              placeText(place), sealed)
-                                  : keys.open(kAccountRecord, place.address, placeText(place),
-                                              sealed);
+        plain = head.folderScoped
+                    ? keys.open(kFolderRecord, AccountKeyring::idText(head.folderId),
+                                placeText(place), sealed)
+                    : keys.open(kAccountRecord, place.address, placeText(place), sealed);
     } catch (const AccountError &) {
         throw damaged();
     }

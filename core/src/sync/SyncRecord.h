@@ -103,6 +103,7 @@ struct SyncRecord {
                                        const Place &place);
 
     static QString sequenceName(uint64_t sequence);
+
 private:
     static SyncRecord decode(const QByteArray &bytes, const AccountKeyring &keys,
                              const Place &place);

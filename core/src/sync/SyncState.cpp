@@ -47,8 +47,7 @@ void SyncState::observe(uint64_t clock) {
 
 uint64_t SyncState::append(const QByteArray &record) {
     const uint64_t sequence = lastSequence() + 1;
-    SqlStatement insert(_db.handle(),
-                        "INSERT INTO sync_outbox (sequence, record) VALUES (?1, ?2)");
+    SqlStatement insert(_db.handle(), "INSERT INTO sync_outbox (sequence, record) VALUES (?1, ?2)");
     insert.bind(1, int64_t(sequence)).bind(2, record).run();
     return sequence;
 }
@@ -138,8 +137,7 @@ void SyncState::setVersion(const QString &entity, const Version &version) {
 }
 
 std::optional<uint64_t> SyncState::revokedAfter(const QString &publicId) const {
-    SqlStatement query(_db.handle(),
-                       "SELECT last_sequence FROM sync_revoked WHERE public_id = ?1");
+    SqlStatement query(_db.handle(), "SELECT last_sequence FROM sync_revoked WHERE public_id = ?1");
     query.bind(1, publicId);
     return query.step() ? std::optional(uint64_t(query.integer(0))) : std::nullopt;
 }
@@ -164,8 +162,8 @@ std::vector<SyncState::Server> SyncState::servers() const {
             Origin origin = tvm::wire::read<Origin>(reader);
             if (!reader.atEnd())
                 throw AccountError::damagedDatabase();
-            servers.push_back(
-                Server{.id = id, .origin = std::move(origin), .pushed = uint64_t(query.integer(2))});
+            servers.push_back(Server{
+                .id = id, .origin = std::move(origin), .pushed = uint64_t(query.integer(2))});
         } catch (const WireError &) {
             throw AccountError::damagedDatabase();
         }

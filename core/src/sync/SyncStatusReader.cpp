@@ -29,8 +29,8 @@ CommitState commitOf(const QByteArray &text) {
     unsigned char hash[32];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(text.constData()),
                        size_t(text.size()), nullptr, 0);
-    return CommitState{
-        .commit = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), 32).toHex())};
+    return CommitState{.commit = QString::fromLatin1(
+                           QByteArray(reinterpret_cast<const char *>(hash), 32).toHex())};
 }
 
 CommitState commitOf(const std::map<QString, uint64_t> &logs) {
@@ -44,8 +44,7 @@ CommitState commitOf(const std::set<ServerFiles::File> &files) {
     QByteArray text;
     for (const ServerFiles::File &file : files)
         text += file.folderId.toByteArray(QUuid::WithoutBraces) + '/' +
-                file.secretId.toByteArray(QUuid::WithoutBraces) + '/' + file.name.toLatin1() +
-                '\n';
+                file.secretId.toByteArray(QUuid::WithoutBraces) + '/' + file.name.toLatin1() + '\n';
     return commitOf(text);
 }
 
@@ -55,8 +54,8 @@ SyncStatus statusOf(const QString &address, const QString &publicKey, const Scop
     status.root = address;
     status.identity = commitOf(QByteArrayLiteral("identity:") + publicKey.toLatin1());
     const auto account = scopes.find(QStringLiteral("account"));
-    status.account = commitOf(account == scopes.end() ? std::map<QString, uint64_t>{}
-                                                      : account->second);
+    status.account =
+        commitOf(account == scopes.end() ? std::map<QString, uint64_t>{} : account->second);
     QByteArray devices;
     std::set<QString> withLogs;
     for (const auto &[scope, logs] : scopes)
@@ -68,9 +67,9 @@ SyncStatus statusOf(const QString &address, const QString &publicKey, const Scop
     status.files = commitOf(files);
     for (const QUuid &folder : folders) {
         const auto found = scopes.find(AccountKeyring::idText(folder));
-        status.folders.emplace_back(folder, commitOf(found == scopes.end()
-                                                         ? std::map<QString, uint64_t>{}
-                                                         : found->second));
+        status.folders.emplace_back(
+            folder,
+            commitOf(found == scopes.end() ? std::map<QString, uint64_t>{} : found->second));
     }
     return status;
 }
@@ -171,9 +170,10 @@ StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &
             FileTransfersSet transfers;
             const ServerFiles::Plan plan = files.plan(origin.url);
             for (const ServerFiles::File &file : plan.uploads)
-                transfers.uploads.insert(ExternalFile{.folderId = AccountKeyring::idText(file.folderId),
-                                                      .secretId = AccountKeyring::idText(file.secretId),
-                                                      .fileName = file.name});
+                transfers.uploads.insert(
+                    ExternalFile{.folderId = AccountKeyring::idText(file.folderId),
+                                 .secretId = AccountKeyring::idText(file.secretId),
+                                 .fileName = file.name});
             for (const ServerFiles::File &file : plan.downloads)
                 transfers.downloads.insert(
                     ExternalFile{.folderId = AccountKeyring::idText(file.folderId),

@@ -236,10 +236,11 @@ void TransferQueue::perform(const Run &run) {
                     if (!QFileInfo(job.localPath).isFile())
                         throw Failure{};
                 }
-                send(InflightNotification_TransferUpdate{.transferId = run.transferId,
-                                                         .requestId = run.requestId,
-                                                         .bytesTransferred = uint64_t(bytes->size()),
-                                                         .bytesTotal = uint64_t(bytes->size())});
+                send(
+                    InflightNotification_TransferUpdate{.transferId = run.transferId,
+                                                        .requestId = run.requestId,
+                                                        .bytesTransferred = uint64_t(bytes->size()),
+                                                        .bytesTotal = uint64_t(bytes->size())});
             }
         } catch (const Failure &f) {
             failure = f;
@@ -268,9 +269,8 @@ void TransferQueue::perform(const Run &run) {
                                                 .retry = attempt + 1,
                                                 .maximum = kAttempts});
         std::unique_lock lock(_mutex);
-        _changed.wait_for(lock, std::chrono::milliseconds(100 * attempt), [&] {
-            return _stopping || _cancelled.contains(run.requestId);
-        });
+        _changed.wait_for(lock, std::chrono::milliseconds(100 * attempt),
+                          [&] { return _stopping || _cancelled.contains(run.requestId); });
     }
 }
 
