@@ -7,6 +7,7 @@
 #include "account/IdentityKeys.h"
 #include "crypto/SigningKey.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,7 +74,14 @@ struct World {
             transaction.commit();
         }
         SyncEngine(*a).addServer(Origin{url, url});
-        SyncEngine(*a).syncAll(false);
+        // A long first push goes up in steps.
+        for (;;) {
+            SyncEngine(*a).syncAll(false);
+            const auto db = a->database();
+            const SyncState state(*db, *a->keyring());
+            if (state.servers().front().pushed == state.lastSequence())
+                break;
+        }
 
         // B: the same account under a device identity of its own.
         std::unique_ptr<AccountSession> b =
@@ -119,7 +127,13 @@ void mergeNewRecords(benchmark::State &state) {
         state.ResumeTiming();
         const SyncResult result = SyncEngine(*b).syncAll(false);
         state.PauseTiming();
-        changes = result.remotes.front().result.as<RemoteResultValue_Ok>()->field0->changes;
+        if (const auto *ok = result.remotes.front().result.as<RemoteResultValue_Ok>())
+            changes = ok->field0->changes;
+        else
+            state.SkipWithError(result.remotes.front()
+                                    .result.as<RemoteResultValue_Err>()
+                                    ->field0.toStdString()
+                                    .c_str());
         b.reset();
         state.ResumeTiming();
     }

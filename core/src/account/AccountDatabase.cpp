@@ -70,6 +70,8 @@ constexpr const char *kToVersion3[] = {
     "device_id TEXT NOT NULL, deleted INTEGER NOT NULL) WITHOUT ROWID",
     // Revoked devices and the last record of their logs still accepted.
     "CREATE TABLE sync_revoked (public_id TEXT PRIMARY KEY, last_sequence INTEGER NOT NULL)",
+    // A change from another device names a secret by id alone.
+    "CREATE INDEX secrets_by_id ON secrets (id)",
 };
 
 // Each step upgrades the schema by one version from 1; a new database runs
@@ -210,17 +212,24 @@ void AccountDatabase::compact() {
     exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-AccountDatabase::Transaction::Transaction(AccountDatabase &db) : _db(db) {
-    _db.exec("BEGIN IMMEDIATE");
+AccountDatabase::Transaction::Transaction(AccountDatabase &db)
+    : _db(db), _nested(sqlite3_get_autocommit(db._db) == 0) {
+    _db.exec(_nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 AccountDatabase::Transaction::~Transaction() {
-    if (_open)
+    if (!_open)
+        return;
+    if (_nested) {
+        sqlite3_exec(_db._db, "ROLLBACK TO nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(_db._db, "RELEASE nested", nullptr, nullptr, nullptr);
+    } else {
         sqlite3_exec(_db._db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void AccountDatabase::Transaction::commit() {
-    _db.exec("COMMIT");
+    _db.exec(_nested ? "RELEASE nested" : "COMMIT");
     _open = false;
 }
 

@@ -42,6 +42,8 @@ public:
     [[noreturn]] static void fail(int rc);
 
     // BEGIN IMMEDIATE until commit(); rolled back when left without one.
+    // Inside another transaction it is a savepoint of it: its commit keeps
+    // its changes for the outer one to commit, its rollback undoes only them.
     class Transaction {
     public:
         explicit Transaction(AccountDatabase &db);
@@ -53,6 +55,7 @@ public:
     private:
         AccountDatabase &_db;
         bool _open = true;
+        bool _nested = false;
     };
 
 private:

@@ -46,9 +46,11 @@ std::optional<SecretChange::Place> placeOf(const QUuid &folderId,
 
 } // namespace
 
-SecretEditor::SecretEditor(AccountSession &session)
+SecretEditor::SecretEditor(AccountSession &session) : SecretEditor(session, session.folders()) {}
+
+SecretEditor::SecretEditor(AccountSession &session, std::vector<Summary> folders)
     : _session(session), _db(session.database()), _keys(session.keyring()),
-      _files(session.directory()), _folders(session.folders()) {}
+      _files(session.directory()), _folders(std::move(folders)) {}
 
 const Summary &SecretEditor::userFolder(const QUuid &folderId) const {
     for (const Summary &folder : _folders)

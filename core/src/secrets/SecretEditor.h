@@ -29,6 +29,8 @@ class FileIntake;
 class SecretEditor {
 public:
     explicit SecretEditor(AccountSession &session);
+    // With the account's folders as the caller already has them.
+    SecretEditor(AccountSession &session, std::vector<Summary> folders);
 
     // Where the secret is after the change, and the file steps taken after
     // the commit (moves and deletions), in order.

@@ -19,6 +19,7 @@
 #include "sync/SyncState.h"
 #include "sync/SyncTransport.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tvmcore {
@@ -138,10 +139,11 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
             continue; // it lives on in another folder here
         std::optional<SecretStore::Entry> entry;
         try {
-            WireReader reader(record.meta->data(), qsizetype(record.meta->size()));
+            WireReader reader(reinterpret_cast<const uint8_t *>(record.meta.data()),
+                              record.meta.size());
             SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
             entry.emplace(SecretStore::Entry{.meta = std::move(meta),
-                                             .record = SecretRecord::decode(record.body->view())});
+                                             .record = SecretRecord::decode(record.body)});
         } catch (const WireError &) {
             continue;
         }
@@ -152,6 +154,15 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
                                                .deviceId = latest.first.second,
                                                .deleted = false});
         });
+    }
+    // This device's clock moves past every clock it has seen.
+    uint64_t latest = folderVersion.first;
+    for (const auto &[secretId, version] : secrets)
+        latest = std::max(latest, version.first.first);
+    {
+        AccountDatabase::Transaction transaction(*db);
+        SyncState(*db, *keys).observe(latest);
+        transaction.commit();
     }
     for (const Summary &summary : _session.folders())
         if (summary.id == folderId)

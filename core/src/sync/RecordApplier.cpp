@@ -47,18 +47,25 @@ SyncError undecodable() {
 
 SecretStore::Entry entryOf(const SyncRecord &record) {
     try {
-        WireReader reader(record.meta->data(), qsizetype(record.meta->size()));
+        WireReader reader(reinterpret_cast<const uint8_t *>(record.meta.data()),
+                          record.meta.size());
         SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
         if (!reader.atEnd())
             throw undecodable();
         return SecretStore::Entry{.meta = std::move(meta),
-                                  .record = SecretRecord::decode(record.body->view())};
+                                  .record = SecretRecord::decode(record.body)};
     } catch (const WireError &) {
         throw undecodable();
     }
 }
 
 } // namespace
+
+const std::vector<Summary> &RecordApplier::folders() {
+    if (!_folders)
+        _folders = _session.folders();
+    return *_folders;
+}
 
 bool RecordApplier::wins(const QString &entity, uint64_t clock, const QString &deviceId) const {
     const auto db = _session.database();
@@ -74,7 +81,6 @@ void RecordApplier::remember(const QString &entity, uint64_t clock, const QStrin
     SyncState state(*db, *_session.keyring());
     state.setVersion(entity,
                      SyncState::Version{.clock = clock, .deviceId = deviceId, .deleted = deleted});
-    state.observe(clock);
     transaction.commit();
 }
 
@@ -116,11 +122,10 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
             if (current) {
                 AccountDatabase::Transaction transaction(*db);
                 FolderEventLog log(*db, *keys);
-                log.secretUpdated(*from, record.secretId, record.meta->view(), record.body->view());
+                log.secretUpdated(*from, record.secretId, record.meta, record.body);
                 const SecureBuffer meta = SecretStore::encodeMeta(current->meta);
                 const SecureBuffer body = current->record.encode();
                 log.secretUpdated(*from, record.secretId, meta.view(), body.view());
-                SyncState(*db, *keys).observe(record.clock);
                 transaction.commit();
             }
         }
@@ -134,12 +139,11 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
         throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
                                        "does not have."));
     }
-    SecretEditor(_session).replicate(from, record.folderId, record.secretId, after, [&] {
+    SecretEditor(_session, folders()).replicate(from, record.folderId, record.secretId, after, [&] {
         SyncState state(*db, *keys);
         state.setVersion(
             entity,
             SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
-        state.observe(record.clock);
     });
     if (from && *from != record.folderId) {
         track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
@@ -164,11 +168,10 @@ uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &de
         remember(entity, record.clock, deviceId, true);
         return 0;
     }
-    SecretEditor(_session).replicate(from, *from, record.secretId, std::nullopt, [&] {
+    SecretEditor(_session, folders()).replicate(from, *from, record.secretId, std::nullopt, [&] {
         SyncState state(*db, *keys);
         state.setVersion(entity, SyncState::Version{
                                      .clock = record.clock, .deviceId = deviceId, .deleted = true});
-        state.observe(record.clock);
     });
     track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
     return 1;
@@ -183,9 +186,10 @@ uint64_t RecordApplier::folderPut(const SyncRecord &record, const QString &devic
     const auto keys = _session.keyring();
     const Summary &incoming = record.folder;
     std::optional<Summary> existing;
-    for (const Summary &folder : _session.folders())
+    for (const Summary &folder : folders())
         if (folder.id == incoming.id)
             existing = folder;
+    _folders.reset();
     {
         AccountDatabase::Transaction transaction(*db);
         if (!existing) {
@@ -213,7 +217,6 @@ uint64_t RecordApplier::folderPut(const SyncRecord &record, const QString &devic
         state.setVersion(
             entity,
             SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
-        state.observe(record.clock);
         transaction.commit();
     }
     return existing && existing->name == incoming.name && existing->flags == incoming.flags ? 0 : 1;
@@ -227,6 +230,7 @@ uint64_t RecordApplier::folderDelete(const SyncRecord &record, const QString &de
     const auto db = _session.database();
     uint64_t changes = 0;
     if (folderFlags(*db, record.folderId)) {
+        _folders.reset();
         AccountFolders(_session).remove(record.folderId);
         tracked.account.push_back(TrackedAccountChange_FolderDeleted{.field0 = record.folderId});
         changes = 1;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrackedChanges.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tvmcore {
 
@@ -17,7 +20,8 @@ struct SyncRecord;
 // later writer wins per secret, folder and account name, ordered by
 // (clock, device id); deletions leave tombstones; a losing version of a
 // secret still enters the folder's event log, so that history shows it.
-// Run while SyncJournal::Replaying holds, on the account's strand. Throws
+// Run while SyncJournal::Replaying holds, on the account's strand; the
+// caller advances the device's clock past the records' own (SyncState::observe). Throws
 // SyncError (or AccountError) when the record cannot be applied; nothing of
 // it is kept then.
 class RecordApplier {
@@ -40,10 +44,13 @@ private:
     uint64_t deviceRevoked(const SyncRecord &record, TrackedChanges &tracked);
 
     bool wins(const QString &entity, uint64_t clock, const QString &deviceId) const;
+    // The account's folders, read once until a folder changes.
+    const std::vector<Summary> &folders();
     // Records the entity's new last writer in a transaction of its own.
     void remember(const QString &entity, uint64_t clock, const QString &deviceId, bool deleted);
 
     AccountSession &_session;
+    std::optional<std::vector<Summary>> _folders;
 };
 
 } // namespace tvmcore

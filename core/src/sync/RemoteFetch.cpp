@@ -28,7 +28,10 @@ RemoteFetch::Result RemoteFetch::run() const {
     }
 
     Result result;
+    const auto late = [&] { return std::chrono::steady_clock::now() > stopBy; };
     for (const auto &[sequence, bytes] : push) {
+        if (late())
+            return result;
         server->writeNew(RemoteLayout::record(address, deviceId, sequence), bytes);
         result.pushedTo = sequence;
     }
@@ -38,7 +41,7 @@ RemoteFetch::Result RemoteFetch::run() const {
             continue;
         const auto found = applied.find(device);
         uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
-        for (;; ++next) {
+        for (; !late(); ++next) {
             std::optional<QByteArray> bytes =
                 server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
             if (!bytes)

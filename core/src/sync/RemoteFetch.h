@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,6 +25,9 @@ struct RemoteFetch {
     QString publicKey; // the account's, in hexadecimal
     std::vector<std::pair<uint64_t, QByteArray>> push;
     std::map<QString, uint64_t> applied;
+    // Past this point it stops writing and reading and answers what it has
+    // done, so that a long first push or pull makes progress in steps.
+    std::chrono::steady_clock::time_point stopBy{std::chrono::steady_clock::time_point::max()};
 
     struct Record {
         QString deviceId;

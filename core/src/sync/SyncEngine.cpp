@@ -5,6 +5,7 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/DeviceRecords.h"
+#include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
 #include "sync/RecordApplier.h"
 #include "sync/RemoteFetch.h"
@@ -58,7 +59,23 @@ public:
             _deviceKeys[device.publicId] = device.rawBytes;
     }
 
+    // One transaction for all records, each record a savepoint in it, so a
+    // merge of many records writes the database once.
     void run(const std::vector<RemoteFetch::Record> &records) {
+        AccountDatabase::Transaction batch(*_db);
+        try {
+            applyAll(records);
+            batch.commit();
+        } catch (...) {
+            // The index heard of changes that are undone now; it is built
+            // again when next used.
+            AccountSearch::drop(_session);
+            throw;
+        }
+    }
+
+private:
+    void applyAll(const std::vector<RemoteFetch::Record> &records) {
         std::vector<const RemoteFetch::Record *> folderScoped;
         for (const RemoteFetch::Record &record : records) {
             if (!admit(record))
@@ -79,6 +96,7 @@ public:
         finish(records);
     }
 
+public:
     MergeOutcome outcome() const { return MergeOutcome{.changes = _changes, .tracked = _tracked}; }
     const QString &error() const { return _error; }
 
@@ -102,7 +120,8 @@ private:
                 key != _deviceKeys.end()
                     ? SyncRecord::open(record.bytes, *_keys, key->second, place)
                     : SyncRecord::openIntroduction(record.bytes, *_keys, place);
-            _changes += RecordApplier(_session).apply(opened, record.deviceId, _tracked);
+            _changes += _applier.apply(opened, record.deviceId, _tracked);
+            _latestClock = std::max(_latestClock, opened.clock);
             if (opened.kind == SyncRecord::Kind::DeviceTrusted)
                 _deviceKeys[opened.device.publicId] = opened.device.rawBytes;
             if (opened.kind == SyncRecord::Kind::DeviceRevoked)
@@ -127,6 +146,8 @@ private:
     void finish(const std::vector<RemoteFetch::Record> &records) {
         std::map<QString, uint64_t> cursors = _state.cursors();
         AccountDatabase::Transaction transaction(*_db);
+        if (_latestClock)
+            _state.observe(_latestClock);
         for (const RemoteFetch::Record &record : records) {
             uint64_t &cursor = cursors[record.deviceId];
             if (record.sequence != cursor + 1 || !_done[record.deviceId].contains(record.sequence))
@@ -145,10 +166,12 @@ private:
     std::shared_ptr<AccountDatabase> _db;
     std::shared_ptr<AccountKeyring> _keys;
     SyncState _state;
+    RecordApplier _applier{_session};
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::set<uint64_t>> _done;
     std::map<std::pair<QString, uint64_t>, QString> _scopes;
     uint64_t _changes = 0;
+    uint64_t _latestClock = 0;
     TrackedChanges _tracked;
     QString _error;
 };
@@ -189,16 +212,18 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     // Every server at once, each on its own thread.
     std::vector<BoundedRun<RemoteFetch::Result>> runs;
     runs.reserve(servers.size());
+    const auto until = deadline();
+    const auto stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10;
     for (const SyncState::Server &server : servers) {
         RemoteFetch fetch{.url = server.origin.url,
                           .address = data.account.address,
                           .deviceId = data.deviceId,
                           .publicKey = data.publicKey,
                           .push = state.logAfter(server.pushed),
-                          .applied = cursors};
+                          .applied = cursors,
+                          .stopBy = stopBy};
         runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
     }
-    const auto until = deadline();
 
     const SyncJournal::Replaying replaying;
     const RelaxedWrites relaxed(*db);

@@ -66,8 +66,8 @@ void SyncJournal::secretPut(const QUuid &folderId, const QUuid &secretId, QByteA
     record.kind = SyncRecord::Kind::SecretPut;
     record.folderId = folderId;
     record.secretId = secretId;
-    record.meta = SecureBuffer::copyOf(meta);
-    record.body = SecureBuffer::copyOf(body);
+    record.meta = meta;
+    record.body = body;
     write(record, SyncState::secretEntity(secretId), false);
 }
 

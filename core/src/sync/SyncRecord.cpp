@@ -47,15 +47,18 @@ void wipe(QByteArray &bytes) {
         sodium_memzero(bytes.data(), size_t(bytes.size()));
 }
 
-void writeSecure(WireWriter &w, const std::optional<SecureBuffer> &value) {
-    w.writeBytes(value ? QByteArray(value->view().data(), value->view().size()) : QByteArray());
+void writeView(WireWriter &w, QByteArrayView value) {
+    w.writeCount(value.size());
+    w.writeRaw(value.data(), value.size());
 }
 
-SecureBuffer readSecure(WireReader &r) {
-    QByteArray bytes = r.readBytes();
-    SecureBuffer buffer = SecureBuffer::copyOf(QByteArrayView(bytes));
-    wipe(bytes);
-    return buffer;
+// The next bytes field, as a view into what `r` reads.
+QByteArrayView readView(WireReader &r, const SecureBuffer &plain) {
+    QByteArray copy = r.readBytes();
+    const QByteArrayView view(
+        reinterpret_cast<const char *>(plain.data()) + r.position() - copy.size(), copy.size());
+    wipe(copy);
+    return view;
 }
 
 } // namespace
@@ -95,8 +98,8 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
     switch (kind) {
     case Kind::SecretPut:
         w.writeUuid(secretId);
-        writeSecure(w, meta);
-        writeSecure(w, body);
+        writeView(w, meta);
+        writeView(w, body);
         break;
     case Kind::SecretDelete:
         w.writeUuid(secretId);
@@ -120,6 +123,7 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         break;
     }
     QByteArray plain = w.bytes();
+    sodium_memzero(w.data(), size_t(w.capacity()));
     QByteArray bytes(kMark, sizeof kMark);
     bytes.append(char(kFormatVersion));
     bytes.append(char(isFolderScoped() ? 1 : 0));
@@ -220,8 +224,8 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
         switch (record.kind) {
         case Kind::SecretPut:
             record.secretId = r.readUuid();
-            record.meta = readSecure(r);
-            record.body = readSecure(r);
+            record.meta = readView(r, *plain);
+            record.body = readView(r, *plain);
             break;
         case Kind::SecretDelete:
             record.secretId = r.readUuid();
@@ -256,6 +260,8 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
     } catch (const WireError &) {
         throw damaged();
     }
+    // The views point into the buffer, which a move leaves where it is.
+    record.payload = std::move(plain);
     return record;
 }
 

@@ -57,8 +57,11 @@ struct SyncRecord {
     uint64_t clock = 0;
     QUuid folderId{}; // the folder of a secret, or the folder put or deleted
     QUuid secretId{};
-    std::optional<SecureBuffer> meta{}; // plaintext as SecretStore::encodeMeta gives it
-    std::optional<SecureBuffer> body{}; // plaintext as SecretRecord::encode gives it
+    // Plaintext as SecretStore::encodeMeta and SecretRecord::encode give
+    // them: the caller's when sealing, inside `payload` once opened.
+    QByteArrayView meta{};
+    QByteArrayView body{};
+    std::optional<SecureBuffer> payload{}; // the opened plaintext
     Summary folder{};
     QByteArray wrappedKey{};
     QString name{};
