@@ -5,6 +5,7 @@
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
 #include "dispatch/StreamSink.h"
+#include "sync/SyncEngine.h"
 #include "sync/TransferQueue.h"
 
 #include <QDir>
@@ -194,6 +195,26 @@ TEST_F(SyncTest, TransfersCanBeCancelledWaitingOrRunning) {
     EXPECT_FALSE(QFileInfo(server.filePath(QStringLiteral("up/third"))).exists());
     EXPECT_TRUE(QFileInfo(server.filePath(QStringLiteral("up/second"))).isFile());
     sink.end();
+}
+
+} // namespace
+} // namespace synctest
+
+namespace synctest {
+namespace {
+
+TEST_F(SyncTest, AServerThatDoesNotAnswerInTimeIsGivenUp) {
+    makeB();
+    const Summary folder = a->folderFlagged(tvmcore::FolderTable::kDefault);
+    const QUuid id = a->create(folder, QStringLiteral("Slow"), QStringLiteral("x"));
+    tvmcore::SyncEngine::setTimeLimit(std::chrono::milliseconds(0));
+    EXPECT_EQ(errorOf(b->syncAll()), QStringLiteral("The server did not answer in time."));
+    EXPECT_EQ(b->failure(114, [&](WireWriter &w) { w.writeText(serverUrl()); }),
+              QStringLiteral("The server did not answer in time."));
+    EXPECT_FALSE(b->read(folder, id));
+    tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(b->read(folder, id));
 }
 
 } // namespace

@@ -36,6 +36,12 @@ public:
         }).detach();
     }
 
+    // Whether the work has finished, waiting at most `within`.
+    bool finished(std::chrono::milliseconds within) {
+        std::unique_lock lock(_state->mutex);
+        return _state->finished.wait_for(lock, within, [&] { return _state->done; });
+    }
+
     // The work's value, its exception rethrown, or a SyncError once
     // `deadline` has passed.
     T wait(std::chrono::steady_clock::time_point deadline) {

@@ -38,6 +38,20 @@ struct Failure {
     bool missing = false;
 };
 
+struct Stopped {};
+
+// Waits for a transfer step while nobody cancels it.
+template <typename T> T await(BoundedRun<T> run, const std::function<bool()> &cancelled) {
+    const auto deadline = std::chrono::steady_clock::now() + kTransferLimit;
+    while (!run.finished(std::chrono::milliseconds(100))) {
+        if (cancelled())
+            throw Stopped{};
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
+    }
+    return run.wait(deadline);
+}
+
 } // namespace
 
 TransferQueue::TransferQueue() : _thread([this] { loop(); }) {}
@@ -181,6 +195,7 @@ void TransferQueue::perform(const Run &run) {
             .reason = TransferError_Canceled{.field0 = stopping ? CancelReason::shutdown
                                                                 : CancelReason::userCanceled}});
     };
+    const std::function<bool()> stop = [&] { return isCancelled(run.requestId); };
     for (uint32_t attempt = 1;; ++attempt) {
         if (isCancelled(run.requestId))
             return cancelled();
@@ -195,10 +210,11 @@ void TransferQueue::perform(const Run &run) {
                                                          .requestId = run.requestId,
                                                          .bytesTransferred = 0,
                                                          .bytesTotal = uint64_t(bytes.size())});
-                BoundedRun<bool>([url = job.url, path = job.remotePath, bytes] {
-                    SyncTransport::open(url)->writeNew(path, bytes);
-                    return true;
-                }).wait(std::chrono::steady_clock::now() + kTransferLimit);
+                await(BoundedRun<bool>([url = job.url, path = job.remotePath, bytes] {
+                          SyncTransport::open(url)->writeNew(path, bytes);
+                          return true;
+                      }),
+                      stop);
                 if (isCancelled(run.requestId))
                     return cancelled();
                 send(InflightNotification_TransferUpdate{.transferId = run.transferId,
@@ -206,10 +222,11 @@ void TransferQueue::perform(const Run &run) {
                                                          .bytesTransferred = uint64_t(bytes.size()),
                                                          .bytesTotal = uint64_t(bytes.size())});
             } else {
-                const std::optional<QByteArray> bytes =
+                const std::optional<QByteArray> bytes = await(
                     BoundedRun<std::optional<QByteArray>>([url = job.url, path = job.remotePath] {
                         return SyncTransport::open(url)->read(path, kLargestFile);
-                    }).wait(std::chrono::steady_clock::now() + kTransferLimit);
+                    }),
+                    stop);
                 if (!bytes)
                     throw Failure{.missing = true};
                 if (isCancelled(run.requestId))
@@ -242,6 +259,8 @@ void TransferQueue::perform(const Run &run) {
                                                         .bytesTransferred = uint64_t(bytes->size()),
                                                         .bytesTotal = uint64_t(bytes->size())});
             }
+        } catch (const Stopped &) {
+            return cancelled();
         } catch (const Failure &f) {
             failure = f;
         } catch (const SyncError &) {
