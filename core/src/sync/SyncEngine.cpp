@@ -17,8 +17,10 @@
 #include "sync/SyncRecord.h"
 #include "sync/SyncTransport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <thread>
 
 namespace tvmcore {
 namespace {
@@ -85,14 +87,50 @@ private:
                     folderScoped.push_back(&record);
                     continue;
                 }
+                applyOpened(record, open(record));
             } catch (const SyncError &e) {
                 fail(record, e.message());
+            } catch (const AccountError &e) {
+                fail(record, e.message());
+            }
+        }
+        // The secrets' records, once their folders exist: checked and opened
+        // on several threads (the keyring is safe for that), applied in order.
+        std::vector<std::optional<SyncRecord>> opened(folderScoped.size());
+        std::vector<QString> errors(folderScoped.size());
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        for (size_t w = 0; w < count && w < folderScoped.size(); ++w)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < folderScoped.size(); i = next++) {
+                    try {
+                        opened[i].emplace(open(*folderScoped[i]));
+                    } catch (const SyncError &e) {
+                        errors[i] = e.message();
+                    } catch (const AccountError &e) {
+                        errors[i] = e.message();
+                    } catch (...) {
+                        errors[i] = QStringLiteral("A record on the server could not be read.");
+                    }
+                }
+            });
+        for (std::thread &worker : workers)
+            worker.join();
+        for (size_t i = 0; i < folderScoped.size(); ++i) {
+            if (!opened[i]) {
+                fail(*folderScoped[i], errors[i]);
                 continue;
             }
-            applyOne(record);
+            try {
+                applyOpened(*folderScoped[i], *opened[i]);
+            } catch (const SyncError &e) {
+                fail(*folderScoped[i], e.message());
+            } catch (const AccountError &e) {
+                fail(*folderScoped[i], e.message());
+            }
+            opened[i].reset();
         }
-        for (const RemoteFetch::Record *record : folderScoped)
-            applyOne(*record);
         finish(records);
     }
 
@@ -103,7 +141,10 @@ public:
 private:
     // Records of a revoked device past its revocation are refused quietly.
     bool admit(const RemoteFetch::Record &record) {
-        const std::optional<uint64_t> last = _state.revokedAfter(record.deviceId);
+        auto known = _revoked.find(record.deviceId);
+        if (known == _revoked.end())
+            known = _revoked.emplace(record.deviceId, _state.revokedAfter(record.deviceId)).first;
+        const std::optional<uint64_t> last = known->second;
         if (last && record.sequence > *last) {
             _done[record.deviceId].insert(record.sequence);
             return false;
@@ -111,30 +152,31 @@ private:
         return true;
     }
 
-    void applyOne(const RemoteFetch::Record &record) {
+    // Checks and opens a record; throws SyncError or AccountError.
+    SyncRecord open(const RemoteFetch::Record &record) const {
         const SyncRecord::Place place{
             .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
-        try {
-            const auto key = _deviceKeys.find(record.deviceId);
-            const SyncRecord opened =
-                key != _deviceKeys.end()
-                    ? SyncRecord::open(record.bytes, *_keys, key->second, place)
-                    : SyncRecord::openIntroduction(record.bytes, *_keys, place);
-            _changes += _applier.apply(opened, record.deviceId, _tracked);
-            _latestClock = std::max(_latestClock, opened.clock);
-            if (opened.kind == SyncRecord::Kind::DeviceTrusted)
-                _deviceKeys[opened.device.publicId] = opened.device.rawBytes;
-            if (opened.kind == SyncRecord::Kind::DeviceRevoked)
-                _deviceKeys.erase(opened.publicId);
-            const QUuid scope = opened.scopeFolder();
-            _scopes[{record.deviceId, record.sequence}] =
-                scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
-            _done[record.deviceId].insert(record.sequence);
-        } catch (const SyncError &e) {
-            fail(record, e.message());
-        } catch (const AccountError &e) {
-            fail(record, e.message());
+        const auto key = _deviceKeys.find(record.deviceId);
+        return key != _deviceKeys.end() ? SyncRecord::open(record.bytes, *_keys, key->second, place)
+                                        : SyncRecord::openIntroduction(record.bytes, *_keys, place);
+    }
+
+    void applyOpened(const RemoteFetch::Record &record, const SyncRecord &opened) {
+        // Revoked in this very batch.
+        if (!admit(record))
+            return;
+        _changes += _applier.apply(opened, record.deviceId, _tracked);
+        _latestClock = std::max(_latestClock, opened.clock);
+        if (opened.kind == SyncRecord::Kind::DeviceTrusted)
+            _deviceKeys[opened.device.publicId] = opened.device.rawBytes;
+        if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
+            _deviceKeys.erase(opened.publicId);
+            _revoked.insert_or_assign(opened.publicId, _state.revokedAfter(opened.publicId));
         }
+        const QUuid scope = opened.scopeFolder();
+        _scopes[{record.deviceId, record.sequence}] =
+            scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
+        _done[record.deviceId].insert(record.sequence);
     }
 
     void fail(const RemoteFetch::Record &, const QString &message) {
@@ -168,6 +210,7 @@ private:
     SyncState _state;
     RecordApplier _applier{_session};
     std::map<QString, QByteArray> _deviceKeys;
+    std::map<QString, std::optional<uint64_t>> _revoked;
     std::map<QString, std::set<uint64_t>> _done;
     std::map<std::pair<QString, uint64_t>, QString> _scopes;
     uint64_t _changes = 0;
