@@ -219,3 +219,28 @@ TEST_F(SyncTest, AServerThatDoesNotAnswerInTimeIsGivenUp) {
 
 } // namespace
 } // namespace synctest
+
+namespace synctest {
+namespace {
+
+TEST_F(SyncTest, SigningOutEndsListeningAndTransfers) {
+    const int64_t changes = a->startStream(87, [](WireWriter &w) {
+        tvm::wire::write(w, std::optional<Origin>());
+    });
+    const int64_t transfers = a->startStream(122);
+    a->signOut();
+    for (const int64_t port : {changes, transfers}) {
+        std::optional<Message> last;
+        while (const std::optional<Message> message = a->box.next(port, std::chrono::seconds(10))) {
+            last = message;
+            if (message->action != CORELIB_ACTION_SUCCESS)
+                break;
+        }
+        ASSERT_TRUE(last) << "stream " << port << " did not end";
+        EXPECT_NE(last->action, CORELIB_ACTION_SUCCESS);
+        EXPECT_NE(last->action, CORELIB_ACTION_PANIC);
+    }
+}
+
+} // namespace
+} // namespace synctest
