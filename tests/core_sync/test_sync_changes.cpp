@@ -406,6 +406,20 @@ TEST_F(SyncTest, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
     EXPECT_EQ(outcomeOf(b->syncAll()).changes, 0u);
     EXPECT_EQ(b->countIn(authenticator.id), 0u);
 
+    // Moved out of sight of the servers: gone elsewhere.
+    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const QUuid moved = a->create(folder, QStringLiteral("Private now"), QStringLiteral("x"));
+    b->syncAll();
+    ASSERT_TRUE(b->read(folder, moved));
+    a->changeStream(98, [&](WireWriter &w) {
+        tvm::wire::write(w, folder);
+        tvm::wire::write(w, authenticator);
+        tvm::wire::write(w, moved);
+    });
+    b->syncAll();
+    EXPECT_FALSE(b->read(folder, moved));
+    EXPECT_EQ(b->countIn(folder.id), 0u);
+
     // Switched on: the folder and what it holds go up.
     EXPECT_EQ(a->call(115, [](WireWriter &w) { w.writeBool(true); }).action,
               CORELIB_ACTION_SUCCESS);

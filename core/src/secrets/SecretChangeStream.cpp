@@ -56,8 +56,13 @@ void SecretChangeStream::commit(const Change &change) {
             SecretFiles::tidyOnce(*session);
             SecretEditor editor(*session);
             SecretEditor::Outcome outcome = change(editor);
-            // The change is kept whatever the servers answer.
-            SyncResult synced = SyncEngine(*session).syncAll(false);
+            // The change is kept whatever the servers answer; a sync that
+            // cannot even start leaves the next one to push it.
+            SyncResult synced;
+            try {
+                synced = SyncEngine(*session).syncAll(false);
+            } catch (const std::exception &) {
+            }
             promise->set_value(Done(std::move(outcome), std::move(synced)));
         } catch (...) {
             promise->set_exception(std::current_exception());

@@ -235,7 +235,8 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
                 store.insert(to, secretId, meta.view(), body.view());
                 log.secretMoved(from, to, secretId, meta.view(), body.view());
             }
-            journal.secretPut(to, secretId, meta.view(), body.view());
+            journal.secretPut(to, secretId, meta.view(), body.view(),
+                              moving ? std::optional(from) : std::nullopt);
         }
         if (alongside)
             alongside();

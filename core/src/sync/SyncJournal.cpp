@@ -59,9 +59,15 @@ void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted)
 }
 
 void SyncJournal::secretPut(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
-                            QByteArrayView body) {
-    if (!active() || !syncs(folderId))
+                            QByteArrayView body, const std::optional<QUuid> &from) {
+    if (!active())
         return;
+    if (!syncs(folderId)) {
+        // Moved out of sight of the servers: gone, as far as they know.
+        if (from && *from != folderId)
+            secretDeleted(*from, secretId);
+        return;
+    }
     SyncRecord record;
     record.kind = SyncRecord::Kind::SecretPut;
     record.folderId = folderId;

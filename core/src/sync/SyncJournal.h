@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace tvmcore {
 
 class AccountDatabase;
@@ -24,8 +26,9 @@ public:
     SyncJournal(AccountSession &session, AccountDatabase &db, const AccountKeyring &keys)
         : _session(session), _db(db), _keys(keys) {}
 
+    // `from`: the folder it moved out of, if it moved.
     void secretPut(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
-                   QByteArrayView body);
+                   QByteArrayView body, const std::optional<QUuid> &from = std::nullopt);
     void secretDeleted(const QUuid &folderId, const QUuid &secretId);
     void folderPut(const Summary &folder);
     void folderDeleted(const QUuid &folderId);
