@@ -4,6 +4,7 @@
 
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "crypto/SigningKey.h"
 #include "sync/SyncEngine.h"
@@ -64,11 +65,15 @@ struct World {
         {
             const auto db = a->database();
             SecretStore store(*db, *a->keyring());
-            const std::vector<Summary> folders = a->folders();
+            // Every secret in a folder that syncs.
+            std::vector<Summary> folders;
+            for (const Summary &folder : a->folders())
+                if (!(folder.flags & FolderTable::kNoSync))
+                    folders.push_back(folder);
             AccountDatabase::Transaction transaction(*db);
             for (const benchdata::Generated &secret : benchdata::generate(kSecrets))
                 store.insert(
-                    folders.at(secret.folder).id, QUuid::createUuid(),
+                    folders.at(secret.folder % folders.size()).id, QUuid::createUuid(),
                     SecretStore::encodeMeta(secret.meta).view(),
                     SecretRecord{.secret = benchdata::contentOf(secret.meta)}.encode().view());
             transaction.commit();

@@ -151,7 +151,12 @@ std::unique_ptr<AccountDatabase> AccountDatabase::open(const QString &path) {
     return db;
 }
 
+AccountDatabase::AccountDatabase(sqlite3 *db) : _db(db) {
+    SqlStatement::keepPrepared(_db);
+}
+
 AccountDatabase::~AccountDatabase() {
+    SqlStatement::forget(_db);
     // The last connection to close checkpoints the log into the file.
     sqlite3_close_v2(_db);
 }
@@ -214,7 +219,8 @@ void AccountDatabase::compact() {
 
 AccountDatabase::Transaction::Transaction(AccountDatabase &db)
     : _db(db), _nested(sqlite3_get_autocommit(db._db) == 0) {
-    _db.exec(_nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+    // Prepared once and kept: a merge takes a savepoint per record.
+    SqlStatement(_db._db, _nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE").run();
 }
 
 AccountDatabase::Transaction::~Transaction() {
@@ -229,7 +235,7 @@ AccountDatabase::Transaction::~Transaction() {
 }
 
 void AccountDatabase::Transaction::commit() {
-    _db.exec(_nested ? "RELEASE nested" : "COMMIT");
+    SqlStatement(_db._db, _nested ? "RELEASE nested" : "COMMIT").run();
     _open = false;
 }
 

@@ -59,7 +59,7 @@ public:
     };
 
 private:
-    explicit AccountDatabase(sqlite3 *db) : _db(db) {}
+    explicit AccountDatabase(sqlite3 *db);
     static sqlite3 *openFile(const QString &path, bool create);
     void configure();
     void createSchema();
