@@ -195,12 +195,22 @@ SecretEditor::Outcome SecretEditor::remove(const QUuid &folderId, const QUuid &s
 SecretEditor::Outcome SecretEditor::replicate(const std::optional<QUuid> &from, const QUuid &to,
                                               const QUuid &secretId,
                                               const std::optional<SecretStore::Entry> &after,
-                                              const std::function<void()> &alongside) {
+                                              const std::function<void()> &alongside,
+                                              const Encoded *encoded) {
     std::optional<SecretStore::Entry> before;
     if (from)
         before = SecretStore(*_db, *_keys).load(*from, secretId);
     const QUuid source = before ? *from : to;
-    return apply(source, after ? to : source, secretId, before, after, nullptr, alongside);
+    _encoded = encoded;
+    try {
+        Outcome outcome =
+            apply(source, after ? to : source, secretId, before, after, nullptr, alongside);
+        _encoded = nullptr;
+        return outcome;
+    } catch (...) {
+        _encoded = nullptr;
+        throw;
+    }
 }
 
 SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
@@ -222,20 +232,26 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
             log.secretDeleted(from, secretId);
             journal.secretDeleted(from, secretId);
         } else {
-            const SecureBuffer meta = SecretStore::encodeMeta(after->meta);
-            const SecureBuffer body = after->record.encode();
+            // A change from another device arrives as these bytes already.
+            std::optional<SecureBuffer> metaBuffer;
+            std::optional<SecureBuffer> bodyBuffer;
+            const QByteArrayView meta =
+                _encoded ? _encoded->first
+                         : metaBuffer.emplace(SecretStore::encodeMeta(after->meta)).view();
+            const QByteArrayView body =
+                _encoded ? _encoded->second : bodyBuffer.emplace(after->record.encode()).view();
             if (!before) {
-                store.insert(to, secretId, meta.view(), body.view());
-                log.secretCreated(to, secretId, meta.view(), body.view());
+                store.insert(to, secretId, meta, body);
+                log.secretCreated(to, secretId, meta, body);
             } else if (!moving) {
-                store.replace(from, secretId, meta.view(), body.view());
-                log.secretUpdated(from, secretId, meta.view(), body.view());
+                store.replace(from, secretId, meta, body);
+                log.secretUpdated(from, secretId, meta, body);
             } else {
                 store.remove(from, secretId);
-                store.insert(to, secretId, meta.view(), body.view());
-                log.secretMoved(from, to, secretId, meta.view(), body.view());
+                store.insert(to, secretId, meta, body);
+                log.secretMoved(from, to, secretId, meta, body);
             }
-            journal.secretPut(to, secretId, meta.view(), body.view(),
+            journal.secretPut(to, secretId, meta, body,
                               moving ? std::optional(from) : std::nullopt);
         }
         if (alongside)

@@ -57,9 +57,12 @@ public:
     // A change another device made: the secret as it is there, or its
     // deletion (no `after`), wherever it is here (`from`, if anywhere).
     // `alongside` runs inside the change's transaction.
+    // `encoded`: `after` as SecretStore::encodeMeta and SecretRecord::encode
+    // give it, when the caller has those bytes already.
+    using Encoded = std::pair<QByteArrayView, QByteArrayView>;
     Outcome replicate(const std::optional<QUuid> &from, const QUuid &to, const QUuid &secretId,
                       const std::optional<SecretStore::Entry> &after,
-                      const std::function<void()> &alongside);
+                      const std::function<void()> &alongside, const Encoded *encoded = nullptr);
 
 private:
     const Summary &userFolder(const QUuid &folderId) const;
@@ -83,6 +86,7 @@ private:
     std::shared_ptr<AccountKeyring> _keys;
     FileStore _files;
     std::vector<Summary> _folders;
+    const Encoded *_encoded = nullptr;
 };
 
 } // namespace tvmcore

@@ -139,12 +139,17 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
         throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
                                        "does not have."));
     }
-    SecretEditor(_session, folders()).replicate(from, record.folderId, record.secretId, after, [&] {
-        SyncState state(*db, *keys);
-        state.setVersion(
-            entity,
-            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
-    });
+    const SecretEditor::Encoded encoded(record.meta, record.body);
+    SecretEditor(_session, folders())
+        .replicate(
+            from, record.folderId, record.secretId, after,
+            [&] {
+                SyncState(*db, *keys)
+                    .setVersion(entity, SyncState::Version{.clock = record.clock,
+                                                           .deviceId = deviceId,
+                                                           .deleted = false});
+            },
+            &encoded);
     if (from && *from != record.folderId) {
         track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
         track(tracked, record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
