@@ -56,7 +56,7 @@ SqlStatement::SqlStatement(sqlite3 *db, const char *sql) : _db(db), _sql(sql) {
     {
         Prepared &p = prepared();
         const std::lock_guard lock(p.mutex);
-        const auto found = p.idle.find({db, std::string(sql)});
+        const auto found = p.idle.find({db, _sql});
         if (found != p.idle.end() && !found->second.empty()) {
             _statement = found->second.back();
             found->second.pop_back();
@@ -76,7 +76,7 @@ SqlStatement::~SqlStatement() {
     {
         const std::lock_guard lock(p.mutex);
         if (p.connections.contains(_db)) {
-            std::vector<sqlite3_stmt *> &idle = p.idle[{_db, std::string(_sql)}];
+            std::vector<sqlite3_stmt *> &idle = p.idle[{_db, _sql}];
             if (idle.size() < kIdlePerText) {
                 idle.push_back(_statement);
                 return;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,7 +45,7 @@ private:
     void check(int rc) const;
 
     sqlite3 *_db;
-    const char *_sql;
+    std::string _sql;
     sqlite3_stmt *_statement = nullptr;
 };
 
