@@ -242,6 +242,10 @@ QString errorOf(const SyncResult &result) {
 
 void SyncTest::SetUp() {
     ASSERT_TRUE(server.isValid());
+    if (transport == Transport::WebDav) {
+        webDav = std::make_unique<LighttpdServer>();
+        ASSERT_TRUE(webDav->start(server.path())) << "lighttpd with mod_webdav did not start";
+    }
     tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
     a = std::make_unique<Device>(QStringLiteral(R"({"computerName":"desk A"})"));
     b = std::make_unique<Device>(QStringLiteral(R"({"computerName":"laptop B"})"));
@@ -253,9 +257,12 @@ void SyncTest::SetUp() {
 void SyncTest::TearDown() {
     b.reset();
     a.reset();
+    webDav.reset();
 }
 
 QString SyncTest::serverUrl() const {
+    if (webDav)
+        return webDav->url();
     return QUrl::fromLocalFile(server.path()).toString();
 }
 

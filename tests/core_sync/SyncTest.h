@@ -5,6 +5,7 @@
 // application drives them, syncing through a server folder.
 
 #include "HostMailbox.h"
+#include "LighttpdServer.h"
 #include "app/CoreApplication.h"
 #include "ffi/api/types/ChangeNotification.h"
 #include "ffi/api/types/DocumentCount.h"
@@ -94,10 +95,16 @@ MergeOutcome outcomeOf(const SyncResult &result);
 // The error of the one server of a result, or "" when it succeeded.
 QString errorOf(const SyncResult &result);
 
+// How the server folder is reached: directly, or as a WebDAV collection
+// served by lighttpd from the same folder.
+enum class Transport { Directory, WebDav };
+
 // A signed-up device A with a server, and device B made from a copy of A's
 // account with a device identity of its own, both signed in.
 class SyncTest : public ::testing::Test {
 protected:
+    Transport transport = Transport::Directory;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -108,8 +115,18 @@ protected:
     QStringList serverFiles() const;
 
     QTemporaryDir server;
+    std::unique_ptr<LighttpdServer> webDav;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
+};
+
+// The tests every transport must pass.
+class SyncOver : public SyncTest, public ::testing::WithParamInterface<Transport> {
+protected:
+    void SetUp() override {
+        transport = GetParam();
+        SyncTest::SetUp();
+    }
 };
 
 } // namespace synctest

@@ -36,7 +36,7 @@ bool tracks(const MergeOutcome &outcome, const QUuid &folderId, const TrackedFol
     return changes && std::find(changes->begin(), changes->end(), change) != changes->end();
 }
 
-TEST_F(SyncTest, ASecretCreatedOnAReachesBWithCountsAndSearch) {
+TEST_P(SyncOver, ASecretCreatedOnAReachesBWithCountsAndSearch) {
     makeB();
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const QUuid id = a->create(folder, QStringLiteral("Alpine hut"), QStringLiteral("door code"));
@@ -53,7 +53,7 @@ TEST_F(SyncTest, ASecretCreatedOnAReachesBWithCountsAndSearch) {
     EXPECT_EQ(outcomeOf(b->syncAll()).changes, 0u);
 }
 
-TEST_F(SyncTest, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {
+TEST_P(SyncOver, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {
     makeB();
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const QUuid id = a->create(folder, QStringLiteral("Shared"), QStringLiteral("first"));
@@ -86,7 +86,7 @@ TEST_F(SyncTest, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {
     b->call(54);
 }
 
-TEST_F(SyncTest, ADeletionOnARemovesTheSecretOnB) {
+TEST_P(SyncOver, ADeletionOnARemovesTheSecretOnB) {
     makeB();
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     const QUuid id = a->create(folder, QStringLiteral("Gone soon"), QStringLiteral("x"));
@@ -102,7 +102,7 @@ TEST_F(SyncTest, ADeletionOnARemovesTheSecretOnB) {
     EXPECT_TRUE(b->search(QStringLiteral("gone")).empty());
 }
 
-TEST_F(SyncTest, FoldersCreatedRenamedAndDeletedOnAFollowOnB) {
+TEST_P(SyncOver, FoldersCreatedRenamedAndDeletedOnAFollowOnB) {
     makeB();
     const auto [made, pushed] = a->answer<std::pair<Summary, SyncResult>>(
         56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); });
@@ -140,7 +140,7 @@ TEST_F(SyncTest, FoldersCreatedRenamedAndDeletedOnAFollowOnB) {
     EXPECT_TRUE(b->search(QStringLiteral("passport")).empty());
 }
 
-TEST_F(SyncTest, TheAccountNameAndTrustedDevicesFollow) {
+TEST_P(SyncOver, TheAccountNameAndTrustedDevicesFollow) {
     makeB();
     EXPECT_EQ(errorOf(b->syncAll()), QString()); // B introduces itself
     a->syncAll();
@@ -155,7 +155,7 @@ TEST_F(SyncTest, TheAccountNameAndTrustedDevicesFollow) {
     EXPECT_EQ(b->answer<AccountData>(88).account.name, QStringLiteral("Ada L."));
 }
 
-TEST_F(SyncTest, FilesGoUpAndComeDownIntact) {
+TEST_P(SyncOver, FilesGoUpAndComeDownIntact) {
     makeB();
     QTemporaryDir scratch;
     const QString source = scratch.filePath(QStringLiteral("scan.pdf"));
@@ -233,7 +233,7 @@ TEST_F(SyncTest, FilesGoUpAndComeDownIntact) {
     EXPECT_EQ(reader.readBytes(), content);
 }
 
-TEST_F(SyncTest, ATamperedServerFileIsNeverPlaced) {
+TEST_P(SyncOver, ATamperedServerFileIsNeverPlaced) {
     makeB();
     QTemporaryDir scratch;
     const QString source = scratch.filePath(QStringLiteral("a.bin"));
@@ -300,7 +300,7 @@ TEST_F(SyncTest, ATamperedServerFileIsNeverPlaced) {
     EXPECT_FALSE(download.isEmpty());
 }
 
-TEST_F(SyncTest, ListeningDeliversAChangeWithoutASyncCall) {
+TEST_P(SyncOver, ListeningDeliversAChangeWithoutASyncCall) {
     tvmcore::setListenInterval(std::chrono::milliseconds(100));
     makeB();
     const int64_t changes =
@@ -324,7 +324,7 @@ TEST_F(SyncTest, ListeningDeliversAChangeWithoutASyncCall) {
     tvmcore::setListenInterval(std::chrono::seconds(2));
 }
 
-TEST_F(SyncTest, ARevokedDeviceIsRefusedFromThenOn) {
+TEST_P(SyncOver, ARevokedDeviceIsRefusedFromThenOn) {
     makeB();
     b->syncAll();
     a->syncAll();
@@ -343,7 +343,7 @@ TEST_F(SyncTest, ARevokedDeviceIsRefusedFromThenOn) {
     EXPECT_FALSE(a->read(folder, id));
 }
 
-TEST_F(SyncTest, AFolderMissingHereIsRecoveredFromTheServer) {
+TEST_P(SyncOver, AFolderMissingHereIsRecoveredFromTheServer) {
     makeB();
     const auto made = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
                            w.writeText(QStringLiteral("Keepsakes"));
@@ -370,7 +370,7 @@ TEST_F(SyncTest, AFolderMissingHereIsRecoveredFromTheServer) {
         << "the folder is here already";
 }
 
-TEST_F(SyncTest, TheStatusReportIsEqualExactlyWhenInStep) {
+TEST_P(SyncOver, TheStatusReportIsEqualExactlyWhenInStep) {
     makeB();
     b->syncAll();
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
@@ -398,7 +398,7 @@ TEST_F(SyncTest, TheStatusReportIsEqualExactlyWhenInStep) {
     EXPECT_TRUE(inStep(*a));
 }
 
-TEST_F(SyncTest, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
+TEST_P(SyncOver, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
     makeB();
     const Summary authenticator = a->folderFlagged(FolderTable::kAuthenticator);
     ASSERT_TRUE(authenticator.flags & FolderTable::kNoSync);
@@ -428,7 +428,7 @@ TEST_F(SyncTest, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
     EXPECT_EQ(labelOf(*b, authenticator, id), QStringLiteral("Otp"));
 }
 
-TEST_F(SyncTest, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
+TEST_P(SyncOver, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
     makeB();
     const Summary folder = a->folderFlagged(FolderTable::kDefault);
     a->create(folder, QStringLiteral("Zanzibar-Label-4711"), QStringLiteral("Qwerty-Secret-0815"));
@@ -451,6 +451,12 @@ TEST_F(SyncTest, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
             EXPECT_FALSE(bytes.contains(clear)) << clear << " in " << path.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, SyncOver,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
 
 } // namespace
 } // namespace synctest

@@ -224,9 +224,8 @@ namespace synctest {
 namespace {
 
 TEST_F(SyncTest, SigningOutEndsListeningAndTransfers) {
-    const int64_t changes = a->startStream(87, [](WireWriter &w) {
-        tvm::wire::write(w, std::optional<Origin>());
-    });
+    const int64_t changes =
+        a->startStream(87, [](WireWriter &w) { tvm::wire::write(w, std::optional<Origin>()); });
     const int64_t transfers = a->startStream(122);
     a->signOut();
     for (const int64_t port : {changes, transfers}) {

@@ -3,6 +3,7 @@
 #include "runtime/PrivateFiles.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
+#include "sync/WebDavTransport.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,8 @@ bool writeAll(int fd, const QByteArray &bytes) {
 
 std::unique_ptr<SyncTransport> SyncTransport::open(const QString &url) {
     ServerUrl::check(url);
+    if (ServerUrl::isWebDav(url))
+        return std::make_unique<WebDavTransport>(url);
     return std::make_unique<DirectoryTransport>(ServerUrl::localPath(url));
 }
 

@@ -35,7 +35,21 @@ void ServerUrl::check(const QString &url) {
         localPath(url);
         return;
     }
-    throw SyncError(QStringLiteral("Only file: server addresses can be used for now."));
+    if (parsed.scheme() != QLatin1String("https") && parsed.scheme() != QLatin1String("http"))
+        throw SyncError(QStringLiteral("A server address must start with file:, https: or http:."));
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        throw SyncError(QStringLiteral("The server address has no host."));
+    if (parsed.hasQuery() || parsed.hasFragment())
+        throw SyncError(QStringLiteral("A server address must not carry a query or a fragment."));
+}
+
+} // namespace tvmcore
+
+namespace tvmcore {
+
+bool ServerUrl::isWebDav(const QString &url) {
+    const QString scheme = QUrl(url).scheme();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
 
 } // namespace tvmcore
