@@ -23,6 +23,7 @@
 #include "sync/SyncStatusReader.h"
 #include "sync/TransferQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -177,9 +178,14 @@ void registerSyncCalls(CallRegistry &calls) {
             const QString address = account->session()->account().address;
             const AccountSinks::Scope scope(
                 listeners(), account, {.sink = sink, .tag = origin ? origin->url : QString()});
-            while (!sink->waitCancelled(std::chrono::milliseconds(listenMs.load()))) {
-                for (const RemoteResult &remote : listenOnce(*account, origin)) {
+            // While every server fails, it looks less often (up to once a minute).
+            int64_t wait = listenMs.load();
+            while (!sink->waitCancelled(std::chrono::milliseconds(wait))) {
+                const std::vector<RemoteResult> results = listenOnce(*account, origin);
+                bool failing = !results.empty();
+                for (const RemoteResult &remote : results) {
                     const auto *ok = remote.result.as<RemoteResultValue_Ok>();
+                    failing = failing && !ok;
                     if (!ok || !ok->field0 || ok->field0->changes == 0)
                         continue;
                     WireWriter event;
@@ -191,6 +197,7 @@ void registerSyncCalls(CallRegistry &calls) {
                     if (!sink->event(event.bytes()))
                         return;
                 }
+                wait = failing ? std::min<int64_t>(wait * 2, 60000) : listenMs.load();
             }
         }));
 
