@@ -4,6 +4,7 @@
 #include "CoreAlgorithmError.h"
 
 #include "AlgorithmTestSupport.h"
+#include "CannedHttpServer.h"
 
 #include <QUrl>
 
@@ -95,7 +96,7 @@ TEST_P(UnavailableSources, FailInsteadOfAnsweringNotBreached) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UnavailableSources,
     testing::Values(UnavailableCase{nullptr}, UnavailableCase{""},
-                    UnavailableCase{"https://breach.example.org/range/"},
+                    UnavailableCase{"https://127.0.0.1:1/range/"},
                     UnavailableCase{"http://localhost/list.txt"}, UnavailableCase{"list.txt"},
                     UnavailableCase{"file:///nonexistent/breach/list.txt"},
                     UnavailableCase{"file://fileserver/share/list.txt"},
@@ -131,5 +132,56 @@ TEST(BreachErrors, MalformedHashOrListIsAClearError) {
     });
     EXPECT_TRUE(message.contains(QStringLiteral("not a sorted list"))) << message.toStdString();
 }
+
+} // namespace
+
+namespace {
+
+QByteArray rangeAnswer(const QByteArray &body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+TEST(RangeService, OnlyThePrefixLeavesAndTheSuffixIsLookedUp) {
+    const QString hash = algotest::sha1Hex(QStringLiteral("password")).toUpper();
+    const QByteArray suffix = hash.mid(5).toLatin1();
+    tvmtest::CannedHttpServer breached(
+        rangeAnswer("0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n" + suffix + ":3861493\r\n"));
+    const QString base = breached.url().replace(QStringLiteral("/dav/"), QStringLiteral("/range"));
+    EXPECT_TRUE(BreachCheck::passwordHashExists(hash, base));
+    EXPECT_TRUE(
+        breached.lastRequest().startsWith("GET /range/" + hash.left(5).toLatin1() + " HTTP/1.1"));
+    EXPECT_FALSE(breached.lastRequest().contains(suffix));
+
+    tvmtest::CannedHttpServer padded(rangeAnswer(suffix + ":0\r\n"));
+    const QString paddedBase = padded.url().replace(QStringLiteral("/dav/"), QStringLiteral("/"));
+    EXPECT_FALSE(BreachCheck::passwordHashExists(hash, paddedBase));
+}
+
+struct BadRange {
+    const char *name;
+    QByteArray answer;
+};
+
+class BadRangeAnswers : public testing::TestWithParam<BadRange> {};
+
+TEST_P(BadRangeAnswers, AreAnErrorNeverNotBreached) {
+    tvmtest::CannedHttpServer server(GetParam().answer);
+    const QString base = server.url().replace(QStringLiteral("/dav/"), QStringLiteral("/"));
+    const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+        BreachCheck::passwordHashExists(algotest::sha1Hex(QStringLiteral("password")), base);
+    });
+    EXPECT_FALSE(message.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadRangeAnswers,
+    testing::Values(BadRange{"serverError", "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"},
+                    BadRange{"notFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
+                    BadRange{"garbage", rangeAnswer("<html>not a range</html>")},
+                    BadRange{"cutShort", "HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\nAB"},
+                    BadRange{"redirect", "HTTP/1.1 302 Found\r\nLocation: http://x.example/\r\n"
+                                         "Content-Length: 0\r\n\r\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

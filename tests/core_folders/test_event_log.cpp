@@ -259,6 +259,9 @@ TEST_F(EventLog, FoldersOlderThanTheLogGetOneOnFirstUse) {
     // The account as the first schema left it: no logs.
     const QString address = session->account().address;
     exec("DROP TABLE event_log; DROP TABLE event_heads; DROP TABLE audit_log; "
+         "DROP TABLE servers; DROP TABLE sync_outbox; DROP TABLE sync_cursors; "
+         "DROP TABLE sync_known; DROP TABLE sync_versions; DROP TABLE sync_revoked; "
+         "DROP INDEX secrets_by_id; "
          "PRAGMA user_version = 1");
     session.reset();
 

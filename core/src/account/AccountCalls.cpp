@@ -17,6 +17,7 @@
 #include "ffi/codec/ValueCodec.h"
 #include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
+#include "sync/SyncEngine.h"
 
 #include <new>
 
@@ -149,7 +150,8 @@ void registerAccountWide(CallRegistry &calls) {
     calls.add(108, accountCall([](CallContext &ctx, WireWriter &out) {
                   const QString name = ctx.args().readText();
                   const auto session = ctx.receiver<CoreAccount>().session();
-                  tvm::wire::write(out, session->rename(name));
+                  session->rename(name);
+                  tvm::wire::write(out, SyncEngine(*session).syncAll(false));
                   audit(ctx, *session, AuditType::RenameAccount);
                   log(ctx, QStringLiteral("account renamed"));
               }));

@@ -58,9 +58,33 @@ constexpr const char *kToVersion3[] = {
     "sealed BLOB NOT NULL)",
 };
 
+// Version 4: servers and what the sync keeps of them (see sync/SyncState).
+constexpr const char *kToVersion4[] = {
+    // The server's Origin, sealed with the account key (an address may carry
+    // a user name); how far this device's log has been written to it.
+    "CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL, "
+    "pushed INTEGER NOT NULL DEFAULT 0)",
+    // This device's log, each record as the servers store it.
+    "CREATE TABLE sync_outbox (sequence INTEGER PRIMARY KEY, record BLOB NOT NULL)",
+    // How far each other device's log has been applied here.
+    "CREATE TABLE sync_cursors (device_id TEXT PRIMARY KEY, applied INTEGER NOT NULL)",
+    // Every record known here, this device's included, by the scope it
+    // changes: "account" or a folder id. Status reports compare these.
+    "CREATE TABLE sync_known (device_id TEXT NOT NULL, sequence INTEGER NOT NULL, "
+    "scope TEXT NOT NULL, PRIMARY KEY (device_id, sequence)) WITHOUT ROWID",
+    // The last writer of each secret, folder and the account name: its
+    // clock and device; deleted rows stay as tombstones.
+    "CREATE TABLE sync_versions (entity TEXT PRIMARY KEY, clock INTEGER NOT NULL, "
+    "device_id TEXT NOT NULL, deleted INTEGER NOT NULL) WITHOUT ROWID",
+    // Revoked devices and the last record of their logs still accepted.
+    "CREATE TABLE sync_revoked (public_id TEXT PRIMARY KEY, last_sequence INTEGER NOT NULL)",
+    // A change from another device names a secret by id alone.
+    "CREATE INDEX secrets_by_id ON secrets (id)",
+};
+
 // Each step upgrades the schema by one version from 1; a new database runs
 // them all after the first schema, so that both end up alike.
-constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3};
+constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3, kToVersion4};
 static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -157,7 +181,12 @@ std::unique_ptr<AccountDatabase> AccountDatabase::openSnapshot(const QString &pa
     return db;
 }
 
+AccountDatabase::AccountDatabase(sqlite3 *db) : _db(db) {
+    SqlStatement::keepPrepared(_db);
+}
+
 AccountDatabase::~AccountDatabase() {
+    SqlStatement::forget(_db);
     // The last connection to close checkpoints the log into the file.
     sqlite3_close_v2(_db);
 }
@@ -218,17 +247,25 @@ void AccountDatabase::compact() {
     exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-AccountDatabase::Transaction::Transaction(AccountDatabase &db) : _db(db) {
-    _db.exec("BEGIN IMMEDIATE");
+AccountDatabase::Transaction::Transaction(AccountDatabase &db)
+    : _db(db), _nested(sqlite3_get_autocommit(db._db) == 0) {
+    // Prepared once and kept: a merge takes a savepoint per record.
+    SqlStatement(_db._db, _nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE").run();
 }
 
 AccountDatabase::Transaction::~Transaction() {
-    if (_open)
+    if (!_open)
+        return;
+    if (_nested) {
+        sqlite3_exec(_db._db, "ROLLBACK TO nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(_db._db, "RELEASE nested", nullptr, nullptr, nullptr);
+    } else {
         sqlite3_exec(_db._db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void AccountDatabase::Transaction::commit() {
-    _db.exec("COMMIT");
+    SqlStatement(_db._db, _nested ? "RELEASE nested" : "COMMIT").run();
     _open = false;
 }
 

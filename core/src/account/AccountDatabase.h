@@ -16,7 +16,7 @@ namespace tvmcore {
 class AccountDatabase {
 public:
     static constexpr auto kFileName = "account.db";
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // A new database with the current schema; the file must not exist yet.
     static std::unique_ptr<AccountDatabase> create(const QString &path);
@@ -46,6 +46,8 @@ public:
     [[noreturn]] static void fail(int rc);
 
     // BEGIN IMMEDIATE until commit(); rolled back when left without one.
+    // Inside another transaction it is a savepoint of it: its commit keeps
+    // its changes for the outer one to commit, its rollback undoes only them.
     class Transaction {
     public:
         explicit Transaction(AccountDatabase &db);
@@ -57,10 +59,11 @@ public:
     private:
         AccountDatabase &_db;
         bool _open = true;
+        bool _nested = false;
     };
 
 private:
-    explicit AccountDatabase(sqlite3 *db) : _db(db) {}
+    explicit AccountDatabase(sqlite3 *db);
     static sqlite3 *openFile(const QString &path, bool create);
     void configure();
     void createSchema();

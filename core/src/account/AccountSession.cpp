@@ -16,6 +16,9 @@
 #include "reports/SecurityReports.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
+#include "sync/SyncJournal.h"
+#include "sync/SyncSessions.h"
+#include "sync/SyncState.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +144,7 @@ void AccountSession::requireSignedIn() const {
 void AccountSession::signOut() {
     AccountSearch::drop(*this);
     SecurityReports::drop(*this);
+    SyncSessions::drop(*this);
     std::shared_ptr<AccountKeyring> keys;
     std::shared_ptr<AccountDatabase> db;
     std::unique_ptr<AccountLock> held;
@@ -207,6 +211,8 @@ SignInResponse AccountSession::response() const {
     if (response.currentDevice.publicId.isEmpty())
         throw AccountError::damagedDatabase();
     response.messageCount = AccountCounts::messages(*database());
+    for (const SyncState::Server &server : SyncState(*database(), *keyring()).servers())
+        response.servers.push_back(server.origin);
     return response;
 }
 
@@ -273,6 +279,10 @@ SyncResult AccountSession::rename(const QString &name) {
     changed.name = name;
     changed.save(AccountStore::headerPath(_directory));
     _header = std::move(changed);
+    const std::shared_ptr<AccountDatabase> db = database();
+    AccountDatabase::Transaction transaction(*db);
+    SyncJournal(*this, *db, *keyring()).accountRenamed(name);
+    transaction.commit();
     return SyncResult{};
 }
 

@@ -79,6 +79,26 @@ Summary FolderTable::insert(AccountDatabase &db, AccountKeyring &keys, Role role
     return summary;
 }
 
+void FolderTable::insertReplica(AccountDatabase &db, AccountKeyring &keys, const Summary &folder,
+                                const QByteArray &wrappedKey) {
+    if (!keys.addWrappedFolderKey(folder.id, folder.cipher, wrappedKey))
+        throw AccountError(QStringLiteral("A folder's key from another device does not open."));
+    const QString id = AccountKeyring::idText(folder.id);
+    SqlStatement insert(db.handle(),
+                        "INSERT INTO folders (id, position, role, header, name, cipher, kdf, "
+                        "flags, wrapped_key) VALUES (?1, (SELECT COALESCE(MAX(position), 0) + 1 "
+                        "FROM folders), 'user', ?2, ?3, ?4, ?5, ?6, ?7)");
+    insert.bind(1, id)
+        .bind(2, int64_t(folder.header))
+        .bind(3, keys.seal(SealedFields::kFolderName, id, {}, folder.name.toUtf8()))
+        .bind(4, int64_t(tvm::enumIndex(folder.cipher)))
+        .bind(5, int64_t(tvm::enumIndex(folder.kdf)))
+        .bind(6, int64_t(folder.flags))
+        .bind(7, wrappedKey)
+        .run();
+    FolderEventLog(db, keys).folderCreated(folder);
+}
+
 void FolderTable::loadKeys(const AccountDatabase &db, AccountKeyring &keys) {
     SqlStatement query(db.handle(), "SELECT id, cipher, wrapped_key FROM folders");
     while (query.step()) {

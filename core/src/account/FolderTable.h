@@ -34,6 +34,11 @@ public:
     static Summary insert(AccountDatabase &db, AccountKeyring &keys, Role role, const QString &name,
                           uint64_t flags, KeyDerivation kdf,
                           const std::optional<QUuid> &folderId = std::nullopt);
+    // A user folder another device made, with its id and its key as that
+    // device wrapped it with the account key. Throws AccountError when the
+    // key does not open. Run inside the caller's transaction.
+    static void insertReplica(AccountDatabase &db, AccountKeyring &keys, const Summary &folder,
+                              const QByteArray &wrappedKey);
     // Unwraps every folder's key into `keys`; throws AccountError when one
     // does not open.
     static void loadKeys(const AccountDatabase &db, AccountKeyring &keys);

@@ -32,9 +32,12 @@ public:
     static constexpr SealedField kSavedFolderPassword{
         "saved_folder_passwords", "sealed", KeyScope::Account, "folder_id", {}};
 
+    static constexpr SealedField kServerRecord{"servers", "record", KeyScope::Account, "id", {}};
+
     static constexpr std::array kAll{
         kFolderName,    kSecretMeta,    kSecretBody, kIdentityKey, kDeviceRecord,
-        kMessageRecord, kEventSnapshot, kEventHead,  kAuditRecord, kSavedFolderPassword};
+        kMessageRecord, kEventSnapshot, kEventHead,  kAuditRecord, kSavedFolderPassword,
+        kServerRecord};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

@@ -4,13 +4,85 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace tvmcore {
 
-SqlStatement::SqlStatement(sqlite3 *db, const char *sql) : _db(db) {
-    check(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr));
+namespace {
+
+// Prepared statements ready for reuse, per connection and statement text:
+// preparing anew costs more than running most of the statements.
+struct Prepared {
+    std::mutex mutex;
+    std::set<sqlite3 *> connections;
+    std::map<std::pair<sqlite3 *, std::string>, std::vector<sqlite3_stmt *>> idle;
+};
+
+Prepared &prepared() {
+    static Prepared *instance = new Prepared; // outlives every connection
+    return *instance;
+}
+
+constexpr size_t kIdlePerText = 4;
+
+} // namespace
+
+void SqlStatement::keepPrepared(sqlite3 *db) {
+    Prepared &p = prepared();
+    const std::lock_guard lock(p.mutex);
+    p.connections.insert(db);
+}
+
+void SqlStatement::forget(sqlite3 *db) {
+    Prepared &p = prepared();
+    const std::lock_guard lock(p.mutex);
+    p.connections.erase(db);
+    for (auto it = p.idle.begin(); it != p.idle.end();) {
+        if (it->first.first != db) {
+            ++it;
+            continue;
+        }
+        for (sqlite3_stmt *statement : it->second)
+            sqlite3_finalize(statement);
+        it = p.idle.erase(it);
+    }
+}
+
+SqlStatement::SqlStatement(sqlite3 *db, const char *sql) : _db(db), _sql(sql) {
+    {
+        Prepared &p = prepared();
+        const std::lock_guard lock(p.mutex);
+        const auto found = p.idle.find({db, _sql});
+        if (found != p.idle.end() && !found->second.empty()) {
+            _statement = found->second.back();
+            found->second.pop_back();
+            return;
+        }
+    }
+    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &_statement, nullptr));
 }
 
 SqlStatement::~SqlStatement() {
+    if (!_statement)
+        return;
+    // Nothing of this use stays behind: no row, no bound value.
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+    Prepared &p = prepared();
+    {
+        const std::lock_guard lock(p.mutex);
+        if (p.connections.contains(_db)) {
+            std::vector<sqlite3_stmt *> &idle = p.idle[{_db, _sql}];
+            if (idle.size() < kIdlePerText) {
+                idle.push_back(_statement);
+                return;
+            }
+        }
+    }
     sqlite3_finalize(_statement);
 }
 

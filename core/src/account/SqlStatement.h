@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,6 +16,11 @@ namespace tvmcore {
 class SqlStatement {
 public:
     SqlStatement(sqlite3 *db, const char *sql);
+
+    // Statements of this connection are kept prepared once used, for the
+    // next use of the same text; forget() finalizes them before it closes.
+    static void keepPrepared(sqlite3 *db);
+    static void forget(sqlite3 *db);
     ~SqlStatement();
     SqlStatement(const SqlStatement &) = delete;
     SqlStatement &operator=(const SqlStatement &) = delete;
@@ -39,6 +45,7 @@ private:
     void check(int rc) const;
 
     sqlite3 *_db;
+    std::string _sql;
     sqlite3_stmt *_statement = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CoreAlgorithmError.h"
 #include "SortedHashFile.h"
+#include "net/HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,9 @@ bool BreachCheck::passwordHashExists(const QString &sha1Hex, const std::optional
         throw unavailable();
 
     const QUrl url(*server, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("file"))
+    if (url.isValid() && url.scheme() != QLatin1String("file"))
+        return fromRangeService(*server, hash);
+    if (!url.isValid())
         throw unavailable();
     if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
         throw unavailable(QStringLiteral("only lists on this computer can be checked"));
@@ -82,8 +85,31 @@ bool BreachCheck::inRangeDirectory(const QString &directory, const QByteArray &h
         throw unavailable(QStringLiteral("the breach range file cannot be read"));
     if (file.size() > kMaxRangeFile)
         throw malformedRange();
+    return inRange(file.readAll(), hash);
+}
+
+bool BreachCheck::fromRangeService(const QString &service, const QByteArray &hash) {
+    if (!tvmcore::HttpClient::isAllowed(service) || QUrl(service).hasQuery() ||
+        QUrl(service).hasFragment())
+        throw unavailable(QStringLiteral("the service's address must be an https: address"));
+    QString url = service;
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    // Only the first five digits of the hash leave this computer.
+    url += QString::fromLatin1(hash.left(5));
+    tvmcore::HttpClient::Reply reply;
+    try {
+        reply = tvmcore::HttpClient::get(url, kMaxRangeFile);
+    } catch (const tvmcore::NetError &e) {
+        throw unavailable(e.message());
+    }
+    if (reply.status != 200)
+        throw unavailable(QStringLiteral("the service answered with status %1").arg(reply.status));
+    return inRange(reply.body, hash);
+}
+
+bool BreachCheck::inRange(const QByteArray &content, const QByteArray &hash) {
     const QByteArray suffix = hash.mid(5);
-    const QByteArray content = file.readAll();
     for (const QByteArray &raw : content.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty())

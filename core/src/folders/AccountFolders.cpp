@@ -11,6 +11,7 @@
 #include "eventlog/FolderEventLog.h"
 #include "folders/FolderFiles.h"
 #include "search/AccountSearch.h"
+#include "sync/SyncJournal.h"
 
 #include <QDir>
 
@@ -48,6 +49,7 @@ Summary AccountFolders::create(const QString &name) {
     const Summary folder =
         FolderTable::insert(*db, *keys, FolderTable::Role::User, name, 0, _session.keyDerivation());
     AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::CreateFolder, folder.id));
+    SyncJournal(_session, *db, *keys).folderPut(folder);
     transaction.commit();
     return folder;
 }
@@ -64,6 +66,7 @@ Summary AccountFolders::rename(const QUuid &folderId, const QString &name) {
     update.bind(1, keys->seal(SealedFields::kFolderName, id, {}, name.toUtf8())).bind(2, id).run();
     FolderEventLog(*db, *keys).folderRenamed(folder);
     AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::RenameFolder, folderId));
+    SyncJournal(_session, *db, *keys).folderPut(folder);
     transaction.commit();
     return folder;
 }
@@ -90,6 +93,7 @@ void AccountFolders::remove(const QUuid &folderId) {
             statement.bind(1, id).run();
         }
         AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::DeleteFolder, folderId));
+        SyncJournal(_session, *db, *keys).folderDeleted(folderId);
         transaction.commit();
     }
     keys->removeFolder(folderId);
@@ -138,6 +142,14 @@ Summary AccountFolders::setFlags(const Summary &folder, uint64_t flags) {
     update.bind(1, int64_t(flags)).bind(2, id).run();
     FolderEventLog(*db, *keys).folderFlagsChanged(changed);
     AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::SetFolderFlags, folder.id));
+    // A folder whose sync was switched on reaches the servers whole.
+    if ((folder.flags & FolderTable::kNoSync) && !(flags & FolderTable::kNoSync)) {
+        SyncJournal journal(_session, *db, *keys);
+        journal.folderPut(changed);
+        journal.folderContents(folder.id);
+    } else {
+        SyncJournal(_session, *db, *keys).folderPut(changed);
+    }
     transaction.commit();
     return changed;
 }

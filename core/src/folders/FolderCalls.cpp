@@ -7,6 +7,7 @@
 #include "dispatch/CallMarkers.h"
 #include "folders/AccountFolders.h"
 #include "runtime/CoreRuntime.h"
+#include "sync/SyncEngine.h"
 
 namespace tvmcore {
 namespace {
@@ -19,9 +20,10 @@ void log(CallContext &ctx, const QString &message) {
     ctx.runtime().log().write(LogLevel::Info, kTarget, message);
 }
 
-// The account has no servers yet, so no change has anyone to sync with.
-SyncResult noServers() {
-    return SyncResult{};
+// A change reaches the account's servers at once; a server that fails is
+// that server's error in the answer, never the change's.
+SyncResult synced(AccountSession &session) {
+    return SyncEngine(session).syncAll(false);
 }
 
 } // namespace
@@ -30,17 +32,19 @@ void registerFolderCalls(CallRegistry &calls) {
     // createFolder
     calls.add(56, accountCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, name] = decodeCallArgs<Call<56>>(ctx);
-                  const Summary folder = AccountFolders(*account->session()).create(name);
+                  const auto session = account->session();
+                  const Summary folder = AccountFolders(*session).create(name);
                   log(ctx, QStringLiteral("folder created"));
-                  encodeCallResult<Call<56>>(ctx, out, std::pair(folder, noServers()));
+                  encodeCallResult<Call<56>>(ctx, out, std::pair(folder, synced(*session)));
               }));
 
     // deleteFolder
     calls.add(59, accountCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, folder] = decodeCallArgs<Call<59>>(ctx);
-                  AccountFolders(*account->session()).remove(folder.id);
+                  const auto session = account->session();
+                  AccountFolders(*session).remove(folder.id);
                   log(ctx, QStringLiteral("folder deleted"));
-                  encodeCallResult<Call<59>>(ctx, out, noServers());
+                  encodeCallResult<Call<59>>(ctx, out, synced(*session));
               }));
 
     // enableAuthenticatorFolder: the one sign-up made, when it is there.
@@ -63,9 +67,10 @@ void registerFolderCalls(CallRegistry &calls) {
     // renameFolder
     calls.add(109, accountCall([](CallContext &ctx, WireWriter &out) {
                   const auto [account, folder, name] = decodeCallArgs<Call<109>>(ctx);
-                  AccountFolders(*account->session()).rename(folder.id, name);
+                  const auto session = account->session();
+                  AccountFolders(*session).rename(folder.id, name);
                   log(ctx, QStringLiteral("folder renamed"));
-                  encodeCallResult<Call<109>>(ctx, out, noServers());
+                  encodeCallResult<Call<109>>(ctx, out, synced(*session));
               }));
 
     // setAuthenticatorSyncEnabled

@@ -138,15 +138,6 @@ void registerReportCalls(CallRegistry &calls) {
                   encodeCallResult<Call<46>>(ctx, out, StorageUsage::of(*account->session()));
               }));
 
-    // cancelTransfer: the account has no transfer queue until it syncs with
-    // a server, so every request is unknown.
-    calls.add(50, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, requestId] = decodeCallArgs<Call<50>>(ctx);
-                  account->session();
-                  (void)requestId;
-                  encodeCallResult<Call<50>>(ctx, out, false);
-              }));
-
     registerSecurityReportCalls(calls);
     registerIntegrityCalls(calls);
 }

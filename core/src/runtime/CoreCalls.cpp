@@ -6,13 +6,13 @@
 #include "eventlog/EventLogCalls.h"
 #include "exchange/ExchangeCalls.h"
 #include "folders/FolderCalls.h"
-#include "messages/IdleStreamCalls.h"
 #include "messages/MessageCalls.h"
 #include "pairing/PairingCalls.h"
 #include "prefs/PreferenceCalls.h"
 #include "reports/ReportCalls.h"
 #include "search/SearchCalls.h"
 #include "secrets/SecretCalls.h"
+#include "sync/SyncCalls.h"
 #include "tools/ToolCalls.h"
 #include "vcard/VcardCalls.h"
 
@@ -29,7 +29,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerFolderCalls(calls);
     registerEventLogCalls(calls);
     registerMessageCalls(calls);
-    registerIdleStreamCalls(calls);
+    registerSyncCalls(calls);
     registerAuditCalls(calls);
     registerReportCalls(calls);
     registerVcardCalls(calls);

@@ -7,6 +7,7 @@
 #include "exec/Strand.h"
 #include "ffi/codec/ValueCodec.h"
 #include "secrets/SecretFiles.h"
+#include "sync/SyncEngine.h"
 
 #include <future>
 
@@ -43,8 +44,9 @@ void SecretChangeStream::takeFiles(Secret &secret) {
 }
 
 void SecretChangeStream::commit(const Change &change) {
-    auto promise = std::make_shared<std::promise<SecretEditor::Outcome>>();
-    std::future<SecretEditor::Outcome> result = promise->get_future();
+    using Done = std::pair<SecretEditor::Outcome, SyncResult>;
+    auto promise = std::make_shared<std::promise<Done>>();
+    std::future<Done> result = promise->get_future();
     // This thread waits for the task, so the task may use its references.
     const bool queued = _account.strand()->post([this, &change, promise] {
         try {
@@ -53,7 +55,15 @@ void SecretChangeStream::commit(const Change &change) {
                 throw cancelled();
             SecretFiles::tidyOnce(*session);
             SecretEditor editor(*session);
-            promise->set_value(change(editor));
+            SecretEditor::Outcome outcome = change(editor);
+            // The change is kept whatever the servers answer; a sync that
+            // cannot even start leaves the next one to push it.
+            SyncResult synced;
+            try {
+                synced = SyncEngine(*session).syncAll(false);
+            } catch (const std::exception &) {
+            }
+            promise->set_value(Done(std::move(outcome), std::move(synced)));
         } catch (...) {
             promise->set_exception(std::current_exception());
         }
@@ -61,17 +71,19 @@ void SecretChangeStream::commit(const Change &change) {
     if (!queued)
         throw shuttingDown();
     SecretEditor::Outcome outcome;
+    SyncResult synced;
     try {
         const CoreAccount::StrandWait waiting(_account);
-        outcome = result.get();
+        std::tie(outcome, synced) = result.get();
     } catch (const std::future_error &) {
         throw shuttingDown(); // the pool stopped before the task ran
     }
     for (const FileProgressEvent &event : outcome.events)
         if (!send(event))
             return;
-    send(FileProgressEvent_Done{
-        .folderId = outcome.folderId, .secretId = outcome.secretId, .syncResult = SyncResult{}});
+    send(FileProgressEvent_Done{.folderId = outcome.folderId,
+                                .secretId = outcome.secretId,
+                                .syncResult = std::move(synced)});
 }
 
 } // namespace tvmcore

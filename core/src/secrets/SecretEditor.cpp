@@ -14,6 +14,7 @@
 #include "secrets/FileIntake.h"
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretContent.h"
+#include "sync/SyncJournal.h"
 
 #include <atomic>
 #include <map>
@@ -52,9 +53,11 @@ std::optional<SecretChange::Place> placeOf(const QUuid &folderId,
 
 } // namespace
 
-SecretEditor::SecretEditor(AccountSession &session)
+SecretEditor::SecretEditor(AccountSession &session) : SecretEditor(session, session.folders()) {}
+
+SecretEditor::SecretEditor(AccountSession &session, std::vector<Summary> folders)
     : _session(session), _db(session.database()), _keys(session.keyring()),
-      _files(session.directory()), _folders(session.folders()) {}
+      _files(session.directory()), _folders(std::move(folders)) {}
 
 const Summary &SecretEditor::userFolder(const QUuid &folderId) const {
     for (const Summary &folder : _folders)
@@ -196,10 +199,32 @@ SecretEditor::Outcome SecretEditor::remove(const QUuid &folderId, const QUuid &s
     return apply(folderId, folderId, secretId, existing(folderId, secretId), std::nullopt, nullptr);
 }
 
+SecretEditor::Outcome SecretEditor::replicate(const std::optional<QUuid> &from, const QUuid &to,
+                                              const QUuid &secretId,
+                                              const std::optional<SecretStore::Entry> &after,
+                                              const std::function<void()> &alongside,
+                                              const Encoded *encoded) {
+    std::optional<SecretStore::Entry> before;
+    if (from)
+        before = SecretStore(*_db, *_keys).load(*from, secretId);
+    const QUuid source = before ? *from : to;
+    _encoded = encoded;
+    try {
+        Outcome outcome =
+            apply(source, after ? to : source, secretId, before, after, nullptr, alongside);
+        _encoded = nullptr;
+        return outcome;
+    } catch (...) {
+        _encoded = nullptr;
+        throw;
+    }
+}
+
 SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
                                           const std::optional<SecretStore::Entry> &before,
                                           const std::optional<SecretStore::Entry> &after,
-                                          FileIntake *files) {
+                                          FileIntake *files,
+                                          const std::function<void()> &alongside) {
     const bool moving = before && after && from != to;
     {
         SecretStore store(*_db, *_keys);
@@ -208,24 +233,36 @@ SecretEditor::Outcome SecretEditor::apply(const QUuid &from, const QUuid &to, co
         if (moving && store.contains(to, secretId))
             throw AccountError(
                 QStringLiteral("The destination folder already holds a secret with this id."));
+        SyncJournal journal(_session, *_db, *_keys);
         if (!after) {
             store.remove(from, secretId);
             log.secretDeleted(from, secretId);
+            journal.secretDeleted(from, secretId);
         } else {
-            const SecureBuffer meta = SecretStore::encodeMeta(after->meta);
-            const SecureBuffer body = after->record.encode();
+            // A change from another device arrives as these bytes already.
+            std::optional<SecureBuffer> metaBuffer;
+            std::optional<SecureBuffer> bodyBuffer;
+            const QByteArrayView meta =
+                _encoded ? _encoded->first
+                         : metaBuffer.emplace(SecretStore::encodeMeta(after->meta)).view();
+            const QByteArrayView body =
+                _encoded ? _encoded->second : bodyBuffer.emplace(after->record.encode()).view();
             if (!before) {
-                store.insert(to, secretId, meta.view(), body.view());
-                log.secretCreated(to, secretId, meta.view(), body.view());
+                store.insert(to, secretId, meta, body);
+                log.secretCreated(to, secretId, meta, body);
             } else if (!moving) {
-                store.replace(from, secretId, meta.view(), body.view());
-                log.secretUpdated(from, secretId, meta.view(), body.view());
+                store.replace(from, secretId, meta, body);
+                log.secretUpdated(from, secretId, meta, body);
             } else {
                 store.remove(from, secretId);
-                store.insert(to, secretId, meta.view(), body.view());
-                log.secretMoved(from, to, secretId, meta.view(), body.view());
+                store.insert(to, secretId, meta, body);
+                log.secretMoved(from, to, secretId, meta, body);
             }
+            journal.secretPut(to, secretId, meta, body,
+                              moving ? std::optional(from) : std::nullopt);
         }
+        if (alongside)
+            alongside();
         transaction.commit();
     }
 
@@ -301,6 +338,8 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
         SecretStore store(*_db, *_keys);
         FolderEventLog log(*_db, *_keys);
         AccountDatabase::Transaction transaction(*_db);
+        // Other devices learn of the whole batch through this device's log.
+        SyncJournal journal(_session, *_db, *_keys);
         if (target.replace) {
             if (!target.id)
                 throw AccountError(QStringLiteral("The folder is not part of the account."));
@@ -318,6 +357,7 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
             for (const auto &[secretId, entry] : replaced) {
                 store.remove(folder->id, secretId);
                 log.secretDeleted(folder->id, secretId);
+                journal.secretDeleted(folder->id, secretId);
             }
             if (folder->name != target.name) {
                 folder->name = target.name;
@@ -327,11 +367,13 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
                     .bind(2, id)
                     .run();
                 log.folderRenamed(*folder);
+                journal.folderPut(*folder);
             }
         } else {
             folder = FolderTable::insert(*_db, *_keys, FolderTable::Role::User, target.name,
                                          target.flags, _session.keyDerivation(), target.id);
             inserted = true;
+            journal.folderPut(*folder);
         }
         int64_t stored = 0;
         for (const BatchSecret &item : secrets) {
@@ -341,6 +383,7 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
             const SecureBuffer body = item.record.encode();
             store.insert(folder->id, item.id, meta.view(), body.view());
             log.secretCreated(folder->id, item.id, meta.view(), body.view());
+            journal.secretPut(folder->id, item.id, meta.view(), body.view());
         }
         AuditLog::record(*_db, *_keys, AuditEvent::folder(audit, folder->id));
         transaction.commit();

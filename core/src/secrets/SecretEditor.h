@@ -10,6 +10,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,8 @@ class FileIntake;
 class SecretEditor {
 public:
     explicit SecretEditor(AccountSession &session);
+    // With the account's folders as the caller already has them.
+    SecretEditor(AccountSession &session, std::vector<Summary> folders);
 
     // Where the secret is after the change, and the file steps taken after
     // the commit (moves and deletions), in order.
@@ -86,6 +89,16 @@ public:
     // this many secrets.
     static void failBatchAfterForTesting(std::optional<size_t> secrets);
 
+    // A change another device made: the secret as it is there, or its
+    // deletion (no `after`), wherever it is here (`from`, if anywhere).
+    // `alongside` runs inside the change's transaction.
+    // `encoded`: `after` as SecretStore::encodeMeta and SecretRecord::encode
+    // give it, when the caller has those bytes already.
+    using Encoded = std::pair<QByteArrayView, QByteArrayView>;
+    Outcome replicate(const std::optional<QUuid> &from, const QUuid &to, const QUuid &secretId,
+                      const std::optional<SecretStore::Entry> &after,
+                      const std::function<void()> &alongside, const Encoded *encoded = nullptr);
+
 private:
     const Summary &userFolder(const QUuid &folderId) const;
     const Summary *folderFlagged(uint64_t flag) const;
@@ -100,13 +113,15 @@ private:
     Outcome moved(const QUuid &from, const QUuid &to, const QUuid &secretId);
     Outcome apply(const QUuid &from, const QUuid &to, const QUuid &secretId,
                   const std::optional<SecretStore::Entry> &before,
-                  const std::optional<SecretStore::Entry> &after, FileIntake *files);
+                  const std::optional<SecretStore::Entry> &after, FileIntake *files,
+                  const std::function<void()> &alongside = {});
 
     AccountSession &_session;
     std::shared_ptr<AccountDatabase> _db;
     std::shared_ptr<AccountKeyring> _keys;
     FileStore _files;
     std::vector<Summary> _folders;
+    const Encoded *_encoded = nullptr;
 };
 
 } // namespace tvmcore

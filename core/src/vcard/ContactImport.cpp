@@ -15,6 +15,7 @@
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretRecord.h"
 #include "secrets/SecretStore.h"
+#include "sync/SyncJournal.h"
 #include "vcard/VcardError.h"
 #include "vcard/VcardParser.h"
 
@@ -116,6 +117,7 @@ void ContactImport::run(const QString &path, const Summary &folder) {
                 SecretStore store(*db, *keys);
                 FolderEventLog log(*db, *keys);
                 AccountDatabase::Transaction transaction(*db);
+                SyncJournal journal(*session, *db, *keys);
                 for (size_t i = 0; i < cards.size(); ++i) {
                     Vcard &card = cards[i].vcard;
                     if (!card.kind)
@@ -133,6 +135,7 @@ void ContactImport::run(const QString &path, const Summary &folder) {
                     const SecureBuffer body = SecretRecord{.secret = secret}.encode();
                     store.insert(folder.id, id, sealedMeta.view(), body.view());
                     log.secretCreated(folder.id, id, sealedMeta.view(), body.view());
+                    journal.secretPut(folder.id, id, sealedMeta.view(), body.view());
                     // A port that no longer listens rolls the whole import back.
                     if (!send(_sink, ContactImportProgress_Item{.label = meta.label, .index = i}))
                         throw cancelled();

@@ -1,0 +1,291 @@
+#include "sync/RecordApplier.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+#include "eventlog/FolderEventLog.h"
+#include "ffi/codec/ValueCodec.h"
+#include "folders/AccountFolders.h"
+#include "secrets/SecretEditor.h"
+#include "secrets/SecretStore.h"
+#include "sync/SyncError.h"
+#include "sync/SyncRecord.h"
+#include "sync/SyncState.h"
+
+namespace tvmcore {
+namespace {
+
+void track(TrackedChanges &tracked, const QUuid &folderId, TrackedFolderChange change) {
+    std::vector<TrackedFolderChange> changes;
+    if (const auto *existing = tracked.folders.value(folderId))
+        changes = *existing;
+    changes.push_back(std::move(change));
+    tracked.folders.insert(folderId, std::move(changes));
+}
+
+std::optional<QUuid> whereIs(AccountDatabase &db, const QUuid &secretId) {
+    SqlStatement query(db.handle(), "SELECT folder_id FROM secrets WHERE id = ?1");
+    query.bind(1, AccountKeyring::idText(secretId));
+    return query.step() ? std::optional(QUuid(query.text(0))) : std::nullopt;
+}
+
+std::optional<uint64_t> folderFlags(AccountDatabase &db, const QUuid &folderId) {
+    SqlStatement query(db.handle(), "SELECT flags FROM folders WHERE id = ?1 AND role = 'user'");
+    query.bind(1, AccountKeyring::idText(folderId));
+    return query.step() ? std::optional(uint64_t(query.integer(0))) : std::nullopt;
+}
+
+SyncError undecodable() {
+    return SyncError(QStringLiteral("A record on the server holds a secret this version of the "
+                                    "app cannot read."));
+}
+
+SecretStore::Entry entryOf(const SyncRecord &record) {
+    try {
+        WireReader reader(reinterpret_cast<const uint8_t *>(record.meta.data()),
+                          record.meta.size());
+        SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
+        if (!reader.atEnd())
+            throw undecodable();
+        return SecretStore::Entry{.meta = std::move(meta),
+                                  .record = SecretRecord::decode(record.body)};
+    } catch (const WireError &) {
+        throw undecodable();
+    }
+}
+
+} // namespace
+
+const std::vector<Summary> &RecordApplier::folders() {
+    if (!_folders)
+        _folders = _session.folders();
+    return *_folders;
+}
+
+bool RecordApplier::wins(const QString &entity, uint64_t clock, const QString &deviceId) const {
+    const auto db = _session.database();
+    const std::optional<SyncState::Version> current =
+        SyncState(*db, *_session.keyring()).version(entity);
+    return !current || std::pair(clock, deviceId) > std::pair(current->clock, current->deviceId);
+}
+
+void RecordApplier::remember(const QString &entity, uint64_t clock, const QString &deviceId,
+                             bool deleted) {
+    const auto db = _session.database();
+    AccountDatabase::Transaction transaction(*db);
+    SyncState state(*db, *_session.keyring());
+    state.setVersion(entity,
+                     SyncState::Version{.clock = clock, .deviceId = deviceId, .deleted = deleted});
+    transaction.commit();
+}
+
+uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
+                              TrackedChanges &tracked) {
+    switch (record.kind) {
+    case SyncRecord::Kind::SecretPut:
+        return secretPut(record, deviceId, tracked);
+    case SyncRecord::Kind::SecretDelete:
+        return secretDelete(record, deviceId, tracked);
+    case SyncRecord::Kind::FolderPut:
+        return folderPut(record, deviceId, tracked);
+    case SyncRecord::Kind::FolderDelete:
+        return folderDelete(record, deviceId, tracked);
+    case SyncRecord::Kind::AccountName:
+        return accountName(record, deviceId);
+    case SyncRecord::Kind::DeviceTrusted:
+        return deviceTrusted(record, tracked);
+    case SyncRecord::Kind::DeviceRevoked:
+        return deviceRevoked(record, tracked);
+    }
+    return 0;
+}
+
+uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &deviceId,
+                                  TrackedChanges &tracked) {
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    const QString entity = SyncState::secretEntity(record.secretId);
+    const std::optional<QUuid> from = whereIs(*db, record.secretId);
+    std::optional<SecretStore::Entry> after;
+    after.emplace(entryOf(record));
+
+    if (!wins(entity, record.clock, deviceId)) {
+        // The other version stays in this folder's history, under the winner.
+        if (from == record.folderId) {
+            SecretStore store(*db, *keys);
+            const std::optional<SecretStore::Entry> current = store.load(*from, record.secretId);
+            if (current) {
+                AccountDatabase::Transaction transaction(*db);
+                FolderEventLog log(*db, *keys);
+                log.secretUpdated(*from, record.secretId, record.meta, record.body);
+                const SecureBuffer meta = SecretStore::encodeMeta(current->meta);
+                const SecureBuffer body = current->record.encode();
+                log.secretUpdated(*from, record.secretId, meta.view(), body.view());
+                transaction.commit();
+            }
+        }
+        return 0;
+    }
+    if (!folderFlags(*db, record.folderId)) {
+        const std::optional<SyncState::Version> folder =
+            SyncState(*db, *keys).version(SyncState::folderEntity(record.folderId));
+        if (folder && folder->deleted)
+            return 0; // its folder is gone here for good
+        throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
+                                       "does not have."));
+    }
+    const SecretEditor::Encoded encoded(record.meta, record.body);
+    SecretEditor(_session, folders())
+        .replicate(
+            from, record.folderId, record.secretId, after,
+            [&] {
+                SyncState(*db, *keys)
+                    .setVersion(entity, SyncState::Version{.clock = record.clock,
+                                                           .deviceId = deviceId,
+                                                           .deleted = false});
+            },
+            &encoded);
+    if (from && *from != record.folderId) {
+        track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
+        track(tracked, record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
+    } else if (from) {
+        track(tracked, record.folderId, TrackedFolderChange_Updated{.field0 = record.secretId});
+    } else {
+        track(tracked, record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
+    }
+    return 1;
+}
+
+uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &deviceId,
+                                     TrackedChanges &tracked) {
+    const QString entity = SyncState::secretEntity(record.secretId);
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    const std::optional<QUuid> from = whereIs(*db, record.secretId);
+    if (!from) {
+        remember(entity, record.clock, deviceId, true);
+        return 0;
+    }
+    SecretEditor(_session, folders()).replicate(from, *from, record.secretId, std::nullopt, [&] {
+        SyncState state(*db, *keys);
+        state.setVersion(entity, SyncState::Version{
+                                     .clock = record.clock, .deviceId = deviceId, .deleted = true});
+    });
+    track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
+    return 1;
+}
+
+uint64_t RecordApplier::folderPut(const SyncRecord &record, const QString &deviceId,
+                                  TrackedChanges &tracked) {
+    const QString entity = SyncState::folderEntity(record.folderId);
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    const Summary &incoming = record.folder;
+    std::optional<Summary> existing;
+    for (const Summary &folder : folders())
+        if (folder.id == incoming.id)
+            existing = folder;
+    _folders.reset();
+    {
+        AccountDatabase::Transaction transaction(*db);
+        if (!existing) {
+            FolderTable::insertReplica(*db, *keys, incoming, record.wrappedKey);
+            tracked.account.push_back(TrackedAccountChange_FolderCreated{.field0 = incoming.id});
+        } else if (existing->name != incoming.name || existing->flags != incoming.flags) {
+            const QString id = AccountKeyring::idText(incoming.id);
+            SqlStatement update(db->handle(),
+                                "UPDATE folders SET name = ?1, flags = ?2 WHERE id = ?3");
+            update.bind(1, keys->seal(SealedFields::kFolderName, id, {}, incoming.name.toUtf8()))
+                .bind(2, int64_t(incoming.flags))
+                .bind(3, id)
+                .run();
+            Summary changed = *existing;
+            changed.name = incoming.name;
+            changed.flags = incoming.flags;
+            FolderEventLog log(*db, *keys);
+            if (existing->name != incoming.name)
+                log.folderRenamed(changed);
+            if (existing->flags != incoming.flags)
+                log.folderFlagsChanged(changed);
+            tracked.account.push_back(TrackedAccountChange_FolderUpdated{.field0 = incoming.id});
+        }
+        SyncState state(*db, *keys);
+        state.setVersion(
+            entity,
+            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = false});
+        transaction.commit();
+    }
+    return existing && existing->name == incoming.name && existing->flags == incoming.flags ? 0 : 1;
+}
+
+uint64_t RecordApplier::folderDelete(const SyncRecord &record, const QString &deviceId,
+                                     TrackedChanges &tracked) {
+    const QString entity = SyncState::folderEntity(record.folderId);
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
+    const auto db = _session.database();
+    uint64_t changes = 0;
+    if (folderFlags(*db, record.folderId)) {
+        _folders.reset();
+        AccountFolders(_session).remove(record.folderId);
+        tracked.account.push_back(TrackedAccountChange_FolderDeleted{.field0 = record.folderId});
+        changes = 1;
+    }
+    remember(entity, record.clock, deviceId, true);
+    return changes;
+}
+
+uint64_t RecordApplier::accountName(const SyncRecord &record, const QString &deviceId) {
+    const QString entity = SyncState::accountNameEntity();
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
+    const bool changed = _session.account().name != record.name;
+    if (changed)
+        _session.rename(record.name);
+    remember(entity, record.clock, deviceId, false);
+    return changed ? 1 : 0;
+}
+
+uint64_t RecordApplier::deviceTrusted(const SyncRecord &record, TrackedChanges &tracked) {
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    const TrustedDevice &device = record.device;
+    if (device.publicId != DeviceRecords::publicIdOf(device.rawBytes))
+        throw SyncError(QStringLiteral("A record on the server describes a device wrongly."));
+    if (state.revokedAfter(device.publicId))
+        return 0;
+    for (const TrustedDevice &known : DeviceRecords::list(*db, *keys))
+        if (known.publicId == device.publicId)
+            return 0;
+    AccountDatabase::Transaction transaction(*db);
+    DeviceRecords::insert(*db, *keys, device);
+    transaction.commit();
+    tracked.device.push_back(TrackedDeviceChange_Trusted{.field0 = device.publicId});
+    return 1;
+}
+
+uint64_t RecordApplier::deviceRevoked(const SyncRecord &record, TrackedChanges &tracked) {
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    if (const std::optional<uint64_t> last = state.revokedAfter(record.publicId);
+        last && *last <= record.lastSequence)
+        return 0;
+    AccountDatabase::Transaction transaction(*db);
+    state.revoke(record.publicId, record.lastSequence);
+    transaction.commit();
+    tracked.device.push_back(TrackedDeviceChange_Revoked{.field0 = record.publicId});
+    return 1;
+}
+
+} // namespace tvmcore

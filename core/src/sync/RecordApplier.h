@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/TrackedChanges.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tvmcore {
+
+class AccountSession;
+struct SyncRecord;
+
+// Applies one change that another device made through the same code the
+// local changes go through (so event logs, counts and the search index
+// follow), each in one transaction with the entity's new last writer. The
+// later writer wins per secret, folder and account name, ordered by
+// (clock, device id); deletions leave tombstones; a losing version of a
+// secret still enters the folder's event log, so that history shows it.
+// Run while SyncJournal::Replaying holds, on the account's strand; the
+// caller advances the device's clock past the records' own (SyncState::observe). Throws
+// SyncError (or AccountError) when the record cannot be applied; nothing of
+// it is kept then.
+class RecordApplier {
+public:
+    explicit RecordApplier(AccountSession &session) : _session(session) {}
+
+    // The number of changes made here (0 when the record lost or changed
+    // nothing); what changed is added to `tracked`.
+    uint64_t apply(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
+
+private:
+    uint64_t secretPut(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
+    uint64_t secretDelete(const SyncRecord &record, const QString &deviceId,
+                          TrackedChanges &tracked);
+    uint64_t folderPut(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
+    uint64_t folderDelete(const SyncRecord &record, const QString &deviceId,
+                          TrackedChanges &tracked);
+    uint64_t accountName(const SyncRecord &record, const QString &deviceId);
+    uint64_t deviceTrusted(const SyncRecord &record, TrackedChanges &tracked);
+    uint64_t deviceRevoked(const SyncRecord &record, TrackedChanges &tracked);
+
+    bool wins(const QString &entity, uint64_t clock, const QString &deviceId) const;
+    // The account's folders, read once until a folder changes.
+    const std::vector<Summary> &folders();
+    // Records the entity's new last writer in a transaction of its own.
+    void remember(const QString &entity, uint64_t clock, const QString &deviceId, bool deleted);
+
+    AccountSession &_session;
+    std::optional<std::vector<Summary>> _folders;
+};
+
+} // namespace tvmcore

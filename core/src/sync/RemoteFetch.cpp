@@ -1,0 +1,56 @@
+#include "sync/RemoteFetch.h"
+
+#include "sync/RemoteLayout.h"
+#include "sync/SyncError.h"
+#include "sync/SyncRecord.h"
+#include "sync/SyncTransport.h"
+
+namespace tvmcore {
+namespace {
+
+constexpr qint64 kHeaderLimit = 64 * 1024;
+
+} // namespace
+
+RemoteFetch::Result RemoteFetch::run() const {
+    const std::unique_ptr<SyncTransport> server = SyncTransport::open(url);
+    const QString headerPath = RemoteLayout::header(address);
+    const std::optional<QByteArray> header = server->read(headerPath, kHeaderLimit);
+    if (!header) {
+        server->writeNew(headerPath, RemoteLayout::headerBytes(address, publicKey));
+    } else {
+        const std::optional<RemoteLayout::Header> parsed = RemoteLayout::parseHeader(*header);
+        if (!parsed)
+            throw SyncError(QStringLiteral("The account's header on the server is damaged."));
+        if (parsed->address != address || parsed->publicKey != publicKey)
+            throw SyncError(QStringLiteral("The server holds another account's data under this "
+                                           "account's address."));
+    }
+
+    Result result;
+    const auto late = [&] { return std::chrono::steady_clock::now() > stopBy; };
+    for (const auto &[sequence, bytes] : push) {
+        if (late())
+            return result;
+        server->writeNew(RemoteLayout::record(address, deviceId, sequence), bytes);
+        result.pushedTo = sequence;
+    }
+
+    for (const QString &device : server->list(RemoteLayout::logs(address))) {
+        if (device == deviceId || !RemoteLayout::isDeviceId(device))
+            continue;
+        const auto found = applied.find(device);
+        uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
+        for (; !late(); ++next) {
+            std::optional<QByteArray> bytes =
+                server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
+            if (!bytes)
+                break;
+            result.records.push_back(
+                Record{.deviceId = device, .sequence = next, .bytes = std::move(*bytes)});
+        }
+    }
+    return result;
+}
+
+} // namespace tvmcore

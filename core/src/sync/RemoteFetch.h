@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tvmcore {
+
+// One server's part of a sync, run away from the account's strand on a
+// thread of its own with nothing but copied values: check or write the
+// account's header, write this device's new records, read the records
+// other devices wrote past what is applied here. Reads only the next
+// sequence of each log, so a server where nothing changed costs one listing
+// and one missing read per device. Throws SyncError.
+struct RemoteFetch {
+    QString url;
+    QString address;
+    QString deviceId;
+    QString publicKey; // the account's, in hexadecimal
+    std::vector<std::pair<uint64_t, QByteArray>> push;
+    std::map<QString, uint64_t> applied;
+    // Past this point it stops writing and reading and answers what it has
+    // done, so that a long first push or pull makes progress in steps.
+    std::chrono::steady_clock::time_point stopBy{std::chrono::steady_clock::time_point::max()};
+
+    struct Record {
+        QString deviceId;
+        uint64_t sequence = 0;
+        QByteArray bytes;
+    };
+    struct Result {
+        uint64_t pushedTo = 0; // the last of this device's records now on the server
+        std::vector<Record> records;
+    };
+
+    Result run() const;
+};
+
+} // namespace tvmcore

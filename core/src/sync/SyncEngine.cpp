@@ -1,0 +1,339 @@
+#include "sync/SyncEngine.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/DeviceRecords.h"
+#include "search/AccountSearch.h"
+#include "sync/BoundedRun.h"
+#include "sync/RecordApplier.h"
+#include "sync/RemoteFetch.h"
+#include "sync/RemoteLayout.h"
+#include "sync/ServerFiles.h"
+#include "sync/ServerUrl.h"
+#include "sync/SyncError.h"
+#include "sync/SyncJournal.h"
+#include "sync/SyncRecord.h"
+#include "sync/SyncTransport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace tvmcore {
+namespace {
+
+std::atomic<int64_t> limitMs{10000};
+
+std::chrono::steady_clock::time_point deadline() {
+    return std::chrono::steady_clock::now() + SyncEngine::timeLimit();
+}
+
+// Merges are written without waiting for the disk at every record: what a
+// power cut loses here is read from the server again, since the applied
+// positions are written after the records.
+class RelaxedWrites {
+public:
+    explicit RelaxedWrites(AccountDatabase &db) : _db(db) { _db.exec("PRAGMA synchronous=NORMAL"); }
+    ~RelaxedWrites() {
+        try {
+            _db.exec("PRAGMA synchronous=FULL");
+        } catch (const AccountError &) {
+        }
+    }
+    RelaxedWrites(const RelaxedWrites &) = delete;
+    RelaxedWrites &operator=(const RelaxedWrites &) = delete;
+
+private:
+    AccountDatabase &_db;
+};
+
+// The records of one server, applied: account-wide ones first, so that the
+// folders (and their keys) exist before the secrets in them.
+class Merge {
+public:
+    Merge(AccountSession &session, const QString &address)
+        : _session(session), _address(address), _db(session.database()), _keys(session.keyring()),
+          _state(*_db, *_keys) {
+        for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
+            _deviceKeys[device.publicId] = device.rawBytes;
+    }
+
+    // One transaction for all records, each record a savepoint in it, so a
+    // merge of many records writes the database once.
+    void run(const std::vector<RemoteFetch::Record> &records) {
+        AccountDatabase::Transaction batch(*_db);
+        try {
+            applyAll(records);
+            batch.commit();
+        } catch (...) {
+            // The index heard of changes that are undone now; it is built
+            // again when next used.
+            AccountSearch::drop(_session);
+            throw;
+        }
+    }
+
+private:
+    void applyAll(const std::vector<RemoteFetch::Record> &records) {
+        std::vector<const RemoteFetch::Record *> folderScoped;
+        for (const RemoteFetch::Record &record : records) {
+            if (!admit(record))
+                continue;
+            try {
+                if (SyncRecord::header(record.bytes).folderScoped) {
+                    folderScoped.push_back(&record);
+                    continue;
+                }
+                applyOpened(record, open(record));
+            } catch (const SyncError &e) {
+                fail(record, e.message());
+            } catch (const AccountError &e) {
+                fail(record, e.message());
+            }
+        }
+        // The secrets' records, once their folders exist: checked and opened
+        // on several threads (the keyring is safe for that), applied in order.
+        std::vector<std::optional<SyncRecord>> opened(folderScoped.size());
+        std::vector<QString> errors(folderScoped.size());
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        for (size_t w = 0; w < count && w < folderScoped.size(); ++w)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < folderScoped.size(); i = next++) {
+                    try {
+                        opened[i].emplace(open(*folderScoped[i]));
+                    } catch (const SyncError &e) {
+                        errors[i] = e.message();
+                    } catch (const AccountError &e) {
+                        errors[i] = e.message();
+                    } catch (...) {
+                        errors[i] = QStringLiteral("A record on the server could not be read.");
+                    }
+                }
+            });
+        for (std::thread &worker : workers)
+            worker.join();
+        for (size_t i = 0; i < folderScoped.size(); ++i) {
+            if (!opened[i]) {
+                fail(*folderScoped[i], errors[i]);
+                continue;
+            }
+            try {
+                applyOpened(*folderScoped[i], *opened[i]);
+            } catch (const SyncError &e) {
+                fail(*folderScoped[i], e.message());
+            } catch (const AccountError &e) {
+                fail(*folderScoped[i], e.message());
+            }
+            opened[i].reset();
+        }
+        finish(records);
+    }
+
+public:
+    MergeOutcome outcome() const { return MergeOutcome{.changes = _changes, .tracked = _tracked}; }
+    const QString &error() const { return _error; }
+
+private:
+    // Records of a revoked device past its revocation are refused quietly.
+    bool admit(const RemoteFetch::Record &record) {
+        auto known = _revoked.find(record.deviceId);
+        if (known == _revoked.end())
+            known = _revoked.emplace(record.deviceId, _state.revokedAfter(record.deviceId)).first;
+        const std::optional<uint64_t> last = known->second;
+        if (last && record.sequence > *last) {
+            _done[record.deviceId].insert(record.sequence);
+            return false;
+        }
+        return true;
+    }
+
+    // Checks and opens a record; throws SyncError or AccountError.
+    SyncRecord open(const RemoteFetch::Record &record) const {
+        const SyncRecord::Place place{
+            .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
+        const auto key = _deviceKeys.find(record.deviceId);
+        return key != _deviceKeys.end() ? SyncRecord::open(record.bytes, *_keys, key->second, place)
+                                        : SyncRecord::openIntroduction(record.bytes, *_keys, place);
+    }
+
+    void applyOpened(const RemoteFetch::Record &record, const SyncRecord &opened) {
+        // Revoked in this very batch.
+        if (!admit(record))
+            return;
+        _changes += _applier.apply(opened, record.deviceId, _tracked);
+        _latestClock = std::max(_latestClock, opened.clock);
+        if (opened.kind == SyncRecord::Kind::DeviceTrusted)
+            _deviceKeys[opened.device.publicId] = opened.device.rawBytes;
+        if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
+            _deviceKeys.erase(opened.publicId);
+            _revoked.insert_or_assign(opened.publicId, _state.revokedAfter(opened.publicId));
+        }
+        const QUuid scope = opened.scopeFolder();
+        _scopes[{record.deviceId, record.sequence}] =
+            scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
+        _done[record.deviceId].insert(record.sequence);
+    }
+
+    void fail(const RemoteFetch::Record &, const QString &message) {
+        if (_error.isEmpty())
+            _error = message;
+    }
+
+    // How far each log is now applied: up to its first record that failed.
+    void finish(const std::vector<RemoteFetch::Record> &records) {
+        std::map<QString, uint64_t> cursors = _state.cursors();
+        AccountDatabase::Transaction transaction(*_db);
+        if (_latestClock)
+            _state.observe(_latestClock);
+        for (const RemoteFetch::Record &record : records) {
+            uint64_t &cursor = cursors[record.deviceId];
+            if (record.sequence != cursor + 1 || !_done[record.deviceId].contains(record.sequence))
+                continue;
+            cursor = record.sequence;
+            _state.setApplied(record.deviceId, cursor);
+            const auto scope = _scopes.find({record.deviceId, record.sequence});
+            if (scope != _scopes.end())
+                _state.know(record.deviceId, record.sequence, scope->second);
+        }
+        transaction.commit();
+    }
+
+    AccountSession &_session;
+    const QString _address;
+    std::shared_ptr<AccountDatabase> _db;
+    std::shared_ptr<AccountKeyring> _keys;
+    SyncState _state;
+    RecordApplier _applier{_session};
+    std::map<QString, QByteArray> _deviceKeys;
+    std::map<QString, std::optional<uint64_t>> _revoked;
+    std::map<QString, std::set<uint64_t>> _done;
+    std::map<std::pair<QString, uint64_t>, QString> _scopes;
+    uint64_t _changes = 0;
+    uint64_t _latestClock = 0;
+    TrackedChanges _tracked;
+    QString _error;
+};
+
+} // namespace
+
+std::chrono::milliseconds SyncEngine::timeLimit() {
+    return std::chrono::milliseconds(limitMs.load());
+}
+
+void SyncEngine::setTimeLimit(std::chrono::milliseconds limit) {
+    limitMs.store(limit.count());
+}
+
+SyncResult SyncEngine::syncAll(bool includeFiles) {
+    const auto db = _session.database();
+    return run(SyncState(*db, *_session.keyring()).servers(), includeFiles);
+}
+
+SyncResult SyncEngine::syncServer(const QString &url, bool includeFiles) {
+    const auto db = _session.database();
+    const std::optional<SyncState::Server> server = SyncState(*db, *_session.keyring()).server(url);
+    if (!server)
+        throw AccountError(QStringLiteral("The account has no server with this address."));
+    return run({*server}, includeFiles);
+}
+
+SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool includeFiles) {
+    SyncResult result;
+    if (servers.empty())
+        return result;
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    const AccountData data = _session.accountData();
+    const std::map<QString, uint64_t> cursors = state.cursors();
+
+    // Every server at once, each on its own thread.
+    std::vector<BoundedRun<RemoteFetch::Result>> runs;
+    runs.reserve(servers.size());
+    const auto until = deadline();
+    const auto stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10;
+    for (const SyncState::Server &server : servers) {
+        RemoteFetch fetch{.url = server.origin.url,
+                          .address = data.account.address,
+                          .deviceId = data.deviceId,
+                          .publicKey = data.publicKey,
+                          .push = state.logAfter(server.pushed),
+                          .applied = cursors,
+                          .stopBy = stopBy};
+        runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
+    }
+
+    const SyncJournal::Replaying replaying;
+    const RelaxedWrites relaxed(*db);
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const SyncState::Server &server = servers[i];
+        RemoteResult remote{.origin = server.origin, .result = {}};
+        try {
+            const RemoteFetch::Result fetched = runs[i].wait(until);
+            if (fetched.pushedTo > server.pushed) {
+                AccountDatabase::Transaction transaction(*db);
+                state.setPushed(server.id, fetched.pushedTo);
+                transaction.commit();
+            }
+            Merge merge(_session, data.account.address);
+            merge.run(fetched.records);
+            if (!merge.error().isEmpty())
+                remote.result = RemoteResultValue_Err{.field0 = merge.error()};
+            else
+                remote.result = RemoteResultValue_Ok{.field0 = merge.outcome()};
+            if (includeFiles)
+                queueFiles(server);
+        } catch (const SyncError &e) {
+            remote.result = RemoteResultValue_Err{.field0 = e.message()};
+        } catch (const AccountError &e) {
+            remote.result = RemoteResultValue_Err{.field0 = e.message()};
+        }
+        result.remotes.push_back(std::move(remote));
+    }
+    return result;
+}
+
+void SyncEngine::queueFiles(const SyncState::Server &server) {
+    ServerFiles(_session).queue(server.origin.url);
+}
+
+void SyncEngine::addServer(const Origin &origin) {
+    ServerUrl::check(origin.url);
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    if (state.server(origin.url))
+        throw AccountError(QStringLiteral("The account already has this server."));
+    BoundedRun<bool>([url = origin.url] {
+        SyncTransport::open(url)->check();
+        return true;
+    }).wait(deadline());
+    AccountDatabase::Transaction transaction(*db);
+    SyncJournal(_session, *db, *keys).begin();
+    state.addServer(origin);
+    transaction.commit();
+}
+
+void SyncEngine::removeServer(const Origin &origin, bool deleteAccountData) {
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    const std::optional<SyncState::Server> server = state.server(origin.url);
+    if (!server)
+        throw AccountError(QStringLiteral("The account has no server with this address."));
+    if (deleteAccountData)
+        BoundedRun<bool>([url = origin.url, address = _session.account().address] {
+            SyncTransport::open(url)->remove(RemoteLayout::account(address));
+            return true;
+        }).wait(deadline());
+    AccountDatabase::Transaction transaction(*db);
+    state.removeServer(server->id);
+    transaction.commit();
+}
+
+} // namespace tvmcore

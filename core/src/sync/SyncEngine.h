@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ffi/api/types/SyncResult.h"
+#include "sync/SyncState.h"
+
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+namespace tvmcore {
+
+class AccountSession;
+
+// Syncs a signed-in account with its servers, on the account's strand.
+// Each server is reached on a thread of its own and given up after the
+// time limit without holding up the others: first this device's new
+// records are written to it, then the records other devices wrote since
+// the last sync are read, checked and applied. A server that fails, or a
+// record that does not verify, is that server's `err` with a sentence;
+// nothing else changes and the next sync tries again.
+class SyncEngine {
+public:
+    explicit SyncEngine(AccountSession &session) : _session(session) {}
+
+    // How long one server may take for one step; tests shorten it.
+    static std::chrono::milliseconds timeLimit();
+    static void setTimeLimit(std::chrono::milliseconds limit);
+
+    // Every server; no servers gives an empty result. With `includeFiles`
+    // the stored files each side lacks are queued for transfer.
+    SyncResult syncAll(bool includeFiles);
+    // The one server whose address is `url`; throws AccountError when the
+    // account has none.
+    SyncResult syncServer(const QString &url, bool includeFiles);
+
+    // Checks that a new server can be used (its folder can be made and
+    // written), starts this device's log when it is the first, and stores it.
+    void addServer(const Origin &origin);
+    void removeServer(const Origin &origin, bool deleteAccountData);
+
+private:
+    SyncResult run(const std::vector<SyncState::Server> &servers, bool includeFiles);
+    void queueFiles(const SyncState::Server &server);
+
+    AccountSession &_session;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,183 @@
+#include "sync/SyncJournal.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
+#include "account/SqlStatement.h"
+#include "secrets/SecretStore.h"
+#include "sync/SyncRecord.h"
+#include "sync/SyncState.h"
+
+namespace tvmcore {
+namespace {
+
+thread_local int replaying = 0;
+
+} // namespace
+
+SyncJournal::Replaying::Replaying() {
+    ++replaying;
+}
+
+SyncJournal::Replaying::~Replaying() {
+    --replaying;
+}
+
+bool SyncJournal::active() const {
+    return replaying == 0 && SyncState(_db, _keys).isLogging();
+}
+
+bool SyncJournal::syncs(const QUuid &folderId) const {
+    SqlStatement query(_db.handle(), "SELECT flags FROM folders WHERE id = ?1 AND role = 'user'");
+    query.bind(1, AccountKeyring::idText(folderId));
+    return query.step() && (uint64_t(query.integer(0)) & FolderTable::kNoSync) == 0;
+}
+
+void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted) {
+    SyncState state(_db, _keys);
+    const QString deviceId = _session.accountData().deviceId;
+    record.clock = state.tick();
+    if (!entity.isEmpty())
+        state.setVersion(
+            entity,
+            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = deleted});
+    const uint64_t sequence = state.lastSequence() + 1;
+    const SigningKey deviceKey =
+        IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice));
+    const QByteArray bytes = record.seal(_keys, deviceKey,
+                                         SyncRecord::Place{.address = _session.account().address,
+                                                           .deviceId = deviceId,
+                                                           .sequence = sequence});
+    const QString scope = record.scopeFolder().isNull()
+                              ? QStringLiteral("account")
+                              : AccountKeyring::idText(record.scopeFolder());
+    state.append(bytes);
+    state.know(deviceId, sequence, scope);
+}
+
+void SyncJournal::secretPut(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                            QByteArrayView body, const std::optional<QUuid> &from) {
+    if (!active())
+        return;
+    if (!syncs(folderId)) {
+        // Moved out of sight of the servers: gone, as far as they know.
+        if (from && *from != folderId)
+            secretDeleted(*from, secretId);
+        return;
+    }
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::SecretPut;
+    record.folderId = folderId;
+    record.secretId = secretId;
+    record.meta = meta;
+    record.body = body;
+    write(record, SyncState::secretEntity(secretId), false);
+}
+
+void SyncJournal::secretDeleted(const QUuid &folderId, const QUuid &secretId) {
+    if (!active() || !syncs(folderId))
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::SecretDelete;
+    record.folderId = folderId;
+    record.secretId = secretId;
+    write(record, SyncState::secretEntity(secretId), true);
+}
+
+void SyncJournal::folderPut(const Summary &folder) {
+    if (!active() || (folder.flags & FolderTable::kNoSync))
+        return;
+    SqlStatement query(_db.handle(), "SELECT wrapped_key FROM folders WHERE id = ?1");
+    query.bind(1, AccountKeyring::idText(folder.id));
+    if (!query.step())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::FolderPut;
+    record.folderId = folder.id;
+    record.folder = folder;
+    record.wrappedKey = query.blob(0);
+    write(record, SyncState::folderEntity(folder.id), false);
+}
+
+void SyncJournal::folderDeleted(const QUuid &folderId) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::FolderDelete;
+    record.folderId = folderId;
+    write(record, SyncState::folderEntity(folderId), true);
+}
+
+void SyncJournal::accountRenamed(const QString &name) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::AccountName;
+    record.name = name;
+    write(record, SyncState::accountNameEntity(), false);
+}
+
+void SyncJournal::deviceTrusted(const TrustedDevice &device) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceTrusted;
+    record.device = device;
+    write(record, {}, false);
+}
+
+void SyncJournal::deviceRevoked(const QString &publicId, uint64_t lastSequence) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceRevoked;
+    record.publicId = publicId;
+    record.lastSequence = lastSequence;
+    write(record, {}, false);
+}
+
+void SyncJournal::folderContents(const QUuid &folderId) {
+    SecretStore store(_db, _keys);
+    SqlStatement query(_db.handle(), "SELECT id FROM secrets WHERE folder_id = ?1");
+    query.bind(1, AccountKeyring::idText(folderId));
+    while (query.step()) {
+        const QUuid secretId(query.text(0));
+        const std::optional<SecretStore::Entry> entry = store.load(folderId, secretId);
+        if (!entry)
+            continue;
+        const SecureBuffer meta = SecretStore::encodeMeta(entry->meta);
+        const SecureBuffer body = entry->record.encode();
+        secretPut(folderId, secretId, meta.view(), body.view());
+    }
+}
+
+void SyncJournal::begin() {
+    SyncState state(_db, _keys);
+    if (state.isLogging())
+        return;
+    state.startLogging();
+    if (replaying != 0)
+        return;
+    // The device that starts the log introduces itself first, so that
+    // every other device can check its records.
+    const std::vector<TrustedDevice> devices = DeviceRecords::list(_db, _keys);
+    const QString self = _session.accountData().deviceId;
+    for (const TrustedDevice &device : devices)
+        if (device.publicId == self)
+            deviceTrusted(device);
+    for (const TrustedDevice &device : devices)
+        if (device.publicId != self)
+            deviceTrusted(device);
+    accountRenamed(_session.account().name);
+    for (const Summary &folder : FolderTable::list(_db, _keys, FolderTable::Role::User)) {
+        if (folder.flags & FolderTable::kNoSync)
+            continue;
+        folderPut(folder);
+        folderContents(folder.id);
+    }
+}
+
+} // namespace tvmcore

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/TrustedDevice.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tvmcore {
+
+class AccountDatabase;
+class AccountKeyring;
+class AccountSession;
+struct SyncRecord;
+
+// Adds each local change to this device's log, in the transaction that
+// makes the change, once the account has had a server: the next sync
+// writes the log's new records to every server. Nothing is logged while
+// changes from other devices are applied (Replaying), nor for a folder
+// that must not sync (the no-sync flag).
+class SyncJournal {
+public:
+    SyncJournal(AccountSession &session, AccountDatabase &db, const AccountKeyring &keys)
+        : _session(session), _db(db), _keys(keys) {}
+
+    // `from`: the folder it moved out of, if it moved.
+    void secretPut(const QUuid &folderId, const QUuid &secretId, QByteArrayView meta,
+                   QByteArrayView body, const std::optional<QUuid> &from = std::nullopt);
+    void secretDeleted(const QUuid &folderId, const QUuid &secretId);
+    void folderPut(const Summary &folder);
+    void folderDeleted(const QUuid &folderId);
+    void accountRenamed(const QString &name);
+    void deviceTrusted(const TrustedDevice &device);
+    void deviceRevoked(const QString &publicId, uint64_t lastSequence);
+
+    // Starts the log with the account as it is: every folder that syncs
+    // with its secrets, the account's name and its devices. Runs once, when
+    // the account gets its first server; inside the caller's transaction.
+    void begin();
+    // Logs a folder's secrets as they are (a folder whose sync was switched on).
+    void folderContents(const QUuid &folderId);
+
+    // While one exists on a thread, nothing that thread changes is logged.
+    class Replaying {
+    public:
+        Replaying();
+        ~Replaying();
+        Replaying(const Replaying &) = delete;
+        Replaying &operator=(const Replaying &) = delete;
+    };
+
+private:
+    bool active() const;
+    bool syncs(const QUuid &folderId) const;
+    void write(SyncRecord &record, const QString &entity, bool deleted);
+
+    AccountSession &_session;
+    AccountDatabase &_db;
+    const AccountKeyring &_keys;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,268 @@
+#include "sync/SyncRecord.h"
+
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/DeviceRecords.h"
+#include "account/SealedFields.h"
+#include "crypto/SigningKey.h"
+#include "ffi/codec/ValueCodec.h"
+#include "sync/SyncError.h"
+
+#include <sodium.h>
+
+namespace tvmcore {
+namespace {
+
+constexpr char kMark[] = {'T', 'V', 'M', 'S'};
+constexpr qsizetype kHeaderBytes = 4 + 1 + 1 + 16;
+constexpr qsizetype kSignatureBytes = crypto_sign_BYTES;
+
+constexpr SealedField kAccountRecord{"sync", "record", KeyScope::Account, "address", "place"};
+constexpr SealedField kFolderRecord{"sync", "record", KeyScope::Folder, "folder", "place"};
+
+QString placeText(const SyncRecord::Place &place) {
+    return place.address + QLatin1Char('/') + place.deviceId + QLatin1Char('/') +
+           SyncRecord::sequenceName(place.sequence);
+}
+
+QByteArray signedMessage(const SyncRecord::Place &place, QByteArrayView bytes) {
+    QByteArray message = QByteArrayLiteral("tvm-sync-record\n");
+    message.append(placeText(place).toUtf8());
+    message.append('\n');
+    message.append(bytes.data(), bytes.size());
+    return message;
+}
+
+SyncError damaged() {
+    return SyncError(QStringLiteral("A record on the server is damaged or was not written by "
+                                    "a device of this account."));
+}
+
+QByteArray uuidBytes(const QUuid &id) {
+    return id.toRfc4122();
+}
+
+void wipe(QByteArray &bytes) {
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
+}
+
+void writeView(WireWriter &w, QByteArrayView value) {
+    w.writeCount(value.size());
+    w.writeRaw(value.data(), value.size());
+}
+
+// The next bytes field, as a view into what `r` reads.
+QByteArrayView readView(WireReader &r, const SecureBuffer &plain) {
+    QByteArray copy = r.readBytes();
+    const QByteArrayView view(
+        reinterpret_cast<const char *>(plain.data()) + r.position() - copy.size(), copy.size());
+    wipe(copy);
+    return view;
+}
+
+} // namespace
+
+QUuid SyncRecord::scopeFolder() const {
+    switch (kind) {
+    case Kind::SecretPut:
+    case Kind::SecretDelete:
+    case Kind::FolderPut:
+    case Kind::FolderDelete:
+        return folderId;
+    default:
+        return {};
+    }
+}
+
+QString SyncRecord::sequenceName(uint64_t sequence) {
+    return QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QLatin1Char('0'));
+}
+
+std::optional<uint64_t> SyncRecord::sequenceOf(const QString &name) {
+    if (name.size() != kSequenceDigits)
+        return std::nullopt;
+    for (const QChar c : name)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const uint64_t value = name.toULongLong(&ok);
+    return ok && value > 0 ? std::optional(value) : std::nullopt;
+}
+
+QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &deviceKey,
+                            const Place &place) const {
+    WireWriter w;
+    w.writeU64(clock);
+    w.writeU8(uint8_t(kind));
+    switch (kind) {
+    case Kind::SecretPut:
+        w.writeUuid(secretId);
+        writeView(w, meta);
+        writeView(w, body);
+        break;
+    case Kind::SecretDelete:
+        w.writeUuid(secretId);
+        break;
+    case Kind::FolderPut:
+        tvm::wire::write(w, folder);
+        w.writeBytes(wrappedKey);
+        break;
+    case Kind::FolderDelete:
+        w.writeUuid(folderId);
+        break;
+    case Kind::AccountName:
+        w.writeText(name);
+        break;
+    case Kind::DeviceTrusted:
+        tvm::wire::write(w, device);
+        break;
+    case Kind::DeviceRevoked:
+        w.writeText(publicId);
+        w.writeU64(lastSequence);
+        break;
+    }
+    QByteArray plain = w.bytes();
+    sodium_memzero(w.data(), size_t(w.capacity()));
+    QByteArray bytes(kMark, sizeof kMark);
+    bytes.append(char(kFormatVersion));
+    bytes.append(char(isFolderScoped() ? 1 : 0));
+    bytes.append(scopeFolder().isNull() ? QByteArray(16, '\0') : uuidBytes(scopeFolder()));
+    try {
+        bytes.append(isFolderScoped()
+                         ? keys.seal(kFolderRecord, AccountKeyring::idText(folderId),
+                                     placeText(place), plain)
+                         : keys.seal(kAccountRecord, place.address, placeText(place), plain));
+    } catch (...) {
+        wipe(plain);
+        throw;
+    }
+    wipe(plain);
+    unsigned char signature[kSignatureBytes];
+    const QByteArray message = signedMessage(place, bytes);
+    crypto_sign_detached(signature, nullptr,
+                         reinterpret_cast<const unsigned char *>(message.data()),
+                         size_t(message.size()), deviceKey.secretKey().data());
+    bytes.append(reinterpret_cast<const char *>(signature), kSignatureBytes);
+    return bytes;
+}
+
+SyncRecord::Header SyncRecord::header(const QByteArray &bytes) {
+    if (bytes.size() < kHeaderBytes + kSignatureBytes ||
+        QByteArrayView(bytes).first(4) != QByteArrayView(kMark, 4))
+        throw damaged();
+    if (uint8_t(bytes[4]) != kFormatVersion)
+        throw SyncError(QStringLiteral("A record on the server was written by a newer version "
+                                       "of the app; update the app to read it."));
+    const uint8_t scope = uint8_t(bytes[5]);
+    if (scope > 1)
+        throw damaged();
+    const QUuid folderId = QUuid::fromRfc4122(QByteArrayView(bytes).sliced(6, 16));
+    if (scope == 1 && folderId.isNull())
+        throw damaged();
+    return Header{.folderScoped = scope == 1, .folderId = folderId};
+}
+
+namespace {
+
+void verify(const QByteArray &bytes, const QByteArray &devicePublicKey,
+            const SyncRecord::Place &place) {
+    const QByteArrayView body = QByteArrayView(bytes).first(bytes.size() - kSignatureBytes);
+    const QByteArray message = signedMessage(place, body);
+    if (devicePublicKey.size() != crypto_sign_PUBLICKEYBYTES ||
+        crypto_sign_verify_detached(
+            reinterpret_cast<const unsigned char *>(bytes.constData() + body.size()),
+            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+            reinterpret_cast<const unsigned char *>(devicePublicKey.constData())) != 0)
+        throw damaged();
+}
+
+} // namespace
+
+SyncRecord SyncRecord::open(const QByteArray &bytes, const AccountKeyring &keys,
+                            const QByteArray &devicePublicKey, const Place &place) {
+    header(bytes);
+    verify(bytes, devicePublicKey, place);
+    return decode(bytes, keys, place);
+}
+
+SyncRecord SyncRecord::openIntroduction(const QByteArray &bytes, const AccountKeyring &keys,
+                                        const Place &place) {
+    header(bytes);
+    SyncRecord record = decode(bytes, keys, place);
+    if (record.kind != Kind::DeviceTrusted || record.device.publicId != place.deviceId ||
+        DeviceRecords::publicIdOf(record.device.rawBytes) != place.deviceId)
+        throw SyncError(QStringLiteral("A record on the server comes from a device this account "
+                                       "does not trust."));
+    verify(bytes, record.device.rawBytes, place);
+    return record;
+}
+
+SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &keys,
+                              const Place &place) {
+    const Header head = header(bytes);
+    const QByteArrayView body = QByteArrayView(bytes).first(bytes.size() - kSignatureBytes);
+    if (head.folderScoped && !keys.hasFolder(head.folderId))
+        throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
+                                       "does not have."));
+    const QByteArrayView sealed = body.sliced(kHeaderBytes);
+    std::optional<SecureBuffer> plain;
+    try {
+        plain = head.folderScoped
+                    ? keys.open(kFolderRecord, AccountKeyring::idText(head.folderId),
+                                placeText(place), sealed)
+                    : keys.open(kAccountRecord, place.address, placeText(place), sealed);
+    } catch (const AccountError &) {
+        throw damaged();
+    }
+    SyncRecord record;
+    try {
+        WireReader r(plain->data(), qsizetype(plain->size()));
+        record.clock = r.readU64();
+        record.kind = Kind(r.readU8());
+        record.folderId = head.folderId;
+        switch (record.kind) {
+        case Kind::SecretPut:
+            record.secretId = r.readUuid();
+            record.meta = readView(r, *plain);
+            record.body = readView(r, *plain);
+            break;
+        case Kind::SecretDelete:
+            record.secretId = r.readUuid();
+            break;
+        case Kind::FolderPut:
+            record.folder = tvm::wire::read<Summary>(r);
+            record.wrappedKey = r.readBytes();
+            record.folderId = record.folder.id;
+            break;
+        case Kind::FolderDelete:
+            record.folderId = r.readUuid();
+            break;
+        case Kind::AccountName:
+            record.name = r.readText();
+            break;
+        case Kind::DeviceTrusted:
+            record.device = tvm::wire::read<TrustedDevice>(r);
+            break;
+        case Kind::DeviceRevoked:
+            record.publicId = r.readText();
+            record.lastSequence = r.readU64();
+            break;
+        default:
+            throw damaged();
+        }
+        if (!r.atEnd() || record.isFolderScoped() != head.folderScoped ||
+            record.scopeFolder() != head.folderId ||
+            (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&
+             record.kind != Kind::AccountName && record.folderId.isNull()) ||
+            (record.isFolderScoped() && record.secretId.isNull()))
+            throw damaged();
+    } catch (const WireError &) {
+        throw damaged();
+    }
+    // The views point into the buffer, which a move leaves where it is.
+    record.payload = std::move(plain);
+    return record;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "crypto/SecureBuffer.h"
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/TrustedDevice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+namespace tvmcore {
+
+class AccountKeyring;
+class SigningKey;
+
+// One change in a device's log on a server: the file
+// "<address>/log/<deviceId>/<sequence>" (sequence: 16 decimal digits, from
+// 1, written only by that device). The file's bytes:
+//
+//   "TVMS"               4 bytes, the format's mark
+//   version              1 byte, kFormatVersion
+//   scope                1 byte: 0 the account, 1 a folder
+//   folder id            16 bytes, the UUID of the folder the record changes
+//                        (a secret's folder, or the folder itself); zeros
+//                        when it changes the account
+//   sealed payload       everything up to the signature
+//   signature            64 bytes, Ed25519 by the writing device's key
+//
+// The payload is sealed with the account key (scope 0) or the folder's key
+// (scope 1) and bound, through the additional data, to the account
+// address, the device, the sequence and the folder: a record copied to
+// another place, account or folder does not open. The signature covers the
+// same binding and every byte before it, so a record only verifies under
+// the key of the device whose log holds it. The payload, in the core's wire
+// encoding: the hybrid logical clock (u64), the kind (u8) and the kind's
+// fields (see Kind).
+struct SyncRecord {
+    static constexpr uint8_t kFormatVersion = 1;
+    static constexpr int kSequenceDigits = 16;
+    // No record is larger: a secret's plaintext stays far below it.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    enum class Kind : uint8_t {
+        SecretPut = 1,     // secret id, meta, body: the secret as it is now
+        SecretDelete = 2,  // secret id
+        FolderPut = 3,     // summary, the folder key wrapped with the account key
+        FolderDelete = 4,  // folder id
+        AccountName = 5,   // name
+        DeviceTrusted = 6, // trusted device
+        DeviceRevoked = 7, // public id, the last sequence of its log still accepted
+    };
+
+    Kind kind = Kind::SecretPut;
+    uint64_t clock = 0;
+    QUuid folderId{}; // the folder of a secret, or the folder put or deleted
+    QUuid secretId{};
+    // Plaintext as SecretStore::encodeMeta and SecretRecord::encode give
+    // them: the caller's when sealing, inside `payload` once opened.
+    QByteArrayView meta{};
+    QByteArrayView body{};
+    std::optional<SecureBuffer> payload{}; // the opened plaintext
+    Summary folder{};
+    QByteArray wrappedKey{};
+    QString name{};
+    TrustedDevice device{};
+    QString publicId{};
+    uint64_t lastSequence = 0;
+
+    // Whether the folder's key seals it (secrets) rather than the account key.
+    bool isFolderScoped() const { return kind == Kind::SecretPut || kind == Kind::SecretDelete; }
+
+    // Where a record is: whose log and which place in it.
+    struct Place {
+        QString address;
+        QString deviceId;
+        uint64_t sequence = 0;
+    };
+
+    // The file's bytes. Throws AccountError when a key is missing.
+    QByteArray seal(const AccountKeyring &keys, const SigningKey &deviceKey,
+                    const Place &place) const;
+
+    // What can be read without keys: the key that seals a record and the
+    // folder it changes (null for the account as a whole).
+    struct Header {
+        bool folderScoped = false;
+        QUuid folderId{};
+    };
+    // The folder a record changes, null for the account as a whole.
+    QUuid scopeFolder() const;
+    // Throws SyncError when the bytes are not a record of this format.
+    static Header header(const QByteArray &bytes);
+    // Checks the signature against `devicePublicKey`, then opens and decodes
+    // the payload. Throws SyncError with a sentence for anything that does
+    // not verify, open or decode.
+    static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
+                           const QByteArray &devicePublicKey, const Place &place);
+    // A device this one does not know yet may only begin with a record that
+    // introduces it: its own trusted-device record, signed by the key it
+    // carries, which must be the key the log's device id is made from.
+    // Throws SyncError otherwise.
+    static SyncRecord openIntroduction(const QByteArray &bytes, const AccountKeyring &keys,
+                                       const Place &place);
+
+    static QString sequenceName(uint64_t sequence);
+
+private:
+    static SyncRecord decode(const QByteArray &bytes, const AccountKeyring &keys,
+                             const Place &place);
+
+public:
+    // Nothing when `name` is not a sequence's file name.
+    static std::optional<uint64_t> sequenceOf(const QString &name);
+};
+
+} // namespace tvmcore

@@ -1,0 +1,46 @@
+#include "sync/SyncSessions.h"
+
+#include "sync/TransferQueue.h"
+
+#include <map>
+#include <mutex>
+
+namespace tvmcore {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<const AccountSession *, std::shared_ptr<TransferQueue>> transfers;
+};
+
+Registry &registry() {
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<TransferQueue> SyncSessions::transfers(const AccountSession &session) {
+    Registry &r = registry();
+    const std::lock_guard lock(r.mutex);
+    std::shared_ptr<TransferQueue> &queue = r.transfers[&session];
+    if (!queue)
+        queue = std::make_shared<TransferQueue>();
+    return queue;
+}
+
+void SyncSessions::drop(const AccountSession &session) {
+    std::shared_ptr<TransferQueue> queue;
+    {
+        Registry &r = registry();
+        const std::lock_guard lock(r.mutex);
+        const auto found = r.transfers.find(&session);
+        if (found == r.transfers.end())
+            return;
+        queue = std::move(found->second);
+        r.transfers.erase(found);
+    }
+    queue->stop();
+}
+
+} // namespace tvmcore

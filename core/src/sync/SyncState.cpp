@@ -1,0 +1,208 @@
+#include "sync/SyncState.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+#include "ffi/codec/ValueCodec.h"
+
+#include <QDateTime>
+#include <QtEndian>
+
+namespace tvmcore {
+namespace {
+
+const QString kLogging = QStringLiteral("sync_logging");
+const QString kClock = QStringLiteral("sync_clock");
+
+} // namespace
+
+bool SyncState::isLogging() const {
+    return !_db.meta(kLogging).isEmpty();
+}
+
+void SyncState::startLogging() {
+    _db.setMeta(kLogging, QByteArrayLiteral("1"));
+}
+
+uint64_t SyncState::tick() {
+    const QByteArray stored = _db.meta(kClock);
+    const uint64_t last = stored.size() == 8 ? qFromLittleEndian<uint64_t>(stored.constData()) : 0;
+    const uint64_t now = uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
+    const uint64_t next = std::max(now, last + 1);
+    observe(next);
+    return next;
+}
+
+void SyncState::observe(uint64_t clock) {
+    const QByteArray stored = _db.meta(kClock);
+    const uint64_t last = stored.size() == 8 ? qFromLittleEndian<uint64_t>(stored.constData()) : 0;
+    if (clock <= last && stored.size() == 8)
+        return;
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<uint64_t>(clock, bytes.data());
+    _db.setMeta(kClock, bytes);
+}
+
+uint64_t SyncState::append(const QByteArray &record) {
+    const uint64_t sequence = lastSequence() + 1;
+    SqlStatement insert(_db.handle(), "INSERT INTO sync_outbox (sequence, record) VALUES (?1, ?2)");
+    insert.bind(1, int64_t(sequence)).bind(2, record).run();
+    return sequence;
+}
+
+uint64_t SyncState::lastSequence() const {
+    SqlStatement query(_db.handle(), "SELECT COALESCE(MAX(sequence), 0) FROM sync_outbox");
+    return query.step() ? uint64_t(query.integer(0)) : 0;
+}
+
+std::vector<std::pair<uint64_t, QByteArray>> SyncState::logAfter(uint64_t sequence) const {
+    SqlStatement query(_db.handle(), "SELECT sequence, record FROM sync_outbox WHERE sequence > "
+                                     "?1 ORDER BY sequence");
+    query.bind(1, int64_t(sequence));
+    std::vector<std::pair<uint64_t, QByteArray>> records;
+    while (query.step())
+        records.emplace_back(uint64_t(query.integer(0)), query.blob(1));
+    return records;
+}
+
+uint64_t SyncState::applied(const QString &deviceId) const {
+    SqlStatement query(_db.handle(), "SELECT applied FROM sync_cursors WHERE device_id = ?1");
+    query.bind(1, deviceId);
+    return query.step() ? uint64_t(query.integer(0)) : 0;
+}
+
+void SyncState::setApplied(const QString &deviceId, uint64_t sequence) {
+    SqlStatement update(_db.handle(),
+                        "INSERT INTO sync_cursors (device_id, applied) VALUES (?1, ?2) ON "
+                        "CONFLICT (device_id) DO UPDATE SET applied = excluded.applied");
+    update.bind(1, deviceId).bind(2, int64_t(sequence)).run();
+}
+
+std::map<QString, uint64_t> SyncState::cursors() const {
+    SqlStatement query(_db.handle(), "SELECT device_id, applied FROM sync_cursors");
+    std::map<QString, uint64_t> cursors;
+    while (query.step())
+        cursors[query.text(0)] = uint64_t(query.integer(1));
+    return cursors;
+}
+
+void SyncState::know(const QString &deviceId, uint64_t sequence, const QString &scope) {
+    SqlStatement insert(_db.handle(), "INSERT OR REPLACE INTO sync_known (device_id, sequence, "
+                                      "scope) VALUES (?1, ?2, ?3)");
+    insert.bind(1, deviceId).bind(2, int64_t(sequence)).bind(3, scope).run();
+}
+
+std::map<QString, std::map<QString, uint64_t>> SyncState::knownByScope() const {
+    SqlStatement query(_db.handle(), "SELECT scope, device_id, MAX(sequence) FROM sync_known "
+                                     "GROUP BY scope, device_id");
+    std::map<QString, std::map<QString, uint64_t>> known;
+    while (query.step())
+        known[query.text(0)][query.text(1)] = uint64_t(query.integer(2));
+    return known;
+}
+
+QString SyncState::secretEntity(const QUuid &secretId) {
+    return QStringLiteral("secret:") + AccountKeyring::idText(secretId);
+}
+
+QString SyncState::folderEntity(const QUuid &folderId) {
+    return QStringLiteral("folder:") + AccountKeyring::idText(folderId);
+}
+
+QString SyncState::accountNameEntity() {
+    return QStringLiteral("account:name");
+}
+
+std::optional<SyncState::Version> SyncState::version(const QString &entity) const {
+    SqlStatement query(_db.handle(),
+                       "SELECT clock, device_id, deleted FROM sync_versions WHERE entity = ?1");
+    query.bind(1, entity);
+    if (!query.step())
+        return std::nullopt;
+    return Version{.clock = uint64_t(query.integer(0)),
+                   .deviceId = query.text(1),
+                   .deleted = query.integer(2) != 0};
+}
+
+void SyncState::setVersion(const QString &entity, const Version &version) {
+    SqlStatement update(_db.handle(), "INSERT OR REPLACE INTO sync_versions (entity, clock, "
+                                      "device_id, deleted) VALUES (?1, ?2, ?3, ?4)");
+    update.bind(1, entity)
+        .bind(2, int64_t(version.clock))
+        .bind(3, version.deviceId)
+        .bind(4, int64_t(version.deleted ? 1 : 0))
+        .run();
+}
+
+std::optional<uint64_t> SyncState::revokedAfter(const QString &publicId) const {
+    SqlStatement query(_db.handle(), "SELECT last_sequence FROM sync_revoked WHERE public_id = ?1");
+    query.bind(1, publicId);
+    return query.step() ? std::optional(uint64_t(query.integer(0))) : std::nullopt;
+}
+
+void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {
+    SqlStatement insert(_db.handle(), "INSERT OR REPLACE INTO sync_revoked (public_id, "
+                                      "last_sequence) VALUES (?1, ?2)");
+    insert.bind(1, publicId).bind(2, int64_t(lastSequence)).run();
+    SqlStatement remove(_db.handle(), "DELETE FROM devices WHERE public_id = ?1");
+    remove.bind(1, publicId).run();
+}
+
+std::vector<SyncState::Server> SyncState::servers() const {
+    SqlStatement query(_db.handle(), "SELECT id, record, pushed FROM servers ORDER BY id");
+    std::vector<Server> servers;
+    while (query.step()) {
+        const int64_t id = query.integer(0);
+        const SecureBuffer record =
+            _keys.open(SealedFields::kServerRecord, QString::number(id), {}, query.blob(1));
+        try {
+            WireReader reader(record.data(), qsizetype(record.size()));
+            Origin origin = tvm::wire::read<Origin>(reader);
+            if (!reader.atEnd())
+                throw AccountError::damagedDatabase();
+            servers.push_back(Server{
+                .id = id, .origin = std::move(origin), .pushed = uint64_t(query.integer(2))});
+        } catch (const WireError &) {
+            throw AccountError::damagedDatabase();
+        }
+    }
+    return servers;
+}
+
+std::optional<SyncState::Server> SyncState::server(const QString &url) const {
+    for (Server &server : servers())
+        if (server.origin.url == url)
+            return std::move(server);
+    return std::nullopt;
+}
+
+void SyncState::addServer(const Origin &origin) {
+    SqlStatement insert(_db.handle(), "INSERT INTO servers (record) VALUES (x'')");
+    insert.run();
+    SqlStatement last(_db.handle(), "SELECT MAX(id) FROM servers");
+    last.step();
+    renameServer(last.integer(0), origin);
+}
+
+void SyncState::renameServer(int64_t id, const Origin &origin) {
+    WireWriter record;
+    tvm::wire::write(record, origin);
+    SqlStatement update(_db.handle(), "UPDATE servers SET record = ?1 WHERE id = ?2");
+    update.bind(1, _keys.seal(SealedFields::kServerRecord, QString::number(id), {}, record.bytes()))
+        .bind(2, id)
+        .run();
+}
+
+void SyncState::removeServer(int64_t id) {
+    SqlStatement remove(_db.handle(), "DELETE FROM servers WHERE id = ?1");
+    remove.bind(1, id).run();
+}
+
+void SyncState::setPushed(int64_t id, uint64_t sequence) {
+    SqlStatement update(_db.handle(), "UPDATE servers SET pushed = ?1 WHERE id = ?2");
+    update.bind(1, int64_t(sequence)).bind(2, id).run();
+}
+
+} // namespace tvmcore

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ffi/api/types/Origin.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tvmcore {
+
+class AccountDatabase;
+class AccountKeyring;
+
+// What the sync keeps in the account database: the servers, this device's
+// log, how far other devices' logs are applied, the last writer of every
+// entity and the revoked devices. Writes run inside the caller's
+// transaction. Failures throw AccountError.
+class SyncState {
+public:
+    SyncState(AccountDatabase &db, const AccountKeyring &keys) : _db(db), _keys(keys) {}
+
+    // Local changes are logged once the account has had a server.
+    bool isLogging() const;
+    void startLogging();
+
+    // The hybrid logical clock: milliseconds since the epoch in the high 48
+    // bits, a counter in the low 16; always above every clock seen.
+    uint64_t tick();
+    void observe(uint64_t clock);
+
+    // This device's log.
+    uint64_t append(const QByteArray &record);
+    uint64_t lastSequence() const;
+    std::vector<std::pair<uint64_t, QByteArray>> logAfter(uint64_t sequence) const;
+
+    // Other devices' logs.
+    uint64_t applied(const QString &deviceId) const;
+    void setApplied(const QString &deviceId, uint64_t sequence);
+    std::map<QString, uint64_t> cursors() const;
+    void know(const QString &deviceId, uint64_t sequence, const QString &scope);
+    // Per scope, the records known here: device id -> highest sequence.
+    std::map<QString, std::map<QString, uint64_t>> knownByScope() const;
+
+    struct Version {
+        uint64_t clock = 0;
+        QString deviceId;
+        bool deleted = false;
+    };
+    std::optional<Version> version(const QString &entity) const;
+    void setVersion(const QString &entity, const Version &version);
+    static QString secretEntity(const QUuid &secretId);
+    static QString folderEntity(const QUuid &folderId);
+    static QString accountNameEntity();
+
+    std::optional<uint64_t> revokedAfter(const QString &publicId) const;
+    void revoke(const QString &publicId, uint64_t lastSequence);
+
+    struct Server {
+        int64_t id = 0;
+        Origin origin;
+        uint64_t pushed = 0;
+    };
+    std::vector<Server> servers() const;
+    std::optional<Server> server(const QString &url) const;
+    void addServer(const Origin &origin);
+    void renameServer(int64_t id, const Origin &origin);
+    void removeServer(int64_t id);
+    void setPushed(int64_t id, uint64_t sequence);
+
+private:
+    AccountDatabase &_db;
+    const AccountKeyring &_keys;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,244 @@
+#include "sync/WebDavTransport.h"
+
+#include "sync/SyncError.h"
+
+#include <QUrl>
+#include <QUuid>
+#include <QXmlStreamReader>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace tvmcore {
+namespace {
+
+constexpr long kConnectSeconds = 10;
+constexpr long kStalledSeconds = 20;
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+    QByteArray *body;
+    qint64 limit;
+    bool tooLarge = false;
+};
+
+size_t collect(char *data, size_t size, size_t count, void *user) {
+    auto *sink = static_cast<Sink *>(user);
+    const size_t n = size * count;
+    if (sink->body->size() + qint64(n) > sink->limit) {
+        sink->tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    sink->body->append(data, qsizetype(n));
+    return n;
+}
+
+struct Source {
+    const QByteArray *bytes;
+    qsizetype offset = 0;
+};
+
+size_t supply(char *buffer, size_t size, size_t count, void *user) {
+    auto *source = static_cast<Source *>(user);
+    const size_t n = std::min(size * count, size_t(source->bytes->size() - source->offset));
+    memcpy(buffer, source->bytes->constData() + source->offset, n);
+    source->offset += qsizetype(n);
+    return n;
+}
+
+SyncError unreachable() {
+    return SyncError(QStringLiteral("The server could not be reached."));
+}
+
+SyncError answered(long status) {
+    if (status == 401 || status == 403)
+        return SyncError(QStringLiteral("The server refused the user name or password."));
+    if (status == 507)
+        return SyncError(QStringLiteral("The server has no space left."));
+    if (status >= 300 && status < 400)
+        return SyncError(QStringLiteral("The server sent the request elsewhere; redirects are "
+                                        "not followed."));
+    return SyncError(QStringLiteral("The server answered with an error (status %1).").arg(status));
+}
+
+} // namespace
+
+WebDavTransport::WebDavTransport(const QString &url) {
+    initialiseCurl();
+    QUrl parsed(url, QUrl::StrictMode);
+    _user = parsed.userName(QUrl::FullyDecoded).toUtf8();
+    _password = parsed.password(QUrl::FullyDecoded).toUtf8();
+    parsed.setUserInfo(QString());
+    QString path = parsed.path(QUrl::FullyDecoded);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    parsed.setPath(path);
+    _base = parsed.toEncoded();
+    _basePath = path.toUtf8();
+}
+
+QByteArray WebDavTransport::urlOf(const QString &path) const {
+    // Our paths are made of hexadecimal, digits, UUIDs and fixed names only.
+    return _base + QUrl::toPercentEncoding(path, "/");
+}
+
+WebDavTransport::Reply WebDavTransport::request(const char *method, const QString &path,
+                                                const QList<QByteArray> &headers,
+                                                const QByteArray *upload, qint64 limit) const {
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        throw unreachable();
+    Reply reply;
+    Sink sink{.body = &reply.body, .limit = limit};
+    Source source{.bytes = upload};
+    const QByteArray url = urlOf(path);
+    curl_slist *list = nullptr;
+    for (const QByteArray &header : headers)
+        list = curl_slist_append(list, header.constData());
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    if (!_user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, _user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, _password.constData());
+    }
+    if (qstrcmp(method, "HEAD") == 0)
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (upload) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, supply);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &source);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload->size()));
+    }
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+    if (sink.tooLarge)
+        throw SyncError(QStringLiteral("A file on the server is larger than it may be."));
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw SyncError(QStringLiteral("The server did not answer in time."));
+    if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE ||
+        rc == CURLE_SSL_CONNECT_ERROR)
+        throw SyncError(QStringLiteral("The server's certificate could not be verified."));
+    if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR)
+        throw SyncError(QStringLiteral("The server's answer was cut short."));
+    if (rc != CURLE_OK)
+        throw unreachable();
+    return reply;
+}
+
+void WebDavTransport::check() {
+    const Reply root = request("PROPFIND", QString(), {"Depth: 0"});
+    if (root.status == 207)
+        return;
+    if (root.status != 404)
+        throw answered(root.status);
+    const Reply made = request("MKCOL", QString());
+    if (made.status != 201)
+        throw SyncError(QStringLiteral("The server folder cannot be created."));
+}
+
+QStringList WebDavTransport::list(const QString &path) {
+    const QString collection = path.isEmpty() ? QString() : path + QLatin1Char('/');
+    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, 64 << 20);
+    if (reply.status == 404)
+        return {};
+    if (reply.status != 207)
+        throw answered(reply.status);
+    const QString prefix = QString::fromUtf8(_basePath) + collection;
+    QStringList names;
+    QXmlStreamReader xml(reply.body);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("href") ||
+            xml.namespaceUri() != QLatin1String("DAV:"))
+            continue;
+        QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
+        if (href.endsWith(QLatin1Char('/')))
+            href.chop(1);
+        if (!href.startsWith(prefix) || href.size() <= prefix.size())
+            continue;
+        const QString name = href.mid(prefix.size());
+        if (!name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+            names.append(name);
+    }
+    if (xml.hasError())
+        throw SyncError(QStringLiteral("The server's listing could not be read."));
+    names.sort();
+    return names;
+}
+
+std::optional<QByteArray> WebDavTransport::read(const QString &path, qint64 limit) {
+    Reply reply = request("GET", path, {}, nullptr, limit);
+    if (reply.status == 404)
+        return std::nullopt;
+    if (reply.status != 200)
+        throw answered(reply.status);
+    return std::move(reply.body);
+}
+
+void WebDavTransport::makeCollections(const QString &path) {
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString &part : parts) {
+        current += part + QLatin1Char('/');
+        const Reply made = request("MKCOL", current);
+        // 405: it is there already.
+        if (made.status != 201 && made.status != 405)
+            throw answered(made.status);
+    }
+}
+
+void WebDavTransport::writeNew(const QString &path, const QByteArray &bytes) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash < 0 ? QString() : path.left(slash);
+    const QString temporary = (parent.isEmpty() ? QString() : parent + QLatin1Char('/')) +
+                              QStringLiteral(".tmp-") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Reply put = request("PUT", temporary, {}, &bytes);
+    if (put.status == 404 || put.status == 409) {
+        makeCollections(parent);
+        put = request("PUT", temporary, {}, &bytes);
+    }
+    if (put.status != 201 && put.status != 204)
+        throw answered(put.status);
+    const Reply moved = request("MOVE", temporary, {"Destination: " + urlOf(path), "Overwrite: F"});
+    if (moved.status == 201 || moved.status == 204)
+        return;
+    request("DELETE", temporary);
+    if (moved.status != 412)
+        throw answered(moved.status);
+    // Written before by a run whose answer was lost: the same bytes are fine.
+    const std::optional<QByteArray> existing = read(path, bytes.size());
+    if (!existing || *existing != bytes)
+        throw SyncError(QStringLiteral("The server already holds a different file at a place "
+                                       "only this device writes to."));
+}
+
+void WebDavTransport::remove(const QString &path) {
+    const Reply reply = request("DELETE", path + QLatin1Char('/'));
+    if (reply.status == 404 || (reply.status >= 200 && reply.status < 300))
+        return;
+    // A file rather than a collection.
+    const Reply file = request("DELETE", path);
+    if (file.status != 404 && (file.status < 200 || file.status >= 300))
+        throw answered(file.status);
+}
+
+} // namespace tvmcore

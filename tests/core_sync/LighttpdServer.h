@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A WebDAV server for tests: Debian's lighttpd with mod_webdav on a free
+// loopback port, serving a folder of the test's own; stopped when dropped.
+class LighttpdServer {
+public:
+    // False when lighttpd is missing or does not start.
+    bool start(const QString &documentRoot);
+    ~LighttpdServer();
+
+    QString url() const { return _url; }
+
+private:
+    QTemporaryDir _dir;
+    QProcess _process;
+    QString _url;
+};

@@ -1,0 +1,161 @@
+// Whatever a server holds, a bad record or a broken server is that server's
+// error with a sentence; nothing changes here and the next sync retries.
+
+#include "SyncTest.h"
+
+#include "account/FolderTable.h"
+#include "ffi/api/types/AccountData.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace synctest {
+namespace {
+
+struct Hostile {
+    const char *name;
+    // Spoils the server; `record` is the newest record of A's log.
+    std::function<void(const QString &serverRoot, const QString &record)> spoil;
+    QString error;
+};
+
+QByteArray bytesOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes) {
+    QFile::remove(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void copyTree(const QString &from, const QString &to) {
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (QFileInfo(path).isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(path, target);
+    }
+}
+
+const QString kDamaged = QStringLiteral(
+    "A record on the server is damaged or was not written by a device of this account.");
+const QString kUnreadable = QStringLiteral("A file on the server could not be read.");
+
+class HostileServers : public SyncTest, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileServers, GiveThatServersErrorChangeNothingAndAreRetried) {
+    makeB();
+    b->syncAll();
+    const Summary folder = a->folderFlagged(tvmcore::FolderTable::kDefault);
+    const QString deviceA = a->answer<AccountData>(88).deviceId;
+    const QUuid id = a->create(folder, QStringLiteral("Contested"), QStringLiteral("x"));
+    const QString log = server.filePath(a->address + QStringLiteral("/log/") + deviceA);
+    QStringList records = QDir(log).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(records.isEmpty());
+    const QString newest = log + QLatin1Char('/') + records.last();
+
+    QTemporaryDir saved;
+    copyTree(server.path(), saved.path());
+    GetParam().spoil(server.path(), newest);
+
+    const SyncResult spoiled = b->syncAll();
+    EXPECT_EQ(errorOf(spoiled), GetParam().error);
+    EXPECT_FALSE(b->read(folder, id));
+    EXPECT_EQ(b->countIn(folder.id), 0u);
+
+    copyTree(saved.path(), server.path());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(b->read(folder, id));
+    EXPECT_EQ(b->countIn(folder.id), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sync, HostileServers,
+    ::testing::Values(
+        Hostile{"damaged",
+                [](const QString &, const QString &record) {
+                    QByteArray bytes = bytesOf(record);
+                    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
+                    put(record, bytes);
+                },
+                kDamaged},
+        Hostile{"truncated",
+                [](const QString &, const QString &record) {
+                    put(record, bytesOf(record).left(bytesOf(record).size() / 2));
+                },
+                kDamaged},
+        Hostile{"empty", [](const QString &, const QString &record) { put(record, {}); }, kDamaged},
+        Hostile{"foreign",
+                [](const QString &, const QString &record) {
+                    // Right mark and header, bytes of no device of this account.
+                    QByteArray bytes = bytesOf(record).left(22);
+                    bytes.append(QByteArray(400, 'z'));
+                    put(record, bytes);
+                },
+                kDamaged},
+        Hostile{"replayed",
+                [](const QString &, const QString &record) {
+                    // An older record of the same log at the newest place.
+                    const QString first =
+                        QFileInfo(record).path() + QStringLiteral("/0000000000000001");
+                    put(record, bytesOf(first));
+                },
+                kDamaged},
+        Hostile{"newerFormat",
+                [](const QString &, const QString &record) {
+                    QByteArray bytes = bytesOf(record);
+                    bytes[4] = 9;
+                    put(record, bytes);
+                },
+                QStringLiteral("A record on the server was written by a newer version of the "
+                               "app; update the app to read it.")},
+        Hostile{"fifo",
+                [](const QString &, const QString &record) {
+                    QFile::remove(record);
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+                },
+                kUnreadable},
+        Hostile{"directory",
+                [](const QString &, const QString &record) {
+                    QFile::remove(record);
+                    QDir().mkpath(record);
+                },
+                kUnreadable},
+        Hostile{"otherAccountsHeader",
+                [](const QString &root, const QString &) {
+                    QDirIterator it(root, {QStringLiteral("header.json")}, QDir::Files,
+                                    QDirIterator::Subdirectories);
+                    const QString header = it.next();
+                    QByteArray bytes = bytesOf(header);
+                    const qsizetype at = bytes.indexOf("\"publicKey\": \"") + 14;
+                    bytes[at] = bytes[at] == 'a' ? 'b' : 'a';
+                    put(header, bytes);
+                },
+                QStringLiteral("The server holds another account's data under this account's "
+                               "address.")},
+        Hostile{"damagedHeader",
+                [](const QString &root, const QString &) {
+                    QDirIterator it(root, {QStringLiteral("header.json")}, QDir::Files,
+                                    QDirIterator::Subdirectories);
+                    put(it.next(), "{not json");
+                },
+                QStringLiteral("The account's header on the server is damaged.")},
+        Hostile{"serverFolderRemoved",
+                [](const QString &root, const QString &) { QDir(root).removeRecursively(); },
+                QStringLiteral("The server folder is missing or cannot be reached.")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace synctest

@@ -1,0 +1,83 @@
+#pragma once
+
+// A tiny HTTP server for core tests on a thread of its own (the core's calls
+// block the test thread, so no event loop serves it): it answers every
+// request on a loopback port with the same raw bytes, then closes.
+
+#include <QByteArray>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace tvmtest {
+
+// Records the last request's head.
+class CannedHttpServer {
+public:
+    explicit CannedHttpServer(QByteArray answer) : _answer(std::move(answer)) {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(_socket, 8);
+        ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~CannedHttpServer() {
+        _stopping = true;
+        ::shutdown(_socket, SHUT_RDWR);
+        ::close(_socket);
+        _thread.join();
+    }
+    QString url(const QString &userInfo = {}) const {
+        return QStringLiteral("http://") + userInfo +
+               QStringLiteral("127.0.0.1:%1/dav/").arg(_port);
+    }
+    QByteArray lastRequest() const {
+        const std::lock_guard lock(_mutex);
+        return _last;
+    }
+
+private:
+    void serve() {
+        while (!_stopping) {
+            const int client = ::accept(_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            QByteArray request;
+            char buffer[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, n);
+            }
+            {
+                const std::lock_guard lock(_mutex);
+                _last = request.left(request.indexOf("\r\n\r\n"));
+            }
+            ::send(client, _answer.constData(), size_t(_answer.size()), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    QByteArray _answer;
+    int _socket = -1;
+    quint16 _port = 0;
+    std::atomic<bool> _stopping{false};
+    mutable std::mutex _mutex;
+    QByteArray _last;
+    std::thread _thread;
+};
+
+} // namespace tvmtest
