@@ -7,9 +7,8 @@
 #include "model/AppModelScope.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "router/RootNavigator.h"
+#include "router/RouterConfig.h"
 
 namespace {
 const QString signedOutThemeId = QStringLiteral("default");
@@ -20,6 +19,8 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     setObjectName(QStringLiteral("root"));
     setWindowTitle(title);
     AppModel &model = _provider.model();
+    // Before the content: building it builds the main navigator.
+    _routerConfig = new RouterConfig(model, this);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -61,13 +62,5 @@ void TolvenMarrisca::refreshLanguage() {
 }
 
 QWidget *TolvenMarrisca::buildContent(QWidget *parent) {
-    // Stands where the router's screens go.
-    auto *content = new QWidget(parent);
-    content->setObjectName(QStringLiteral("root:content"));
-    auto *layout = new QVBoxLayout(content);
-    auto *name = new QLabel(title, content);
-    name->setObjectName(QStringLiteral("root:placeholder"));
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
-    return content;
+    return _routerConfig->buildNavigator(parent);
 }
