@@ -7,7 +7,8 @@
 #include <stdexcept>
 
 bool AppRoute::leadingSegmentsEqual(const Location &location, qsizetype count) const {
-    const QStringList &mine = uri().segments();
+    const Location own = uri();
+    const QStringList &mine = own.segments();
     const QStringList &theirs = location.segments();
     for (qsizetype i = 0; i < count; ++i) {
         // A missing segment only equals a missing one.

@@ -1,13 +1,12 @@
 #include "router/Location.h"
 
+#include "model/PathSegment.h"
+
 #include <QStringDecoder>
 #include <QUrl>
 
 namespace {
 
-// Characters of a path segment that stay as they are besides the unreserved
-// ones: the sub-delimiters, ":" and "@".
-const QByteArray segmentKeeps = QByteArrayLiteral("!$&'()*+,;=:@");
 // Characters of a query key or value that stay as they are besides the
 // unreserved ones; a space is written as "+".
 const QByteArray queryKeeps = QByteArrayLiteral("!*'() ");
@@ -189,7 +188,7 @@ Location Location::resolve(const QString &reference) const {
 }
 
 QString Location::encodeSegment(const QString &segment) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(segment, segmentKeeps));
+    return encodePathSegment(segment);
 }
 
 QString Location::encodeQueryComponent(const QString &component) {
