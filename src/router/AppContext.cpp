@@ -63,6 +63,12 @@ const AppLocalizations &AppContext::intl() {
     return AppLocalizations::of(&mainNavigator());
 }
 
+const AppLocalizations &AppContext::intlOf(const QWidget *widget) {
+    if (scopeAbove(widget))
+        return AppLocalizations::of(widget);
+    return AppLocalizations::current();
+}
+
 QString AppContext::languageCode() {
     if (const AppLocalizationsScope *scope = scopeAbove(&mainNavigator()))
         return scope->languageCode();

@@ -35,6 +35,10 @@ public:
     static User *user();
     static AppModel &model();
 
+    // The catalogue above the widget, or the application's when the widget
+    // stands outside every catalogue scope (a page not placed yet).
+    static const AppLocalizations &intlOf(const QWidget *widget);
+
     // Whether a language is written right to left.
     static bool isRtlLanguage(const QString &languageCode);
 };

@@ -27,7 +27,7 @@ QString NotFoundPage::shownLocation(const QString &location) {
 
 NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("router:not-found"));
-    const AppLocalizations &texts = AppLocalizations::of(this);
+    const AppLocalizations &texts = AppContext::intlOf(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
