@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "router/AppContext.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,11 +29,19 @@ QString NotFoundPage::shownLocation(const QString &location) {
 NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("router:not-found"));
     const AppLocalizations &texts = AppContext::intlOf(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    // The body stands in a centred column no wider than a dialog.
+    auto *body = new QWidget(this);
+    body->setMaximumWidth(480);
+    outer->addStretch(1);
+    outer->addWidget(body, 100);
+    outer->addStretch(1);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    auto *title = new QLabel(texts.pageNotFoundTitle(), this);
+    auto *title = new QLabel(texts.pageNotFoundTitle(), body);
     title->setObjectName(QStringLiteral("router:not-found-title"));
     title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
@@ -40,13 +49,13 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(p
     title->setFont(font);
     layout->addWidget(title);
 
-    auto *detail = new QLabel(texts.pageUriNotFound(shownLocation(location)), this);
+    auto *detail = new QLabel(texts.pageUriNotFound(shownLocation(location)), body);
     detail->setObjectName(QStringLiteral("router:not-found-detail"));
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);
     layout->addWidget(detail);
 
-    auto *home = new QPushButton(texts.home(), this);
+    auto *home = new QPushButton(texts.home(), body);
     home->setObjectName(QStringLiteral("router:not-found-home"));
     home->setProperty("variant", QStringLiteral("text"));
     connect(home, &QPushButton::clicked, this, [] { AppContext::go(QStringLiteral("/")); });
