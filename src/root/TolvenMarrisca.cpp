@@ -1,12 +1,16 @@
 #include "root/TolvenMarrisca.h"
 
 #include "app/AppProvider.h"
+#include "controls/Toast.h"
+#include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "router/AppContext.h"
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
 
@@ -21,6 +25,8 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     AppModel &model = _provider.model();
     // Before the content: building it builds the main navigator.
     _routerConfig = new RouterConfig(model, this);
+    // Every navigation takes the error banner away.
+    _routerConfig->redirect().setBannerPresenter(&_banners);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -30,13 +36,18 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     _scope->setChild(_localizations);
     setCentralWidget(_scope);
 
+    connect(&AppClipboard::instance(), &AppClipboard::copied, this, [](QWidget *context) {
+        Toast::showSuccessMessage(AppContext::intlOf(context).copiedToClipboard(), context);
+    });
     connect(&model.themeManager(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
     connect(&model.authenticated(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
     connect(&language, &Notifier::changed, this, &TolvenMarrisca::refreshLanguage);
     refreshTheme();
 }
 
-TolvenMarrisca::~TolvenMarrisca() = default;
+TolvenMarrisca::~TolvenMarrisca() {
+    _routerConfig->redirect().setBannerPresenter(nullptr);
+}
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {
     AppTheme::apply(themeId, systemPrefersDark);

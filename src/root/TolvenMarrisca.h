@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/AppBannerPresenter.h"
 #include "model/ThemeManager.h"
 
 #include <QMainWindow>
@@ -40,6 +41,7 @@ private:
     AppProvider &_provider;
     ThemeManager::Applier _wear;
     RouterConfig *_routerConfig = nullptr;
+    AppBannerPresenter _banners;
     AppModelScope *_scope = nullptr;
     AppLocalizationsScope *_localizations = nullptr;
     QString _wornThemeId;

@@ -43,6 +43,27 @@ void OverlayLayer::popAll() {
     }
 }
 
+bool OverlayLayer::remove(QWidget *entry) {
+    for (qsizetype i = 0; i < _entries.size(); ++i) {
+        if (_entries.at(i).widget == entry) {
+            Entry removed = _entries.takeAt(i);
+            removed.widget->removeEventFilter(this);
+            retireWidget(removed.widget);
+            refresh();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OverlayLayer::holds(const QWidget *entry) const {
+    for (const Entry &held : _entries) {
+        if (held.widget == entry)
+            return true;
+    }
+    return false;
+}
+
 void OverlayLayer::place(QWidget *entry) {
     const QRect area = rect();
     switch (_placement) {

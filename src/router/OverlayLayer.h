@@ -25,6 +25,10 @@ public:
     bool pop(const std::any &result = {});
     // Closes every entry, the top first.
     void popAll();
+    // Takes one entry away wherever it stands, without a result; false when
+    // the layer does not hold it.
+    bool remove(QWidget *entry);
+    bool holds(const QWidget *entry) const;
 
     qsizetype count() const { return _entries.size(); }
     QWidget *top() const;

@@ -5,9 +5,12 @@
 //
 //   tvm_screenshot --out shot.png [--width 1200] [--height 800]
 //                  [--location /settings] [--theme dark] [--language ar]
-//                  [--signup "Account name"]
+//                  [--signup "Account name"] [--banner TEXT]
+//                  [--success-toast TEXT] [--error-toast TEXT]
 
 #include "app/GuardedApplication.h"
+#include "controls/AppBanner.h"
+#include "controls/Toast.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -38,6 +41,9 @@ struct Options {
     QString theme;
     QString language;
     QString signup;
+    QString banner;
+    QString successToast;
+    QString errorToast;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -62,7 +68,15 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     if (!options.location.isEmpty())
         AppContext::go(options.location);
     window->resize(options.width, options.height);
-    co_await settle(600);
+    co_await settle(300);
+    if (!options.banner.isEmpty())
+        AppBanner::showErrorMessage(options.banner);
+    if (!options.successToast.isEmpty())
+        Toast::showSuccessMessage(options.successToast, nullptr,
+                                  AppSnackBarAction{QStringLiteral("OPEN"), {}});
+    if (!options.errorToast.isEmpty())
+        Toast::showErrorMessage(options.errorToast);
+    co_await settle(300);
     const bool saved = window->grab().save(options.out);
     std::fprintf(stderr, "%s %s at %s\n", saved ? "saved" : "could not save",
                  qPrintable(options.out), qPrintable(AppContext::location()));
@@ -94,16 +108,24 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption signup(QStringLiteral("signup"),
                                     QStringLiteral("sign a new account up first"),
                                     QStringLiteral("name"));
-    parser.addOptions({out, width, height, location, theme, language, signup});
+    const QCommandLineOption banner(QStringLiteral("banner"), QStringLiteral("an error banner"),
+                                    QStringLiteral("text"));
+    const QCommandLineOption successToast(
+        QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
+    const QCommandLineOption errorToast(QStringLiteral("error-toast"),
+                                        QStringLiteral("an error toast"), QStringLiteral("text"));
+    parser.addOptions(
+        {out, width, height, location, theme, language, signup, banner, successToast, errorToast});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),      parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location), parser.value(theme),         parser.value(language),
-        parser.value(signup)};
+        parser.value(out),       parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),  parser.value(theme),         parser.value(language),
+        parser.value(signup),    parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast)};
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,
