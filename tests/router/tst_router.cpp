@@ -3,6 +3,7 @@
 // library where an account is needed.
 
 #include "AppModelFixture.h"
+#include "tst_controls.h"
 
 #include "app/AppProvider.h"
 #include "ffi/CoreLib.h"
@@ -26,6 +27,7 @@
 #include "TestSupport.h"
 #include "fakes/FakeBannerPresenter.h"
 
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QPointer>
@@ -535,5 +537,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(RouterTest)
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    RouterTest router;
+    ControlsTest controls;
+    int failures = QTest::qExec(&router, argc, argv);
+    failures += QTest::qExec(&controls, argc, argv);
+    return failures;
+}
+
 #include "tst_router.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AppLocalizationsScope;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+public:
+    ControlsTest();
+    ~ControlsTest() override;
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+private slots:
+    void initTestCase();
+    void aNewBannerReplacesTheShownOne();
+    void dismissHidesOnlyItsMessengersBanner();
+    void navigationTakesTheBannerAway();
+    void toastsReplaceEachOther();
+    void sentenceCase_data();
+    void sentenceCase();
+    void upperCaseLabels_data();
+    void upperCaseLabels();
+    void errorViews();
+};
