@@ -9,19 +9,33 @@
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/AsyncSnapshotError.h"
+#include "controls/AutoLockActivity.h"
+#include "controls/AutoLockMonitor.h"
+#include "controls/DismissibleBarrier.h"
 #include "controls/MessageBar.h"
 #include "controls/MessageCase.h"
 #include "controls/Messenger.h"
 #include "controls/Toast.h"
+#include "controls/UserGuard.h"
 #include "ffi/CoreLibError.h"
+#include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/AutoLock.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/user/User.h"
 #include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using tvmtest::AppModelFixture;
@@ -189,4 +203,142 @@ void ControlsTest::errorViews() {
     ErrorMessage empty(QString{});
     QCOMPARE(tvmtest::byKey<QLabel>(&empty, "error-message:text")->text(), QString());
     QCOMPARE(empty.kind(), AlertKind::error);
+}
+
+void ControlsTest::guardShowsItsChildOnlyWhileSignedIn() {
+    AppModelFixture f;
+    tvmtest::finish(f.model->prepare());
+    int built = 0;
+    UserGuard guard(f.model->authenticated(), [&](QWidget *parent) {
+        ++built;
+        auto *button = new QPushButton(QStringLiteral("Sign out"), parent);
+        button->setObjectName(QStringLiteral("guarded"));
+        // Signs out from a click inside the guarded child.
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [&f] { detached(f.model->signOut(false), QStringLiteral("sign out")); });
+        return button;
+    });
+    QVERIFY(!guard.child());
+    QCOMPARE(built, 0);
+
+    const QString password = QStringLiteral("correct horse battery staple");
+    tvmtest::finish(f.model->signUp(QStringLiteral("Alice"), password, false));
+    QPointer<QWidget> child = guard.child();
+    QVERIFY(child);
+    QCOMPARE(built, 1);
+    QCOMPARE(UserScope::of(child), f.model->user());
+    const QString address = f.model->user()->address();
+
+    tvmtest::byKey<QPushButton>(&guard, "guarded")->click();
+    QTRY_VERIFY(!f.model->isSignedIn());
+    QVERIFY(!guard.child());
+    QTRY_VERIFY(!child);
+
+    User *again = tvmtest::finish(f.model->signIn(address, password, false));
+    QVERIFY(again);
+    QCOMPARE(built, 2);
+    QCOMPARE(UserScope::of(guard.child()), again);
+    tvmtest::finish(f.model->signOut(false));
+    QVERIFY(!guard.child());
+}
+
+void ControlsTest::barrierClosesTheContextMenu() {
+    QWidget window;
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("inner"));
+    new DismissibleBarrier(inner, &window);
+    auto *menu = new QMenu(&window);
+    menu->addAction(QStringLiteral("Copy"));
+    ContextMenuController::instance().show(menu, QPoint(10, 10), &window);
+    QVERIFY(ContextMenuController::instance().shownMenu());
+    QTest::mouseClick(inner, Qt::RightButton);
+    QVERIFY(ContextMenuController::instance().shownMenu());
+    QTest::mouseClick(inner, Qt::LeftButton);
+    QVERIFY(!ContextMenuController::instance().shownMenu());
+}
+
+void ControlsTest::activityRestartsTheLock_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("key inside") << "key" << true << 30 << true;
+    QTest::newRow("key outside every monitor") << "key" << false << 30 << true;
+    QTest::newRow("press inside") << "press" << true << 30 << true;
+    QTest::newRow("press outside") << "press" << false << 30 << false;
+    QTest::newRow("hover inside") << "hover" << true << 30 << true;
+    QTest::newRow("hover outside") << "hover" << false << 30 << false;
+    QTest::newRow("drag inside") << "drag" << true << 30 << false;
+    QTest::newRow("release inside") << "release" << true << 30 << false;
+    QTest::newRow("wheel inside") << "wheel" << true << 30 << false;
+    QTest::newRow("timeout 0: key") << "key" << true << 0 << false;
+    QTest::newRow("timeout 0: press") << "press" << true << 0 << false;
+}
+void ControlsTest::activityRestartsTheLock() {
+    QFETCH(QString, event);
+    QFETCH(bool, inside);
+    QFETCH(int, timeout);
+    QFETCH(bool, restarts);
+    AppModelFixture f(AppModelFixture::Store::memory);
+    AutoLock lock(f.accountPreferences);
+    tvmtest::finish(lock.changeTimeout(QStringLiteral("0xa"), timeout));
+    lock.start();
+    QWidget window;
+    auto *field = new QLineEdit;
+    auto *monitor = new AutoLockMonitor(*f.model, lock, field, &window);
+    auto *outside = new QWidget(&window);
+    monitor->setGeometry(0, 0, 100, 40);
+    outside->setGeometry(0, 50, 100, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *target = inside ? static_cast<QWidget *>(field) : outside;
+
+    const quint64 before = AutoLockActivity::instance().restarts();
+    const QPointF at(5, 5);
+    if (event == QStringLiteral("key")) {
+        field->setFocus();
+        QTest::keyClick(target, Qt::Key_A);
+        if (inside)
+            QCOMPARE(field->text(), QStringLiteral("a")); // the key still arrives
+    } else if (event == QStringLiteral("press")) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    } else if (event == QStringLiteral("release")) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    } else if (event == QStringLiteral("hover") || event == QStringLiteral("drag")) {
+        const Qt::MouseButtons held =
+            event == QStringLiteral("drag") ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    } else {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    const bool restarted = AutoLockActivity::instance().restarts() > before;
+    QCOMPARE(restarted, restarts);
+    QCOMPARE(lock.isRunning(), timeout > 0);
+}
+
+void ControlsTest::expiryClosesDialogsAndSignsOutOnce() {
+    Window w;
+    w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+    AutoLock lock(w.fixture.accountPreferences, std::chrono::milliseconds(1));
+    tvmtest::finish(lock.changeTimeout(QStringLiteral("0xa"), 5));
+    // Two monitors, one inside the other, as a page's inside the shell's.
+    auto *inner = new AutoLockMonitor(*w.fixture.model, lock, new QWidget);
+    AutoLockMonitor outer(*w.fixture.model, lock, inner);
+    w.navigator->dialogLayer()->push(new QLabel(QStringLiteral("first")));
+    w.navigator->dialogLayer()->push(new QLabel(QStringLiteral("second")));
+    QSignalSpy signedOut(&w.fixture.model->authenticated(), &Notifier::changed);
+    lock.start();
+    QTRY_VERIFY(!w.fixture.model->isSignedIn());
+    QVERIFY(!w.navigator->canPop());
+    QCOMPARE(w.fixture.navigator.visited.count(QStringLiteral("/?signout=1")), 1);
+    QCOMPARE(signedOut.size(), 1);
+    QVERIFY(!lock.isRunning() && !lock.isExpired());
 }

@@ -26,4 +26,9 @@ private slots:
     void upperCaseLabels_data();
     void upperCaseLabels();
     void errorViews();
+    void guardShowsItsChildOnlyWhileSignedIn();
+    void barrierClosesTheContextMenu();
+    void activityRestartsTheLock_data();
+    void activityRestartsTheLock();
+    void expiryClosesDialogsAndSignsOutOnce();
 };
