@@ -6,6 +6,7 @@
 #include "AppModelFixture.h"
 #include "TestSupport.h"
 
+#include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/AsyncSnapshotError.h"
@@ -15,6 +16,7 @@
 #include "controls/MessageBar.h"
 #include "controls/MessageCase.h"
 #include "controls/Messenger.h"
+#include "controls/SlideReveal.h"
 #include "controls/Toast.h"
 #include "controls/UserGuard.h"
 #include "ffi/CoreLibError.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 using tvmtest::AppModelFixture;
 
@@ -341,4 +344,41 @@ void ControlsTest::expiryClosesDialogsAndSignsOutOnce() {
     QCOMPARE(w.fixture.navigator.visited.count(QStringLiteral("/?signout=1")), 1);
     QCOMPARE(signedOut.size(), 1);
     QVERIFY(!lock.isRunning() && !lock.isExpired());
+}
+
+void ControlsTest::slideRevealTurnsBackWhereItStands() {
+    QWidget window;
+    auto *content = new QLabel(QStringLiteral("details"));
+    content->setFixedHeight(80);
+    SlideReveal closed(new QLabel(QStringLiteral("hidden")), false, SlideReveal::defaultDuration,
+                       QEasingCurve::InOutCubic, &window);
+    QCOMPARE(closed.height(), 0);
+    QCOMPARE(closed.sizeHint().height(), 0);
+    QVERIFY(!closed.child()->isVisible());
+
+    SlideReveal reveal(content, false, SlideReveal::defaultDuration, QEasingCurve::InOutCubic,
+                       &window);
+    window.show();
+    reveal.setOpen(true);
+    QVariantAnimation *animation = reveal.animation();
+    QTRY_VERIFY(animation->currentTime() >= 80);
+    QVERIFY(animation->state() == QAbstractAnimation::Running);
+    const int stood = animation->currentTime();
+    reveal.setOpen(false);
+    QCOMPARE(animation->direction(), QAbstractAnimation::Backward);
+    QCOMPARE(animation->currentTime(), stood);
+    QVERIFY(animation->state() == QAbstractAnimation::Running);
+    QTRY_COMPARE(reveal.height(), 0);
+
+    reveal.setOpen(true);
+    QTRY_COMPARE(reveal.progress(), 1.0);
+    QCOMPARE(reveal.height(), 80);
+
+    // With animations off the slide shows its end at once.
+    AnimationSwitch::setEnabled(false);
+    SlideReveal instant(new QLabel(QStringLiteral("now")), true);
+    QCOMPARE(instant.progress(), 1.0);
+    instant.setOpen(false);
+    QCOMPARE(instant.height(), 0);
+    AnimationSwitch::setEnabled(true);
 }

@@ -31,4 +31,5 @@ private slots:
     void activityRestartsTheLock_data();
     void activityRestartsTheLock();
     void expiryClosesDialogsAndSignsOutOnce();
+    void slideRevealTurnsBackWhereItStands();
 };
