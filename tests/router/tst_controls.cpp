@@ -9,6 +9,7 @@
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
+#include "controls/AppProgressIndicator.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/AutoLockActivity.h"
 #include "controls/AutoLockMonitor.h"
@@ -24,6 +25,7 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
+#include "model/ConvertFirstResult.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
@@ -36,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -381,4 +384,99 @@ void ControlsTest::slideRevealTurnsBackWhereItStands() {
     instant.setOpen(false);
     QCOMPARE(instant.height(), 0);
     AnimationSwitch::setEnabled(true);
+}
+
+namespace {
+
+// A task that reports a step, then answers a value or an error result, or
+// throws.
+ProgressTask task(QStringList &calls, QString name, std::any answer, bool throws = false) {
+    return [&calls, name, answer,
+            throws](const ProgressCallback &step,
+                    const std::vector<std::any> &before) -> QCoro::Task<std::any> {
+        calls.append(name + QStringLiteral(" after %1").arg(before.size()));
+        step(ProgressStep{name, 2.0, 0.5});
+        if (throws)
+            throw std::runtime_error("task failed");
+        co_return answer;
+    };
+}
+
+} // namespace
+
+void ControlsTest::progressRunner_data() {
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<int>("throwingAt"); // -1: none
+    QTest::addColumn<QStringList>("called");
+    QTest::addColumn<int>("taskCompletions");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("no task") << 0 << -1 << QStringList{} << 0 << false;
+    QTest::newRow("an error result goes on")
+        << 2 << -1 << QStringList{"t0 after 0", "t1 after 1"} << 2 << false;
+    QTest::newRow("a throw stops")
+        << 3 << 1 << QStringList{"t0 after 0", "t1 after 1"} << 1 << true;
+}
+void ControlsTest::progressRunner() {
+    QFETCH(int, tasks);
+    QFETCH(int, throwingAt);
+    QFETCH(QStringList, called);
+    QFETCH(int, taskCompletions);
+    QFETCH(bool, failed);
+    QStringList calls;
+    std::vector<ProgressTask> list;
+    for (int i = 0; i < tasks; ++i) {
+        // The first task answers its own error result.
+        std::any answer =
+            i == 0 ? std::any(std::make_exception_ptr(std::runtime_error("own"))) : std::any(i);
+        list.push_back(task(calls, QStringLiteral("t%1").arg(i), answer, i == throwingAt));
+    }
+    std::optional<ProgressRun> outcome;
+    int completions = 0;
+    QWidget window;
+    auto *indicator = new AppProgressIndicator(
+        std::move(list), [&outcome](const ProgressRun &run) { outcome = run; },
+        [&completions](const std::any &) { ++completions; }, AppProgressIndicator::defaultDelay,
+        std::nullopt, {}, &window);
+    QCOMPARE(indicator->label()->text(), QStringLiteral("..."));
+    QTest::qWait(250);
+    QVERIFY(!indicator->hasStarted()); // never painted yet
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!outcome);
+    QTRY_VERIFY(outcome.has_value());
+    QCOMPARE(calls, called);
+    QCOMPARE(completions, taskCompletions);
+    QCOMPARE(outcome->hasError(), failed);
+    if (!failed) {
+        QCOMPARE(int(outcome->value().size()), tasks);
+        if (tasks > 0) {
+            // The first result is the task's own error.
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, convertFirstResult<int>(*outcome).value());
+            QCOMPARE(std::any_cast<int>(outcome->value().at(1)), 1);
+        }
+    }
+}
+
+void ControlsTest::progressUpdatesAndAGoneIndicator() {
+    LabelProgressIndicator bar;
+    bar.show(QStringLiteral("Copying"), 0.25, QStringLiteral("3"));
+    QVERIFY(!bar.isIndeterminate());
+    QCOMPARE(bar.amount()->text(), QStringLiteral("3"));
+    bar.show(QStringLiteral("Checking"), std::nullopt, std::nullopt);
+    QVERIFY(bar.isIndeterminate());
+    QVERIFY(bar.amount()->text().isEmpty());
+
+    // The indicator goes while its task runs: the run still reports.
+    QStringList calls;
+    bool reported = false;
+    auto *window = new QWidget;
+    new AppProgressIndicator(
+        {task(calls, QStringLiteral("t0"), std::any(1))},
+        [&reported](const ProgressRun &) { reported = true; }, {}, std::chrono::milliseconds(0),
+        QStringLiteral("Saving"), {}, window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(calls.size(), 1);
+    delete window;
+    QTRY_VERIFY(reported);
 }

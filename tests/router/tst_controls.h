@@ -32,4 +32,7 @@ private slots:
     void activityRestartsTheLock();
     void expiryClosesDialogsAndSignsOutOnce();
     void slideRevealTurnsBackWhereItStands();
+    void progressRunner_data();
+    void progressRunner();
+    void progressUpdatesAndAGoneIndicator();
 };
