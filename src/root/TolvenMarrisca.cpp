@@ -27,6 +27,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     _routerConfig = new RouterConfig(model, this);
     // Every navigation takes the error banner away.
     _routerConfig->redirect().setBannerPresenter(&_banners);
+    ToastPresenter::attach(&_toasts);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -47,6 +48,8 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
 
 TolvenMarrisca::~TolvenMarrisca() {
     _routerConfig->redirect().setBannerPresenter(nullptr);
+    if (ToastPresenter::attached() == &_toasts)
+        ToastPresenter::attach(nullptr);
 }
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AppBannerPresenter.h"
+#include "controls/AppToastPresenter.h"
 #include "model/ThemeManager.h"
 
 #include <QMainWindow>
@@ -42,6 +43,7 @@ private:
     ThemeManager::Applier _wear;
     RouterConfig *_routerConfig = nullptr;
     AppBannerPresenter _banners;
+    AppToastPresenter _toasts;
     AppModelScope *_scope = nullptr;
     AppLocalizationsScope *_localizations = nullptr;
     QString _wornThemeId;

@@ -6,10 +6,12 @@
 #include "AppModelFixture.h"
 #include "TestSupport.h"
 
+#include "app/ErrorHandler.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppProgressIndicator.h"
+#include "controls/AppToastPresenter.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/AutoLockActivity.h"
 #include "controls/AutoLockMonitor.h"
@@ -479,4 +481,24 @@ void ControlsTest::progressUpdatesAndAGoneIndicator() {
     QTRY_COMPARE(calls.size(), 1);
     delete window;
     QTRY_VERIFY(reported);
+}
+
+void ControlsTest::backgroundFailuresWarnAndToast() {
+    Window w;
+    AppToastPresenter toasts;
+    ToastPresenter::attach(&toasts);
+    int handled = 0;
+    ErrorHandler::instance().setKeeper([&handled](const UncaughtException &) { ++handled; });
+    inBackground(
+        []() -> QCoro::Task<void> {
+            throw CoreLibError("message store is closed");
+            co_return;
+        }(),
+        QStringLiteral("write a message"));
+    QVERIFY(w.messenger().toast());
+    QCOMPARE(w.messenger().toast()->objectName(), QStringLiteral("toast:error"));
+    QCOMPARE(w.shownText(w.messenger().toast()), QStringLiteral("Message store is closed"));
+    QCOMPARE(handled, 0);
+    ErrorHandler::instance().setKeeper({});
+    ToastPresenter::attach(nullptr);
 }

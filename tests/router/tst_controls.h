@@ -35,4 +35,5 @@ private slots:
     void progressRunner_data();
     void progressRunner();
     void progressUpdatesAndAGoneIndicator();
+    void backgroundFailuresWarnAndToast();
 };
