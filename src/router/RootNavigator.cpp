@@ -4,6 +4,7 @@
 #include "router/Router.h"
 #include "router/RouterView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QStackedLayout>
 
@@ -69,6 +70,13 @@ bool RootNavigator::pop(const std::any &result) {
 }
 
 void RootNavigator::dismissAllDialogs() {
+    // Popup menus first: they sit above everything else.
+    for (int left = 16; left > 0; --left) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
     _dialogs->popAll();
     // Modal windows opened inside the window close too, the newest first.
     const QList<QDialog *> windows = window()->findChildren<QDialog *>();

@@ -33,8 +33,8 @@ public:
     bool canPop() const;
     // Closes the top dialog with the result; false when none is open.
     bool pop(const std::any &result = {});
-    // Closes every dialog, the ones drawn in the window and the modal
-    // windows opened inside it; the page stays.
+    // Closes every popup menu and every dialog, the ones drawn in the
+    // window and the modal windows opened inside it; the page stays.
     void dismissAllDialogs();
     void closeDrawer();
 

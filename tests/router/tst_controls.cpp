@@ -342,10 +342,15 @@ void ControlsTest::expiryClosesDialogsAndSignsOutOnce() {
     AutoLockMonitor outer(*w.fixture.model, lock, inner);
     w.navigator->dialogLayer()->push(new QLabel(QStringLiteral("first")));
     w.navigator->dialogLayer()->push(new QLabel(QStringLiteral("second")));
+    QMenu popup;
+    popup.addAction(QStringLiteral("Copy password"));
+    popup.popup(QPoint(5, 5));
+    QVERIFY(popup.isVisible());
     QSignalSpy signedOut(&w.fixture.model->authenticated(), &Notifier::changed);
     lock.start();
     QTRY_VERIFY(!w.fixture.model->isSignedIn());
     QVERIFY(!w.navigator->canPop());
+    QVERIFY(!popup.isVisible());
     QCOMPARE(w.fixture.navigator.visited.count(QStringLiteral("/?signout=1")), 1);
     QCOMPARE(signedOut.size(), 1);
     QVERIFY(!lock.isRunning() && !lock.isExpired());
