@@ -7,6 +7,7 @@
 
 #include "app/AppProvider.h"
 #include "ffi/CoreLib.h"
+#include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
@@ -523,6 +524,14 @@ private slots:
         QCOMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
         QCOMPARE(AppContext::user(), model->user());
         QCOMPARE(&AppContext::model(), model);
+
+        // A copy is confirmed by a toast where it was made.
+        QWidget *page = window.findChild<QWidget *>("AllItemsView");
+        emit AppClipboard::instance().copied(page);
+        QWidget *toast = window.findChild<QWidget *>("toast:success");
+        QVERIFY(toast);
+        QCOMPARE(tvmtest::byKey<QLabel>(toast, "message:text")->text(),
+                 QStringLiteral("Copied to clipboard"));
 
         // Another language builds the content anew on the same location.
         QPointer<QWidget> before = RootNavigator::main();
