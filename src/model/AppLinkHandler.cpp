@@ -5,6 +5,7 @@
 #include "model/AppLinkHost.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
+#include "model/PathSegment.h"
 #include "model/ports/AppNavigator.h"
 #include "model/ports/DialogOpeners.h"
 #include "model/ports/ToastPresenter.h"
@@ -136,13 +137,16 @@ QCoro::Task<void> AppLinkHandler::navigateAppLink(AppLinkRouting routing,
 }
 
 QString AppLinkHandler::loginLocation(const QString &address) {
-    return QStringLiteral("/accounts/") + QString::fromUtf8(QUrl::toPercentEncoding(address));
+    return QStringLiteral("/accounts/") + encodePathSegment(address);
 }
 
 QString AppLinkHandler::appLink(const QString &address, const QString &location) {
-    QString path = location;
-    while (path.startsWith(u'/'))
-        path.remove(0, 1);
-    return QStringLiteral("tvm:///accounts/") +
-           QString::fromUtf8(QUrl::toPercentEncoding(address)) + u'/' + path;
+    QString rest = location;
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    QString link = QStringLiteral("tvm:///accounts/") + encodePathSegment(address);
+    // The root location adds no segment: its link ends with the account.
+    if (!rest.isEmpty() && !rest.startsWith(u'?'))
+        link += u'/';
+    return link + rest;
 }

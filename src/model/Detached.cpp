@@ -1,6 +1,9 @@
 #include "model/Detached.h"
 
 #include "app/ErrorHandler.h"
+#include "app/ExceptionMessage.h"
+#include "model/CoreLog.h"
+#include "model/ports/ToastPresenter.h"
 
 #include <QLoggingCategory>
 
@@ -11,4 +14,10 @@ Q_LOGGING_CATEGORY(lcDetached, "tvm.model.detached")
 void reportDetachedFailure(const QString &what, std::exception_ptr error) {
     qCWarning(lcDetached) << what << "failed";
     ErrorHandler::instance().onError(error, std::nullopt);
+}
+
+void reportBackgroundFailure(const QString &what, std::exception_ptr error) {
+    CoreLog::warn(what + QStringLiteral(" failed"));
+    if (ToastPresenter *toast = ToastPresenter::attached())
+        toast->showErrorMessage(getExceptionMessage(error));
 }

@@ -1,15 +1,18 @@
 #include "root/TolvenMarrisca.h"
 
 #include "app/AppProvider.h"
+#include "controls/Toast.h"
+#include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "router/AppContext.h"
+#include "router/RootNavigator.h"
+#include "router/RouterConfig.h"
 
 namespace {
 const QString signedOutThemeId = QStringLiteral("default");
@@ -20,6 +23,11 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     setObjectName(QStringLiteral("root"));
     setWindowTitle(title);
     AppModel &model = _provider.model();
+    // Before the content: building it builds the main navigator.
+    _routerConfig = new RouterConfig(model, this);
+    // Every navigation takes the error banner away.
+    _routerConfig->redirect().setBannerPresenter(&_banners);
+    ToastPresenter::attach(&_toasts);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -29,13 +37,20 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     _scope->setChild(_localizations);
     setCentralWidget(_scope);
 
+    connect(&AppClipboard::instance(), &AppClipboard::copied, this, [](QWidget *context) {
+        Toast::showSuccessMessage(AppContext::intlOf(context).copiedToClipboard(), context);
+    });
     connect(&model.themeManager(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
     connect(&model.authenticated(), &Notifier::changed, this, &TolvenMarrisca::refreshTheme);
     connect(&language, &Notifier::changed, this, &TolvenMarrisca::refreshLanguage);
     refreshTheme();
 }
 
-TolvenMarrisca::~TolvenMarrisca() = default;
+TolvenMarrisca::~TolvenMarrisca() {
+    _routerConfig->redirect().setBannerPresenter(nullptr);
+    if (ToastPresenter::attached() == &_toasts)
+        ToastPresenter::attach(nullptr);
+}
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {
     AppTheme::apply(themeId, systemPrefersDark);
@@ -61,13 +76,5 @@ void TolvenMarrisca::refreshLanguage() {
 }
 
 QWidget *TolvenMarrisca::buildContent(QWidget *parent) {
-    // Stands where the router's screens go.
-    auto *content = new QWidget(parent);
-    content->setObjectName(QStringLiteral("root:content"));
-    auto *layout = new QVBoxLayout(content);
-    auto *name = new QLabel(title, content);
-    name->setObjectName(QStringLiteral("root:placeholder"));
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
-    return content;
+    return _routerConfig->buildNavigator(parent);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/AppBannerPresenter.h"
+#include "controls/AppToastPresenter.h"
 #include "model/ThemeManager.h"
 
 #include <QMainWindow>
@@ -8,12 +10,13 @@
 class AppLocalizationsScope;
 class AppModelScope;
 class AppProvider;
+class RouterConfig;
 
 // The application's window. It holds the application model's scope and,
 // inside it, the catalogue of the interface language; it wears the theme
 // and speaks the language that the model's notifiers choose. Signed out it
 // always wears the default theme. A change of language builds the content
-// anew. Until the router exists its content is a placeholder screen.
+// anew; the new content shows the router's current location again.
 class TolvenMarrisca : public QMainWindow {
     Q_OBJECT
 public:
@@ -27,6 +30,7 @@ public:
     AppLocalizationsScope &localizationsScope() const { return *_localizations; }
     // The theme id worn now.
     const QString &wornThemeId() const { return _wornThemeId; }
+    RouterConfig &routerConfig() const { return *_routerConfig; }
 
     static void wearTheme(const QString &themeId, bool systemPrefersDark);
 
@@ -37,6 +41,9 @@ private:
 
     AppProvider &_provider;
     ThemeManager::Applier _wear;
+    RouterConfig *_routerConfig = nullptr;
+    AppBannerPresenter _banners;
+    AppToastPresenter _toasts;
     AppModelScope *_scope = nullptr;
     AppLocalizationsScope *_localizations = nullptr;
     QString _wornThemeId;

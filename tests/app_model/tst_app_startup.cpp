@@ -234,9 +234,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->windowTitle(), QStringLiteral("Tolven Marrisca"));
         QCOMPARE(worn, QStringList{"default"});
-        auto *placeholder = tvmtest::byKey<QLabel>(window.get(), "root:placeholder");
-        QVERIFY(placeholder);
-        QCOMPARE(AppModelScope::of(placeholder), model);
+        // No account on this device: the first screen is the launch page.
+        QTRY_VERIFY(window->findChild<QWidget *>("LaunchPage"));
+        QCOMPARE(AppModelScope::of(window->findChild<QWidget *>("LaunchPage")), model);
 
         // The account's theme is worn while it is signed in, and no longer
         // than that.

@@ -4,8 +4,14 @@
 
 #include <QString>
 
+#include <stdexcept>
+
+class QObject;
+
 // The router as the model sees it. The router implements it; model code and
-// tests never depend on the widgets behind it.
+// tests never depend on the widgets behind it. The router attaches its
+// navigator when the window's main navigator is built; the static members
+// forward to that one.
 class AppNavigator {
 public:
     virtual ~AppNavigator() = default;
@@ -30,4 +36,39 @@ public:
 
     // Closes the navigation drawer when it is open.
     virtual void closeDrawer() = 0;
+
+    // Navigates as the drawer does: the signed-in user's open secret leaves
+    // its mode, list selections and the search text are cleared, a folder
+    // route selects its folder; then the drawer closes and the router goes
+    // to the location. Throws RouteParseError for a location that is no route.
+    virtual void navigate(const QString &location) = 0;
+
+    // The navigator the router attached; null before.
+    static AppNavigator *attached() { return _attached; }
+    static void attach(AppNavigator *navigator) { _attached = navigator; }
+
+    // The attached navigator's operations, for code without one at hand.
+    // context is the widget (or object) asking; the one window has one
+    // navigator, so it decides nothing yet. Each throws std::logic_error
+    // before a navigator is attached.
+    static void navigate(const QObject *context, const QString &location) {
+        Q_UNUSED(context)
+        current().navigate(location);
+    }
+    static void closeDrawer(const QObject *context) {
+        Q_UNUSED(context)
+        current().closeDrawer();
+    }
+    static void dismissAllDialogs(const QObject *context) {
+        Q_UNUSED(context)
+        current().dismissAllDialogs();
+    }
+    static AppNavigator &current() {
+        if (!_attached)
+            throw std::logic_error("no navigator is attached yet");
+        return *_attached;
+    }
+
+private:
+    static inline AppNavigator *_attached = nullptr;
 };

@@ -12,4 +12,12 @@ public:
     // context: the widget the toast belongs to, or nullptr for the current page.
     virtual void showSuccessMessage(const QString &message, QWidget *context = nullptr) = 0;
     virtual void showErrorMessage(const QString &message) = 0;
+
+    // The presenter of the window, attached when it is built; null before.
+    // Background work that nobody awaits reports through it.
+    static ToastPresenter *attached() { return _attached; }
+    static void attach(ToastPresenter *presenter) { _attached = presenter; }
+
+private:
+    static inline ToastPresenter *_attached = nullptr;
 };

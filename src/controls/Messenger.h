@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+class OverlayLayer;
+class QWidget;
+
+// Shows the banner at the top of the page area and the floating toast at the
+// bottom, on a layer above the page: one banner and one toast at a time, a
+// new one replacing the old at once. A toast goes after toastTime.
+class Messenger : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds toastTime{4000};
+    static constexpr int bannerHeight = 52;
+
+    explicit Messenger(OverlayLayer *layer);
+
+    // The messenger of the layer, made on first use.
+    static Messenger *forLayer(OverlayLayer *layer);
+    // The nearest messenger above the context, else the main navigator's;
+    // null before the main navigator exists.
+    static Messenger *of(const QWidget *context);
+
+    void showBanner(QWidget *banner);
+    void removeBanner();
+    QWidget *banner() const { return _banner; }
+
+    void showToast(QWidget *toast);
+    void removeToast();
+    QWidget *toast() const { return _toast; }
+
+    // Space at the leading edge that the banner leaves free (a docked drawer).
+    void setLeadingInset(int inset);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+
+    OverlayLayer *_layer;
+    QPointer<QWidget> _banner;
+    QPointer<QWidget> _toast;
+    QTimer _toastTimer;
+    int _leadingInset = 0;
+};

@@ -1,0 +1,5 @@
+#include "controls/SyncRotatingIcon.h"
+
+SyncRotatingIcon::SyncRotatingIcon(QWidget *parent) : RotatingIcon(syncGlyph, speed, parent) {
+    setObjectName(QStringLiteral("sync-icon"));
+}

@@ -1,0 +1,5 @@
+#include "router/AccountsRoute.h"
+
+Location AccountsRoute::uri() const {
+    return Location({QStringLiteral("accounts")});
+}

@@ -1,0 +1,50 @@
+#include "router/ScreenFactories.h"
+
+#include "router/NotFoundPage.h"
+#include "router/PlaceholderScreen.h"
+#include "router/PlaceholderShell.h"
+
+ScreenFactories &ScreenFactories::instance() {
+    static ScreenFactories factories;
+    return factories;
+}
+
+void ScreenFactories::registerScreen(const QString &screen, ScreenFactory factory) {
+    _screens.insert(screen, std::move(factory));
+}
+
+void ScreenFactories::registerShell(const QString &shell, ShellFactory factory) {
+    _shells.insert(shell, std::move(factory));
+}
+
+void ScreenFactories::unregister(const QString &screenOrShell) {
+    _screens.remove(screenOrShell);
+    _shells.remove(screenOrShell);
+}
+
+QWidget *ScreenFactories::buildScreen(const ScreenContext &context, QWidget *parent) const {
+    const QString &screen = context.node().screen;
+    if (screen.isEmpty()) {
+        auto *empty = new QWidget(parent);
+        empty->setObjectName(QStringLiteral("router:empty"));
+        return empty;
+    }
+    if (const auto it = _screens.constFind(screen); it != _screens.constEnd())
+        return (*it)(context, parent);
+    return new PlaceholderScreen(screen, parent);
+}
+
+ShellView *ScreenFactories::buildShell(const ScreenContext &context, QWidget *parent) const {
+    const QString &name = context.node().name;
+    ShellView *shell = nullptr;
+    if (const auto it = _shells.constFind(name); it != _shells.constEnd())
+        shell = (*it)(context, parent);
+    else
+        shell = new PlaceholderShell(context.node().screen, parent);
+    shell->setObjectName(QStringLiteral("shell:") + name);
+    return shell;
+}
+
+QWidget *ScreenFactories::buildNotFound(const RouterState &state, QWidget *parent) const {
+    return new NotFoundPage(state.requested, parent);
+}

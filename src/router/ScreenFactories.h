@@ -1,0 +1,39 @@
+#pragma once
+
+#include "router/ScreenContext.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class ShellView;
+
+// Where the router finds what to build for each entry of the route tree:
+// screens by their class name ("LaunchPage", "AllItemsView"), shells by
+// their name in the tree ("home", "account", "folders-list"). A screen that
+// nobody has registered is a placeholder carrying its class name as its
+// control key.
+class ScreenFactories {
+public:
+    using ScreenFactory = std::function<QWidget *(const ScreenContext &, QWidget *parent)>;
+    using ShellFactory = std::function<ShellView *(const ScreenContext &, QWidget *parent)>;
+
+    static ScreenFactories &instance();
+
+    void registerScreen(const QString &screen, ScreenFactory factory);
+    void registerShell(const QString &shell, ShellFactory factory);
+    // Back to the placeholder.
+    void unregister(const QString &screenOrShell);
+
+    // The route's screen; an empty box for a route that names none.
+    QWidget *buildScreen(const ScreenContext &context, QWidget *parent) const;
+    ShellView *buildShell(const ScreenContext &context, QWidget *parent) const;
+    // The page of a location that no route matches.
+    QWidget *buildNotFound(const RouterState &state, QWidget *parent) const;
+
+private:
+    QHash<QString, ScreenFactory> _screens;
+    QHash<QString, ShellFactory> _shells;
+};

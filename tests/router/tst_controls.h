@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AppLocalizationsScope;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+public:
+    ControlsTest();
+    ~ControlsTest() override;
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+private slots:
+    void initTestCase();
+    void aNewBannerReplacesTheShownOne();
+    void dismissHidesOnlyItsMessengersBanner();
+    void navigationTakesTheBannerAway();
+    void toastsReplaceEachOther();
+    void sentenceCase_data();
+    void sentenceCase();
+    void upperCaseLabels_data();
+    void upperCaseLabels();
+    void errorViews();
+    void guardShowsItsChildOnlyWhileSignedIn();
+    void barrierClosesTheContextMenu();
+    void activityRestartsTheLock_data();
+    void activityRestartsTheLock();
+    void expiryClosesDialogsAndSignsOutOnce();
+    void slideRevealTurnsBackWhereItStands();
+    void progressRunner_data();
+    void progressRunner();
+    void progressUpdatesAndAGoneIndicator();
+    void backgroundFailuresWarnAndToast();
+};
