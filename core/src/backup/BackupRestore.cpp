@@ -19,6 +19,8 @@
 #include "secrets/SecretStore.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
 #include <QUuid>
 
 namespace tvmcore {
@@ -51,22 +53,37 @@ private:
     QString _path;
 };
 
-// Copies every row of `table` for one folder from the archive's database,
-// column by column, unchanged.
-void copyRows(sqlite3 *from, sqlite3 *to, const char *select, const char *insert, int columns,
+// Copies every row of one folder from the archive's database unchanged,
+// each value with its own type.
+void copyRows(sqlite3 *from, sqlite3 *to, const char *select, const char *insert,
               const QString &folderId) {
-    SqlStatement rows(from, select);
-    rows.bind(1, folderId);
-    while (rows.step()) {
-        SqlStatement out(to, insert);
-        for (int c = 0; c < columns; ++c) {
-            if (rows.isNull(c))
-                out.bindNull(c + 1);
-            else
-                out.bind(c + 1, rows.blob(c));
+    sqlite3_stmt *rows = nullptr;
+    sqlite3_stmt *out = nullptr;
+    struct Finalizer {
+        sqlite3_stmt *&a;
+        sqlite3_stmt *&b;
+        ~Finalizer() {
+            sqlite3_finalize(a);
+            sqlite3_finalize(b);
         }
-        out.run();
+    } finalizer{rows, out};
+    if (sqlite3_prepare_v2(from, select, -1, &rows, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(to, insert, -1, &out, nullptr) != SQLITE_OK)
+        AccountDatabase::fail(sqlite3_errcode(to));
+    const QByteArray id = folderId.toUtf8();
+    sqlite3_bind_text(rows, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(rows); ++c)
+            sqlite3_bind_value(out, c + 1, sqlite3_column_value(rows, c));
+        const int written = sqlite3_step(out);
+        if (written != SQLITE_DONE)
+            AccountDatabase::fail(written);
+        sqlite3_reset(out);
+        sqlite3_clear_bindings(out);
     }
+    if (rc != SQLITE_DONE)
+        AccountDatabase::fail(rc);
 }
 
 } // namespace
@@ -177,17 +194,16 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
                 .run();
             copyRows(source->handle(), db->handle(),
                      "SELECT folder_id, id, meta, body FROM secrets WHERE folder_id = ?1",
-                     "INSERT INTO secrets (folder_id, id, meta, body) VALUES (?1, ?2, ?3, ?4)", 4,
-                     id);
+                     "INSERT INTO secrets (folder_id, id, meta, body) VALUES (?1, ?2, ?3, ?4)", id);
             copyRows(source->handle(), db->handle(),
                      "SELECT folder_id, position, time, kind, secret_id, commit_hash, snapshot "
                      "FROM event_log WHERE folder_id = ?1",
                      "INSERT INTO event_log (folder_id, position, time, kind, secret_id, "
                      "commit_hash, snapshot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                     7, id);
+                     id);
             copyRows(source->handle(), db->handle(),
                      "SELECT folder_id, head FROM event_heads WHERE folder_id = ?1",
-                     "INSERT INTO event_heads (folder_id, head) VALUES (?1, ?2)", 2, id);
+                     "INSERT INTO event_heads (folder_id, head) VALUES (?1, ?2)", id);
             newKeys.emplace_back(folderId, wrapped);
             ciphers.emplace_back(folderId, Cipher(folder.integer(2)));
             AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::RestoreFolder, folderId));
