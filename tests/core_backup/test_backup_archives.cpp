@@ -14,8 +14,10 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "backup/BackupImport.h"
+#include "backup/BackupManifest.h"
 #include "backup/BackupRestore.h"
 #include "corelib_abi.h"
+#include "exchange/ExchangeError.h"
 #include "exchange/ZipReader.h"
 #include "exchange/ZipWriter.h"
 #include "ffi/api/types/Document.h"
@@ -571,6 +573,85 @@ TEST_F(BackupTest, ARestoreCutShortAfterItsCommitIsFinishedAtTheNextSignIn) {
     EXPECT_EQ(stored(home, login).meta.label, QStringLiteral("Harbour login"));
     EXPECT_EQ(downloaded(home, file), bytes);
 }
+
+// The manifest reader alone, on the fuzzer's seed and edits of it.
+struct ManifestCase {
+    const char *name;
+    std::function<void(QJsonObject &)> change;
+    const char *message; // empty: it reads
+};
+
+class ManifestTest : public ::testing::TestWithParam<ManifestCase> {};
+
+QJsonObject seedManifest() {
+    QFile seed(QStringLiteral(TVM_SOURCE_DIR "/fuzz/backup-manifest-seeds/manifest.json"));
+    EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(seed.readAll()).object();
+}
+
+TEST_P(ManifestTest, ReadsOrRefusesWithASentence) {
+    QJsonObject json = seedManifest();
+    ASSERT_FALSE(json.isEmpty());
+    if (GetParam().change)
+        GetParam().change(json);
+    const QByteArray bytes = QJsonDocument(json).toJson();
+    const QString expected = QString::fromLatin1(GetParam().message);
+    try {
+        const tvmcore::BackupManifest manifest = tvmcore::BackupManifest::read(bytes);
+        EXPECT_TRUE(expected.isEmpty());
+        EXPECT_EQ(tvmcore::BackupManifest::read(manifest.write()).entries.size(),
+                  manifest.entries.size());
+    } catch (const tvmcore::ExchangeError &e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+}
+
+void setEntryName(QJsonObject &json, int index, const QString &name) {
+    QJsonArray list = json.value("entries").toArray();
+    QJsonObject item = list[index].toObject();
+    item["name"] = name;
+    list[index] = item;
+    json["entries"] = list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManifestTest,
+    ::testing::Values(
+        ManifestCase{"seed", nullptr, ""},
+        ManifestCase{"otherFormat", [](QJsonObject &j) { j["format"] = "tolven-marrisca-folder"; },
+                     "This file is not an account archive."},
+        ManifestCase{"newer", [](QJsonObject &j) { j["version"] = 2; },
+                     "This archive was made by a newer version."},
+        ManifestCase{"badAddress", [](QJsonObject &j) { j["address"] = "0x../../etc"; },
+                     "The account archive is damaged."},
+        ManifestCase{"parentPart",
+                     [](QJsonObject &j) { setEntryName(j, 2, "files/../../header.json"); },
+                     "The account archive is damaged."},
+        ManifestCase{"unknownEntry", [](QJsonObject &j) { setEntryName(j, 1, "account/x.db"); },
+                     "The account archive is damaged."},
+        ManifestCase{"duplicateEntry",
+                     [](QJsonObject &j) { setEntryName(j, 1, "account/header.json"); },
+                     "The account archive is damaged."},
+        ManifestCase{"fileOfUnknownFolder",
+                     [](QJsonObject &j) {
+                         QJsonArray folders = j.value("folders").toArray();
+                         folders.removeAt(0);
+                         j["folders"] = folders;
+                     },
+                     "The account archive is damaged."},
+        ManifestCase{"negativeSize",
+                     [](QJsonObject &j) {
+                         QJsonArray list = j.value("entries").toArray();
+                         QJsonObject item = list[0].toObject();
+                         item["size"] = -1;
+                         list[0] = item;
+                         j["entries"] = list;
+                     },
+                     "The account archive is damaged."},
+        ManifestCase{"tooLarge",
+                     [](QJsonObject &j) { j["padding"] = QString(4 << 20, QLatin1Char('x')); },
+                     "The account archive's manifest is too large."}),
+    [](const ::testing::TestParamInfo<ManifestCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace secrettest
