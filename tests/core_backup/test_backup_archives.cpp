@@ -9,10 +9,10 @@
 #include "account/AccountDatabase.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
-#include "app/CoreApplication.h"
 #include "account/CoreAccount.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "app/CoreApplication.h"
 #include "backup/BackupImport.h"
 #include "backup/BackupManifest.h"
 #include "backup/BackupRestore.h"
@@ -55,12 +55,13 @@ protected:
     void SetUp() override {
         SecretCallsTest::SetUp();
         home = folderFlagged(tvmcore::FolderTable::kDefault);
-        travel = result<std::pair<Summary, SyncResult>>(
-                     call(56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); }))
-                     .first;
+        travel = result<std::pair<Summary, SyncResult>>(call(56, [](WireWriter &w) {
+                     w.writeText(QStringLiteral("Travel"));
+                 })).first;
         contacts = folderFlagged(tvmcore::FolderTable::kContacts);
-        login = created(home, metaFor(SecretType::account, "Harbour login"),
-                        Secret_Account{.account = "ada", .password = "pw", .url = "https://h.example"});
+        login =
+            created(home, metaFor(SecretType::account, "Harbour login"),
+                    Secret_Account{.account = "ada", .password = "pw", .url = "https://h.example"});
         bytes = QByteArray("lighthouse ").repeated(12000);
         file = created(home, metaFor(SecretType::file, "Lighthouse scan"),
                        newFile(sourceFile(bytes, "scan.png"), "scan.png"));
@@ -158,9 +159,8 @@ protected:
         return found;
     }
     Entries entriesOf(const QString &path) {
-        tvmcore::ZipReader zip = tvmcore::ZipReader::open(path, {.maxEntries = 100000,
-                                                                 .maxEntryBytes = INT64_MAX,
-                                                                 .maxTotalBytes = INT64_MAX});
+        tvmcore::ZipReader zip = tvmcore::ZipReader::open(
+            path, {.maxEntries = 100000, .maxEntryBytes = INT64_MAX, .maxTotalBytes = INT64_MAX});
         Entries entries;
         for (int64_t i = 0; i < zip.names().size(); ++i)
             entries.emplace_back(zip.names()[i], zip.read(i, INT64_MAX));
@@ -289,8 +289,8 @@ TEST_F(BackupTest, ImportIntoAnotherDocumentsFolderLeavesOutFoldersNotChosen) {
     ASSERT_TRUE(other.isValid());
     const auto second = tvmcore::CoreApplication::open(other.path());
     // Only the travel folder is chosen: default and archive come anyway.
-    const AccountInfo info = tvmcore::BackupImport(second->root()).run(
-        archive, RestoreOptions{.selectedFolders = {travel}});
+    const AccountInfo info = tvmcore::BackupImport(second->root())
+                                 .run(archive, RestoreOptions{.selectedFolders = {travel}});
     EXPECT_EQ(info, signedIn.account);
 
     const tvmcore::AccountStore store(second->root());
@@ -303,8 +303,7 @@ TEST_F(BackupTest, ImportIntoAnotherDocumentsFolderLeavesOutFoldersNotChosen) {
     const QUuid archiveFolder = folderFlagged(tvmcore::FolderTable::kArchive).id;
     EXPECT_EQ(ids, (std::vector<QUuid>{home.id, archiveFolder, travel.id}));
     // The files of the default folder came along; none of a folder left out.
-    EXPECT_TRUE(QFileInfo(session->directory() + "/files/" +
-                          home.id.toString(QUuid::WithoutBraces))
+    EXPECT_TRUE(QFileInfo(session->directory() + "/files/" + home.id.toString(QUuid::WithoutBraces))
                     .isDir());
     EXPECT_FALSE(QFileInfo::exists(session->directory() + "/files/" +
                                    contacts.id.toString(QUuid::WithoutBraces)));
@@ -333,7 +332,8 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
                         Secret_Account{.account = "x", .password = "y", .url = "https://x.example"})
                      .failed());
     ASSERT_FALSE(remove(home, file).failed());
-    const QUuid later = created(travel, metaFor(SecretType::note, "Visa"), Secret_Note{.text = "v"});
+    const QUuid later =
+        created(travel, metaFor(SecretType::note, "Visa"), Secret_Note{.text = "v"});
 
     // Refusals first: a wrong password, nothing chosen.
     const Message wrong = restore(archive, {home}, QStringLiteral("not it"));
@@ -356,9 +356,11 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
     EXPECT_EQ(search("renamed").size(), 0u);
     EXPECT_EQ(search("lighthouse").size(), 1u);
     const std::vector<Summary> after = folders();
-    EXPECT_EQ(std::count_if(after.begin(), after.end(),
-                            [](const Summary &f) { return f.flags & tvmcore::FolderTable::kDefault; }),
-              1);
+    EXPECT_EQ(after.front().id, home.id) << "a restored folder keeps its place";
+    EXPECT_EQ(
+        std::count_if(after.begin(), after.end(),
+                      [](const Summary &f) { return f.flags & tvmcore::FolderTable::kDefault; }),
+        1);
 
     // Everything holds after signing in again.
     signOut();
@@ -448,10 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DamagedArchiveTest,
     ::testing::Values(
         Damage{"truncated", nullptr, kNotArchive, true},
-        Damage{"databaseByte", [](Entries &e) { entry(e, kDatabase)[5000] ^= 1; }, kDamaged,
-               false},
-        Damage{"storedFileByte",
-               [](Entries &e) { entry(e, storedFileEntry(e))[100] ^= 1; }, kDamaged, false},
+        Damage{"databaseByte", [](Entries &e) { entry(e, kDatabase)[5000] ^= 1; }, kDamaged, false},
+        Damage{"storedFileByte", [](Entries &e) { entry(e, storedFileEntry(e))[100] ^= 1; },
+               kDamaged, false},
         Damage{"headerByte",
                [](Entries &e) {
                    QByteArray &h = entry(e, kHeader);
@@ -475,8 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                    });
                },
                kDamaged, false},
-        Damage{"escapingName", [](Entries &e) { e.emplace_back("../x", "x"); }, kNotArchive,
-               true},
+        Damage{"escapingName", [](Entries &e) { e.emplace_back("../x", "x"); }, kNotArchive, true},
         Damage{"unlistedEntry", [](Entries &e) { e.emplace_back("notes.txt", "x"); }, kDamaged,
                false},
         Damage{"lyingSize",
@@ -529,8 +529,8 @@ class ImportCrashTest : public BackupTest,
 
 TEST_P(ImportCrashTest, LeavesTheOldOrTheNewAccountWhole) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
-    const QUuid after = created(home, metaFor(SecretType::note, "After export"),
-                                Secret_Note{.text = "later"});
+    const QUuid after =
+        created(home, metaFor(SecretType::note, "After export"), Secret_Note{.text = "later"});
     const std::vector<Summary> chosen = folders();
     signOut();
 
@@ -539,8 +539,8 @@ TEST_P(ImportCrashTest, LeavesTheOldOrTheNewAccountWhole) {
         if (reached == step)
             throw SimulatedCrash();
     });
-    EXPECT_THROW(tvmcore::BackupImport(application->root()).run(
-                     archive, RestoreOptions{.selectedFolders = chosen}),
+    EXPECT_THROW(tvmcore::BackupImport(application->root())
+                     .run(archive, RestoreOptions{.selectedFolders = chosen}),
                  SimulatedCrash);
     tvmcore::BackupImport::setCheckpointForTesting({});
 
@@ -651,7 +651,9 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"tooLarge",
                      [](QJsonObject &j) { j["padding"] = QString(4 << 20, QLatin1Char('x')); },
                      "The account archive's manifest is too large."}),
-    [](const ::testing::TestParamInfo<ManifestCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ManifestCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace secrettest

@@ -190,14 +190,14 @@ void BackupArchive::exportTo(AccountSession &session, const QString &path,
         SqlStatement vacuum(db->handle(), "VACUUM INTO ?1");
         vacuum.bind(1, snapshot.path()).run();
     }
-    manifest.entries.push_back(BackupManifest::Entry{
-        .name = QLatin1String(BackupManifest::kHeaderEntry),
-        .size = uint64_t(headerBytes.size()),
-        .sha256 = [&] {
-            Sha256 hash;
-            hash.add(headerBytes);
-            return hash.finish();
-        }()});
+    manifest.entries.push_back(
+        BackupManifest::Entry{.name = QLatin1String(BackupManifest::kHeaderEntry),
+                              .size = uint64_t(headerBytes.size()),
+                              .sha256 = [&] {
+                                  Sha256 hash;
+                                  hash.add(headerBytes);
+                                  return hash.finish();
+                              }()});
     manifest.entries.push_back(
         describeFile(QLatin1String(BackupManifest::kDatabaseEntry), snapshot.path()));
 
@@ -302,8 +302,9 @@ BackupArchive::Checked BackupArchive::open(const QString &path, const QString &d
         if (isHeader && entry.size > uint64_t(kMaxHeaderBytes))
             damaged();
         QFile out(databasePath);
-        if (isDatabase && (QFileInfo::exists(databasePath) || !PrivateFiles::ensureFile(databasePath) ||
-                           !PrivateFiles::open(out, QIODevice::WriteOnly | QIODevice::Truncate)))
+        if (isDatabase &&
+            (QFileInfo::exists(databasePath) || !PrivateFiles::ensureFile(databasePath) ||
+             !PrivateFiles::open(out, QIODevice::WriteOnly | QIODevice::Truncate)))
             throw ExchangeError(QStringLiteral("The archive could not be unpacked."));
         Sha256 hash;
         zip.read(index, int64_t(std::min<uint64_t>(entry.size, INT64_MAX - 1)) + 1,
@@ -354,9 +355,8 @@ void BackupArchive::forEachFile(
         if (!archive.selected.contains(folderId))
             continue;
         const int64_t index = archive.zip.indexOf(entry.name);
-        visit(folderId, QUuid(parts[2]), entry, [&](const auto &piece) {
-            archive.zip.read(index, int64_t(entry.size) + 1, piece);
-        });
+        visit(folderId, QUuid(parts[2]), entry,
+              [&](const auto &piece) { archive.zip.read(index, int64_t(entry.size) + 1, piece); });
     }
 }
 

@@ -51,10 +51,10 @@ public:
     // The stored files of the selected folders, in manifest order; `feed`
     // hands an entry's bytes over piece by piece.
     using Feed = std::function<void(const std::function<void(QByteArrayView)> &piece)>;
-    static void forEachFile(Checked &archive,
-                            const std::function<void(const QUuid &folderId, const QUuid &secretId,
-                                                     const BackupManifest::Entry &entry,
-                                                     const Feed &feed)> &visit);
+    static void forEachFile(
+        Checked &archive,
+        const std::function<void(const QUuid &folderId, const QUuid &secretId,
+                                 const BackupManifest::Entry &entry, const Feed &feed)> &visit);
 };
 
 } // namespace tvmcore

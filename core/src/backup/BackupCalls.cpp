@@ -48,16 +48,17 @@ std::shared_ptr<CoreApplication> applicationOf(CallContext &ctx) {
 
 void registerBackupCalls(CallRegistry &calls) {
     // exportArchiveFile
-    calls.add(67, backupCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, filePath] = decodeCallArgs<Call<67>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  BackupArchive::exportTo(*session, filePath, applicationOf(ctx)->scratchDirectory());
-                  if (!AuditLog::note(*session, AuditEvent::account(AuditType::ExportBackupArchive)))
-                      ctx.runtime().log().write(LogLevel::Warn, kTarget,
-                                                QStringLiteral("audit record not written"));
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("account archive exported"));
-              }));
+    calls.add(
+        67, backupCall([](CallContext &ctx, WireWriter &) {
+            const auto [account, filePath] = decodeCallArgs<Call<67>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
+            BackupArchive::exportTo(*session, filePath, applicationOf(ctx)->scratchDirectory());
+            if (!AuditLog::note(*session, AuditEvent::account(AuditType::ExportBackupArchive)))
+                ctx.runtime().log().write(LogLevel::Warn, kTarget,
+                                          QStringLiteral("audit record not written"));
+            ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                      QStringLiteral("account archive exported"));
+        }));
 
     // restoreArchiveInventory, static: only the manifest and the header.
     calls.add(110, backupCall([](CallContext &ctx, WireWriter &out) {

@@ -2,16 +2,16 @@
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
-#include "account/AccountKeyring.h"
-#include "account/DeviceRecords.h"
-#include "account/IdentityKeys.h"
-#include "crypto/SigningKey.h"
 #include "account/AccountHeader.h"
+#include "account/AccountKeyring.h"
 #include "account/AccountLock.h"
 #include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
 #include "account/SqlStatement.h"
 #include "backup/BackupArchive.h"
+#include "crypto/SigningKey.h"
 #include "exchange/ExchangeError.h"
 #include "files/FileError.h"
 #include "runtime/PrivateFiles.h"
@@ -170,7 +170,8 @@ void BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
 void BackupImport::recover() const {
     const AccountStore store(_root);
     const QDir staging(_root + QLatin1Char('/') + QLatin1String(kStagingFolder));
-    for (const QString &entry : staging.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString &entry :
+         staging.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString work = staging.filePath(entry);
         const QString old = work + QLatin1Char('/') + QLatin1String(kOldFolder);
         if (QFileInfo(old).isDir()) {

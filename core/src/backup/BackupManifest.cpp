@@ -65,7 +65,6 @@ Summary summaryOf(const QJsonValue &value) {
                    .flags = unsignedOf(json.value(QStringLiteral("flags")))};
 }
 
-
 } // namespace
 
 bool BackupManifest::isEntryName(const QString &name) {

@@ -20,8 +20,8 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
 #include <QUuid>
+#include <sqlite3.h>
 
 namespace tvmcore {
 namespace {
@@ -153,9 +153,9 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     BackupArchive::forEachFile(archive, [&](const QUuid &folderId, const QUuid &secretId,
                                             const BackupManifest::Entry &entry,
                                             const BackupArchive::Feed &feed) {
-        arriving.push_back(Arriving{folderId, secretId,
-                                    store.receive(entry.name.section(QLatin1Char('/'), 3),
-                                                  entry.size, feed)});
+        arriving.push_back(
+            Arriving{folderId, secretId,
+                     store.receive(entry.name.section(QLatin1Char('/'), 3), entry.size, feed)});
     });
 
     {
@@ -176,15 +176,25 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
                 archiveKeys.open(SealedFields::kFolderName, id, {}, folder.blob(1));
             const QByteArray wrapped = archiveKeys.wrapFolderKeyFor(*keys, folderId);
 
+            // A replaced folder keeps its place among the others.
+            int64_t position = 0;
+            {
+                SqlStatement place(db->handle(),
+                                   "SELECT COALESCE((SELECT position FROM folders WHERE id = ?1), "
+                                   "(SELECT COALESCE(MAX(position), 0) + 1 FROM folders))");
+                place.bind(1, id);
+                place.step();
+                position = place.integer(0);
+            }
             SqlStatement(db->handle(), "DELETE FROM saved_folder_passwords WHERE folder_id = ?1")
                 .bind(1, id)
                 .run();
             SqlStatement(db->handle(), "DELETE FROM folders WHERE id = ?1").bind(1, id).run();
             SqlStatement(db->handle(),
                          "INSERT INTO folders (id, position, role, header, name, cipher, kdf, "
-                         "flags, wrapped_key) VALUES (?1, (SELECT COALESCE(MAX(position), 0) + 1 "
-                         "FROM folders), 'user', ?2, ?3, ?4, ?5, ?6, ?7)")
+                         "flags, wrapped_key) VALUES (?1, ?8, 'user', ?2, ?3, ?4, ?5, ?6, ?7)")
                 .bind(1, id)
+                .bind(8, position)
                 .bind(2, folder.integer(0))
                 .bind(3, keys->seal(SealedFields::kFolderName, id, {}, name.view()))
                 .bind(4, folder.integer(2))
@@ -238,12 +248,12 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
             const std::optional<SecretStore::Entry> entry = secrets.load(folderId, secretId);
             if (!entry)
                 continue;
-            SecretChangeHooks::notify(
-                _session, SecretChange{.secretId = secretId,
-                                       .before = std::nullopt,
-                                       .after = SecretChange::Place{.folderId = folderId,
-                                                                    .meta = entry->meta,
-                                                                    .secret = entry->record.secret}});
+            SecretChangeHooks::notify(_session, SecretChange{.secretId = secretId,
+                                                             .before = std::nullopt,
+                                                             .after = SecretChange::Place{
+                                                                 .folderId = folderId,
+                                                                 .meta = entry->meta,
+                                                                 .secret = entry->record.secret}});
         }
     return account;
 }
