@@ -44,9 +44,10 @@ AccountSession::~AccountSession() {
     signOut();
 }
 
-std::unique_ptr<AccountSession>
-AccountSession::signIn(const AccountStore &store, const QString &address, const QString &password,
-                       const QString &deviceInfo) {
+std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store,
+                                                       const QString &address,
+                                                       const QString &password,
+                                                       const QString &deviceInfo) {
     const QString directory = store.directoryOf(address);
     if (directory.isEmpty() || !QFileInfo::exists(AccountStore::headerPath(directory)))
         throw noSuchAccount();

@@ -299,7 +299,10 @@ BackupArchive::Checked BackupArchive::open(const QString &path, const QString &d
         const int64_t index = zip.indexOf(entry.name);
         const bool isHeader = entry.name == QLatin1String(BackupManifest::kHeaderEntry);
         const bool isDatabase = entry.name == QLatin1String(BackupManifest::kDatabaseEntry);
-        if (isHeader && entry.size > uint64_t(kMaxHeaderBytes))
+        const int64_t limit = isHeader     ? kMaxHeaderBytes
+                              : isDatabase ? kMaxDatabaseBytes
+                                           : kMaxStoredFileBytes;
+        if (entry.size > uint64_t(limit))
             damaged();
         QFile out(databasePath);
         if (isDatabase &&

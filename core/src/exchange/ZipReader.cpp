@@ -57,8 +57,7 @@ ZipReader::ZipReader(zip *archive, const Limits &limits, const QByteArray *bytes
 ZipReader::ZipReader(ZipReader &&other) noexcept
     : _archive(std::exchange(other._archive, nullptr)), _limits(other._limits),
       _bytes(std::move(other._bytes)), _names(std::move(other._names)),
-      _index(std::move(other._index)), _inflated(other._inflated) {
-}
+      _index(std::move(other._index)), _inflated(other._inflated) {}
 
 ZipReader::~ZipReader() {
     if (_archive)
