@@ -225,6 +225,10 @@ void refit(Entries &entries, const QString &name) {
 TEST_F(BackupTest, ExportDeleteImportAndSignInAgainKeepsEverything) {
     const Message exported = exportArchive(archive);
     ASSERT_EQ(exported.action, CORELIB_ACTION_SUCCESS) << exported.text().toStdString();
+    EXPECT_TRUE(QDir(application->scratchDirectory()).isEmpty());
+    const Message nowhere = exportArchive(scratchPath("missing/folder/a.tvmbackup"));
+    EXPECT_EQ(nowhere.action, CORELIB_ACTION_ERROR);
+    EXPECT_TRUE(QDir(application->scratchDirectory()).isEmpty()) << "nothing left on failure";
     const std::vector<Summary> before = folders();
     const SecretData loginBefore = stored(home, login);
     const SecretData passportBefore = stored(travel, passport);
@@ -347,6 +351,7 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
     const Message restored = restore(archive, {home}, QStringLiteral("a new password"));
     ASSERT_EQ(restored.action, CORELIB_ACTION_SUCCESS) << restored.text().toStdString();
     EXPECT_EQ(result<AccountInfo>(restored), signedIn.account);
+    EXPECT_TRUE(QDir(application->scratchDirectory()).isEmpty());
 
     EXPECT_EQ(stored(home, login), loginBefore);
     EXPECT_EQ(downloaded(home, file), bytes);

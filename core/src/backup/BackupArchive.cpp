@@ -142,7 +142,8 @@ QByteArray checkSnapshot(const QString &path, const BackupManifest &manifest,
                     users.insert(query.text(0));
             }
         }
-        if (identity != idText(manifest.identity.id))
+        if (identity != idText(manifest.identity.id) ||
+            users.size() != qsizetype(manifest.folders.size()))
             damaged();
         for (const Summary &folder : manifest.folders)
             if (!users.contains(idText(folder.id)))
