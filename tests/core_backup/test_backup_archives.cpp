@@ -481,6 +481,15 @@ INSTANTIATE_TEST_SUITE_P(
                    });
                },
                kDamaged, false},
+        Damage{"folderLeftOutOfManifest",
+               [](Entries &e) {
+                   editManifest(e, [](QJsonObject &json) {
+                       QJsonArray folders = json.value("folders").toArray();
+                       folders.removeLast();
+                       json["folders"] = folders;
+                   });
+               },
+               kDamaged, false},
         Damage{"escapingName", [](Entries &e) { e.emplace_back("../x", "x"); }, kNotArchive, true},
         Damage{"unlistedEntry", [](Entries &e) { e.emplace_back("notes.txt", "x"); }, kDamaged,
                false},
