@@ -374,6 +374,22 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
     EXPECT_EQ(downloaded(home, file), bytes);
 }
 
+TEST_F(BackupTest, ADeletedFolderComesBackWithItsSecretsAndHistory) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    const EventLogs history = historyOf(travel);
+    ASSERT_EQ(call(59, [&](WireWriter &w) { tvm::wire::write(w, travel); }).action,
+              CORELIB_ACTION_SUCCESS);
+    ASSERT_EQ(search("passport").size(), 0u);
+
+    const Message restored = restore(archive, {travel});
+    ASSERT_EQ(restored.action, CORELIB_ACTION_SUCCESS) << restored.text().toStdString();
+    EXPECT_EQ(folders().back(), travel);
+    EXPECT_EQ(stored(travel, passport).meta.label, QStringLiteral("Passport number"));
+    EXPECT_EQ(historyOf(travel), history);
+    EXPECT_EQ(search("passport").size(), 1u);
+    EXPECT_EQ(stored(home, login).meta.label, QStringLiteral("Harbour login"));
+}
+
 TEST_F(BackupTest, AnotherAccountsArchiveIsRefused) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
     // A second account of this device.
