@@ -12,6 +12,7 @@
 #include "account/CoreAccount.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "account/SqlStatement.h"
 #include "app/CoreApplication.h"
 #include "backup/BackupImport.h"
 #include "backup/BackupManifest.h"
@@ -388,6 +389,48 @@ TEST_F(BackupTest, ADeletedFolderComesBackWithItsSecretsAndHistory) {
     EXPECT_EQ(historyOf(travel), history);
     EXPECT_EQ(search("passport").size(), 1u);
     EXPECT_EQ(stored(home, login).meta.label, QStringLiteral("Harbour login"));
+}
+
+// The snapshot rewritten by `sql`, with the manifest made to fit it.
+void editSnapshot(Entries &entries, const char *sql) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.db");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(entry(entries, QStringLiteral("account/account.db")));
+    out.close();
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    entry(entries, QStringLiteral("account/account.db")) = in.readAll();
+    refit(entries, QStringLiteral("account/account.db"));
+}
+
+TEST_F(BackupTest, AnArchiveOfAnOlderSchemaImportsAndRestores) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    Entries entries = entriesOf(archive);
+    // As a version without kept folder-file passwords made it.
+    editSnapshot(entries, "PRAGMA journal_mode=DELETE; DROP TABLE saved_folder_passwords; "
+                          "PRAGMA user_version=2;");
+    const QString older = written(entries);
+
+    ASSERT_FALSE(remove(travel, passport).failed());
+    const Message restored = restore(older, {travel});
+    ASSERT_EQ(restored.action, CORELIB_ACTION_SUCCESS) << restored.text().toStdString();
+    EXPECT_EQ(stored(travel, passport).meta.label, QStringLiteral("Passport number"));
+
+    signOut();
+    const Message imported = importArchive(older, {home});
+    ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
+    ASSERT_TRUE(signInFresh());
+    EXPECT_EQ(downloaded(home, file), bytes);
+    const auto db = session()->database();
+    tvmcore::SqlStatement version(db->handle(), "PRAGMA user_version");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.integer(0), tvmcore::AccountDatabase::kSchemaVersion);
 }
 
 TEST_F(BackupTest, AnotherAccountsArchiveIsRefused) {

@@ -99,6 +99,13 @@ void prepareDatabase(const QString &path, const BackupArchive::Checked &archive)
     exec("PRAGMA journal_mode=DELETE");
     exec("PRAGMA foreign_keys=ON");
     exec("BEGIN IMMEDIATE");
+    // Snapshots made before folder-file passwords were kept have no such table.
+    bool savedPasswords = false;
+    {
+        SqlStatement table(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = 'saved_folder_passwords'");
+        savedPasswords = table.step();
+    }
     for (const Summary &folder : archive.manifest.folders) {
         if (archive.selected.contains(folder.id))
             continue;
@@ -108,9 +115,10 @@ void prepareDatabase(const QString &path, const BackupArchive::Checked &archive)
         if (!flags.step() ||
             (flags.integer(0) & int64_t(FolderTable::kDefault | FolderTable::kArchive)) != 0)
             continue;
-        SqlStatement(handle, "DELETE FROM saved_folder_passwords WHERE folder_id = ?1")
-            .bind(1, id)
-            .run();
+        if (savedPasswords)
+            SqlStatement(handle, "DELETE FROM saved_folder_passwords WHERE folder_id = ?1")
+                .bind(1, id)
+                .run();
         SqlStatement(handle, "DELETE FROM folders WHERE id = ?1").bind(1, id).run();
     }
     SqlStatement(handle, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
