@@ -17,10 +17,12 @@
 #include "secrets/SecretChangeHooks.h"
 #include "secrets/SecretFiles.h"
 #include "secrets/SecretStore.h"
+#include "sync/SyncJournal.h"
 
 #include <QFile>
 
 #include <QUuid>
+#include <map>
 #include <sqlite3.h>
 
 namespace tvmcore {
@@ -135,9 +137,15 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     std::vector<QUuid> replaced;
     std::vector<std::pair<QUuid, QByteArray>> newKeys;
     std::vector<std::pair<QUuid, Cipher>> ciphers;
+    // The secrets each replaced folder holds now, so that other devices can
+    // be told of those the restored folder no longer has.
+    std::map<QUuid, std::vector<QUuid>> held;
     for (const Summary &folder : live)
-        if (archive.selected.contains(folder.id))
+        if (archive.selected.contains(folder.id)) {
             replaced.push_back(folder.id);
+            for (const auto &[secretId, meta] : SecretStore(*db, *keys).metas(folder.id))
+                held[folder.id].push_back(secretId);
+        }
     if (archive.selected.contains(_session.identityFolder().id))
         throw ExchangeError(QStringLiteral("The account archive is damaged."));
 
@@ -240,6 +248,23 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     // The replaced folders' files that no restored record names go.
     if (const std::optional<FileStore::Holdings> held = secrets.holdings())
         store.sweep(*held);
+
+    // Other devices learn of the restored folders through this device's log:
+    // each folder as it now is, its secrets, and the secrets it no longer has.
+    {
+        AccountDatabase::Transaction transaction(*db);
+        SyncJournal journal(_session, *db, *keys);
+        for (const Summary &folder : FolderTable::list(*db, *keys, FolderTable::Role::User)) {
+            if (!archive.selected.contains(folder.id))
+                continue;
+            journal.folderPut(folder);
+            journal.folderContents(folder.id);
+            for (const QUuid &secretId : held[folder.id])
+                if (!secrets.contains(folder.id, secretId))
+                    journal.secretDeleted(folder.id, secretId);
+        }
+        transaction.commit();
+    }
 
     for (const QUuid &folderId : replaced)
         AccountSearch::folderRemoved(_session, folderId);
