@@ -412,8 +412,11 @@ void editSnapshot(Entries &entries, const char *sql) {
 TEST_F(BackupTest, AnArchiveOfAnOlderSchemaImportsAndRestores) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
     Entries entries = entriesOf(archive);
-    // As a version without kept folder-file passwords made it.
+    // As a version without kept folder-file passwords and sync made it.
     editSnapshot(entries, "PRAGMA journal_mode=DELETE; DROP TABLE saved_folder_passwords; "
+                          "DROP TABLE servers; DROP TABLE sync_outbox; DROP TABLE sync_cursors; "
+                          "DROP TABLE sync_known; DROP TABLE sync_versions; "
+                          "DROP TABLE sync_revoked; DROP INDEX secrets_by_id; "
                           "PRAGMA user_version=2;");
     const QString older = written(entries);
 
