@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The action button a message key carries, or nullptr: "Install" for the
+// software-update message, which opens the software-update dialog.
+QWidget *actionForMesageUrn(const QString &key, QWidget *parent = nullptr);
+
+// The software-update dialog lives above the controls; it installs its
+// opener here so that the messages list can reach it.
+using SoftwareUpdateOpener = std::function<void(QWidget *context)>;
+void setSoftwareUpdateOpener(SoftwareUpdateOpener opener);
+void openSoftwareUpdateDialog(QWidget *context);
