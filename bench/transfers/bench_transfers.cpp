@@ -7,7 +7,9 @@
 #include "model/ListKeyRegistry.h"
 #include "model/user/ProgressMessagesNotifier.h"
 
+#include "controls/TransfersListView.h"
 #include <QApplication>
+
 #include <QListView>
 
 #include <benchmark/benchmark.h>
@@ -21,10 +23,10 @@ void progressEventAmongThousandRows(benchmark::State &state) {
     constexpr uint64_t rows = 1000;
     for (uint64_t id = 1; id <= rows; ++id)
         transfers.onFileTransferEvent(InflightNotification_TransferAdded{
-            id, id, QStringLiteral("https://files.example"), QStringLiteral("report-%1.pdf").arg(id),
-            TransferOperation_Download{}});
+            id, id, QStringLiteral("https://files.example"),
+            QStringLiteral("report-%1.pdf").arg(id), TransferOperation_Download{}});
     TransfersModel model(transfers, [&english]() -> const AppLocalizations & { return *english; });
-    QListView view;
+    TransfersListView view;
     TransferRowDelegate delegate;
     view.setModel(&model);
     view.setItemDelegate(&delegate);

@@ -71,7 +71,8 @@ void SystemMessage::refresh() {
 bool SystemMessage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _tile && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && _tile->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton &&
+            _tile->rect().contains(mouse->position().toPoint()))
             detached(tap(), QStringLiteral("open a system message"));
         return true;
     }

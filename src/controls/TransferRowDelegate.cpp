@@ -53,7 +53,8 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     };
 
     const QString tooltip = index.data(TransfersModel::ButtonTooltipRole).toString();
-    const int right = tooltip.isEmpty() ? tile.right() - padding : tile.right() - padding / 2 - buttonSize - 8;
+    const int right =
+        tooltip.isEmpty() ? tile.right() - padding : tile.right() - padding / 2 - buttonSize - 8;
 
     // Icon.
     const QRect iconRect(tile.left() + padding, tile.top() + (tile.height() - iconSize) / 2,
@@ -110,16 +111,17 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(palette.color(QPalette::PlaceholderText));
         const QString subtitle = metrics.elidedText(
             index.data(TransfersModel::SubtitleRole).toString(), Qt::ElideRight, below.width());
-        painter->drawText(visual(below),
-                          Qt::AlignVCenter | QStyle::visualAlignment(option.direction, Qt::AlignLeft),
-                          subtitle);
+        painter->drawText(
+            visual(below),
+            Qt::AlignVCenter | QStyle::visualAlignment(option.direction, Qt::AlignLeft), subtitle);
     }
 
     // The button.
     if (!tooltip.isEmpty()) {
         const QRect button = buttonRect(option);
         if (option.state & QStyle::State_MouseOver &&
-            button.contains(option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint())) {
+            button.contains(option.widget ? option.widget->mapFromGlobal(QCursor::pos())
+                                          : QPoint())) {
             QColor hover = palette.color(QPalette::Text);
             hover.setAlphaF(0.08);
             painter->setPen(Qt::NoPen);
@@ -138,7 +140,8 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-bool TransferRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+bool TransferRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                      const QStyleOptionViewItem &option,
                                       const QModelIndex &index) {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;

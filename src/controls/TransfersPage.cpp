@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/TransferRowDelegate.h"
+#include "controls/TransfersListView.h"
 #include "controls/TransfersModel.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
@@ -32,7 +33,7 @@ TransfersPage::TransfersPage(User &user, ListKeyRegistry &lists, QWidget *parent
       _model(new TransfersModel(
           user.messages().progress(),
           [this]() -> const AppLocalizations & { return controlCatalogue(this); }, this)),
-      _view(new QListView(this)), _delegate(new TransferRowDelegate(this)),
+      _view(new TransfersListView(this)), _delegate(new TransferRowDelegate(this)),
       _empty(new QLabel(this)), _busyTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("TransfersPage"));
     _view->setObjectName(QStringLiteral("transfers-list"));
@@ -65,8 +66,10 @@ TransfersPage::TransfersPage(User &user, ListKeyRegistry &lists, QWidget *parent
     });
     connect(_delegate, &TransferRowDelegate::buttonPressed, this,
             [this](const QModelIndex &index) { press(index.row()); });
-    connect(&user.messages().progress(), &ProgressMessagesNotifier::changed, this,
-            [this] { _model->sync(); refresh(); });
+    connect(&user.messages().progress(), &ProgressMessagesNotifier::changed, this, [this] {
+        _model->sync();
+        refresh();
+    });
     _busyTimer->setInterval(30);
     connect(_busyTimer, &QTimer::timeout, this, &TransfersPage::tickBusyBars);
 

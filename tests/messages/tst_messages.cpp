@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
+#include "LoopbackHttpServer.h"
 #include "controls/ActionForMesageUrn.h"
 #include "controls/FilledCircle.h"
 #include "controls/SlideReveal.h"
@@ -11,6 +12,7 @@
 #include "controls/TransferRowDelegate.h"
 #include "controls/TransfersModel.h"
 #include "controls/TransfersPage.h"
+#include "dialogs/ReleaseNotesView.h"
 #include "fakes/FakeToastPresenter.h"
 #include "ffi/CoreLibError.h"
 #include "model/MessageBuilder.h"
@@ -22,7 +24,6 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
-
 
 // A row's events, in order (a struct: the metatype of a vector would ask for
 // the events' ordering).
@@ -53,9 +54,8 @@ void click(QWidget *widget) {
 InflightNotification added(uint64_t transfer, uint64_t request,
                            TransferOperation operation = TransferOperation_Download{},
                            const QString &name = QStringLiteral("abcdefghijkl")) {
-    return InflightNotification_TransferAdded{transfer, request,
-                                              QStringLiteral("https://files.example"), name,
-                                              std::move(operation)};
+    return InflightNotification_TransferAdded{
+        transfer, request, QStringLiteral("https://files.example"), name, std::move(operation)};
 }
 InflightNotification update(uint64_t request, uint64_t done, uint64_t total) {
     return InflightNotification_TransferUpdate{request, request, done, total};
@@ -86,7 +86,9 @@ struct PageFixture {
     }
     ~PageFixture() { ToastPresenter::attach(nullptr); }
 
-    void send(const InflightNotification &event) { user.user().messages().onFileTransferEvent(event); }
+    void send(const InflightNotification &event) {
+        user.user().messages().onFileTransferEvent(event);
+    }
     TransfersModel *model() const { return page->model(); }
     QString text(int row, int role) const { return model()->index(row).data(role).toString(); }
     QList<qulonglong> requests() const {
@@ -96,7 +98,9 @@ struct PageFixture {
                 ids << model()->index(row).data(TransfersModel::RequestIdRole).toULongLong();
         return ids;
     }
-    QLabel *emptyText() const { return tvmtest::byKey<QLabel>(page, QStringLiteral("no-active-transfers")); }
+    QLabel *emptyText() const {
+        return tvmtest::byKey<QLabel>(page, QStringLiteral("no-active-transfers"));
+    }
     // Presses the row's button the way a person does.
     void pressButton(int row) {
         QTRY_COMPARE(model()->index(row).data(TransfersModel::HeightFactorRole).toDouble(), 1.0);
@@ -143,15 +147,17 @@ private slots:
         const QString key = MessageBuilder::syncErrorKey(QStringLiteral("https://sync.example"));
         fixture.user().messages().systemMessages().setMessages({{key, message("Sync failed")}});
         // After marking, the reloaded list has the message read.
-        fixture.account->answer("loadMessages", std::vector<std::pair<QString, SysMessage>>{
-                                                    {key, message("Sync failed", SysMessageLevel::error, true)}});
+        fixture.account->answer("loadMessages",
+                                std::vector<std::pair<QString, SysMessage>>{
+                                    {key, message("Sync failed", SysMessageLevel::error, true)}});
         UserScope scope(&fixture.user());
         auto *messages = new SystemMessages(fixture.user());
         scope.setChild(messages);
         scope.resize(600, 400);
         scope.show();
 
-        auto *row = tvmtest::byKey<SystemMessage>(messages, QStringLiteral("system-message:") + key);
+        auto *row =
+            tvmtest::byKey<SystemMessage>(messages, QStringLiteral("system-message:") + key);
         auto *dot = tvmtest::byKey<FilledCircle>(row, QStringLiteral("unread-dot"));
         auto *tile = tvmtest::byKey<QWidget>(row, QStringLiteral("message-tile"));
         QVERIFY(dot->isVisible());
@@ -163,7 +169,8 @@ private slots:
         QCOMPARE(fixture.account->callsTo("markMessageRead")[0].argument<QString>(0), key);
         QVERIFY(!dot->isVisible());
         // The reload kept the row and its flags.
-        QCOMPARE(tvmtest::byKey<SystemMessage>(messages, QStringLiteral("system-message:") + key), row);
+        QCOMPARE(tvmtest::byKey<SystemMessage>(messages, QStringLiteral("system-message:") + key),
+                 row);
         QVERIFY(tvmtest::byKey<SlideReveal>(row, QStringLiteral("message-reveal"))->isOpen());
 
         click(tile);
@@ -195,16 +202,18 @@ private slots:
         usertest::UserFixture fixture;
         const QString sync = MessageBuilder::syncErrorKey(QStringLiteral("https://sync.example"));
         fixture.user().messages().systemMessages().setMessages(
-            {{MessageBuilder::softwareUpdateKey, message("New app release", SysMessageLevel::info, true)},
+            {{MessageBuilder::softwareUpdateKey,
+              message("New app release", SysMessageLevel::info, true)},
              {sync, message("Sync failed", SysMessageLevel::error, true)}});
         QWidget *opened = nullptr;
         setSoftwareUpdateOpener([&opened](QWidget *context) { opened = context; });
         SystemMessages messages(fixture.user());
         messages.show();
 
-        auto *update = tvmtest::byKey<QWidget>(
-            &messages, QStringLiteral("system-message:") + MessageBuilder::softwareUpdateKey);
-        auto *failure = tvmtest::byKey<QWidget>(&messages, QStringLiteral("system-message:") + sync);
+        auto *update = tvmtest::byKey<QWidget>(&messages, QStringLiteral("system-message:") +
+                                                              MessageBuilder::softwareUpdateKey);
+        auto *failure =
+            tvmtest::byKey<QWidget>(&messages, QStringLiteral("system-message:") + sync);
         QVERIFY(!failure->findChild<QAbstractButton *>(QStringLiteral("message-action")));
         auto *install = tvmtest::byKey<QAbstractButton>(update, QStringLiteral("message-action"));
         QCOMPARE(install->text(), QStringLiteral("Install"));
@@ -223,13 +232,15 @@ private slots:
         QVERIFY(!messages.list());
         QCOMPARE(messages.sizeHint().height(), 0);
 
-        notifier.setMessages({{QStringLiteral("a"), message("<b>A</b>")},
-                              {QStringLiteral("b"), message("B")}});
+        notifier.setMessages(
+            {{QStringLiteral("a"), message("<b>A</b>")}, {QStringLiteral("b"), message("B")}});
         QVERIFY(messages.list());
         QCOMPARE(messages.list()->rows().size(), 2);
         QCOMPARE(messages.list()->rows()[0]->key(), QStringLiteral("a"));
         // One rule under every message, the last one's included.
-        QCOMPARE(messages.list()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
+        QCOMPARE(
+            messages.list()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(),
+            4);
 
         notifier.deleteMessage(QStringLiteral("a"));
         QTRY_COMPARE(messages.list()->rows().size(), 1);
@@ -249,45 +260,53 @@ private slots:
         QTest::addColumn<QString>("title");
 
         const QString download = QStringLiteral("Download abcdefgh from https://files.example");
-        QTest::newRow("pending") << Events{{added(1, 1)}} << "" << "Pending" << -2.0
-                                 << 0xE88Eu << "Cancel" << download;
+        QTest::newRow("pending") << Events{{added(1, 1)}} << ""
+                                 << "Pending" << -2.0 << 0xE88Eu << "Cancel" << download;
         QTest::newRow("0 of 0 stays pending")
-            << Events{{added(1, 1), update(1, 0, 0)}} << "" << "Pending" << -2.0
-            << 0xE88Eu << "Cancel" << download;
-        QTest::newRow("512 of 1024") << Events{{added(1, 1), update(1, 512, 1024)}}
-                                     << "50%" << "" << 0.5 << 0xF001u << "Cancel download"
-                                     << download + QStringLiteral(" (1 kB)");
+            << Events{{added(1, 1), update(1, 0, 0)}} << ""
+            << "Pending" << -2.0 << 0xE88Eu << "Cancel" << download;
+        QTest::newRow("512 of 1024")
+            << Events{{added(1, 1), update(1, 512, 1024)}} << "50%"
+            << "" << 0.5 << 0xF001u << "Cancel download" << download + QStringLiteral(" (1 kB)");
         QTest::newRow("2 of 3 upload")
-            << Events{{added(1, 1, TransferOperation_Upload{}), update(1, 2, 3)}}
-            << "66%" << "" << 2.0 / 3.0 << 0xF09Bu << "Cancel upload"
+            << Events{{added(1, 1, TransferOperation_Upload{}), update(1, 2, 3)}} << "66%"
+            << "" << 2.0 / 3.0 << 0xF09Bu << "Cancel upload"
             << QStringLiteral("Upload abcdefgh to https://files.example (3 bytes)");
         QTest::newRow("retry") << Events{{added(1, 1), update(1, 1, 2), retry(1, 2, 5)}}
-                               << "Retry 2 / 5" << "" << -1.0 << 0xEF64u << "Cancel" << download;
+                               << "Retry 2 / 5"
+                               << "" << -1.0 << 0xEF64u << "Cancel" << download;
         QTest::newRow("delete: no cancel")
-            << Events{{added(1, 1, TransferOperation_Delete{}), update(1, 1, 4)}}
-            << "25%" << "" << 0.25 << 0xE88Eu << ""
+            << Events{{added(1, 1, TransferOperation_Delete{}), update(1, 1, 4)}} << "25%"
+            << "" << 0.25 << 0xE88Eu << ""
             << QStringLiteral("Delete abcdefgh on https://files.example");
         QTest::newRow("move: no cancel")
             << Events{{added(1, 1, TransferOperation_Move{QStringLiteral("0123456789")}),
-                                                 update(1, 1, 4)}}
-            << "25%" << "" << 0.25 << 0xE88Eu << ""
+                       update(1, 1, 4)}}
+            << "25%"
+            << "" << 0.25 << 0xE88Eu << ""
             << QStringLiteral("Move abcdefgh to 01234567 on https://files.example");
         const auto failure = [](TransferError reason) {
             return Events{{added(1, 1), failed(1, std::move(reason))}};
         };
-        QTest::newRow("retries exhausted") << failure(TransferError_RetryExhausted{}) << ""
-                                           << "Failed, retries exhausted" << -2.0 << 0xF052u << "Remove" << download;
-        QTest::newRow("file missing") << failure(TransferError_FileMissing{}) << "" << "Failed, file not found"
-                                      << -2.0 << 0xF052u << "Remove" << download;
-        QTest::newRow("user canceled") << failure(TransferError_Canceled{CancelReason::userCanceled}) << ""
-                                       << "Failed, user canceled" << -2.0 << 0xF052u << "Remove" << download;
+        QTest::newRow("retries exhausted")
+            << failure(TransferError_RetryExhausted{}) << ""
+            << "Failed, retries exhausted" << -2.0 << 0xF052u << "Remove" << download;
+        QTest::newRow("file missing")
+            << failure(TransferError_FileMissing{}) << ""
+            << "Failed, file not found" << -2.0 << 0xF052u << "Remove" << download;
+        QTest::newRow("user canceled")
+            << failure(TransferError_Canceled{CancelReason::userCanceled}) << ""
+            << "Failed, user canceled" << -2.0 << 0xF052u << "Remove" << download;
         QTest::newRow("shutdown") << failure(TransferError_Canceled{CancelReason::shutdown}) << ""
-                                  << "Failed, transfer canceled" << -2.0 << 0xF052u << "Remove" << download;
+                                  << "Failed, transfer canceled" << -2.0 << 0xF052u << "Remove"
+                                  << download;
         QTest::newRow("done") << Events{{added(1, 1), update(1, 3, 3), finished(1),
-                                                                   update(1, 1, 3)}}
-                              << "" << "Completed" << -2.0 << 0xE2E6u << "Remove" << download;
-        QTest::newRow("other request's events") << Events{{added(1, 1), update(9, 1, 2)}}
-                                                << "" << "Pending" << -2.0 << 0xE88Eu << "Cancel" << download;
+                                         update(1, 1, 3)}}
+                              << ""
+                              << "Completed" << -2.0 << 0xE2E6u << "Remove" << download;
+        QTest::newRow("other request's events")
+            << Events{{added(1, 1), update(9, 1, 2)}} << ""
+            << "Pending" << -2.0 << 0xE88Eu << "Cancel" << download;
     }
     void rowTexts() {
         QFETCH(Events, events);
@@ -369,7 +388,8 @@ private slots:
     void refusedCancelKeepsThePendingRow() {
         PageFixture fixture;
         fixture.send(added(1, 1));
-        fixture.user.account->fail("cancelTransfer", CoreLibError(QStringLiteral("no such transfer")));
+        fixture.user.account->fail("cancelTransfer",
+                                   CoreLibError(QStringLiteral("no such transfer")));
         fixture.pressButton(0);
         QTRY_COMPARE(fixture.toasts.errors.size(), 1);
         QCOMPARE(fixture.requests(), (QList<qulonglong>{1}));
@@ -379,6 +399,62 @@ private slots:
         fixture.pressButton(0);
         QCOMPARE(fixture.user.account->callsTo("cancelTransfer").size(), size_t(2));
         QCOMPARE(fixture.requests(), (QList<qulonglong>{1}));
+    }
+
+    // --- release notes -----------------------------------------------------
+
+    void releaseNotes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notes"); // empty: the failure view
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("200") << 200 << QByteArray("\n  <b>Fixes</b>\n- faster sync  \n")
+                             << "<b>Fixes</b>\n- faster sync"
+                             << "";
+        QTest::newRow("404") << 404 << QByteArray("missing") << ""
+                             << "network error, status 404";
+        QTest::newRow("blank") << 200 << QByteArray(" \n ") << ""
+                               << "Failed to load release notes";
+    }
+    void releaseNotes() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, notes);
+        QFETCH(QString, failure);
+        tvmtest::LoopbackHttpServer server;
+        server.status = status;
+        server.body = body;
+        ReleaseNotesView view(server.url().resolved(QUrl(QStringLiteral("/notes.txt"))),
+                              QStringLiteral("1.2.0"));
+        QSignalSpy loaded(&view, &ReleaseNotesView::loaded);
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("release-notes-loading")));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(server.requests[0].method, QByteArray("GET"));
+        if (notes.isEmpty()) {
+            auto *error = tvmtest::byKey<QWidget>(&view, QStringLiteral("release-notes-error"));
+            const QStringList shown = [error] {
+                QStringList texts;
+                for (QLabel *label : error->findChildren<QLabel *>())
+                    texts << label->text();
+                return texts;
+            }();
+            QVERIFY2(shown.contains(failure), qPrintable(shown.join(u'|')));
+            QVERIFY(shown.contains(QStringLiteral("Failed to load release notes")));
+            return;
+        }
+        auto *text = tvmtest::byKey<QLabel>(&view, QStringLiteral("release-notes-text"));
+        QCOMPARE(text->text(), notes);
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(tvmtest::byKey<QLabel>(&view, QStringLiteral("release-notes-version"))->text(),
+                 QStringLiteral("1.2.0"));
+    }
+
+    void releaseNotesFetchOnlyHttp() {
+        ReleaseNotesView view(QUrl(QStringLiteral("file:///etc/hostname")),
+                              QStringLiteral("1.2.0"));
+        QVERIFY(!view.isLoading());
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("release-notes-error")));
     }
 
     void pageBuiltLateShowsTheRunningRequests() {
