@@ -1,6 +1,7 @@
 #include "controls/TransferRowDelegate.h"
 
 #include "app/IconFont.h"
+#include "colors/ThemeColors.h"
 #include "controls/CancelButton.h"
 #include "controls/TransfersModel.h"
 
@@ -44,6 +45,7 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     painter->save();
     painter->setClipRect(option.rect);
+    painter->setLayoutDirection(option.direction);
     const QPalette &palette = option.palette;
     const QRect all = option.rect;
     // Rows animate from their top; the content keeps its full height.
@@ -53,6 +55,10 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     };
 
     const QString tooltip = index.data(TransfersModel::ButtonTooltipRole).toString();
+    // Mixed texts ("Retry 2 / 5", an address in a sentence) follow the
+    // interface's direction, not that of their first strong character.
+    const int direction =
+        option.direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
     const int right =
         tooltip.isEmpty() ? tile.right() - padding : tile.right() - padding / 2 - buttonSize - 8;
 
@@ -76,14 +82,16 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (!trailing.isEmpty()) {
         const int width = metrics.horizontalAdvance(trailing);
         const QRect trailingRect(right - width, top, width, lineHeight);
-        painter->drawText(visual(trailingRect), Qt::AlignVCenter | Qt::AlignLeft, trailing);
+        painter->drawText(visual(trailingRect), Qt::AlignVCenter | Qt::AlignLeft | direction,
+                          trailing);
         titleRight = trailingRect.left() - 8;
     }
     const QRect titleRect(textLeft, top, std::max(0, titleRight - textLeft), lineHeight);
     const QString title = metrics.elidedText(index.data(TransfersModel::TitleRole).toString(),
                                              Qt::ElideRight, titleRect.width());
     painter->drawText(visual(titleRect),
-                      Qt::AlignVCenter | QStyle::visualAlignment(option.direction, Qt::AlignLeft),
+                      Qt::AlignVCenter | direction |
+                          QStyle::visualAlignment(option.direction, Qt::AlignLeft),
                       title);
 
     // Below: the status text or the bar.
@@ -111,9 +119,10 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(palette.color(QPalette::PlaceholderText));
         const QString subtitle = metrics.elidedText(
             index.data(TransfersModel::SubtitleRole).toString(), Qt::ElideRight, below.width());
-        painter->drawText(
-            visual(below),
-            Qt::AlignVCenter | QStyle::visualAlignment(option.direction, Qt::AlignLeft), subtitle);
+        painter->drawText(visual(below),
+                          Qt::AlignVCenter | direction |
+                              QStyle::visualAlignment(option.direction, Qt::AlignLeft),
+                          subtitle);
     }
 
     // The button.
@@ -136,7 +145,7 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     // The rule under the row.
     painter->fillRect(QRect(all.left(), tile.bottom() + 1, all.width(), 1),
-                      palette.color(QPalette::Mid));
+                      ThemeColors::current().borderColor());
     painter->restore();
 }
 
