@@ -5,6 +5,7 @@
 #include "controls/ActionForMesageUrn.h"
 #include "controls/FilledCircle.h"
 #include "controls/SlideReveal.h"
+#include "controls/SoftwareUpdateFlow.h"
 #include "controls/SysMessageIcon.h"
 #include "controls/SystemMessage.h"
 #include "controls/SystemMessages.h"
@@ -12,15 +13,19 @@
 #include "controls/TransferRowDelegate.h"
 #include "controls/TransfersModel.h"
 #include "controls/TransfersPage.h"
+#include "controls/UpdateCheck.h"
 #include "dialogs/ReleaseNotesView.h"
 #include "fakes/FakeToastPresenter.h"
 #include "ffi/CoreLibError.h"
+#include "model/InstallerDownloader.h"
 #include "model/MessageBuilder.h"
+#include "model/SoftwareUpdate.h"
 #include "model/UserScope.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +73,63 @@ InflightNotification failed(uint64_t request, TransferError reason) {
 }
 InflightNotification finished(uint64_t request) {
     return InflightNotification_TransferDone{request, request};
+}
+
+UpdateStatus newerBuild(const QUrl &download, const QString &digest) {
+    UpdateStatus status;
+    status.platform = QStringLiteral("linux");
+    status.updateAvailable = true;
+    status.version = QStringLiteral("1.2.3");
+    status.downloadLabel = QStringLiteral("Linux package");
+    status.downloadUrl = download.toString();
+    status.digest = digest;
+    status.size = 9;
+    status.releaseNotes = QStringLiteral("https://example.org/notes/1.2.3");
+    return status;
+}
+
+// The update panel over a fake update check and a downloader that may use
+// the loopback server.
+struct FlowFixture {
+    usertest::UserFixture user;
+    QNetworkAccessManager network;
+    InstallerDownloader downloader{
+        network, [](const QString &, const QString &) { return QtFuture::makeReadyFuture(true); }};
+    std::optional<UpdateStatus> answer;
+    QList<QPair<QUrl, QString>> notesOpened;
+    std::unique_ptr<SoftwareUpdate> update;
+
+    FlowFixture() { downloader.allowLoopbackHttpForTesting(); }
+
+    SoftwareUpdateFlow *make(QWidget *parent) {
+        SoftwareUpdate::Backend backend;
+        backend.updateCheck = [this](const QString &, const QString &) {
+            if (!answer)
+                return QtFuture::makeExceptionalFuture<UpdateStatus>(
+                    std::make_exception_ptr(CoreLibError(QStringLiteral("no update feed"))));
+            return QtFuture::makeReadyFuture(*answer);
+        };
+        backend.restart = [] { return QtFuture::makeReadyFuture(); };
+        backend.openFile = [](const QUrl &) { return true; };
+        update = std::make_unique<SoftwareUpdate>(
+            user.clock, user.messageBuilder, user.accountPreferences,
+            [this]() -> const AppLocalizations & { return *user.english; }, backend);
+        SoftwareUpdateFlow::Options options;
+        options.buildNumber = QStringLiteral("100");
+        options.currentVersion = QStringLiteral("1.0.0");
+        options.downloader = &downloader;
+        options.openReleaseNotes = [this](const QUrl &notes, const QString &version) {
+            notesOpened.append({notes, version});
+        };
+        return new SoftwareUpdateFlow(*update, nullptr, options, parent);
+    }
+};
+
+QStringList labelsUnder(QWidget *root) {
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
 }
 
 // The transfers page mounted in a user scope over the fake account.
@@ -455,6 +517,74 @@ private slots:
                               QStringLiteral("1.2.0"));
         QVERIFY(!view.isLoading());
         QVERIFY(view.findChild<QWidget *>(QStringLiteral("release-notes-error")));
+    }
+
+    // --- software update panel ----------------------------------------------
+
+    void updateFlowUpToDateOrFailed() {
+        FlowFixture fixture;
+        QWidget window;
+        auto *failing = fixture.make(&window);
+        QTRY_VERIFY(failing->findChild<QWidget *>(QStringLiteral("update-check-error")));
+        QVERIFY(labelsUnder(failing).contains(QStringLiteral("no update feed")));
+
+        UpdateStatus latest;
+        latest.platform = QStringLiteral("linux");
+        fixture.answer = latest;
+        auto *flow = fixture.make(&window);
+        QTRY_VERIFY(flow->check());
+        QVERIFY(flow->findChild<QWidget *>(QStringLiteral("latest-version-installed")));
+        QVERIFY(!flow->findChild<QWidget *>(QStringLiteral("download-update")));
+    }
+
+    void updateFlowNewVersionAndItsNotes() {
+        FlowFixture fixture;
+        fixture.answer = newerBuild(QUrl(QStringLiteral("https://example.org/i.deb")), QString());
+        QWidget window;
+        auto *flow = fixture.make(&window);
+        QTRY_VERIFY(flow->check());
+        QVERIFY(flow->findChild<QWidget *>(QStringLiteral("new-version-available")));
+        QVERIFY(flow->findChild<QAbstractButton *>(QStringLiteral("download-update")));
+        tvmtest::byKey<QAbstractButton>(flow, QStringLiteral("whats-changed"))->click();
+        QCOMPARE(fixture.notesOpened.size(), 1);
+        QCOMPARE(fixture.notesOpened[0].first,
+                 QUrl(QStringLiteral("https://example.org/notes/1.2.3")));
+        QCOMPARE(fixture.notesOpened[0].second, QStringLiteral("1.2.3"));
+    }
+
+    void updateFlowDigestMismatchShowsTheError() {
+        tvmtest::LoopbackHttpServer server;
+        server.body = "installer";
+        FlowFixture fixture;
+        fixture.answer = newerBuild(server.url().resolved(QUrl(QStringLiteral("/i.deb"))),
+                                    QString(64, QLatin1Char('0')));
+        QWidget window;
+        auto *flow = fixture.make(&window);
+        QTRY_VERIFY(flow->check());
+        tvmtest::byKey<QAbstractButton>(flow, QStringLiteral("download-update"))->click();
+        QTRY_VERIFY(flow->findChild<QWidget *>(QStringLiteral("download-error")));
+        const QStringList shown =
+            labelsUnder(flow->findChild<QWidget *>(QStringLiteral("download-error")));
+        QVERIFY2(shown.join(u' ').contains(QStringLiteral("integrity check failed")),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY(!flow->check()->installer());
+    }
+
+    void updateFlowCancelledDownloadOffersItAgain() {
+        tvmtest::LoopbackHttpServer server;
+        server.answer = false;
+        FlowFixture fixture;
+        fixture.answer = newerBuild(server.url().resolved(QUrl(QStringLiteral("/i.deb"))),
+                                    QString(64, QLatin1Char('0')));
+        QWidget window;
+        auto *flow = fixture.make(&window);
+        QTRY_VERIFY(flow->check());
+        tvmtest::byKey<QAbstractButton>(flow, QStringLiteral("download-update"))->click();
+        QTRY_COMPARE(server.requests.size(), 1);
+        tvmtest::byKey<QAbstractButton>(flow, QStringLiteral("cancel-download"))->click();
+        QTRY_VERIFY(!flow->check()->isDownloading());
+        QVERIFY(flow->findChild<QAbstractButton *>(QStringLiteral("download-update")));
+        QVERIFY(!flow->findChild<QWidget *>(QStringLiteral("download-error")));
     }
 
     void pageBuiltLateShowsTheRunningRequests() {
