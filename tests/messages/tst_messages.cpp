@@ -15,6 +15,8 @@
 #include "controls/TransfersPage.h"
 #include "controls/UpdateCheck.h"
 #include "dialogs/ReleaseNotesView.h"
+#include "dialogs/SystemMessagesPanel.h"
+#include "fakes/FakeBannerPresenter.h"
 #include "fakes/FakeToastPresenter.h"
 #include "ffi/CoreLibError.h"
 #include "model/InstallerDownloader.h"
@@ -27,6 +29,7 @@
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QPromise>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -308,6 +311,38 @@ private slots:
         QTRY_COMPARE(messages.list()->rows().size(), 1);
         notifier.setMessages({});
         QVERIFY(!messages.list());
+    }
+
+    void messagesPanelActionFollowsTheCount() {
+        usertest::UserFixture fixture;
+        FakeBannerPresenter banner;
+        MessageManager &messages = fixture.user().messages();
+        messages.systemMessages().setMessages({{QStringLiteral("a"), message("A")}});
+        SysMessageCount count;
+        count.total = 1;
+        messages.count().setCurrent(count);
+        SystemMessagesPanel panel(fixture.user(), &banner);
+        QSignalSpy closing(&panel, &SystemMessagesPanel::closeRequested);
+        QCOMPARE(panel.title(), QStringLiteral("Messages"));
+        QCOMPARE(panel.action()->text(), QStringLiteral("Clear"));
+
+        // A failed clear leaves the list and the panel as they were.
+        fixture.account->fail("clearMessages", CoreLibError(QStringLiteral("store locked")));
+        panel.action()->click();
+        QTRY_COMPARE(banner.errors, QStringList{QStringLiteral("store locked")});
+        QCOMPARE(closing.size(), 0);
+        QCOMPARE(messages.systemMessages().messages().size(), 1);
+
+        panel.action()->click();
+        QTRY_COMPARE(closing.size(), 1);
+        QVERIFY(messages.systemMessages().messages().isEmpty());
+        QCOMPARE(fixture.account->callsTo("clearMessages").size(), size_t(2));
+
+        messages.count().setCurrent(SysMessageCount{});
+        QCOMPARE(panel.action()->text(), QStringLiteral("Close"));
+        panel.action()->click();
+        QTRY_COMPARE(closing.size(), 2);
+        QCOMPARE(fixture.account->callsTo("clearMessages").size(), size_t(2));
     }
 
     // --- transfers ---------------------------------------------------------
