@@ -253,6 +253,26 @@ TEST_P(Pairing, ALinkExpiresAfterTenMinutesAndServesOnlyOnce) {
     EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
 }
 
+TEST_P(Pairing, ARendezvousLeftBehindIsRefusedAndLaterSweptAway) {
+    // A device opened it two hours ago and went away.
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = PairingChannel::generate().publicKey;
+    const PairingRendezvous abandoned(link.server, link.pairingId);
+    abandoned.open(QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link.toText()}))
+                    .contains(QStringLiteral("expired")));
+    EXPECT_FALSE(abandoned.present().contains(QLatin1String(PairingRendezvous::kJoin)));
+
+    // The next rendezvous opened on the server clears it.
+    const int64_t offerSink = offerOnServer();
+    offeredLink(offerSink);
+    EXPECT_TRUE(abandoned.present().isEmpty());
+    EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    expectEnd(a->box, offerSink);
+}
+
 TEST_P(Pairing, ATamperedAnswerIsRefusedAndNothingIsTrusted) {
     const int64_t offerSink = offerOnServer();
     const std::optional<PairingLink> link = PairingLink::parse(offeredLink(offerSink));

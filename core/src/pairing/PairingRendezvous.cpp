@@ -60,7 +60,7 @@ QString PairingRendezvous::nameOf(const QUuid &pairingId) {
         QByteArray(reinterpret_cast<const char *>(hash), sizeof hash).toHex());
 }
 
-void PairingRendezvous::open(const QDateTime &expires) {
+void PairingRendezvous::open(const QDateTime &expires) const {
     const QByteArray bytes =
         QJsonDocument(
             QJsonObject{{QStringLiteral("format"), kFormat},

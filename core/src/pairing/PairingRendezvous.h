@@ -34,7 +34,7 @@ public:
     static QString nameOf(const QUuid &pairingId);
     QString path() const { return _path; }
 
-    void open(const QDateTime &expires);
+    void open(const QDateTime &expires) const;
     // The expiry the opening side wrote; nothing once the rendezvous is gone.
     // Throws SyncError when it is not a rendezvous of ours.
     std::optional<QDateTime> expiry() const;
