@@ -38,5 +38,6 @@ void WebSchemeToggle::next() {
 void WebSchemeToggle::showScheme() {
     // A map position is written without "//".
     const QString s = scheme();
-    setText(s == QLatin1String("geo:") ? s : s + QStringLiteral("//"));
+    // The mark keeps "https://" in that order inside a right-to-left page.
+    setText((s == QLatin1String("geo:") ? s : s + QStringLiteral("//")) + QChar(0x200E));
 }

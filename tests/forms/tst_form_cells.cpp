@@ -161,7 +161,7 @@ private Q_SLOTS:
         WebSchemeToggle two({QStringLiteral("https:"), QStringLiteral("http:")},
                             QStringLiteral("http:"), {});
         QVERIFY(!two.toolTip().isEmpty());
-        QCOMPARE(two.text(), QStringLiteral("http://"));
+        QCOMPARE(two.text().remove(QChar(0x200E)), QStringLiteral("http://"));
     }
 
     void launch_data() {

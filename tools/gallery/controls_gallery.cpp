@@ -57,6 +57,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QCommandLineParser>
+#include "FormCellsPage.h"
+
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -416,7 +418,7 @@ int main(int argc, char **argv) {
                        {"width", "window width", "pixels", "767"},
                        {"out", "picture to write", "file"},
                        {"menu", "also open a popup menu"},
-                       {"page", "controls or forms", "page", "controls"}});
+                       {"page", "controls, forms or cells", "page", "controls"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();
@@ -443,10 +445,12 @@ int main(int argc, char **argv) {
     window.setWindowTitle(QStringLiteral("Controls"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    const bool formsPage = parser.value("page") == QLatin1String("forms");
+    const QString pageName = parser.value("page");
     auto *scope =
-        new AppLocalizationsScope(parser.value("language"), [width, formsPage](QWidget *) {
-            return formsPage ? forms(width) : gallery(width);
+        new AppLocalizationsScope(parser.value("language"), [width, pageName](QWidget *) {
+            if (pageName == QLatin1String("cells"))
+                return formCellsPage(width, arabic);
+            return pageName == QLatin1String("forms") ? forms(width) : gallery(width);
         });
     layout->addWidget(scope);
     window.resize(width, 400);

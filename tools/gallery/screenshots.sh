@@ -24,5 +24,12 @@ for width in 767 1200; do
   done
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page forms \
     --theme dark --language ar --width "$width" --out "$out/forms-dark-ar-$width.png"
+  # The link, date, file and choice cells, editing beside viewing.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page cells \
+      --theme "$theme" --width "$width" --out "$out/cells-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page cells \
+    --theme dark --language ar --width "$width" --out "$out/cells-dark-ar-$width.png"
 done
 echo "pictures in $out"
