@@ -122,4 +122,59 @@ FormKey &fileImportFormKey() {
     return key;
 }
 
+FormStateKey &loginPassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
+FormKey &signinPassphraseFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormStateKey &verifyPassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
+FormKey &verifyPassphraseFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormStateKey &folderPassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
+FormKey &passphraseFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormStateKey &chooseGeneratedPassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
+FormKey &chooseGeneratedPassphraseFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormStateKey &chooseManualPassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
+FormKey &chooseManualPassphraseFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormKey &rotatePasswordFormKey() {
+    static FormKey key;
+    return key;
+}
+
 } // namespace FormKeys

@@ -34,4 +34,16 @@ FormStateKey &fileImportForm();
 FormStateKey &folderImportForm();
 FormStateKey &archiveRestoreForm();
 FormKey &fileImportFormKey();
+
+FormStateKey &loginPassphraseForm();
+FormKey &signinPassphraseFormKey();
+FormStateKey &verifyPassphraseForm();
+FormKey &verifyPassphraseFormKey();
+FormStateKey &folderPassphraseForm();
+FormKey &passphraseFormKey();
+FormStateKey &chooseGeneratedPassphraseForm();
+FormKey &chooseGeneratedPassphraseFormKey();
+FormStateKey &chooseManualPassphraseForm();
+FormKey &chooseManualPassphraseFormKey();
+FormKey &rotatePasswordFormKey();
 } // namespace FormKeys

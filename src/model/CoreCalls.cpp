@@ -62,3 +62,7 @@ QFuture<Inventory> CoreCalls::restoreArchiveInventory(const QByteArray &archiveB
 QFuture<SyncStatus> CoreCalls::serverStatus(User &user, const QString &url) {
     return user.account().serverStatus(url);
 }
+
+QFuture<bool> CoreCalls::verifyPassword(User &user, const QString &password) {
+    return user.account().verify(password);
+}

@@ -53,4 +53,6 @@ public:
     // The sync status of one of the user's servers, asked with the user's
     // account handle.
     virtual QFuture<SyncStatus> serverStatus(User &user, const QString &url);
+    // Whether `password` is the signed-in account's password.
+    virtual QFuture<bool> verifyPassword(User &user, const QString &password);
 };

@@ -1,0 +1,71 @@
+#include "forms/VerifyPassphraseForm.h"
+
+#include "controls/ControlCatalogue.h"
+#include "forms/FormKeys.h"
+#include "forms/PassphraseForm.h"
+#include "l10n/AppLocalizations.h"
+#include "model/CoreCalls.h"
+#include "model/GuardFfiCall.h"
+#include "model/UserScope.h"
+#include "model/ports/BannerPresenter.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// Swallows banner calls when the owner gave no banner (tests of the callbacks).
+class NoBanner : public BannerPresenter {
+public:
+    void showErrorMessage(const QString &) override {}
+    void remove() override {}
+};
+} // namespace
+
+VerifyPassphraseForm::VerifyPassphraseForm(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)) {
+    FormWidgetState::Options o;
+    o.formKey = &FormKeys::verifyPassphraseFormKey();
+    o.key = &FormKeys::verifyPassphraseForm();
+    o.autofocusField = QStringLiteral("passphrase");
+    o.children = _options.children;
+    PassphraseForm::PassOptions p;
+    p.hintText = controlCatalogue(parent).enterAccountPasswordHint();
+    QPointer<VerifyPassphraseForm> self(this);
+    _form = new PassphraseForm(
+        o, p, std::nullopt,
+        [self](PassphraseFormState state) -> QCoro::Task<std::optional<bool>> {
+            if (!self)
+                co_return false;
+            User *user = self->_options.user ? self->_options.user : UserScope::of(self);
+            static NoBanner none;
+            BannerPresenter &banner = self->_options.banner ? *self->_options.banner : none;
+            std::optional<bool> verified;
+            if (user) {
+                const QString password = state.passphrase;
+                verified = co_await guardFfiCall(
+                    [user, password]() -> QCoro::Task<bool> {
+                        QFuture<bool> reply = CoreCalls::instance().verifyPassword(*user, password);
+                        const bool answer = co_await reply;
+                        co_return answer;
+                    },
+                    banner);
+            }
+            if (!self)
+                co_return false;
+            if (verified == true) {
+                if (self->_options.onVerified)
+                    self->_options.onVerified(state.passphrase);
+            } else if (self->_options.onFailure) {
+                self->_options.onFailure();
+            } else {
+                banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+            }
+            // The outcome travelled through the callbacks.
+            co_return false;
+        });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_form);
+}
