@@ -34,5 +34,7 @@ PassphraseForm::PassphraseForm(Options options, PassOptions passOptions,
 
 QCoro::Task<PassphraseFormState> PassphraseForm::getFormDataType(FormData data) {
     // Never trimmed: spaces are part of a password.
-    co_return PassphraseFormState{dataValue(data, QStringLiteral("passphrase")).toString()};
+    PassphraseFormState state;
+    state.passphrase = dataValue(data, QStringLiteral("passphrase")).toString();
+    co_return state;
 }

@@ -21,7 +21,43 @@ public:
     void showErrorMessage(const QString &) override {}
     void remove() override {}
 };
+
+QCoro::Task<bool> verify(User *user, QString password) {
+    QFuture<bool> reply = CoreCalls::instance().verifyPassword(*user, password);
+    const bool answer = co_await reply;
+    co_return answer;
+}
 } // namespace
+
+QCoro::Task<std::optional<bool>> VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self,
+                                                                 QString password) {
+    if (!self)
+        co_return false;
+    User *user = self->_options.user ? self->_options.user : UserScope::of(self);
+    static NoBanner none;
+    BannerPresenter &banner = self->_options.banner ? *self->_options.banner : none;
+    std::optional<bool> verified;
+    if (user) {
+        // Only pointers in the starter: the password lives in this frame
+        // for as long as the call runs.
+        const QString *typed = &password;
+        std::optional<bool> answer =
+            co_await guardFfiCall([user, typed] { return verify(user, *typed); }, banner);
+        verified = answer;
+    }
+    if (!self)
+        co_return false;
+    if (verified == true) {
+        if (self->_options.onVerified)
+            self->_options.onVerified(password);
+    } else if (self->_options.onFailure) {
+        self->_options.onFailure();
+    } else {
+        banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+    }
+    // The outcome travelled through the callbacks.
+    co_return false;
+}
 
 VerifyPassphraseForm::VerifyPassphraseForm(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)) {
@@ -33,38 +69,10 @@ VerifyPassphraseForm::VerifyPassphraseForm(Options options, QWidget *parent)
     PassphraseForm::PassOptions p;
     p.hintText = controlCatalogue(parent).enterAccountPasswordHint();
     QPointer<VerifyPassphraseForm> self(this);
-    _form = new PassphraseForm(
-        o, p, std::nullopt,
-        [self](PassphraseFormState state) -> QCoro::Task<std::optional<bool>> {
-            if (!self)
-                co_return false;
-            User *user = self->_options.user ? self->_options.user : UserScope::of(self);
-            static NoBanner none;
-            BannerPresenter &banner = self->_options.banner ? *self->_options.banner : none;
-            std::optional<bool> verified;
-            if (user) {
-                const QString password = state.passphrase;
-                verified = co_await guardFfiCall(
-                    [user, password]() -> QCoro::Task<bool> {
-                        QFuture<bool> reply = CoreCalls::instance().verifyPassword(*user, password);
-                        const bool answer = co_await reply;
-                        co_return answer;
-                    },
-                    banner);
-            }
-            if (!self)
-                co_return false;
-            if (verified == true) {
-                if (self->_options.onVerified)
-                    self->_options.onVerified(state.passphrase);
-            } else if (self->_options.onFailure) {
-                self->_options.onFailure();
-            } else {
-                banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
-            }
-            // The outcome travelled through the callbacks.
-            co_return false;
-        });
+    _form = new PassphraseForm(o, p, std::nullopt, [self](PassphraseFormState state) {
+        const QString password = state.passphrase;
+        return submitted(self, password);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_form);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +31,9 @@ public:
     PassphraseForm *form() const { return _form; }
 
 private:
+    static QCoro::Task<std::optional<bool>> submitted(QPointer<VerifyPassphraseForm> self,
+                                                      QString password);
+
     Options _options;
     PassphraseForm *_form;
 };
