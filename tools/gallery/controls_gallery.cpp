@@ -58,6 +58,7 @@
 #include <QEnterEvent>
 #include <QCommandLineParser>
 #include "FormCellsPage.h"
+#include "PasswordsPage.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -418,7 +419,7 @@ int main(int argc, char **argv) {
                        {"width", "window width", "pixels", "767"},
                        {"out", "picture to write", "file"},
                        {"menu", "also open a popup menu"},
-                       {"page", "controls, forms or cells", "page", "controls"}});
+                       {"page", "controls, forms, cells or passwords", "page", "controls"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();
@@ -450,6 +451,8 @@ int main(int argc, char **argv) {
         new AppLocalizationsScope(parser.value("language"), [width, pageName](QWidget *) {
             if (pageName == QLatin1String("cells"))
                 return formCellsPage(width, arabic);
+            if (pageName == QLatin1String("passwords"))
+                return passwordsPage(width);
             return pageName == QLatin1String("forms") ? forms(width) : gallery(width);
         });
     layout->addWidget(scope);

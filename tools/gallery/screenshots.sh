@@ -31,5 +31,12 @@ for width in 767 1200; do
   done
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page cells \
     --theme dark --language ar --width "$width" --out "$out/cells-dark-ar-$width.png"
+  # The password assistant, the passphrase choice and the rotate form.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page passwords \
+      --theme "$theme" --width "$width" --out "$out/passwords-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page passwords \
+    --theme dark --language ar --width "$width" --out "$out/passwords-dark-ar-$width.png"
 done
 echo "pictures in $out"
