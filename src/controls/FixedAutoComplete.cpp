@@ -1,0 +1,123 @@
+#include "controls/FixedAutoComplete.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+
+FixedAutoComplete::FixedAutoComplete(QLineEdit *field, QStringList options,
+                                     std::function<void(const QString &)> onSubmitted,
+                                     std::function<void(const QString &)> onSelected,
+                                     QObject *parent)
+    : QObject(parent ? parent : field), _field(field), _options(std::move(options)),
+      _onSubmitted(std::move(onSubmitted)), _onSelected(std::move(onSelected)),
+      _model(new QStringListModel(this)), _popup(new QListView(field)) {
+    // A window of its own that never takes the focus from the field.
+    _popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    _popup->setObjectName(QStringLiteral("auto-complete-list"));
+    _popup->setModel(_model);
+    _popup->setFocusPolicy(Qt::NoFocus);
+    _popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _popup->setSelectionMode(QAbstractItemView::SingleSelection);
+    _popup->setUniformItemSizes(true);
+    _popup->hide();
+    connect(_field, &QLineEdit::textChanged, this, &FixedAutoComplete::textChanged);
+    connect(_popup, &QListView::clicked, this,
+            [this](const QModelIndex &index) { select(index.row()); });
+    _field->installEventFilter(this);
+}
+
+FixedAutoComplete::~FixedAutoComplete() {
+    if (_field)
+        _field->removeEventFilter(this);
+}
+
+QStringList FixedAutoComplete::matching(const QStringList &options, const QString &text) {
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    for (const QString &option : options)
+        if (option.contains(text, Qt::CaseInsensitive))
+            out.append(option);
+    return out;
+}
+
+void FixedAutoComplete::setOptions(QStringList options) {
+    _options = std::move(options);
+    textChanged(_field->text());
+}
+
+void FixedAutoComplete::textChanged(const QString &text) {
+    _matches = matching(_options, text);
+    _highlight = -1;
+    _model->setStringList(_matches);
+    _popup->clearSelection();
+    if (_matches.isEmpty() || !_field->hasFocus())
+        _popup->hide();
+    else
+        showPopup();
+}
+
+void FixedAutoComplete::showPopup() {
+    _popup->setFixedWidth(_field->width());
+    const int rows = std::min<int>(int(_matches.size()), 6);
+    const int rowHeight = std::max(_popup->sizeHintForRow(0), _field->fontMetrics().height() + 8);
+    _popup->setFixedHeight(rows * rowHeight + 4);
+    _popup->move(_field->mapToGlobal(QPoint(0, _field->height())));
+    _popup->show();
+    _popup->raise();
+}
+
+bool FixedAutoComplete::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _field && event->type() == QEvent::FocusOut)
+        _popup->hide();
+    if (watched != _field || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int count = int(_matches.size());
+    switch (key->key()) {
+    case Qt::Key_Up:
+        if (key->isAutoRepeat())
+            return true;
+        _highlight = _highlight < 1 ? count - 1 : _highlight - 1;
+        break;
+    case Qt::Key_Down:
+        if (key->isAutoRepeat())
+            return true;
+        _highlight = _highlight < count - 1 ? _highlight + 1 : 0;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        submit();
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+    if (_highlight >= 0 && _highlight < count)
+        _popup->setCurrentIndex(_model->index(_highlight));
+    else
+        _popup->clearSelection();
+    return true;
+}
+
+void FixedAutoComplete::submit() {
+    const QString chosen = _highlight >= 0 && _highlight < _matches.size() ? _matches[_highlight]
+                                                                          : _field->text();
+    if (_onSubmitted)
+        _onSubmitted(chosen);
+    clearField();
+}
+
+void FixedAutoComplete::select(int row) {
+    if (row < 0 || row >= _matches.size())
+        return;
+    const QString chosen = _matches[row];
+    if (_onSelected)
+        _onSelected(chosen);
+    clearField();
+}
+
+void FixedAutoComplete::clearField() {
+    _field->clear();
+    _popup->hide();
+}
