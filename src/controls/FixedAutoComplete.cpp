@@ -52,7 +52,7 @@ void FixedAutoComplete::textChanged(const QString &text) {
     _highlight = -1;
     _model->setStringList(_matches);
     _popup->clearSelection();
-    if (_matches.isEmpty() || !_field->hasFocus())
+    if (_matches.isEmpty() || !_field->isVisible())
         _popup->hide();
     else
         showPopup();

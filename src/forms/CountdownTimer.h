@@ -15,11 +15,13 @@ public:
     int remaining() const { return _remaining; }
     QSize sizeHint() const override { return {28, 28}; }
 
+    // One second passes (the timer calls it; tests call it directly).
+    void tick();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void tick();
 
     int _start;
     int _remaining;

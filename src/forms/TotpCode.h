@@ -33,8 +33,10 @@ public:
     QLabel *errorLine() const { return _error; }
     QLabel *codeLabel() const { return _code; }
 
-private:
+    // One tick: asks for the state unless a request is still out.
     void loadState();
+
+private:
     void show(const TotpState &state);
     void failed(std::exception_ptr error);
 
