@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -40,7 +42,7 @@ private:
     void clearField();
     void showPopup();
 
-    QLineEdit *_field;
+    QPointer<QLineEdit> _field;
     QStringList _options;
     std::function<void(const QString &)> _onSubmitted;
     std::function<void(const QString &)> _onSelected;
