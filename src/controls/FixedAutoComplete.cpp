@@ -11,7 +11,8 @@ FixedAutoComplete::FixedAutoComplete(QLineEdit *field, QStringList options,
                                      QObject *parent)
     : QObject(parent ? parent : field), _field(field), _options(std::move(options)),
       _onSubmitted(std::move(onSubmitted)), _onSelected(std::move(onSelected)),
-      _model(new QStringListModel(this)), _popup(new QListView(field)) {
+      _folded(folded(_options)), _model(new QStringListModel(this)),
+      _popup(new QListView(field)) {
     // A window of its own that never takes the focus from the field.
     _popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     _popup->setObjectName(QStringLiteral("auto-complete-list"));
@@ -33,22 +34,37 @@ FixedAutoComplete::~FixedAutoComplete() {
 }
 
 QStringList FixedAutoComplete::matching(const QStringList &options, const QString &text) {
+    return matching(options, folded(options), text);
+}
+
+QStringList FixedAutoComplete::folded(const QStringList &options) {
+    QStringList out;
+    out.reserve(options.size());
+    for (const QString &option : options)
+        out.append(option.toCaseFolded());
+    return out;
+}
+
+QStringList FixedAutoComplete::matching(const QStringList &options, const QStringList &folded,
+                                        const QString &text) {
     QStringList out;
     if (text.isEmpty())
         return out;
-    for (const QString &option : options)
-        if (option.contains(text, Qt::CaseInsensitive))
-            out.append(option);
+    const QString needle = text.toCaseFolded();
+    for (qsizetype i = 0; i < options.size() && i < folded.size(); ++i)
+        if (folded[i].contains(needle))
+            out.append(options[i]);
     return out;
 }
 
 void FixedAutoComplete::setOptions(QStringList options) {
     _options = std::move(options);
+    _folded = folded(_options);
     textChanged(_field->text());
 }
 
 void FixedAutoComplete::textChanged(const QString &text) {
-    _matches = matching(_options, text);
+    _matches = matching(_options, _folded, text);
     _highlight = -1;
     _model->setStringList(_matches);
     _popup->clearSelection();

@@ -25,6 +25,10 @@ public:
 
     // The options that contain `text` ignoring case, in list order; none for empty text.
     static QStringList matching(const QStringList &options, const QString &text);
+    // The same over options folded to lower case once, in place of per keystroke.
+    static QStringList matching(const QStringList &options, const QStringList &folded,
+                                const QString &text);
+    static QStringList folded(const QStringList &options);
 
     const QStringList &matches() const { return _matches; }
     int highlight() const { return _highlight; }
@@ -46,6 +50,7 @@ private:
     QStringList _options;
     std::function<void(const QString &)> _onSubmitted;
     std::function<void(const QString &)> _onSelected;
+    QStringList _folded;
     QStringList _matches;
     int _highlight = -1;
     QStringListModel *_model;
