@@ -177,4 +177,14 @@ FormKey &rotatePasswordFormKey() {
     return key;
 }
 
+FormKey &confirmVaultNameFormKey() {
+    static FormKey key;
+    return key;
+}
+
+FormKey &confirmSecretNameFormKey() {
+    static FormKey key;
+    return key;
+}
+
 } // namespace FormKeys

@@ -46,4 +46,6 @@ FormKey &chooseGeneratedPassphraseFormKey();
 FormStateKey &chooseManualPassphraseForm();
 FormKey &chooseManualPassphraseFormKey();
 FormKey &rotatePasswordFormKey();
+FormKey &confirmVaultNameFormKey();
+FormKey &confirmSecretNameFormKey();
 } // namespace FormKeys
