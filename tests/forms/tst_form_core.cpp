@@ -2,10 +2,25 @@
 // fresh documents folder: the folder drop-down and the new-folder dialog.
 // The other choice cells (identity, list, member) are here too, beside the
 // folder cell they sit with.
+#include "FakePreferenceStore.h"
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/DeviceAuth.h"
 #include "colors/Themes.h"
+#include "controls/LabeledSwitch.h"
+#include "dialogs/ConfirmDeleteFolderDialog.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "dialogs/ConfirmWithWarning.h"
+#include "dialogs/VerifyPasswordDialog.h"
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "model/preferences/AccountPreferences.h"
+#include "model/preferences/AuthPreferences.h"
 #include "controls/DropDown.h"
 #include "dialogs/NewFolderDialog.h"
 #include "fakes/FakeAppNavigator.h"
@@ -313,6 +328,168 @@ private Q_SLOTS:
         text.value = QStringLiteral("Alice");
         ContactFormCell plain(text);
         QCOMPARE(form.value(QStringLiteral("member_0")).toString(), QStringLiteral("Alice"));
+    }
+
+    // --- verify-password dialog -------------------------------------------------
+
+    void verifyPasswordDialog_data() {
+        QTest::addColumn<bool>("preferDevice");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("typed"); // empty: no typing
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("wrong password stays open") << false << false << "wrong" << "open";
+        QTest::newRow("right password") << false << false << "correct horse battery"
+                                        << "password";
+        QTest::newRow("device preferred") << true << false << "" << "device";
+        QTest::newRow("device preferred but forced") << true << true << "correct horse battery"
+                                                     << "password";
+    }
+    void verifyPasswordDialog() {
+        QFETCH(bool, preferDevice);
+        QFETCH(bool, force);
+        QFETCH(QString, typed);
+        FakePreferenceStore store;
+        AccountPreferences accountPreferences(store);
+        AuthPreferences auth(accountPreferences);
+        tvmtest::finish(auth.authentication().setDeviceVerificationEnabled(_user->address(),
+                                                                           preferDevice));
+        FakeSecureStorage storage;
+        FakeLocalAuthentication local;
+        local.answers.push_back(true);
+        DeviceAuth device(DeviceSecurityAuth(storage, local), [] {});
+        VerifyPasswordDialog::Options o;
+        o.forceVerifyPassword = force;
+        o.user = _user.get();
+        o.authPreferences = &auth;
+        o.device = &device;
+        std::optional<std::optional<AccountVerification>> ended;
+        VerifyPasswordDialog dialog(o);
+        connect(&dialog, &VerifyPasswordDialog::finished, this,
+                [&](std::optional<AccountVerification> a) { ended = a; });
+        dialog.show();
+        QTRY_VERIFY(!dialog.identity()->isLoading());
+        QCOMPARE(dialog.identity()->isDeviceRoad(), preferDevice && !force);
+        if (!typed.isEmpty()) {
+            QVERIFY(dialog.identity()->passwordForm());
+            auto *field = dialog.identity()->passwordForm()->form()->cell()->passphraseField();
+            field->setFocus();
+            QTest::keyClicks(field, typed);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+        }
+        QFETCH(QString, outcome);
+        if (outcome == QLatin1String("open")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.banner()->isHidden(), 10000);
+            QCOMPARE(dialog.banner()->text(), QStringLiteral("Password verification failed"));
+            QVERIFY(!ended);
+            QCOMPARE(local.prompts.size(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        QVERIFY(ended->has_value());
+        QCOMPARE((*ended)->password,
+                 outcome == QLatin1String("device") ? QString() : QString(typed));
+        QCOMPARE(local.prompts.size(), outcome == QLatin1String("device") ? 1 : 0);
+    }
+
+    void verifyPasswordDialogCancel() {
+        VerifyPasswordDialog::Options o;
+        o.forceVerifyPassword = true;
+        o.user = _user.get();
+        std::optional<std::optional<AccountVerification>> ended;
+        VerifyPasswordDialog dialog(o);
+        connect(&dialog, &VerifyPasswordDialog::finished, this,
+                [&](std::optional<AccountVerification> a) { ended = a; });
+        dialog.show();
+        QTest::mouseClick(tvmtest::byKey<QWidget>(&dialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QVERIFY(ended && !ended->has_value());
+    }
+
+    // --- delete confirmations ---------------------------------------------------
+
+    void deleteFolderAgainstTheCore() {
+        const Summary made = tvmtest::finish(_user->createFolder(QStringLiteral("Doomed")));
+        FakePreferenceStore store;
+        AccountPreferences accountPreferences(store);
+        AuthPreferences auth(accountPreferences);
+        std::optional<std::optional<Result<QVariant>>> ended;
+        ConfirmDeleteFolderDialog dialog(*_user, made, nullptr, &auth);
+        connect(&dialog, &ConfirmDelete::finished, this,
+                [&](std::optional<Result<QVariant>> r) { ended = std::move(r); });
+        dialog.show();
+        auto *name = tvmtest::byKey<QLineEdit>(&dialog, QStringLiteral("name-input"));
+        auto submitName = [&](const QString &text) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            if (!text.isEmpty())
+                QTest::keyClicks(name, text);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+        };
+        submitName(QStringLiteral("doomed"));
+        QTRY_COMPARE(dialog.nameForm()->errors().value(QStringLiteral("name")),
+                     std::optional(QStringLiteral("is not correct")));
+        QCOMPARE(dialog.stage(), ConfirmDelete::Stage::name);
+        submitName(QString());
+        QTRY_VERIFY(dialog.nameForm()->errors().contains(QStringLiteral("name")));
+        QCOMPARE(dialog.stage(), ConfirmDelete::Stage::name);
+        submitName(QStringLiteral("Doomed"));
+        QTRY_COMPARE(dialog.stage(), ConfirmDelete::Stage::identity);
+        QTRY_VERIFY(dialog.identity()->passwordForm());
+        auto *field = dialog.identity()->passwordForm()->form()->cell()->passphraseField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("correct horse battery"));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.stage(), ConfirmDelete::Stage::deletion, 10000);
+        // Nothing closes it while it deletes.
+        QVERIFY(!dialog.isDismissible());
+        dialog.cancel();
+        QVERIFY(!ended);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        QVERIFY(ended->has_value() && (*ended)->hasValue());
+        QCOMPARE((*ended)->value().value<Summary>().id, made.id);
+        QVERIFY(!namesOf(_user->folders().list()).contains(QStringLiteral("Doomed")));
+    }
+
+    void deleteServerAnswers_data() {
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<bool>("removeData");
+        QTest::newRow("untouched") << 0 << true;
+        QTest::newRow("one toggle") << 1 << false;
+    }
+    void deleteServerAnswers() {
+        QFETCH(int, toggles);
+        QFETCH(bool, removeData);
+        std::optional<std::optional<std::pair<bool, bool>>> ended;
+        ConfirmDeleteServer dialog;
+        connect(&dialog, &ConfirmDeleteServer::finished, this,
+                [&](std::optional<std::pair<bool, bool>> a) { ended = a; });
+        dialog.show();
+        for (int i = 0; i < toggles; ++i)
+            QTest::mouseClick(dialog.accountDataSwitch(), Qt::LeftButton);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QVERIFY(ended && ended->has_value());
+        QCOMPARE((*ended)->first, true);
+        QCOMPARE((*ended)->second, removeData);
+    }
+
+    void yesOrNoConfirmations() {
+        ConfirmWithWarning reset(QStringLiteral("Reset Preferences"), QStringLiteral("Sure?"),
+                                 std::nullopt);
+        QVERIFY(!reset.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        ConfirmWithWarning revoke(QStringLiteral("Revoke Device"), QStringLiteral("Sure?"),
+                                  QStringLiteral("Only revoke a device that has been lost."));
+        QVERIFY(revoke.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        std::optional<std::optional<bool>> answer;
+        connect(&revoke, &ConfirmWithWarning::finished, this,
+                [&](std::optional<bool> a) { answer = a; });
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&revoke, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QVERIFY(answer && *answer == std::optional(true));
     }
 };
 
