@@ -13,8 +13,6 @@ FixedAutoComplete::FixedAutoComplete(QLineEdit *field, QStringList options,
       _onSubmitted(std::move(onSubmitted)), _onSelected(std::move(onSelected)),
       _folded(folded(_options)), _model(new QStringListModel(this)),
       _popup(new QListView(field)) {
-    // A window of its own that never takes the focus from the field.
-    _popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     _popup->setObjectName(QStringLiteral("auto-complete-list"));
     _popup->setModel(_model);
     _popup->setFocusPolicy(Qt::NoFocus);
@@ -31,6 +29,8 @@ FixedAutoComplete::FixedAutoComplete(QLineEdit *field, QStringList options,
 FixedAutoComplete::~FixedAutoComplete() {
     if (_field)
         _field->removeEventFilter(this);
+    // The list may have moved to the page; it goes with this object.
+    delete _popup.data();
 }
 
 QStringList FixedAutoComplete::matching(const QStringList &options, const QString &text) {
@@ -75,11 +75,17 @@ void FixedAutoComplete::textChanged(const QString &text) {
 }
 
 void FixedAutoComplete::showPopup() {
+    // Drawn over the page, under the field; it never takes the focus.
+    QWidget *page = _field->window();
+    if (_popup->parentWidget() != page && page != _field)
+        _popup->setParent(page);
     _popup->setFixedWidth(_field->width());
     const int rows = std::min<int>(int(_matches.size()), 6);
     const int rowHeight = std::max(_popup->sizeHintForRow(0), _field->fontMetrics().height() + 8);
     _popup->setFixedHeight(rows * rowHeight + 4);
-    _popup->move(_field->mapToGlobal(QPoint(0, _field->height())));
+    _popup->move(_popup->parentWidget() == _field
+                     ? QPoint(0, _field->height())
+                     : _field->mapTo(page, QPoint(0, _field->height())));
     _popup->show();
     _popup->raise();
 }

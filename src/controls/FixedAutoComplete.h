@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -54,5 +55,5 @@ private:
     QStringList _matches;
     int _highlight = -1;
     QStringListModel *_model;
-    QListView *_popup;
+    QPointer<QListView> _popup;
 };

@@ -22,6 +22,7 @@ ConfirmIdentity::ConfirmIdentity(Options options, QWidget *parent)
     setObjectName(QStringLiteral("confirm-identity"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignTop);
 }
 
 void ConfirmIdentity::showEvent(QShowEvent *event) {

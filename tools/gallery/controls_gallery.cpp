@@ -58,6 +58,7 @@
 #include <QEnterEvent>
 #include <QCommandLineParser>
 #include "FormCellsPage.h"
+#include "ConfirmPage.h"
 #include "PasswordsPage.h"
 
 #include <QEventLoop>
@@ -419,7 +420,7 @@ int main(int argc, char **argv) {
                        {"width", "window width", "pixels", "767"},
                        {"out", "picture to write", "file"},
                        {"menu", "also open a popup menu"},
-                       {"page", "controls, forms, cells or passwords", "page", "controls"}});
+                       {"page", "controls, forms, cells, passwords or confirm", "page", "controls"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();
@@ -453,6 +454,8 @@ int main(int argc, char **argv) {
                 return formCellsPage(width, arabic);
             if (pageName == QLatin1String("passwords"))
                 return passwordsPage(width);
+            if (pageName == QLatin1String("confirm"))
+                return confirmPage(width);
             return pageName == QLatin1String("forms") ? forms(width) : gallery(width);
         });
     layout->addWidget(scope);
