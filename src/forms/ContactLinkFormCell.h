@@ -50,17 +50,3 @@ private:
     LinkOptions _linkOptions;
     std::shared_ptr<Current> _current;
 };
-
-class EmailFormCell : public ContactLinkFormCell {
-    Q_OBJECT
-public:
-    explicit EmailFormCell(LinkOptions options, QWidget *parent = nullptr)
-        : ContactLinkFormCell(Kind::Email, std::move(options), parent) {}
-};
-
-class PhoneFormCell : public ContactLinkFormCell {
-    Q_OBJECT
-public:
-    explicit PhoneFormCell(LinkOptions options, QWidget *parent = nullptr)
-        : ContactLinkFormCell(Kind::Phone, std::move(options), parent) {}
-};

@@ -2,7 +2,9 @@
 
 #include "controls/ControlCatalogue.h"
 #include "forms/BackgroundFailure.h"
-#include "forms/GeneratorCells.h"
+#include "forms/LengthSliderFormCell.h"
+#include "forms/PassphraseSuggestionFormCell.h"
+#include "forms/PassphraseTypeFormCell.h"
 #include "forms/PassphraseQualityFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"

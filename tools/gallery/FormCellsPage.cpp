@@ -1,6 +1,7 @@
 #include "FormCellsPage.h"
 
-#include "forms/ContactLinkFormCell.h"
+#include "forms/EmailFormCell.h"
+#include "forms/PhoneFormCell.h"
 #include "forms/DateTimeFormCell.h"
 #include "forms/ExpandFormSection.h"
 #include "forms/FileFormCell.h"
