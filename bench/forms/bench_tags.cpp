@@ -12,8 +12,9 @@ QStringList tagNames(int count) {
     QStringList names;
     names.reserve(count);
     for (int i = 0; i < count; ++i)
-        names << QStringLiteral("Project-%1-%2").arg(i).arg(i % 2 ? QStringLiteral("Work")
-                                                                  : QStringLiteral("home"));
+        names << QStringLiteral("Project-%1-%2")
+                     .arg(i)
+                     .arg(i % 2 ? QStringLiteral("Work") : QStringLiteral("home"));
     return names;
 }
 

@@ -11,8 +11,7 @@ FixedAutoComplete::FixedAutoComplete(QLineEdit *field, QStringList options,
                                      QObject *parent)
     : QObject(parent ? parent : field), _field(field), _options(std::move(options)),
       _onSubmitted(std::move(onSubmitted)), _onSelected(std::move(onSelected)),
-      _folded(folded(_options)), _model(new QStringListModel(this)),
-      _popup(new QListView(field)) {
+      _folded(folded(_options)), _model(new QStringListModel(this)), _popup(new QListView(field)) {
     _popup->setObjectName(QStringLiteral("auto-complete-list"));
     _popup->setModel(_model);
     _popup->setFocusPolicy(Qt::NoFocus);
@@ -123,8 +122,8 @@ bool FixedAutoComplete::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void FixedAutoComplete::submit() {
-    const QString chosen = _highlight >= 0 && _highlight < _matches.size() ? _matches[_highlight]
-                                                                          : _field->text();
+    const QString chosen =
+        _highlight >= 0 && _highlight < _matches.size() ? _matches[_highlight] : _field->text();
     if (_onSubmitted)
         _onSubmitted(chosen);
     clearField();

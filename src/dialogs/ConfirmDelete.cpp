@@ -71,13 +71,14 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     const QString expected = _options.name;
     QPointer<ConfirmDelete> self(this);
     // Exact, letter case included.
-    o.extraValidators.insert(QStringLiteral("name"),
-                             [self, expected](QVariant value) -> QCoro::Task<std::optional<QString>> {
-                                 if (value.toString() == expected)
-                                     co_return std::nullopt;
-                                 co_return self ? controlCatalogue(self).isNotCorrect()
-                                                : QStringLiteral("is not correct");
-                             });
+    o.extraValidators.insert(
+        QStringLiteral("name"),
+        [self, expected](QVariant value) -> QCoro::Task<std::optional<QString>> {
+            if (value.toString() == expected)
+                co_return std::nullopt;
+            co_return self ? controlCatalogue(self).isNotCorrect()
+                           : QStringLiteral("is not correct");
+        });
     _form = new NameForm(o, {}, std::nullopt, [self](NameFormState) {
         if (self)
             QTimer::singleShot(0, self, [self] {

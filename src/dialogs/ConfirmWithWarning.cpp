@@ -158,7 +158,7 @@ QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {
     const AppLocalizations &messages = controlCatalogue(parent);
     return ask<ConfirmWithWarning, std::optional<bool>>(
-        parent, new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
-                                       messages.confirmResetPreferencesText(), std::nullopt,
-                                       parent));
+        parent,
+        new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
+                               messages.confirmResetPreferencesText(), std::nullopt, parent));
 }

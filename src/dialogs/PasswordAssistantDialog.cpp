@@ -92,7 +92,8 @@ QCoro::Task<std::optional<QString>> openAssistant(QWidget *parent, bool pin) {
     host->setModal(true);
     host->setAttribute(Qt::WA_DeleteOnClose);
     host->show();
-    const std::optional<QString> value = co_await qCoro(host->body, &PasswordAssistantDialog::finished);
+    const std::optional<QString> value =
+        co_await qCoro(host->body, &PasswordAssistantDialog::finished);
     if (host) {
         host->hide();
         host->deleteLater();

@@ -114,7 +114,7 @@ public:
 } // namespace
 
 QCoro::Task<std::optional<AccountVerification>> openVerifyPassword(QWidget *parent,
-                                                                    bool forceVerifyPassword) {
+                                                                   bool forceVerifyPassword) {
     QPointer<VerifyHost> host = new VerifyHost(parent, forceVerifyPassword);
     host->setModal(true);
     host->setAttribute(Qt::WA_DeleteOnClose);

@@ -55,5 +55,5 @@ private:
     bool _finished = false;
 };
 
-QCoro::Task<std::optional<AccountVerification>> openVerifyPassword(QWidget *parent,
-                                                                    bool forceVerifyPassword = false);
+QCoro::Task<std::optional<AccountVerification>>
+openVerifyPassword(QWidget *parent, bool forceVerifyPassword = false);

@@ -17,8 +17,9 @@ ArrayFormCell::ArrayFormCell(QString name, FormKey *formKey, QVariantList items,
     column->addWidget(new HiddenField(_name, _formKey, _items, this));
     const int count = int(_items.size());
     for (int i = 0; i < count; ++i) {
-        QWidget *child = itemBuilder(_name + QLatin1Char('_') + QString::number(i), i, count,
-                                     _items[i], [this, i](const QVariant &item) { changed(i, item); });
+        QWidget *child =
+            itemBuilder(_name + QLatin1Char('_') + QString::number(i), i, count, _items[i],
+                        [this, i](const QVariant &item) { changed(i, item); });
         if (child)
             column->addWidget(child);
     }

@@ -18,8 +18,8 @@ ChoosePassphrase::ChoosePassphrase(Options options, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(16);
     _column->setAlignment(Qt::AlignTop);
-    _typeChoice = new ChoosePassphraseType(
-        [this](PassphraseSelectionType t) { choose(t); }, _type, this);
+    _typeChoice =
+        new ChoosePassphraseType([this](PassphraseSelectionType t) { choose(t); }, _type, this);
     _column->addWidget(_typeChoice);
     buildForm();
     for (QWidget *child : _options.children)

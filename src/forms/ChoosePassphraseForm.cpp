@@ -18,8 +18,8 @@ ChoosePassphraseForm::ChoosePassphraseForm(Options options, bool generated,
                                            SubmitHandler onSubmit, QWidget *parent)
     : FormWidget(std::move(options), std::move(initialValue), std::move(onSubmit), parent),
       _onPassword(std::move(onPassword)),
-      _measurer(new StrengthMeasurer([this](const GeneratedPassword &p) { setPassword(p); },
-                                     this)) {
+      _measurer(
+          new StrengthMeasurer([this](const GeneratedPassword &p) { setPassword(p); }, this)) {
     const AppLocalizations &messages = controlCatalogue(parent);
     if (generated) {
         DicewareFormCell::DiceOptions d;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/PopupMenuCallback.h"
 #include "forms/CellDecoration.h"
 #include "forms/FormField.h"
-#include "controls/PopupMenuCallback.h"
 
 #include <QWidget>
 
@@ -17,8 +17,8 @@ class ContactFormCell : public QWidget {
     Q_OBJECT
 public:
     // Builds the view of a referenced contact; vault browsing installs it.
-    using MemberViewFactory = std::function<QWidget *(
-        QWidget *context, const QString &memberUrn, std::function<void()> onTap)>;
+    using MemberViewFactory = std::function<QWidget *(QWidget *context, const QString &memberUrn,
+                                                      std::function<void()> onTap)>;
 
     struct Options {
         QString name;

@@ -51,13 +51,12 @@ FormCell::Options ContactLinkFormCell::cellOptions(Kind kind, const LinkOptions 
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(kind == Kind::Phone ? 4 : 0);
         auto *self = static_cast<ContactLinkFormCell *>(cell);
-        auto *types = new TypeParamDropDown(l.types, current->type,
-                                            [self, current](const TypeParameter &type) {
-                                                current->type = type;
-                                                if (self->_linkOptions.onChanged)
-                                                    self->_linkOptions.onChanged(current->value,
-                                                                                 current->type);
-                                            });
+        auto *types = new TypeParamDropDown(
+            l.types, current->type, [self, current](const TypeParameter &type) {
+                current->type = type;
+                if (self->_linkOptions.onChanged)
+                    self->_linkOptions.onChanged(current->value, current->type);
+            });
         layout->addWidget(types);
         SingleLineField::Options f;
         f.name = l.name;
@@ -87,14 +86,14 @@ FormCell::Options ContactLinkFormCell::cellOptions(Kind kind, const LinkOptions 
 }
 
 ContactLinkFormCell::ContactLinkFormCell(Kind kind, LinkOptions options, QWidget *parent)
-    : ContactLinkFormCell(kind, options,
-                          std::make_shared<Current>(Current{
-                              options.initialValue.value_or(QString()),
-                              options.type ? *options.type
-                                           : (options.types.isEmpty()
-                                                  ? TypeParameter(TypeParameter_Home{})
-                                                  : options.types.first())}),
-                          parent) {}
+    : ContactLinkFormCell(
+          kind, options,
+          std::make_shared<Current>(
+              Current{options.initialValue.value_or(QString()),
+                      options.type ? *options.type
+                                   : (options.types.isEmpty() ? TypeParameter(TypeParameter_Home{})
+                                                              : options.types.first())}),
+          parent) {}
 
 ContactLinkFormCell::ContactLinkFormCell(Kind kind, LinkOptions options,
                                          std::shared_ptr<Current> current, QWidget *parent)

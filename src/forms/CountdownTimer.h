@@ -22,7 +22,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     int _start;
     int _remaining;
     QTimer _timer;

@@ -103,6 +103,7 @@ void DateTimeField::showDate() {
         setText(QString());
         return;
     }
-    const QString pattern = displayPattern(locale(), _options.format.value_or(QStringLiteral("yM")));
+    const QString pattern =
+        displayPattern(locale(), _options.format.value_or(QStringLiteral("yM")));
     setText(locale().toString(dayOf(*_date), pattern));
 }

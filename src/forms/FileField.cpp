@@ -20,11 +20,10 @@ FileField::FileField(Options options, QWidget *parent)
     setPalette(p);
     _field->setValidator(_options.validator);
     _field->setFocusTarget(this);
-    connect(_field, &FormField::valueRestored, this,
-            [this](const QVariant &value) {
-                _path = value.toString();
-                showPath();
-            });
+    connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
+        _path = value.toString();
+        showPath();
+    });
     showPath();
     if (_options.formKey && _options.formKey->currentForm())
         _options.formKey->currentForm()->registerField(_field);
@@ -36,8 +35,8 @@ FileField::~FileField() {
 }
 
 QString FileField::fileName(const QString &path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                     path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
 }
 

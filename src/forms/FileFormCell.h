@@ -42,7 +42,8 @@ public:
     QCoro::Task<void> chooseFile();
 
 private:
-    FileFormCell(FileOptions options, std::shared_ptr<QPointer<FileFormCell>> self, QWidget *parent);
+    FileFormCell(FileOptions options, std::shared_ptr<QPointer<FileFormCell>> self,
+                 QWidget *parent);
     void handlePathChange(const QString &path);
 
     FileOptions _fileOptions;

@@ -85,12 +85,13 @@ void FolderDropDown::rebuild() {
     _dropDown = new DropDown(std::move(o));
     _dropDown->setObjectName(QStringLiteral("folder-drop-down"));
     for (int i = 0; i < _offered.size(); ++i)
-        _dropDown->setItemIcon(i, GlyphIconEngine::icon(FolderIcon::codePointFor(_offered[i].flags, false),
-                                                        palette().color(QPalette::PlaceholderText)));
+        _dropDown->setItemIcon(
+            i, GlyphIconEngine::icon(FolderIcon::codePointFor(_offered[i].flags, false),
+                                     palette().color(QPalette::PlaceholderText)));
     if (!fixed) {
         const int last = _dropDown->count() - 1;
-        _dropDown->setItemIcon(last, GlyphIconEngine::icon(createFolderGlyph,
-                                                           QColor::fromRgba(createFolderColor)));
+        _dropDown->setItemIcon(
+            last, GlyphIconEngine::icon(createFolderGlyph, QColor::fromRgba(createFolderColor)));
         _dropDown->setItemData(last, QColor::fromRgba(createFolderColor), Qt::ForegroundRole);
     }
     layout()->addWidget(_dropDown);
@@ -99,9 +100,8 @@ void FolderDropDown::rebuild() {
 
 void FolderDropDown::setSelected(const Summary &folder) {
     _selected = folder;
-    FormField *field = _formKey && _formKey->currentForm()
-                           ? _formKey->currentForm()->field(_name)
-                           : nullptr;
+    FormField *field =
+        _formKey && _formKey->currentForm() ? _formKey->currentForm()->field(_name) : nullptr;
     if (field)
         field->didChange(QVariant::fromValue(folder));
     rebuild();

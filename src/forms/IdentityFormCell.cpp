@@ -5,8 +5,7 @@
 #include "l10n/AppLocalizations.h"
 
 namespace {
-FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly,
-                              QWidget *parent) {
+FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly, QWidget *parent) {
     FormCell::Options o;
     o.name = QStringLiteral("idKind");
     o.formKey = formKey;

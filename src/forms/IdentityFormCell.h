@@ -9,8 +9,7 @@ class IdentityDropDown;
 class IdentityFormCell : public FormCell {
     Q_OBJECT
 public:
-    IdentityFormCell(FormKey *formKey, IdentityKind kind, bool readOnly,
-                     QWidget *parent = nullptr);
+    IdentityFormCell(FormKey *formKey, IdentityKind kind, bool readOnly, QWidget *parent = nullptr);
 
     IdentityDropDown *dropDown() const;
 };

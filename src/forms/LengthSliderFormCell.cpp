@@ -19,7 +19,8 @@ LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
               slider->setPageStep(1);
               slider->setValue(std::clamp(options.value, options.min, maximum));
               slider->setStyleSheet(QStringLiteral(
-                  "QSlider::sub-page:horizontal { background: #1056CF; height: 4px; border-radius: 2px; }"
+                  "QSlider::sub-page:horizontal { background: #1056CF; height: 4px; border-radius: "
+                  "2px; }"
                   " QSlider::handle:horizontal { background: #3970E9; width: 16px; margin: -6px 0;"
                   " border-radius: 8px; }"));
               auto *number = new QLabel(QString::number(slider->value()));
@@ -46,11 +47,12 @@ LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
               // Keys and clicks on the track end a change at once.
               QObject::connect(slider, &QSlider::actionTriggered, slider,
                                [slider, onChangeEnd = options.onChangeEnd](int action) {
-                                   if (action != QAbstractSlider::SliderMove && !slider->isSliderDown() &&
-                                       onChangeEnd)
-                                       QMetaObject::invokeMethod(slider, [slider, onChangeEnd] {
-                                           onChangeEnd(slider->value());
-                                       }, Qt::QueuedConnection);
+                                   if (action != QAbstractSlider::SliderMove &&
+                                       !slider->isSliderDown() && onChangeEnd)
+                                       QMetaObject::invokeMethod(
+                                           slider,
+                                           [slider, onChangeEnd] { onChangeEnd(slider->value()); },
+                                           Qt::QueuedConnection);
                                });
               return body;
           },

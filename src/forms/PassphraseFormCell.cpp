@@ -142,8 +142,7 @@ void PassphraseFormCell::setObscured(bool obscured) {
     PassphraseField *f = passphraseField();
     f->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     const Qt::InputMethodHints base = _passOptions.keyboardType | Qt::ImhNoPredictiveText;
-    f->setInputMethodHints(obscured ? base | Qt::ImhSensitiveData
-                                    : base | Qt::ImhHiddenText);
+    f->setInputMethodHints(obscured ? base | Qt::ImhSensitiveData : base | Qt::ImhHiddenText);
 }
 
 QCoro::Task<void> PassphraseFormCell::useAssistant() {
@@ -161,8 +160,8 @@ QCoro::Task<void> PassphraseFormCell::useAssistant() {
     if (!self || !value)
         co_return;
     FormKey *key = self->_passOptions.formKey;
-    FormField *formField = key && key->currentForm() ? key->currentForm()->field(self->name())
-                                                     : nullptr;
+    FormField *formField =
+        key && key->currentForm() ? key->currentForm()->field(self->name()) : nullptr;
     if (!formField)
         co_return;
     // Through the field, so the cell's change handlers run as for typing.

@@ -4,8 +4,8 @@
 #include "forms/FormLabel.h"
 #include "forms/PasswordQuality.h"
 
-#include <QLabel>
 #include "l10n/AppLocalizations.h"
+#include <QLabel>
 
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -25,8 +25,7 @@ QString labelFor(const std::optional<GeneratedPassword> &password, QWidget *cont
 } // namespace
 
 PassphraseQualityFormCell::PassphraseQualityFormCell(std::optional<GeneratedPassword> password,
-                                                     CellDecoration cellDecoration,
-                                                     QWidget *parent)
+                                                     CellDecoration cellDecoration, QWidget *parent)
     : BuilderFormCell(
           QStringLiteral("passphrase_quality"),
           [](FormCell *cell) -> QWidget * {

@@ -11,7 +11,8 @@ PassphraseSuggestionFormCell::PassphraseSuggestionFormCell(
               QList<DropDown::Item> items;
               int selected = 0;
               for (int i = 0; i < suggestions.size(); ++i) {
-                  items.append({suggestions[i].password, i, QStringLiteral("suggestion-%1").arg(i)});
+                  items.append(
+                      {suggestions[i].password, i, QStringLiteral("suggestion-%1").arg(i)});
                   if (suggestions[i] == value)
                       selected = i;
               }

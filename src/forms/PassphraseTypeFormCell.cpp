@@ -12,8 +12,8 @@ CellDecoration firstCell(CellDecoration d) {
 } // namespace
 
 PassphraseTypeFormCell::PassphraseTypeFormCell(std::function<void(GeneratorType)> onChanged,
-                                               GeneratorType value,
-                                               CellDecoration cellDecoration, QWidget *parent)
+                                               GeneratorType value, CellDecoration cellDecoration,
+                                               QWidget *parent)
     : BuilderFormCell(
           QStringLiteral("passphraseType"),
           [onChanged, value](FormCell *cell) -> QWidget * {

@@ -3,9 +3,9 @@
 #include "controls/ControlCatalogue.h"
 #include "forms/BackgroundFailure.h"
 #include "forms/LengthSliderFormCell.h"
+#include "forms/PassphraseQualityFormCell.h"
 #include "forms/PassphraseSuggestionFormCell.h"
 #include "forms/PassphraseTypeFormCell.h"
-#include "forms/PassphraseQualityFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/PasswordAssistantState.h"
@@ -25,10 +25,9 @@ int minimumFor(GeneratorType type) {
 PasswordAssistantForm::PasswordAssistantForm(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _column(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("password-assistant-form"));
-    _generatorType = _options.generatorType
-                         ? *_options.generatorType
-                         : (_options.state ? _options.state->generatorType()
-                                           : GeneratorType::lettersNumbers);
+    _generatorType = _options.generatorType ? *_options.generatorType
+                                            : (_options.state ? _options.state->generatorType()
+                                                              : GeneratorType::lettersNumbers);
     _minLength = minimumFor(_generatorType);
     _length = _options.length ? *_options.length
                               : (_options.state ? _options.state->amount()

@@ -35,8 +35,8 @@ PopupMenuCallback copyItem(QWidget *context, QString value, bool secret) {
 
 RotatePasswordForm::RotatePasswordForm(Options options, GeneratedPassword suggestion,
                                        std::function<void(const GeneratedPassword &)> onPassword,
-                                       RotatePasswordFormState initialValue,
-                                       SubmitHandler onSubmit, QWidget *parent)
+                                       RotatePasswordFormState initialValue, SubmitHandler onSubmit,
+                                       QWidget *parent)
     : FormWidget(std::move(options), initialValue, std::move(onSubmit), parent),
       _onPassword(std::move(onPassword)), _password(suggestion),
       _measurer(new StrengthMeasurer(

@@ -17,7 +17,8 @@ FormCell::Options cellOptions(FormKey *formKey, const QString &url, TotpCode::Fe
     o.contentPadding = QMargins(0, 12, 12, 12);
     o.key = QStringLiteral("code-cell");
     o.fieldBuilder = [url, fetch, last](FormCell *) -> QWidget * {
-        return new TotpCode(url, [last](const TotpState &s) { *last = s.code; }, fetch);
+        return new TotpCode(
+            url, [last](const TotpState &s) { *last = s.code; }, fetch);
     };
     o.getValue = [last] { return *last; };
     PopupMenuCallback copy;
@@ -39,8 +40,8 @@ FormCell::Options cellOptions(FormKey *formKey, const QString &url, TotpCode::Fe
 
 TotpCodeFormCell::TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCode::Fetch fetch,
                                    QWidget *parent)
-    : TotpCodeFormCell(formKey, url, std::move(fetch),
-                       std::make_shared<std::optional<QString>>(), parent) {}
+    : TotpCodeFormCell(formKey, url, std::move(fetch), std::make_shared<std::optional<QString>>(),
+                       parent) {}
 
 TotpCodeFormCell::TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCode::Fetch fetch,
                                    std::shared_ptr<std::optional<QString>> last, QWidget *parent)

@@ -3,9 +3,10 @@
 #include "controls/ControlCatalogue.h"
 #include "model/TypeParameterExtension.h"
 
-DropDown::Options TypeParamDropDown::dropDownOptions(const QList<TypeParameter> &types,
-                                                     const TypeParameter &type, QWidget *parent,
-                                                     std::shared_ptr<std::function<void(int)>> sink) {
+DropDown::Options
+TypeParamDropDown::dropDownOptions(const QList<TypeParameter> &types, const TypeParameter &type,
+                                   QWidget *parent,
+                                   std::shared_ptr<std::function<void(int)>> sink) {
     Options o;
     o.onChanged = [sink](const QVariant &value) -> QCoro::Task<std::optional<bool>> {
         if (*sink)
@@ -14,9 +15,8 @@ DropDown::Options TypeParamDropDown::dropDownOptions(const QList<TypeParameter> 
     };
     const AppLocalizations &messages = controlCatalogue(parent);
     for (qsizetype i = 0; i < types.size(); ++i)
-        o.items.append(
-            Item{TypeParameterExtension::title(types[i], messages), int(i),
-                 QStringLiteral("type-param-%1").arg(i)});
+        o.items.append(Item{TypeParameterExtension::title(types[i], messages), int(i),
+                            QStringLiteral("type-param-%1").arg(i)});
     o.value = int(std::max<qsizetype>(0, types.indexOf(type)));
     o.monospace = true;
     o.isDense = true;

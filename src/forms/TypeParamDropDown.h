@@ -21,8 +21,7 @@ private:
                       std::function<void(const TypeParameter &)> onChanged,
                       std::shared_ptr<std::function<void(int)>> sink, QWidget *parent);
     static Options dropDownOptions(const QList<TypeParameter> &types, const TypeParameter &type,
-                                   QWidget *parent,
-                                   std::shared_ptr<std::function<void(int)>> sink);
+                                   QWidget *parent, std::shared_ptr<std::function<void(int)>> sink);
 
     QList<TypeParameter> _types;
     TypeParameter _selected;

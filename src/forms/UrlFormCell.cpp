@@ -20,7 +20,7 @@ std::shared_ptr<UrlFormCell::LinkState> startState(const UrlFormCell::UrlOptions
     state->schemes = u.schemes.isEmpty() ? QStringList{QStringLiteral("https:")} : u.schemes;
     state->type = u.type ? *u.type
                          : (u.types && !u.types->isEmpty() ? u.types->first()
-                                                            : TypeParameter(TypeParameter_Home{}));
+                                                           : TypeParameter(TypeParameter_Home{}));
     state->scheme = state->schemes.first();
     state->stored = u.initialValue;
     if (u.initialValue) {
@@ -48,8 +48,7 @@ QString UrlFormCell::transform(const LinkState &state, const QString &text) {
     if (text.isEmpty())
         return QString();
     // Untouched: saved exactly as stored (an "ftp:" address in a web cell stays one).
-    if (state.stored && !state.schemeTouched && state.displayValue &&
-        text == *state.displayValue)
+    if (state.stored && !state.schemeTouched && state.displayValue && text == *state.displayValue)
         return *state.stored;
     for (const QString &scheme : state.schemes)
         if (text.startsWith(scheme))
@@ -116,12 +115,12 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
                                                 });
             layout->addWidget(types);
         }
-        auto *toggle =
-            new WebSchemeToggle(state->schemes, state->scheme, [self, state](int, const QString &s) {
-                state->scheme = s;
-                state->schemeTouched = true;
-                self->notify();
-            });
+        auto *toggle = new WebSchemeToggle(state->schemes, state->scheme,
+                                           [self, state](int, const QString &s) {
+                                               state->scheme = s;
+                                               state->schemeTouched = true;
+                                               self->notify();
+                                           });
         layout->addWidget(toggle);
         SingleLineField::Options f;
         f.name = u.name;

@@ -29,8 +29,8 @@ QCoro::Task<bool> verify(User *user, QString password) {
 }
 } // namespace
 
-QCoro::Task<std::optional<bool>> VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self,
-                                                                 QString password) {
+QCoro::Task<std::optional<bool>>
+VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString password) {
     if (!self)
         co_return false;
     User *user = self->_options.user ? self->_options.user : UserScope::of(self);

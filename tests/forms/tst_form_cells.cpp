@@ -1,8 +1,8 @@
 // The link, date, file and choice cells, the form sections and the small
 // forms, offscreen.
-#include "fakes/FakeFileDialogs.h"
 #include "TaskProbe.h"
 #include "TestSupport.h"
+#include "fakes/FakeFileDialogs.h"
 
 #include "colors/Themes.h"
 #include "controls/AppIconButton.h"
@@ -47,8 +47,8 @@ public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-const QStringList launchSchemes{"http", "https", "mailto", "tel", "file", "javascript", "ftp",
-                                "geo",  "data"};
+const QStringList launchSchemes{"http",       "https", "mailto", "tel", "file",
+                                "javascript", "ftp",   "geo",    "data"};
 
 // A form-builder form reachable through a key, for cells tested alone.
 struct Form {
@@ -102,26 +102,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         const QStringList web{"https:", "http:"};
         const QStringList geo{"geo:"};
-        QTest::newRow("web untouched") << web << "https://example.com" << "-" << 0 << "example.com"
+        QTest::newRow("web untouched") << web << "https://example.com"
+                                       << "-" << 0 << "example.com"
                                        << "https://example.com";
-        QTest::newRow("web edited") << web << "https://example.com" << "example.org" << 0
-                                    << "example.com" << "https://example.org";
-        QTest::newRow("web toggled") << web << "https://example.com" << "-" << 1 << "example.com"
+        QTest::newRow("web edited") << web << "https://example.com"
+                                    << "example.org" << 0 << "example.com"
+                                    << "https://example.org";
+        QTest::newRow("web toggled") << web << "https://example.com"
+                                     << "-" << 1 << "example.com"
                                      << "http://example.com";
-        QTest::newRow("web toggled twice") << web << "https://example.com" << "-" << 2
-                                           << "example.com" << "https://example.com";
-        QTest::newRow("ftp untouched") << web << "ftp://h" << "-" << 0 << "ftp://h" << "ftp://h";
-        QTest::newRow("ftp edited") << web << "ftp://h" << "h2" << 0 << "ftp://h" << "https://h2";
-        QTest::newRow("typed http") << web << "-" << "http://plain.example" << 0 << ""
+        QTest::newRow("web toggled twice") << web << "https://example.com"
+                                           << "-" << 2 << "example.com"
+                                           << "https://example.com";
+        QTest::newRow("ftp untouched") << web << "ftp://h"
+                                       << "-" << 0 << "ftp://h"
+                                       << "ftp://h";
+        QTest::newRow("ftp edited") << web << "ftp://h"
+                                    << "h2" << 0 << "ftp://h"
+                                    << "https://h2";
+        QTest::newRow("typed http") << web << "-"
+                                    << "http://plain.example" << 0 << ""
                                     << "http://plain.example";
-        QTest::newRow("emptied") << web << "https://example.com" << "" << 0 << "example.com" << "";
-        QTest::newRow("geo without slashes")
-            << geo << "geo:48.1,11.5" << "-" << 0 << "48.1,11.5" << "geo:48.1,11.5";
-        QTest::newRow("geo with slashes")
-            << geo << "geo://48.1,11.5" << "-" << 0 << "48.1,11.5" << "geo://48.1,11.5";
-        QTest::newRow("geo typed") << geo << "-" << "48.1,11.5" << 0 << "" << "geo:48.1,11.5";
-        QTest::newRow("impp typed") << QStringList{"impp:"} << "-" << "alice@example.com" << 0
-                                    << "" << "impp://alice@example.com";
+        QTest::newRow("emptied") << web << "https://example.com"
+                                 << "" << 0 << "example.com"
+                                 << "";
+        QTest::newRow("geo without slashes") << geo << "geo:48.1,11.5"
+                                             << "-" << 0 << "48.1,11.5"
+                                             << "geo:48.1,11.5";
+        QTest::newRow("geo with slashes") << geo << "geo://48.1,11.5"
+                                          << "-" << 0 << "48.1,11.5"
+                                          << "geo://48.1,11.5";
+        QTest::newRow("geo typed") << geo << "-"
+                                   << "48.1,11.5" << 0 << ""
+                                   << "geo:48.1,11.5";
+        QTest::newRow("impp typed") << QStringList{"impp:"} << "-"
+                                    << "alice@example.com" << 0 << ""
+                                    << "impp://alice@example.com";
     }
     void urlValue() {
         QFETCH(QStringList, schemes);
@@ -198,7 +214,8 @@ private Q_SLOTS:
                              << "https://www.openstreetmap.org/search?query=48.1%2C11.5";
         QTest::newRow("geo slashes") << QStringList{"geo:"} << "geo://48.1,11.5"
                                      << "https://www.openstreetmap.org/search?query=48.1%2C11.5";
-        QTest::newRow("file stays text") << QStringList{"https:"} << "file:///etc/passwd" << "";
+        QTest::newRow("file stays text") << QStringList{"https:"} << "file:///etc/passwd"
+                                         << "";
     }
     void readOnlyLinks() {
         QFETCH(QStringList, schemes);
@@ -416,9 +433,8 @@ private Q_SLOTS:
             co_return url.isEmpty() ? std::optional(QStringLiteral("Enter the server address"))
                                     : std::nullopt;
         };
-        UrlForm form(o, u, std::nullopt, [](UrlFormState) -> QCoro::Task<std::optional<bool>> {
-            co_return true;
-        });
+        UrlForm form(o, u, std::nullopt,
+                     [](UrlFormState) -> QCoro::Task<std::optional<bool>> { co_return true; });
         form.show();
         auto done = tvmtest::probe(form.submit());
         QTRY_VERIFY(done->done);

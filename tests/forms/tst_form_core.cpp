@@ -8,23 +8,17 @@
 
 #include "app/DeviceAuth.h"
 #include "colors/Themes.h"
+#include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/ConfirmDeleteFolderDialog.h"
 #include "dialogs/ConfirmIdentity.h"
 #include "dialogs/ConfirmWithWarning.h"
-#include "dialogs/VerifyPasswordDialog.h"
-#include "fakes/FakeLocalAuthentication.h"
-#include "fakes/FakeSecureStorage.h"
-#include "forms/PassphraseField.h"
-#include "forms/PassphraseForm.h"
-#include "forms/PassphraseFormCell.h"
-#include "forms/VerifyPassphraseForm.h"
-#include "model/preferences/AccountPreferences.h"
-#include "model/preferences/AuthPreferences.h"
-#include "controls/DropDown.h"
 #include "dialogs/NewFolderDialog.h"
+#include "dialogs/VerifyPasswordDialog.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeBannerPresenter.h"
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
 #include "fakes/FakeToastPresenter.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/application/ApplicationImpl.h"
@@ -41,10 +35,16 @@
 #include "forms/IdentityDropDown.h"
 #include "forms/IdentityFormCell.h"
 #include "forms/NameForm.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
 #include "forms/SingleLineField.h"
 #include "forms/TextFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
 #include "icons/AppTheme.h"
 #include "model/SummaryExt.h"
+#include "model/preferences/AccountPreferences.h"
+#include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
 
 #include <QCoro/QCoroFuture>
@@ -123,10 +123,10 @@ private Q_SLOTS:
         _application = ApplicationImpl::create(_documents.path());
         tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
         _handle = AccountUserImpl::create();
-        const SignInResponse response = tvmtest::finish(awaited(_handle->signUp(
-            QStringLiteral("Forms"), QStringLiteral("correct horse battery"), false,
-            QStringLiteral("Documents"), QStringLiteral("Archive"),
-            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
+        const SignInResponse response = tvmtest::finish(awaited(
+            _handle->signUp(QStringLiteral("Forms"), QStringLiteral("correct horse battery"), false,
+                            QStringLiteral("Documents"), QStringLiteral("Archive"),
+                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
         UserServices services;
         services.navigator = &_navigator;
         _user = User::fromResponse(_handle, response, services);
@@ -296,8 +296,10 @@ private Q_SLOTS:
         QStringList names;
         QList<ArrayFormCell::ChangeCallback> callbacks;
         ArrayFormCell cell(
-            QStringLiteral("tel"), &form.key, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
-            [&](const QString &child, int, int, const QVariant &, ArrayFormCell::ChangeCallback cb) {
+            QStringLiteral("tel"), &form.key,
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+            [&](const QString &child, int, int, const QVariant &,
+                ArrayFormCell::ChangeCallback cb) {
                 names << child;
                 callbacks << cb;
                 return new QLabel(child);
@@ -305,13 +307,11 @@ private Q_SLOTS:
             0);
         QCOMPARE(names, (QStringList{"tel_0", "tel_1", "tel_2"}));
         callbacks[1](QStringLiteral("two"));
-        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(),
-                 (QStringList{"1", "two", "3"}));
+        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(), (QStringList{"1", "two", "3"}));
         // None leaves the item but still writes the list.
         form.form.field(QStringLiteral("tel"))->didChange(QVariantList{});
         callbacks[0](QVariant());
-        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(),
-                 (QStringList{"1", "two", "3"}));
+        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(), (QStringList{"1", "two", "3"}));
     }
 
     void contactCell() {
@@ -337,10 +337,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<QString>("typed"); // empty: no typing
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("wrong password stays open") << false << false << "wrong" << "open";
+        QTest::newRow("wrong password stays open") << false << false << "wrong"
+                                                   << "open";
         QTest::newRow("right password") << false << false << "correct horse battery"
                                         << "password";
-        QTest::newRow("device preferred") << true << false << "" << "device";
+        QTest::newRow("device preferred") << true << false << ""
+                                          << "device";
         QTest::newRow("device preferred but forced") << true << true << "correct horse battery"
                                                      << "password";
     }
@@ -351,8 +353,8 @@ private Q_SLOTS:
         FakePreferenceStore store;
         AccountPreferences accountPreferences(store);
         AuthPreferences auth(accountPreferences);
-        tvmtest::finish(auth.authentication().setDeviceVerificationEnabled(_user->address(),
-                                                                           preferDevice));
+        tvmtest::finish(
+            auth.authentication().setDeviceVerificationEnabled(_user->address(), preferDevice));
         FakeSecureStorage storage;
         FakeLocalAuthentication local;
         local.answers.push_back(true);

@@ -19,17 +19,17 @@
 #include "forms/ChoosePassphraseForm.h"
 #include "forms/DicewareFormCell.h"
 #include "forms/FormBuilderForm.h"
-#include "forms/FormKey.h"
 #include "forms/FormCellDecoration.h"
+#include "forms/FormKey.h"
 #include "forms/FormLabel.h"
-#include "forms/PassphraseForm.h"
 #include "forms/FormNavigation.h"
 #include "forms/LengthSliderFormCell.h"
-#include "forms/PassphraseSuggestionFormCell.h"
-#include "forms/PassphraseTypeFormCell.h"
 #include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/PassphraseQualityFormCell.h"
+#include "forms/PassphraseSuggestionFormCell.h"
+#include "forms/PassphraseTypeFormCell.h"
 #include "forms/PasswordAssistantForm.h"
 #include "forms/PasswordQuality.h"
 #include "forms/RotatePasswordForm.h"
@@ -139,10 +139,10 @@ private Q_SLOTS:
         _application = ApplicationImpl::create(_documents.path());
         tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
         _handle = AccountUserImpl::create();
-        const SignInResponse response = tvmtest::finish(awaited(_handle->signUp(
-            QStringLiteral("Passwords"), QStringLiteral("correct horse battery"), false,
-            QStringLiteral("Documents"), QStringLiteral("Archive"),
-            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
+        const SignInResponse response = tvmtest::finish(awaited(
+            _handle->signUp(QStringLiteral("Passwords"), QStringLiteral("correct horse battery"),
+                            false, QStringLiteral("Documents"), QStringLiteral("Archive"),
+                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
         UserServices services;
         services.navigator = &_navigator;
         _user = User::fromResponse(_handle, response, services);
@@ -382,7 +382,9 @@ private Q_SLOTS:
         p.initialValue = QStringLiteral("hunter2");
         p.options.viewable = true;
         PopupMenuCallback copy;
-        copy.itemBuilder = [] { return AppMenuEntry{QStringLiteral("copy-value"), "Copy", {}, {}, true}; };
+        copy.itemBuilder = [] {
+            return AppMenuEntry{QStringLiteral("copy-value"), "Copy", {}, {}, true};
+        };
         copy.callback = [] {};
         p.readOnlyPopupMenuItems = {copy};
         PassphraseFormCell cell(p);
@@ -400,7 +402,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!AppMenu::shownMenu());
         QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(AppMenu::shownMenu());
-        QVERIFY(AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
+        QVERIFY(
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
         AppMenu::shownMenu()->hide();
 
         // Without menu items the eye stays.
@@ -414,9 +417,9 @@ private Q_SLOTS:
         FormWidgetState::Options o;
         o.formKey = &key;
         QList<std::optional<GeneratedPassword>> reported;
-        ChoosePassphraseForm form(
-            o, false, [&](const std::optional<GeneratedPassword> &p) { reported << p; },
-            std::nullopt, {});
+        ChoosePassphraseForm form(o, false,
+                                  [&](const std::optional<GeneratedPassword> &p) { reported << p; },
+                                  std::nullopt, {});
         form.show();
         auto *cell = form.passphraseCell();
         QVERIFY(cell);
@@ -424,12 +427,14 @@ private Q_SLOTS:
                           Qt::LeftButton);
         // The real dialog is up: Use once it has a suggestion.
         PasswordAssistantDialog *dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = [] {
-                                      for (QWidget *w : QApplication::topLevelWidgets())
-                                          if (auto *d = w->findChild<PasswordAssistantDialog *>())
-                                              return d;
-                                      return static_cast<PasswordAssistantDialog *>(nullptr);
-                                  }()) != nullptr,
+        QTRY_VERIFY_WITH_TIMEOUT((dialog =
+                                      [] {
+                                          for (QWidget *w : QApplication::topLevelWidgets())
+                                              if (auto *d =
+                                                      w->findChild<PasswordAssistantDialog *>())
+                                                  return d;
+                                          return static_cast<PasswordAssistantDialog *>(nullptr);
+                                      }()) != nullptr,
                                  5000);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->value().has_value(), 10000);
         const QString suggestion = *dialog->value();
@@ -448,8 +453,8 @@ private Q_SLOTS:
         HeldStrength held;
         CoreCalls::setInstance(&held);
         QList<QString> chosen;
-        ChoosePassphrase choose({[&](const QString &p) { chosen << p; }, {},
-                                 PassphraseSelectionType::manual});
+        ChoosePassphrase choose(
+            {[&](const QString &p) { chosen << p; }, {}, PassphraseSelectionType::manual});
         choose.show();
         auto *field = choose.form()->passphraseCell()->passphraseField();
         retype(field, QStringLiteral("Strong passphrase 1"));
@@ -525,13 +530,14 @@ private Q_SLOTS:
         FormKey key;
         FormWidgetState::Options o;
         o.formKey = &key;
-        RotatePasswordFormState start{QStringLiteral("Bank"), QStringLiteral("old-password"),
-                                      website ? std::optional(QStringLiteral("https://bank.example"))
-                                              : std::nullopt,
-                                      std::nullopt};
+        RotatePasswordFormState start{
+            QStringLiteral("Bank"), QStringLiteral("old-password"),
+            website ? std::optional(QStringLiteral("https://bank.example")) : std::nullopt,
+            std::nullopt};
         std::optional<RotatePasswordFormState> got;
         RotatePasswordForm form(o, GeneratedPassword{QStringLiteral("New-Passw0rd-xyz"), 3}, {},
-                                start, [&](RotatePasswordFormState s) -> QCoro::Task<std::optional<bool>> {
+                                start,
+                                [&](RotatePasswordFormState s) -> QCoro::Task<std::optional<bool>> {
                                     got = s;
                                     co_return true;
                                 });
@@ -560,13 +566,14 @@ private Q_SLOTS:
         if (generated.score != 4)
             QSKIP("the core rated this passphrase below excellent");
         // A re-tapped tile clears the password: Next waits again.
-        QTest::mouseClick(tvmtest::byKey<QWidget>(&choose, QStringLiteral("choose-diceware-password")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            tvmtest::byKey<QWidget>(&choose, QStringLiteral("choose-diceware-password")),
+            Qt::LeftButton);
         QVERIFY(!choose.password());
         QVERIFY(!next()->isEnabled());
-        QTest::mouseClick(choose.form()->dicewareCell()->findChild<QWidget *>(
-                              QStringLiteral("diceware-refresh")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            choose.form()->dicewareCell()->findChild<QWidget *>(QStringLiteral("diceware-refresh")),
+            Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
         const QString holding = choose.form()->dicewareCell()->value();
         QTest::mouseClick(next(), Qt::LeftButton);

@@ -94,9 +94,8 @@ private Q_SLOTS:
             << "Work";
         QTest::newRow("no matches: down then enter submits the text")
             << "zzz" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "zzz";
-        QTest::newRow("highlight submits the option") << "WO"
-                                                      << QList<int>{Qt::Key_Down, Qt::Key_Return}
-                                                      << "Work";
+        QTest::newRow("highlight submits the option")
+            << "WO" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Work";
         QTest::newRow("typed text as typed") << "Wor" << QList<int>{Qt::Key_Return} << "Wor";
     }
     void autoCompleteKeys() {
@@ -139,22 +138,22 @@ private Q_SLOTS:
 
     void tagEditor_data() {
         QTest::addColumn<QStringList>("start");
-        QTest::addColumn<QString>("typed"); // "-x" deletes x
+        QTest::addColumn<QString>("typed");        // "-x" deletes x
         QTest::addColumn<QStringList>("reported"); // empty with "none": nothing reported
         QTest::addColumn<bool>("reportsNothing");
         QTest::newRow("gamma") << QStringList{"alpha", "beta"} << "gamma"
                                << QStringList{"alpha", "beta", "gamma"} << false;
-        QTest::newRow("Work replaces work") << QStringList{"work"} << "Work" << QStringList{"Work"}
-                                            << false;
-        QTest::newRow("B, a into c") << QStringList{"c"} << "B, a" << QStringList{"B", "a", "c"}
-                                     << false;
-        QTest::newRow("A, C into a, b, c") << QStringList{"a", "b", "c"} << "A, C"
-                                           << QStringList{"A", "C", "b"} << false;
-        QTest::newRow("empty parts dropped") << QStringList{} << "a,,b" << QStringList{"a", "b"}
-                                             << false;
+        QTest::newRow("Work replaces work")
+            << QStringList{"work"} << "Work" << QStringList{"Work"} << false;
+        QTest::newRow("B, a into c")
+            << QStringList{"c"} << "B, a" << QStringList{"B", "a", "c"} << false;
+        QTest::newRow("A, C into a, b, c")
+            << QStringList{"a", "b", "c"} << "A, C" << QStringList{"A", "C", "b"} << false;
+        QTest::newRow("empty parts dropped")
+            << QStringList{} << "a,,b" << QStringList{"a", "b"} << false;
         QTest::newRow("blanks add nothing") << QStringList{"a"} << "   " << QStringList{} << true;
-        QTest::newRow("commas and blanks only") << QStringList{"a"} << " , ," << QStringList{}
-                                                << true;
+        QTest::newRow("commas and blanks only")
+            << QStringList{"a"} << " , ," << QStringList{} << true;
         QTest::newRow("delete") << QStringList{"a", "b"} << "-a" << QStringList{"b"} << false;
         QTest::newRow("delete unknown") << QStringList{"a"} << "-A" << QStringList{} << true;
     }
@@ -237,8 +236,9 @@ private Q_SLOTS:
     void totpCodeRequests() {
         HeldTotp held;
         QList<QString> reported;
-        auto *code = new TotpCode(QStringLiteral("otpauth://totp/x"),
-                                  [&](const TotpState &s) { reported << s.code; }, held.fetch());
+        auto *code = new TotpCode(
+            QStringLiteral("otpauth://totp/x"), [&](const TotpState &s) { reported << s.code; },
+            held.fetch());
         QCOMPARE(held.calls, 1);
         // A tick while the first answer is out asks nothing.
         code->loadState();

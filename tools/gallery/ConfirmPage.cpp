@@ -68,8 +68,7 @@ QWidget *confirmPage(int width) {
     TagsFormCell::TagsOptions t;
     t.formKey = &key;
     t.label = QStringLiteral("Tags");
-    t.initialValue = {QStringLiteral("Banking"), QStringLiteral("family"),
-                      QStringLiteral("work")};
+    t.initialValue = {QStringLiteral("Banking"), QStringLiteral("family"), QStringLiteral("work")};
     t.suggestions = QStringList{QStringLiteral("Work"), QStringLiteral("Workshop"),
                                 QStringLiteral("network"), QStringLiteral("home")};
     t.cellDecoration = CellDecoration::lone();
@@ -87,8 +86,8 @@ QWidget *confirmPage(int width) {
     grid->addWidget(titled(QStringLiteral("Tags and one-time code"), cells), 0, 0, Qt::AlignTop);
 
     ConfirmDelete *nameStage = deleteFolder();
-    grid->addWidget(titled(QStringLiteral("Delete folder: name"), framed(nameStage)),
-                    wide ? 0 : 1, wide ? 1 : 0, Qt::AlignTop);
+    grid->addWidget(titled(QStringLiteral("Delete folder: name"), framed(nameStage)), wide ? 0 : 1,
+                    wide ? 1 : 0, Qt::AlignTop);
     ConfirmDelete *identityStage = deleteFolder();
     grid->addWidget(titled(QStringLiteral("Delete folder: identity"), framed(identityStage)),
                     wide ? 1 : 2, 0, Qt::AlignTop);

@@ -1,8 +1,7 @@
 #include "FormCellsPage.h"
 
-#include "forms/EmailFormCell.h"
-#include "forms/PhoneFormCell.h"
 #include "forms/DateTimeFormCell.h"
+#include "forms/EmailFormCell.h"
 #include "forms/ExpandFormSection.h"
 #include "forms/FileFormCell.h"
 #include "forms/FormBuilderForm.h"
@@ -11,6 +10,7 @@
 #include "forms/IdentityFormCell.h"
 #include "forms/LinkLauncher.h"
 #include "forms/NameForm.h"
+#include "forms/PhoneFormCell.h"
 #include "forms/TextFormCell.h"
 #include "forms/UrlFormCell.h"
 

@@ -55,8 +55,7 @@ QWidget *passwordsPage(int width) {
                     wide ? 1 : 0, Qt::AlignTop);
 
     auto *manual = new ChoosePassphrase({{}, {}, PassphraseSelectionType::manual});
-    grid->addWidget(titled(QStringLiteral("Choose: typed"), manual), wide ? 1 : 2, 0,
-                    Qt::AlignTop);
+    grid->addWidget(titled(QStringLiteral("Choose: typed"), manual), wide ? 1 : 2, 0, Qt::AlignTop);
 
     FormWidgetState::Options o;
     o.formKey = &rotateKey;
