@@ -70,7 +70,14 @@ DrawerContent::DrawerContent(AppModel &model, User &user, bool topInset,
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setAutoFillBackground(false);
     _list->viewport()->setAutoFillBackground(false);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // A thin bar that leaves the entries their width.
+    _list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: palette(mid); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     _delegate->setVersionText(appVersion(controlCatalogue(parent)));
 
     auto *column = new QVBoxLayout(this);
