@@ -18,6 +18,8 @@
 #include "router/FolderRoute.h"
 #include "router/TagRoute.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr char32_t searchGlyph = 0xE8B6;
@@ -271,22 +273,29 @@ void DrawerModel::appendTags(QList<DrawerRow> &rows) const {
     rows.append(header);
     if (!_tagsOpen)
         return;
+    QHash<QString, quint64> counts;
+    counts.reserve(qsizetype(_count.tags.size()));
+    for (const TagCount &entry : _count.tags)
+        if (!counts.contains(entry.name))
+            counts.insert(entry.name, entry.count);
+    QHash<QString, AppRoutePtr> routes;
     for (const QString &tag : _user->tagNames()) {
-        quint64 count = 0;
-        for (const TagCount &entry : _count.tags)
-            if (entry.name == tag) {
-                count = entry.count;
-                break;
-            }
+        const quint64 count = counts.value(tag);
         DrawerRow row;
         row.title = StringExtension::upperCaseFirst(tag);
         row.leading = DrawerRow::Leading::glyph;
         row.glyph = tagGlyph;
         row.count = count;
-        row.route = std::make_shared<TagRoute>(tag);
+        // Tag routes hash their name; made once per tag, not on every count.
+        AppRoutePtr route = _tagRoutes.value(tag);
+        if (!route)
+            route = std::make_shared<TagRoute>(tag);
+        routes.insert(tag, route);
+        row.route = route;
         row.menu = DrawerRow::Menu::standard;
         rows.append(row);
     }
+    _tagRoutes = std::move(routes);
 }
 
 quint64 DrawerModel::folderCount(const Summary &folder) const {

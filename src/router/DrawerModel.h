@@ -4,6 +4,7 @@
 #include "router/DrawerRow.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -69,6 +70,7 @@ private:
     const AppLocalizations &_messages;
     DocumentCount _count;
     QList<DrawerRow> _rows;
+    mutable QHash<QString, AppRoutePtr> _tagRoutes;
     QString _location;
     bool _typesOpen = true;
     bool _tagsOpen = false;
