@@ -398,8 +398,10 @@ private slots:
         const int work = rowTitled(m, QStringLiteral("Work"));
         const Summary folder = *m.row(work).folder;
         user().folders().setSelected(user().folders().findDefaultSummary());
+        user().editor().setMode(CreateMode{});
         click(work);
         QTRY_COMPARE(AppContext::location(), FolderRoute(folder.id).uri().toString());
+        QVERIFY(!user().editor().mode());
         QVERIFY(user().folders().selected());
         QCOMPARE(user().folders().selected()->id, folder.id);
         QVERIFY(m.index(work).data(DrawerModel::SelectedRole).toBool());
