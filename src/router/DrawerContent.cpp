@@ -12,6 +12,7 @@
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "model/PageStorageBucket.h"
+#include "model/SummaryExt.h"
 #include "model/ports/AppNavigator.h"
 #include "model/user/User.h"
 #include "router/AccountFoldersRoute.h"
@@ -179,7 +180,7 @@ QMenu *DrawerContent::buildMenu(int index, QWidget *parent) {
     const Summary folder = *row.folder;
     addItem(menu, QStringLiteral("editFolder"), messages.editFolder(),
             [folder] { AccountFoldersRoute(folder.id).go(); });
-    if (!(folder.flags & 1))
+    if (!SummaryExt::isDefault(folder))
         addItem(menu, QStringLiteral("deleteFolder"), messages.deleteFolder(), [self, folder] {
             if (self)
                 self->deleteFolder(folder);
