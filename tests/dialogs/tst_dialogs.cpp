@@ -1,0 +1,373 @@
+// The dialog framework over a real main navigator: routes, frames, keys,
+// the action rows and the dialog results.
+
+#include "AppModelFixture.h"
+#include "TestSupport.h"
+#include "fakes/FakeBannerPresenter.h"
+
+#include "controls/AppBanner.h"
+#include "controls/AutoLockMonitor.h"
+#include "controls/Messenger.h"
+#include "dialogs/AppDialog.h"
+#include "dialogs/DialogRoute.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/KeyAwareDialog.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/StandardActions.h"
+#include "ffi/CoreLibError.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModelScope.h"
+#include "model/Detached.h"
+#include "model/HandleDialogResult.h"
+#include "router/AppContext.h"
+#include "router/OverlayLayer.h"
+#include "router/RootNavigator.h"
+#include "router/RouterConfig.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using tvmtest::AppModelFixture;
+
+namespace {
+
+struct Window {
+    AppModelFixture fixture{AppModelFixture::Store::memory};
+    RouterConfig config{*fixture.model};
+    AppModelScope scope{fixture.model.get()};
+    RootNavigator *navigator = config.buildNavigator(&scope);
+
+    Window() {
+        scope.setChild(navigator);
+        scope.resize(1000, 700);
+        scope.show();
+        QApplication::setActiveWindow(&scope);
+    }
+    OverlayLayer &dialogs() { return *navigator->dialogLayer(); }
+};
+
+// A widget that counts the keys and presses it receives.
+class Recorder : public QLineEdit {
+public:
+    int keys = 0;
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        ++keys;
+        QLineEdit::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        ++presses;
+        QLineEdit::mousePressEvent(event);
+    }
+};
+
+// An opened dialog's result, read once the route has closed.
+struct Opened {
+    bool done = false;
+    std::any result;
+};
+
+std::shared_ptr<Opened> open(const QString &name, DialogRoute::Kind kind, QWidget *content) {
+    auto opened = std::make_shared<Opened>();
+    DialogRoute::push(name, kind, content, [opened](const std::any &result) {
+        opened->done = true;
+        opened->result = result;
+    });
+    return opened;
+}
+
+DialogScaffold *framed(bool dismissible, QList<QWidget *> actions = {},
+                       QWidget *content = nullptr) {
+    auto *dialog =
+        new AppDialog(QStringLiteral("Title"), content ? content : new QLabel("body"), actions);
+    return new DialogScaffold(dialog, {dismissible, true, {}, {}});
+}
+
+void click(QWidget *widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+    }
+
+    void keyTable_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<bool>("withActions");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<QString>("ran");
+        for (bool with : {true, false}) {
+            const QString suffix = with ? QStringLiteral(" with actions") : QStringLiteral(" bare");
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QString::fromLatin1(name) + suffix));
+            };
+            row("escape") << int(Qt::Key_Escape) << false << false << false << with << true
+                          << (with ? QStringLiteral("cancel") : QString());
+            row("enter") << int(Qt::Key_Return) << false << false << false << with << true
+                         << (with ? QStringLiteral("confirm") : QString());
+            row("keypad enter") << int(Qt::Key_Enter) << true << false << false << with << false
+                                << QString();
+            row("escape repeat") << int(Qt::Key_Escape) << false << true << false << with << false
+                                 << QString();
+            row("enter repeat") << int(Qt::Key_Return) << false << true << false << with << false
+                                << QString();
+            row("escape up") << int(Qt::Key_Escape) << false << false << true << with << false
+                             << QString();
+            row("enter up") << int(Qt::Key_Return) << false << false << true << with << false
+                            << QString();
+            row("letter") << int(Qt::Key_A) << false << false << false << with << false
+                          << QString();
+            row("space") << int(Qt::Key_Space) << false << false << false << with << false
+                         << QString();
+        }
+    }
+
+    void keyTable() {
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(bool, repeat);
+        QFETCH(bool, release);
+        QFETCH(bool, withActions);
+        QFETCH(bool, handled);
+        QFETCH(QString, ran);
+        QWidget window;
+        auto *target = new Recorder;
+        QString log;
+        KeyAwareDialog keys(target,
+                            withActions ? std::function<void()>([&] { log += "confirm"; })
+                                        : std::function<void()>(),
+                            withActions ? std::function<void()>([&] { log += "cancel"; })
+                                        : std::function<void()>(),
+                            &window);
+        window.show();
+        QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+        QCOMPARE(log, ran);
+        // A handled key never reaches the control it was aimed at.
+        QCOMPARE(target->keys, (handled || release) ? 0 : 1);
+    }
+
+    void tapOutsideClosesOnlyWhenDismissible_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::newRow("dismissible") << true;
+        QTest::newRow("not dismissible") << false;
+    }
+
+    void tapOutsideClosesOnlyWhenDismissible() {
+        QFETCH(bool, dismissible);
+        Window w;
+        auto *scaffold = framed(dismissible);
+        auto opened = open(QStringLiteral("confirm-thing"), DialogRoute::Kind::modal, scaffold);
+        QCOMPARE(w.dialogs().top()->objectName(), QStringLiteral("confirm-thing"));
+        QCOMPARE(w.dialogs().top()->geometry(), w.dialogs().rect());
+        // A tap on the dialog's own surface, its text included, never closes it.
+        click(scaffold->dialog());
+        click(tvmtest::byKey<QLabel>(scaffold->dialog(), "dialog:title"));
+        QVERIFY(!opened->done);
+        // Escape acts as a tap outside.
+        QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+        QCOMPARE(opened->done, dismissible);
+        if (!dismissible) {
+            click(scaffold, QPoint(3, 3));
+            QVERIFY(!opened->done);
+            QVERIFY(w.navigator->canPop());
+            return;
+        }
+        QVERIFY(!opened->result.has_value());
+        QVERIFY(!w.navigator->canPop());
+
+        auto *second = framed(true);
+        auto again = open(QStringLiteral("confirm-thing"), DialogRoute::Kind::modal, second);
+        click(second, QPoint(3, 3));
+        QVERIFY(again->done);
+        QVERIFY(!again->result.has_value());
+        QVERIFY(!w.navigator->canPop());
+    }
+
+    void aValueClosesWithItAndTheOpenerAwaitsIt() {
+        Window w;
+        std::optional<QString> answer;
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            auto *content = framed(true);
+            std::any result = co_await DialogRoute::show(QStringLiteral("rename"),
+                                                         DialogRoute::Kind::modal, content);
+            answer = dialogValue<QString>(result);
+            finished = true;
+        };
+        detached(run(), QStringLiteral("test dialog"));
+        QVERIFY(w.navigator->canPop());
+        QVERIFY(!finished);
+        QVERIFY(AppContext::pop(QStringLiteral("new name")));
+        QTRY_VERIFY(finished);
+        QCOMPARE(answer, QStringLiteral("new name"));
+    }
+
+    void theActionRows() {
+        Window w;
+        bool submitted = false;
+        auto *scaffold = framed(true, standardActions([&] { submitted = true; }));
+        auto opened = open(QStringLiteral("confirm"), DialogRoute::Kind::modal, scaffold);
+        auto *submit = tvmtest::byKey<QPushButton>(scaffold, "dialog-submit");
+        QCOMPARE(submit->text(), QStringLiteral("Ok"));
+        click(submit);
+        QVERIFY(submitted);
+        QVERIFY(!opened->done);
+        click(tvmtest::byKey<QPushButton>(scaffold, "dialog-cancel"));
+        QVERIFY(opened->done);
+        QVERIFY(!opened->result.has_value());
+
+        auto *labelled = framed(true, standardActions({}, QStringLiteral("Update")));
+        open(QStringLiteral("rename"), DialogRoute::Kind::modal, labelled);
+        QCOMPARE(tvmtest::byKey<QPushButton>(labelled, "dialog-submit")->text(),
+                 QStringLiteral("Update"));
+        auto *own = new QPushButton(QStringLiteral("Mine"));
+        own->setObjectName(QStringLiteral("my-submit"));
+        auto *replaced = framed(true, standardActions({}, QStringLiteral("unused"), own));
+        open(QStringLiteral("mine"), DialogRoute::Kind::modal, replaced);
+        QVERIFY(!replaced->findChild<QPushButton *>(QStringLiteral("dialog-submit")));
+        QVERIFY(replaced->findChild<QPushButton *>(QStringLiteral("my-submit")));
+    }
+
+    void aDoubleClickOnOkClosesItsOwnDialogOnly() {
+        Window w;
+        auto lower = open(QStringLiteral("lower"), DialogRoute::Kind::modal, framed(true));
+        auto *alert = framed(true, okAction());
+        auto upper = open(QStringLiteral("alert"), DialogRoute::Kind::modal, alert);
+        auto *ok = tvmtest::byKey<QPushButton>(alert, "dialog-submit");
+        QTest::mouseDClick(ok, Qt::LeftButton);
+        click(ok);
+        emit ok->clicked();
+        QVERIFY(upper->done);
+        QVERIFY(!lower->done);
+        QCOMPARE(w.dialogs().count(), 1);
+        QCOMPARE(w.dialogs().top()->objectName(), QStringLiteral("lower"));
+    }
+
+    void twoDialogsAndDismissAllLeaveThePage() {
+        Window w;
+        auto first = open(QStringLiteral("first"), DialogRoute::Kind::general, new QLabel("one"));
+        auto second = open(QStringLiteral("second"), DialogRoute::Kind::modal, framed(false));
+        QVERIFY(AppContext::canPop());
+        w.navigator->dismissAllDialogs();
+        QVERIFY(first->done && second->done);
+        QVERIFY(!first->result.has_value() && !second->result.has_value());
+        QVERIFY(!AppContext::canPop());
+        QVERIFY(w.dialogs().isHidden());
+        QVERIFY(!AppContext::pop());
+    }
+
+    void inputBelowTheTopDialogIsDroppedAndTabStaysInside() {
+        Window w;
+        auto *below = new Recorder;
+        below->setObjectName(QStringLiteral("below"));
+        open(QStringLiteral("lower"), DialogRoute::Kind::general, below);
+        auto *first = new QLineEdit;
+        auto *second = new QLineEdit;
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        open(QStringLiteral("upper"), DialogRoute::Kind::modal, framed(true, {}, content));
+        QVERIFY(first->hasFocus());
+        QTest::keyClick(below, Qt::Key_A);
+        click(below);
+        QCOMPARE(below->keys, 0);
+        QCOMPARE(below->presses, 0);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(second->hasFocus());
+        QTest::keyClick(second, Qt::Key_Tab);
+        QVERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QVERIFY(second->hasFocus());
+        QTest::keyClick(second, Qt::Key_B);
+        QCOMPARE(second->text(), QStringLiteral("b"));
+    }
+
+    void aGuardedDialogShowsNothingWhenSignedOut() {
+        Window w;
+        int built = 0;
+        const auto build = [&built](QWidget *) -> QWidget * {
+            ++built;
+            return framed(true);
+        };
+        QPointer<QWidget> signedOut = guardedDialog(build);
+        open(QStringLiteral("guarded"), DialogRoute::Kind::modal, signedOut);
+        QCOMPARE(built, 0);
+        QVERIFY(!w.dialogs().top()->findChild<DialogScaffold *>());
+        w.navigator->dismissAllDialogs();
+        QTRY_VERIFY(signedOut.isNull());
+
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        open(QStringLiteral("guarded"), DialogRoute::Kind::modal, guardedDialog(build));
+        QCOMPARE(built, 1);
+        auto *scaffold = w.dialogs().top()->findChild<DialogScaffold *>();
+        QVERIFY(scaffold);
+        QVERIFY(scaffold->isMonitored());
+    }
+
+    void theFrameMonitorsOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("autoLock");
+        QTest::addColumn<bool>("monitored");
+        QTest::newRow("signed in, auto lock") << true << true << true;
+        QTest::newRow("signed in, no auto lock") << true << false << false;
+        QTest::newRow("signed out") << false << true << false;
+    }
+
+    void theFrameMonitorsOnlyWhenAsked() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, autoLock);
+        QFETCH(bool, monitored);
+        Window w;
+        if (signedIn)
+            w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        DialogScaffold scaffold(new AppDialog(QStringLiteral("t"), new QLabel("b")),
+                                {true, autoLock, {}, {}});
+        QCOMPARE(scaffold.isMonitored(), monitored);
+        // Banners raised inside the dialog land on its own messenger.
+        AppBanner::showErrorMessage(QStringLiteral("inside"), scaffold.dialog()->content());
+        QVERIFY(scaffold.messenger()->banner());
+        QVERIFY(!Messenger::forLayer(w.navigator->messengerLayer())->banner());
+    }
+
+    void handleDialogResultTable() {
+        FakeBannerPresenter banner;
+        int calls = 0;
+        const auto twice = [&calls](const int &value) {
+            ++calls;
+            return value * 2;
+        };
+        QCOMPARE(handleDialogResult<int>(std::nullopt, banner, twice), std::optional<int>());
+        QCOMPARE(calls, 0);
+        QCOMPARE(handleDialogResult<int>(Result<int>::ofValue(21), banner, twice),
+                 std::optional<int>(42));
+        QCOMPARE(calls, 1);
+        const auto failed =
+            Result<int>::ofError(std::make_exception_ptr(CoreLibError("vault is locked")));
+        QCOMPARE(handleDialogResult<int>(failed, banner, twice), std::optional<int>());
+        QCOMPARE(calls, 1);
+        QCOMPARE(banner.errors, QStringList{QStringLiteral("vault is locked")});
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"
