@@ -2,8 +2,11 @@
 
 #include "dialogs/DialogRoute.h"
 
+#include "model/ports/ProgressTask.h"
 #include <QCoro/QCoroTask>
+
 #include <QString>
+#include <QUrl>
 
 #include <any>
 #include <functional>
@@ -29,3 +32,19 @@ QWidget *guardedDialog(std::function<QWidget *(QWidget *parent)> build);
 
 // Shows the alert titled title with the column as its body.
 QCoro::Task<void> openAlert(QString title, QWidget *content);
+
+// Runs the tasks in the progress overlay and answers every task's result,
+// or the first outright failure. The overlay closes without an outcome
+// only when the inactivity lock signs out meanwhile; that is answered as a
+// failure too.
+QCoro::Task<ProgressRun> openProgressOverlayDialog(std::vector<ProgressTask> tasks,
+                                                   std::optional<QString> text = std::nullopt);
+
+// Asks before an app link signs the person out; true when confirmed.
+QCoro::Task<bool> openAppLinkNavigateDialog(QUrl link);
+
+// Tells that the account is open in another window of this device.
+QCoro::Task<void> openAccountLockedDialog();
+
+// Tells that a secret's file is missing. It keeps the banner and menus.
+QCoro::Task<void> openFileMissingDialog(QString path, QString name);

@@ -6,17 +6,21 @@
 #include "fakes/FakeBannerPresenter.h"
 
 #include "controls/AppBanner.h"
+#include "controls/AppProgressIndicator.h"
 #include "controls/AutoLockMonitor.h"
 #include "controls/Messenger.h"
 #include "dialogs/AppDialog.h"
+#include "dialogs/AppDialogOpeners.h"
 #include "dialogs/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/KeyAwareDialog.h"
 #include "dialogs/OpenDialogs.h"
+#include "dialogs/ProgressOverlayDialog.h"
 #include "dialogs/StandardActions.h"
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/AutoLock.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "router/AppContext.h"
@@ -25,11 +29,15 @@
 #include "router/RouterConfig.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using tvmtest::AppModelFixture;
@@ -92,6 +100,31 @@ DialogScaffold *framed(bool dismissible, QList<QWidget *> actions = {},
 
 void click(QWidget *widget, QPoint at = {}) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+// A progress task that notes its start, waits, then answers a value, an
+// error result, or throws.
+enum class Outcome { value, errorResult, throws };
+
+QCoro::Task<std::any> runTask(QStringList *log, QString name, Outcome outcome, int waitMs) {
+    log->append(name);
+    if (waitMs > 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(waitMs);
+        co_await timer;
+    }
+    if (outcome == Outcome::throws)
+        throw CoreLibError(QStringLiteral("task %1 failed").arg(name));
+    if (outcome == Outcome::errorResult)
+        co_return std::any(std::make_exception_ptr(CoreLibError("soft failure")));
+    co_return std::any(name);
+}
+
+ProgressTask progressTask(QStringList *log, QString name, Outcome outcome, int waitMs = 0) {
+    return [=](const ProgressCallback &, const std::vector<std::any> &) {
+        return runTask(log, name, outcome, waitMs);
+    };
 }
 
 } // namespace
@@ -347,6 +380,179 @@ private slots:
         AppBanner::showErrorMessage(QStringLiteral("inside"), scaffold.dialog()->content());
         QVERIFY(scaffold.messenger()->banner());
         QVERIFY(!Messenger::forLayer(w.navigator->messengerLayer())->banner());
+    }
+
+    void progressOverlay_data() {
+        QTest::addColumn<QList<int>>("outcomes");
+        QTest::addColumn<QStringList>("started");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("results");
+        QTest::newRow("one task") << QList<int>{int(Outcome::value)} << QStringList{"t0"} << false
+                                  << 1;
+        QTest::newRow("outright failure stops")
+            << QList<int>{int(Outcome::throws), int(Outcome::value)} << QStringList{"t0"} << true
+            << 0;
+        QTest::newRow("error result continues")
+            << QList<int>{int(Outcome::errorResult), int(Outcome::value)} << QStringList{"t0", "t1"}
+            << false << 2;
+    }
+
+    void progressOverlay() {
+        QFETCH(QList<int>, outcomes);
+        QFETCH(QStringList, started);
+        QFETCH(bool, failed);
+        QFETCH(int, results);
+        Window w;
+        QStringList log;
+        std::vector<ProgressTask> tasks;
+        for (int i = 0; i < outcomes.size(); ++i)
+            tasks.push_back(progressTask(&log, QStringLiteral("t%1").arg(i), Outcome(outcomes[i])));
+        std::optional<ProgressRun> run;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstStart = -1;
+        auto opening = [&]() -> QCoro::Task<void> {
+            ProgressRun answer = co_await openProgressOverlayDialog(std::move(tasks));
+            run = answer;
+        };
+        detached(opening(), QStringLiteral("overlay"));
+        QCOMPARE(w.dialogs().top()->objectName(), QStringLiteral("progress-overlay"));
+        auto *indicator =
+            tvmtest::byKey<AppProgressIndicator>(w.dialogs().top(), "progress-overlay");
+        QVERIFY(indicator->width() >= ProgressOverlayDialog::minimumWidth);
+        // The person cannot close it.
+        QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+        click(w.dialogs().top()->findChild<DialogScaffold *>(), QPoint(2, 2));
+        QVERIFY(w.navigator->canPop());
+        QVERIFY(log.isEmpty());
+        QTRY_VERIFY(!log.isEmpty() && (firstStart = clock.elapsed()) >= 0);
+        QVERIFY2(firstStart >= 150, qPrintable(QString::number(firstStart)));
+        QTRY_VERIFY(run.has_value());
+        QCOMPARE(log, started);
+        QVERIFY(!w.navigator->canPop());
+        QCOMPARE(run->hasError(), failed);
+        if (!failed) {
+            QCOMPARE(int(run->value().size()), results);
+            QCOMPARE(run->value().front().type() == typeid(std::exception_ptr),
+                     outcomes.front() == int(Outcome::errorResult));
+            QCOMPARE(std::any_cast<QString>(run->value().back()),
+                     QStringLiteral("t%1").arg(results - 1));
+        }
+    }
+
+    void theLockStandsStillWhileATaskRuns_data() {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("lock running") << true;
+        QTest::newRow("lock stopped") << false;
+    }
+
+    void theLockStandsStillWhileATaskRuns() {
+        QFETCH(bool, running);
+        Window w;
+        AutoLock lock(w.fixture.accountPreferences, std::chrono::milliseconds(20));
+        tvmtest::finish(lock.changeTimeout(QStringLiteral("0xa"), 5));
+        if (running)
+            lock.start();
+        QStringList log;
+        QList<bool> runningDuring;
+        QSignalSpy changes(&lock, &Notifier::changed);
+        auto watch = [&](const ProgressCallback &, const std::vector<std::any> &) {
+            runningDuring.append(lock.isRunning());
+            return runTask(&log, QStringLiteral("slow"), Outcome::value, 250);
+        };
+        auto failing = [&](const ProgressCallback &, const std::vector<std::any> &) {
+            runningDuring.append(lock.isRunning());
+            return runTask(&log, QStringLiteral("throws"), Outcome::throws, 250);
+        };
+        std::optional<ProgressRun> run;
+        DialogRoute::push(
+            QStringLiteral("progress-overlay"), DialogRoute::Kind::modal,
+            new ProgressOverlayDialog({watch, watch, failing}, std::chrono::milliseconds(0), {},
+                                      &lock),
+            [&run](const std::any &result) { run = std::any_cast<ProgressRun>(result); });
+        QTRY_VERIFY_WITH_TIMEOUT(run.has_value(), 5000);
+        // Three tasks of 250 ms each against a 100 ms countdown: never expired.
+        QVERIFY(!lock.isExpired());
+        QCOMPARE(runningDuring, (QList<bool>{false, false, false}));
+        QCOMPARE(lock.isRunning(), running);
+        QVERIFY(run->hasError());
+    }
+
+    void expiryWithTwoOverlaysClosesBothAndSignsOutOnce() {
+        AppModelFixture::lockMinute = std::chrono::milliseconds(1);
+        Window w;
+        AppModelFixture::lockMinute = std::chrono::minutes(1);
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        AutoLock &lock = w.fixture.authPreferences.autoLock();
+        lock.stop();
+        auto first = open(QStringLiteral("first"), DialogRoute::Kind::modal, framed(true));
+        auto second = open(QStringLiteral("second"), DialogRoute::Kind::modal, framed(true));
+        QCOMPARE(w.navigator->findChildren<AutoLockMonitor *>().size(), 2);
+        QSignalSpy signedOut(&w.fixture.model->authenticated(), &Notifier::changed);
+        tvmtest::finish(lock.changeTimeout(QStringLiteral("0xa"), 5));
+        lock.start();
+        QTRY_VERIFY(!w.fixture.model->isSignedIn());
+        QVERIFY(first->done && second->done);
+        QVERIFY(!w.navigator->canPop());
+        QCOMPARE(w.fixture.navigator.visited.count(QStringLiteral("/?signout=1")), 1);
+        QCOMPARE(signedOut.size(), 1);
+    }
+
+    void theSmallDialogs() {
+        Window w;
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        AppDialogOpeners openers;
+        AppBanner::showErrorMessage(QStringLiteral("stale"));
+        std::optional<bool> confirmed;
+        auto asking = [&]() -> QCoro::Task<void> {
+            const bool answer =
+                co_await openers.openAppLinkNavigateDialog(QUrl(QStringLiteral("tvm://search")));
+            confirmed = answer;
+        };
+        detached(asking(), QStringLiteral("link"));
+        // The banner went before the dialog came.
+        QVERIFY(!Messenger::forLayer(w.navigator->messengerLayer())->banner());
+        QWidget *route = w.dialogs().top();
+        QCOMPARE(route->objectName(), QStringLiteral("app-link-navigate"));
+        QCOMPARE(tvmtest::byKey<QLabel>(route, "app-link:url")->text(),
+                 QStringLiteral("tvm://search"));
+        auto *submit = tvmtest::byKey<QPushButton>(route, "dialog-submit");
+        QCOMPARE(submit->text(), QStringLiteral("Confirm"));
+        click(submit);
+        QTRY_COMPARE(confirmed, std::optional<bool>(true));
+
+        confirmed.reset();
+        detached(asking(), QStringLiteral("link"));
+        click(tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-cancel"));
+        QTRY_COMPARE(confirmed, std::optional<bool>(false));
+
+        bool closed = false;
+        auto locked = [&]() -> QCoro::Task<void> {
+            co_await openers.openAccountLockedDialog();
+            closed = true;
+        };
+        detached(locked(), QStringLiteral("locked"));
+        QCOMPARE(w.dialogs().top()->objectName(), QStringLiteral("account-locked"));
+        click(tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-submit"));
+        QTRY_VERIFY(closed);
+
+        // The file-missing dialog keeps the page's banner.
+        AppBanner::showErrorMessage(QStringLiteral("kept"));
+        closed = false;
+        const QString path = QStringLiteral("/very/long/") + QString(300, u'x') + "/file.bin";
+        auto missing = [&]() -> QCoro::Task<void> {
+            co_await openers.openFileMissingDialog(path, QStringLiteral("file.bin"));
+            closed = true;
+        };
+        detached(missing(), QStringLiteral("missing"));
+        QVERIFY(Messenger::forLayer(w.navigator->messengerLayer())->banner());
+        route = w.dialogs().top();
+        QCOMPARE(route->objectName(), QStringLiteral("file-missing"));
+        QCOMPARE(tvmtest::byKey<QLineEdit>(route, "file-missing:path")->text(), path);
+        click(tvmtest::byKey<QWidget>(route, "file-missing:copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        click(tvmtest::byKey<QPushButton>(route, "dialog-submit"));
+        QTRY_VERIFY(closed);
     }
 
     void handleDialogResultTable() {
