@@ -6,13 +6,22 @@
 #include "fakes/FakeBannerPresenter.h"
 
 #include "controls/AppBanner.h"
+#include "controls/AppBarBackButton.h"
+#include "controls/AppBarLeading.h"
 #include "controls/AppProgressIndicator.h"
 #include "controls/AutoLockMonitor.h"
+#include "controls/DialogAppBar.h"
+#include "controls/FilledCircle.h"
 #include "controls/Messenger.h"
+#include "controls/SearchButton.h"
+#include "controls/StandardAppBar.h"
+#include "controls/SystemMessagesButton.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
 #include "dialogs/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
+#include "dialogs/FullScreenScaffold.h"
+#include "dialogs/HelpButton.h"
 #include "dialogs/KeyAwareDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/ProgressOverlayDialog.h"
@@ -23,6 +32,7 @@
 #include "model/AutoLock.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
+#include "model/user/MessagesCountNotifier.h"
 #include "router/AppContext.h"
 #include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
@@ -553,6 +563,148 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), path);
         click(tvmtest::byKey<QPushButton>(route, "dialog-submit"));
         QTRY_VERIFY(closed);
+    }
+
+    void appBars_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("showBack");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("leading");
+        QTest::addColumn<int>("leadingWidth");
+        QTest::addColumn<bool>("searchShown");
+        const int menu = int(AppBarLeading::Shows::menu);
+        const int nothing = int(AppBarLeading::Shows::nothing);
+        const int back = int(AppBarLeading::Shows::back);
+        QTest::newRow("767 top level") << 767 << false << true << "en" << menu << 56 << true;
+        QTest::newRow("768 top level") << 768 << false << true << "en" << nothing << 8 << false;
+        QTest::newRow("767 with back") << 767 << true << true << "en" << back << 56 << true;
+        QTest::newRow("768 with back") << 768 << true << true << "en" << back << 56 << false;
+        QTest::newRow("1200 with back, arabic")
+            << 1200 << true << true << "ar" << back << 56 << false;
+        QTest::newRow("767 signed out") << 767 << false << false << "en" << menu << 56 << true;
+    }
+
+    void appBars() {
+        QFETCH(int, width);
+        QFETCH(bool, showBack);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, language);
+        QFETCH(int, leading);
+        QFETCH(int, leadingWidth);
+        QFETCH(bool, searchShown);
+        Window w;
+        if (signedIn)
+            w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        const QLocale before;
+        QLocale::setDefault(QLocale(language));
+        QWidget host;
+        host.resize(width, 300);
+        auto *search = new SearchButton;
+        auto *bar = new StandardAppBar(new QLabel(QStringLiteral("Title")),
+                                       QList<QWidget *>{search}, showBack, {}, &host);
+        bar->setGeometry(0, 0, width, 56);
+        host.show();
+        QCOMPARE(int(bar->leading()->shows()), leading);
+        QCOMPARE(bar->leadingWidth(), leadingWidth);
+        QCOMPARE(search->isVisibleTo(&host) && search->minimumWidth() > 0, signedIn && searchShown);
+        if (searchShown && signedIn) {
+            click(tvmtest::byKey<QWidget>(search, "search:secrets"));
+            w.config.router().flush();
+            QCOMPARE(w.config.router().location(), QStringLiteral("/search"));
+        }
+        if (leading == int(AppBarLeading::Shows::menu)) {
+            click(tvmtest::byKey<QWidget>(bar, "drawer:menu"));
+            QVERIFY(!w.navigator->canPop());
+        }
+        if (leading == int(AppBarLeading::Shows::back)) {
+            auto *backButton = tvmtest::byKey<QWidget>(bar, "back");
+            auto *wrapper = bar->findChild<AppBarBackButton *>();
+            QCOMPARE(wrapper->sizeHint().width() - backButton->sizeHint().width(),
+                     language == "ar" ? AppBarBackButton::rtlSpace : 0);
+            QCOMPARE(wrapper->layoutDirection(), Qt::LeftToRight);
+        }
+        // Crossing the small-screen width builds the leading control anew.
+        host.resize(width < 768 ? 900 : 700, 300);
+        QTRY_COMPARE(bar->isSmall(), width >= 768);
+        QLocale::setDefault(before);
+    }
+
+    void theMessagesDot_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<int>("warnings");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QColor>("dot");
+        QTest::newRow("no messages") << 0 << 0 << 0 << 0 << false << QColor();
+        QTest::newRow("all read") << 3 << 0 << 0 << 0 << true << QColor();
+        QTest::newRow("one unread info")
+            << 3 << 1 << 0 << 0 << true << QColor(SystemMessagesButton::infoDot);
+        QTest::newRow("warning") << 3 << 1 << 1 << 0 << true
+                                 << QColor(SystemMessagesButton::warningDot);
+        QTest::newRow("warning and error")
+            << 3 << 2 << 1 << 1 << true << QColor(SystemMessagesButton::errorDot);
+    }
+
+    void theMessagesDot() {
+        QFETCH(int, total);
+        QFETCH(int, unread);
+        QFETCH(int, warnings);
+        QFETCH(int, errors);
+        QFETCH(bool, shown);
+        QFETCH(QColor, dot);
+        QWidget host;
+        MessagesCountNotifier counts;
+        auto *button = new SystemMessagesButton(counts, &host);
+        host.show();
+        counts.setCurrent(SysMessageCount{uint64_t(total), uint64_t(unread),
+                                          uint64_t(unread - warnings - errors), uint64_t(warnings),
+                                          uint64_t(errors)});
+        QCOMPARE(button->isVisible(), shown);
+        QCOMPARE(button->dotColor(), dot);
+        auto *circle = tvmtest::byKey<FilledCircle>(button, "app-bar:messages-dot");
+        QCOMPARE(circle->isVisibleTo(button), dot.isValid());
+        if (dot.isValid())
+            QCOMPARE(circle->color(), dot);
+    }
+
+    void fullScreenDialogsCloseByTheirBackButton() {
+        Window w;
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        AppBanner::showErrorMessage(QStringLiteral("page failure"));
+        auto lower = open(QStringLiteral("lower"), DialogRoute::Kind::modal, framed(true));
+        auto *scaffold =
+            new FullScreenScaffold(new QLabel("body"), new DialogAppBar(new QLabel("Update")));
+        auto opened = open(QStringLiteral("software-update"), DialogRoute::Kind::general, scaffold);
+        QCOMPARE(scaffold->appBar()->height(), 52);
+        QVERIFY(scaffold->findChild<AutoLockMonitor *>());
+        // Escape does nothing on a general route; there is no outside.
+        QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+        QVERIFY(!opened->done);
+        auto *back = tvmtest::byKey<QWidget>(scaffold, "back");
+        click(back);
+        QVERIFY(opened->done);
+        QVERIFY(!lower->done);
+        QVERIFY(!Messenger::forLayer(w.navigator->messengerLayer())->banner());
+
+        auto *bare = new FullScreenScaffold(new QLabel("setup"),
+                                            new DialogAppBar(new QLabel("Setup"), {}, true, true));
+        open(QStringLiteral("account-setup"), DialogRoute::Kind::general, bare);
+        QCOMPARE(int(bare->appBar()->leading()->shows()), int(AppBarLeading::Shows::nothing));
+    }
+
+    void theHelpButtonOpensAnAlert() {
+        Window w;
+        HelpButton help([] { return new QLabel(QStringLiteral("What this does.")); });
+        help.show();
+        click(tvmtest::byKey<QWidget>(&help, "help"));
+        QWidget *route = w.dialogs().top();
+        QVERIFY(route);
+        QCOMPARE(route->objectName(), QStringLiteral("alert"));
+        QCOMPARE(tvmtest::byKey<QLabel>(route, "dialog:title")->text(), QStringLiteral("Help"));
+        click(tvmtest::byKey<QPushButton>(route, "dialog-submit"));
+        QVERIFY(!w.navigator->canPop());
     }
 
     void handleDialogResultTable() {
