@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/Alert.h"
+#include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
@@ -16,7 +17,7 @@
 AccountLockedDialog::AccountLockedDialog(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("account-locked-dialog"));
     setAttribute(Qt::WA_NoSystemBackground);
-    const AppLocalizations &intl = AppContext::intlOf(RootNavigator::main());
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);

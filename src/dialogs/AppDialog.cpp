@@ -1,6 +1,7 @@
 #include "dialogs/AppDialog.h"
 
 #include "colors/Theme.h"
+#include "controls/StartAlignment.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@ QLabel *titleLabel(const QString &text) {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    StartAlignment::apply(label);
     return label;
 }
 

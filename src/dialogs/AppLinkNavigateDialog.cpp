@@ -3,6 +3,7 @@
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/Alert.h"
+#include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogColumn.h"
 #include "dialogs/DialogRoute.h"
@@ -19,7 +20,7 @@
 AppLinkNavigateDialog::AppLinkNavigateDialog(const QUrl &link, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("app-link-navigate-dialog"));
     setAttribute(Qt::WA_NoSystemBackground);
-    const AppLocalizations &intl = AppContext::intlOf(RootNavigator::main());
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
     const ThemeColors colors = ThemeColors::current();
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);

@@ -4,6 +4,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AlertKind.h"
 #include "controls/AppIconButton.h"
+#include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogColumn.h"
 #include "dialogs/DialogScaffold.h"
@@ -29,7 +30,7 @@ FileMissingDialog::FileMissingDialog(const QString &path, const QString &name, Q
     : QWidget(parent) {
     setObjectName(QStringLiteral("file-missing-dialog"));
     setAttribute(Qt::WA_NoSystemBackground);
-    const AppLocalizations &intl = AppContext::intlOf(RootNavigator::main());
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
     const ThemeColors colors = ThemeColors::current();
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);

@@ -1,5 +1,6 @@
 #include "dialogs/StandardActions.h"
 
+#include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/FlowLayout.h"
 #include "dialogs/DialogRoute.h"
@@ -39,7 +40,7 @@ QPushButton *submitButton(const QString &label, std::function<void()> onPressed)
 
 QList<QWidget *> standardActions(std::function<void()> submit, std::optional<QString> labelText,
                                  QWidget *submitView) {
-    const AppLocalizations &intl = AppContext::intlOf(RootNavigator::main());
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("dialog-actions"));
     // The buttons keep to the end edge and wrap when the dialog is narrow.
@@ -66,7 +67,7 @@ QList<QWidget *> standardActions(std::function<void()> submit, std::optional<QSt
 }
 
 QList<QWidget *> okAction(std::function<void()> onPressed) {
-    const AppLocalizations &intl = AppContext::intlOf(RootNavigator::main());
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("dialog-actions"));
     bar->setLayoutDirection(bar->layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight

@@ -2,6 +2,7 @@
 //     dialogs_gallery --dialog alert|progress --theme dark --language ar --width 767 --out x.png
 #include "app/PackageData.h"
 #include "controls/StandardAppBar.h"
+#include "controls/StartAlignment.h"
 #include "dialogs/AccountLockedDialog.h"
 #include "dialogs/DialogRoute.h"
 #include "dialogs/GenericAlertDialog.h"
@@ -54,6 +55,7 @@ void openDialog(const QString &which) {
         "The inactivity lock signs the account out after the chosen number of minutes "
         "without a key press or a click in the window."));
     content->setWordWrap(true);
+    StartAlignment::apply(content);
     DialogRoute::push(QStringLiteral("alert"), DialogRoute::Kind::modal,
                       new GenericAlertDialog(QStringLiteral("Help"), content));
 }
