@@ -15,14 +15,20 @@
 
 namespace {
 constexpr char32_t backGlyph = 0xE5C4;
+// The back arrow points the other way in a right-to-left language.
+constexpr char32_t backGlyphRtl = 0xE5C8;
 } // namespace
 
 AppBarBackButton::AppBarBackButton(std::function<void()> onBack, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("app-bar:back"));
+    // A bar still standing after its window went reads the default locale.
+    const QString language =
+        RootNavigator::main() ? AppContext::languageCode() : QLocale().name().section(u'_', 0, 0);
+    const bool rtl = AppContext::isRtlLanguage(language);
     QPointer<QWidget> self(this);
     AppIconButton::Options options;
-    options.icon = backGlyph;
+    options.icon = rtl ? backGlyphRtl : backGlyph;
     options.buttonKey = QStringLiteral("back");
     options.tooltip = controlCatalogue(parent).back();
     options.onPressed = [self, onBack] {
@@ -37,10 +43,7 @@ AppBarBackButton::AppBarBackButton(std::function<void()> onBack, QWidget *parent
     // The space is physical: laid out left to right whatever the language.
     setLayoutDirection(Qt::LeftToRight);
     layout->addWidget(new AppIconButton(options));
-    // A bar still standing after its window went reads the default locale.
-    const QString language =
-        RootNavigator::main() ? AppContext::languageCode() : QLocale().name().section(u'_', 0, 0);
-    if (AppContext::isRtlLanguage(language))
+    if (rtl)
         layout->addSpacing(rtlSpace);
 }
 
