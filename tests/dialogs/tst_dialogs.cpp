@@ -707,6 +707,22 @@ private slots:
         QVERIFY(!w.navigator->canPop());
     }
 
+    void aSheetClosesByATapAboveItOrEscape() {
+        Window w;
+        auto *content = new QLabel(QStringLiteral("filters"));
+        content->setFixedHeight(120);
+        auto opened = open(QStringLiteral("sheet"), DialogRoute::Kind::sheet, content);
+        QWidget *route = w.dialogs().top();
+        QCOMPARE(content->geometry().bottom(), route->rect().bottom());
+        click(content);
+        QVERIFY(!opened->done);
+        click(route, QPoint(10, 10));
+        QVERIFY(opened->done);
+        auto again = open(QStringLiteral("sheet"), DialogRoute::Kind::sheet, new QLabel("x"));
+        QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+        QVERIFY(again->done);
+    }
+
     void handleDialogResultTable() {
         FakeBannerPresenter banner;
         int calls = 0;
