@@ -1,6 +1,7 @@
 #include "controls/ActionForMesageUrn.h"
 
 #include "controls/ControlCatalogue.h"
+#include "dialogs/MessageDialogs.h"
 #include "l10n/AppLocalizations.h"
 #include "model/MessageBuilder.h"
 
@@ -29,6 +30,9 @@ void setSoftwareUpdateOpener(SoftwareUpdateOpener installed) {
 }
 
 void openSoftwareUpdateDialog(QWidget *context) {
-    if (opener())
+    if (opener()) {
         opener()(context);
+        return;
+    }
+    ::openSoftwareUpdateDialog();
 }

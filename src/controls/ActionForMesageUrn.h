@@ -10,8 +10,7 @@ class QWidget;
 // software-update message, which opens the software-update dialog.
 QWidget *actionForMesageUrn(const QString &key, QWidget *parent = nullptr);
 
-// The software-update dialog lives above the controls; it installs its
-// opener here so that the messages list can reach it.
+// Opens the software-update dialog; a test may put its own opener in place.
 using SoftwareUpdateOpener = std::function<void(QWidget *context)>;
 void setSoftwareUpdateOpener(SoftwareUpdateOpener opener);
 void openSoftwareUpdateDialog(QWidget *context);
