@@ -1,5 +1,7 @@
 #include "dialogs/AppDialogOpeners.h"
 
+#include "dialogs/MessageDialogs.h"
+
 #include "dialogs/OpenDialogs.h"
 #include "model/OrderedJson.h"
 
@@ -32,7 +34,8 @@ QCoro::Task<std::optional<bool>> AppDialogOpeners::openErrorReportDialog(bool, O
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl, QString) {
-    throw std::logic_error("The release notes dialog is not available in this build.");
-    co_return;
+QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl releaseNotes, QString version) {
+    QCoro::Task<void> opening =
+        ::openReleaseNotesDialog(std::move(releaseNotes), std::move(version));
+    co_await opening;
 }
