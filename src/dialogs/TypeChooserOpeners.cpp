@@ -1,0 +1,72 @@
+#include "dialogs/TypeChooserOpeners.h"
+
+#include "colors/Breakpoint.h"
+#include "dialogs/ChooseContactTypeDialog.h"
+#include "dialogs/ChooseSecretTypeDialog.h"
+#include "model/SecretTypeConvert.h"
+#include "router/OverlayLayer.h"
+#include "router/RootNavigator.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+
+#include <memory>
+
+namespace {
+
+// Shows the chooser on the root's dialog layer and answers the value it
+// closes with; an invalid value when it is dismissed or taken away.
+QCoro::Task<QVariant> showChooser(ChooserFrame *chooser, RootNavigator *navigator) {
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    QFuture<QVariant> answer = promise->future();
+    auto settle = [promise](const QVariant &value) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(value);
+        promise->finish();
+    };
+    OverlayLayer *layer = navigator->dialogLayer();
+    QObject::connect(chooser, &ChooserFrame::finished, layer,
+                     [layer, chooser](const QVariant &value) {
+                         if (layer->top() == chooser)
+                             layer->pop(std::any(value));
+                         else
+                             layer->remove(chooser);
+                     });
+    QObject::connect(chooser, &QObject::destroyed, layer, [settle] { settle(QVariant()); });
+    layer->push(chooser, [settle](const std::any &result) {
+        const QVariant *value = std::any_cast<QVariant>(&result);
+        settle(value ? *value : QVariant());
+    });
+    chooser->setFocus(Qt::PopupFocusReason);
+    QVariant value = co_await answer;
+    co_return value;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<SecretType>> openSecretTypeDialog(QWidget *context) {
+    RootNavigator *navigator = RootNavigator::main();
+    if (!navigator)
+        co_return std::nullopt;
+    const QWidget *window = context ? context->window() : navigator->window();
+    auto *chooser = new ChooseSecretTypeDialog(Breakpoint::isSmall(window->width()), navigator);
+    QVariant value = co_await showChooser(chooser, navigator);
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return fromSecretTypeId(value.toLongLong());
+}
+
+QCoro::Task<std::optional<Kind>> openContactTypeDialog(QWidget *context) {
+    Q_UNUSED(context)
+    RootNavigator *navigator = RootNavigator::main();
+    if (!navigator)
+        co_return std::nullopt;
+    auto *chooser = new ChooseContactTypeDialog(navigator);
+    QVariant value = co_await showChooser(chooser, navigator);
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return static_cast<Kind>(value.toInt());
+}
