@@ -15,10 +15,10 @@
 #include "router/FolderRoute.h"
 #include "router/RootNavigator.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,27 +125,31 @@ QCoro::Task<void> FileDropLayout::dropped(QStringList paths) {
     User *user = activeUser();
     if (!user)
         co_return;
+    // The model outlives every page; the zone itself may go while uploading.
+    AppModel *model = AppModelScope::of(this);
     AppNavigator *navigator = AppNavigator::attached();
     const QString location = navigator ? navigator->location() : QString();
     const Summary folder = targetFolder(*user);
-    QPointer<FileDropLayout> self(this);
     std::exception_ptr failure;
     try {
         co_await uploadHook()(user, location, folder, paths);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        // A file that fails to read must not cost the others their page.
-        CoreLog::warn(QStringLiteral("Dropping files failed"));
-        AppBannerPresenter().showErrorMessage(getExceptionMessage(failure));
+    navigator = AppNavigator::attached();
+    if (navigator && model->user() == user) {
+        if (const std::optional<Summary> &selected = user->folders().selected())
+            navigator->go(FolderRoute(selected->id).uri().toString());
+        else if (RootNavigator::main())
+            AppContext::refresh();
     }
-    AppModel *model = self ? AppModelScope::of(self) : nullptr;
-    User *now = model ? model->user() : nullptr;
-    if (!navigator || now != user)
-        co_return;
-    if (const std::optional<Summary> &selected = user->folders().selected())
-        navigator->go(FolderRoute(selected->id).uri().toString());
-    else if (RootNavigator::main())
-        AppContext::refresh();
+    if (failure) {
+        // A file that fails to read must not cost the others their page. The
+        // banner comes after the navigation above, which would take it away.
+        CoreLog::warn(QStringLiteral("Dropping files failed"));
+        const QString message = getExceptionMessage(failure);
+        QMetaObject::invokeMethod(
+            qApp, [message] { AppBannerPresenter().showErrorMessage(message); },
+            Qt::QueuedConnection);
+    }
 }

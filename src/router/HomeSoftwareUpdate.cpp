@@ -1,7 +1,5 @@
 #include "router/HomeSoftwareUpdate.h"
 
-#include "model/AppModel.h"
-#include "model/BuildNumber.h"
 #include "model/Detached.h"
 #include "model/SoftwareUpdate.h"
 #include "router/SoftwareUpdateButton.h"
@@ -13,14 +11,8 @@
 
 namespace {
 
-QCoro::Task<void> runCheck(QPointer<HomeSoftwareUpdate> widget, AppModel *model,
-                           std::function<void(bool)> done) {
-    QString build;
-    try {
-        build = model->buildNumber().current();
-    } catch (...) {
-        // No package information: nothing to compare with, so nothing to show.
-    }
+QCoro::Task<void> runCheck(QPointer<HomeSoftwareUpdate> widget, SoftwareUpdate *update,
+                           QString build, std::function<void(bool)> done) {
     if (build.isEmpty()) {
         if (widget)
             done(false);
@@ -28,7 +20,7 @@ QCoro::Task<void> runCheck(QPointer<HomeSoftwareUpdate> widget, AppModel *model,
     }
     bool available = false;
     try {
-        Result<UpdateStatus> answer = co_await model->softwareUpdate().checkForUpdate(build);
+        Result<UpdateStatus> answer = co_await update->checkForUpdate(build);
         available = answer.hasValue() && answer.value().updateAvailable;
     } catch (...) {
         // A failed check stays silent: the page simply has no button.
@@ -39,8 +31,8 @@ QCoro::Task<void> runCheck(QPointer<HomeSoftwareUpdate> widget, AppModel *model,
 
 } // namespace
 
-HomeSoftwareUpdate::HomeSoftwareUpdate(AppModel &model, QWidget *parent)
-    : QWidget(parent), _model(model) {
+HomeSoftwareUpdate::HomeSoftwareUpdate(SoftwareUpdate &update, QString buildNumber, QWidget *parent)
+    : QWidget(parent), _update(update), _buildNumber(std::move(buildNumber)) {
     setObjectName(QStringLiteral("home-software-update"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +55,7 @@ HomeSoftwareUpdate::HomeSoftwareUpdate(AppModel &model, QWidget *parent)
 }
 
 void HomeSoftwareUpdate::check() {
-    detached(runCheck(QPointer<HomeSoftwareUpdate>(this), &_model,
+    detached(runCheck(QPointer<HomeSoftwareUpdate>(this), &_update, _buildNumber,
                       [this](bool available) {
                           _checked = true;
                           showAvailable(available);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppModel;
+class SoftwareUpdate;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class SoftwareUpdateButton;
@@ -15,7 +15,8 @@ class HomeSoftwareUpdate : public QWidget {
 public:
     static constexpr int fadeMilliseconds = 300;
 
-    explicit HomeSoftwareUpdate(AppModel &model, QWidget *parent = nullptr);
+    // buildNumber: the running build; empty when unknown, which checks nothing.
+    HomeSoftwareUpdate(SoftwareUpdate &update, QString buildNumber, QWidget *parent = nullptr);
 
     SoftwareUpdateButton *button() const { return _button; }
     // Whether the check has answered (with or without a status).
@@ -28,7 +29,8 @@ private:
     void check();
     void showAvailable(bool available);
 
-    AppModel &_model;
+    SoftwareUpdate &_update;
+    QString _buildNumber;
     SoftwareUpdateButton *_button;
     QGraphicsOpacityEffect *_opacity;
     QPropertyAnimation *_fade;

@@ -1,6 +1,8 @@
 #include "router/LogoLayout.h"
 
+#include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "model/BuildNumber.h"
 #include "router/HomeSoftwareUpdate.h"
 #include "router/LogoImage.h"
 
@@ -25,7 +27,13 @@ LogoLayout::LogoLayout(QWidget *child, bool compact, bool showSoftwareUpdate, QW
     stack->addWidget(column, 0, 0, Qt::AlignHCenter);
     AppModel *model = showSoftwareUpdate ? AppModelScope::of(parent) : nullptr;
     if (model) {
-        _update = new HomeSoftwareUpdate(*model, this);
+        QString build;
+        try {
+            build = model->buildNumber().current();
+        } catch (const std::exception &) {
+            // No package information: nothing to compare with, so no button.
+        }
+        _update = new HomeSoftwareUpdate(model->softwareUpdate(), build, this);
         // Over the column, centred.
         stack->addWidget(_update, 0, 0, Qt::AlignCenter);
     }
