@@ -1,6 +1,7 @@
 #include "router/AppBarStandIn.h"
 
 #include "colors/Breakpoint.h"
+#include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/AppNavigator.h"
@@ -8,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 
 AppBarStandIn::AppBarStandIn(QWidget *title, bool showBack, std::function<void()> onBack,
                              QWidget *parent)
@@ -49,6 +51,12 @@ bool AppBarStandIn::eventFilter(QObject *watched, QEvent *event) {
     if (watched == window() && event->type() == QEvent::Resize)
         followWidth();
     return QWidget::eventFilter(watched, event);
+}
+
+void AppBarStandIn::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemeColors::current().appBarBackgroundColor(
+                                 Breakpoint::isSmall(window()->width())));
 }
 
 void AppBarStandIn::followWidth() {

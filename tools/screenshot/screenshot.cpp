@@ -6,14 +6,17 @@
 //   tvm_screenshot --out shot.png [--width 1200] [--height 800]
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
+//                  [--layouts] [--open-drawer]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 
+#include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/ports/AppNavigator.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "root/ApplicationStart.h"
@@ -44,6 +47,7 @@ struct Options {
     QString banner;
     QString successToast;
     QString errorToast;
+    bool openDrawer = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -69,6 +73,10 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppContext::go(options.location);
     window->resize(options.width, options.height);
     co_await settle(300);
+    if (options.openDrawer) {
+        AppNavigator::openDrawer(window);
+        co_await settle(400);
+    }
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -114,18 +122,24 @@ int main(int argc, char *argv[]) {
         QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
     const QCommandLineOption errorToast(QStringLiteral("error-toast"),
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
-    parser.addOptions(
-        {out, width, height, location, theme, language, signup, banner, successToast, errorToast});
+    const QCommandLineOption layouts(QStringLiteral("layouts"),
+                                     QStringLiteral("show the page layouts on the placeholders"));
+    const QCommandLineOption openDrawer(QStringLiteral("open-drawer"),
+                                        QStringLiteral("open the modal drawer"));
+    parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
+                       errorToast, layouts, openDrawer});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),       parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),  parser.value(theme),         parser.value(language),
-        parser.value(signup),    parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast)};
+        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),   parser.value(theme),         parser.value(language),
+        parser.value(signup),     parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast), parser.isSet(openDrawer)};
+    if (parser.isSet(layouts))
+        registerLayoutDemo();
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,
