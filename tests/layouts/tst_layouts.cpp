@@ -252,6 +252,9 @@ private slots:
         QVERIFY(w.go(QStringLiteral("/all-secrets")));
         QTRY_VERIFY(shown(&w.window, "add-secret"));
         auto *button = shown<AddSecretFab>(&w.window, "add-secret");
+        // Pages inside the dashboard keep their state in the account's bucket.
+        QCOMPARE(DashboardLayout::pageBucket(button), w.f.model->accountPageBucket());
+        QVERIFY(!DashboardLayout::pageBucket(&w.window));
         const Summary folder = w.user->folders().findDefaultSummary();
         const QUuid secret = QUuid::createUuid();
         w.user->editor().viewSession(w.user, folder, secret);
