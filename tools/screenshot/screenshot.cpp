@@ -6,16 +6,18 @@
 //   tvm_screenshot --out shot.png [--width 1200] [--height 800]
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
-//                  [--layouts] [--open-drawer]
+//                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/TypeChooserOpeners.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/Detached.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
@@ -48,6 +50,7 @@ struct Options {
     QString successToast;
     QString errorToast;
     bool openDrawer = false;
+    bool openSecretType = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -73,6 +76,10 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppContext::go(options.location);
     window->resize(options.width, options.height);
     co_await settle(300);
+    if (options.openSecretType) {
+        detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
+        co_await settle(300);
+    }
     if (options.openDrawer) {
         AppNavigator::openDrawer(window);
         co_await settle(400);
@@ -126,8 +133,10 @@ int main(int argc, char *argv[]) {
                                      QStringLiteral("show the page layouts on the placeholders"));
     const QCommandLineOption openDrawer(QStringLiteral("open-drawer"),
                                         QStringLiteral("open the modal drawer"));
+    const QCommandLineOption openSecretType(QStringLiteral("open-secret-type"),
+                                            QStringLiteral("open the secret-type chooser"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, layouts, openDrawer});
+                       errorToast, layouts, openDrawer, openSecretType});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -137,7 +146,7 @@ int main(int argc, char *argv[]) {
         parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
         parser.value(location),   parser.value(theme),         parser.value(language),
         parser.value(signup),     parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast), parser.isSet(openDrawer)};
+        parser.value(errorToast), parser.isSet(openDrawer),    parser.isSet(openSecretType)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
