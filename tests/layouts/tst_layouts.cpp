@@ -5,6 +5,7 @@
 #include "AppModelFixture.h"
 #include "tst_layout_parts.h"
 
+#include "app/UncaughtException.h"
 #include "controls/AddSecretFab.h"
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuTile.h"
@@ -424,6 +425,7 @@ private slots:
         // On the favourites page the upload learns where it was dropped.
         QVERIFY(w.go(QStringLiteral("/favorites")));
         QTRY_VERIFY(shown(&w.window, "file-drop"));
+        QVERIFY(!shown(&w.window, "file-drop:frame"));
         zone = shown(&w.window, "file-drop");
         sendDrag(zone, QEvent::DragEnter, &data);
         sendDrag(zone, QEvent::Drop, &data);
@@ -439,6 +441,16 @@ private slots:
         QTRY_COMPARE(upload.calls, 3);
         QCOMPARE(upload.folder.id, w.user->folders().findDefaultSummary().id);
         QTRY_COMPARE(w.config->router().location(), w.folderLocation(archive));
+
+        // After an uncaught error has taken over, drops are refused.
+        QTRY_VERIFY(shown(&w.window, "file-drop"));
+        zone = shown(&w.window, "file-drop");
+        w.f.model->setUncaughtException(UncaughtException{});
+        sendDrag(zone, QEvent::DragEnter, &data);
+        sendDrag(zone, QEvent::Drop, &data);
+        QVERIFY(!shown(zone, "file-drop:frame"));
+        QTest::qWait(20);
+        QCOMPARE(upload.calls, 3);
     }
 
     void failingDropShowsTheBannerAndNavigates() {
