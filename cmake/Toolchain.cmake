@@ -8,6 +8,27 @@ if(TVM_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
+# A faster linker than the default one when the machine has it: the test
+# build links dozens of executables with full debug information, and with the
+# default linker those links take a large share of a cold build.
+if(NOT TVM_LINKER)
+  foreach(candidate lld mold)
+    find_program(TVM_LINKER_${candidate} NAMES ld.${candidate})
+    if(TVM_LINKER_${candidate})
+      set(TVM_LINKER ${candidate})
+      break()
+    endif()
+  endforeach()
+endif()
+set(TVM_LINKER ${TVM_LINKER} CACHE STRING "Linker passed to -fuse-ld (mold, lld, bfd, gold)")
+if(TVM_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=${TVM_LINKER} TVM_HAS_LINKER_${TVM_LINKER})
+  if(TVM_HAS_LINKER_${TVM_LINKER})
+    add_link_options(-fuse-ld=${TVM_LINKER})
+  endif()
+endif()
+
 if(CMAKE_GENERATOR MATCHES "Ninja")
   # Keep the heaviest links from running side by side on small machines.
   set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)

@@ -18,11 +18,15 @@ function(tvm_add_test)
   cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   tvm_target_defaults(${T_NAME})
+  target_precompile_headers(${T_NAME} REUSE_FROM tvm_test_pch)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_GTEST)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+    if(T_LIBS MATCHES "tvm_(bridge|model|widgets)")
+      target_link_libraries(${T_NAME} PRIVATE tvm_test_fakes)
+    endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
@@ -30,4 +34,24 @@ function(tvm_add_test)
       "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
     TIMEOUT 300
     LABELS "${T_LABELS}")
+endfunction()
+
+# Precompiles the library headers that nearly every source of a target
+# includes, so that each source no longer parses them again. Only headers from
+# outside the project go in: a source still has to include what it uses.
+#   tvm_precompile(target [QTGUI] [QCORO] [SODIUM])
+function(tvm_precompile target)
+  cmake_parse_arguments(P "QTGUI;QCORO;SODIUM" "" "" ${ARGN})
+  set(headers <QtCore> <optional> <vector> <memory> <functional> <utility> <stdexcept>
+              <algorithm> <variant> <string_view>)
+  if(P_QTGUI)
+    list(APPEND headers <QtGui>)
+  endif()
+  if(P_QCORO)
+    list(APPEND headers <QCoro/QCoroTask> <QCoro/QCoroFuture>)
+  endif()
+  if(P_SODIUM)
+    list(APPEND headers <sodium.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

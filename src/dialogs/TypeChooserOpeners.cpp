@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QGridLayout>
 #include <QPromise>
 
 #include <memory>
@@ -28,15 +29,24 @@ QCoro::Task<QVariant> showChooser(ChooserFrame *chooser, RootNavigator *navigato
         promise->finish();
     };
     OverlayLayer *layer = navigator->dialogLayer();
+    // The layer fills the window with its entry; an ordinary dialog sits
+    // centred in a clear host instead.
+    QWidget *entry = chooser;
+    if (!chooser->fillsWindow()) {
+        entry = new QWidget;
+        entry->setObjectName(QStringLiteral("dialog:host"));
+        auto *centre = new QGridLayout(entry);
+        centre->addWidget(chooser, 0, 0, Qt::AlignCenter);
+    }
     QObject::connect(chooser, &ChooserFrame::finished, layer,
-                     [layer, chooser](const QVariant &value) {
-                         if (layer->top() == chooser)
+                     [layer, entry](const QVariant &value) {
+                         if (layer->top() == entry)
                              layer->pop(std::any(value));
                          else
-                             layer->remove(chooser);
+                             layer->remove(entry);
                      });
     QObject::connect(chooser, &QObject::destroyed, layer, [settle] { settle(QVariant()); });
-    layer->push(chooser, [settle](const std::any &result) {
+    layer->push(entry, [settle](const std::any &result) {
         const QVariant *value = std::any_cast<QVariant>(&result);
         settle(value ? *value : QVariant());
     });

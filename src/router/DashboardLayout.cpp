@@ -3,8 +3,8 @@
 #include "colors/Breakpoint.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "router/AppDrawer.h"
 #include "router/BodyWrapper.h"
-#include "router/DrawerStandIn.h"
 #include "router/ModalDrawer.h"
 #include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
@@ -61,7 +61,8 @@ void DashboardLayout::openDrawer() {
     RootNavigator *navigator = RootNavigator::main();
     if (!hasModalDrawer() || isDrawerOpen() || !navigator)
         return;
-    _drawer = new ModalDrawer(makeModalDrawerContent(navigator));
+    AppModel *model = AppModelScope::of(this);
+    _drawer = new ModalDrawer(new AppDrawer(*model, *model->user(), navigator));
     _drawer->open(navigator->drawerLayer());
 }
 

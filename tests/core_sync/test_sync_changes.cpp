@@ -7,6 +7,7 @@
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/EventLogs.h"
+#include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/SyncCalls.h"
 
@@ -51,6 +52,28 @@ TEST_P(SyncOver, ASecretCreatedOnAReachesBWithCountsAndSearch) {
 
     // Nothing new: a second sync changes nothing.
     EXPECT_EQ(outcomeOf(b->syncAll()).changes, 0u);
+}
+
+TEST_P(SyncOver, AnImportedFolderReachesBWithItsSecrets) {
+    makeB();
+    const Summary imported = a->answer<Summary>(76, [](WireWriter &w) {
+        tvm::wire::write(w, ImportTarget{.format = ImportFormat::chromeCsv,
+                                         .path = qEnvironmentVariable("TVM_TEST_DATA") +
+                                                 QStringLiteral("/import/chrome.csv"),
+                                         .folderName = QStringLiteral("From the browser")});
+    });
+    const uint64_t count = a->countIn(imported.id);
+    ASSERT_GT(count, 0u);
+
+    // An import answers no sync result: the next sync pushes it.
+    outcomeOf(a->syncAll());
+    outcomeOf(b->syncAll());
+    const std::vector<Summary> onB = b->folders();
+    const auto found = std::find_if(onB.begin(), onB.end(),
+                                    [&](const Summary &f) { return f.id == imported.id; });
+    ASSERT_NE(found, onB.end());
+    EXPECT_EQ(found->name, imported.name);
+    EXPECT_EQ(b->countIn(imported.id), count);
 }
 
 TEST_P(SyncOver, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {

@@ -5,6 +5,7 @@
 #include "AppModelFixture.h"
 #include "tst_layout_parts.h"
 
+#include "app/PackageData.h"
 #include "app/UncaughtException.h"
 #include "controls/AddSecretFab.h"
 #include "controls/RadioMenu.h"
@@ -17,6 +18,8 @@
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "router/DashboardLayoutWithAddSecret.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/FileDropLayout.h"
 #include "router/FolderRoute.h"
 #include "router/KeyedSlot.h"
@@ -176,6 +179,8 @@ private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
+        // The drawer shows the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
         registerListPages();
     }
 
@@ -280,8 +285,9 @@ private slots:
         shown<QToolButton>(&w.window, "drawer:menu")->click();
         QCOMPARE(w.drawerLayer()->count(), 1);
         QVERIFY(shown(w.drawerLayer(), "drawer:modal"));
-        QTest::mouseClick(shown<QPushButton>(w.drawerLayer(), "drawer:row:favorites"),
-                          Qt::LeftButton);
+        auto *content = shown<DrawerContent>(w.drawerLayer(), "DrawerContent");
+        QVERIFY(content);
+        content->activate(content->model()->indexOfKey(QStringLiteral("drawer:favorites")));
         QCOMPARE(w.drawerLayer()->count(), 0);
         QTRY_COMPARE(w.config->router().location(), QStringLiteral("/favorites"));
 

@@ -8,6 +8,8 @@
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
+//                  [--drawer] (with --signup: sample folders, counts and tags,
+//                  and the drawer placed over the page's leading edge)
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
@@ -21,9 +23,13 @@
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "model/user/User.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
+#include "router/AppDrawer.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
@@ -49,6 +55,7 @@ struct Options {
     QString banner;
     QString successToast;
     QString errorToast;
+    bool drawer = false;
     bool openDrawer = false;
     bool openSecretType = false;
 };
@@ -56,6 +63,32 @@ struct Options {
 // Lets queued navigation, layout and painting settle.
 QCoro::Task<void> settle(int milliseconds = 300) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// Sample folders and counts for the drawer, and the drawer itself over the
+// leading edge of the page with every section open.
+QCoro::Task<void> placeDrawer(AppModel &model) {
+    User *user = model.user();
+    if (!user)
+        co_return;
+    const Summary work = co_await user->createFolder(QStringLiteral("Work"));
+    const Summary family =
+        co_await user->createFolder(QStringLiteral("Family photos and very long folder names"));
+    DocumentCount count;
+    count.vaults = {VaultCount{user->folders().findDefaultSummary().id, 42},
+                    VaultCount{work.id, 1499}, VaultCount{family.id, 3}};
+    count.kinds = {KindCount{1, 30}, KindCount{2, 12}, KindCount{14, 1500}};
+    count.tags = {TagCount{QStringLiteral("banking"), 4}, TagCount{QStringLiteral("travel"), 7}};
+    count.favorites = 5;
+    user->setDocumentCount(count);
+    QWidget *root = RootNavigator::main();
+    auto *drawer = new AppDrawer(model, *user, root);
+    drawer->content()->model()->toggleSection(DrawerRow::Section::tags);
+    drawer->setFixedHeight(root->height());
+    drawer->move(root->layoutDirection() == Qt::RightToLeft ? root->width() - drawer->width() : 0,
+                 0);
+    drawer->show();
+    drawer->raise();
 }
 
 QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
@@ -76,6 +109,8 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppContext::go(options.location);
     window->resize(options.width, options.height);
     co_await settle(300);
+    if (options.drawer)
+        co_await placeDrawer(model);
     if (options.openSecretType) {
         detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
         co_await settle(300);
@@ -129,6 +164,8 @@ int main(int argc, char *argv[]) {
         QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
     const QCommandLineOption errorToast(QStringLiteral("error-toast"),
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
+    const QCommandLineOption drawer(QStringLiteral("drawer"),
+                                    QStringLiteral("sample folders and the drawer over the page"));
     const QCommandLineOption layouts(QStringLiteral("layouts"),
                                      QStringLiteral("show the page layouts on the placeholders"));
     const QCommandLineOption openDrawer(QStringLiteral("open-drawer"),
@@ -136,17 +173,18 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption openSecretType(QStringLiteral("open-secret-type"),
                                             QStringLiteral("open the secret-type chooser"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, layouts, openDrawer, openSecretType});
+                       errorToast, drawer, layouts, openDrawer, openSecretType});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),   parser.value(theme),         parser.value(language),
-        parser.value(signup),     parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast), parser.isSet(openDrawer),    parser.isSet(openSecretType)};
+        parser.value(out),           parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),      parser.value(theme),         parser.value(language),
+        parser.value(signup),        parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast),    parser.isSet(drawer),        parser.isSet(openDrawer),
+        parser.isSet(openSecretType)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 

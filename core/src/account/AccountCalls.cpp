@@ -52,8 +52,9 @@ void registerSignIn(CallRegistry &calls) {
                   const QString password = ctx.args().readText();
                   auto &account = ctx.receiver<CoreAccount>();
                   account.beginSignIn();
-                  std::unique_ptr<AccountSession> session =
-                      AccountSession::signIn(storeOf(ctx.runtime()), address, password);
+                  const AccountStore store = storeOf(ctx.runtime());
+                  std::unique_ptr<AccountSession> session = AccountSession::signIn(
+                      store, address, password, ctx.runtime().application()->deviceDescription());
                   if (!session) {
                       log(ctx, QStringLiteral("sign-in locked: open elsewhere on this device"));
                       tvm::wire::write(out, SigninResult(SigninResult_Locked{}));

@@ -191,6 +191,32 @@ AccountDatabase::~AccountDatabase() {
     sqlite3_close_v2(_db);
 }
 
+QStringList AccountDatabase::referenceSchema(int version) {
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(handle);
+        fail(SQLITE_NOMEM);
+    }
+    const std::unique_ptr<AccountDatabase> db(new AccountDatabase(handle));
+    for (const char *statement : kSchema)
+        db->exec(statement);
+    for (int step = 1; step < version && step <= int(std::size(kMigrations)); ++step)
+        for (const char *statement : kMigrations[step - 1])
+            db->exec(statement);
+    return schemaOf(handle);
+}
+
+QStringList AccountDatabase::schemaOf(sqlite3 *db) {
+    SqlStatement query(db, "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master "
+                           "ORDER BY type, name");
+    QStringList rows;
+    while (query.step())
+        rows << QStringList{query.text(0), query.text(1), query.text(2), query.text(3)}.join(
+            QLatin1Char('\x1f'));
+    return rows;
+}
+
 void AccountDatabase::configure() {
     exec("PRAGMA journal_mode=WAL");
     // FULL: a commit must be on disk before the header that depends on it

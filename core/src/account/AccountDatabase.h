@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -31,6 +32,12 @@ public:
     AccountDatabase &operator=(const AccountDatabase &) = delete;
 
     sqlite3 *handle() const { return _db; }
+
+    // The schema this code makes at `version` (1 to kSchemaVersion), built
+    // in memory: one text per row of sqlite_master (type, name, table, SQL),
+    // sorted, as schemaOf answers it for a file from elsewhere.
+    static QStringList referenceSchema(int version);
+    static QStringList schemaOf(sqlite3 *db);
 
     // Statements without values: schema, pragmas, transactions.
     void exec(const char *sql);

@@ -52,6 +52,15 @@ bool AccountKeyring::addWrappedFolderKey(const QUuid &folderId, Cipher cipher,
     return true;
 }
 
+QByteArray AccountKeyring::wrapFolderKeyFor(const AccountKeyring &other,
+                                            const QUuid &folderId) const {
+    std::lock_guard guard(_mutex);
+    const auto found = _folders.find(folderId);
+    if (found == _folders.end() || _accountKey.isEmpty())
+        throw AccountError::notSignedIn();
+    return other.wrapFolderKey(folderId, found->second.key);
+}
+
 void AccountKeyring::addFolderKey(const QUuid &folderId, Cipher cipher, SecureBuffer folderKey) {
     std::lock_guard guard(_mutex);
     _folders.insert_or_assign(folderId, FolderKey{cipher, std::move(folderKey)});

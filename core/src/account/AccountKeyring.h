@@ -31,6 +31,10 @@ public:
     // Unwraps and keeps it; false when the wrapped key does not open.
     bool addWrappedFolderKey(const QUuid &folderId, Cipher cipher, const QByteArray &wrapped);
     void addFolderKey(const QUuid &folderId, Cipher cipher, SecureBuffer folderKey);
+    // This keyring's key of `folderId` wrapped with `other`'s account key
+    // (a folder brought over from a backup). Throws AccountError when the
+    // folder's key is unknown or either keyring is wiped.
+    QByteArray wrapFolderKeyFor(const AccountKeyring &other, const QUuid &folderId) const;
     void removeFolder(const QUuid &folderId);
     bool hasFolder(const QUuid &folderId) const;
     size_t folderCount() const;

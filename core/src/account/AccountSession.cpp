@@ -11,6 +11,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "backup/BackupImport.h"
 #include "crypto/Aead.h"
 #include "crypto/CryptoError.h"
 #include "reports/SecurityReports.h"
@@ -46,8 +47,10 @@ AccountSession::~AccountSession() {
     signOut();
 }
 
-std::unique_ptr<AccountSession>
-AccountSession::signIn(const AccountStore &store, const QString &address, const QString &password) {
+std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store,
+                                                       const QString &address,
+                                                       const QString &password,
+                                                       const QString &deviceInfo) {
     const QString directory = store.directoryOf(address);
     if (directory.isEmpty() || !QFileInfo::exists(AccountStore::headerPath(directory)))
         throw noSuchAccount();
@@ -74,6 +77,7 @@ AccountSession::signIn(const AccountStore &store, const QString &address, const 
         throw AccountError::wrongPassword();
     auto keys = std::make_shared<AccountKeyring>(std::move(*accountKey), generation->cipher);
     FolderTable::loadKeys(*db, *keys);
+    BackupImport::adoptDevice(*db, *keys, deviceInfo);
 
     // A cipher change that stopped half-way left the previous generation
     // behind; the database has told which one is live.

@@ -33,8 +33,11 @@ public:
     // Null when the account is already signed in on this device (another
     // window or another handle). A wrong password, an unknown address or a
     // damaged account throw, and change nothing.
+    // `deviceInfo` describes this device to an account imported from a
+    // backup, which gets a device key of its own at its first sign-in.
     static std::unique_ptr<AccountSession> signIn(const AccountStore &store, const QString &address,
-                                                  const QString &password);
+                                                  const QString &password,
+                                                  const QString &deviceInfo = {});
 
     // What sign-in (and sign-up) answer. Servers are none until the account
     // syncs with any.

@@ -4,6 +4,7 @@
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
 #include "app/KnownAnswers.h"
+#include "backup/BackupImport.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
@@ -63,6 +64,8 @@ void registerApplicationCalls(CallRegistry &calls) {
         // The third value is always sent absent and nothing here needs it.
         const auto [application, deviceDescription, reserved] = decodeCallArgs<Call<1>>(ctx);
         application->setDeviceDescription(deviceDescription);
+        // What an account import cut short is finished or undone first.
+        BackupImport(application->root()).recover();
         const Startup startup{.accounts = accountsOnThisDevice(ctx.runtime(), *application)};
         ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("booted"),
                                   {{QStringLiteral("accounts"), qint64(startup.accounts.size())}});

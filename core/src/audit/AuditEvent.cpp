@@ -44,6 +44,10 @@ QString auditTypeName(AuditType type) {
         return QStringLiteral("export_unsafe_archive");
     case AuditType::ExportAuthenticator:
         return QStringLiteral("export_authenticator");
+    case AuditType::ExportBackupArchive:
+        return QStringLiteral("export_backup_archive");
+    case AuditType::RestoreFolder:
+        return QStringLiteral("restore_folder");
     }
     return QStringLiteral("unknown");
 }

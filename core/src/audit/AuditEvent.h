@@ -30,6 +30,8 @@ enum class AuditType {
     ImportFolder,
     ExportUnsafeArchive,
     ExportAuthenticator,
+    ExportBackupArchive,
+    RestoreFolder,
 };
 
 QString auditTypeName(AuditType type);

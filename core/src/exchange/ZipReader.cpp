@@ -56,8 +56,8 @@ ZipReader::ZipReader(zip *archive, const Limits &limits, const QByteArray *bytes
 
 ZipReader::ZipReader(ZipReader &&other) noexcept
     : _archive(std::exchange(other._archive, nullptr)), _limits(other._limits),
-      _bytes(std::move(other._bytes)), _names(std::move(other._names)), _inflated(other._inflated) {
-}
+      _bytes(std::move(other._bytes)), _names(std::move(other._names)),
+      _index(std::move(other._index)), _inflated(other._inflated) {}
 
 ZipReader::~ZipReader() {
     if (_archive)
@@ -126,11 +126,12 @@ void ZipReader::list() {
         if (isUnsafeName(name))
             throw ExchangeError(
                 QStringLiteral("The ZIP archive holds an entry whose name leads outside it."));
-        if (_names.contains(name))
+        if (_index.contains(name))
             throw ExchangeError(QStringLiteral("The ZIP archive holds two entries of one name."));
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             throw ExchangeError(QStringLiteral(
                 "The ZIP archive is encrypted; export it again without a password."));
+        _index.insert(name, qsizetype(_names.size()));
         _names.push_back(name);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,7 @@ public:
     // Every entry's name, by index; folders end with "/".
     const QStringList &names() const { return _names; }
     // The index of the entry named exactly so, or -1.
-    int64_t indexOf(const QString &name) const { return _names.indexOf(name); }
+    int64_t indexOf(const QString &name) const { return _index.value(name, -1); }
 
     // The whole entry, at most `maxBytes` (and the archive's limits).
     QByteArray read(int64_t index, int64_t maxBytes);
@@ -52,6 +53,7 @@ private:
     Limits _limits;
     QByteArray _bytes; // what a from-bytes archive reads from
     QStringList _names;
+    QHash<QString, int64_t> _index; // by name: archives may hold very many entries
     int64_t _inflated = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "account/AccountCalls.h"
 #include "app/ApplicationCalls.h"
 #include "audit/AuditCalls.h"
+#include "backup/BackupCalls.h"
 #include "eventlog/EventLogCalls.h"
 #include "exchange/ExchangeCalls.h"
 #include "folders/FolderCalls.h"
@@ -34,6 +35,7 @@ void registerCoreCalls(CallRegistry &calls) {
     registerReportCalls(calls);
     registerVcardCalls(calls);
     registerExchangeCalls(calls);
+    registerBackupCalls(calls);
 }
 
 } // namespace tvmcore

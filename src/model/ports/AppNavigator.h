@@ -40,7 +40,7 @@ public:
     // Opens the modal navigation drawer of the page shown, when the window is
     // narrow enough to have one and an account is signed in; otherwise does
     // nothing (a wide window docks the drawer).
-    virtual void openDrawer() {}
+    virtual void openDrawer() = 0;
 
     // Navigates as the drawer does: the signed-in user's open secret leaves
     // its mode, list selections and the search text are cleared, a folder

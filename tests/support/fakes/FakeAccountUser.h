@@ -36,6 +36,10 @@
 
 class FakeAccountUser : public AccountUser {
 public:
+    // Defined in FakeAccountUser.cpp, so that the class's virtual table and
+    // its many overrides are compiled there once, not in every test source.
+    ~FakeAccountUser() override;
+
     struct Call {
         QString method;
         std::vector<std::any> arguments;

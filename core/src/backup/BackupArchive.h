@@ -1,0 +1,60 @@
+#pragma once
+
+#include "account/AccountHeader.h"
+#include "backup/BackupManifest.h"
+#include "exchange/ZipReader.h"
+#include "ffi/api/types/Inventory.h"
+#include "ffi/api/types/RestoreOptions.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+namespace tvmcore {
+
+class AccountSession;
+class AccountStore;
+
+// Account backup archives: a ZIP of manifest.json (in clear), the account's
+// header as stored, a snapshot of its database (every value still sealed
+// with the account's keys) and the stored files the records name, unchanged.
+// Everything read from an archive is checked before anything changes;
+// failures throw ExchangeError with a sentence for the person.
+class BackupArchive {
+public:
+    // Written on the account's strand: the snapshot is consistent.
+    static void exportTo(AccountSession &session, const QString &path,
+                         const QString &scratchDirectory);
+
+    // From the archive's bytes, reading only the manifest and the header.
+    static Inventory inventory(const QByteArray &bytes, const AccountStore &store);
+
+    // An archive whose manifest, header and database snapshot have passed
+    // every check; the snapshot lies at `databasePath`.
+    struct Checked {
+        ZipReader zip;
+        BackupManifest manifest;
+        AccountHeader header;
+        QByteArray headerBytes;
+        QString databasePath;
+        QByteArray keyId;
+        QSet<QUuid> selected; // folder ids
+    };
+    // Every entry's size and SHA-256 against the manifest, the header, the
+    // snapshot (written to `databasePath`) and the selection.
+    static Checked open(const QString &path, const QString &databasePath,
+                        const RestoreOptions &options);
+
+    // The stored files of the selected folders, in manifest order; `feed`
+    // hands an entry's bytes over piece by piece.
+    using Feed = std::function<void(const std::function<void(QByteArrayView)> &piece)>;
+    static void forEachFile(
+        Checked &archive,
+        const std::function<void(const QUuid &folderId, const QUuid &secretId,
+                                 const BackupManifest::Entry &entry, const Feed &feed)> &visit);
+};
+
+} // namespace tvmcore

@@ -1,0 +1,312 @@
+#include "backup/BackupImport.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountHeader.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountLock.h"
+#include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
+#include "account/SqlStatement.h"
+#include "backup/BackupArchive.h"
+#include "crypto/SigningKey.h"
+#include "exchange/ExchangeError.h"
+#include "files/FileError.h"
+#include "runtime/PrivateFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tvmcore {
+namespace {
+
+// One import at a time in this process: recovery before an import removes
+// whatever staging holds.
+std::mutex g_importMutex;
+std::function<void(BackupImport::Step)> g_checkpoint;
+
+constexpr auto kNewFolder = "new";
+constexpr auto kOldFolder = "old";
+
+[[noreturn]] void unpackFailed() {
+    throw ExchangeError(QStringLiteral("The archive could not be unpacked."));
+}
+
+// A file or folder made durable, so that a rename after it cannot come
+// before its content on disk.
+void flushPath(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        unpackFailed();
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok)
+        unpackFailed();
+}
+
+void flushTree(const QString &root) {
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        flushPath(it.next());
+    flushPath(root);
+}
+
+bool renamePath(const QString &from, const QString &to) {
+    if (QFileInfo::exists(to))
+        return false;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void checkpoint(BackupImport::Step step) {
+    if (g_checkpoint)
+        g_checkpoint(step);
+}
+
+// The folders the person left out go with everything that hangs on them;
+// the default and archive folders always stay. The database is marked so
+// that its first sign-in here gives this device its own key.
+void prepareDatabase(const QString &path, const BackupArchive::Checked &archive) {
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        unpackFailed();
+    }
+    struct Closer {
+        sqlite3 *db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{handle};
+    auto exec = [&](const char *sql) {
+        if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            unpackFailed();
+    };
+    exec("PRAGMA trusted_schema=OFF");
+    exec("PRAGMA journal_mode=DELETE");
+    exec("PRAGMA foreign_keys=ON");
+    exec("BEGIN IMMEDIATE");
+    // Snapshots made before folder-file passwords were kept have no such table.
+    bool savedPasswords = false;
+    {
+        SqlStatement table(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = 'saved_folder_passwords'");
+        savedPasswords = table.step();
+    }
+    for (const Summary &folder : archive.manifest.folders) {
+        if (archive.selected.contains(folder.id))
+            continue;
+        const QString id = folder.id.toString(QUuid::WithoutBraces);
+        SqlStatement flags(handle, "SELECT flags FROM folders WHERE id = ?1");
+        flags.bind(1, id);
+        if (!flags.step() ||
+            (flags.integer(0) & int64_t(FolderTable::kDefault | FolderTable::kArchive)) != 0)
+            continue;
+        if (savedPasswords)
+            SqlStatement(handle, "DELETE FROM saved_folder_passwords WHERE folder_id = ?1")
+                .bind(1, id)
+                .run();
+        SqlStatement(handle, "DELETE FROM folders WHERE id = ?1").bind(1, id).run();
+    }
+    SqlStatement(handle, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
+        .bind(1, QLatin1String(BackupImport::kNewDeviceMeta))
+        .bind(2, QByteArray("1"))
+        .run();
+    exec("COMMIT");
+}
+
+// The folder ids kept in the staged database.
+QSet<QUuid> keptFolders(const QString &path) {
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    struct Closer {
+        sqlite3 *db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{handle};
+    QSet<QUuid> kept;
+    try {
+        SqlStatement query(handle, "SELECT id FROM folders");
+        while (query.step())
+            kept.insert(QUuid(query.text(0)));
+    } catch (const AccountError &) {
+        unpackFailed();
+    }
+    return kept;
+}
+
+} // namespace
+
+BackupImport::BackupImport(QString applicationRoot) : _root(std::move(applicationRoot)) {}
+
+void BackupImport::setCheckpointForTesting(std::function<void(Step)> checkpoint) {
+    g_checkpoint = std::move(checkpoint);
+}
+
+void BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
+                               const QString &deviceInfo) {
+    const QString marker = QLatin1String(kNewDeviceMeta);
+    if (db.meta(marker).isEmpty())
+        return;
+    const std::vector<Summary> identity = FolderTable::list(db, keys, FolderTable::Role::Identity);
+    if (identity.size() != 1)
+        throw AccountError::damagedDatabase();
+    const SigningKey deviceKey = SigningKey::generate();
+    AccountDatabase::Transaction transaction(db);
+    SqlStatement(db.handle(), "DELETE FROM identity_keys WHERE name = ?1")
+        .bind(1, QLatin1String(IdentityKeys::kDevice))
+        .run();
+    IdentityKeys::store(db, keys, identity.front().id, QLatin1String(IdentityKeys::kDevice),
+                        deviceKey);
+    DeviceRecords::insert(db, keys, DeviceRecords::describe(deviceKey.publicKey(), deviceInfo));
+    SqlStatement(db.handle(), "DELETE FROM meta WHERE key = ?1").bind(1, marker).run();
+    transaction.commit();
+}
+
+void BackupImport::recover() const {
+    const AccountStore store(_root);
+    const QDir staging(_root + QLatin1Char('/') + QLatin1String(kStagingFolder));
+    for (const QString &entry :
+         staging.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString work = staging.filePath(entry);
+        const QString old = work + QLatin1Char('/') + QLatin1String(kOldFolder);
+        if (QFileInfo(old).isDir()) {
+            // Moved aside and never replaced: the account goes back.
+            try {
+                const AccountHeader header = AccountHeader::load(AccountStore::headerPath(old));
+                const QString target = store.directoryOf(header.address);
+                if (!target.isEmpty() && !QFileInfo::exists(target))
+                    renamePath(old, target);
+            } catch (const AccountError &) {
+            }
+        }
+        QDir(work).removeRecursively();
+    }
+}
+
+AccountInfo BackupImport::run(const QString &archivePath, const RestoreOptions &options) {
+    std::lock_guard guard(g_importMutex);
+    recover();
+    const AccountStore store(_root);
+    const QString stagingRoot = _root + QLatin1Char('/') + QLatin1String(kStagingFolder);
+    const QString work =
+        stagingRoot + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString staged = work + QLatin1Char('/') + QLatin1String(kNewFolder);
+    if (!PrivateFiles::ensureDirectory(stagingRoot) || !PrivateFiles::ensureDirectory(work) ||
+        !PrivateFiles::ensureDirectory(staged))
+        unpackFailed();
+
+    AccountInfo info;
+    QString target;
+    try {
+        BackupArchive::Checked archive =
+            BackupArchive::open(archivePath, AccountStore::databasePath(staged), options);
+        info = AccountInfo{.address = archive.header.address, .name = archive.header.name};
+        target = store.directoryOf(info.address);
+        if (target.isEmpty())
+            throw ExchangeError(QStringLiteral("The account archive is damaged."));
+        // Default and archive folders stay whatever was chosen.
+        for (const Summary &folder : archive.manifest.folders)
+            if (folder.flags & (FolderTable::kDefault | FolderTable::kArchive))
+                archive.selected.insert(folder.id);
+        prepareDatabase(AccountStore::databasePath(staged), archive);
+        const QSet<QUuid> kept = keptFolders(AccountStore::databasePath(staged));
+
+        QFile header(AccountStore::headerPath(staged));
+        if (!PrivateFiles::open(header, QIODevice::WriteOnly | QIODevice::Truncate) ||
+            header.write(archive.headerBytes) != archive.headerBytes.size() || !header.flush())
+            unpackFailed();
+        header.close();
+
+        archive.selected = kept;
+        BackupArchive::forEachFile(archive, [&](const QUuid &folderId, const QUuid &secretId,
+                                                const BackupManifest::Entry &entry,
+                                                const BackupArchive::Feed &feed) {
+            const QString folder = QStringLiteral("%1/files/%2/%3")
+                                       .arg(staged, folderId.toString(QUuid::WithoutBraces),
+                                            secretId.toString(QUuid::WithoutBraces));
+            if (!PrivateFiles::ensureDirectory(staged + QStringLiteral("/files")) ||
+                !PrivateFiles::ensureDirectory(QFileInfo(folder).absolutePath()) ||
+                !PrivateFiles::ensureDirectory(folder))
+                unpackFailed();
+            QFile out(folder + QLatin1Char('/') + entry.name.section(QLatin1Char('/'), 3));
+            if (!PrivateFiles::open(out, QIODevice::WriteOnly | QIODevice::Truncate))
+                unpackFailed();
+            crypto_hash_sha256_state hash;
+            crypto_hash_sha256_init(&hash);
+            uint64_t size = 0;
+            feed([&](QByteArrayView piece) {
+                crypto_hash_sha256_update(&hash,
+                                          reinterpret_cast<const unsigned char *>(piece.data()),
+                                          uint64_t(piece.size()));
+                size += uint64_t(piece.size());
+                if (out.write(piece.data(), piece.size()) != piece.size())
+                    unpackFailed();
+            });
+            QByteArray digest(crypto_hash_sha256_BYTES, '\0');
+            crypto_hash_sha256_final(&hash, reinterpret_cast<unsigned char *>(digest.data()));
+            // Read a second time: it must still be what was checked.
+            if (size != entry.size || digest != entry.sha256 || !out.flush())
+                throw ExchangeError(QStringLiteral("The account archive is damaged."));
+        });
+        flushTree(staged);
+    } catch (const ExchangeError &) {
+        QDir(work).removeRecursively();
+        throw;
+    } catch (const AccountError &) {
+        QDir(work).removeRecursively();
+        throw;
+    } catch (const FileError &) {
+        QDir(work).removeRecursively();
+        throw;
+    }
+    checkpoint(Step::Staged);
+
+    if (!PrivateFiles::ensureDirectory(store.accountsDirectory())) {
+        QDir(work).removeRecursively();
+        throw ExchangeError(QStringLiteral("The account's folder could not be created."));
+    }
+    std::unique_ptr<AccountLock> lock;
+    if (QFileInfo::exists(target)) {
+        // Replaced only while nobody is signed in to it on this device.
+        lock = AccountLock::tryAcquire(target);
+        if (!lock) {
+            QDir(work).removeRecursively();
+            throw ExchangeError(
+                QStringLiteral("The account %1 is signed in on this device; sign out of it first.")
+                    .arg(info.name));
+        }
+        if (!renamePath(target, work + QLatin1Char('/') + QLatin1String(kOldFolder))) {
+            lock.reset();
+            QDir(work).removeRecursively();
+            throw ExchangeError(QStringLiteral("The account could not be replaced."));
+        }
+        flushPath(work);
+        flushPath(store.accountsDirectory());
+        checkpoint(Step::MovedAside);
+    }
+    if (!renamePath(staged, target)) {
+        lock.reset();
+        recover(); // puts the old account back
+        throw ExchangeError(QStringLiteral("The account could not be replaced."));
+    }
+    flushPath(store.accountsDirectory());
+    checkpoint(Step::MovedIn);
+    lock.reset();
+    QDir(work).removeRecursively();
+    return info;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,181 @@
+#include "backup/BackupManifest.h"
+
+#include "account/AccountAddress.h"
+#include "exchange/ExchangeError.h"
+#include "ffi/codec/ValueCodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tvmcore {
+namespace {
+
+[[noreturn]] void damaged() {
+    throw ExchangeError(QStringLiteral("The account archive is damaged."));
+}
+
+template <typename E> E enumNamed(const QJsonValue &value) {
+    for (const E candidate : tvm::enumValues<E>())
+        if (value.toString() == tvm::detail::latin1(tvm::enumName(candidate)))
+            return candidate;
+    damaged();
+}
+
+// Whole numbers only, within 64 bits (JSON numbers above 2^53 travel as text).
+uint64_t unsignedOf(const QJsonValue &value) {
+    if (value.isString()) {
+        bool ok = false;
+        const uint64_t parsed = value.toString().toULongLong(&ok);
+        if (!ok)
+            damaged();
+        return parsed;
+    }
+    if (!value.isDouble())
+        damaged();
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= 9007199254740992.0) || double(qint64(number)) != number)
+        damaged();
+    return uint64_t(qint64(number));
+}
+
+QString textOf(const QJsonObject &json, const char *key) {
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (!value.isString())
+        damaged();
+    return value.toString();
+}
+
+Summary summaryOf(const QJsonValue &value) {
+    if (!value.isObject())
+        damaged();
+    const QJsonObject json = value.toObject();
+    const QUuid id(json.value(QStringLiteral("id")).toString());
+    const QString name = textOf(json, "name");
+    const uint64_t header = unsignedOf(json.value(QStringLiteral("header")));
+    if (id.isNull() || header > UINT16_MAX)
+        damaged();
+    return Summary{.header = uint16_t(header),
+                   .id = id,
+                   .name = name,
+                   .cipher = enumNamed<Cipher>(json.value(QStringLiteral("cipher"))),
+                   .kdf = enumNamed<KeyDerivation>(json.value(QStringLiteral("kdf"))),
+                   .flags = unsignedOf(json.value(QStringLiteral("flags")))};
+}
+
+} // namespace
+
+bool BackupManifest::isEntryName(const QString &name) {
+    if (name == QLatin1String(kHeaderEntry) || name == QLatin1String(kDatabaseEntry))
+        return true;
+    // Lower-case ids as the core writes them, and a lower-case SHA-256.
+    static const QRegularExpression file(QStringLiteral(
+        "^files/([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/"
+        "([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/[0-9a-f]{64}$"));
+    const QRegularExpressionMatch match = file.match(name);
+    return match.hasMatch() && !QUuid(match.captured(1)).isNull() &&
+           !QUuid(match.captured(2)).isNull();
+}
+
+const BackupManifest::Entry *BackupManifest::find(const QString &name) const {
+    for (const Entry &entry : entries)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+QByteArray BackupManifest::write() const {
+    QJsonArray folderList;
+    for (const Summary &folder : folders)
+        folderList.append(tvm::jsonForm(folder));
+    QJsonArray entryList;
+    for (const Entry &entry : entries)
+        entryList.append(QJsonObject{
+            {QStringLiteral("name"), entry.name},
+            {QStringLiteral("size"), qint64(entry.size)},
+            {QStringLiteral("sha256"), QString::fromLatin1(entry.sha256.toHex())},
+        });
+    const QJsonObject json{
+        {QStringLiteral("format"), QLatin1String(kFormat)},
+        {QStringLiteral("version"), kVersion},
+        {QStringLiteral("time"), time},
+        {QStringLiteral("address"), address},
+        {QStringLiteral("accountName"), accountName},
+        {QStringLiteral("identity"), tvm::jsonForm(identity)},
+        {QStringLiteral("folders"), folderList},
+        {QStringLiteral("entries"), entryList},
+    };
+    return QJsonDocument(json).toJson(QJsonDocument::Indented);
+}
+
+BackupManifest BackupManifest::read(const QByteArray &bytes) {
+    if (bytes.size() > kMaxBytes)
+        throw ExchangeError(QStringLiteral("The account archive's manifest is too large."));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw ExchangeError(QStringLiteral("This file is not an account archive."));
+    const QJsonObject json = document.object();
+    if (json.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
+        throw ExchangeError(QStringLiteral("This file is not an account archive."));
+    const uint64_t version = unsignedOf(json.value(QStringLiteral("version")));
+    if (version > uint64_t(kVersion))
+        throw ExchangeError(QStringLiteral("This archive was made by a newer version."));
+    if (version < 1)
+        damaged();
+
+    BackupManifest manifest;
+    manifest.time = textOf(json, "time");
+    manifest.address = textOf(json, "address");
+    manifest.accountName = textOf(json, "accountName");
+    if (!AccountAddress::isValid(manifest.address))
+        damaged();
+    manifest.identity = summaryOf(json.value(QStringLiteral("identity")));
+
+    const QJsonValue folders = json.value(QStringLiteral("folders"));
+    if (!folders.isArray())
+        damaged();
+    QSet<QUuid> folderIds{manifest.identity.id};
+    for (const QJsonValue &value : folders.toArray()) {
+        Summary folder = summaryOf(value);
+        if (folderIds.contains(folder.id))
+            damaged();
+        folderIds.insert(folder.id);
+        manifest.folders.push_back(std::move(folder));
+    }
+
+    const QJsonValue entries = json.value(QStringLiteral("entries"));
+    if (!entries.isArray() || entries.toArray().size() > kMaxEntries)
+        damaged();
+    QSet<QString> names;
+    for (const QJsonValue &value : entries.toArray()) {
+        if (!value.isObject())
+            damaged();
+        const QJsonObject object = value.toObject();
+        Entry entry{.name = textOf(object, "name"),
+                    .size = unsignedOf(object.value(QStringLiteral("size"))),
+                    .sha256 = QByteArray::fromHex(textOf(object, "sha256").toLatin1())};
+        if (entry.sha256.size() != 32 || !isEntryName(entry.name) || names.contains(entry.name))
+            damaged();
+        if (textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
+            damaged();
+        // A stored file's name is the SHA-256 of its bytes, and it belongs
+        // to a folder the archive holds.
+        if (entry.name.startsWith(QLatin1String("files/"))) {
+            const QStringList parts = entry.name.split(QLatin1Char('/'));
+            if (parts[3] != QString::fromLatin1(entry.sha256.toHex()) ||
+                !folderIds.contains(QUuid(parts[1])) || QUuid(parts[1]) == manifest.identity.id)
+                damaged();
+        }
+        names.insert(entry.name);
+        manifest.entries.push_back(std::move(entry));
+    }
+    if (!names.contains(QLatin1String(kHeaderEntry)) ||
+        !names.contains(QLatin1String(kDatabaseEntry)))
+        damaged();
+    return manifest;
+}
+
+} // namespace tvmcore

@@ -1,0 +1,3 @@
+#include "fakes/FakeAccountUser.h"
+
+FakeAccountUser::~FakeAccountUser() = default;
