@@ -8,7 +8,7 @@ namespace tvmcore {
 
 void registerPairingCalls(CallRegistry &calls) {
     // newPairingAccept: a fresh object for one pairing screen.
-    calls.add(18, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiPairingPairingAcceptNew>([](CallContext &ctx, WireWriter &out) {
         encodeCallResult<tvm::calls::Call<18>>(ctx, out, std::make_shared<CorePairingAccept>());
     });
 }
