@@ -11,6 +11,6 @@ struct Summary {
     QString name{};
     Cipher cipher = Cipher::xChaCha20Poly1305;
     KeyDerivation kdf = KeyDerivation::argon2Id;
-    uint64_t flags = 0; // FolderFlags
+    uint64_t flags = 0; // default 1, archive 4, authenticator 8, contacts 16, no-sync 128
 };
 TVM_VALUE(Summary);
