@@ -39,7 +39,7 @@ class FolderFileTest : public SecretCallsTest {
 protected:
     void SetUp() override {
         SecretCallsTest::SetUp();
-        folder = folderFlagged(tvmcore::FolderFlags::Default);
+        folder = folderFlagged(FolderFlags::Default);
         login =
             created(folder, metaFor(SecretType::account, "Harbour login"),
                     Secret_Account{.account = "ada", .password = "pw", .url = "https://h.example"});

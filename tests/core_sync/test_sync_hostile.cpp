@@ -59,7 +59,7 @@ class HostileServers : public SyncTest, public ::testing::WithParamInterface<Hos
 TEST_P(HostileServers, GiveThatServersErrorChangeNothingAndAreRetried) {
     makeB();
     b->syncAll();
-    const Summary folder = a->folderFlagged(tvmcore::FolderFlags::Default);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QString deviceA = a->answer<AccountData>(88).deviceId;
     const QUuid id = a->create(folder, QStringLiteral("Contested"), QStringLiteral("x"));
     const QString log = server.filePath(a->address + QStringLiteral("/log/") + deviceA);
