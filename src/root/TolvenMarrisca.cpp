@@ -2,6 +2,7 @@
 
 #include "app/AppProvider.h"
 #include "controls/Toast.h"
+#include "dialogs/MessageDialogs.h"
 #include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
@@ -14,6 +15,7 @@
 #include "router/AppContext.h"
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
+#include "router/SoftwareUpdateButton.h"
 
 #include <QCloseEvent>
 
@@ -32,6 +34,8 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     // Every navigation takes the error banner away.
     _routerConfig->redirect().setBannerPresenter(&_banners);
     ToastPresenter::attach(&_toasts);
+    // The update button of the signed-out pages opens the update dialog.
+    SoftwareUpdateButton::setDialogOpener([](QWidget *) { openSoftwareUpdateDialog(); });
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();

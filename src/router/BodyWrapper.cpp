@@ -1,6 +1,6 @@
 #include "router/BodyWrapper.h"
 
-#include "router/AppBarStandIn.h"
+#include "controls/StandardAppBar.h"
 #include "router/FileDropLayout.h"
 
 #include <QScrollArea>
@@ -14,8 +14,9 @@ BodyWrapper::BodyWrapper(QWidget *child, Options options, QWidget *parent) : QWi
     rows->setSpacing(0);
     if (options.showAppBar) {
         QWidget *bar = options.appBar ? options.appBar
-                                      : makeStandardAppBar(options.title, options.showBack,
-                                                           std::move(options.onBack), this);
+                                      : new StandardAppBar(options.title, std::nullopt,
+                                                         options.showBack,
+                                                         std::move(options.onBack), this);
         rows->addWidget(bar);
     } else if (options.appBar) {
         options.appBar->deleteLater();

@@ -2,7 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
-#include "router/AppBarStandIn.h"
+#include "controls/StandardAppBar.h"
 #include "router/BodyWrapper.h"
 
 #include <QPainter>
@@ -27,7 +27,8 @@ HomeLayout::HomeLayout(QWidget *child, Options options, QWidget *parent) : QWidg
     _gradient = options.gradientBackground;
     if (options.showAppBar)
         rows->addWidget(
-            makeStandardAppBar(options.title, options.showBack, std::move(options.onBack), this));
+            new StandardAppBar(options.title, QList<QWidget *>{}, options.showBack,
+                               std::move(options.onBack), this));
     else if (options.title)
         options.title->deleteLater();
     auto *scroll = new QScrollArea;
