@@ -28,6 +28,9 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     // Every navigation takes the error banner away.
     _routerConfig->redirect().setBannerPresenter(&_banners);
     ToastPresenter::attach(&_toasts);
+    // Once for the window's life: the content built anew on a change of
+    // language keeps the same navigator, dialogs and toasts.
+    model.attachUi(&_routerConfig->navigator(), &_dialogOpeners, &_toasts);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -48,6 +51,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
 
 TolvenMarrisca::~TolvenMarrisca() {
     _routerConfig->redirect().setBannerPresenter(nullptr);
+    _provider.model().attachUi(nullptr, nullptr, nullptr);
     if (ToastPresenter::attached() == &_toasts)
         ToastPresenter::attach(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppToastPresenter.h"
+#include "dialogs/AppDialogOpeners.h"
 #include "model/ThemeManager.h"
 
 #include <QMainWindow>
@@ -44,6 +45,7 @@ private:
     RouterConfig *_routerConfig = nullptr;
     AppBannerPresenter _banners;
     AppToastPresenter _toasts;
+    AppDialogOpeners _dialogOpeners;
     AppModelScope *_scope = nullptr;
     AppLocalizationsScope *_localizations = nullptr;
     QString _wornThemeId;
