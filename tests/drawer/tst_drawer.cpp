@@ -37,7 +37,6 @@
 #include "TestSupport.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
@@ -406,7 +405,7 @@ private slots:
         QTRY_VERIFY(windowDialog(QStringLiteral("folder-info")));
         QVERIFY(windowDialog(QStringLiteral("folder-info"))
                     ->findChild<QWidget *>(QStringLiteral("folder-info:name")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(windowDialog(QStringLiteral("folder-info")), Qt::Key_Escape);
         QTRY_VERIFY(!windowDialog(QStringLiteral("folder-info")));
 
         AppContext::go(FolderRoute(drawn.id).uri().toString());

@@ -54,7 +54,6 @@
 #include "router/Router.h"
 #include "router/ScreenFactories.h"
 
-#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QPushButton>
@@ -298,7 +297,7 @@ private Q_SLOTS:
         auto escaped = tvmtest::probe(openNewFolderDialog(&navigator, *_user));
         QTRY_VERIFY(route(QStringLiteral("new-folder")));
         QVERIFY(route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(route(QStringLiteral("new-folder")), Qt::Key_Escape);
         QTRY_VERIFY(escaped->done);
         QVERIFY(escaped->value && !escaped->value->has_value());
         QCOMPARE(layer.count(), 0);
@@ -319,8 +318,7 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("Layered"));
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(dialog->isCreating());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
-                        Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
         QTest::mouseClick(scaffold = route(QStringLiteral("new-folder"))
                                          ->findChild<DialogScaffold *>(),
                           Qt::LeftButton, {}, QPoint(4, 4));
