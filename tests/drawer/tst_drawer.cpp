@@ -383,48 +383,6 @@ private slots:
                  QStringLiteral("Invalid app link"));
     }
 
-    // A drawer placed anywhere opens its folder dialogs on the window's
-    // dialog layer: a folder made, looked at and deleted against the core.
-    void standardFolderDialogs() {
-        AppDrawer drawer(*_model, user());
-        drawer.resize(drawer.width(), 1400);
-        drawer.show();
-        DrawerContent &c = *drawer.content();
-        DrawerModel &m = *c.model();
-
-        triggerOn(c, m.indexOfKey("drawer:search"), QStringLiteral("newFolder"));
-        QTRY_VERIFY(windowDialog(QStringLiteral("new-folder")));
-        typeAndEnter(tvmtest::byKey<QWidget>(windowDialog(QStringLiteral("new-folder")),
-                                             QStringLiteral("name-input")),
-                     QStringLiteral("Drawn"));
-        QTRY_VERIFY_WITH_TIMEOUT(rowTitled(m, QStringLiteral("Drawn")) >= 0, 10000);
-        QTRY_VERIFY(!windowDialog(QStringLiteral("new-folder")));
-        const Summary drawn = *m.row(rowTitled(m, QStringLiteral("Drawn"))).folder;
-
-        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("getInfo"));
-        QTRY_VERIFY(windowDialog(QStringLiteral("folder-info")));
-        QVERIFY(windowDialog(QStringLiteral("folder-info"))
-                    ->findChild<QWidget *>(QStringLiteral("folder-info:name")));
-        QTest::keyClick(windowDialog(QStringLiteral("folder-info")), Qt::Key_Escape);
-        QTRY_VERIFY(!windowDialog(QStringLiteral("folder-info")));
-
-        AppContext::go(FolderRoute(drawn.id).uri().toString());
-        QTRY_COMPARE(AppContext::location(), FolderRoute(drawn.id).uri().toString());
-        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("deleteFolder"));
-        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
-        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
-        typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")),
-                     QStringLiteral("Drawn"));
-        auto *dialog = confirm->findChild<ConfirmDelete *>();
-        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
-        typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
-                     password);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
-        QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
-        QCOMPARE(rowTitled(m, QStringLiteral("Drawn")), -1);
-    }
-
     void contextMenus() {
         DrawerModel &m = rows();
         const QStringList standard{"newFolder", "copyAppLink"};
@@ -540,6 +498,49 @@ private slots:
         again->show();
         QTRY_COMPARE(again->content()->list()->verticalScrollBar()->value(), position);
         QCOMPARE(_model->drawerPageBucket()->read(DrawerContent::scrollKey).toInt(), position);
+    }
+
+    // A drawer placed anywhere opens its folder dialogs on the window's
+    // dialog layer: a folder made, looked at and deleted against the core.
+    // Last but sign-out: the core's counts replace the ones tests set.
+    void standardFolderDialogs() {
+        AppDrawer drawer(*_model, user());
+        drawer.resize(drawer.width(), 1400);
+        drawer.show();
+        DrawerContent &c = *drawer.content();
+        DrawerModel &m = *c.model();
+
+        triggerOn(c, m.indexOfKey("drawer:search"), QStringLiteral("newFolder"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("new-folder")));
+        typeAndEnter(tvmtest::byKey<QWidget>(windowDialog(QStringLiteral("new-folder")),
+                                             QStringLiteral("name-input")),
+                     QStringLiteral("Drawn"));
+        QTRY_VERIFY_WITH_TIMEOUT(rowTitled(m, QStringLiteral("Drawn")) >= 0, 10000);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("new-folder")));
+        const Summary drawn = *m.row(rowTitled(m, QStringLiteral("Drawn"))).folder;
+
+        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("getInfo"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("folder-info")));
+        QVERIFY(windowDialog(QStringLiteral("folder-info"))
+                    ->findChild<QWidget *>(QStringLiteral("folder-info:name")));
+        QTest::keyClick(windowDialog(QStringLiteral("folder-info")), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("folder-info")));
+
+        AppContext::go(FolderRoute(drawn.id).uri().toString());
+        QTRY_COMPARE(AppContext::location(), FolderRoute(drawn.id).uri().toString());
+        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("deleteFolder"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
+        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+        typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")),
+                     QStringLiteral("Drawn"));
+        auto *dialog = confirm->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+        typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     password);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
+        QCOMPARE(rowTitled(m, QStringLiteral("Drawn")), -1);
     }
 
     void signOutSignsOut() {
