@@ -127,9 +127,10 @@ QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *p
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
     const AppLocalizations &messages = controlCatalogue(parent);
     return ask<ConfirmWithWarning, std::optional<bool>>(
-        QStringLiteral("revoke-device"), new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
-                                       messages.confirmRevokeDeviceText(),
-                                       messages.confirmRevokeDeviceNotice(), parent));
+        QStringLiteral("revoke-device"),
+        new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
+                               messages.confirmRevokeDeviceText(),
+                               messages.confirmRevokeDeviceNotice(), parent));
 }
 
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {

@@ -73,7 +73,8 @@ void PasswordAssistantDialog::cancel() {
 
 namespace {
 QCoro::Task<std::optional<QString>> openAssistant(QWidget *parent, bool pin) {
-    auto *body = new PasswordAssistantDialog(PasswordAssistantDialog::stateFor(parent), pin, parent);
+    auto *body =
+        new PasswordAssistantDialog(PasswordAssistantDialog::stateFor(parent), pin, parent);
     return showHostedDialog<QString>(QStringLiteral("password-assistant"), body);
 }
 } // namespace

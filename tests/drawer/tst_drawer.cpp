@@ -9,12 +9,12 @@
 #include "dialogs/ConfirmDelete.h"
 #include "dialogs/ConfirmIdentity.h"
 #include "dialogs/DialogRoute.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/types/Enumeration.h"
 #include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
-#include "ffi/CoreLib.h"
-#include "ffi/api/types/Enumeration.h"
 #include "icons/ContextMenuController.h"
 #include "icons/FolderIcon.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -377,10 +377,11 @@ private slots:
 
         _model->appLinkHandler().parseAppLink(QStringLiteral("tvm:///all secrets/%zz"));
         QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("toast:error")));
-        QCOMPARE(tvmtest::byKey<QLabel>(_window->findChild<QWidget *>(QStringLiteral("toast:error")),
-                                        QStringLiteral("message:text"))
-                     ->text(),
-                 QStringLiteral("Invalid app link"));
+        QCOMPARE(
+            tvmtest::byKey<QLabel>(_window->findChild<QWidget *>(QStringLiteral("toast:error")),
+                                   QStringLiteral("message:text"))
+                ->text(),
+            QStringLiteral("Invalid app link"));
     }
 
     void contextMenus() {

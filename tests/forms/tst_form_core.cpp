@@ -319,8 +319,8 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(dialog->isCreating());
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::mouseClick(scaffold = route(QStringLiteral("new-folder"))
-                                         ->findChild<DialogScaffold *>(),
+        QTest::mouseClick(scaffold =
+                              route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>(),
                           Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(route(QStringLiteral("new-folder")));
         QTRY_VERIFY_WITH_TIMEOUT(created->done, 10000);

@@ -436,10 +436,11 @@ private Q_SLOTS:
         QTest::mouseClick(tvmtest::byKey<QWidget>(cell, QStringLiteral("password-assistant:open")),
                           Qt::LeftButton);
         PasswordAssistantDialog *dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = navigator.dialogLayer()->findChild<PasswordAssistantDialog *>()) !=
-                                     nullptr,
-                                 5000);
-        QWidget *route = navigator.dialogLayer()->findChild<QWidget *>(QStringLiteral("password-assistant"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = navigator.dialogLayer()->findChild<PasswordAssistantDialog *>()) != nullptr,
+            5000);
+        QWidget *route =
+            navigator.dialogLayer()->findChild<QWidget *>(QStringLiteral("password-assistant"));
         QVERIFY(route && route->isAncestorOf(dialog));
         QCOMPARE(dialog->window(), navigator.window());
         QTRY_VERIFY_WITH_TIMEOUT(dialog->value().has_value(), 10000);
