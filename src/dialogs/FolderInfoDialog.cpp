@@ -7,6 +7,8 @@
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
 #include "model/SummaryExt.h"
 #include "model/user/User.h"
 #include "router/AppContext.h"
@@ -17,7 +19,9 @@
 namespace {
 
 quint64 secretsIn(const Summary &folder) {
-    const User *user = AppContext::user();
+    // No scope (a picture of the dialog alone) counts as signed out.
+    AppModel *model = AppModelScope::of(RootNavigator::main());
+    const User *user = model ? model->user() : nullptr;
     if (!user)
         return 0;
     for (const VaultCount &vault : user->documentCount().vaults)
