@@ -1,4 +1,5 @@
 #include "dialogs/ConfirmDeleteFolderDialog.h"
+#include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
 #include "forms/FormKeys.h"
@@ -6,7 +7,6 @@
 #include "model/user/User.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -34,36 +34,8 @@ ConfirmDelete::Options folderOptions(User &user, const Summary &folder, QWidget 
     return o;
 }
 
-// Holds a confirmation until the shared dialog frame takes it over; Escape
-// and the close button cancel, except while the deletion runs.
-class DeleteHost : public QDialog {
-public:
-    DeleteHost(QWidget *parent, ConfirmDelete *body) : QDialog(parent), body(body) {
-        setWindowTitle(body->titleLabel()->text());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        body->setParent(this);
-        layout->addWidget(body);
-    }
-    void reject() override {
-        if (body->isDismissible())
-            body->cancel();
-    }
-    ConfirmDelete *body;
-};
-
-QCoro::Task<std::optional<Result<QVariant>>> run(QWidget *parent, ConfirmDelete *body) {
-    QPointer<DeleteHost> host = new DeleteHost(parent, body);
-    host->setModal(true);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->show();
-    const std::optional<Result<QVariant>> result =
-        co_await qCoro(host->body, &ConfirmDelete::finished);
-    if (host) {
-        host->hide();
-        host->deleteLater();
-    }
-    co_return result;
+QCoro::Task<std::optional<Result<QVariant>>> run(ConfirmDelete *body) {
+    return showHostedDialog<Result<QVariant>>(QStringLiteral("confirm-delete"), body);
 }
 } // namespace
 
@@ -91,7 +63,7 @@ ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deleti
 QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
                                                                    Summary folder) {
     const std::optional<Result<QVariant>> result =
-        co_await run(parent, new ConfirmDeleteFolderDialog(user, folder, parent));
+        co_await run(new ConfirmDeleteFolderDialog(user, folder, parent));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())
@@ -102,7 +74,7 @@ QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *pare
 QCoro::Task<std::optional<Result<QString>>>
 openDeleteSecretDialog(QWidget *parent, QString name, ConfirmDelete::Deletion deletion) {
     const std::optional<Result<QVariant>> result =
-        co_await run(parent, new ConfirmDeleteSecretDialog(name, std::move(deletion), parent));
+        co_await run(new ConfirmDeleteSecretDialog(name, std::move(deletion), parent));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())

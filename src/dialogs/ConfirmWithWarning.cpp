@@ -1,4 +1,5 @@
 #include "dialogs/ConfirmWithWarning.h"
+#include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
@@ -6,7 +7,6 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -62,31 +62,8 @@ template <typename D> void addActionRow(QVBoxLayout *column, D *dialog) {
     column->addLayout(actions);
 }
 
-// Holds a question until the shared dialog frame takes it over; Escape, the
-// close button and a tap outside cancel.
-template <typename D> class QuestionHost : public QDialog {
-public:
-    QuestionHost(QWidget *parent, D *body) : QDialog(parent), body(body) {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        body->setParent(this);
-        layout->addWidget(body);
-    }
-    void reject() override { body->cancel(); }
-    D *body;
-};
-
-template <typename D, typename Answer> QCoro::Task<Answer> ask(QWidget *parent, D *body) {
-    QPointer<QuestionHost<D>> host = new QuestionHost<D>(parent, body);
-    host->setModal(true);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->show();
-    const Answer answer = co_await qCoro(host->body, &D::finished);
-    if (host) {
-        host->hide();
-        host->deleteLater();
-    }
-    co_return answer;
+template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
+    return showHostedDialog<typename Answer::value_type>(std::move(name), body);
 }
 } // namespace
 
@@ -144,21 +121,22 @@ void ConfirmDeleteServer::cancel() {
 
 QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *parent) {
     return ask<ConfirmDeleteServer, std::optional<std::pair<bool, bool>>>(
-        parent, new ConfirmDeleteServer(parent));
+        QStringLiteral("delete-server"), new ConfirmDeleteServer(parent));
 }
 
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
     const AppLocalizations &messages = controlCatalogue(parent);
     return ask<ConfirmWithWarning, std::optional<bool>>(
-        parent, new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
-                                       messages.confirmRevokeDeviceText(),
-                                       messages.confirmRevokeDeviceNotice(), parent));
+        QStringLiteral("revoke-device"),
+        new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
+                               messages.confirmRevokeDeviceText(),
+                               messages.confirmRevokeDeviceNotice(), parent));
 }
 
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {
     const AppLocalizations &messages = controlCatalogue(parent);
     return ask<ConfirmWithWarning, std::optional<bool>>(
-        parent,
+        QStringLiteral("reset-preferences"),
         new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
                                messages.confirmResetPreferencesText(), std::nullopt, parent));
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
+#include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -10,7 +11,6 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,38 +139,9 @@ void NewFolderDialog::finish(std::optional<Result<Summary>> result) {
     emit finished(std::move(result));
 }
 
-namespace {
-// Holds the dialog body until the shared dialog frame takes it over; Escape
-// and the close button count as Cancel, and nothing closes it while it creates.
-class NewFolderHost : public QDialog {
-public:
-    NewFolderHost(QWidget *parent, User &user) : QDialog(parent) {
-        setWindowTitle(controlCatalogue(parent).newFolderTitle());
-        setMinimumWidth(320);
-        setMaximumWidth(640);
-        body = new NewFolderDialog(user, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(body);
-    }
-    void reject() override {
-        if (body->isDismissible())
-            body->cancel();
-    }
-    NewFolderDialog *body;
-};
-} // namespace
-
 QCoro::Task<std::optional<Result<Summary>>> openNewFolderDialog(QWidget *parent, User &user) {
-    QPointer<NewFolderHost> host = new NewFolderHost(parent, user);
-    host->setModal(true);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->show();
-    const std::optional<Result<Summary>> result =
-        co_await qCoro(host->body, &NewFolderDialog::finished);
-    if (host) {
-        host->hide();
-        host->deleteLater();
-    }
-    co_return result;
+    auto *body = new NewFolderDialog(user, parent);
+    body->setMinimumWidth(320);
+    body->setMaximumWidth(640);
+    return showHostedDialog<Result<Summary>>(QStringLiteral("new-folder"), body);
 }

@@ -56,5 +56,6 @@ private:
     bool _finished = false;
 };
 
-// Opens the new-folder dialog over `parent`, modal; answers when it closes.
+// Opens the new-folder dialog on the main navigator's dialog layer (`parent`
+// gives its language); answers when it closes.
 QCoro::Task<std::optional<Result<Summary>>> openNewFolderDialog(QWidget *parent, User &user);

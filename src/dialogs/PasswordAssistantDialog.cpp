@@ -1,4 +1,5 @@
 #include "dialogs/PasswordAssistantDialog.h"
+#include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
@@ -9,7 +10,6 @@
 #include "model/PasswordAssistantState.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -72,33 +72,10 @@ void PasswordAssistantDialog::cancel() {
 }
 
 namespace {
-// Holds the assistant until the shared dialog frame takes it over; Escape,
-// the close button and a tap outside count as Cancel.
-class AssistantHost : public QDialog {
-public:
-    AssistantHost(QWidget *parent, bool pin) : QDialog(parent) {
-        setWindowTitle(controlCatalogue(parent).passwordAssistantTooltip());
-        body = new PasswordAssistantDialog(PasswordAssistantDialog::stateFor(parent), pin, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(body);
-    }
-    void reject() override { body->cancel(); }
-    PasswordAssistantDialog *body;
-};
-
 QCoro::Task<std::optional<QString>> openAssistant(QWidget *parent, bool pin) {
-    QPointer<AssistantHost> host = new AssistantHost(parent, pin);
-    host->setModal(true);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->show();
-    const std::optional<QString> value =
-        co_await qCoro(host->body, &PasswordAssistantDialog::finished);
-    if (host) {
-        host->hide();
-        host->deleteLater();
-    }
-    co_return value;
+    auto *body =
+        new PasswordAssistantDialog(PasswordAssistantDialog::stateFor(parent), pin, parent);
+    return showHostedDialog<QString>(QStringLiteral("password-assistant"), body);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "dialogs/VerifyPasswordDialog.h"
+#include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
@@ -7,7 +8,6 @@
 #include "model/ports/BannerPresenter.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -94,36 +94,10 @@ void VerifyPasswordDialog::cancel() {
     emit finished(std::nullopt);
 }
 
-namespace {
-// Holds the dialog until the shared dialog frame takes it over; Escape, the
-// close button and a tap outside count as Cancel.
-class VerifyHost : public QDialog {
-public:
-    VerifyHost(QWidget *parent, bool force) : QDialog(parent) {
-        setWindowTitle(controlCatalogue(parent).verifyPassphraseTitle());
-        VerifyPasswordDialog::Options o;
-        o.forceVerifyPassword = force;
-        body = new VerifyPasswordDialog(o, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(body);
-    }
-    void reject() override { body->cancel(); }
-    VerifyPasswordDialog *body;
-};
-} // namespace
-
 QCoro::Task<std::optional<AccountVerification>> openVerifyPassword(QWidget *parent,
                                                                    bool forceVerifyPassword) {
-    QPointer<VerifyHost> host = new VerifyHost(parent, forceVerifyPassword);
-    host->setModal(true);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->show();
-    const std::optional<AccountVerification> answer =
-        co_await qCoro(host->body, &VerifyPasswordDialog::finished);
-    if (host) {
-        host->hide();
-        host->deleteLater();
-    }
-    co_return answer;
+    VerifyPasswordDialog::Options o;
+    o.forceVerifyPassword = forceVerifyPassword;
+    return showHostedDialog<AccountVerification>(QStringLiteral("verify-password"),
+                                                 new VerifyPasswordDialog(o, parent));
 }

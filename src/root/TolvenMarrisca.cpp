@@ -36,6 +36,9 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     ToastPresenter::attach(&_toasts);
     // The update button of the signed-out pages opens the update dialog.
     SoftwareUpdateButton::setDialogOpener([](QWidget *) { openSoftwareUpdateDialog(); });
+    // Once for the window's life: the content built anew on a change of
+    // language keeps the same navigator, dialogs and toasts.
+    model.attachUi(&_routerConfig->navigator(), &_dialogOpeners, &_toasts);
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -56,6 +59,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
 
 TolvenMarrisca::~TolvenMarrisca() {
     _routerConfig->redirect().setBannerPresenter(nullptr);
+    _provider.model().attachUi(nullptr, nullptr, nullptr);
     if (ToastPresenter::attached() == &_toasts)
         ToastPresenter::attach(nullptr);
 }

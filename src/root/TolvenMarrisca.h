@@ -2,6 +2,7 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppToastPresenter.h"
+#include "dialogs/AppDialogOpeners.h"
 #include "model/ThemeManager.h"
 
 #include <QMainWindow>
@@ -51,6 +52,7 @@ private:
     WindowCloseHandler *_closeHandler = nullptr;
     AppBannerPresenter _banners;
     AppToastPresenter _toasts;
+    AppDialogOpeners _dialogOpeners;
     AppModelScope *_scope = nullptr;
     AppLocalizationsScope *_localizations = nullptr;
     QString _wornThemeId;

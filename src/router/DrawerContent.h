@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/StandardDrawerDialogs.h"
 #include "router/DrawerFolderDialogs.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public:
     QListView *list() const { return _list; }
     DrawerModel *model() const { return _model; }
 
+    // The standard dialogs unless replaced here.
     void setFolderDialogs(DrawerFolderDialogs dialogs) { _dialogs = std::move(dialogs); }
 
     // What a click on the row does.
@@ -58,7 +60,7 @@ private:
     DrawerDelegate *_delegate;
     QListView *_list;
     ContextMenuRegion *_region;
-    DrawerFolderDialogs _dialogs;
+    DrawerFolderDialogs _dialogs = standardDrawerFolderDialogs();
     QTimer _syncTimer;
     qreal _syncAngle = 0;
 };

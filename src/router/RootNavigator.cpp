@@ -5,7 +5,7 @@
 #include "router/RouterView.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QFileDialog>
 #include <QStackedLayout>
 
 namespace {
@@ -78,8 +78,8 @@ void RootNavigator::dismissAllDialogs() {
         popup->close();
     }
     _dialogs->popAll();
-    // Modal windows opened inside the window close too, the newest first.
-    const QList<QDialog *> windows = window()->findChildren<QDialog *>();
+    // A file chooser opened over the window closes too, the newest first.
+    const QList<QFileDialog *> windows = window()->findChildren<QFileDialog *>();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if ((*it)->isVisible())
             (*it)->reject();

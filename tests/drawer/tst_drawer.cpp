@@ -6,8 +6,15 @@
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
+#include "dialogs/ConfirmDelete.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogRoute.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/types/Enumeration.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
 #include "icons/ContextMenuController.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "icons/FolderIcon.h"
@@ -106,11 +113,14 @@ private:
     DrawerModel &rows() { return *content().model(); }
 
     // Right-clicks the row as a person would; answers the menu shown.
-    QMenu *rightClick(int row) {
+    QMenu *rightClick(int row) { return rightClickOn(content(), row); }
+
+    static QMenu *rightClickOn(DrawerContent &drawer, int row) {
         ContextMenuController::instance().hide();
-        QListView *list = content().list();
-        list->scrollTo(rows().index(row));
-        const QPoint at = list->visualRect(rows().index(row)).center();
+        QListView *list = drawer.list();
+        const QModelIndex index = drawer.model()->index(row);
+        list->scrollTo(index);
+        const QPoint at = list->visualRect(index).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list->viewport(), &event);
         return ContextMenuController::instance().shownMenu();
@@ -124,8 +134,10 @@ private:
         return keys;
     }
 
-    void trigger(int row, const QString &key) {
-        QMenu *menu = rightClick(row);
+    void trigger(int row, const QString &key) { triggerOn(content(), row, key); }
+
+    static void triggerOn(DrawerContent &drawer, int row, const QString &key) {
+        QMenu *menu = rightClickOn(drawer, row);
         QVERIFY(menu);
         QAction *action = menu->findChild<QAction *>(key);
         QVERIFY(action);
@@ -143,6 +155,17 @@ private:
         QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:success"));
         return toast ? tvmtest::byKey<QLabel>(toast, QStringLiteral("message:text"))->text()
                      : QString();
+    }
+
+    DialogRoute *windowDialog(const QString &name) {
+        return _window->findChild<DialogRoute *>(name);
+    }
+
+    // Types into the field and presses Enter, as a person would.
+    static void typeAndEnter(QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
     }
 
 private slots:
@@ -342,6 +365,26 @@ private slots:
         QVERIFY(m.typesOpen());
     }
 
+    // The model's dialogs and toasts reach this window: a link to a
+    // signed-out screen asks first, an invalid link is told.
+    void modelPortsReachTheWindow() {
+        _model->appLinkHandler().parseAppLink(QStringLiteral("tvm:///accounts/new/create"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("app-link-navigate")));
+        QTest::mouseClick(tvmtest::byKey<QWidget>(windowDialog(QStringLiteral("app-link-navigate")),
+                                                  QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("app-link-navigate")));
+        QVERIFY(_model->user());
+
+        _model->appLinkHandler().parseAppLink(QStringLiteral("tvm:///all secrets/%zz"));
+        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("toast:error")));
+        QCOMPARE(
+            tvmtest::byKey<QLabel>(_window->findChild<QWidget *>(QStringLiteral("toast:error")),
+                                   QStringLiteral("message:text"))
+                ->text(),
+            QStringLiteral("Invalid app link"));
+    }
+
     void contextMenus() {
         DrawerModel &m = rows();
         const QStringList standard{"newFolder", "copyAppLink"};
@@ -457,6 +500,49 @@ private slots:
         again->show();
         QTRY_COMPARE(again->content()->list()->verticalScrollBar()->value(), position);
         QCOMPARE(_model->drawerPageBucket()->read(DrawerContent::scrollKey).toInt(), position);
+    }
+
+    // A drawer placed anywhere opens its folder dialogs on the window's
+    // dialog layer: a folder made, looked at and deleted against the core.
+    // Last but sign-out: the core's counts replace the ones tests set.
+    void standardFolderDialogs() {
+        AppDrawer drawer(*_model, user());
+        drawer.resize(drawer.width(), 1400);
+        drawer.show();
+        DrawerContent &c = *drawer.content();
+        DrawerModel &m = *c.model();
+
+        triggerOn(c, m.indexOfKey("drawer:search"), QStringLiteral("newFolder"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("new-folder")));
+        typeAndEnter(tvmtest::byKey<QWidget>(windowDialog(QStringLiteral("new-folder")),
+                                             QStringLiteral("name-input")),
+                     QStringLiteral("Drawn"));
+        QTRY_VERIFY_WITH_TIMEOUT(rowTitled(m, QStringLiteral("Drawn")) >= 0, 10000);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("new-folder")));
+        const Summary drawn = *m.row(rowTitled(m, QStringLiteral("Drawn"))).folder;
+
+        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("getInfo"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("folder-info")));
+        QVERIFY(windowDialog(QStringLiteral("folder-info"))
+                    ->findChild<QWidget *>(QStringLiteral("folder-info:name")));
+        QTest::keyClick(windowDialog(QStringLiteral("folder-info")), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("folder-info")));
+
+        AppContext::go(FolderRoute(drawn.id).uri().toString());
+        QTRY_COMPARE(AppContext::location(), FolderRoute(drawn.id).uri().toString());
+        triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("deleteFolder"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
+        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+        typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")),
+                     QStringLiteral("Drawn"));
+        auto *dialog = confirm->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+        typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     password);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
+        QCOMPARE(rowTitled(m, QStringLiteral("Drawn")), -1);
     }
 
     void signOutSignsOut() {

@@ -40,6 +40,10 @@
 #include "model/CoreCalls.h"
 #include "model/PasswordAssistantState.h"
 #include "model/user/User.h"
+#include "router/OverlayLayer.h"
+#include "router/RootNavigator.h"
+#include "router/Router.h"
+#include "router/ScreenFactories.h"
 
 #include <QAction>
 #include <QApplication>
@@ -423,23 +427,27 @@ private Q_SLOTS:
         form.show();
         auto *cell = form.passphraseCell();
         QVERIFY(cell);
+        // The dialog opens on the main navigator's dialog layer, inside its window.
+        Router router([](const QString &, const Location &) { return std::nullopt; });
+        ScreenFactories screens;
+        RootNavigator navigator(router, screens);
+        navigator.resize(900, 700);
+        navigator.show();
         QTest::mouseClick(tvmtest::byKey<QWidget>(cell, QStringLiteral("password-assistant:open")),
                           Qt::LeftButton);
-        // The real dialog is up: Use once it has a suggestion.
         PasswordAssistantDialog *dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog =
-                                      [] {
-                                          for (QWidget *w : QApplication::topLevelWidgets())
-                                              if (auto *d =
-                                                      w->findChild<PasswordAssistantDialog *>())
-                                                  return d;
-                                          return static_cast<PasswordAssistantDialog *>(nullptr);
-                                      }()) != nullptr,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = navigator.dialogLayer()->findChild<PasswordAssistantDialog *>()) != nullptr,
+            5000);
+        QWidget *route =
+            navigator.dialogLayer()->findChild<QWidget *>(QStringLiteral("password-assistant"));
+        QVERIFY(route && route->isAncestorOf(dialog));
+        QCOMPARE(dialog->window(), navigator.window());
         QTRY_VERIFY_WITH_TIMEOUT(dialog->value().has_value(), 10000);
         const QString suggestion = *dialog->value();
         dialog->use();
         QTRY_COMPARE(cell->passphraseField()->text(), suggestion);
+        QCOMPARE(navigator.dialogLayer()->count(), 0);
         QCOMPARE(form.form()->field(QStringLiteral("passphrase"))->value().toString(), suggestion);
         // The field's change handler measured it.
         QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() &&

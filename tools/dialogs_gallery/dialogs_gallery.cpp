@@ -4,13 +4,16 @@
 #include "controls/StandardAppBar.h"
 #include "controls/StartAlignment.h"
 #include "dialogs/AccountLockedDialog.h"
+#include "dialogs/ConfirmWithWarning.h"
 #include "dialogs/DialogRoute.h"
+#include "dialogs/FolderInfoDialog.h"
 #include "dialogs/GenericAlertDialog.h"
 #include "dialogs/ProgressOverlayDialog.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/DeepLink.h"
+#include "model/Detached.h"
 #include "model/NavigationHistory.h"
 #include "router/RootNavigator.h"
 #include "router/RootRedirect.h"
@@ -46,6 +49,17 @@ void openDialog(const QString &which) {
             new ProgressOverlayDialog({task}, std::chrono::milliseconds(0), std::nullopt, nullptr));
         return;
     }
+    if (which == QLatin1String("folder-info")) {
+        Summary folder;
+        folder.id = QUuid::fromString(QStringLiteral("6f1c2a9e-4b7d-4e0a-9c3b-2d8e5f7a1b64"));
+        folder.name = QStringLiteral("Documents");
+        detached(openFolderInfo(folder), QStringLiteral("folder info"));
+        return;
+    }
+    if (which == QLatin1String("revoke")) {
+        detached(confirmRevokeDevice(RootNavigator::main()), QStringLiteral("revoke device"));
+        return;
+    }
     if (which == QLatin1String("locked")) {
         DialogRoute::push(QStringLiteral("account-locked"), DialogRoute::Kind::modal,
                           new AccountLockedDialog);
@@ -65,11 +79,12 @@ void openDialog(const QString &which) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"theme", "default, dark or light", "theme", "default"},
-                       {"language", "interface language", "code", "en"},
-                       {"width", "window width", "pixels", "767"},
-                       {"dialog", "alert, progress, locked or none", "dialog", "alert"},
-                       {"out", "picture to write", "file"}});
+    parser.addOptions(
+        {{"theme", "default, dark or light", "theme", "default"},
+         {"language", "interface language", "code", "en"},
+         {"width", "window width", "pixels", "767"},
+         {"dialog", "alert, progress, locked, folder-info, revoke or none", "dialog", "alert"},
+         {"out", "picture to write", "file"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();

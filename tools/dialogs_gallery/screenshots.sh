@@ -1,5 +1,6 @@
 #!/bin/sh
-# Pictures of the app bar with an open alert and an open progress overlay, at
+# Pictures of the app bar with an open alert, progress overlay, folder info
+# and yes-or-no confirmation, at
 # both widths, in the default and dark themes and in Arabic, under a virtual
 # display. Usage: tools/dialogs_gallery/screenshots.sh [build dir] [out dir]
 set -eu
@@ -12,7 +13,7 @@ shot() {
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/dialogs_gallery" "$@"
 }
 for width in 767 1200; do
-  for dialog in alert progress; do
+  for dialog in alert progress folder-info revoke; do
     for theme in default dark; do
       shot --theme "$theme" --width "$width" --dialog "$dialog" --out "$out/$dialog-$theme-$width.png"
     done
