@@ -190,6 +190,13 @@ void ControlsTest::upperCaseLabels_data() {
     QTest::newRow("German sharp s") << "de"
                                     << "Straße"
                                     << "STRASSE";
+    // Turkish keeps the dot: a plain upper-casing would give "I".
+    QTest::newRow("Turkish dotted i") << "tr"
+                                      << "Bildirim"
+                                      << "BİLDİRİM";
+    QTest::newRow("Turkish dismiss") << "tr"
+                                     << "Kapat"
+                                     << "KAPAT";
 }
 void ControlsTest::upperCaseLabels() {
     QFETCH(QString, language);
