@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,15 +31,17 @@ AccountPasswordSignin::AccountPasswordSignin(AccountInfo account, bool configure
     row->addWidget(buildStandInPassphraseField(), 1, Qt::AlignTop);
 
     AppIconButton::Options submitOptions;
-    submitOptions.icon = forwardGlyph;
+    // Forward points the way the text runs.
+    submitOptions.icon =
+        QLocale().textDirection() == Qt::RightToLeft ? forwardGlyphRtl : forwardGlyph;
     submitOptions.buttonKey = QStringLiteral("form-submit");
     submitOptions.onPressed = [this] { submit(); };
     submitOptions.color = QColor::fromRgba(lightColor);
     auto *submitButton = new AppIconButton(std::move(submitOptions), this);
-    submitButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border-radius: 20px; border: none; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(argb(fillColor), argb(hoverColor)));
+    submitButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 20px; "
+                                               "border: 1px solid %3; }"
+                                               "QToolButton:hover { background: %2; }")
+                                    .arg(argb(fillColor), argb(hoverColor), argb(outlineColor)));
     row->addWidget(submitButton, 0, Qt::AlignTop);
     // The field takes the focus once the page is up.
     QTimer::singleShot(0, _field, qOverload<>(&QWidget::setFocus));
@@ -59,9 +62,13 @@ QWidget *AccountPasswordSignin::buildStandInPassphraseField() {
     QPalette palette = _field->palette();
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(lightColor));
     _field->setPalette(palette);
-    _field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; "
-                                         "border-radius: 4px; padding: 0 12px; }")
-                              .arg(argb(fillColor), argb(lightColor)));
+    // The fill is the page's own deep blue: a faint outline keeps the field
+    // findable.
+    _field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; "
+                                         "border: 1px solid %3; border-radius: 4px; "
+                                         "padding: 0 12px; }"
+                                         "QLineEdit:focus { border-color: %2; }")
+                              .arg(argb(fillColor), argb(lightColor), argb(outlineColor)));
     column->addWidget(_field);
     _error = new QLabel(cell);
     _error->setObjectName(QStringLiteral("password-input:error"));

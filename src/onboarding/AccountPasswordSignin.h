@@ -17,7 +17,9 @@ public:
     static constexpr QRgb fillColor = 0xFF001848;
     static constexpr QRgb hoverColor = 0xFF1056CF;
     static constexpr QRgb lightColor = 0xFFC5C6D0;
+    static constexpr QRgb outlineColor = 0x665C6F9E;
     static constexpr char32_t forwardGlyph = 0xE5C8;
+    static constexpr char32_t forwardGlyphRtl = 0xE5C4;
 
     AccountPasswordSignin(AccountInfo account, bool configurePreferences,
                           QWidget *parent = nullptr);

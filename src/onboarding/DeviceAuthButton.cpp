@@ -36,10 +36,13 @@ DeviceAuthButton::DeviceAuthButton(DeviceSecurityType type, std::function<void()
         QStringLiteral("color: %1; background: transparent;").arg(light.name(QColor::HexArgb)));
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(text);
-    setMinimumSize(column->sizeHint());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
     });
+}
+
+QSize DeviceAuthButton::sizeHint() const {
+    return layout()->sizeHint();
 }

@@ -15,4 +15,8 @@ public:
 
     DeviceAuthButton(DeviceSecurityType type, std::function<void()> onPressed,
                      QWidget *parent = nullptr);
+
+    // The panel is as large as its icon and text.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };

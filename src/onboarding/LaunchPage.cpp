@@ -34,13 +34,12 @@ LaunchPage::LaunchPage(QWidget *parent) : QWidget(parent) {
     strapline->setTextFormat(Qt::PlainText);
     strapline->setAlignment(Qt::AlignCenter);
     strapline->setWordWrap(true);
-    strapline->setMaximumWidth(480);
     QFont straplineFont = strapline->font();
     straplineFont.setPixelSize(24);
     strapline->setFont(straplineFont);
     strapline->setStyleSheet(
         QStringLiteral("color: %1;").arg(QColor::fromRgba(straplineColor).name()));
-    column->addWidget(strapline, 0, Qt::AlignHCenter);
+    column->addWidget(strapline);
     column->addSpacing(16);
     column->addWidget(new SigninButtonActions({}, content), 0, Qt::AlignHCenter);
 

@@ -7,6 +7,10 @@
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--success-toast TEXT] [--error-toast TEXT]
+//                  [--signed-out] [--device-signin]
+// --signup may be given more than once; --signed-out signs each new account
+// out again (for the signed-out pages), --device-signin turns device sign-in
+// on for each.
 
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
@@ -14,6 +18,7 @@
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "root/ApplicationStart.h"
@@ -40,10 +45,12 @@ struct Options {
     QString location;
     QString theme;
     QString language;
-    QString signup;
+    QStringList signup;
     QString banner;
     QString successToast;
     QString errorToast;
+    bool signedOut = false;
+    bool deviceSignin = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -57,9 +64,16 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     AppModel &model = AppContext::model();
     if (!options.language.isEmpty())
         model.globalPreferences().language().setLanguagePreference(options.language);
+    for (const QString &name : options.signup) {
+        SignInResponse response =
+            co_await model.signUp(name, QStringLiteral("correct horse battery staple"), false);
+        if (options.deviceSignin)
+            co_await model.authPreferences().authentication().setDeviceSigninEnabled(
+                response.account.address, true);
+        if (options.signedOut)
+            co_await model.signOut(false);
+    }
     if (!options.signup.isEmpty()) {
-        co_await model.signUp(options.signup, QStringLiteral("correct horse battery staple"),
-                              false);
         AppContext::go(QStringLiteral("/"));
         co_await settle();
     }
@@ -114,18 +128,22 @@ int main(int argc, char *argv[]) {
         QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
     const QCommandLineOption errorToast(QStringLiteral("error-toast"),
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
-    parser.addOptions(
-        {out, width, height, location, theme, language, signup, banner, successToast, errorToast});
+    const QCommandLineOption signedOut(QStringLiteral("signed-out"),
+                                       QStringLiteral("sign each new account out again"));
+    const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
+                                          QStringLiteral("turn device sign-in on for each"));
+    parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
+                       errorToast, signedOut, deviceSignin});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),       parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),  parser.value(theme),         parser.value(language),
-        parser.value(signup),    parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast)};
+        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),   parser.value(theme),         parser.value(language),
+        parser.values(signup),    parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast), parser.isSet(signedOut),     parser.isSet(deviceSignin)};
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,
