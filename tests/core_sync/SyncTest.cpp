@@ -262,7 +262,7 @@ void SyncTest::TearDown() {
 
 QString SyncTest::serverUrl() const {
     if (webDav)
-        return webDav->url();
+        return QString(webDav->url()).insert(QStringLiteral("http://").size(), credentials);
     return QUrl::fromLocalFile(server.path()).toString();
 }
 

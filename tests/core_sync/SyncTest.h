@@ -104,6 +104,8 @@ enum class Transport { Directory, WebDav };
 class SyncTest : public ::testing::Test {
 protected:
     Transport transport = Transport::Directory;
+    // "user:password@" put into the WebDAV address (the test server ignores it).
+    QString credentials;
 
     void SetUp() override;
     void TearDown() override;

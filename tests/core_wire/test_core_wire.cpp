@@ -412,6 +412,10 @@ const std::vector<WiredCall> kWiredCalls = {
     answersBool<12>("PairingLink", true, pairingLink(pairingPayload())),
     answersBool<12>("PairingLinkOverAServerWithPortAndPath", true,
                     pairingLinkWith("server", QStringLiteral("http://10.0.0.2:5053/sync"))),
+    answersBool<12>("PairingLinkOverAServerFolder", true,
+                    pairingLinkWith("server", QStringLiteral("file:///srv/shared/sync"))),
+    answersBool<12>("PairingLinkOverARelativeFolder", false,
+                    pairingLinkWith("server", QStringLiteral("file:shared/sync"))),
     answersBool<12>("PairingLinkOfAnotherMediaType", false,
                     QString(pairingLink(pairingPayload()))
                         .replace(QStringLiteral("pairing+json"), QStringLiteral("json"))),

@@ -132,26 +132,26 @@ private Q_SLOTS:
         QCOMPARE(accounts->front().address, response->account.address);
     }
 
-    // The pairing acceptor's stream is not built into the core library yet:
-    // it answers the start call and then ends the stream with an honest error.
+    // The pairing acceptor's stream: a text that is no pairing link is an
+    // error event with a sentence, then the stream ends.
     void streamCallsDeliverOnTheStream() {
         const std::shared_ptr<PairingAcceptImpl> pairing = PairingAcceptImpl::create();
         CoreStream<AcceptEvent> events =
             pairing->startPairingAccept(PairUrl_ShareUrl{QStringLiteral("tvm://pair")});
         QStringList seen;
         bool ended = false;
-        Subscription subscription =
-            events.listen([&](const AcceptEvent &) { seen << QStringLiteral("event"); },
-                          [&](std::exception_ptr e) {
-                              const Failure f = describe(e);
-                              seen << f.kind + QStringLiteral(": ") + f.message;
-                          },
-                          [&] { ended = true; });
+        Subscription subscription = events.listen(
+            [&](const AcceptEvent &event) {
+                const auto *error = event.as<AcceptEvent_Error>();
+                seen << (error ? error->field0 : QStringLiteral("another event"));
+            },
+            [&](std::exception_ptr e) {
+                const Failure f = describe(e);
+                seen << f.kind + QStringLiteral(": ") + f.message;
+            },
+            [&] { ended = true; });
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QCOMPARE(seen, QStringList{QStringLiteral(
-                           "CoreLibError: Call 19 (apiPairingPairingAcceptStartPairingAccept) is "
-                           "not built into the core "
-                           "library yet.")});
+        QCOMPARE(seen, QStringList{QStringLiteral("This pairing link is not valid.")});
     }
 };
 

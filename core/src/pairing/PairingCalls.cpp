@@ -1,15 +1,64 @@
 #include "pairing/PairingCalls.h"
 
+#include "account/CoreAccount.h"
+#include "app/CoreApplication.h"
+#include "dispatch/CallFailure.h"
 #include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
+#include "dispatch/StreamSink.h"
+#include "ffi/api/types/AcceptEvent.h"
+#include "messages/AccountStreams.h"
 #include "pairing/CorePairingAccept.h"
+#include "pairing/PairingAcceptance.h"
+#include "pairing/PairingOffer.h"
+#include "runtime/CoreRuntime.h"
 
 namespace tvmcore {
+
+using tvm::calls::Call;
 
 void registerPairingCalls(CallRegistry &calls) {
     // newPairingAccept: a fresh object for one pairing screen.
     calls.add(18, [](CallContext &ctx, WireWriter &out) {
-        encodeCallResult<tvm::calls::Call<18>>(ctx, out, std::make_shared<CorePairingAccept>());
+        encodeCallResult<Call<18>>(ctx, out, std::make_shared<CorePairingAccept>());
+    });
+
+    // startPairingAccept: runs until the account is on this device, a
+    // problem is reported, or the pairing is stopped.
+    calls.addStream(19, [](CallContext &ctx) {
+        const auto [accept, sink, url] = decodeCallArgs<Call<19>>(ctx);
+        const std::shared_ptr<CoreApplication> application = ctx.runtime().application();
+        if (!application)
+            throw CallFailure(QStringLiteral("The application has not been opened yet."));
+        if (!accept->begin()) {
+            WireWriter event;
+            tvm::wire::write(event, AcceptEvent(AcceptEvent_Error{
+                                        .field0 = QStringLiteral("This pairing has already "
+                                                                 "started.")}));
+            sink->event(event.bytes());
+            return;
+        }
+        PairingAcceptance::run(*sink, *application, url, ctx.runtime().log());
+    });
+
+    // stopPairingAccept: the running acceptance ends and removes its
+    // rendezvous; nothing to stop is no failure.
+    calls.add(20, [](CallContext &ctx, WireWriter &) {
+        const auto [accept] = decodeCallArgs<Call<20>>(ctx);
+        accept->streams().cancel(19);
+    });
+
+    // startPairingOffer
+    calls.addStream(121, accountStream([](CallContext &ctx) {
+                        const auto [account, sink, url] = decodeCallArgs<Call<121>>(ctx);
+                        account->session(); // signed in, or the stream's error says so
+                        PairingOffer::run(*sink, *account, url, ctx.runtime().log());
+                    }));
+
+    // stopPairingOffer: every running offer of the account ends.
+    calls.add(128, [](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<128>>(ctx);
+        account->streams().cancel(121);
     });
 }
 

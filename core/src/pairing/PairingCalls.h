@@ -4,7 +4,8 @@ namespace tvmcore {
 
 class CallRegistry;
 
-// The accepting side of a device pairing.
+// Pairing a new device: the accepting side (a PairingAccept handle) and
+// the offering side (a signed-in account).
 void registerPairingCalls(CallRegistry &calls);
 
 } // namespace tvmcore

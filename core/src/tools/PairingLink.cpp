@@ -1,6 +1,8 @@
 #include "tools/PairingLink.h"
 
 #include "algorithms/UrlCheck.h"
+#include "sync/ServerUrl.h"
+#include "sync/SyncError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +19,21 @@ bool isLowerHex(const QString &text) {
         if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
             return false;
     return true;
+}
+
+// A web server, or a folder on this computer (a share or a folder that a
+// file-sync tool keeps in step, at the same place on both devices).
+bool isServer(const QString &url) {
+    if (UrlCheck::isWebUrl(url))
+        return true;
+    if (!url.startsWith(QLatin1String("file:")))
+        return false;
+    try {
+        tvmcore::ServerUrl::check(url);
+        return true;
+    } catch (const tvmcore::SyncError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -46,7 +63,7 @@ std::optional<PairingLink> PairingLink::parse(const QString &text) {
 
     PairingLink link;
     link.server = object.value(kServer).toString();
-    if (!UrlCheck::isWebUrl(link.server))
+    if (!isServer(link.server))
         return std::nullopt;
     const QString id = object.value(kPairingId).toString();
     link.pairingId = QUuid::fromString(id);

@@ -12,8 +12,8 @@
 //
 // where the payload is the canonical Base64 of a JSON object with exactly
 // the members "server" (the http or https URL of the server through which
-// the pairing runs), "pairingId" (a UUID, 36 characters in lower case) and
-// "publicKey" (the offering device's 32-byte key as 64 lower-case
+// the pairing runs, or the absolute file: URL of a server folder), "pairingId" (a UUID, 36
+// characters in lower case) and "publicKey" (the offering device's 32-byte key as 64 lower-case
 // hexadecimal digits). The link carries everything the accepting side needs
 // to reach the offer and nothing secret; a text that differs in any way from
 // this form is not a pairing link.

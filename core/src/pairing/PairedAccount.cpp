@@ -1,0 +1,140 @@
+#include "pairing/PairedAccount.h"
+
+#include "account/AccountAddress.h"
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountHeader.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountLock.h"
+#include "account/AccountSession.h"
+#include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
+#include "crypto/Aead.h"
+#include "crypto/SigningKey.h"
+#include "pairing/PairingError.h"
+#include "pairing/PairingMessages.h"
+#include "runtime/PrivateFiles.h"
+#include "sync/SyncJournal.h"
+#include "sync/SyncState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvmcore {
+namespace {
+
+PairingError damaged() {
+    return PairingError(QStringLiteral("The account sent by the other device is damaged; nothing "
+                                       "was stored."));
+}
+
+AccountHeader headerOf(const AccountHandover &handover) {
+    try {
+        AccountHeader header = AccountHeader::parse(handover.header);
+        if (header.generations.size() != 1)
+            throw damaged();
+        return header;
+    } catch (const AccountError &e) {
+        throw PairingError(e.message());
+    }
+}
+
+} // namespace
+
+QString PairedAccount::addressOf(const AccountHandover &handover) {
+    const AccountHeader header = headerOf(handover);
+    const SigningKey accountKey = SigningKey::fromSecretKey(handover.signingKey.clone());
+    if (!accountKey.isValid() ||
+        AccountAddress::fromPublicKey(accountKey.publicKey()) != header.address)
+        throw damaged();
+    return header.address;
+}
+
+std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
+                                                     const AccountHandover &handover,
+                                                     const SigningKey &deviceKey,
+                                                     const TrustedDevice &device) {
+    const QString address = addressOf(handover);
+    AccountHeader header = headerOf(handover);
+    const KeyGeneration generation = header.generations.front();
+    Aead::requireAvailable(generation.cipher);
+    const QString directory = store.directoryOf(address);
+    if (QFileInfo::exists(directory))
+        throw PairingError(QStringLiteral("This account is already on this device."));
+    if (!PrivateFiles::ensureDirectory(store.accountsDirectory()) ||
+        !PrivateFiles::ensureDirectory(directory))
+        throw AccountError(QStringLiteral("The account's folder could not be created."));
+
+    AccountSession::Parts parts{.directory = directory, .header = header};
+    try {
+        parts.lock = AccountLock::tryAcquire(directory);
+        if (!parts.lock)
+            throw AccountError(QStringLiteral("The account's folder could not be created."));
+        parts.keyId = generation.keyId;
+        parts.keys =
+            std::make_shared<AccountKeyring>(handover.accountKey.clone(), generation.cipher);
+        parts.db = AccountDatabase::create(AccountStore::databasePath(directory));
+        {
+            AccountDatabase &db = *parts.db;
+            AccountKeyring &keys = *parts.keys;
+            AccountDatabase::Transaction transaction(db);
+            db.setMeta(QStringLiteral("key_id"), generation.keyId);
+            db.setMeta(QStringLiteral("save_password"), "0");
+            const Summary identity =
+                FolderTable::insert(db, keys, FolderTable::Role::Identity,
+                                    QStringLiteral("Identity"), 0, generation.kdf.algorithm);
+            IdentityKeys::store(db, keys, identity.id, QLatin1String(IdentityKeys::kAccount),
+                                SigningKey::fromSecretKey(handover.signingKey.clone()));
+            IdentityKeys::store(db, keys, identity.id, QLatin1String(IdentityKeys::kDevice),
+                                deviceKey);
+            for (const AccountHandover::LocalFolder &local : handover.localFolders)
+                FolderTable::insertReplica(db, keys, local.folder, local.wrappedKey);
+            DeviceRecords::insert(db, keys, device);
+            SyncState state(db, keys);
+            state.startLogging();
+            for (const Origin &server : handover.servers)
+                state.addServer(server);
+            transaction.commit();
+        }
+        // Last: an account without its header is not listed.
+        parts.header.save(AccountStore::headerPath(directory));
+    } catch (...) {
+        parts.keys.reset();
+        parts.db.reset();
+        parts.lock.reset();
+        QDir(directory).removeRecursively();
+        throw;
+    }
+
+    std::unique_ptr<AccountSession> session;
+    try {
+        session = std::make_unique<AccountSession>(std::move(parts));
+        // The log begins with this device, so every other device can check
+        // its records whichever log it reads first.
+        const auto db = session->database();
+        AccountDatabase::Transaction transaction(*db);
+        SyncJournal(*session, *db, *session->keyring()).deviceTrusted(device);
+        transaction.commit();
+    } catch (...) {
+        session.reset();
+        QDir(directory).removeRecursively();
+        throw;
+    }
+    return session;
+}
+
+void PairedAccount::discard(std::unique_ptr<AccountSession> session) {
+    if (!session)
+        return;
+    const QString directory = session->directory();
+    const QString header = AccountStore::headerPath(directory);
+    session.reset();
+    // The header first, so a folder that will not go is not listed.
+    QFile::remove(header);
+    QDir(directory).removeRecursively();
+}
+
+} // namespace tvmcore

@@ -1,0 +1,63 @@
+#include "pairing/PairingChannel.h"
+
+#include "crypto/Aead.h"
+
+#include <sodium.h>
+
+namespace tvmcore {
+namespace {
+
+constexpr Cipher kCipher = Cipher::xChaCha20Poly1305;
+
+const unsigned char *bytesOf(const QByteArray &bytes) {
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+} // namespace
+
+PairingChannel::KeyPair PairingChannel::generate() {
+    KeyPair pair{.publicKey = QByteArray(crypto_kx_PUBLICKEYBYTES, Qt::Uninitialized),
+                 .secretKey = SecureBuffer(crypto_kx_SECRETKEYBYTES)};
+    crypto_kx_keypair(reinterpret_cast<unsigned char *>(pair.publicKey.data()),
+                      pair.secretKey.data());
+    return pair;
+}
+
+std::optional<PairingChannel> PairingChannel::open(const KeyPair &own,
+                                                   const QByteArray &peerPublicKey, bool opener,
+                                                   const QUuid &pairingId) {
+    if (peerPublicKey.size() != crypto_kx_PUBLICKEYBYTES ||
+        own.publicKey.size() != crypto_kx_PUBLICKEYBYTES ||
+        own.secretKey.size() != crypto_kx_SECRETKEYBYTES || pairingId.isNull())
+        return std::nullopt;
+    SecureBuffer receive(crypto_kx_SESSIONKEYBYTES);
+    SecureBuffer send(crypto_kx_SESSIONKEYBYTES);
+    const int rc =
+        opener ? crypto_kx_server_session_keys(receive.data(), send.data(), bytesOf(own.publicKey),
+                                               own.secretKey.data(), bytesOf(peerPublicKey))
+               : crypto_kx_client_session_keys(receive.data(), send.data(), bytesOf(own.publicKey),
+                                               own.secretKey.data(), bytesOf(peerPublicKey));
+    if (rc != 0)
+        return std::nullopt;
+    return PairingChannel(std::move(receive), std::move(send), pairingId);
+}
+
+SecureBuffer PairingChannel::messageKey(const SecureBuffer &sessionKey, QByteArrayView name) const {
+    const QByteArray context =
+        QByteArrayLiteral("tvm/pairing/") + name.toByteArray() + '/' + _pairingId.toRfc4122();
+    SecureBuffer key(Aead::kKeyBytes);
+    crypto_generichash(key.data(), key.size(), bytesOf(context), size_t(context.size()),
+                       sessionKey.data(), sessionKey.size());
+    return key;
+}
+
+QByteArray PairingChannel::seal(QByteArrayView name, QByteArrayView plaintext) const {
+    return Aead::seal(kCipher, messageKey(_send, name), plaintext, name);
+}
+
+std::optional<SecureBuffer> PairingChannel::unseal(QByteArrayView name,
+                                                   QByteArrayView sealed) const {
+    return Aead::open(kCipher, messageKey(_receive, name), sealed, name);
+}
+
+} // namespace tvmcore

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ffi/api/types/MessageError.h"
+
+namespace tvmcore {
+
+// A pairing that cannot go on, as the sentence its `error` event carries.
+// Never holds the link, a key, a password or a server's credentials.
+class PairingError : public MessageError {
+public:
+    using MessageError::MessageError;
+
+    static PairingError expired() {
+        return PairingError(QStringLiteral("The pairing link has expired; start the pairing "
+                                           "again on the other device."));
+    }
+    static PairingError gone() {
+        return PairingError(QStringLiteral("The other device stopped the pairing, or the link "
+                                           "has expired or was already used."));
+    }
+    static PairingError tampered() {
+        return PairingError(QStringLiteral("The other device's answer could not be verified; "
+                                           "nothing was stored. Start the pairing again."));
+    }
+};
+
+// The pairing was stopped from this side (stop call, closed screen,
+// sign-out): it ends without an event.
+class PairingStopped : public std::exception {
+public:
+    const char *what() const noexcept override { return "pairing stopped"; }
+};
+
+} // namespace tvmcore

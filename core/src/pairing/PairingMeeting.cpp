@@ -1,0 +1,141 @@
+#include "pairing/PairingMeeting.h"
+
+#include "dispatch/StreamSink.h"
+#include "pairing/PairingClock.h"
+#include "pairing/PairingError.h"
+#include "sync/SyncError.h"
+#include "tools/PairingLink.h"
+
+namespace tvmcore {
+namespace {
+
+constexpr qint64 kKeyLimit = 64;
+// A server that fails this many looks in a row has failed the pairing.
+constexpr int kFailuresInARow = 3;
+
+QUuid freshId() {
+    return QUuid::createUuid();
+}
+
+} // namespace
+
+PairingMeeting::PairingMeeting(StreamSink &sink, const QString &url)
+    : _sink(sink), _url(url), _pairingId(freshId()), _keys(PairingChannel::generate()),
+      _rendezvous(url, _pairingId),
+      _expires(PairingClock::now().addMSecs(
+          std::chrono::milliseconds(PairingClock::kLifetime).count())) {}
+
+PairingMeeting::PairingMeeting(StreamSink &sink, const PairingLink &link)
+    : _sink(sink), _url(link.server), _pairingId(link.pairingId), _keys(PairingChannel::generate()),
+      _peerKey(link.publicKey), _rendezvous(link.server, link.pairingId),
+      _expires(PairingClock::now().addMSecs(
+          std::chrono::milliseconds(PairingClock::kLifetime).count())) {}
+
+PairingMeeting::~PairingMeeting() = default;
+
+bool PairingMeeting::isCancelled() const {
+    return _sink.cancelled();
+}
+
+void PairingMeeting::requireTime() const {
+    if (_sink.cancelled())
+        throw PairingStopped();
+    if (PairingClock::now() >= _expires)
+        throw PairingError::expired();
+}
+
+QString PairingMeeting::open() {
+    // Left-overs of pairings whose devices went away go first; that is
+    // tidying only, so it may fail.
+    try {
+        _rendezvous.sweep(PairingClock::now());
+    } catch (const SyncError &) {
+    }
+    _rendezvous.open(_expires);
+    PairingLink link;
+    link.server = _url;
+    link.pairingId = _pairingId;
+    link.publicKey = _keys.publicKey;
+    return link.toText();
+}
+
+void PairingMeeting::awaitJoin() {
+    const QByteArray key = awaitFile(PairingRendezvous::kJoin, kKeyLimit);
+    _channel = PairingChannel::open(_keys, key, true, _pairingId);
+    if (!_channel)
+        throw PairingError::tampered();
+}
+
+void PairingMeeting::join() {
+    requireTime();
+    const std::optional<QDateTime> expires = _rendezvous.expiry();
+    if (!expires)
+        throw PairingError::gone();
+    if (*expires <= PairingClock::now())
+        throw PairingError::expired();
+    _expires = std::min(_expires, *expires);
+    if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
+        throw PairingError(QStringLiteral("This pairing link was already used; start the pairing "
+                                          "again on the other device."));
+    _channel = PairingChannel::open(_keys, *_peerKey, false, _pairingId);
+    if (!_channel)
+        throw PairingError(QStringLiteral("This pairing link is not valid."));
+    try {
+        _rendezvous.write(PairingRendezvous::kJoin, _keys.publicKey);
+    } catch (const SyncError &) {
+        // Another device joined first, or the server failed.
+        if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
+            throw PairingError(QStringLiteral("This pairing link was already used; start the "
+                                              "pairing again on the other device."));
+        throw;
+    }
+}
+
+void PairingMeeting::send(const char *name, const SecureBuffer &plaintext) {
+    requireTime();
+    _rendezvous.write(name, _channel->seal(name, plaintext.view()));
+}
+
+SecureBuffer PairingMeeting::receive(const char *name, qint64 limit) {
+    const QByteArray sealed = awaitFile(name, limit);
+    std::optional<SecureBuffer> plain = _channel->unseal(name, sealed);
+    if (!plain)
+        throw PairingError::tampered();
+    return std::move(*plain);
+}
+
+QByteArray PairingMeeting::awaitFile(const char *name, qint64 limit) {
+    int failures = 0;
+    for (;;) {
+        requireTime();
+        try {
+            const QStringList present = _rendezvous.present();
+            if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
+                throw PairingError::gone();
+            if (present.contains(QLatin1String(name))) {
+                std::optional<QByteArray> bytes = _rendezvous.read(name, limit);
+                if (!bytes)
+                    throw PairingError::gone();
+                return *bytes;
+            }
+            failures = 0;
+        } catch (const SyncError &) {
+            if (++failures >= kFailuresInARow)
+                throw;
+        }
+        if (_sink.waitCancelled(PairingClock::pollInterval()))
+            throw PairingStopped();
+    }
+}
+
+void PairingMeeting::close() {
+    if (_closed)
+        return;
+    _closed = true;
+    try {
+        _rendezvous.remove();
+    } catch (const SyncError &) {
+    }
+}
+
+} // namespace tvmcore

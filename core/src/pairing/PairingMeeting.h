@@ -1,0 +1,66 @@
+#pragma once
+
+#include "crypto/SecureBuffer.h"
+#include "pairing/PairingChannel.h"
+#include "pairing/PairingRendezvous.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+struct PairingLink;
+
+namespace tvmcore {
+
+class StreamSink;
+
+// One side's part of meeting the other on a server: opening a rendezvous
+// and showing a link, or joining the one a link names; then sealed
+// messages each way. Waiting looks at the server now and then and gives up
+// when the stream is stopped (PairingStopped), when the rendezvous expires
+// or disappears, or when the server keeps failing (PairingError).
+class PairingMeeting {
+public:
+    // The opening side, on a server of its choice, under a fresh id.
+    PairingMeeting(StreamSink &sink, const QString &url);
+    // The joining side, as the link says.
+    PairingMeeting(StreamSink &sink, const PairingLink &link);
+    ~PairingMeeting();
+    PairingMeeting(const PairingMeeting &) = delete;
+    PairingMeeting &operator=(const PairingMeeting &) = delete;
+
+    const QString &server() const { return _url; }
+
+    // Opening side: opens the rendezvous; the link to show the other side.
+    QString open();
+    // Opening side: waits until someone joins.
+    void awaitJoin();
+    // Joining side: joins an open, unused rendezvous.
+    void join();
+
+    void send(const char *name, const SecureBuffer &plaintext);
+    // The other side's message; PairingError when it does not open.
+    SecureBuffer receive(const char *name, qint64 limit);
+
+    // Removes the rendezvous; a failure to is left to its expiry.
+    void close();
+    bool isCancelled() const;
+
+private:
+    QByteArray awaitFile(const char *name, qint64 limit);
+    void requireTime() const;
+
+    StreamSink &_sink;
+    QString _url;
+    QUuid _pairingId;
+    PairingChannel::KeyPair _keys;
+    std::optional<QByteArray> _peerKey;
+    std::optional<PairingChannel> _channel;
+    PairingRendezvous _rendezvous;
+    QDateTime _expires;
+    bool _closed = false;
+};
+
+} // namespace tvmcore

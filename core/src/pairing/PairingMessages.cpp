@@ -1,0 +1,153 @@
+#include "pairing/PairingMessages.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountHeader.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
+#include "account/SqlStatement.h"
+#include "crypto/Aead.h"
+#include "ffi/codec/ValueCodec.h"
+#include "sync/SyncState.h"
+
+#include <sodium.h>
+
+namespace tvmcore {
+namespace {
+
+constexpr uint8_t kFormat = 1;
+constexpr qsizetype kDeviceBytes = 32;
+constexpr qsizetype kSigningKeyBytes = 64;
+constexpr qsizetype kMaxDeviceInfo = 16 * 1024;
+constexpr qsizetype kMaxHeader = 64 * 1024;
+constexpr int32_t kMaxServers = 64;
+constexpr int32_t kMaxFolders = 1024;
+
+// The writer's bytes as a wiped buffer; the writer's own copy is zeroed.
+SecureBuffer finish(WireWriter &writer) {
+    SecureBuffer bytes = SecureBuffer::copyOf(writer.data(), size_t(writer.position()));
+    if (writer.data())
+        sodium_memzero(writer.data(), size_t(writer.capacity()));
+    return bytes;
+}
+
+void writeSecret(WireWriter &writer, const SecureBuffer &secret) {
+    writer.writeRaw(secret.data(), qsizetype(secret.size()));
+}
+
+SecureBuffer readSecret(WireReader &reader, qsizetype size) {
+    SecureBuffer secret{size_t(size)};
+    for (qsizetype i = 0; i < size; ++i)
+        secret.data()[i] = reader.readU8();
+    return secret;
+}
+
+WireReader readerOf(const SecureBuffer &bytes) {
+    return WireReader(bytes.data(), qsizetype(bytes.size()));
+}
+
+} // namespace
+
+SecureBuffer PairingDevice::encode() const {
+    WireWriter writer;
+    writer.writeU8(kFormat);
+    tvm::wire::write(writer, device);
+    return finish(writer);
+}
+
+std::optional<PairingDevice> PairingDevice::decode(const SecureBuffer &bytes) {
+    try {
+        WireReader reader = readerOf(bytes);
+        if (reader.readU8() != kFormat)
+            return std::nullopt;
+        PairingDevice message{.device = tvm::wire::read<TrustedDevice>(reader)};
+        const TrustedDevice &device = message.device;
+        if (!reader.atEnd() || device.rawBytes.size() != kDeviceBytes ||
+            device.publicId != DeviceRecords::publicIdOf(device.rawBytes) ||
+            device.deviceInfo.size() > kMaxDeviceInfo || device.created.size() > 64)
+            return std::nullopt;
+        return message;
+    } catch (const WireError &) {
+        return std::nullopt;
+    }
+}
+
+AccountHandover AccountHandover::collect(AccountSession &session) {
+    const auto db = session.database();
+    const auto keys = session.keyring();
+    AccountHandover handover;
+
+    // Only the generation the database is sealed with travels.
+    AccountHeader header = AccountHeader::load(AccountStore::headerPath(session.directory()));
+    const KeyGeneration *live = header.find(db->meta(QStringLiteral("key_id")));
+    if (!live)
+        throw AccountError::damagedHeader();
+    header.generations = {*live};
+    handover.header = header.serialize();
+    handover.accountKey = keys->copyAccountKey();
+    handover.signingKey =
+        IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kAccount)).secretKey().clone();
+
+    for (const SyncState::Server &server : SyncState(*db, *keys).servers())
+        handover.servers.push_back(server.origin);
+    for (const Summary &folder : session.folders()) {
+        if ((folder.flags & FolderTable::kNoSync) == 0)
+            continue;
+        SqlStatement query(db->handle(), "SELECT wrapped_key FROM folders WHERE id = ?1");
+        query.bind(1, AccountKeyring::idText(folder.id));
+        if (!query.step())
+            throw AccountError::damagedDatabase();
+        handover.localFolders.push_back(LocalFolder{.folder = folder, .wrappedKey = query.blob(0)});
+    }
+    return handover;
+}
+
+SecureBuffer AccountHandover::encode() const {
+    WireWriter writer;
+    writer.writeU8(kFormat);
+    writer.writeBytes(header);
+    writeSecret(writer, accountKey);
+    writeSecret(writer, signingKey);
+    tvm::wire::write(writer, servers);
+    writer.writeCount(qsizetype(localFolders.size()));
+    for (const LocalFolder &local : localFolders) {
+        tvm::wire::write(writer, local.folder);
+        writer.writeBytes(local.wrappedKey);
+    }
+    return finish(writer);
+}
+
+std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes) {
+    try {
+        WireReader reader = readerOf(bytes);
+        if (reader.readU8() != kFormat)
+            return std::nullopt;
+        AccountHandover handover;
+        handover.header = reader.readBytes();
+        if (handover.header.size() > kMaxHeader)
+            return std::nullopt;
+        handover.accountKey = readSecret(reader, qsizetype(Aead::kKeyBytes));
+        handover.signingKey = readSecret(reader, kSigningKeyBytes);
+        handover.servers = tvm::wire::read<std::vector<Origin>>(reader);
+        const int32_t folders = reader.readCount();
+        if (handover.servers.size() > size_t(kMaxServers) || folders > kMaxFolders)
+            return std::nullopt;
+        for (int32_t i = 0; i < folders; ++i) {
+            LocalFolder local;
+            local.folder = tvm::wire::read<Summary>(reader);
+            local.wrappedKey = reader.readBytes();
+            handover.localFolders.push_back(std::move(local));
+        }
+        if (!reader.atEnd())
+            return std::nullopt;
+        return handover;
+    } catch (const WireError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace tvmcore

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "crypto/SecureBuffer.h"
+#include "ffi/api/types/Origin.h"
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/types/TrustedDevice.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace tvmcore {
+
+class AccountSession;
+
+// The new device as it asks to be trusted: its record, made by itself, so
+// both devices keep the very same one.
+struct PairingDevice {
+    TrustedDevice device;
+
+    SecureBuffer encode() const;
+    // Nothing unless the bytes are exactly one well-formed record whose
+    // public id is the hash of its key.
+    static std::optional<PairingDevice> decode(const SecureBuffer &bytes);
+};
+
+// What the new device needs to hold the account: its header (address,
+// name and the account key wrapped under the account password, so the
+// same password signs in), the account key itself and the account's
+// signing key (so the new device can build its database before anyone
+// types the password), the servers, and the folders that never sync
+// (empty there, with their keys, so they keep their ids and keys).
+struct AccountHandover {
+    QByteArray header;
+    SecureBuffer accountKey;
+    SecureBuffer signingKey;
+    std::vector<Origin> servers;
+    struct LocalFolder {
+        Summary folder;
+        QByteArray wrappedKey;
+    };
+    std::vector<LocalFolder> localFolders;
+
+    // From a signed-in account; throws AccountError.
+    static AccountHandover collect(AccountSession &session);
+    SecureBuffer encode() const;
+    // Nothing when the bytes are not exactly one well-formed hand-over.
+    static std::optional<AccountHandover> decode(const SecureBuffer &bytes);
+};
+
+} // namespace tvmcore

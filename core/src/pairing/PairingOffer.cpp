@@ -1,0 +1,190 @@
+#include "pairing/PairingOffer.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/CoreAccount.h"
+#include "account/DeviceRecords.h"
+#include "app/AppLog.h"
+#include "crypto/CryptoError.h"
+#include "dispatch/CallFailure.h"
+#include "dispatch/StreamSink.h"
+#include "exec/Strand.h"
+#include "ffi/api/types/OfferEvent.h"
+#include "ffi/codec/ValueCodec.h"
+#include "pairing/PairingError.h"
+#include "pairing/PairingMeeting.h"
+#include "pairing/PairingMessages.h"
+#include "pairing/PairingRendezvous.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncError.h"
+#include "sync/SyncJournal.h"
+#include "sync/SyncState.h"
+#include "tools/PairingLink.h"
+
+#include <future>
+
+namespace tvmcore {
+namespace {
+
+const QString kTarget = QStringLiteral("core::pairing");
+constexpr qint64 kDeviceLimit = 64 * 1024;
+constexpr qint64 kReceiptLimit = 1024;
+
+void tell(StreamSink &sink, const OfferEvent &event) {
+    WireWriter writer;
+    tvm::wire::write(writer, event);
+    if (!sink.event(writer.bytes()))
+        throw PairingStopped();
+}
+
+// Work on the account's strand, serialised with its calls; this stream
+// thread waits for it.
+template <typename T> T onStrand(CoreAccount &account, std::function<T(AccountSession &)> work) {
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> result = promise->get_future();
+    const bool queued = account.strand()->post([&account, work = std::move(work), promise] {
+        try {
+            promise->set_value(work(*account.session()));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    if (!queued)
+        throw PairingStopped();
+    const CoreAccount::StrandWait waiting(account);
+    try {
+        return result.get();
+    } catch (const std::future_error &) {
+        throw PairingStopped();
+    }
+}
+
+QString withoutSlash(QString url) {
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+// The account's own address for the server, which must be one of its.
+QString serverOfAccount(AccountSession &session, const QString &url) {
+    const auto db = session.database();
+    for (const SyncState::Server &server : SyncState(*db, *session.keyring()).servers())
+        if (withoutSlash(server.origin.url) == withoutSlash(url))
+            return server.origin.url;
+    throw PairingError(QStringLiteral("The account does not sync with the server of this "
+                                      "pairing; add that server to the account first."));
+}
+
+// The account on the server as this device knows it, so the new device
+// finds all of it there.
+void bringUpToDate(AccountSession &session, const QString &server) {
+    const SyncResult result = SyncEngine(session).syncServer(server, false);
+    for (const RemoteResult &remote : result.remotes)
+        if (const auto *err = remote.result.as<RemoteResultValue_Err>())
+            throw PairingError(QStringLiteral("The account could not be brought up to date on "
+                                              "the server: ") +
+                               err->field0);
+}
+
+// Trusts the new device here and tells the server of it.
+bool trust(AccountSession &session, const TrustedDevice &device, const QString &server) {
+    const auto db = session.database();
+    const auto keys = session.keyring();
+    bool known = false;
+    for (const TrustedDevice &existing : DeviceRecords::list(*db, *keys))
+        known = known || existing.publicId == device.publicId;
+    if (!known) {
+        AccountDatabase::Transaction transaction(*db);
+        DeviceRecords::insert(*db, *keys, device);
+        SyncJournal(session, *db, *keys).deviceTrusted(device);
+        transaction.commit();
+    }
+    try {
+        SyncEngine(session).syncServer(server, false);
+    } catch (const SyncError &) {
+    } catch (const AccountError &) {
+    }
+    return true;
+}
+
+void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
+              const QString &server) {
+    const std::optional<PairingDevice> newDevice =
+        PairingDevice::decode(meeting.receive(PairingRendezvous::kDevice, kDeviceLimit));
+    if (!newDevice)
+        throw PairingError::tampered();
+
+    onStrand<bool>(account, [&](AccountSession &session) {
+        bringUpToDate(session, server);
+        return true;
+    });
+    const AccountHandover handover = onStrand<AccountHandover>(
+        account, [](AccountSession &session) { return AccountHandover::collect(session); });
+    const QString address = onStrand<QString>(
+        account, [](AccountSession &session) { return session.account().address; });
+    meeting.send(PairingRendezvous::kAccount, handover.encode());
+
+    // The new device says it stored the account before it is trusted here.
+    const SecureBuffer receipt = meeting.receive(PairingRendezvous::kDone, kReceiptLimit);
+    if (receipt.view() != QByteArrayView(address.toLatin1()))
+        throw PairingError::tampered();
+    onStrand<bool>(account, [&](AccountSession &session) {
+        return trust(session, newDevice->device, server);
+    });
+    meeting.close();
+    tell(sink, OfferEvent_Finished{});
+}
+
+} // namespace
+
+void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &url, AppLog &log) {
+    std::unique_ptr<PairingMeeting> meeting;
+    std::optional<QString> failure;
+    try {
+        if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
+            const QString server = onStrand<QString>(account, [&](AccountSession &session) {
+                return serverOfAccount(session, origin->field0);
+            });
+            meeting = std::make_unique<PairingMeeting>(sink, server);
+            const QString link = meeting->open();
+            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing offered"));
+            tell(sink, OfferEvent_PairingUrl{.field0 = link});
+            meeting->awaitJoin();
+            converse(sink, account, *meeting, server);
+        } else {
+            const std::optional<PairingLink> link =
+                PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
+            if (!link)
+                throw PairingError(QStringLiteral("This pairing link is not valid."));
+            const QString server = onStrand<QString>(account, [&](AccountSession &session) {
+                return serverOfAccount(session, link->server);
+            });
+            meeting = std::make_unique<PairingMeeting>(sink, *link);
+            meeting->join();
+            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+            converse(sink, account, *meeting, server);
+        }
+        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: device trusted"));
+        return;
+    } catch (const PairingStopped &) {
+    } catch (const MessageError &e) {
+        failure = e.message();
+    } catch (const CallFailure &e) {
+        failure = e.message(); // signed out meanwhile
+    }
+    if (meeting)
+        meeting->close();
+    if (!failure || sink.cancelled()) {
+        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing stopped"));
+        return;
+    }
+    log.write(LogLevel::Warn, kTarget, QStringLiteral("pairing failed"));
+    try {
+        tell(sink, OfferEvent_Error{.field0 = *failure});
+    } catch (const PairingStopped &) {
+    }
+}
+
+} // namespace tvmcore

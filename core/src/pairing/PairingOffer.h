@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ffi/api/types/PairUrl.h"
+
+namespace tvmcore {
+
+class AppLog;
+class CoreAccount;
+class StreamSink;
+
+// The side of a pairing that holds the account. With a server address it
+// opens the rendezvous there and shows its link; with a link from the new
+// device it joins that device's rendezvous. Then it takes the new device's
+// record, brings the server up to date with the account, hands over the
+// account's key material sealed for that device alone, and once the device
+// has confirmed, trusts it and tells the servers. Every problem is an
+// `error` event with a sentence; a stop ends the stream quietly. The
+// rendezvous is removed whichever way it ends.
+class PairingOffer {
+public:
+    static void run(StreamSink &sink, CoreAccount &account, const PairUrl &url, AppLog &log);
+};
+
+} // namespace tvmcore

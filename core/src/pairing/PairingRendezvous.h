@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace tvmcore {
+
+// Where the two sides of a pairing meet on a sync server:
+// "pairing/<name>/", the name a keyed hash of the pairing id, so that a
+// listing of the server does not give the id away. Its files:
+//   open     the opening side's {"format": 1, "expires": ISO-8601 time}
+//   join     the joining side's public key (32 bytes), written once
+//   device   the new device's record, sealed
+//   account  the account's key material, sealed
+//   done     the new device's receipt, sealed
+// Nothing in it opens without the link. Every step is bounded in time like
+// a sync and throws SyncError with the server's sentence.
+class PairingRendezvous {
+public:
+    static constexpr auto kOpen = "open";
+    static constexpr auto kJoin = "join";
+    static constexpr auto kDevice = "device";
+    static constexpr auto kAccount = "account";
+    static constexpr auto kDone = "done";
+
+    PairingRendezvous(QString url, const QUuid &pairingId);
+
+    static QString root() { return QStringLiteral("pairing"); }
+    static QString nameOf(const QUuid &pairingId);
+    QString path() const { return _path; }
+
+    void open(const QDateTime &expires) const;
+    // The expiry the opening side wrote; nothing once the rendezvous is gone.
+    // Throws SyncError when it is not a rendezvous of ours.
+    std::optional<QDateTime> expiry() const;
+    // The names of the files present; empty once it is gone.
+    QStringList present() const;
+    std::optional<QByteArray> read(const char *name, qint64 limit) const;
+    void write(const char *name, const QByteArray &bytes) const;
+    void remove() const;
+    // Removes rendezvous that expired an hour before `now`: left by a side
+    // that went away without removing its own.
+    void sweep(const QDateTime &now) const;
+
+private:
+    QString _url;
+    QString _path;
+};
+
+} // namespace tvmcore

@@ -1,0 +1,442 @@
+// Pairing a new device: the device holding the account offers it, a fresh
+// device in a documents folder of its own accepts, through the same servers
+// the sync uses; both flows, expiry, single use, tampering and stopping.
+
+#include "SyncTest.h"
+
+#include "account/DeviceRecords.h"
+#include "corelib_abi.h"
+#include "dispatch/Dispatcher.h"
+#include "ffi/api/types/AcceptEvent.h"
+#include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/OfferEvent.h"
+#include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/SigninResult.h"
+#include "handles/BufferRegistry.h"
+#include "handles/HandleRegistry.h"
+#include "pairing/CorePairingAccept.h"
+#include "pairing/PairingChannel.h"
+#include "pairing/PairingClock.h"
+#include "pairing/PairingMessages.h"
+#include "pairing/PairingRendezvous.h"
+#include "tools/PairingLink.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+
+#include <cstring>
+
+namespace synctest {
+namespace {
+
+using namespace std::chrono_literals;
+using tvmcore::PairingChannel;
+using tvmcore::PairingClock;
+using tvmcore::PairingRendezvous;
+
+bool isTerminal(const Message &m) {
+    return m.action == CORELIB_ACTION_ERROR || m.action == CORELIB_ACTION_STREAM_END ||
+           m.action == CORELIB_ACTION_PANIC;
+}
+
+// The next event of a stream, or nothing when it ended (its end checked).
+template <typename E> std::optional<E> nextEvent(HostMailbox &box, int64_t sink) {
+    const std::optional<Message> message = box.next(sink);
+    if (!message) {
+        ADD_FAILURE() << "no event in time";
+        return std::nullopt;
+    }
+    if (isTerminal(*message)) {
+        EXPECT_EQ(message->action, CORELIB_ACTION_STREAM_END) << message->text().toStdString();
+        return std::nullopt;
+    }
+    WireReader reader(message->payload);
+    return tvm::wire::read<E>(reader);
+}
+
+void expectEnd(HostMailbox &box, int64_t sink) {
+    const std::optional<Message> message = box.next(sink);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->action, CORELIB_ACTION_STREAM_END) << message->text().toStdString();
+}
+
+class Pairing : public SyncTest, public ::testing::WithParamInterface<Transport> {
+protected:
+    void SetUp() override {
+        transport = GetParam();
+        SyncTest::SetUp();
+        PairingClock::setPollInterval(20ms);
+        // The account holds a secret before the new device exists.
+        secretBefore = a->create(a->folderFlagged(1), QStringLiteral("Before pairing"),
+                                 QStringLiteral("alpha secret text"));
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+    }
+    void TearDown() override {
+        PairingClock::set({});
+        PairingClock::setPollInterval(1000ms);
+        SyncTest::TearDown();
+    }
+
+    int64_t offer(const PairUrl &url) {
+        return a->startStream(121, [&](WireWriter &w) { tvm::wire::write(w, url); });
+    }
+    int64_t offerOnServer() { return offer(PairUrl_ServerOriginUrl{.field0 = serverUrl()}); }
+
+    // Starts accepting on a device without an account, through a new
+    // PairingAccept handle of its own.
+    int64_t accept(Device &device, const PairUrl &url) {
+        acceptHandle =
+            device.runtime.handles().adopt(std::make_shared<tvmcore::CorePairingAccept>());
+        const int64_t sink = device.box.openPort();
+        const auto started = device.box.next(onAcceptHandle(device, 19, [&](WireWriter &w) {
+            w.writeText(QString::number(sink));
+            tvm::wire::write(w, url);
+        }));
+        EXPECT_TRUE(started && started->action == CORELIB_ACTION_SUCCESS);
+        return sink;
+    }
+    int64_t stopAccepting(Device &device) { return onAcceptHandle(device, 20, {}); }
+
+    int64_t onAcceptHandle(Device &device, int32_t id, const Args &args) {
+        device.runtime.handles().retain(acceptHandle, tvmcore::HandleType::PairingAccept);
+        WireWriter w;
+        w.writeU64(uint64_t(reinterpret_cast<uintptr_t>(acceptHandle)));
+        if (args)
+            args(w);
+        const QByteArray bytes = w.bytes();
+        const int64_t port = device.box.openPort();
+        uint8_t *buffer = device.runtime.buffers().allocate(int32_t(bytes.size()));
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+        device.runtime.dispatcher().dispatchAsync(id, port, buffer, int32_t(bytes.size()));
+        return port;
+    }
+
+    // The link of a fresh offer on A.
+    QString offeredLink(int64_t offerSink) {
+        const std::optional<OfferEvent> first = nextEvent<OfferEvent>(a->box, offerSink);
+        EXPECT_TRUE(first && first->is<OfferEvent_PairingUrl>());
+        return first && first->is<OfferEvent_PairingUrl>()
+                   ? first->as<OfferEvent_PairingUrl>()->field0
+                   : QString();
+    }
+
+    QString acceptError(Device &device, int64_t sink) {
+        const std::optional<AcceptEvent> event = nextEvent<AcceptEvent>(device.box, sink);
+        EXPECT_TRUE(event && event->is<AcceptEvent_Error>());
+        return event && event->is<AcceptEvent_Error>() ? event->as<AcceptEvent_Error>()->field0
+                                                       : QString();
+    }
+    QString offerError(int64_t sink) {
+        const std::optional<OfferEvent> event = nextEvent<OfferEvent>(a->box, sink);
+        EXPECT_TRUE(event && event->is<OfferEvent_Error>());
+        return event && event->is<OfferEvent_Error>() ? event->as<OfferEvent_Error>()->field0
+                                                      : QString();
+    }
+
+    // B's events of a pairing that works: fetch, then finished.
+    void expectFetchedOnB(int64_t sink) {
+        const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, sink);
+        ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>())
+            << (fetch && fetch->is<AcceptEvent_Error>()
+                    ? fetch->as<AcceptEvent_Error>()->field0.toStdString()
+                    : "");
+        EXPECT_EQ(fetch->as<AcceptEvent_Fetch>()->field0, a->address);
+        const std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(b->box, sink);
+        ASSERT_TRUE(finished && finished->is<AcceptEvent_Finished>());
+        EXPECT_EQ(finished->as<AcceptEvent_Finished>()->field0,
+                  (AccountInfo{.address = a->address, .name = QStringLiteral("Ada")}));
+        expectEnd(b->box, sink);
+    }
+    void expectFinishedOnA(int64_t sink) {
+        const std::optional<OfferEvent> finished = nextEvent<OfferEvent>(a->box, sink);
+        ASSERT_TRUE(finished && finished->is<OfferEvent_Finished>())
+            << (finished && finished->is<OfferEvent_Error>()
+                    ? finished->as<OfferEvent_Error>()->field0.toStdString()
+                    : "");
+        expectEnd(a->box, sink);
+    }
+
+    // The new device signs in with the account's password and sees what A
+    // holds; both trust two devices; a secret made on B reaches A.
+    void expectBothInStep() {
+        const auto accounts = b->answer<std::vector<AccountInfo>>(83);
+        EXPECT_EQ(accounts, (std::vector<AccountInfo>{{a->address, QStringLiteral("Ada")}}));
+        const SignInResponse onB = b->signIn(a->address);
+        EXPECT_EQ(onB.devices.size(), 2u);
+        EXPECT_EQ(onB.servers.size(), 1u);
+        const std::optional<SecretData> before = b->read(b->folderFlagged(1), secretBefore);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->secret.as<Secret_Note>()->text, QStringLiteral("alpha secret text"));
+        // The folder that never syncs is there, empty, with A's id.
+        EXPECT_EQ(b->folderFlagged(8).id, a->folderFlagged(8).id);
+
+        const auto onA = a->answer<std::vector<TrustedDevice>>(86);
+        ASSERT_EQ(onA.size(), 2u);
+        EXPECT_EQ(onA.back().publicId, onB.currentDevice.publicId);
+        EXPECT_EQ(onA.back().deviceInfo, QStringLiteral(R"({"computerName":"laptop B"})"));
+
+        const QUuid made = b->create(b->folderFlagged(1), QStringLiteral("Made on B"),
+                                     QStringLiteral("beta secret text"));
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        const std::optional<SecretData> onAFromB = a->read(a->folderFlagged(1), made);
+        ASSERT_TRUE(onAFromB);
+        EXPECT_EQ(onAFromB->secret.as<Secret_Note>()->text, QStringLiteral("beta secret text"));
+    }
+
+    bool rendezvousLeft() const {
+        return !serverFiles()
+                    .filter(QRegularExpression(QStringLiteral("^pairing/[0-9a-f]+/")))
+                    .isEmpty();
+    }
+
+    QUuid secretBefore;
+    void *acceptHandle = nullptr;
+};
+
+TEST_P(Pairing, AnOfferAcceptedWithItsLinkBringsTheAccountToANewDevice) {
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    const std::optional<PairingLink> parsed = PairingLink::parse(link);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->server, serverUrl());
+    // The server's listing does not give the pairing id away.
+    EXPECT_FALSE(serverFiles().join(u' ').contains(parsed->pairingId.toString(QUuid::Id128)));
+    EXPECT_TRUE(rendezvousLeft());
+
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link});
+    expectFetchedOnB(acceptSink);
+    expectFinishedOnA(offerSink);
+    EXPECT_FALSE(rendezvousLeft());
+    expectBothInStep();
+}
+
+TEST_P(Pairing, TheInvertedFlowOpensTheRequestOnTheNewDevice) {
+    const int64_t acceptSink = accept(*b, PairUrl_ServerOriginUrl{.field0 = serverUrl()});
+    const std::optional<AcceptEvent> shown = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(shown && shown->is<AcceptEvent_PairingUrl>());
+    const QString link = shown->as<AcceptEvent_PairingUrl>()->field0;
+    EXPECT_TRUE(PairingLink::parse(link));
+
+    const int64_t offerSink = offer(PairUrl_ShareUrl{.field0 = link});
+    expectFetchedOnB(acceptSink);
+    expectFinishedOnA(offerSink);
+    EXPECT_FALSE(rendezvousLeft());
+    expectBothInStep();
+}
+
+TEST_P(Pairing, ALinkExpiresAfterTenMinutesAndServesOnlyOnce) {
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(10 * 60 + 1);
+    PairingClock::set([later] { return later; });
+    EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("expired")));
+    expectEnd(a->box, offerSink);
+    EXPECT_FALSE(rendezvousLeft());
+    PairingClock::set({});
+    EXPECT_EQ(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link})),
+              QStringLiteral("The other device stopped the pairing, or the link has expired or "
+                             "was already used."));
+
+    // Used once, a link leads nowhere.
+    const int64_t second = offerOnServer();
+    const QString used = offeredLink(second);
+    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = used}));
+    expectFinishedOnA(second);
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    const int64_t again = accept(c, PairUrl_ShareUrl{.field0 = used});
+    EXPECT_TRUE(acceptError(c, again).contains(QStringLiteral("already used")));
+    EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
+}
+
+TEST_P(Pairing, ARendezvousLeftBehindIsRefusedAndLaterSweptAway) {
+    // A device opened it two hours ago and went away.
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = PairingChannel::generate().publicKey;
+    const PairingRendezvous abandoned(link.server, link.pairingId);
+    abandoned.open(QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link.toText()}))
+                    .contains(QStringLiteral("expired")));
+    EXPECT_FALSE(abandoned.present().contains(QLatin1String(PairingRendezvous::kJoin)));
+
+    // The next rendezvous opened on the server clears it.
+    const int64_t offerSink = offerOnServer();
+    offeredLink(offerSink);
+    EXPECT_TRUE(abandoned.present().isEmpty());
+    EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    expectEnd(a->box, offerSink);
+}
+
+TEST_P(Pairing, ATamperedAnswerIsRefusedAndNothingIsTrusted) {
+    const int64_t offerSink = offerOnServer();
+    const std::optional<PairingLink> link = PairingLink::parse(offeredLink(offerSink));
+    ASSERT_TRUE(link);
+
+    // Someone holding the link answers, and the answer is changed on its way.
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    const auto channel = PairingChannel::open(keys, link->publicKey, false, link->pairingId);
+    ASSERT_TRUE(channel);
+    const tvmcore::PairingDevice device{
+        .device = {.rawBytes = QByteArray(32, 'k'),
+                   .deviceInfo = QStringLiteral("{}"),
+                   .created = QStringLiteral("2026-01-01T00:00:00Z"),
+                   .publicId = tvmcore::DeviceRecords::publicIdOf(QByteArray(32, 'k'))}};
+    QByteArray sealed = channel->seal(PairingRendezvous::kDevice, device.encode().view());
+    sealed[sealed.size() - 3] = char(sealed[sealed.size() - 3] ^ 0x20);
+    const PairingRendezvous rendezvous(link->server, link->pairingId);
+    rendezvous.write(PairingRendezvous::kJoin, keys.publicKey);
+    rendezvous.write(PairingRendezvous::kDevice, sealed);
+
+    EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("could not be verified")));
+    expectEnd(a->box, offerSink);
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    EXPECT_FALSE(rendezvousLeft());
+}
+
+TEST_P(Pairing, ATamperedHandOverStoresNothing) {
+    // A side that opens a rendezvous and answers B with something else.
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = keys.publicKey;
+    PairingRendezvous rendezvous(link.server, link.pairingId);
+    rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
+
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
+    for (int i = 0; i < 500 && !rendezvous.present().contains(QLatin1String("device")); ++i)
+        QThread::msleep(10);
+    const std::optional<QByteArray> join = rendezvous.read(PairingRendezvous::kJoin, 64);
+    ASSERT_TRUE(join);
+    const auto channel = PairingChannel::open(keys, *join, true, link.pairingId);
+    ASSERT_TRUE(channel);
+    // Sealed properly, but for another message: it must not open as this one.
+    rendezvous.write(PairingRendezvous::kAccount,
+                     channel->seal(PairingRendezvous::kDone, QByteArrayView("not an account")));
+
+    EXPECT_TRUE(acceptError(*b, acceptSink).contains(QStringLiteral("could not be verified")));
+    expectEnd(b->box, acceptSink);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_TRUE(QDir(b->application->accountsDirectory())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_P(Pairing, StoppingEitherSideEndsItQuietlyAndRemovesTheRendezvous) {
+    // The offer, stopped by the account's call.
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    expectEnd(a->box, offerSink);
+    EXPECT_FALSE(rendezvousLeft());
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link}))
+                    .contains(QStringLiteral("stopped")));
+
+    // The acceptance of the inverted flow, stopped by its handle.
+    const int64_t acceptSink = accept(*b, PairUrl_ServerOriginUrl{.field0 = serverUrl()});
+    const std::optional<AcceptEvent> shown = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(shown && shown->is<AcceptEvent_PairingUrl>());
+    const auto stopped = b->box.next(stopAccepting(*b));
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->action, CORELIB_ACTION_SUCCESS);
+    expectEnd(b->box, acceptSink);
+    EXPECT_FALSE(rendezvousLeft());
+    const int64_t late =
+        offer(PairUrl_ShareUrl{.field0 = shown->as<AcceptEvent_PairingUrl>()->field0});
+    EXPECT_TRUE(offerError(late).contains(QStringLiteral("stopped")));
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+}
+
+TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
+    EXPECT_EQ(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = QStringLiteral("data:x")})),
+              QStringLiteral("This pairing link is not valid."));
+    EXPECT_EQ(offerError(offer(PairUrl_ShareUrl{.field0 = QStringLiteral("tvm://nothing")})),
+              QStringLiteral("This pairing link is not valid."));
+    const QTemporaryDir elsewhere;
+    const QString foreign = QUrl::fromLocalFile(elsewhere.path()).toString();
+    EXPECT_TRUE(offerError(offer(PairUrl_ServerOriginUrl{.field0 = foreign}))
+                    .contains(QStringLiteral("does not sync with the server")));
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ServerOriginUrl{.field0 = QStringLiteral(
+                                                                       "ftp://example.org")}))
+                    .endsWith(QLatin1Char('.')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
+
+// Everything a pairing leaves behind, read back: no password, secret,
+// pairing id, link or server credential in a log line, an error or a file
+// on the server.
+class PairingLeavesNoSecret : public Pairing {
+protected:
+    void SetUp() override {
+        credentials = QStringLiteral("ada:s3cr3t-Pass@");
+        Pairing::SetUp();
+    }
+};
+
+QByteArray everythingUnder(const QString &path) {
+    QByteArray all;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+TEST_P(PairingLeavesNoSecret, InAnyLogErrorOrServerFile) {
+    QStringList errors;
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    const std::optional<PairingLink> parsed = PairingLink::parse(link);
+    ASSERT_TRUE(parsed);
+    errors << acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = QStringLiteral("data:,")}));
+    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = link}));
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+    // A failure after the end: the used link.
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    errors << acceptError(c, accept(c, PairUrl_ShareUrl{.field0 = link}));
+
+    const QByteArray logs = everythingUnder(a->application->logDirectory()) +
+                            everythingUnder(b->application->logDirectory()) +
+                            everythingUnder(c.application->logDirectory());
+    const QByteArray onServer = everythingUnder(server.path());
+    const QByteArray shown = errors.join(u'\n').toUtf8();
+    ASSERT_FALSE(logs.isEmpty());
+    ASSERT_FALSE(onServer.isEmpty());
+    const QList<QByteArray> secrets{
+        kPassword.toUtf8(),
+        "alpha secret text",
+        "beta secret text",
+        "s3cr3t-Pass",
+        parsed->pairingId.toString(QUuid::WithoutBraces).toLatin1(),
+        parsed->pairingId.toRfc4122(),
+        parsed->publicKey.toHex(),
+        link.toLatin1(),
+        link.mid(link.indexOf(u',') + 1, 40).toLatin1(),
+    };
+    for (const QByteArray &secret : secrets) {
+        SCOPED_TRACE(secret.toHex().toStdString());
+        EXPECT_FALSE(logs.contains(secret));
+        EXPECT_FALSE(onServer.contains(secret));
+        EXPECT_FALSE(shown.contains(secret));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OverWebDav, PairingLeavesNoSecret, ::testing::Values(Transport::WebDav),
+                         [](const auto &) { return "WebDav"; });
+
+} // namespace
+} // namespace synctest
