@@ -2,21 +2,25 @@
 
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
+#include "forms/FormKeys.h"
+#include "forms/PassphraseForm.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "onboarding/SignIn.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 QString argb(QRgb rgba) {
     return QColor::fromRgba(rgba).name(QColor::HexArgb);
+}
+
+// A plain function, so that its frame holds its own copies.
+QCoro::Task<std::optional<bool>> signInWith(QString address, QString password,
+                                            bool configurePreferences) {
+    co_await trySignIn(std::move(address), std::move(password), configurePreferences);
+    co_return true;
 }
 } // namespace
 
@@ -28,7 +32,25 @@ AccountPasswordSignin::AccountPasswordSignin(AccountInfo account, bool configure
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(buildStandInPassphraseField(), 1, Qt::AlignTop);
+
+    FormWidgetState::Options options;
+    options.formKey = &FormKeys::signinPassphraseFormKey();
+    options.key = &FormKeys::loginPassphraseForm();
+    options.autofocusField = QStringLiteral("passphrase");
+    options.submitEnabled = true;
+    options.showActions = false;
+    PassphraseForm::PassOptions pass;
+    pass.hintText = controlCatalogue(parent).signinEnterPasswordHint();
+    pass.onDarkSurface = true;
+    const QString address = _account.address;
+    const bool keepPassword = _configurePreferences;
+    _form = new PassphraseForm(
+        std::move(options), pass, std::nullopt,
+        [address, keepPassword](PassphraseFormState state) {
+            return signInWith(address, std::move(state.passphrase), keepPassword);
+        },
+        this);
+    row->addWidget(_form, 1, Qt::AlignTop);
 
     AppIconButton::Options submitOptions;
     // Forward points the way the text runs.
@@ -43,62 +65,9 @@ AccountPasswordSignin::AccountPasswordSignin(AccountInfo account, bool configure
                                                "QToolButton:hover { background: %2; }")
                                     .arg(argb(fillColor), argb(hoverColor), argb(outlineColor)));
     row->addWidget(submitButton, 0, Qt::AlignTop);
-    // The field takes the focus once the page is up.
-    QTimer::singleShot(0, _field, qOverload<>(&QWidget::setFocus));
-}
-
-QWidget *AccountPasswordSignin::buildStandInPassphraseField() {
-    const AppLocalizations &texts = controlCatalogue(parentWidget());
-    auto *cell = new QWidget(this);
-    cell->setObjectName(QStringLiteral("signin-form"));
-    auto *column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    _field = new QLineEdit(cell);
-    _field->setObjectName(QStringLiteral("password-input"));
-    _field->setEchoMode(QLineEdit::Password);
-    _field->setPlaceholderText(texts.signinEnterPasswordHint());
-    _field->setMinimumHeight(40);
-    QPalette palette = _field->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(lightColor));
-    _field->setPalette(palette);
-    // The fill is the page's own deep blue: a faint outline keeps the field
-    // findable.
-    _field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; "
-                                         "border: 1px solid %3; border-radius: 4px; "
-                                         "padding: 0 12px; }"
-                                         "QLineEdit:focus { border-color: %2; }")
-                              .arg(argb(fillColor), argb(lightColor), argb(outlineColor)));
-    column->addWidget(_field);
-    _error = new QLabel(cell);
-    _error->setObjectName(QStringLiteral("password-input:error"));
-    _error->setTextFormat(Qt::PlainText);
-    _error->setStyleSheet(QStringLiteral("color: #FFB4AB;"));
-    _error->hide();
-    column->addWidget(_error);
-    connect(_field, &QLineEdit::returnPressed, this, &AccountPasswordSignin::submit);
-    connect(_field, &QLineEdit::textEdited, _error, &QWidget::hide);
-    return cell;
 }
 
 void AccountPasswordSignin::submit() {
-    if (_submitting)
-        return;
-    const QString password = _field->text();
-    // Blank is not a password; surrounding blanks of a real one are kept.
-    if (password.trimmed().isEmpty()) {
-        _error->setText(controlCatalogue(this).isRequired());
-        _error->show();
-        return;
-    }
-    _error->hide();
-    detached(signIn(password), QStringLiteral("sign in"));
-}
-
-QCoro::Task<void> AccountPasswordSignin::signIn(QString password) {
-    QPointer<AccountPasswordSignin> self(this);
-    _submitting = true;
-    co_await trySignIn(_account.address, std::move(password), _configurePreferences);
-    if (self)
-        self->_submitting = false;
+    // The form answers false at once while a submission still runs.
+    detached(_form->submit(), QStringLiteral("sign in"));
 }

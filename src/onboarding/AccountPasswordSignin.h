@@ -5,11 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
+class PassphraseForm;
 
 // The password road: the account password and the arrow button that signs
-// in with it. Enter in the field submits as well.
+// in with it. Enter in the field submits as well; a second submission while
+// the sign-in runs does nothing.
 class AccountPasswordSignin : public QWidget {
     Q_OBJECT
 public:
@@ -24,20 +24,12 @@ public:
     AccountPasswordSignin(AccountInfo account, bool configurePreferences,
                           QWidget *parent = nullptr);
 
-    QLineEdit *field() const { return _field; }
-    // Checks the password and signs in; nothing while a sign-in runs.
+    PassphraseForm *form() const { return _form; }
+    // Runs the form's checks and, when they pass, the sign-in.
     void submit();
-    bool isSubmitting() const { return _submitting; }
 
 private:
-    // A single password field with its required check; stands in for the
-    // shared password form until that one is available here.
-    QWidget *buildStandInPassphraseField();
-    QCoro::Task<void> signIn(QString password);
-
     AccountInfo _account;
     bool _configurePreferences;
-    QLineEdit *_field = nullptr;
-    QLabel *_error = nullptr;
-    bool _submitting = false;
+    PassphraseForm *_form = nullptr;
 };

@@ -41,6 +41,14 @@ QCoro::Task<void> checkForUpdate(QPointer<AppModel> model, QPointer<User> user) 
         CoreLog::warn(QStringLiteral("The update check after sign-in failed"));
 }
 
+// The overlay's task; a plain function, so that its frame holds its own copies.
+QCoro::Task<std::any> signInTask(AppModel *model, QString address, QString password,
+                                 bool configurePreferences) {
+    const bool signedIn = co_await performSignIn(*model, std::move(address), std::move(password),
+                                                 configurePreferences);
+    co_return std::any(signedIn);
+}
+
 } // namespace
 
 QCoro::Task<bool> performSignIn(AppModel &model, QString address, QString password,
@@ -68,12 +76,9 @@ QCoro::Task<bool> performSignIn(AppModel &model, QString address, QString passwo
 QCoro::Task<void> trySignIn(QString address, QString password, bool configurePreferences) {
     AppModel *model = &AppContext::model();
     std::vector<ProgressTask> tasks;
-    tasks.push_back([model, address, password,
-                     configurePreferences](const ProgressCallback &,
-                                           const std::vector<std::any> &) -> QCoro::Task<std::any> {
-        const bool signedIn =
-            co_await performSignIn(*model, address, password, configurePreferences);
-        co_return std::any(signedIn);
+    tasks.push_back([model, address, password, configurePreferences](
+                        const ProgressCallback &, const std::vector<std::any> &) {
+        return signInTask(model, address, password, configurePreferences);
     });
     const QString title = controlCatalogue(AppContext::currentContext()).signingIn();
     ProgressRun run =

@@ -7,6 +7,7 @@
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
 #include "ffi/CoreLib.h"
+#include "forms/PassphraseForm.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "onboarding/AuthenticateAccount.h"
@@ -115,7 +116,8 @@ struct SigninWindow {
     void typePassword(const QString &text) {
         QTRY_VERIFY(shown("password-input"));
         auto *field = static_cast<QLineEdit *>(shown("password-input"));
-        field->setText(text);
+        field->clear();
+        QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     }
 };
@@ -313,8 +315,9 @@ private slots:
         QFETCH(QString, typed);
         SigninWindow w({"Alice"});
         w.typePassword(typed);
-        QTRY_VERIFY(w.shown("password-input:error"));
-        QCOMPARE(static_cast<QLabel *>(w.shown("password-input:error"))->text(), "is required");
+        auto *form = w.window.findChild<PassphraseForm *>();
+        QTRY_COMPARE(form->errors().value("passphrase"), QStringLiteral("is required"));
+        QTest::qWait(100);
         QVERIFY(w.f.dialogs.opened.isEmpty());
     }
 
