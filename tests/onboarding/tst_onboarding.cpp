@@ -4,13 +4,21 @@
 
 #include "AppModelFixture.h"
 
+#include "FakePreferenceStore.h"
+#include "fakes/FakeBannerPresenter.h"
+
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
+#include "dialogs/ConfirmIdentity.h"
 #include "ffi/CoreLib.h"
+#include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "onboarding/AuthenticateAccount.h"
+#include "onboarding/LocalDeviceAuthentication.h"
 #include "onboarding/LoginPage.h"
 #include "onboarding/SigninDialogs.h"
 #include "router/RootNavigator.h"
@@ -450,6 +458,87 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.f.dialogs.opened.isEmpty());
+    }
+
+    // ----- the identity check -----
+
+    void confirmIdentity_data() {
+        QTest::addColumn<bool>("preferDevice");
+        QTest::addColumn<bool>("forcePassword");
+        QTest::addColumn<bool>("deviceAble");
+        QTest::addColumn<bool>("failRead");
+        QTest::addColumn<QString>("typed"); // empty: nothing typed
+        QTest::addColumn<QString>("shown"); // "password" or "device"
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::newRow("password") << false << false << true << false << password << "password"
+                                  << QStringList{password};
+        QTest::newRow("wrong password") << false << false << true << false << "wrong"
+                                        << "password" << QStringList{};
+        QTest::newRow("device preferred") << true << false << true << false << ""
+                                          << "device" << QStringList{QString()};
+        QTest::newRow("device preferred, forced password")
+            << true << true << true << false << password << "password" << QStringList{password};
+        QTest::newRow("device preferred, device unable")
+            << true << false << false << false << password << "password" << QStringList{password};
+        QTest::newRow("preference unreadable")
+            << true << false << true << true << password << "password" << QStringList{password};
+    }
+    void confirmIdentity() {
+        QFETCH(bool, preferDevice);
+        QFETCH(bool, forcePassword);
+        QFETCH(bool, deviceAble);
+        QFETCH(bool, failRead);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, confirmed);
+        AppModelFixture f;
+        finish(f.model->prepare());
+        finish(f.model->signUp("Alice", password, false));
+        User *user = f.model->user();
+        FakePreferenceStore store;
+        AccountPreferences preferences(store);
+        AuthPreferences auth(preferences);
+        finish(auth.authentication().setDeviceVerificationEnabled(user->address(), preferDevice));
+        store.failReads = failRead;
+        f.localAuthentication.supported = deviceAble;
+        f.localAuthentication.answers = {true};
+        FakeBannerPresenter banner;
+        QStringList received;
+        QLabel *header = new QLabel(QStringLiteral("Delete the folder?"));
+        header->setObjectName(QStringLiteral("confirm:header"));
+        ConfirmIdentity::Options options;
+        options.user = user;
+        options.authPreferences = &auth;
+        options.device = &f.deviceAuth;
+        options.forcePassword = forcePassword;
+        options.banner = &banner;
+        options.header = header;
+        options.onConfirmed = [&received](const QString &text) { received.append(text); };
+        if (failRead)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+        ConfirmIdentity identity(std::move(options));
+        identity.show();
+        QTRY_VERIFY(!identity.isLoading());
+        QCOMPARE(identity.isDeviceRoad(), shown == QLatin1String("device"));
+        if (shown == QLatin1String("device")) {
+            QTRY_COMPARE(received, confirmed);
+            QCOMPARE(f.localAuthentication.prompts.size(), 1);
+            QTRY_VERIFY(header->isVisibleTo(&identity));
+            finish(f.model->signOut(false));
+            return;
+        }
+        QVERIFY(identity.passwordForm());
+        QVERIFY(header->isVisibleTo(&identity));
+        auto *field = identity.passwordForm()->form()->cell()->passphraseField();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (confirmed.isEmpty()) {
+            QTRY_COMPARE(banner.errors, QStringList{"Password verification failed"});
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(received, confirmed);
+        QCOMPARE(f.localAuthentication.prompts.size(), 0);
+        finish(f.model->signOut(false));
     }
 };
 
