@@ -1,6 +1,8 @@
 #include "controls/AppToastPresenter.h"
 
+#include "controls/MessageCase.h"
 #include "controls/Toast.h"
+#include "router/AppContext.h"
 
 void AppToastPresenter::showSuccessMessage(const QString &message, QWidget *context) {
     Toast::showSuccessMessage(message, context);
@@ -8,8 +10,11 @@ void AppToastPresenter::showSuccessMessage(const QString &message, QWidget *cont
 
 void AppToastPresenter::showSuccessMessage(const QString &message, const QString &actionLabel,
                                            std::function<void()> action, QWidget *context) {
-    Toast::showSuccessMessage(message, context,
-                              AppSnackBarAction{actionLabel.toUpper(), std::move(action)});
+    // The action's label shows in capitals of the interface language.
+    Toast::showSuccessMessage(
+        message, context,
+        AppSnackBarAction{MessageCase::upperLabel(actionLabel, AppContext::languageCode()),
+                          std::move(action)});
 }
 
 void AppToastPresenter::showErrorMessage(const QString &message) {

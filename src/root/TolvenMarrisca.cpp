@@ -10,9 +10,12 @@
 #include "model/AppModelScope.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "root/WindowCloseHandler.h"
 #include "router/AppContext.h"
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
+
+#include <QCloseEvent>
 
 namespace {
 const QString signedOutThemeId = QStringLiteral("default");
@@ -23,6 +26,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     setObjectName(QStringLiteral("root"));
     setWindowTitle(title);
     AppModel &model = _provider.model();
+    _closeHandler = new WindowCloseHandler(model, WindowCloseHandler::defaultQuit, this);
     // Before the content: building it builds the main navigator.
     _routerConfig = new RouterConfig(model, this);
     // Every navigation takes the error banner away.
@@ -50,6 +54,13 @@ TolvenMarrisca::~TolvenMarrisca() {
     _routerConfig->redirect().setBannerPresenter(nullptr);
     if (ToastPresenter::attached() == &_toasts)
         ToastPresenter::attach(nullptr);
+}
+
+void TolvenMarrisca::closeEvent(QCloseEvent *event) {
+    if (_closeHandler->requestClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {

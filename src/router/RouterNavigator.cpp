@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/user/User.h"
+#include "router/DashboardLayout.h"
 #include "router/FolderRoute.h"
 #include "router/ParseLocation.h"
 #include "router/RootNavigator.h"
@@ -39,6 +40,19 @@ void RouterNavigator::dismissAllDialogs() {
 void RouterNavigator::closeDrawer() {
     if (RootNavigator *navigator = RootNavigator::main())
         navigator->closeDrawer();
+}
+
+void RouterNavigator::openDrawer() {
+    if (RootNavigator *navigator = RootNavigator::main()) {
+        // The page shown is the one visible dashboard; pages kept below it
+        // in their stacks are hidden.
+        for (DashboardLayout *layout : navigator->findChildren<DashboardLayout *>()) {
+            if (layout->isVisible()) {
+                layout->openDrawer();
+                return;
+            }
+        }
+    }
 }
 
 void RouterNavigator::navigate(const QString &location) {

@@ -6,24 +6,35 @@
 //   tvm_screenshot --out shot.png [--width 1200] [--height 800]
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
+//                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 //                  [--signed-out] [--device-signin]
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
+//                  [--drawer] (with --signup: sample folders, counts and tags,
+//                  and the drawer placed over the page's leading edge)
 
+#include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/TypeChooserOpeners.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/Detached.h"
+#include "model/ports/AppNavigator.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "model/user/User.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
+#include "router/AppDrawer.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
@@ -49,6 +60,9 @@ struct Options {
     QString banner;
     QString successToast;
     QString errorToast;
+    bool drawer = false;
+    bool openDrawer = false;
+    bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
 };
@@ -56,6 +70,32 @@ struct Options {
 // Lets queued navigation, layout and painting settle.
 QCoro::Task<void> settle(int milliseconds = 300) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// Sample folders and counts for the drawer, and the drawer itself over the
+// leading edge of the page with every section open.
+QCoro::Task<void> placeDrawer(AppModel &model) {
+    User *user = model.user();
+    if (!user)
+        co_return;
+    const Summary work = co_await user->createFolder(QStringLiteral("Work"));
+    const Summary family =
+        co_await user->createFolder(QStringLiteral("Family photos and very long folder names"));
+    DocumentCount count;
+    count.vaults = {VaultCount{user->folders().findDefaultSummary().id, 42},
+                    VaultCount{work.id, 1499}, VaultCount{family.id, 3}};
+    count.kinds = {KindCount{1, 30}, KindCount{2, 12}, KindCount{14, 1500}};
+    count.tags = {TagCount{QStringLiteral("banking"), 4}, TagCount{QStringLiteral("travel"), 7}};
+    count.favorites = 5;
+    user->setDocumentCount(count);
+    QWidget *root = RootNavigator::main();
+    auto *drawer = new AppDrawer(model, *user, root);
+    drawer->content()->model()->toggleSection(DrawerRow::Section::tags);
+    drawer->setFixedHeight(root->height());
+    drawer->move(root->layoutDirection() == Qt::RightToLeft ? root->width() - drawer->width() : 0,
+                 0);
+    drawer->show();
+    drawer->raise();
 }
 
 QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
@@ -83,6 +123,16 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppContext::go(options.location);
     window->resize(options.width, options.height);
     co_await settle(300);
+    if (options.drawer)
+        co_await placeDrawer(model);
+    if (options.openSecretType) {
+        detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
+        co_await settle(300);
+    }
+    if (options.openDrawer) {
+        AppNavigator::openDrawer(window);
+        co_await settle(400);
+    }
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -128,22 +178,43 @@ int main(int argc, char *argv[]) {
         QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
     const QCommandLineOption errorToast(QStringLiteral("error-toast"),
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
+    const QCommandLineOption drawer(QStringLiteral("drawer"),
+                                    QStringLiteral("sample folders and the drawer over the page"));
+    const QCommandLineOption layouts(QStringLiteral("layouts"),
+                                     QStringLiteral("show the page layouts on the placeholders"));
+    const QCommandLineOption openDrawer(QStringLiteral("open-drawer"),
+                                        QStringLiteral("open the modal drawer"));
+    const QCommandLineOption openSecretType(QStringLiteral("open-secret-type"),
+                                            QStringLiteral("open the secret-type chooser"));
     const QCommandLineOption signedOut(QStringLiteral("signed-out"),
                                        QStringLiteral("sign each new account out again"));
     const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
                                           QStringLiteral("turn device sign-in on for each"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, signedOut, deviceSignin});
+                       errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
+                       deviceSignin});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
-    const Options options{
-        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),   parser.value(theme),         parser.value(language),
-        parser.values(signup),    parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast), parser.isSet(signedOut),     parser.isSet(deviceSignin)};
+    const Options options{parser.value(out),
+                          parser.value(width).toInt(),
+                          parser.value(height).toInt(),
+                          parser.value(location),
+                          parser.value(theme),
+                          parser.value(language),
+                          parser.values(signup),
+                          parser.value(banner),
+                          parser.value(successToast),
+                          parser.value(errorToast),
+                          parser.isSet(drawer),
+                          parser.isSet(openDrawer),
+                          parser.isSet(openSecretType),
+                          parser.isSet(signedOut),
+                          parser.isSet(deviceSignin)};
+    if (parser.isSet(layouts))
+        registerLayoutDemo();
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,
