@@ -8,12 +8,13 @@
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "model/CoreLog.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
+#include "onboarding/LocalDeviceAuthentication.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -43,9 +44,19 @@ QCoro::Task<void> ConfirmIdentity::start() {
             AppModel *model = AppModelScope::of(this);
             auth = model ? &model->authPreferences() : &AuthPreferences::instance();
         }
-        const bool stored =
-            co_await auth->authentication().getDeviceVerificationEnabled(user->address());
-        preferDevice = stored;
+        try {
+            const bool stored =
+                co_await auth->authentication().getDeviceVerificationEnabled(user->address());
+            preferDevice = stored;
+        } catch (...) {
+            CoreLog::warn(QStringLiteral(
+                "The identity check could not read the device verification preference"));
+        }
+    }
+    // A device that cannot verify its owner would block the check for good.
+    if (preferDevice && self) {
+        const bool able = co_await self->deviceCanVerify();
+        preferDevice = able;
     }
     if (!self)
         co_return;
@@ -55,13 +66,28 @@ QCoro::Task<void> ConfirmIdentity::start() {
         co_return;
     }
     self->_device = true;
-    co_await self->authenticateDevice();
+    self->showDeviceGate();
+}
+
+QCoro::Task<bool> ConfirmIdentity::deviceCanVerify() {
+    DeviceAuth &device = _options.device ? *_options.device : DeviceAuth::instance();
+    try {
+        const bool can = co_await device.canAuthenticate();
+        if (!can)
+            co_return false;
+        const DeviceSecurityType type = co_await device.getDeviceSecurityType();
+        co_return type != DeviceSecurityType::unsupported;
+    } catch (...) {
+        co_return false;
+    }
 }
 
 void ConfirmIdentity::showPasswordForm() {
     VerifyPassphraseForm::Options v;
     v.user = _options.user;
     v.banner = _options.banner;
+    if (_options.header)
+        v.children = {_options.header};
     QPointer<ConfirmIdentity> self(this);
     v.onVerified = [self](const QString &password) {
         if (self && self->_options.onConfirmed)
@@ -72,17 +98,19 @@ void ConfirmIdentity::showPasswordForm() {
     _form->show();
 }
 
-QCoro::Task<void> ConfirmIdentity::authenticateDevice() {
+void ConfirmIdentity::showDeviceGate() {
     QPointer<ConfirmIdentity> self(this);
-    _deviceNote = new QLabel(controlCatalogue(this).verifyPassphraseTitle(), this);
-    _deviceNote->setObjectName(QStringLiteral("device-authentication"));
-    _deviceNote->setTextFormat(Qt::PlainText);
-    layout()->addWidget(_deviceNote);
+    LocalDeviceAuthentication::Options gate;
+    gate.child = _options.header ? _options.header : new QWidget;
+    gate.autoStart = true;
+    // Called at most once: the gate stays open after a success.
+    gate.onAuthenticated = [self] {
+        if (self && self->_options.onConfirmed)
+            self->_options.onConfirmed(QString());
+    };
     DeviceAuth &device = _options.device ? *_options.device : DeviceAuth::instance();
-    const bool confirmed = co_await device.authenticate();
-    // A failed or refused prompt confirms nothing.
-    if (self && confirmed && self->_options.onConfirmed)
-        self->_options.onConfirmed(QString());
+    _deviceGate = new LocalDeviceAuthentication(device, std::move(gate), this);
+    layout()->addWidget(_deviceGate);
 }
 
 void ConfirmIdentity::submit() {

@@ -8,13 +8,13 @@
 class AuthPreferences;
 class BannerPresenter;
 class DeviceAuth;
-class QLabel;
 class User;
 class VerifyPassphraseForm;
 
 // Confirms that the person at the keyboard owns the signed-in account: by
-// the device's own authentication when the account prefers it, else (or when
-// forced) by the account password. Reads the preference once per showing.
+// the device's own authentication when the account prefers it and the device
+// can verify its owner, else (or when forced) by the account password. Reads
+// the preference once per showing; a failed read means the password.
 class ConfirmIdentity : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,8 @@ public:
         std::function<void(const QString &)> onConfirmed;
         // Where "Password verification failed" shows.
         BannerPresenter *banner = nullptr;
+        // Shown under the password field, or once the device confirmed.
+        QWidget *header = nullptr;
     };
 
     explicit ConfirmIdentity(Options options, QWidget *parent = nullptr);
@@ -45,11 +47,12 @@ protected:
 private:
     QCoro::Task<void> start();
     void showPasswordForm();
-    QCoro::Task<void> authenticateDevice();
+    void showDeviceGate();
+    QCoro::Task<bool> deviceCanVerify();
 
     Options _options;
     VerifyPassphraseForm *_form = nullptr;
-    QLabel *_deviceNote = nullptr;
+    QWidget *_deviceGate = nullptr;
     bool _loading = true;
     bool _device = false;
     bool _started = false;

@@ -30,8 +30,14 @@ void AccountNotifier::removeAccount(const QString &address) {
 }
 
 std::optional<AccountInfo> AccountNotifier::resolveAccount(const QString &nameOrAddress) const {
+    // An exact address wins over a name: a name may be any text, so another
+    // account could be named with this one's address.
     for (const AccountInfo &account : _list) {
-        if (account.name == nameOrAddress || account.address == nameOrAddress)
+        if (account.address == nameOrAddress)
+            return account;
+    }
+    for (const AccountInfo &account : _list) {
+        if (account.name == nameOrAddress)
             return account;
     }
     return std::nullopt;

@@ -96,8 +96,12 @@ QCoro::Task<User *> AppModel::signIn(QString address, QString password, bool con
     if (result.is<SigninResult_Locked>())
         co_return nullptr;
     const SignInResponse response = result.as<SigninResult_Success>()->field0;
-    co_await login(account, response,
-                   configurePreferences ? std::optional<QString>(password) : std::nullopt);
+    // A named local: GCC destroys a conditional's temporary twice when it is
+    // an argument inside a co_await expression.
+    std::optional<QString> passwordToKeep;
+    if (configurePreferences)
+        passwordToKeep = password;
+    co_await login(account, response, std::move(passwordToKeep));
     User *user = _authenticated.user();
     if (user)
         user->listen();

@@ -104,6 +104,7 @@ public:
     // The signed-in user; null while signed out.
     User *user() const { return _authenticated.user(); }
     AuthPreferences &authPreferences() { return _services.authPreferences; }
+    DeviceAuth &deviceAuth() { return _services.deviceAuth; }
     GlobalPreferences &globalPreferences() { return _services.globalPreferences; }
     NavigationHistory &history() { return _history; }
     const std::optional<UncaughtException> &uncaughtException() const { return _uncaughtException; }

@@ -1,11 +1,16 @@
 #include "router/ScreenFactories.h"
 
+#include "onboarding/OnboardingScreens.h"
 #include "router/NotFoundPage.h"
 #include "router/PlaceholderScreen.h"
 #include "router/PlaceholderShell.h"
 
 ScreenFactories &ScreenFactories::instance() {
-    static ScreenFactories factories;
+    static ScreenFactories factories = [] {
+        ScreenFactories registry;
+        registerOnboardingScreens(registry);
+        return registry;
+    }();
     return factories;
 }
 

@@ -89,8 +89,11 @@ private slots:
         QCOMPARE(changed.size(), 0);
         QVERIFY(!accounts.isSingle());
 
-        // The first entry wins, by name or by address.
-        QCOMPARE(accounts.resolveAccount("Alice")->address, QStringLiteral("0xa"));
+        // An exact address wins over a name; among names the first entry wins.
+        QCOMPARE(accounts.resolveAccount("Alice")->name, QStringLiteral("Bob"));
+        AccountNotifier byName;
+        byName.setList({{"0xa", "Alice"}, {"0xb", "Bob"}, {"0xc", "Alice"}});
+        QCOMPARE(byName.resolveAccount("Alice")->address, QStringLiteral("0xa"));
         QCOMPARE(accounts.resolveAccount("0xc")->address, QStringLiteral("0xc"));
         QVERIFY(!accounts.resolveAccount("alice"));
 

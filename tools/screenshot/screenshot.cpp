@@ -8,6 +8,10 @@
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
+//                  [--signed-out] [--device-signin]
+// --signup may be given more than once; --signed-out signs each new account
+// out again (for the signed-out pages), --device-signin turns device sign-in
+// on for each.
 //                  [--drawer] (with --signup: sample folders, counts and tags,
 //                  and the drawer placed over the page's leading edge)
 
@@ -21,6 +25,7 @@
 #include "model/AppModel.h"
 #include "model/Detached.h"
 #include "model/ports/AppNavigator.h"
+#include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
@@ -51,13 +56,15 @@ struct Options {
     QString location;
     QString theme;
     QString language;
-    QString signup;
+    QStringList signup;
     QString banner;
     QString successToast;
     QString errorToast;
     bool drawer = false;
     bool openDrawer = false;
     bool openSecretType = false;
+    bool signedOut = false;
+    bool deviceSignin = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -97,9 +104,16 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     AppModel &model = AppContext::model();
     if (!options.language.isEmpty())
         model.globalPreferences().language().setLanguagePreference(options.language);
+    for (const QString &name : options.signup) {
+        SignInResponse response =
+            co_await model.signUp(name, QStringLiteral("correct horse battery staple"), false);
+        if (options.deviceSignin)
+            co_await model.authPreferences().authentication().setDeviceSigninEnabled(
+                response.account.address, true);
+        if (options.signedOut)
+            co_await model.signOut(false);
+    }
     if (!options.signup.isEmpty()) {
-        co_await model.signUp(options.signup, QStringLiteral("correct horse battery staple"),
-                              false);
         AppContext::go(QStringLiteral("/"));
         co_await settle();
     }
@@ -172,19 +186,33 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("open the modal drawer"));
     const QCommandLineOption openSecretType(QStringLiteral("open-secret-type"),
                                             QStringLiteral("open the secret-type chooser"));
+    const QCommandLineOption signedOut(QStringLiteral("signed-out"),
+                                       QStringLiteral("sign each new account out again"));
+    const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
+                                          QStringLiteral("turn device sign-in on for each"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, drawer, layouts, openDrawer, openSecretType});
+                       errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
+                       deviceSignin});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
-    const Options options{
-        parser.value(out),           parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),      parser.value(theme),         parser.value(language),
-        parser.value(signup),        parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast),    parser.isSet(drawer),        parser.isSet(openDrawer),
-        parser.isSet(openSecretType)};
+    const Options options{parser.value(out),
+                          parser.value(width).toInt(),
+                          parser.value(height).toInt(),
+                          parser.value(location),
+                          parser.value(theme),
+                          parser.value(language),
+                          parser.values(signup),
+                          parser.value(banner),
+                          parser.value(successToast),
+                          parser.value(errorToast),
+                          parser.isSet(drawer),
+                          parser.isSet(openDrawer),
+                          parser.isSet(openSecretType),
+                          parser.isSet(signedOut),
+                          parser.isSet(deviceSignin)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 

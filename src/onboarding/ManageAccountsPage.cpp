@@ -1,0 +1,41 @@
+#include "onboarding/ManageAccountsPage.h"
+
+#include "model/AccountNotifier.h"
+#include "model/ports/AppNavigator.h"
+#include "onboarding/SigninAccountList.h"
+#include "onboarding/SigninButtonActions.h"
+#include "onboarding/SigninPageFrame.h"
+#include "router/LoginRoute.h"
+
+#include <QVBoxLayout>
+
+ManageAccountsPage::ManageAccountsPage(AccountNotifier &accounts, QWidget *parent)
+    : QWidget(parent), _accounts(accounts) {
+    setObjectName(QStringLiteral("ManageAccountsPage"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    connect(&_accounts, &Notifier::changed, this, &ManageAccountsPage::rebuild);
+    rebuild();
+}
+
+void ManageAccountsPage::rebuild() {
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    auto *column = new QWidget;
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(16);
+    rows->addWidget(new SigninAccountList(
+        _accounts.list(),
+        [this](const AccountInfo &account) {
+            AppNavigator::navigate(this, LoginRoute(account.address).uri().toString());
+        },
+        column));
+    SigninButtonActions::Options actions;
+    actions.accounts = _accounts.list();
+    rows->addWidget(new SigninButtonActions(std::move(actions), column), 0, Qt::AlignLeft);
+    _content = new SigninPageFrame(column, true, this);
+    _layout->addWidget(_content);
+}

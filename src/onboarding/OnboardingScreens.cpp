@@ -1,0 +1,35 @@
+#include "onboarding/OnboardingScreens.h"
+
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
+#include "onboarding/LaunchPage.h"
+#include "onboarding/LoginPage.h"
+#include "onboarding/ManageAccountsPage.h"
+#include "router/AppContext.h"
+#include "router/LoginRoute.h"
+#include "router/ScreenFactories.h"
+
+namespace {
+AppModel &modelOf(const QWidget *parent) {
+    AppModel *model = AppModelScope::of(parent);
+    return model ? *model : AppContext::model();
+}
+} // namespace
+
+void registerOnboardingScreens(ScreenFactories &factories) {
+    factories.registerScreen(
+        QStringLiteral("LaunchPage"),
+        [](const ScreenContext &, QWidget *parent) -> QWidget * { return new LaunchPage(parent); });
+    factories.registerScreen(QStringLiteral("ManageAccountsPage"),
+                             [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                 return new ManageAccountsPage(modelOf(parent).accounts(), parent);
+                             });
+    factories.registerScreen(
+        QStringLiteral("LoginPage"),
+        [](const ScreenContext &context, QWidget *parent) -> QWidget * {
+            const Location &uri = context.state.uri;
+            return new LoginPage(modelOf(parent), context.parameter(LoginRoute::accountParameter),
+                                 uri.hasQueryKey(QStringLiteral("signout")),
+                                 uri.hasQueryKey(QStringLiteral("configurePreferences")), parent);
+        });
+}

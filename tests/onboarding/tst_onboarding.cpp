@@ -1,0 +1,551 @@
+// The signed-out pages: the first page for the accounts of the device, the
+// account chooser, both sign-in roads and what a sign-in ends in, driven
+// through their controls against the real core library.
+
+#include "AppModelFixture.h"
+
+#include "FakePreferenceStore.h"
+#include "fakes/FakeBannerPresenter.h"
+
+#include "controls/AppBanner.h"
+#include "controls/Messenger.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "ffi/CoreLib.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModelScope.h"
+#include "onboarding/AuthenticateAccount.h"
+#include "onboarding/LocalDeviceAuthentication.h"
+#include "onboarding/LoginPage.h"
+#include "onboarding/SigninDialogs.h"
+#include "router/RootNavigator.h"
+#include "router/Router.h"
+#include "router/RouterConfig.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::byKey;
+using tvmtest::finish;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+const QString updateFailure = QStringLiteral("the update check failed");
+
+QCoro::Task<void> initialiseBridge() {
+    QFuture<void> ready = CoreLib::init();
+    co_await ready;
+}
+
+QCoro::Task<SigninResult> signInHandle(std::shared_ptr<AccountUser> handle, QString address) {
+    SigninResult result = co_await handle->signIn(address, password);
+    co_return result;
+}
+
+QCoro::Task<void> signOutHandle(std::shared_ptr<AccountUser> handle) {
+    co_await handle->signOut();
+}
+
+// Counts the update checks that failed (the core library has no update feed here).
+int failedUpdateChecks = 0;
+QtMessageHandler previousHandler = nullptr;
+void countUpdateChecks(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (text.contains(updateFailure)) {
+        ++failedUpdateChecks;
+        return;
+    }
+    previousHandler(type, context, text);
+}
+
+// A model over a fresh documents folder with accounts signed up and signed
+// out again, and the window with the router over it.
+struct SigninWindow {
+    AppModelFixture f;
+    QStringList addresses;
+    std::unique_ptr<RouterConfig> config;
+    QWidget window;
+    AppModelScope *scope = nullptr;
+
+    explicit SigninWindow(const QStringList &names) {
+        finish(f.model->prepare());
+        for (const QString &name : names) {
+            addresses.append(finish(f.model->signUp(name, password, false)).account.address);
+            finish(f.model->signOut(false));
+        }
+        SigninDialogs::attach(&f.dialogs);
+        config = std::make_unique<RouterConfig>(*f.model);
+        scope = new AppModelScope(f.model.get(), &window);
+        scope->setChild(config->buildNavigator(scope));
+        window.resize(1200, 800);
+        window.show();
+        QTRY_VERIFY(config->navigator().ready());
+    }
+    ~SigninWindow() { SigninDialogs::attach(nullptr); }
+
+    void go(const QString &location) {
+        config->router().go(location);
+        QTRY_COMPARE(config->router().location(), location);
+    }
+    // A fresh sign-in page: the router keeps a page whose path stays the same.
+    void visit(const QString &location) {
+        go(QStringLiteral("/launch"));
+        go(location);
+    }
+    QString location() { return config->router().location(); }
+
+    // The control with the key when it is there and shown.
+    QWidget *shown(const QString &key) {
+        for (QWidget *widget : window.findChildren<QWidget *>(key)) {
+            if (widget->isVisibleTo(&window))
+                return widget;
+        }
+        return nullptr;
+    }
+    QString bannerText() {
+        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
+        return banner ? byKey<QLabel>(banner, "message:text")->text() : QString();
+    }
+    LoginPage *loginPage() { return window.findChild<LoginPage *>("LoginPage"); }
+
+    void setDeviceSignin(const QString &address, bool on) {
+        finish(f.authPreferences.authentication().setDeviceSigninEnabled(address, on));
+    }
+    void typePassword(const QString &text) {
+        QTRY_VERIFY(shown("password-input"));
+        auto *field = static_cast<QLineEdit *>(shown("password-input"));
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+class OnboardingTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+    }
+
+    // ----- the first page and the account chooser -----
+
+    void firstPage_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("no account") << QStringList{} << "LaunchPage";
+        QTest::newRow("one account") << QStringList{"Alice"} << "LoginPage";
+        QTest::newRow("two accounts") << QStringList{"Alice", "Bob"} << "ManageAccountsPage";
+    }
+    void firstPage() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, page);
+        SigninWindow w(names);
+        QTRY_VERIFY(w.shown(page));
+        if (names.isEmpty()) {
+            // Only the large "Add account".
+            QCOMPARE(w.window.findChildren<QPushButton *>("account:add").size(), 1);
+            QCOMPARE(w.window.findChild<QPushButton *>("account:add")->text(), "Add account");
+            QVERIFY(!w.shown("account:manage"));
+            return;
+        }
+        if (names.size() == 1) {
+            // The small "Add account" stands beside the road switch.
+            QTRY_VERIFY(w.shown("password-input"));
+            QVERIFY(w.shown("account:add"));
+            QVERIFY(!w.shown("account:manage"));
+            return;
+        }
+        // Tiles in list order, names as plain text; a tap opens that account.
+        auto *bob = byKey<QPushButton>(&w.window, "signin:" + w.addresses.at(1));
+        QCOMPARE(byKey<QLabel>(bob, "signin:name")->text(), "Bob");
+        QCOMPARE(byKey<QLabel>(bob, "signin:name")->textFormat(), Qt::PlainText);
+        QVERIFY(w.shown("account:add"));
+        bob->click();
+        QTRY_COMPARE(w.location(), "/accounts/" + w.addresses.at(1));
+        QTRY_VERIFY(w.shown("password-input"));
+        QVERIFY(w.shown("account:manage"));
+    }
+
+    void theChooserFollowsTheAccountList() {
+        SigninWindow w({"Alice", "Bob"});
+        QTRY_VERIFY(w.shown("ManageAccountsPage"));
+        w.f.model->accounts().addAccount(AccountInfo{"0xfeed", "Carol"});
+        QTRY_VERIFY(w.shown("signin:0xfeed"));
+        QVERIFY(w.shown("signin:" + w.addresses.at(0)));
+    }
+
+    void manageAccountsClearsTheBanner() {
+        SigninWindow w({"Alice", "Bob"});
+        w.go("/accounts/" + w.addresses.at(0));
+        QTRY_VERIFY(w.shown("account:manage"));
+        AppBanner::showErrorMessage(QStringLiteral("Something failed"));
+        QCOMPARE(w.bannerText(), "Something failed");
+        static_cast<QPushButton *>(w.shown("account:manage"))->click();
+        QVERIFY(!Messenger::of(RootNavigator::main())->banner());
+        QTRY_COMPARE(w.location(), QStringLiteral("/accounts"));
+    }
+
+    void anAddressWinsOverAName() {
+        SigninWindow w({"Alice"});
+        const QString alice = w.addresses.at(0);
+        // A second account named with Alice's address, listed first.
+        w.f.model->accounts().replaceAll(
+            {AccountInfo{"0xbeef", alice}, w.f.model->accounts().list().first()});
+        QCOMPARE(w.f.model->accounts().resolveAccount(alice)->address, alice);
+        QCOMPARE(w.f.model->accounts().resolveAccount("Alice")->address, alice);
+        w.go("/accounts/nobody");
+        QTRY_VERIFY(w.shown("signin:account-not-found"));
+        QVERIFY(!w.loginPage()->authenticate());
+    }
+
+    // ----- the road -----
+
+    void roads_data() {
+        QTest::addColumn<bool>("usePassword");
+        QTest::addColumn<bool>("deviceSignin");
+        QTest::addColumn<bool>("multiFactor");
+        QTest::addColumn<bool>("canAuthenticate");
+        QTest::addColumn<bool>("signout");
+        QTest::addColumn<bool>("passwordField");
+        QTest::addColumn<bool>("useDevice");
+        QTest::addColumn<bool>("usePasswordButton");
+        QTest::addColumn<bool>("unlock");
+        QTest::addColumn<int>("prompts");
+
+        QTest::newRow("password only") << false << false << false << true << false //
+                                       << true << false << false << false << 0;
+        QTest::newRow("device road") << false << true << false << true << false //
+                                     << false << false << true << true << 1;
+        QTest::newRow("device road without a capable device")
+            << false << true << false << false << false //
+            << false << false << true << true << 0;
+        QTest::newRow("device road after sign-out") << false << true << false << true << true //
+                                                    << false << false << true << true << 0;
+        QTest::newRow("password chosen over the device") << true << true << false << true << true //
+                                                         << true << true << false << false << 0;
+        QTest::newRow("password chosen, device unable") << true << true << false << false << true //
+                                                        << true << false << false << false << 0;
+        QTest::newRow("multi-factor") << false << true << true << true << false //
+                                      << false << false << false << true << 1;
+        QTest::newRow("multi-factor, device sign-in off")
+            << false << false << true << true << false //
+            << false << false << false << true << 1;
+        QTest::newRow("multi-factor after sign-out") << false << true << true << true << true //
+                                                     << false << false << false << true << 0;
+    }
+    void roads() {
+        QFETCH(bool, usePassword);
+        QFETCH(bool, deviceSignin);
+        QFETCH(bool, multiFactor);
+        QFETCH(bool, canAuthenticate);
+        QFETCH(bool, signout);
+        QFETCH(bool, passwordField);
+        QFETCH(bool, useDevice);
+        QFETCH(bool, usePasswordButton);
+        QFETCH(bool, unlock);
+        QFETCH(int, prompts);
+        SigninWindow w({"Alice", "Bob"});
+        const QString address = w.addresses.at(0);
+        w.f.localAuthentication.supported = canAuthenticate;
+        w.setDeviceSignin(address, deviceSignin);
+        finish(
+            w.f.authPreferences.authentication().setMultiFactorSigninEnabled(address, multiFactor));
+        w.go("/accounts/" + address + (signout ? "?signout=1" : ""));
+        // The road is shown once the account switch is.
+        QTRY_VERIFY(w.shown("account:manage"));
+        if (usePassword) {
+            auto *choose = static_cast<QPushButton *>(w.shown("signin:use-password"));
+            QVERIFY(choose);
+            choose->click();
+            QTRY_VERIFY(!w.shown("signin:use-password"));
+            QTRY_VERIFY(w.shown("account:manage"));
+        }
+        // Long enough for the device road's delayed start.
+        QTest::qWait(300);
+        QCOMPARE(w.shown("password-input") != nullptr, passwordField);
+        QCOMPARE(w.shown("signin:use-device") != nullptr, useDevice);
+        QCOMPARE(w.shown("signin:use-password") != nullptr, usePasswordButton);
+        QCOMPARE(w.shown("device:unlock") != nullptr, unlock);
+        QCOMPARE(w.f.localAuthentication.prompts.size(), prompts);
+        QVERIFY(w.shown("account:manage"));
+        if (useDevice) {
+            // Back to the device road, which starts afresh.
+            static_cast<QPushButton *>(w.shown("signin:use-device"))->click();
+            QTRY_VERIFY(w.shown("device:unlock"));
+            QVERIFY(!w.shown("password-input"));
+        }
+    }
+
+    void multiFactorShowsThePasswordAfterTheDevice() {
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        finish(w.f.authPreferences.authentication().setMultiFactorSigninEnabled(address, true));
+        w.f.localAuthentication.answers = {false, true};
+        w.visit("/accounts/" + address + "?signout=1");
+        QTRY_VERIFY(w.shown("device:unlock"));
+        QVERIFY(w.shown("account:add"));
+        static_cast<QPushButton *>(w.shown("device:unlock"))->click();
+        QTRY_COMPARE(w.f.localAuthentication.prompts.size(), 1);
+        QVERIFY(w.shown("device:unlock")); // refused: the gate stays
+        static_cast<QPushButton *>(w.shown("device:unlock"))->click();
+        QTRY_VERIFY(w.shown("password-input"));
+        QVERIFY(!w.shown("device:unlock"));
+        QVERIFY(w.shown("account:add"));
+        w.typePassword(password);
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+    }
+
+    // ----- the password road's outcomes -----
+
+    void aBlankPasswordIsRequired_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void aBlankPasswordIsRequired() {
+        QFETCH(QString, typed);
+        SigninWindow w({"Alice"});
+        w.typePassword(typed);
+        auto *form = w.window.findChild<PassphraseForm *>();
+        QTRY_COMPARE(form->errors().value("passphrase"), QStringLiteral("is required"));
+        QTest::qWait(100);
+        QVERIFY(w.f.dialogs.opened.isEmpty());
+    }
+
+    void aWrongPasswordShowsTheCoreText() {
+        SigninWindow w({"Alice"});
+        w.typePassword(QStringLiteral(" ") + password); // blanks are part of a password
+        QTRY_VERIFY(!w.bannerText().isEmpty());
+        QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+        QVERIFY(!w.f.model->isSignedIn());
+        QVERIFY(w.location().startsWith("/accounts/"));
+        QVERIFY(w.shown("password-input"));
+    }
+
+    void theRightPasswordSignsIn() {
+        failedUpdateChecks = 0;
+        previousHandler = qInstallMessageHandler(countUpdateChecks);
+        {
+            SigninWindow w({"Alice"});
+            w.typePassword(password);
+            // A second Enter while the sign-in runs does nothing.
+            QTest::keyClick(static_cast<QLineEdit *>(w.shown("password-input")), Qt::Key_Return);
+            QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+            QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+            QVERIFY(w.f.model->isSignedIn());
+            QCOMPARE(w.bannerText(), QString());
+            // One update check a second later; its failure goes to the log only.
+            QTRY_COMPARE(failedUpdateChecks, 1);
+            QVERIFY(!w.location().startsWith("/error"));
+        }
+        qInstallMessageHandler(previousHandler);
+    }
+
+    void anAccountOpenElsewhereIsLocked() {
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        auto other = AccountUserImpl::create();
+        QVERIFY(finish(signInHandle(other, address)).is<SigninResult_Success>());
+        w.typePassword(password);
+        QTRY_COMPARE(w.f.dialogs.opened, (QStringList{"progress-overlay", "account-locked"}));
+        QCOMPARE(w.bannerText(), QString());
+        QVERIFY(!w.f.model->isSignedIn());
+        QVERIFY(w.shown("password-input"));
+        finish(signOutHandle(other));
+    }
+
+    void configurePreferencesKeepsThePasswordOnlyWhereTheDeviceCan_data() {
+        QTest::addColumn<bool>("deviceAble");
+        QTest::newRow("device able") << true;
+        QTest::newRow("device unable") << false;
+    }
+    void configurePreferencesKeepsThePasswordOnlyWhereTheDeviceCan() {
+        QFETCH(bool, deviceAble);
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        w.f.localAuthentication.supported = deviceAble;
+        w.visit("/accounts/" + address + "?configurePreferences=1");
+        w.typePassword(password);
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+        QCOMPARE(w.f.storage.entries.contains(address), deviceAble);
+        QCOMPARE(finish(w.f.authPreferences.authentication().getDeviceSigninEnabled(address)),
+                 deviceAble);
+    }
+
+    // ----- the device road -----
+
+    void theDeviceRoad_data() {
+        QTest::addColumn<bool>("approves");
+        QTest::addColumn<bool>("storageFails");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("approved") << true << false << true;
+        QTest::newRow("refused") << false << false << false;
+        QTest::newRow("keyring unusable") << true << true << false;
+    }
+    void theDeviceRoad() {
+        QFETCH(bool, approves);
+        QFETCH(bool, storageFails);
+        QFETCH(bool, signedIn);
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        w.setDeviceSignin(address, true);
+        w.f.storage.entries.insert(address, password);
+        w.f.storage.failing = storageFails;
+        w.f.localAuthentication.answers = {approves};
+        // Without the sign-out flag the prompt opens by itself.
+        w.visit("/accounts/" + address);
+        QTRY_COMPARE(w.f.localAuthentication.prompts.size(), 1);
+        if (signedIn) {
+            QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+            QVERIFY(w.f.model->isSignedIn());
+            return;
+        }
+        if (storageFails)
+            QTRY_COMPARE(w.bannerText(),
+                         QStringLiteral("The system keyring could not be used: no keyring"));
+        else
+            QTest::qWait(200);
+        QVERIFY(!w.f.model->isSignedIn());
+        QVERIFY(w.shown("device:unlock"));
+        QVERIFY(w.shown("signin:use-password"));
+        QVERIFY(w.f.dialogs.opened.isEmpty());
+    }
+
+    void afterSignOutTheDeviceWaitsForTheTap() {
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        w.setDeviceSignin(address, true);
+        w.f.storage.entries.insert(address, password);
+        w.f.localAuthentication.answers = {true};
+        w.visit("/accounts/" + address + "?signout=1");
+        QTRY_VERIFY(w.shown("device:unlock"));
+        QTest::qWait(300);
+        QVERIFY(w.f.localAuthentication.prompts.isEmpty());
+        static_cast<QPushButton *>(w.shown("device:unlock"))->click();
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+        QCOMPARE(w.f.localAuthentication.prompts.size(), 1);
+    }
+
+    void aPromptAnsweredAfterThePageWentIsDropped() {
+        SigninWindow w({"Alice"});
+        const QString address = w.addresses.at(0);
+        w.setDeviceSignin(address, true);
+        w.f.storage.entries.insert(address, password);
+        w.f.localAuthentication.holdPrompts = true;
+        w.f.localAuthentication.answers = {true};
+        w.visit("/accounts/" + address);
+        QTRY_COMPARE(w.f.localAuthentication.openPrompts, 1);
+        w.go("/launch");
+        QTRY_VERIFY(!w.loginPage());
+        w.f.localAuthentication.answerOpenPrompt();
+        QTest::qWait(200);
+        QVERIFY(!w.f.model->isSignedIn());
+        QVERIFY(w.f.dialogs.opened.isEmpty());
+    }
+
+    // ----- the identity check -----
+
+    void confirmIdentity_data() {
+        QTest::addColumn<bool>("preferDevice");
+        QTest::addColumn<bool>("forcePassword");
+        QTest::addColumn<bool>("deviceAble");
+        QTest::addColumn<bool>("failRead");
+        QTest::addColumn<QString>("typed"); // empty: nothing typed
+        QTest::addColumn<QString>("shown"); // "password" or "device"
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::newRow("password") << false << false << true << false << password << "password"
+                                  << QStringList{password};
+        QTest::newRow("wrong password") << false << false << true << false << "wrong"
+                                        << "password" << QStringList{};
+        QTest::newRow("device preferred") << true << false << true << false << ""
+                                          << "device" << QStringList{QString()};
+        QTest::newRow("device preferred, forced password")
+            << true << true << true << false << password << "password" << QStringList{password};
+        QTest::newRow("device preferred, device unable")
+            << true << false << false << false << password << "password" << QStringList{password};
+        QTest::newRow("preference unreadable")
+            << true << false << true << true << password << "password" << QStringList{password};
+    }
+    void confirmIdentity() {
+        QFETCH(bool, preferDevice);
+        QFETCH(bool, forcePassword);
+        QFETCH(bool, deviceAble);
+        QFETCH(bool, failRead);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, confirmed);
+        AppModelFixture f;
+        finish(f.model->prepare());
+        finish(f.model->signUp("Alice", password, false));
+        User *user = f.model->user();
+        FakePreferenceStore store;
+        AccountPreferences preferences(store);
+        AuthPreferences auth(preferences);
+        finish(auth.authentication().setDeviceVerificationEnabled(user->address(), preferDevice));
+        store.failReads = failRead;
+        f.localAuthentication.supported = deviceAble;
+        f.localAuthentication.answers = {true};
+        FakeBannerPresenter banner;
+        QStringList received;
+        QLabel *header = new QLabel(QStringLiteral("Delete the folder?"));
+        header->setObjectName(QStringLiteral("confirm:header"));
+        ConfirmIdentity::Options options;
+        options.user = user;
+        options.authPreferences = &auth;
+        options.device = &f.deviceAuth;
+        options.forcePassword = forcePassword;
+        options.banner = &banner;
+        options.header = header;
+        options.onConfirmed = [&received](const QString &text) { received.append(text); };
+        if (failRead)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+        ConfirmIdentity identity(std::move(options));
+        identity.show();
+        QTRY_VERIFY(!identity.isLoading());
+        QCOMPARE(identity.isDeviceRoad(), shown == QLatin1String("device"));
+        if (shown == QLatin1String("device")) {
+            QTRY_COMPARE(received, confirmed);
+            QCOMPARE(f.localAuthentication.prompts.size(), 1);
+            QTRY_VERIFY(header->isVisibleTo(&identity));
+            finish(f.model->signOut(false));
+            return;
+        }
+        QVERIFY(identity.passwordForm());
+        QVERIFY(header->isVisibleTo(&identity));
+        auto *field = identity.passwordForm()->form()->cell()->passphraseField();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (confirmed.isEmpty()) {
+            QTRY_COMPARE(banner.errors, QStringList{"Password verification failed"});
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(received, confirmed);
+        QCOMPARE(f.localAuthentication.prompts.size(), 0);
+        finish(f.model->signOut(false));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    OnboardingTest onboarding;
+    return QTest::qExec(&onboarding, argc, argv);
+}
+
+#include "tst_onboarding.moc"
