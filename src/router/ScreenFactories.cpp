@@ -3,9 +3,14 @@
 #include "router/NotFoundPage.h"
 #include "router/PlaceholderScreen.h"
 #include "router/PlaceholderShell.h"
+#include "router/RoutePages.h"
 
 ScreenFactories &ScreenFactories::instance() {
-    static ScreenFactories factories;
+    static ScreenFactories factories = [] {
+        ScreenFactories built;
+        RoutePages::registerOn(built);
+        return built;
+    }();
     return factories;
 }
 
@@ -17,7 +22,12 @@ void ScreenFactories::registerShell(const QString &shell, ShellFactory factory) 
     _shells.insert(shell, std::move(factory));
 }
 
+void ScreenFactories::registerContent(const QString &screen, ScreenFactory factory) {
+    _contents.insert(screen, std::move(factory));
+}
+
 void ScreenFactories::unregister(const QString &screenOrShell) {
+    _contents.remove(screenOrShell);
     _screens.remove(screenOrShell);
     _shells.remove(screenOrShell);
 }
@@ -47,4 +57,11 @@ ShellView *ScreenFactories::buildShell(const ScreenContext &context, QWidget *pa
 
 QWidget *ScreenFactories::buildNotFound(const RouterState &state, QWidget *parent) const {
     return new NotFoundPage(state.requested, parent);
+}
+
+QWidget *ScreenFactories::buildContent(const QString &screen, const ScreenContext &context,
+                                       QWidget *parent) const {
+    if (const auto it = _contents.constFind(screen); it != _contents.constEnd())
+        return (*it)(context, parent);
+    return new PlaceholderScreen(screen, parent);
 }
