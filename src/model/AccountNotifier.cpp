@@ -30,8 +30,14 @@ void AccountNotifier::removeAccount(const QString &address) {
 }
 
 std::optional<AccountInfo> AccountNotifier::resolveAccount(const QString &nameOrAddress) const {
+    // An address names one account for certain; a name may be another
+    // account's address, so the address wins over an earlier name.
     for (const AccountInfo &account : _list) {
-        if (account.name == nameOrAddress || account.address == nameOrAddress)
+        if (account.address == nameOrAddress)
+            return account;
+    }
+    for (const AccountInfo &account : _list) {
+        if (account.name == nameOrAddress)
             return account;
     }
     return std::nullopt;

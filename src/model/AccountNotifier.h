@@ -30,8 +30,8 @@ public:
     void renameAccount(const QString &address, const QString &name);
     // Removes the first entry with the address and notifies; nothing when absent.
     void removeAccount(const QString &address);
-    // The first entry whose name or address equals the text, the name
-    // compared first for each entry.
+    // The entry whose address equals the text, else the first whose name
+    // does.
     std::optional<AccountInfo> resolveAccount(const QString &nameOrAddress) const;
 
 private:
