@@ -89,8 +89,9 @@ private slots:
         QCOMPARE(changed.size(), 0);
         QVERIFY(!accounts.isSingle());
 
-        // The first entry wins, by name or by address.
-        QCOMPARE(accounts.resolveAccount("Alice")->address, QStringLiteral("0xa"));
+        // An address wins over a name; among names the first entry wins.
+        QCOMPARE(accounts.resolveAccount("Alice")->name, QStringLiteral("Bob"));
+        QCOMPARE(accounts.resolveAccount("0xa")->name, QStringLiteral("Alice"));
         QCOMPARE(accounts.resolveAccount("0xc")->address, QStringLiteral("0xc"));
         QVERIFY(!accounts.resolveAccount("alice"));
 

@@ -349,7 +349,10 @@ private slots:
         RouterConfig config(*f.model);
         QWidget window;
         AppModelScope scope(f.model.get(), &window);
-        RootNavigator *navigator = config.buildNavigator(&scope);
+        // Bare placeholders: the navigators alone, without the pages around
+        // the screens.
+        ScreenFactories factories;
+        RootNavigator *navigator = config.buildNavigator(&scope, factories);
         scope.setChild(navigator);
         window.resize(1200, 800);
         window.show();
