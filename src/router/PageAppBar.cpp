@@ -1,11 +1,18 @@
 #include "router/PageAppBar.h"
 
-#include "icons/GlyphIcon.h"
+#include "controls/AppIconButton.h"
+#include "l10n/AppLocalizations.h"
 #include "router/AppContext.h"
 #include "router/Router.h"
 
 #include <QHBoxLayout>
-#include <QToolButton>
+
+namespace {
+
+constexpr char32_t arrowBack = 0xE5C4;
+constexpr char32_t arrowForward = 0xE5C8;
+
+} // namespace
 
 QWidget *buildPageAppBar(QWidget *title, bool showBack, std::function<void()> onBack,
                          QWidget *parent) {
@@ -16,18 +23,20 @@ QWidget *buildPageAppBar(QWidget *title, bool showBack, std::function<void()> on
     layout->setContentsMargins(8, 4, 16, 4);
     layout->setSpacing(8);
     if (showBack) {
-        auto *back = new QToolButton(bar);
-        back->setObjectName(QStringLiteral("page:back"));
-        back->setAutoRaise(true);
-        back->setText(QStringLiteral("←"));
-        back->setAccessibleName(QStringLiteral("Back"));
-        layout->addWidget(back);
-        QObject::connect(back, &QToolButton::clicked, bar, [onBack = std::move(onBack)] {
+        auto goBack = [onBack = std::move(onBack)] {
             if (onBack)
                 onBack();
             else
                 AppContext::router().pop();
-        });
+        };
+        // The arrow turns with the writing direction.
+        AppIconButton::Options options;
+        options.icon = bar->isRightToLeft() ? arrowForward : arrowBack;
+        options.buttonKey = QStringLiteral("page:back");
+        options.onPressed = std::move(goBack);
+        options.tooltip = AppContext::intlOf(parent).back();
+        auto *back = new AppIconButton(std::move(options), bar);
+        layout->addWidget(back);
     }
     if (title) {
         title->setParent(bar);

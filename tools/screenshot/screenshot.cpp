@@ -7,6 +7,9 @@
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--success-toast TEXT] [--error-toast TEXT]
+//
+// In the location, "{folder}" stands for the signed-in account's default
+// folder id and "{secret}" for a made-up secret id.
 
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
@@ -16,12 +19,14 @@
 #include "model/AppModel.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "model/user/User.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
+#include "router/SecretRoute.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
@@ -65,8 +70,15 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     }
     if (!options.theme.isEmpty())
         AppTheme::apply(options.theme, options.theme == QStringLiteral("dark"));
-    if (!options.location.isEmpty())
-        AppContext::go(options.location);
+    if (!options.location.isEmpty()) {
+        QString location = options.location;
+        if (const User *user = AppContext::user())
+            location.replace(QStringLiteral("{folder}"),
+                             SecretRoute::idText(user->folders().findDefaultSummary().id));
+        location.replace(QStringLiteral("{secret}"),
+                         QUuid::createUuid().toString(QUuid::WithoutBraces));
+        AppContext::go(location);
+    }
     window->resize(options.width, options.height);
     co_await settle(300);
     if (!options.banner.isEmpty())
