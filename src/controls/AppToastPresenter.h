@@ -6,5 +6,7 @@
 class AppToastPresenter : public ToastPresenter {
 public:
     void showSuccessMessage(const QString &message, QWidget *context = nullptr) override;
+    void showSuccessMessage(const QString &message, const QString &actionLabel,
+                            std::function<void()> action, QWidget *context = nullptr) override;
     void showErrorMessage(const QString &message) override;
 };

@@ -115,6 +115,11 @@ void FormWidgetState::onTextFieldSubmitted() {
     detached(submit(), QStringLiteral("form submit"));
 }
 
+void FormWidgetState::setError(const QString &field, const QString &message) {
+    _errors.set(field, message);
+    emit errorsChanged();
+}
+
 QCoro::Task<bool> FormWidgetState::validate() {
     co_return true;
 }

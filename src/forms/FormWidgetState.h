@@ -75,6 +75,8 @@ public:
 
     const FormErrors &errors() const { return _errors; }
     void clearErrors();
+    // Puts a message in the error map and shows it in the cells.
+    void setError(const QString &field, const QString &message);
     bool nameAvailable() const { return _nameAvailable; }
 
     std::optional<QString> requiredValidator(const QString &field, const QVariant &value);
@@ -89,6 +91,7 @@ public:
     FormBuilderForm *form() const { return _form; }
     FormKey *formKey() const { return _options.formKey; }
     bool isReadOnly() const { return _options.readOnly; }
+    std::optional<QString> autofocusField() const { return _options.autofocusField; }
     bool isSubmitting() const { return _submitting; }
 
 signals:

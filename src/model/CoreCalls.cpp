@@ -3,6 +3,7 @@
 #include "ffi/api/device/DeviceApi.h"
 #include "ffi/api/passwd/PasswdApi.h"
 #include "ffi/api/qr_code/QrCode.h"
+#include "ffi/api/totp/TotpApi.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "model/user/User.h"
 
@@ -61,4 +62,12 @@ QFuture<Inventory> CoreCalls::restoreArchiveInventory(const QByteArray &archiveB
 
 QFuture<SyncStatus> CoreCalls::serverStatus(User &user, const QString &url) {
     return user.account().serverStatus(url);
+}
+
+QFuture<bool> CoreCalls::verifyPassword(User &user, const QString &password) {
+    return user.account().verify(password);
+}
+
+QFuture<TotpState> CoreCalls::totpState(const QString &url) {
+    return tvm::totp::getTotpState(url);
 }

@@ -7,6 +7,7 @@
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/SyncStatus.h"
+#include "ffi/api/types/TotpState.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -53,4 +54,8 @@ public:
     // The sync status of one of the user's servers, asked with the user's
     // account handle.
     virtual QFuture<SyncStatus> serverStatus(User &user, const QString &url);
+    // The one-time code of an otpauth address and the seconds it has left.
+    virtual QFuture<TotpState> totpState(const QString &url);
+    // Whether `password` is the signed-in account's password.
+    virtual QFuture<bool> verifyPassword(User &user, const QString &password);
 };

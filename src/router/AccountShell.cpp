@@ -2,31 +2,54 @@
 
 #include "controls/AutoLockMonitor.h"
 #include "controls/DismissibleBarrier.h"
+#include "controls/UserGuard.h"
+#include "model/AppModel.h"
+#include "model/user/Authenticated.h"
 #include "model/AutoLock.h"
 #include "router/AppContext.h"
+#include "router/AppDrawer.h"
 #include "router/KeyedSlot.h"
-#include "router/PlaceholderScreen.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
 
 QWidget *buildDockedDrawer(QWidget *parent) {
-    return new PlaceholderScreen(QStringLiteral("AppDrawer"), parent);
+    return new AppDrawer(parent);
 }
 
 AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _drawer = buildDockedDrawer(this);
-    _drawer->setObjectName(QStringLiteral("account:drawer"));
-    _drawer->setFixedWidth(drawerWidth);
-    layout->addWidget(_drawer);
-    auto *monitor = new AutoLockMonitor(AppContext::model(), AutoLock::instance(), branchArea());
-    auto *content = new DismissibleBarrier(monitor, this);
-    content->setObjectName(QStringLiteral("account:content"));
-    layout->addWidget(content, 1);
-    placeDrawer();
+    AppModel &model = AppContext::model();
+    // The drawer and the branch exist only while an account is signed in;
+    // the branch's navigator belongs to the shell, so it moves in and out.
+    auto *guard = new UserGuard(
+        model.authenticated(),
+        [this, &model](QWidget *scope) {
+            auto *row = new QWidget(scope);
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            rowLayout->setSpacing(0);
+            _drawer = buildDockedDrawer(row);
+            _drawer->setObjectName(QStringLiteral("account:drawer"));
+            rowLayout->addWidget(_drawer);
+            branchArea()->show();
+            auto *monitor = new AutoLockMonitor(model, AutoLock::instance(), branchArea());
+            auto *content = new DismissibleBarrier(monitor, row);
+            content->setObjectName(QStringLiteral("account:content"));
+            rowLayout->addWidget(content, 1);
+            placeDrawer();
+            return row;
+        },
+        this);
+    layout->addWidget(guard);
+    connect(&model.authenticated(), &Notifier::changed, this, [this, &model] {
+        if (model.authenticated().user())
+            return;
+        // Signed out: the guard lets its content go; the navigator stays.
+        branchArea()->hide();
+        branchArea()->setParent(this);
+    });
 }
 
 void AccountShell::resizeEvent(QResizeEvent *event) {
@@ -35,5 +58,6 @@ void AccountShell::resizeEvent(QResizeEvent *event) {
 }
 
 void AccountShell::placeDrawer() {
-    _drawer->setVisible(window()->width() >= dockedFrom);
+    if (_drawer)
+        _drawer->setVisible(window()->width() >= dockedFrom);
 }

@@ -65,6 +65,8 @@ TEST_P(SyncOver, AnImportedFolderReachesBWithItsSecrets) {
     const uint64_t count = a->countIn(imported.id);
     ASSERT_GT(count, 0u);
 
+    // An import answers no sync result: the next sync pushes it.
+    outcomeOf(a->syncAll());
     outcomeOf(b->syncAll());
     const std::vector<Summary> onB = b->folders();
     const auto found = std::find_if(onB.begin(), onB.end(),

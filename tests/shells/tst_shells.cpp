@@ -12,6 +12,7 @@
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
 #include "router/AccountShell.h"
+#include "router/AppDrawer.h"
 #include "router/ErrorReport.h"
 #include "router/RootNavigator.h"
 #include "router/RouteTree.h"
@@ -20,6 +21,7 @@
 #include "router/SecretListShell.h"
 #include "router/SecretRoute.h"
 #include "router/SplitListShellView.h"
+#include "router/StandardDrawer.h"
 
 #include "TestSupport.h"
 
@@ -115,6 +117,8 @@ private:
 private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // The drawer's footer reads the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
         finish(initialiseBridge());
     }
     void cleanupTestCase() { _window.reset(); }
@@ -208,7 +212,8 @@ private slots:
         w.resize(768);
         QWidget *drawer = w.find("account:drawer");
         QVERIFY(drawer);
-        QCOMPARE(drawer->width(), AccountShell::drawerWidth);
+        QVERIFY(qobject_cast<AppDrawer *>(drawer));
+        QCOMPARE(drawer->width() - StandardDrawer::borderWidth, 304);
         w.resize(1200);
     }
 

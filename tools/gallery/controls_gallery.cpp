@@ -57,6 +57,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QCommandLineParser>
+#include "FormCellsPage.h"
+#include "ConfirmPage.h"
+#include "PasswordsPage.h"
+
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -416,7 +420,7 @@ int main(int argc, char **argv) {
                        {"width", "window width", "pixels", "767"},
                        {"out", "picture to write", "file"},
                        {"menu", "also open a popup menu"},
-                       {"page", "controls or forms", "page", "controls"}});
+                       {"page", "controls, forms, cells, passwords or confirm", "page", "controls"}});
     parser.process(app);
     const QString themeId = parser.value("theme");
     const int width = parser.value("width").toInt();
@@ -443,10 +447,16 @@ int main(int argc, char **argv) {
     window.setWindowTitle(QStringLiteral("Controls"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    const bool formsPage = parser.value("page") == QLatin1String("forms");
+    const QString pageName = parser.value("page");
     auto *scope =
-        new AppLocalizationsScope(parser.value("language"), [width, formsPage](QWidget *) {
-            return formsPage ? forms(width) : gallery(width);
+        new AppLocalizationsScope(parser.value("language"), [width, pageName](QWidget *) {
+            if (pageName == QLatin1String("cells"))
+                return formCellsPage(width, arabic);
+            if (pageName == QLatin1String("passwords"))
+                return passwordsPage(width);
+            if (pageName == QLatin1String("confirm"))
+                return confirmPage(width);
+            return pageName == QLatin1String("forms") ? forms(width) : gallery(width);
         });
     layout->addWidget(scope);
     window.resize(width, 400);

@@ -24,5 +24,26 @@ for width in 767 1200; do
   done
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page forms \
     --theme dark --language ar --width "$width" --out "$out/forms-dark-ar-$width.png"
+  # The link, date, file and choice cells, editing beside viewing.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page cells \
+      --theme "$theme" --width "$width" --out "$out/cells-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page cells \
+    --theme dark --language ar --width "$width" --out "$out/cells-dark-ar-$width.png"
+  # The password assistant, the passphrase choice and the rotate form.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page passwords \
+      --theme "$theme" --width "$width" --out "$out/passwords-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page passwords \
+    --theme dark --language ar --width "$width" --out "$out/passwords-dark-ar-$width.png"
+  # Tags with suggestions, the one-time code and the deletion confirmation.
+  for theme in default dark; do
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page confirm \
+      --theme "$theme" --width "$width" --out "$out/confirm-$theme-$width.png"
+  done
+  xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page confirm \
+    --theme dark --language ar --width "$width" --out "$out/confirm-dark-ar-$width.png"
 done
 echo "pictures in $out"

@@ -7,6 +7,8 @@
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--success-toast TEXT] [--error-toast TEXT]
+//                  [--drawer] (with --signup: sample folders, counts and tags,
+//                  and the drawer placed over the page's leading edge)
 //
 // In the location, "{folder}" stands for the signed-in account's default
 // folder id and "{secret}" for a made-up secret id.
@@ -23,6 +25,9 @@
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
+#include "router/AppDrawer.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
@@ -49,11 +54,38 @@ struct Options {
     QString banner;
     QString successToast;
     QString errorToast;
+    bool drawer = false;
 };
 
 // Lets queued navigation, layout and painting settle.
 QCoro::Task<void> settle(int milliseconds = 300) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// Sample folders and counts for the drawer, and the drawer itself over the
+// leading edge of the page with every section open.
+QCoro::Task<void> placeDrawer(AppModel &model) {
+    User *user = model.user();
+    if (!user)
+        co_return;
+    const Summary work = co_await user->createFolder(QStringLiteral("Work"));
+    const Summary family =
+        co_await user->createFolder(QStringLiteral("Family photos and very long folder names"));
+    DocumentCount count;
+    count.vaults = {VaultCount{user->folders().findDefaultSummary().id, 42},
+                    VaultCount{work.id, 1499}, VaultCount{family.id, 3}};
+    count.kinds = {KindCount{1, 30}, KindCount{2, 12}, KindCount{14, 1500}};
+    count.tags = {TagCount{QStringLiteral("banking"), 4}, TagCount{QStringLiteral("travel"), 7}};
+    count.favorites = 5;
+    user->setDocumentCount(count);
+    QWidget *root = RootNavigator::main();
+    auto *drawer = new AppDrawer(model, *user, root);
+    drawer->content()->model()->toggleSection(DrawerRow::Section::tags);
+    drawer->setFixedHeight(root->height());
+    drawer->move(root->layoutDirection() == Qt::RightToLeft ? root->width() - drawer->width() : 0,
+                 0);
+    drawer->show();
+    drawer->raise();
 }
 
 QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
@@ -81,6 +113,8 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     }
     window->resize(options.width, options.height);
     co_await settle(300);
+    if (options.drawer)
+        co_await placeDrawer(model);
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -126,18 +160,20 @@ int main(int argc, char *argv[]) {
         QStringLiteral("success-toast"), QStringLiteral("a success toast"), QStringLiteral("text"));
     const QCommandLineOption errorToast(QStringLiteral("error-toast"),
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
-    parser.addOptions(
-        {out, width, height, location, theme, language, signup, banner, successToast, errorToast});
+    const QCommandLineOption drawer(QStringLiteral("drawer"),
+                                    QStringLiteral("sample folders and the drawer over the page"));
+    parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
+                       errorToast, drawer});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),       parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),  parser.value(theme),         parser.value(language),
-        parser.value(signup),    parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast)};
+        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),   parser.value(theme),         parser.value(language),
+        parser.value(signup),     parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast), parser.isSet(drawer)};
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The floating success toast and the red error toast.
@@ -11,6 +13,9 @@ public:
 
     // context: the widget the toast belongs to, or nullptr for the current page.
     virtual void showSuccessMessage(const QString &message, QWidget *context = nullptr) = 0;
+    // A success toast with one action button (its label shown in upper case).
+    virtual void showSuccessMessage(const QString &message, const QString &actionLabel,
+                                    std::function<void()> action, QWidget *context = nullptr) = 0;
     virtual void showErrorMessage(const QString &message) = 0;
 
     // The presenter of the window, attached when it is built; null before.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dialogs/ConfirmDelete.h"
+
+// "Delete Folder": the folder's name typed to confirm, then the identity, then
+// the folder deleted in the core library.
+class ConfirmDeleteFolderDialog : public ConfirmDelete {
+    Q_OBJECT
+public:
+    ConfirmDeleteFolderDialog(User &user, const Summary &folder, QWidget *parent = nullptr,
+                              AuthPreferences *authPreferences = nullptr,
+                              DeviceAuth *device = nullptr);
+};
+
+// "Delete Secret": the secret's name typed to confirm, then the identity,
+// then the caller's deletion.
+class ConfirmDeleteSecretDialog : public ConfirmDelete {
+    Q_OBJECT
+public:
+    ConfirmDeleteSecretDialog(const QString &name, Deletion deletion, QWidget *parent = nullptr);
+};
+
+// Answers the deleted folder, the failure, or nothing when cancelled.
+QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
+                                                                   Summary folder);
+// Answers the secret's name, the failure, or nothing when cancelled.
+QCoro::Task<std::optional<Result<QString>>>
+openDeleteSecretDialog(QWidget *parent, QString name, ConfirmDelete::Deletion deletion);

@@ -1,0 +1,129 @@
+#include "dialogs/VerifyPasswordDialog.h"
+
+#include "controls/ControlCatalogue.h"
+#include "controls/FixedOutlinedButton.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "l10n/AppLocalizations.h"
+#include "model/ports/BannerPresenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The red banner at the top of the dialog's own page.
+class VerifyPasswordDialog::DialogBanner : public BannerPresenter {
+public:
+    explicit DialogBanner(QLabel *label) : _label(label) {}
+    void showErrorMessage(const QString &message) override {
+        _label->setText(message);
+        _label->show();
+    }
+    void remove() override { _label->hide(); }
+
+private:
+    QLabel *_label;
+};
+
+VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
+    : QWidget(parent), _bannerLabel(new QLabel) {
+    setObjectName(QStringLiteral("verify-password-dialog"));
+    setMinimumWidth(320);
+    setMaximumWidth(640);
+    const AppLocalizations &messages = controlCatalogue(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    _bannerLabel->setObjectName(QStringLiteral("dialog-banner"));
+    _bannerLabel->setTextFormat(Qt::PlainText);
+    _bannerLabel->setWordWrap(true);
+    _bannerLabel->setStyleSheet(QStringLiteral(
+        "QLabel { background: #BA1A1A; color: white; padding: 8px; border-radius: 4px; }"));
+    _bannerLabel->hide();
+    _banner = std::make_unique<DialogBanner>(_bannerLabel);
+    column->addWidget(_bannerLabel);
+    auto *title = new QLabel(messages.verifyPassphraseTitle());
+    title->setObjectName(QStringLiteral("dialog-title"));
+    title->setTextFormat(Qt::PlainText);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    title->setFont(big);
+    column->addWidget(title);
+    ConfirmIdentity::Options c;
+    c.user = options.user;
+    c.authPreferences = options.authPreferences;
+    c.device = options.device;
+    c.forcePassword = options.forceVerifyPassword;
+    c.banner = _banner.get();
+    c.onConfirmed = [this](const QString &password) {
+        if (_finished)
+            return;
+        _finished = true;
+        emit finished(AccountVerification{true, password});
+    };
+    _identity = new ConfirmIdentity(std::move(c));
+    column->addWidget(_identity);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
+    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
+    auto *ok = new QPushButton(messages.ok());
+    ok->setObjectName(QStringLiteral("dialog-submit"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &VerifyPasswordDialog::submit);
+    actions->addWidget(cancelButton);
+    actions->addSpacing(16);
+    actions->addWidget(ok);
+    column->addLayout(actions);
+}
+
+VerifyPasswordDialog::~VerifyPasswordDialog() = default;
+
+void VerifyPasswordDialog::submit() {
+    _banner->remove();
+    _identity->submit();
+}
+
+void VerifyPasswordDialog::cancel() {
+    if (_finished)
+        return;
+    _finished = true;
+    emit finished(std::nullopt);
+}
+
+namespace {
+// Holds the dialog until the shared dialog frame takes it over; Escape, the
+// close button and a tap outside count as Cancel.
+class VerifyHost : public QDialog {
+public:
+    VerifyHost(QWidget *parent, bool force) : QDialog(parent) {
+        setWindowTitle(controlCatalogue(parent).verifyPassphraseTitle());
+        VerifyPasswordDialog::Options o;
+        o.forceVerifyPassword = force;
+        body = new VerifyPasswordDialog(o, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(body);
+    }
+    void reject() override { body->cancel(); }
+    VerifyPasswordDialog *body;
+};
+} // namespace
+
+QCoro::Task<std::optional<AccountVerification>> openVerifyPassword(QWidget *parent,
+                                                                   bool forceVerifyPassword) {
+    QPointer<VerifyHost> host = new VerifyHost(parent, forceVerifyPassword);
+    host->setModal(true);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    host->show();
+    const std::optional<AccountVerification> answer =
+        co_await qCoro(host->body, &VerifyPasswordDialog::finished);
+    if (host) {
+        host->hide();
+        host->deleteLater();
+    }
+    co_return answer;
+}

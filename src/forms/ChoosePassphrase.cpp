@@ -1,0 +1,102 @@
+#include "forms/ChoosePassphrase.h"
+
+#include "controls/ControlCatalogue.h"
+#include "forms/ChoosePassphraseForm.h"
+#include "forms/FormKeys.h"
+#include "forms/FormNavigation.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+ChoosePassphrase::ChoosePassphrase(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)),
+      _type(_options.initialType.value_or(PassphraseSelectionType::generated)),
+      _column(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("choose-passphrase"));
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(16);
+    _column->setAlignment(Qt::AlignTop);
+    _typeChoice =
+        new ChoosePassphraseType([this](PassphraseSelectionType t) { choose(t); }, _type, this);
+    _column->addWidget(_typeChoice);
+    buildForm();
+    for (QWidget *child : _options.children)
+        _column->addWidget(child);
+    buildNavigation();
+}
+
+void ChoosePassphrase::choose(PassphraseSelectionType type) {
+    const bool switched = type != _type;
+    _type = type;
+    // A re-tapped tile drops the password too: Next waits for the form again.
+    _password.reset();
+    if (switched) {
+        buildForm();
+    }
+    buildNavigation();
+}
+
+void ChoosePassphrase::buildForm() {
+    int at = 1;
+    if (_form) {
+        at = _column->indexOf(_form);
+        _column->removeWidget(_form);
+        _form->hide();
+        _form->deleteLater();
+    }
+    const bool generated = _type == PassphraseSelectionType::generated;
+    FormWidgetState::Options o;
+    o.formKey = generated ? &FormKeys::chooseGeneratedPassphraseFormKey()
+                          : &FormKeys::chooseManualPassphraseFormKey();
+    o.key = generated ? &FormKeys::chooseGeneratedPassphraseForm()
+                      : &FormKeys::chooseManualPassphraseForm();
+    o.autofocusField = QStringLiteral("passphrase");
+    QPointer<ChoosePassphrase> self(this);
+    _form = new ChoosePassphraseForm(
+        o, generated,
+        [self](const std::optional<GeneratedPassword> &p) {
+            if (self)
+                self->passwordReported(p);
+        },
+        std::nullopt,
+        [self](ChoosePassphraseFormState state) -> QCoro::Task<std::optional<bool>> {
+            if (self && self->_options.onChoose)
+                self->_options.onChoose(state.passphrase);
+            co_return true;
+        });
+    _column->insertWidget(at, _form);
+}
+
+void ChoosePassphrase::passwordReported(const std::optional<GeneratedPassword> &password) {
+    _password = password;
+    if (isStrong() != _navigationStrong)
+        buildNavigation();
+}
+
+void ChoosePassphrase::buildNavigation() {
+    // Rebuilt whenever Next turns on or off.
+    const bool strong = isStrong();
+    if (_navigation && strong == _navigationStrong)
+        return;
+    if (_navigation) {
+        _column->removeWidget(_navigation);
+        _navigation->hide();
+        _navigation->deleteLater();
+    }
+    _navigationStrong = strong;
+    FormNavigation::Options n;
+    n.cancelLabel = controlCatalogue(this).back();
+    if (strong) {
+        QPointer<ChoosePassphrase> self(this);
+        n.onNext = [self] {
+            if (!self || !self->_form)
+                return;
+            // The pipeline refuses a second submission while one runs.
+            detached(self->_form->submit(), QStringLiteral("choose password"));
+        };
+    }
+    _navigation = new FormNavigation(std::move(n), this);
+    _column->addWidget(_navigation);
+}

@@ -1,0 +1,111 @@
+#include "forms/ChoosePassphraseType.h"
+
+#include "colors/ThemeColors.h"
+#include "controls/ControlCatalogue.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+QString textOf(PassphraseSelectionType type) {
+    return type == PassphraseSelectionType::generated
+               ? QStringLiteral("PassphraseSelectionType.generated")
+               : QStringLiteral("PassphraseSelectionType.manual");
+}
+
+namespace {
+// A tile that reports taps anywhere on it.
+class Tile : public QWidget {
+public:
+    std::function<void()> onTap;
+    using QWidget::QWidget;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onTap)
+            onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && onTap)
+            onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+};
+} // namespace
+
+ChoosePassphraseType::ChoosePassphraseType(std::function<void(PassphraseSelectionType)> onChanged,
+                                           PassphraseSelectionType value, QWidget *parent)
+    : QWidget(parent), _onChanged(std::move(onChanged)), _type(value) {
+    const AppLocalizations &messages = controlCatalogue(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const struct {
+        const char *key;
+        PassphraseSelectionType type;
+        QString title;
+        QString subtitle;
+    } rows[] = {
+        {"choose-diceware-password", PassphraseSelectionType::generated, messages.randomPassword(),
+         messages.refreshPassword()},
+        {"choose-custom-password", PassphraseSelectionType::manual, messages.choosePassword(),
+         messages.excellentStrength()},
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto *tile = new Tile;
+        tile->setObjectName(QString::fromLatin1(rows[i].key));
+        tile->setFocusPolicy(Qt::StrongFocus);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setAutoFillBackground(true);
+        const PassphraseSelectionType type = rows[i].type;
+        tile->onTap = [this, type] { tap(type); };
+        auto *row = new QHBoxLayout(tile);
+        row->setContentsMargins(12, 8, 12, 8);
+        auto *mark = new QRadioButton;
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setFocusPolicy(Qt::NoFocus);
+        auto *texts = new QVBoxLayout;
+        auto *title = new QLabel(rows[i].title);
+        auto *subtitle = new QLabel(rows[i].subtitle);
+        for (QLabel *label : {title, subtitle}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setForegroundRole(QPalette::PlaceholderText);
+            texts->addWidget(label);
+        }
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        row->addWidget(mark);
+        row->addLayout(texts, 1);
+        column->addWidget(tile);
+        _tiles[i] = tile;
+        _marks[i] = mark;
+    }
+    showChoice();
+}
+
+void ChoosePassphraseType::tap(PassphraseSelectionType type) {
+    _type = type;
+    showChoice();
+    if (_onChanged)
+        _onChanged(type);
+}
+
+void ChoosePassphraseType::showChoice() {
+    const QColor selected = ThemeColors::current().surface3();
+    for (int i = 0; i < 2; ++i) {
+        const bool on = int(_type) == i;
+        // Radio buttons in separate tiles: no exclusive group, set by hand.
+        _marks[i]->setChecked(on);
+        QPalette p = _tiles[i]->palette();
+        p.setColor(QPalette::Window, on ? selected : QColor(Qt::transparent));
+        _tiles[i]->setPalette(p);
+    }
+}

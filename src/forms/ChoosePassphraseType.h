@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QRadioButton;
+
+enum class PassphraseSelectionType { generated, manual };
+
+QString textOf(PassphraseSelectionType type);
+
+// Generated passphrase or one's own: two tiles with a radio mark, a title
+// and a subtitle. A tap reports the tile's choice, also when it was chosen.
+class ChoosePassphraseType : public QWidget {
+    Q_OBJECT
+public:
+    ChoosePassphraseType(std::function<void(PassphraseSelectionType)> onChanged,
+                         PassphraseSelectionType value, QWidget *parent = nullptr);
+
+    PassphraseSelectionType value() const { return _type; }
+    void tap(PassphraseSelectionType type);
+
+private:
+    void showChoice();
+
+    std::function<void(PassphraseSelectionType)> _onChanged;
+    PassphraseSelectionType _type;
+    QWidget *_tiles[2];
+    QRadioButton *_marks[2];
+};

@@ -1,0 +1,51 @@
+#include "forms/FileField.h"
+
+#include "colors/TextStyles.h"
+#include "controls/ControlCatalogue.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormKey.h"
+#include "l10n/AppLocalizations.h"
+
+FileField::FileField(Options options, QWidget *parent)
+    : QLineEdit(parent), _options(std::move(options)),
+      _field(new FormField(_options.name, _options.filePath.value_or(QString()), this)),
+      _path(_options.filePath.value_or(QString())) {
+    setObjectName(_options.fieldKey);
+    setFrame(false);
+    setReadOnly(true);
+    setEnabled(false);
+    setFont(TextStyles::textFieldStyle(true));
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    _field->setValidator(_options.validator);
+    _field->setFocusTarget(this);
+    connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
+        _path = value.toString();
+        showPath();
+    });
+    showPath();
+    if (_options.formKey && _options.formKey->currentForm())
+        _options.formKey->currentForm()->registerField(_field);
+}
+
+FileField::~FileField() {
+    if (_options.formKey && _options.formKey->currentForm())
+        _options.formKey->currentForm()->unregisterField(_field);
+}
+
+QString FileField::fileName(const QString &path) {
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+void FileField::setPath(const QString &path) {
+    _path = path;
+    _field->didChange(path);
+    showPath();
+}
+
+void FileField::showPath() {
+    setPlaceholderText(_path.isEmpty() ? controlCatalogue(this).selectFile() : fileName(_path));
+}

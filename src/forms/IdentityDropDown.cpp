@@ -1,0 +1,47 @@
+#include "forms/IdentityDropDown.h"
+
+#include "controls/ControlCatalogue.h"
+#include "controls/DropDown.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormField.h"
+#include "forms/FormKey.h"
+#include "forms/HiddenField.h"
+#include "model/IdentityKindConvert.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+IdentityDropDown::IdentityDropDown(const QString &name, IdentityKind kind, FormKey *formKey,
+                                   bool readOnly, QWidget *parent)
+    : QWidget(parent), _name(name), _formKey(formKey), _selected(kind),
+      _hidden(new HiddenField(name, formKey, QVariant::fromValue(kind), this)) {
+    DropDown::Options o;
+    const AppLocalizations &messages = controlCatalogue(parent);
+    for (IdentityKind k : tvm::enumValues<IdentityKind>())
+        o.items.append({IdentityKindConvert::title(k, messages), tvm::enumIndex(k),
+                        QStringLiteral("identity-kind-%1").arg(tvm::enumIndex(k))});
+    o.value = tvm::enumIndex(kind);
+    o.monospace = true;
+    o.isExpanded = true;
+    o.enabled = !readOnly;
+    QPointer<IdentityDropDown> self(this);
+    o.onChanged = [self](const QVariant &value) -> QCoro::Task<std::optional<bool>> {
+        if (self)
+            if (std::optional<IdentityKind> k = tvm::enumFromIndex<IdentityKind>(value.toInt()))
+                self->setSelected(*k);
+        co_return true;
+    };
+    _dropDown = new DropDown(std::move(o));
+    _dropDown->setObjectName(QStringLiteral("identity-kind"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_dropDown);
+    setFocusProxy(_dropDown);
+}
+
+void IdentityDropDown::setSelected(IdentityKind kind) {
+    _selected = kind;
+    if (_formKey && _formKey->currentForm())
+        if (FormField *field = _formKey->currentForm()->field(_name))
+            field->didChange(QVariant::fromValue(kind));
+}

@@ -1,0 +1,35 @@
+#include "forms/IdentityFormCell.h"
+
+#include "controls/ControlCatalogue.h"
+#include "forms/IdentityDropDown.h"
+#include "l10n/AppLocalizations.h"
+
+namespace {
+FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly, QWidget *parent) {
+    FormCell::Options o;
+    o.name = QStringLiteral("idKind");
+    o.formKey = formKey;
+    if (!readOnly)
+        o.label = controlCatalogue(parent).identityKindLabel();
+    // Read-only there is no folder cell above, so this one starts the group.
+    o.cellDecoration.first = readOnly;
+    o.readOnly = readOnly;
+    o.decorationPadding = QMargins();
+    o.contentPadding = QMargins();
+    o.fixedPadding = true;
+    o.hideCopyButton = true;
+    o.key = QStringLiteral("idKind-cell");
+    o.fieldBuilder = [formKey, kind, readOnly](FormCell *) -> QWidget * {
+        return new IdentityDropDown(QStringLiteral("idKind"), kind, formKey, readOnly);
+    };
+    return o;
+}
+} // namespace
+
+IdentityFormCell::IdentityFormCell(FormKey *formKey, IdentityKind kind, bool readOnly,
+                                   QWidget *parent)
+    : FormCell(cellOptions(formKey, kind, readOnly, parent), parent) {}
+
+IdentityDropDown *IdentityFormCell::dropDown() const {
+    return static_cast<IdentityDropDown *>(field());
+}

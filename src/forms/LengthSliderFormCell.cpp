@@ -1,0 +1,67 @@
+#include "forms/LengthSliderFormCell.h"
+
+#include "colors/TextStyles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
+    : BuilderFormCell(
+          QStringLiteral("length"),
+          [options](FormCell *) -> QWidget * {
+              auto *body = new QWidget;
+              auto *row = new QHBoxLayout(body);
+              row->setContentsMargins(12, 0, 12, 12);
+              auto *slider = new QSlider(Qt::Horizontal);
+              slider->setObjectName(QStringLiteral("length-slider"));
+              slider->setRange(options.min, maximum);
+              slider->setSingleStep(1);
+              slider->setPageStep(1);
+              slider->setValue(std::clamp(options.value, options.min, maximum));
+              slider->setStyleSheet(QStringLiteral(
+                  "QSlider::sub-page:horizontal { background: #1056CF; height: 4px; border-radius: "
+                  "2px; }"
+                  " QSlider::handle:horizontal { background: #3970E9; width: 16px; margin: -6px 0;"
+                  " border-radius: 8px; }"));
+              auto *number = new QLabel(QString::number(slider->value()));
+              number->setObjectName(QStringLiteral("length-value"));
+              number->setFixedWidth(25);
+              number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+              number->setFont(TextStyles::textFieldStyle(true));
+              QPalette p = number->palette();
+              p.setColor(QPalette::WindowText, QColor::fromRgba(0xFF3970E9));
+              number->setPalette(p);
+              row->addWidget(slider, 1);
+              row->addWidget(number);
+              QObject::connect(slider, &QSlider::valueChanged, number,
+                               [number, onChanged = options.onChanged](int v) {
+                                   number->setText(QString::number(v));
+                                   if (onChanged)
+                                       onChanged(v);
+                               });
+              QObject::connect(slider, &QSlider::sliderReleased, slider,
+                               [slider, onChangeEnd = options.onChangeEnd] {
+                                   if (onChangeEnd)
+                                       onChangeEnd(slider->value());
+                               });
+              // Keys and clicks on the track end a change at once.
+              QObject::connect(slider, &QSlider::actionTriggered, slider,
+                               [slider, onChangeEnd = options.onChangeEnd](int action) {
+                                   if (action != QAbstractSlider::SliderMove &&
+                                       !slider->isSliderDown() && onChangeEnd)
+                                       QMetaObject::invokeMethod(
+                                           slider,
+                                           [slider, onChangeEnd] { onChangeEnd(slider->value()); },
+                                           Qt::QueuedConnection);
+                               });
+              return body;
+          },
+          options.label, CellDecoration(), parent) {}
+
+QSlider *LengthSliderFormCell::slider() const {
+    return findChild<QSlider *>(QStringLiteral("length-slider"));
+}
+
+QLabel *LengthSliderFormCell::valueLabel() const {
+    return findChild<QLabel *>(QStringLiteral("length-value"));
+}

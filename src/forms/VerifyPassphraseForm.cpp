@@ -1,0 +1,79 @@
+#include "forms/VerifyPassphraseForm.h"
+
+#include "controls/ControlCatalogue.h"
+#include "forms/FormKeys.h"
+#include "forms/PassphraseForm.h"
+#include "l10n/AppLocalizations.h"
+#include "model/CoreCalls.h"
+#include "model/GuardFfiCall.h"
+#include "model/UserScope.h"
+#include "model/ports/BannerPresenter.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// Swallows banner calls when the owner gave no banner (tests of the callbacks).
+class NoBanner : public BannerPresenter {
+public:
+    void showErrorMessage(const QString &) override {}
+    void remove() override {}
+};
+
+QCoro::Task<bool> verify(User *user, QString password) {
+    QFuture<bool> reply = CoreCalls::instance().verifyPassword(*user, password);
+    const bool answer = co_await reply;
+    co_return answer;
+}
+} // namespace
+
+QCoro::Task<std::optional<bool>>
+VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString password) {
+    if (!self)
+        co_return false;
+    User *user = self->_options.user ? self->_options.user : UserScope::of(self);
+    static NoBanner none;
+    BannerPresenter &banner = self->_options.banner ? *self->_options.banner : none;
+    std::optional<bool> verified;
+    if (user) {
+        // Only pointers in the starter: the password lives in this frame
+        // for as long as the call runs.
+        const QString *typed = &password;
+        std::optional<bool> answer =
+            co_await guardFfiCall([user, typed] { return verify(user, *typed); }, banner);
+        verified = answer;
+    }
+    if (!self)
+        co_return false;
+    if (verified == true) {
+        if (self->_options.onVerified)
+            self->_options.onVerified(password);
+    } else if (self->_options.onFailure) {
+        self->_options.onFailure();
+    } else {
+        banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+    }
+    // The outcome travelled through the callbacks.
+    co_return false;
+}
+
+VerifyPassphraseForm::VerifyPassphraseForm(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)) {
+    FormWidgetState::Options o;
+    o.formKey = &FormKeys::verifyPassphraseFormKey();
+    o.key = &FormKeys::verifyPassphraseForm();
+    o.autofocusField = QStringLiteral("passphrase");
+    o.children = _options.children;
+    PassphraseForm::PassOptions p;
+    p.hintText = controlCatalogue(parent).enterAccountPasswordHint();
+    QPointer<VerifyPassphraseForm> self(this);
+    _form = new PassphraseForm(o, p, std::nullopt, [self](PassphraseFormState state) {
+        const QString password = state.passphrase;
+        return submitted(self, password);
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_form);
+}

@@ -1,0 +1,473 @@
+// The link, date, file and choice cells, the form sections and the small
+// forms, offscreen.
+#include "TaskProbe.h"
+#include "TestSupport.h"
+#include "fakes/FakeFileDialogs.h"
+
+#include "colors/Themes.h"
+#include "controls/AppIconButton.h"
+#include "controls/HyperLink.h"
+#include "forms/DateTimeField.h"
+#include "forms/DateTimeFormCell.h"
+#include "forms/ExpandFormSection.h"
+#include "forms/FileField.h"
+#include "forms/FileFormCell.h"
+#include "forms/FileImportForm.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCellDecoration.h"
+#include "forms/FormField.h"
+#include "forms/FormKey.h"
+#include "forms/FormNavigation.h"
+#include "forms/FormSection.h"
+#include "forms/LinkLauncher.h"
+#include "forms/NameForm.h"
+#include "forms/SingleLineField.h"
+#include "forms/TitleFormCell.h"
+#include "forms/UrlForm.h"
+#include "forms/UrlFormCell.h"
+#include "forms/WebSchemeToggle.h"
+#include "icons/AppTheme.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+namespace {
+
+// Records what the link cells hand to the platform.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+const QStringList launchSchemes{"http",       "https", "mailto", "tel", "file",
+                                "javascript", "ftp",   "geo",    "data"};
+
+// A form-builder form reachable through a key, for cells tested alone.
+struct Form {
+    FormKey key;
+    FormBuilderForm form;
+    Form() { key.attach(&form); }
+    QVariant value(const QString &name) {
+        form.save();
+        for (const auto &[field, value] : form.values())
+            if (field == name)
+                return value;
+        return {};
+    }
+};
+
+void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class FormCellsTest : public QObject {
+    Q_OBJECT
+
+    UrlRecorder _recorder;
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        for (const QString &scheme : launchSchemes)
+            QDesktopServices::setUrlHandler(scheme, &_recorder, "open");
+    }
+    void cleanupTestCase() {
+        for (const QString &scheme : launchSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    void init() { _recorder.opened.clear(); }
+
+    // --- link cells -------------------------------------------------------
+
+    void urlValue_data() {
+        QTest::addColumn<QStringList>("schemes");
+        QTest::addColumn<QString>("stored"); // "-" for none
+        QTest::addColumn<QString>("typed");  // "-" for untouched
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("saved");
+        const QStringList web{"https:", "http:"};
+        const QStringList geo{"geo:"};
+        QTest::newRow("web untouched") << web << "https://example.com"
+                                       << "-" << 0 << "example.com"
+                                       << "https://example.com";
+        QTest::newRow("web edited") << web << "https://example.com"
+                                    << "example.org" << 0 << "example.com"
+                                    << "https://example.org";
+        QTest::newRow("web toggled") << web << "https://example.com"
+                                     << "-" << 1 << "example.com"
+                                     << "http://example.com";
+        QTest::newRow("web toggled twice") << web << "https://example.com"
+                                           << "-" << 2 << "example.com"
+                                           << "https://example.com";
+        QTest::newRow("ftp untouched") << web << "ftp://h"
+                                       << "-" << 0 << "ftp://h"
+                                       << "ftp://h";
+        QTest::newRow("ftp edited") << web << "ftp://h"
+                                    << "h2" << 0 << "ftp://h"
+                                    << "https://h2";
+        QTest::newRow("typed http") << web << "-"
+                                    << "http://plain.example" << 0 << ""
+                                    << "http://plain.example";
+        QTest::newRow("emptied") << web << "https://example.com"
+                                 << "" << 0 << "example.com"
+                                 << "";
+        QTest::newRow("geo without slashes") << geo << "geo:48.1,11.5"
+                                             << "-" << 0 << "48.1,11.5"
+                                             << "geo:48.1,11.5";
+        QTest::newRow("geo with slashes") << geo << "geo://48.1,11.5"
+                                          << "-" << 0 << "48.1,11.5"
+                                          << "geo://48.1,11.5";
+        QTest::newRow("geo typed") << geo << "-"
+                                   << "48.1,11.5" << 0 << ""
+                                   << "geo:48.1,11.5";
+        QTest::newRow("impp typed") << QStringList{"impp:"} << "-"
+                                    << "alice@example.com" << 0 << ""
+                                    << "impp://alice@example.com";
+    }
+    void urlValue() {
+        QFETCH(QStringList, schemes);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, toggles);
+        Form form;
+        UrlFormCell::UrlOptions u;
+        u.name = QStringLiteral("url");
+        u.formKey = &form.key;
+        u.fieldKey = QStringLiteral("url-input");
+        u.schemes = schemes;
+        if (stored != QLatin1String("-"))
+            u.initialValue = stored;
+        QList<QString> reported;
+        u.onUrlChanged = [&](const QString &address, const TypeParameter &) {
+            reported.append(address);
+        };
+        UrlFormCell cell(u);
+        cell.show();
+        QTEST(cell.lineField()->text(), "display");
+        // The address reads left to right whatever the page's direction.
+        QCOMPARE(cell.findChild<QWidget *>(QStringLiteral("url-row"))->layoutDirection(),
+                 Qt::LeftToRight);
+        if (typed != QLatin1String("-"))
+            retype(cell.lineField(), typed);
+        for (int i = 0; i < toggles; ++i)
+            QTest::mouseClick(cell.schemeToggle(), Qt::LeftButton);
+        QTEST(form.value(QStringLiteral("url")).toString(), "saved");
+        if (!reported.isEmpty())
+            QTEST(reported.last(), "saved");
+    }
+
+    void schemeToggleTooltip() {
+        WebSchemeToggle one({QStringLiteral("geo:")}, QStringLiteral("geo:"), {});
+        QVERIFY(one.toolTip().isEmpty());
+        WebSchemeToggle two({QStringLiteral("https:"), QStringLiteral("http:")},
+                            QStringLiteral("http:"), {});
+        QVERIFY(!two.toolTip().isEmpty());
+        QCOMPARE(two.text().remove(QChar(0x200E)), QStringLiteral("http://"));
+    }
+
+    void launch_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("http") << "http://example.com/a" << true;
+        QTest::newRow("https") << "https://example.com" << true;
+        QTest::newRow("mailto") << "mailto:alice@example.com" << true;
+        QTest::newRow("tel") << "tel:+4930123" << true;
+        QTest::newRow("map") << LinkLauncher::geoOpenStreetMapTransformer("geo:1,2") << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("ftp") << "ftp://h" << false;
+        QTest::newRow("bare geo") << "geo:1,2" << false;
+        QTest::newRow("data") << "data:text/html,x" << false;
+        QTest::newRow("no scheme") << "example.com" << false;
+        QTest::newRow("not a uri") << "http://exa mple.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void launch() {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        QCOMPARE(LinkLauncher::launch(address), opens);
+        QCOMPARE(_recorder.opened.size(), opens ? 1 : 0);
+    }
+
+    void readOnlyLinks_data() {
+        QTest::addColumn<QStringList>("schemes");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened"); // empty: shown as text, opens nothing
+        QTest::newRow("web") << QStringList{"https:", "http:"} << "https://example.com/x"
+                             << "https://example.com/x";
+        QTest::newRow("geo") << QStringList{"geo:"} << "geo:48.1,11.5"
+                             << "https://www.openstreetmap.org/search?query=48.1%2C11.5";
+        QTest::newRow("geo slashes") << QStringList{"geo:"} << "geo://48.1,11.5"
+                                     << "https://www.openstreetmap.org/search?query=48.1%2C11.5";
+        QTest::newRow("file stays text") << QStringList{"https:"} << "file:///etc/passwd"
+                                         << "";
+    }
+    void readOnlyLinks() {
+        QFETCH(QStringList, schemes);
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        UrlFormCell::UrlOptions u;
+        u.name = QStringLiteral("url");
+        u.readOnly = true;
+        u.schemes = schemes;
+        u.initialValue = stored;
+        if (schemes == QStringList{"geo:"})
+            u.linkTransformer = &LinkLauncher::geoOpenStreetMapTransformer;
+        UrlFormCell cell(u);
+        cell.show();
+        if (opened.isEmpty()) {
+            QCOMPARE(tvmtest::byKey<QLabel>(&cell, QStringLiteral("link-text"))->text(), stored);
+            QVERIFY(!cell.findChild<HyperLink *>());
+            return;
+        }
+        auto *link = tvmtest::byKey<HyperLink>(&cell, QStringLiteral("link"));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(_recorder.opened.size(), 1);
+        QCOMPARE(_recorder.opened.first().toString(QUrl::FullyEncoded), opened);
+    }
+
+    // --- date cell --------------------------------------------------------
+
+    void datePicksAreUtcMidnight_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Auckland") << QByteArray("Pacific/Auckland");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles");
+    }
+    void datePicksAreUtcMidnight() {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        Form form;
+        DateTimeFormCell::DateOptions d;
+        d.name = QStringLiteral("expires");
+        d.formKey = &form.key;
+        d.label = QStringLiteral("Expires");
+        DateTimeFormCell cell(d);
+        cell.setLocale(QLocale(QStringLiteral("en_US")));
+        cell.show();
+        QVERIFY(!cell.clearButton()->isVisible());
+        cell.dateField()->pick(QDate(2024, 3, 17));
+        const QDateTime saved = form.value(QStringLiteral("expires")).toDateTime();
+        QCOMPARE(saved.toString(Qt::ISODate), QStringLiteral("2024-03-17T00:00:00Z"));
+        QVERIFY(cell.clearButton()->isVisible());
+        // Year and month only when no format is given.
+        const QString shown = cell.dateField()->text();
+        QVERIFY2(shown.contains(QLatin1String("3")) && !shown.contains(QLatin1String("17")),
+                 qPrintable(shown));
+
+        // The stored midnight reads as the same day here too.
+        Form again;
+        d.formKey = &again.key;
+        d.date = QStringLiteral("2024-03-17T00:00:00Z");
+        d.format = QStringLiteral("yMd");
+        DateTimeFormCell reread(d);
+        QVERIFY(reread.date());
+        QCOMPARE(DateTimeField::dayOf(*reread.date()), QDate(2024, 3, 17));
+        QCOMPARE(again.value(QStringLiteral("expires")).toString(),
+                 QStringLiteral("2024-03-17T00:00:00Z"));
+
+        QTest::mouseClick(cell.clearButton(), Qt::LeftButton);
+        QVERIFY(form.value(QStringLiteral("expires")).isNull());
+        QVERIFY(!cell.clearButton()->isVisible());
+        QVERIFY(cell.dateField()->text().isEmpty());
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
+    }
+
+    void dateUnreadableAndReadOnly() {
+        Form form;
+        DateTimeFormCell::DateOptions d;
+        d.name = QStringLiteral("born");
+        d.formKey = &form.key;
+        d.date = QStringLiteral("sometime in May");
+        DateTimeFormCell cell(d);
+        cell.show();
+        QVERIFY(cell.dateField()->text().isEmpty());
+        // Saved back as it was until a day is picked or cleared.
+        QCOMPARE(form.value(QStringLiteral("born")).toString(), QStringLiteral("sometime in May"));
+
+        d.readOnly = true;
+        d.date = QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC);
+        DateTimeFormCell readOnly(d);
+        readOnly.show();
+        QVERIFY(!readOnly.clearButton());
+        QVERIFY(!readOnly.dateField()->calendar());
+    }
+
+    // --- file cell --------------------------------------------------------
+
+    void fileCell() {
+        Form form;
+        FakeFileDialogs dialogs;
+        FileFormCell::FileOptions f;
+        f.name = QStringLiteral("file");
+        f.formKey = &form.key;
+        f.fieldKey = QStringLiteral("file-input");
+        f.fileDialogs = &dialogs;
+        QStringList changes;
+        f.onChanged = [&](const QString &path) { changes << path; };
+        FileFormCell cell(f);
+        cell.show();
+        QCOMPARE(cell.fileField()->placeholderText(), QStringLiteral("Tap to select a file"));
+
+        dialogs.answerCancel();
+        QTest::mouseClick(&cell, Qt::LeftButton);
+        QTRY_VERIFY(dialogs.allAnswered());
+        QVERIFY(changes.isEmpty());
+        QCOMPARE(form.value(QStringLiteral("file")).toString(), QString());
+
+        dialogs.answer(QStringLiteral("/home/ana/exports/bank.csv"));
+        QTest::mouseClick(&cell, Qt::LeftButton);
+        QTRY_COMPARE(changes, QStringList{QStringLiteral("/home/ana/exports/bank.csv")});
+        QCOMPARE(cell.fileField()->placeholderText(), QStringLiteral("bank.csv"));
+        QCOMPARE(form.value(QStringLiteral("file")).toString(),
+                 QStringLiteral("/home/ana/exports/bank.csv"));
+
+        f.readOnly = true;
+        FileFormCell readOnly(f);
+        readOnly.show();
+        QTest::mouseClick(&readOnly, Qt::LeftButton);
+        QTest::qWait(10);
+        QCOMPARE(dialogs.requests().size(), size_t(2));
+    }
+
+    // --- layout pieces ----------------------------------------------------
+
+    void formNavigation() {
+        FormNavigation off({QStringLiteral("Back"), std::nullopt, {}});
+        QVERIFY(!tvmtest::byKey<QPushButton>(&off, QStringLiteral("form-submit"))->isEnabled());
+        QVERIFY(!off.findChild<QWidget *>(QStringLiteral("form-cancel")));
+        int nexts = 0;
+        FormNavigation on({std::nullopt, QStringLiteral("Continue"), [&] { ++nexts; }});
+        auto *next = tvmtest::byKey<QPushButton>(&on, QStringLiteral("form-submit"));
+        QCOMPARE(next->text(), QStringLiteral("Continue"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(nexts, 1);
+    }
+
+    void formSectionWithoutTitle() {
+        Form form;
+        auto *child = new QLabel(QStringLiteral("content"));
+        FormSection section({QStringLiteral("Title"), child, &form.key, false, {}, {}, [] {}});
+        QVERIFY(!section.titleCell());
+        QCOMPARE(section.child(), child);
+    }
+
+    void expandFormSection() {
+        Form form;
+        ExpandFormSection::Options e;
+        e.title = QStringLiteral("More");
+        e.formKey = &form.key;
+        e.expanded = true;
+        e.child = [] {
+            auto *label = new QLabel(QStringLiteral("inside"));
+            label->setObjectName(QStringLiteral("inside"));
+            return label;
+        };
+        ExpandFormSection section(e);
+        section.show();
+        QVERIFY(section.section()->child());
+        QCOMPARE(section.expandButton()->currentIcon(), ExpandFormSection::expandLessGlyph);
+        QVERIFY(!section.section()->titleCell()->decoration()->decoration().last);
+        QTest::mouseClick(section.section()->titleCell(), Qt::LeftButton);
+        QVERIFY(!section.isExpanded());
+        QVERIFY(!section.section()->child());
+        QVERIFY(section.section()->titleCell()->decoration()->decoration().last);
+        QCOMPARE(section.expandButton()->currentIcon(), ExpandFormSection::expandMoreGlyph);
+        QTest::mouseClick(section.expandButton(), Qt::LeftButton);
+        QVERIFY(section.isExpanded());
+        QVERIFY(section.section()->child());
+    }
+
+    // --- small forms ------------------------------------------------------
+
+    void nameFormWithoutCheck() {
+        FormKey key;
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        o.autofocusField = QStringLiteral("name");
+        std::optional<NameFormState> got;
+        QList<bool> events;
+        NameForm form(o, {{}, [&](const NameChangeEvent &e) { events << e.available; }, {}, {}},
+                      NameFormState{QStringLiteral("Work")},
+                      [&](NameFormState s) -> QCoro::Task<std::optional<bool>> {
+                          got = s;
+                          co_return true;
+                      });
+        form.show();
+        QCOMPARE(form.cell()->lineField()->text(), QStringLiteral("Work"));
+        retype(form.cell()->lineField(), QStringLiteral("Home"));
+        QVERIFY(!events.isEmpty() && events.last());
+        QVERIFY(!form.errors().contains(QStringLiteral("name")));
+        auto done = tvmtest::probe(form.submit());
+        QTRY_VERIFY(done->done);
+        QCOMPARE(done->value, std::optional(true));
+        QCOMPARE(got->name, QStringLiteral("Home"));
+    }
+
+    void urlFormValidatorMessageWins() {
+        FormKey key;
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        UrlForm::UrlOptions u;
+        u.urlValidator = [](QString url) -> QCoro::Task<std::optional<QString>> {
+            co_return url.isEmpty() ? std::optional(QStringLiteral("Enter the server address"))
+                                    : std::nullopt;
+        };
+        UrlForm form(o, u, std::nullopt,
+                     [](UrlFormState) -> QCoro::Task<std::optional<bool>> { co_return true; });
+        form.show();
+        auto done = tvmtest::probe(form.submit());
+        QTRY_VERIFY(done->done);
+        QCOMPARE(done->value, std::optional(false));
+        QCOMPARE(form.errors().value(QStringLiteral("url")),
+                 std::optional(QStringLiteral("Enter the server address")));
+    }
+
+    void fileImportFormChoosesWhileReadOnly() {
+        FormKey key;
+        FakeFileDialogs dialogs;
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        o.readOnly = true;
+        std::optional<FileImportFormState> got;
+        FileImportForm form(
+            o, std::nullopt,
+            [&](FileImportFormState s) -> QCoro::Task<std::optional<bool>> {
+                got = s;
+                co_return true;
+            },
+            &dialogs);
+        form.show();
+        dialogs.answer(QStringLiteral("/tmp/archive.zip"));
+        QTest::mouseClick(form.cell(), Qt::LeftButton);
+        QTRY_VERIFY(dialogs.allAnswered());
+        auto done = tvmtest::probe(form.submit());
+        QTRY_VERIFY(done->done);
+        QCOMPARE(done->value, std::optional(true));
+        QCOMPARE(got->file, QStringLiteral("/tmp/archive.zip"));
+        QVERIFY(!got->name);
+    }
+};
+
+QTEST_MAIN(FormCellsTest)
+#include "tst_form_cells.moc"

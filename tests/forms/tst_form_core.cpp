@@ -1,0 +1,499 @@
+// The form pieces that talk to the core library, against the real one in a
+// fresh documents folder: the folder drop-down and the new-folder dialog.
+// The other choice cells (identity, list, member) are here too, beside the
+// folder cell they sit with.
+#include "FakePreferenceStore.h"
+#include "ModelTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/DeviceAuth.h"
+#include "colors/Themes.h"
+#include "controls/DropDown.h"
+#include "controls/LabeledSwitch.h"
+#include "dialogs/ConfirmDeleteFolderDialog.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "dialogs/ConfirmWithWarning.h"
+#include "dialogs/NewFolderDialog.h"
+#include "dialogs/VerifyPasswordDialog.h"
+#include "fakes/FakeAppNavigator.h"
+#include "fakes/FakeBannerPresenter.h"
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
+#include "fakes/FakeToastPresenter.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "forms/ArrayFormCell.h"
+#include "forms/ContactFormCell.h"
+#include "forms/FolderDropDown.h"
+#include "forms/FolderFormCell.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCellDecoration.h"
+#include "forms/FormField.h"
+#include "forms/FormKey.h"
+#include "forms/FormLabel.h"
+#include "forms/IdentityDropDown.h"
+#include "forms/IdentityFormCell.h"
+#include "forms/NameForm.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/SingleLineField.h"
+#include "forms/TextFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "icons/AppTheme.h"
+#include "model/SummaryExt.h"
+#include "model/preferences/AccountPreferences.h"
+#include "model/preferences/AuthPreferences.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
+    if constexpr (std::is_void_v<T>) {
+        co_await future;
+    } else {
+        T value = co_await future;
+        co_return value;
+    }
+}
+
+struct Form {
+    FormKey key;
+    FormBuilderForm form;
+    Form() { key.attach(&form); }
+    QVariant value(const QString &name) {
+        form.save();
+        for (const auto &[field, value] : form.values())
+            if (field == name)
+                return value;
+        return {};
+    }
+};
+
+QStringList namesOf(const QList<Summary> &folders) {
+    QStringList names;
+    for (const Summary &folder : folders)
+        names << folder.name;
+    return names;
+}
+
+} // namespace
+
+class FormCoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _documents;
+    std::shared_ptr<ApplicationImpl> _application;
+    std::shared_ptr<AccountUser> _handle;
+    FakeAppNavigator _navigator;
+    std::unique_ptr<User> _user;
+
+    Summary folderWith(uint64_t bit) {
+        for (const Summary &folder : _user->folders().list())
+            if (folder.flags & bit)
+                return folder;
+        throw std::runtime_error("no such folder");
+    }
+
+    // Types a name into the new-folder dialog and presses Ok.
+    void submitName(NewFolderDialog &dialog, const QString &name) {
+        auto *field = tvmtest::byKey<SingleLineField>(&dialog, QStringLiteral("name-input"));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, name);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        QVERIFY(_documents.isValid());
+        tvmtest::finish(awaited(CoreLib::init()));
+        _application = ApplicationImpl::create(_documents.path());
+        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
+        _handle = AccountUserImpl::create();
+        const SignInResponse response = tvmtest::finish(awaited(
+            _handle->signUp(QStringLiteral("Forms"), QStringLiteral("correct horse battery"), false,
+                            QStringLiteral("Documents"), QStringLiteral("Archive"),
+                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
+        UserServices services;
+        services.navigator = &_navigator;
+        _user = User::fromResponse(_handle, response, services);
+    }
+    void cleanupTestCase() {
+        _user.reset();
+        if (_handle)
+            tvmtest::finish(awaited(_handle->signOut()));
+        _handle.reset();
+    }
+
+    // --- folder drop-down -------------------------------------------------
+
+    void specialFoldersStayAlone_data() {
+        QTest::addColumn<quint64>("bit");
+        QTest::newRow("authenticator") << quint64(SummaryExt::authenticatorBit);
+        QTest::newRow("contacts") << quint64(SummaryExt::contactsBit);
+    }
+    void specialFoldersStayAlone() {
+        QFETCH(quint64, bit);
+        Form form;
+        const Summary start = folderWith(bit);
+        FolderDropDown::Services s;
+        s.user = _user.get();
+        FolderDropDown drop(QStringLiteral("folder"), start, &form.key, s);
+        QCOMPARE(drop.offered().size(), 1);
+        QCOMPARE(drop.offered().first().id, start.id);
+        QVERIFY(!drop.dropDown()->isEnabled());
+        QCOMPARE(drop.dropDown()->count(), 1);
+    }
+
+    void archivedSecretShowsFirstOwnFolder() {
+        Form form;
+        const Summary archive = folderWith(SummaryExt::archiveBit);
+        FolderDropDown::Services s;
+        s.user = _user.get();
+        FolderDropDown drop(QStringLiteral("folder"), archive, &form.key, s);
+        QCOMPARE(drop.dropDown()->currentText(), _user->folders().userManaged().first().name);
+        QCOMPARE(form.value(QStringLiteral("folder")).value<Summary>().id, archive.id);
+        // The last entry creates a folder.
+        QCOMPARE(drop.dropDown()->count(), _user->folders().userManaged().size() + 1);
+    }
+
+    void createNewFolderEntry_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("failed") << "failed";
+        QTest::newRow("created") << "created";
+    }
+    void createNewFolderEntry() {
+        QFETCH(QString, outcome);
+        Form form;
+        const Summary start = _user->folders().findDefaultSummary();
+        Summary made;
+        made.id = QUuid::createUuid();
+        made.name = QStringLiteral("Made");
+        FakeBannerPresenter banner;
+        FakeToastPresenter toast;
+        QList<Summary> visited;
+        FolderDropDown::Services s;
+        s.user = _user.get();
+        s.banner = &banner;
+        s.toast = &toast;
+        s.goToFolder = [&](const Summary &folder) { visited << folder; };
+        s.openNewFolder = [&](QWidget *) -> QCoro::Task<std::optional<Result<Summary>>> {
+            if (outcome == QLatin1String("cancelled"))
+                co_return std::nullopt;
+            if (outcome == QLatin1String("failed"))
+                co_return Result<Summary>::ofError(
+                    std::make_exception_ptr(std::runtime_error("The folder could not be made.")));
+            co_return Result<Summary>::ofValue(made);
+        };
+        FolderDropDown drop(QStringLiteral("folder"), start, &form.key, s);
+        drop.dropDown()->pick(drop.dropDown()->count() - 1);
+        QTest::qWait(20);
+        if (outcome == QLatin1String("created")) {
+            QTRY_COMPARE(drop.selected().id, made.id);
+            QCOMPARE(form.value(QStringLiteral("folder")).value<Summary>().id, made.id);
+            QCOMPARE(toast.successes, QStringList{QStringLiteral("Folder created")});
+            QCOMPARE(toast.actionLabels, QStringList{QStringLiteral("OPEN")});
+            toast.lastAction();
+            QCOMPARE(visited.size(), 1);
+            QCOMPARE(visited.first().id, made.id);
+            return;
+        }
+        QCOMPARE(drop.selected().id, start.id);
+        QCOMPARE(form.value(QStringLiteral("folder")).value<Summary>().id, start.id);
+        QCOMPARE(drop.dropDown()->currentText(), start.name);
+        QVERIFY(toast.successes.isEmpty());
+        QCOMPARE(banner.errors.size(), outcome == QLatin1String("failed") ? 1 : 0);
+    }
+
+    // --- new-folder dialog ------------------------------------------------
+
+    void newFolderDialogAgainstTheCore() {
+        std::optional<std::optional<Result<Summary>>> ended;
+        {
+            NewFolderDialog first(*_user);
+            connect(&first, &NewFolderDialog::finished, this,
+                    [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
+            first.show();
+            submitName(first, QStringLiteral("Work"));
+            QTRY_VERIFY(first.isCreating());
+            QVERIFY(!first.isDismissible());
+            QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+            QVERIFY(ended->has_value() && (*ended)->hasValue());
+            QCOMPARE((*ended)->value().name, QStringLiteral("Work"));
+        }
+        for (const QString &taken : {QStringLiteral("work"), QStringLiteral("WORK")}) {
+            ended.reset();
+            NewFolderDialog again(*_user);
+            connect(&again, &NewFolderDialog::finished, this,
+                    [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
+            again.show();
+            submitName(again, taken);
+            QTRY_COMPARE(again.form()->errors().value(QStringLiteral("name")),
+                         std::optional(QStringLiteral("is taken")));
+            QVERIFY(!again.isCreating());
+            QVERIFY(!ended);
+        }
+        ended.reset();
+        NewFolderDialog last(*_user);
+        connect(&last, &NewFolderDialog::finished, this,
+                [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
+        last.show();
+        submitName(last, QStringLiteral("Work 2"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        QVERIFY(ended->has_value() && (*ended)->hasValue());
+        QVERIFY(namesOf(_user->folders().list()).contains(QStringLiteral("Work 2")));
+        QCOMPARE(namesOf(_user->folders().list()).count(QStringLiteral("Work")), 1);
+    }
+
+    void newFolderDialogCancel() {
+        std::optional<std::optional<Result<Summary>>> ended;
+        NewFolderDialog dialog(*_user);
+        connect(&dialog, &NewFolderDialog::finished, this,
+                [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
+        dialog.show();
+        const qsizetype before = _user->folders().list().size();
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QVERIFY(ended.has_value());
+        QVERIFY(!ended->has_value());
+        QCOMPARE(_user->folders().list().size(), before);
+    }
+
+    // --- the other choice cells ------------------------------------------
+
+    void identityCell() {
+        Form form;
+        IdentityFormCell editable(&form.key, IdentityKind::passport, false);
+        QVERIFY(editable.formLabel());
+        editable.dropDown()->dropDown()->pick(1);
+        QTRY_COMPARE(form.value(QStringLiteral("idKind")).value<IdentityKind>(),
+                     IdentityKind::idCard);
+        QCOMPARE(editable.dropDown()->dropDown()->count(), 7);
+
+        Form other;
+        IdentityFormCell readOnly(&other.key, IdentityKind::taxNumber, true);
+        QVERIFY(!readOnly.formLabel());
+        QVERIFY(readOnly.decoration()->decoration().first);
+        QVERIFY(!readOnly.dropDown()->dropDown()->isEnabled());
+    }
+
+    void arrayCellNamesAndChanges() {
+        Form form;
+        QStringList names;
+        QList<ArrayFormCell::ChangeCallback> callbacks;
+        ArrayFormCell cell(
+            QStringLiteral("tel"), &form.key,
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+            [&](const QString &child, int, int, const QVariant &,
+                ArrayFormCell::ChangeCallback cb) {
+                names << child;
+                callbacks << cb;
+                return new QLabel(child);
+            },
+            0);
+        QCOMPARE(names, (QStringList{"tel_0", "tel_1", "tel_2"}));
+        callbacks[1](QStringLiteral("two"));
+        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(), (QStringList{"1", "two", "3"}));
+        // None leaves the item but still writes the list.
+        form.form.field(QStringLiteral("tel"))->didChange(QVariantList{});
+        callbacks[0](QVariant());
+        QCOMPARE(form.value(QStringLiteral("tel")).toStringList(), (QStringList{"1", "two", "3"}));
+    }
+
+    void contactCell() {
+        Form form;
+        ContactFormCell::Options member;
+        member.name = QStringLiteral("member_0");
+        member.formKey = &form.key;
+        member.value = QStringLiteral("urn:tvm:member:0F8FAD5B-D9CB-469F-A165-70867728950E");
+        ContactFormCell shown(member);
+        QVERIFY(!form.form.field(QStringLiteral("member_0")));
+        QVERIFY(shown.findChild<QLabel *>(QStringLiteral("member-reference")));
+
+        ContactFormCell::Options text = member;
+        text.value = QStringLiteral("Alice");
+        ContactFormCell plain(text);
+        QCOMPARE(form.value(QStringLiteral("member_0")).toString(), QStringLiteral("Alice"));
+    }
+
+    // --- verify-password dialog -------------------------------------------------
+
+    void verifyPasswordDialog_data() {
+        QTest::addColumn<bool>("preferDevice");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("typed"); // empty: no typing
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("wrong password stays open") << false << false << "wrong"
+                                                   << "open";
+        QTest::newRow("right password") << false << false << "correct horse battery"
+                                        << "password";
+        QTest::newRow("device preferred") << true << false << ""
+                                          << "device";
+        QTest::newRow("device preferred but forced") << true << true << "correct horse battery"
+                                                     << "password";
+    }
+    void verifyPasswordDialog() {
+        QFETCH(bool, preferDevice);
+        QFETCH(bool, force);
+        QFETCH(QString, typed);
+        FakePreferenceStore store;
+        AccountPreferences accountPreferences(store);
+        AuthPreferences auth(accountPreferences);
+        tvmtest::finish(
+            auth.authentication().setDeviceVerificationEnabled(_user->address(), preferDevice));
+        FakeSecureStorage storage;
+        FakeLocalAuthentication local;
+        local.answers.push_back(true);
+        DeviceAuth device(DeviceSecurityAuth(storage, local), [] {});
+        VerifyPasswordDialog::Options o;
+        o.forceVerifyPassword = force;
+        o.user = _user.get();
+        o.authPreferences = &auth;
+        o.device = &device;
+        std::optional<std::optional<AccountVerification>> ended;
+        VerifyPasswordDialog dialog(o);
+        connect(&dialog, &VerifyPasswordDialog::finished, this,
+                [&](std::optional<AccountVerification> a) { ended = a; });
+        dialog.show();
+        QTRY_VERIFY(!dialog.identity()->isLoading());
+        QCOMPARE(dialog.identity()->isDeviceRoad(), preferDevice && !force);
+        if (!typed.isEmpty()) {
+            QVERIFY(dialog.identity()->passwordForm());
+            auto *field = dialog.identity()->passwordForm()->form()->cell()->passphraseField();
+            field->setFocus();
+            QTest::keyClicks(field, typed);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+        }
+        QFETCH(QString, outcome);
+        if (outcome == QLatin1String("open")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.banner()->isHidden(), 10000);
+            QCOMPARE(dialog.banner()->text(), QStringLiteral("Password verification failed"));
+            QVERIFY(!ended);
+            QCOMPARE(local.prompts.size(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        QVERIFY(ended->has_value());
+        QCOMPARE((*ended)->password,
+                 outcome == QLatin1String("device") ? QString() : QString(typed));
+        QCOMPARE(local.prompts.size(), outcome == QLatin1String("device") ? 1 : 0);
+    }
+
+    void verifyPasswordDialogCancel() {
+        VerifyPasswordDialog::Options o;
+        o.forceVerifyPassword = true;
+        o.user = _user.get();
+        std::optional<std::optional<AccountVerification>> ended;
+        VerifyPasswordDialog dialog(o);
+        connect(&dialog, &VerifyPasswordDialog::finished, this,
+                [&](std::optional<AccountVerification> a) { ended = a; });
+        dialog.show();
+        QTest::mouseClick(tvmtest::byKey<QWidget>(&dialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QVERIFY(ended && !ended->has_value());
+    }
+
+    // --- delete confirmations ---------------------------------------------------
+
+    void deleteFolderAgainstTheCore() {
+        const Summary made = tvmtest::finish(_user->createFolder(QStringLiteral("Doomed")));
+        FakePreferenceStore store;
+        AccountPreferences accountPreferences(store);
+        AuthPreferences auth(accountPreferences);
+        std::optional<std::optional<Result<QVariant>>> ended;
+        ConfirmDeleteFolderDialog dialog(*_user, made, nullptr, &auth);
+        connect(&dialog, &ConfirmDelete::finished, this,
+                [&](std::optional<Result<QVariant>> r) { ended = std::move(r); });
+        dialog.show();
+        auto *name = tvmtest::byKey<QLineEdit>(&dialog, QStringLiteral("name-input"));
+        auto submitName = [&](const QString &text) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            if (!text.isEmpty())
+                QTest::keyClicks(name, text);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+        };
+        submitName(QStringLiteral("doomed"));
+        QTRY_COMPARE(dialog.nameForm()->errors().value(QStringLiteral("name")),
+                     std::optional(QStringLiteral("is not correct")));
+        QCOMPARE(dialog.stage(), ConfirmDelete::Stage::name);
+        submitName(QString());
+        QTRY_VERIFY(dialog.nameForm()->errors().contains(QStringLiteral("name")));
+        QCOMPARE(dialog.stage(), ConfirmDelete::Stage::name);
+        submitName(QStringLiteral("Doomed"));
+        QTRY_COMPARE(dialog.stage(), ConfirmDelete::Stage::identity);
+        QTRY_VERIFY(dialog.identity()->passwordForm());
+        auto *field = dialog.identity()->passwordForm()->form()->cell()->passphraseField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("correct horse battery"));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.stage(), ConfirmDelete::Stage::deletion, 10000);
+        // Nothing closes it while it deletes.
+        QVERIFY(!dialog.isDismissible());
+        dialog.cancel();
+        QVERIFY(!ended);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        QVERIFY(ended->has_value() && (*ended)->hasValue());
+        QCOMPARE((*ended)->value().value<Summary>().id, made.id);
+        QVERIFY(!namesOf(_user->folders().list()).contains(QStringLiteral("Doomed")));
+    }
+
+    void deleteServerAnswers_data() {
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<bool>("removeData");
+        QTest::newRow("untouched") << 0 << true;
+        QTest::newRow("one toggle") << 1 << false;
+    }
+    void deleteServerAnswers() {
+        QFETCH(int, toggles);
+        QFETCH(bool, removeData);
+        std::optional<std::optional<std::pair<bool, bool>>> ended;
+        ConfirmDeleteServer dialog;
+        connect(&dialog, &ConfirmDeleteServer::finished, this,
+                [&](std::optional<std::pair<bool, bool>> a) { ended = a; });
+        dialog.show();
+        for (int i = 0; i < toggles; ++i)
+            QTest::mouseClick(dialog.accountDataSwitch(), Qt::LeftButton);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QVERIFY(ended && ended->has_value());
+        QCOMPARE((*ended)->first, true);
+        QCOMPARE((*ended)->second, removeData);
+    }
+
+    void yesOrNoConfirmations() {
+        ConfirmWithWarning reset(QStringLiteral("Reset Preferences"), QStringLiteral("Sure?"),
+                                 std::nullopt);
+        QVERIFY(!reset.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        ConfirmWithWarning revoke(QStringLiteral("Revoke Device"), QStringLiteral("Sure?"),
+                                  QStringLiteral("Only revoke a device that has been lost."));
+        QVERIFY(revoke.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        std::optional<std::optional<bool>> answer;
+        connect(&revoke, &ConfirmWithWarning::finished, this,
+                [&](std::optional<bool> a) { answer = a; });
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&revoke, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QVERIFY(answer && *answer == std::optional(true));
+    }
+};
+
+QTEST_MAIN(FormCoreTest)
+#include "tst_form_core.moc"

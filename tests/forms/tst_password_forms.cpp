@@ -1,0 +1,587 @@
+// The password cells, the generator and strength cells, the password
+// assistant, the password forms and the passphrase choice. The generator,
+// strength and verify calls go to the real core library in a fresh
+// documents folder; a slow strength answer is staged with a fake.
+#include "ModelTestSupport.h"
+#include "TestSupport.h"
+
+#include "colors/Themes.h"
+#include "controls/AppMenu.h"
+#include "controls/DropDown.h"
+#include "controls/ViewToggleIcon.h"
+#include "dialogs/PasswordAssistantDialog.h"
+#include "fakes/FakeAppNavigator.h"
+#include "fakes/FakeBannerPresenter.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "forms/ChoosePassphrase.h"
+#include "forms/ChoosePassphraseForm.h"
+#include "forms/DicewareFormCell.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormCellDecoration.h"
+#include "forms/FormKey.h"
+#include "forms/FormLabel.h"
+#include "forms/FormNavigation.h"
+#include "forms/LengthSliderFormCell.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/PassphraseQualityFormCell.h"
+#include "forms/PassphraseSuggestionFormCell.h"
+#include "forms/PassphraseTypeFormCell.h"
+#include "forms/PasswordAssistantForm.h"
+#include "forms/PasswordQuality.h"
+#include "forms/RotatePasswordForm.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "icons/AppTheme.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/lookupAppLocalizations.h"
+#include "model/CoreCalls.h"
+#include "model/PasswordAssistantState.h"
+#include "model/user/User.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
+    if constexpr (std::is_void_v<T>) {
+        co_await future;
+    } else {
+        T value = co_await future;
+        co_return value;
+    }
+}
+
+struct Form {
+    FormKey key;
+    FormBuilderForm form;
+    Form() { key.attach(&form); }
+    QVariant value(const QString &name) {
+        form.save();
+        for (const auto &[field, value] : form.values())
+            if (field == name)
+                return value;
+        return {};
+    }
+};
+
+// Strength answers held until the test settles them, in any order.
+class HeldStrength : public CoreCalls {
+public:
+    struct Pending {
+        QString text;
+        std::shared_ptr<QPromise<GeneratedPassword>> promise;
+    };
+    std::vector<Pending> pending;
+
+    QFuture<GeneratedPassword> measureEntropy(const QString &password) override {
+        auto promise = std::make_shared<QPromise<GeneratedPassword>>();
+        promise->start();
+        pending.push_back({password, promise});
+        return promise->future();
+    }
+    void settle(const QString &text, uint8_t score) {
+        for (Pending &p : pending)
+            if (p.text == text && p.promise) {
+                p.promise->addResult(GeneratedPassword{text, score});
+                p.promise->finish();
+                p.promise.reset();
+                return;
+            }
+        QFAIL("no such measurement");
+    }
+};
+
+QStringList words(const QString &passphrase) {
+    // The core joins the words with hyphens.
+    return passphrase.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+}
+
+void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class PasswordFormsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _documents;
+    std::shared_ptr<ApplicationImpl> _application;
+    std::shared_ptr<AccountUser> _handle;
+    FakeAppNavigator _navigator;
+    std::unique_ptr<User> _user;
+    std::unique_ptr<AppLocalizations> _english = lookupAppLocalizations(QStringLiteral("en"));
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        QVERIFY(_documents.isValid());
+        tvmtest::finish(awaited(CoreLib::init()));
+        _application = ApplicationImpl::create(_documents.path());
+        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
+        _handle = AccountUserImpl::create();
+        const SignInResponse response = tvmtest::finish(awaited(
+            _handle->signUp(QStringLiteral("Passwords"), QStringLiteral("correct horse battery"),
+                            false, QStringLiteral("Documents"), QStringLiteral("Archive"),
+                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
+        UserServices services;
+        services.navigator = &_navigator;
+        _user = User::fromResponse(_handle, response, services);
+    }
+    void cleanupTestCase() {
+        _user.reset();
+        if (_handle)
+            tvmtest::finish(awaited(_handle->signOut()));
+        _handle.reset();
+    }
+    void cleanup() { CoreCalls::setInstance(nullptr); }
+
+    // --- strength and generator cells -----------------------------------
+
+    void qualityWordsAndColours_data() {
+        QTest::addColumn<int>("score"); // -1: no password
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("none") << -1 << "Strength is weak" << QRgb(0xFFDE3730);
+        QTest::newRow("0") << 0 << "Strength is weak" << QRgb(0xFFDE3730);
+        QTest::newRow("1") << 1 << "Strength is weak" << QRgb(0xFFDE3730);
+        QTest::newRow("2") << 2 << "Strength is fair" << QRgb(0xFFED951A);
+        QTest::newRow("3") << 3 << "Strength is good" << QRgb(0xFFEDC909);
+        QTest::newRow("4") << 4 << "Strength is excellent" << QRgb(0xFF3ACC24);
+        QTest::newRow("above 4") << 7 << "Strength is excellent" << QRgb(0xFF3ACC24);
+    }
+    void qualityWordsAndColours() {
+        QFETCH(int, score);
+        std::optional<GeneratedPassword> password;
+        if (score >= 0)
+            password = GeneratedPassword{QStringLiteral("x"), uint8_t(score)};
+        PassphraseQualityFormCell cell(password);
+        QTEST(cell.formLabel()->label()->text(), "label");
+        QTEST(cell.bar()->property("qualityColor").value<QColor>().rgba(), "colour");
+        QVERIFY(cell.decoration()->decoration().last);
+    }
+
+    void generatorKindsInOrder() {
+        PassphraseTypeFormCell cell({}, GeneratorType::random);
+        QStringList titles;
+        for (int i = 0; i < cell.dropDown()->count(); ++i)
+            titles << cell.dropDown()->itemText(i);
+        QCOMPARE(titles, (QStringList{"Letters & Numbers", "Numbers Only", "Random",
+                                      "Memorable Password"}));
+        QCOMPARE(cell.dropDown()->currentText(), QStringLiteral("Random"));
+    }
+
+    void dicewareFillsAndRefreshes() {
+        Form form;
+        QList<GeneratedPassword> reported;
+        DicewareFormCell::DiceOptions d;
+        d.formKey = &form.key;
+        d.onGenerated = [&](const GeneratedPassword &p) { reported << p; };
+        DicewareFormCell cell(d);
+        cell.show();
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 10000);
+        QCOMPARE(words(reported[0].password).size(), 6);
+        QCOMPARE(form.value(QStringLiteral("passphrase")).toString(), reported[0].password);
+        QCOMPARE(tvmtest::byKey<QLabel>(&cell, QStringLiteral("password-input"))->text(),
+                 reported[0].password);
+        QTest::mouseClick(tvmtest::byKey<QWidget>(&cell, QStringLiteral("diceware-refresh")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 2, 10000);
+        QVERIFY(reported[1].password != reported[0].password);
+        QCOMPARE(form.value(QStringLiteral("passphrase")).toString(), reported[1].password);
+    }
+
+    // --- password assistant ----------------------------------------------
+
+    void assistantFirstOpening() {
+        PasswordAssistantState state;
+        QStringList reported;
+        PasswordAssistantForm form({[&](const QString &t) { reported << t; }, &state, {}, {}, {}});
+        form.show();
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 10000);
+        QCOMPARE(form.suggestions().size(), 5);
+        static const QRegularExpression lettersNumbers(QStringLiteral("^[A-Za-z0-9]{16}$"));
+        for (const GeneratedPassword &p : form.suggestions())
+            QVERIFY2(lettersNumbers.match(p.password).hasMatch(), "16 letters and numbers");
+        QCOMPARE(reported.first(), form.suggestions().first().password);
+        QVERIFY(form.typeCell());
+        QCOMPARE(form.lengthCell()->slider()->minimum(), 8);
+        QCOMPARE(form.lengthCell()->slider()->maximum(), 32);
+
+        // Picking the third suggestion reports it and keeps the list.
+        const QList<GeneratedPassword> list = form.suggestions();
+        form.suggestionCell()->dropDown()->pick(2);
+        QTRY_COMPARE(reported.last(), list[2].password);
+        QCOMPARE(form.suggestions(), list);
+    }
+
+    void assistantKindAndLength_data() {
+        QTest::addColumn<int>("startKind");
+        QTest::addColumn<int>("startLength");
+        QTest::addColumn<int>("newKind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("16 characters to memorable")
+            << int(GeneratorType::lettersNumbers) << 16 << int(GeneratorType::diceware) << 16 << 6;
+        QTest::newRow("6 words to letters")
+            << int(GeneratorType::diceware) << 6 << int(GeneratorType::lettersNumbers) << 8 << 8;
+        QTest::newRow("10 characters to numbers")
+            << int(GeneratorType::lettersNumbers) << 10 << int(GeneratorType::numbers) << 10 << 8;
+    }
+    void assistantKindAndLength() {
+        QFETCH(int, startKind);
+        QFETCH(int, startLength);
+        QFETCH(int, newKind);
+        PasswordAssistantState state;
+        state.setGeneratorType(GeneratorType(startKind));
+        state.setAmount(uint64_t(startLength));
+        PasswordAssistantForm form({{}, &state, {}, {}, {}});
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(form.current().has_value(), 10000);
+        const quint64 before = form.requests();
+        form.typeCell()->dropDown()->pick(newKind);
+        QTRY_VERIFY_WITH_TIMEOUT(form.requests() > before && form.current() &&
+                                     state.generatorType() == GeneratorType(newKind),
+                                 10000);
+        QTEST(int(form.length()), "length");
+        QTEST(form.lengthCell()->slider()->minimum(), "minimum");
+        QTEST(int(state.amount()), "length");
+        const QString shown = form.current()->password;
+        if (GeneratorType(newKind) == GeneratorType::diceware)
+            QCOMPARE(words(shown).size(), int(form.length()));
+        else
+            QCOMPARE(shown.size(), int(form.length()));
+    }
+
+    void assistantSliderRegeneration() {
+        PasswordAssistantState state;
+        state.setGeneratorType(GeneratorType::numbers);
+        PasswordAssistantForm numbers({{}, &state, {}, {}, {}});
+        numbers.show();
+        QTRY_VERIFY_WITH_TIMEOUT(numbers.current().has_value(), 10000);
+        quint64 before = numbers.requests();
+        QSlider *slider = numbers.lengthCell()->slider();
+        slider->setSliderDown(true);
+        slider->setValue(17);
+        slider->setValue(18);
+        QCOMPARE(numbers.requests(), before + 2);
+        slider->setSliderDown(false);
+        QTRY_COMPARE_WITH_TIMEOUT(numbers.current()->password.size(), 18, 10000);
+
+        PasswordAssistantState memorableState;
+        memorableState.setGeneratorType(GeneratorType::diceware);
+        memorableState.setAmount(6);
+        PasswordAssistantForm memorable({{}, &memorableState, {}, {}, {}});
+        memorable.show();
+        QTRY_VERIFY_WITH_TIMEOUT(memorable.current().has_value(), 10000);
+        before = memorable.requests();
+        slider = memorable.lengthCell()->slider();
+        slider->setSliderDown(true);
+        slider->setValue(7);
+        slider->setValue(8);
+        QCOMPARE(memorable.requests(), before);
+        slider->setSliderDown(false);
+        QCOMPARE(memorable.requests(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(words(memorable.current()->password).size(), 8, 10000);
+    }
+
+    void assistantRemembersAndPin() {
+        PasswordAssistantState state;
+        {
+            PasswordAssistantDialog dialog(state, false);
+            dialog.show();
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.value().has_value(), 10000);
+            dialog.form()->typeCell()->dropDown()->pick(int(GeneratorType::random));
+            QTRY_VERIFY_WITH_TIMEOUT(state.generatorType() == GeneratorType::random, 10000);
+            std::optional<std::optional<QString>> used;
+            connect(&dialog, &PasswordAssistantDialog::finished, this,
+                    [&](std::optional<QString> v) { used = v; });
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            QVERIFY(used && *used == dialog.form()->current()->password);
+        }
+        {
+            PasswordAssistantDialog again(state, false);
+            QCOMPARE(again.form()->generatorType(), GeneratorType::random);
+            QCOMPARE(again.form()->length(), uint64_t(16));
+        }
+        {
+            PasswordAssistantDialog pin(state, true);
+            pin.show();
+            QTRY_VERIFY_WITH_TIMEOUT(pin.value().has_value(), 10000);
+            QVERIFY(!pin.form()->typeCell());
+            QCOMPARE(pin.form()->lengthCell()->slider()->minimum(), 4);
+            QCOMPARE(pin.form()->lengthCell()->slider()->maximum(), 32);
+            QCOMPARE(pin.form()->lengthCell()->slider()->value(), 6);
+            QVERIFY(pin.value()->size() == 6);
+            // Cancel answers nothing.
+            std::optional<std::optional<QString>> answer;
+            connect(&pin, &PasswordAssistantDialog::finished, this,
+                    [&](std::optional<QString> v) { answer = v; });
+            QTest::mouseClick(tvmtest::byKey<QWidget>(&pin, QStringLiteral("dialog-cancel")),
+                              Qt::LeftButton);
+            QVERIFY(answer && !answer->has_value());
+        }
+        // The PIN assistant changed what is remembered: numbers, raised to 8.
+        QCOMPARE(state.generatorType(), GeneratorType::numbers);
+        QCOMPARE(state.amount(), uint64_t(8));
+        // "Use" before any suggestion answers nothing.
+        PasswordAssistantDialog early(state, false);
+        std::optional<std::optional<QString>> answer;
+        connect(&early, &PasswordAssistantDialog::finished, this,
+                [&](std::optional<QString> v) { answer = v; });
+        early.use();
+        QVERIFY(answer && !answer->has_value());
+    }
+
+    // --- password cell -----------------------------------------------------
+
+    void passwordCellObscuredAndToggled() {
+        Form form;
+        PassphraseFormCell::PassOptions p;
+        p.name = QStringLiteral("passphrase");
+        p.formKey = &form.key;
+        p.initialValue = QStringLiteral("  spaced secret ");
+        p.options.viewable = true;
+        PassphraseFormCell cell(p);
+        cell.show();
+        QCOMPARE(cell.passphraseField()->objectName(), QStringLiteral("password-input"));
+        QCOMPARE(cell.passphraseField()->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(cell.viewToggle(), Qt::LeftButton);
+        QCOMPARE(cell.passphraseField()->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(cell.viewToggle(), Qt::LeftButton);
+        QCOMPARE(cell.passphraseField()->echoMode(), QLineEdit::Password);
+        // Never trimmed.
+        QCOMPARE(form.value(QStringLiteral("passphrase")).toString(),
+                 QStringLiteral("  spaced secret "));
+    }
+
+    void readOnlyPasswordCellMenu() {
+        PassphraseFormCell::PassOptions p;
+        p.name = QStringLiteral("current");
+        p.readOnly = true;
+        p.initialValue = QStringLiteral("hunter2");
+        p.options.viewable = true;
+        PopupMenuCallback copy;
+        copy.itemBuilder = [] {
+            return AppMenuEntry{QStringLiteral("copy-value"), "Copy", {}, {}, true};
+        };
+        copy.callback = [] {};
+        p.readOnlyPopupMenuItems = {copy};
+        PassphraseFormCell cell(p);
+        cell.show();
+        QVERIFY(!cell.viewToggle());
+        QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QAction *show =
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:show-value"));
+        QVERIFY(show);
+        QCOMPARE(AppMenu::shownMenu()->actions().last(), show);
+        show->trigger();
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(!cell.isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+        QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QVERIFY(
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
+        AppMenu::shownMenu()->hide();
+
+        // Without menu items the eye stays.
+        p.readOnlyPopupMenuItems.clear();
+        PassphraseFormCell plain(p);
+        QVERIFY(plain.viewToggle());
+    }
+
+    void assistantValueRunsTheStrengthMeasurement() {
+        FormKey key;
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        QList<std::optional<GeneratedPassword>> reported;
+        ChoosePassphraseForm form(o, false,
+                                  [&](const std::optional<GeneratedPassword> &p) { reported << p; },
+                                  std::nullopt, {});
+        form.show();
+        auto *cell = form.passphraseCell();
+        QVERIFY(cell);
+        QTest::mouseClick(tvmtest::byKey<QWidget>(cell, QStringLiteral("password-assistant:open")),
+                          Qt::LeftButton);
+        // The real dialog is up: Use once it has a suggestion.
+        PasswordAssistantDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog =
+                                      [] {
+                                          for (QWidget *w : QApplication::topLevelWidgets())
+                                              if (auto *d =
+                                                      w->findChild<PasswordAssistantDialog *>())
+                                                  return d;
+                                          return static_cast<PasswordAssistantDialog *>(nullptr);
+                                      }()) != nullptr,
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->value().has_value(), 10000);
+        const QString suggestion = *dialog->value();
+        dialog->use();
+        QTRY_COMPARE(cell->passphraseField()->text(), suggestion);
+        QCOMPARE(form.form()->field(QStringLiteral("passphrase"))->value().toString(), suggestion);
+        // The field's change handler measured it.
+        QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() &&
+                                     reported.last()->password == suggestion,
+                                 10000);
+    }
+
+    // --- stale strength ----------------------------------------------------
+
+    void slowStrongAnswerNeverWins() {
+        HeldStrength held;
+        CoreCalls::setInstance(&held);
+        QList<QString> chosen;
+        ChoosePassphrase choose(
+            {[&](const QString &p) { chosen << p; }, {}, PassphraseSelectionType::manual});
+        choose.show();
+        auto *field = choose.form()->passphraseCell()->passphraseField();
+        retype(field, QStringLiteral("Strong passphrase 1"));
+        const QString strong = field->text();
+        retype(field, QStringLiteral("weak"));
+        // The fast answer for the text in the field, then the slow one for the older text.
+        held.settle(QStringLiteral("weak"), 1);
+        held.settle(strong, 4);
+        // Every other earlier text (typed a key at a time) answers strong too, late.
+        for (HeldStrength::Pending &p : held.pending)
+            if (p.promise) {
+                p.promise->addResult(GeneratedPassword{p.text, 4});
+                p.promise->finish();
+                p.promise.reset();
+            }
+        QTest::qWait(20);
+        QCOMPARE(choose.form()->qualityCell()->formLabel()->label()->text(),
+                 QStringLiteral("Strength is weak"));
+        QVERIFY(!choose.isStrong());
+        QVERIFY(!tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit"))
+                     ->isEnabled());
+    }
+
+    // --- verify ---------------------------------------------------------------
+
+    void verifyAgainstTheCore_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("withFailure");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("right") << "correct horse battery" << true << "verified";
+        QTest::newRow("wrong with callback") << "wrong" << true << "failure";
+        QTest::newRow("wrong with banner") << "wrong" << false << "banner";
+    }
+    void verifyAgainstTheCore() {
+        QFETCH(QString, typed);
+        QFETCH(bool, withFailure);
+        FakeBannerPresenter banner;
+        QStringList verified;
+        int failures = 0;
+        VerifyPassphraseForm::Options o;
+        o.user = _user.get();
+        o.banner = &banner;
+        o.onVerified = [&](const QString &p) { verified << p; };
+        if (withFailure)
+            o.onFailure = [&] { ++failures; };
+        VerifyPassphraseForm form(o);
+        form.show();
+        retype(form.form()->cell()->passphraseField(), typed);
+        auto done = tvmtest::probe(form.form()->submit());
+        QTRY_VERIFY_WITH_TIMEOUT(done->done, 10000);
+        QCOMPARE(done->value, std::optional(false));
+        QString outcome;
+        if (!verified.isEmpty())
+            outcome = QStringLiteral("verified");
+        else if (failures)
+            outcome = QStringLiteral("failure");
+        else if (banner.errors == QStringList{QStringLiteral("Password verification failed")})
+            outcome = QStringLiteral("banner");
+        QTEST(outcome, "outcome");
+        if (!verified.isEmpty())
+            QCOMPARE(verified, QStringList{typed});
+    }
+
+    // --- rotate and choose ----------------------------------------------------
+
+    void rotateForm_data() {
+        QTest::addColumn<bool>("website");
+        QTest::newRow("without website") << false;
+        QTest::newRow("with website") << true;
+    }
+    void rotateForm() {
+        QFETCH(bool, website);
+        FormKey key;
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        RotatePasswordFormState start{
+            QStringLiteral("Bank"), QStringLiteral("old-password"),
+            website ? std::optional(QStringLiteral("https://bank.example")) : std::nullopt,
+            std::nullopt};
+        std::optional<RotatePasswordFormState> got;
+        RotatePasswordForm form(o, GeneratedPassword{QStringLiteral("New-Passw0rd-xyz"), 3}, {},
+                                start,
+                                [&](RotatePasswordFormState s) -> QCoro::Task<std::optional<bool>> {
+                                    got = s;
+                                    co_return true;
+                                });
+        form.show();
+        QCOMPARE(form.findChildren<FormCell *>().size(), website ? 5 : 4);
+        QCOMPARE(bool(form.findChild<QWidget *>(QStringLiteral("website-cell"))), website);
+        auto done = tvmtest::probe(form.submit());
+        QTRY_VERIFY(done->done);
+        QCOMPARE(done->value, std::optional(true));
+        QVERIFY(got->name.isEmpty() && got->password.isEmpty() && !got->website);
+        QCOMPARE(got->newPassword, std::optional(QStringLiteral("New-Passw0rd-xyz")));
+    }
+
+    void choosePassphraseGeneratedBranch() {
+        QStringList chosen;
+        ChoosePassphrase choose({[&](const QString &p) { chosen << p; }, {}, std::nullopt});
+        choose.show();
+        QCOMPARE(choose.type(), PassphraseSelectionType::generated);
+        QVERIFY(choose.form()->dicewareCell());
+        QTRY_VERIFY_WITH_TIMEOUT(choose.password().has_value(), 10000);
+        const GeneratedPassword generated = *choose.password();
+        auto next = [&] {
+            return tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit"));
+        };
+        QCOMPARE(next()->isEnabled(), generated.score == 4);
+        if (generated.score != 4)
+            QSKIP("the core rated this passphrase below excellent");
+        // A re-tapped tile clears the password: Next waits again.
+        QTest::mouseClick(
+            tvmtest::byKey<QWidget>(&choose, QStringLiteral("choose-diceware-password")),
+            Qt::LeftButton);
+        QVERIFY(!choose.password());
+        QVERIFY(!next()->isEnabled());
+        QTest::mouseClick(
+            choose.form()->dicewareCell()->findChild<QWidget *>(QStringLiteral("diceware-refresh")),
+            Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        const QString holding = choose.form()->dicewareCell()->value();
+        QTest::mouseClick(next(), Qt::LeftButton);
+        QTRY_COMPARE(chosen.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(chosen, QStringList{holding});
+    }
+};
+
+QTEST_MAIN(PasswordFormsTest)
+#include "tst_password_forms.moc"

@@ -1,0 +1,301 @@
+// The auto-complete field, the tags cell and the one-time-code cell, offscreen;
+// the one-time code also against the real core library.
+#include "ModelTestSupport.h"
+#include "TestSupport.h"
+
+#include "colors/Themes.h"
+#include "controls/FixedAutoComplete.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
+#include "forms/CountdownTimer.h"
+#include "forms/FormKey.h"
+#include "forms/TagEditor.h"
+#include "forms/TagsFormCell.h"
+#include "forms/TotpCode.h"
+#include "forms/TotpCodeFormCell.h"
+#include "icons/AppTheme.h"
+#include "model/CoreCalls.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
+    if constexpr (std::is_void_v<T>) {
+        co_await future;
+    } else {
+        T value = co_await future;
+        co_return value;
+    }
+}
+
+// Answers to one-time-code requests, held until the test settles them.
+struct HeldTotp {
+    std::vector<std::shared_ptr<QPromise<TotpState>>> promises;
+    int calls = 0;
+    TotpCode::Fetch fetch() {
+        return [this](const QString &) {
+            ++calls;
+            auto promise = std::make_shared<QPromise<TotpState>>();
+            promise->start();
+            promises.push_back(promise);
+            return promise->future();
+        };
+    }
+    void answer(TotpState state) {
+        auto p = promises.back();
+        p->addResult(state);
+        p->finish();
+    }
+    void fail(const char *message) {
+        auto p = promises.back();
+        p->setException(std::make_exception_ptr(std::runtime_error(message)));
+        p->finish();
+    }
+};
+
+} // namespace
+
+class TagsTotpTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _documents;
+    std::shared_ptr<ApplicationImpl> _application;
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        QVERIFY(_documents.isValid());
+        tvmtest::finish(awaited(CoreLib::init()));
+    }
+
+    // --- auto-complete ------------------------------------------------------
+
+    void autoCompleteKeys_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("submitted");
+        QTest::newRow("up with no highlight goes to the last")
+            << "o" << QList<int>{Qt::Key_Up, Qt::Key_Return} << "home";
+        QTest::newRow("down on the last goes to the first")
+            << "o" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+            << "Work";
+        QTest::newRow("no matches: down then enter submits the text")
+            << "zzz" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "zzz";
+        QTest::newRow("highlight submits the option")
+            << "WO" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Work";
+        QTest::newRow("typed text as typed") << "Wor" << QList<int>{Qt::Key_Return} << "Wor";
+    }
+    void autoCompleteKeys() {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QLineEdit field;
+        QStringList submitted;
+        FixedAutoComplete complete(&field, {QStringLiteral("Work"), QStringLiteral("home")},
+                                   [&](const QString &t) { submitted << t; }, {});
+        field.show();
+        field.setFocus();
+        QTest::keyClicks(&field, typed);
+        for (int key : keys)
+            QTest::keyClick(&field, Qt::Key(key));
+        QCOMPARE(submitted.size(), 1);
+        QTEST(submitted.first(), "submitted");
+        QVERIFY(field.text().isEmpty());
+        QCOMPARE(complete.highlight(), -1);
+    }
+
+    void autoCompleteMatchesIgnoringCase() {
+        QCOMPARE(FixedAutoComplete::matching({"Work", "home", "network"}, "wo"),
+                 (QStringList{"Work", "network"}));
+        QVERIFY(FixedAutoComplete::matching({"Work"}, QString()).isEmpty());
+        QLineEdit field;
+        QStringList picked;
+        FixedAutoComplete complete(&field, {QStringLiteral("Work")}, {},
+                                   [&](const QString &t) { picked << t; });
+        field.show();
+        field.setFocus();
+        QTest::keyClicks(&field, QStringLiteral("wo"));
+        QCOMPARE(complete.matches(), QStringList{"Work"});
+        QVERIFY(complete.popup()->isVisible());
+        complete.select(0);
+        QCOMPARE(picked, QStringList{"Work"});
+        QVERIFY(field.text().isEmpty());
+    }
+
+    // --- tags -----------------------------------------------------------------
+
+    void tagEditor_data() {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QString>("typed");        // "-x" deletes x
+        QTest::addColumn<QStringList>("reported"); // empty with "none": nothing reported
+        QTest::addColumn<bool>("reportsNothing");
+        QTest::newRow("gamma") << QStringList{"alpha", "beta"} << "gamma"
+                               << QStringList{"alpha", "beta", "gamma"} << false;
+        QTest::newRow("Work replaces work")
+            << QStringList{"work"} << "Work" << QStringList{"Work"} << false;
+        QTest::newRow("B, a into c")
+            << QStringList{"c"} << "B, a" << QStringList{"B", "a", "c"} << false;
+        QTest::newRow("A, C into a, b, c")
+            << QStringList{"a", "b", "c"} << "A, C" << QStringList{"A", "C", "b"} << false;
+        QTest::newRow("empty parts dropped")
+            << QStringList{} << "a,,b" << QStringList{"a", "b"} << false;
+        QTest::newRow("blanks add nothing") << QStringList{"a"} << "   " << QStringList{} << true;
+        QTest::newRow("commas and blanks only")
+            << QStringList{"a"} << " , ," << QStringList{} << true;
+        QTest::newRow("delete") << QStringList{"a", "b"} << "-a" << QStringList{"b"} << false;
+        QTest::newRow("delete unknown") << QStringList{"a"} << "-A" << QStringList{} << true;
+    }
+    void tagEditor() {
+        QFETCH(QStringList, start);
+        QFETCH(QString, typed);
+        QFETCH(bool, reportsNothing);
+        QList<QStringList> reports;
+        FormKey key;
+        TagsFormCell::TagsOptions t;
+        t.formKey = &key;
+        t.initialValue = start;
+        t.suggestions = QStringList{};
+        t.onChanged = [&](const QStringList &l) { reports << l; };
+        TagsFormCell cell(t);
+        cell.show();
+        if (typed.startsWith(QLatin1Char('-'))) {
+            const QString tag = typed.mid(1);
+            if (auto *remove = cell.findChild<QToolButton *>(QStringLiteral("delete-tag:") + tag))
+                QTest::mouseClick(remove, Qt::LeftButton);
+        } else {
+            QLineEdit *input = cell.editor()->input();
+            input->setFocus();
+            QTest::keyClicks(input, typed);
+            QTest::keyClick(input, Qt::Key_Return);
+            QVERIFY(input->text().isEmpty());
+        }
+        if (reportsNothing) {
+            QVERIFY(reports.isEmpty());
+            return;
+        }
+        QCOMPARE(reports.size(), 1);
+        QTEST(reports.first(), "reported");
+        QTEST(cell.editor()->tags(), "reported");
+    }
+
+    void readOnlyTagsShowChipsOnly() {
+        FormKey key;
+        TagsFormCell::TagsOptions t;
+        t.formKey = &key;
+        t.readOnly = true;
+        t.initialValue = {"alpha", "beta"};
+        t.suggestions = QStringList{};
+        TagsFormCell cell(t);
+        QVERIFY(!cell.editor()->input());
+        QVERIFY(cell.findChild<QWidget *>(QStringLiteral("tag:alpha")));
+        QVERIFY(!cell.findChild<QToolButton *>(QStringLiteral("delete-tag:alpha")));
+        t.initialValue = {};
+        TagsFormCell empty(t);
+        QVERIFY(!empty.findChild<QWidget *>(QStringLiteral("tag-chips")));
+    }
+
+    void suggestedTagIsAdded() {
+        FormKey key;
+        QList<QStringList> reports;
+        TagsFormCell::TagsOptions t;
+        t.formKey = &key;
+        t.suggestions = QStringList{"Work", "Home"};
+        t.onChanged = [&](const QStringList &l) { reports << l; };
+        TagsFormCell cell(t);
+        cell.show();
+        QLineEdit *input = cell.editor()->input();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("wo"));
+        QCOMPARE(cell.editor()->autoComplete()->matches(), QStringList{"Work"});
+        cell.editor()->autoComplete()->select(0);
+        QCOMPARE(reports, QList<QStringList>{QStringList{"Work"}});
+        QVERIFY(input->text().isEmpty());
+    }
+
+    // --- one-time code ----------------------------------------------------------
+
+    void countdownStopsAtZero() {
+        CountdownTimer countdown(17);
+        for (int i = 0; i < 20; ++i)
+            countdown.tick();
+        QCOMPARE(countdown.remaining(), 0);
+    }
+
+    void totpCodeRequests() {
+        HeldTotp held;
+        QList<QString> reported;
+        auto *code = new TotpCode(
+            QStringLiteral("otpauth://totp/x"), [&](const TotpState &s) { reported << s.code; },
+            held.fetch());
+        QCOMPARE(held.calls, 1);
+        // A tick while the first answer is out asks nothing.
+        code->loadState();
+        QCOMPARE(held.calls, 1);
+        held.answer(TotpState{17, QStringLiteral("123456")});
+        QTRY_COMPARE(reported, QList<QString>{"123456"});
+        QCOMPARE(code->countdown()->remaining(), 17);
+        code->countdown()->tick();
+        code->loadState();
+        QCOMPARE(held.calls, 2);
+        // The same code keeps its own countdown.
+        held.answer(TotpState{30, QStringLiteral("123456")});
+        QTRY_COMPARE(reported.size(), 2);
+        QCOMPARE(code->countdown()->remaining(), 16);
+        // A new code restarts from its own remaining time.
+        code->loadState();
+        held.answer(TotpState{29, QStringLiteral("654321")});
+        QTRY_COMPARE(reported.size(), 3);
+        QCOMPARE(code->countdown()->remaining(), 29);
+        QCOMPARE(code->codeLabel()->text(), QStringLiteral("654321"));
+        // A failure keeps the code and shows a line.
+        code->loadState();
+        held.fail("The address is not a one-time-password address.");
+        QTRY_VERIFY(!code->errorLine()->isHidden());
+        QCOMPARE(code->errorLine()->text(),
+                 QStringLiteral("The address is not a one-time-password address."));
+        QCOMPARE(code->codeLabel()->text(), QStringLiteral("654321"));
+        // Nothing is asked after the cell is gone, and a late answer changes nothing.
+        code->loadState();
+        const int calls = held.calls;
+        delete code;
+        held.answer(TotpState{10, QStringLiteral("000000")});
+        QTest::qWait(20);
+        QCOMPARE(held.calls, calls);
+        QCOMPARE(reported.size(), 3);
+    }
+
+    void totpAgainstTheCore() {
+        const QString url = QStringLiteral(
+            "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
+        FormKey key;
+        TotpCodeFormCell cell(&key, url);
+        cell.show();
+        QTRY_VERIFY_WITH_TIMEOUT(cell.lastCode().has_value(), 10000);
+        const TotpState direct = tvmtest::finish(awaited(CoreCalls::instance().totpState(url)));
+        // The same 30-second window, unless it turned over in between.
+        if (direct.code != *cell.lastCode())
+            QVERIFY(direct.expiresIn >= 29);
+        else
+            QCOMPARE(cell.totpCode()->codeLabel()->text(), direct.code);
+
+        TotpCodeFormCell broken(&key, QStringLiteral("otpauth://nonsense"));
+        broken.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!broken.totpCode()->errorLine()->isHidden(), 10000);
+        QVERIFY(!broken.lastCode());
+    }
+};
+
+QTEST_MAIN(TagsTotpTest)
+#include "tst_tags_totp.moc"

@@ -1,0 +1,71 @@
+#include "PasswordsPage.h"
+
+#include "dialogs/PasswordAssistantDialog.h"
+#include "forms/ChoosePassphrase.h"
+#include "forms/FormKey.h"
+#include "forms/RotatePasswordForm.h"
+#include "model/PasswordAssistantState.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *titled(const QString &title, QWidget *content) {
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    layout->addWidget(content);
+    return box;
+}
+
+QWidget *framed(QWidget *content) {
+    auto *frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return frame;
+}
+} // namespace
+
+QWidget *passwordsPage(int width) {
+    static PasswordAssistantState state;
+    static FormKey rotateKey;
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(24);
+    const bool wide = width >= 1200;
+
+    auto *assistant = new PasswordAssistantDialog(state, false);
+    grid->addWidget(titled(QStringLiteral("Password assistant"), framed(assistant)), 0, 0,
+                    Qt::AlignTop);
+
+    auto *generated = new ChoosePassphrase({{}, {}, PassphraseSelectionType::generated});
+    grid->addWidget(titled(QStringLiteral("Choose: generated"), generated), wide ? 0 : 1,
+                    wide ? 1 : 0, Qt::AlignTop);
+
+    auto *manual = new ChoosePassphrase({{}, {}, PassphraseSelectionType::manual});
+    grid->addWidget(titled(QStringLiteral("Choose: typed"), manual), wide ? 1 : 2, 0, Qt::AlignTop);
+
+    FormWidgetState::Options o;
+    o.formKey = &rotateKey;
+    o.showActions = true;
+    auto *rotate = new RotatePasswordForm(
+        o, GeneratedPassword{QStringLiteral("x7Qm2vLp9RtB4nZc"), 4}, {},
+        RotatePasswordFormState{QStringLiteral("Bank"), QStringLiteral("old-password"),
+                                QStringLiteral("https://bank.example.com"), std::nullopt},
+        {});
+    grid->addWidget(titled(QStringLiteral("Rotate password"), rotate), wide ? 1 : 3, wide ? 1 : 0,
+                    Qt::AlignTop);
+    return page;
+}
