@@ -78,6 +78,8 @@ private:
 private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // The account shell's drawer reads the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
         finish(initialiseBridge());
     }
 
