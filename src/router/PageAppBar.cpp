@@ -40,7 +40,7 @@ QWidget *buildPageAppBar(QWidget *title, bool showBack, std::function<void()> on
     }
     if (title) {
         title->setParent(bar);
-        layout->addWidget(title, 1);
+        layout->addWidget(title, 1, Qt::AlignLeading | Qt::AlignVCenter);
     } else {
         layout->addStretch(1);
     }
