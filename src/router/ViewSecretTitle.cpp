@@ -8,8 +8,8 @@
 #include "model/user/User.h"
 #include "router/AppContext.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QPointer>
 
 namespace {
 
@@ -26,17 +26,19 @@ ViewSecretTitle::ViewSecretTitle(User *user, const QUuid &folderId, const QUuid 
     _layout->setContentsMargins(0, 0, 0, 0);
     if (!user)
         return;
-    QPointer<ViewSecretTitle> self(this);
-    user->account()
-        .lookupSecretTypeInfo(folderId, secretId)
-        .then(this,
-              [self](std::optional<SecretType> type) {
-                  if (self && type)
-                      self->show(SecretTypeConvert::toSecretTypeId(*type));
-              })
-        .onFailed(this, [] {
+    // The watcher goes with the title, so an answer after the page is gone
+    // reaches nobody.
+    auto *watcher = new QFutureWatcher<std::optional<SecretType>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const QFuture<std::optional<SecretType>> answer = watcher->future();
+        try {
+            if (const std::optional<SecretType> type = answer.result())
+                show(SecretTypeConvert::toSecretTypeId(*type));
+        } catch (...) {
             // The title stays empty; the page itself says what went wrong.
-        });
+        }
+    });
+    watcher->setFuture(user->account().lookupSecretTypeInfo(folderId, secretId));
 }
 
 std::optional<int> ViewSecretTitle::contactKindOf(const std::optional<QString> &contactType) {
