@@ -1,14 +1,14 @@
 #include "controls/AsyncSnapshotError.h"
 
+#include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
 
 namespace {
 
 QString shown(std::exception_ptr error, QWidget *parent) {
     if (error)
         return ErrorMessage::messageOf(error);
-    return AppContext::intlOf(parent).unknownAsyncSnapshotError();
+    return controlCatalogue(parent).unknownAsyncSnapshotError();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+
 #include <QCoro/QCoroTask>
 
 class QLabel;
@@ -34,7 +36,7 @@ signals:
 private:
     QCoro::Task<void> load(QString text, quint64 request);
     void showImage(const QImage &image);
-    void showError(const QString &message);
+    void showError(std::exception_ptr failure);
 
     QString _text;
     QImage _image;
@@ -43,6 +45,5 @@ private:
     QWidget *_loading;
     QLabel *_picture;
     QWidget *_error;
-    QLabel *_errorHeading;
-    QLabel *_errorMessage;
+    QString _errorMessage;
 };

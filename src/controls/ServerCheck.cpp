@@ -3,6 +3,7 @@
 #include "controls/StartAlignment.h"
 
 #include "controls/ControlCatalogue.h"
+#include "controls/LoadingIndicator.h"
 #include "controls/ServerCheckDisplay.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedLayout>
 
 #include <stdexcept>
@@ -21,21 +21,8 @@ ServerCheck::ServerCheck(const Origin &origin, std::function<void(const SyncStat
                          std::function<void(std::exception_ptr)> onError, QWidget *parent)
     : QWidget(parent), _origin(origin), _onSuccess(std::move(onSuccess)),
       _onError(std::move(onError)), _stack(new QStackedLayout(this)) {
-    auto *waiting = new QWidget(this);
+    auto *waiting = new LoadingIndicator(controlCatalogue(parent).checkingServer(origin.url), this);
     waiting->setObjectName(QStringLiteral("loading"));
-    auto *spinner = new QProgressBar(waiting);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 4);
-    auto *label = new QLabel(controlCatalogue(parent).checkingServer(origin.url), waiting);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    StartAlignment::apply(label);
-    auto *row = new QHBoxLayout(waiting);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(spinner);
-    row->addWidget(label, 1);
     _stack->addWidget(waiting);
 }
 

@@ -22,7 +22,7 @@ RootNavigator::RootNavigator(Router &router, const ScreenFactories &factories, Q
     _view->setObjectName(QStringLiteral("root:pages"));
     _drawer = new OverlayLayer(true, OverlayLayer::Placement::start, this);
     _drawer->setObjectName(QStringLiteral("root:drawer-layer"));
-    _dialogs = new OverlayLayer(true, OverlayLayer::Placement::center, this);
+    _dialogs = new OverlayLayer(true, OverlayLayer::Placement::fill, this);
     _dialogs->setObjectName(QStringLiteral("root:dialog-layer"));
     _messenger = new OverlayLayer(false, OverlayLayer::Placement::own, this);
     _messenger->setObjectName(QStringLiteral("root:messenger-layer"));

@@ -61,3 +61,5 @@ void RouterNavigator::navigate(const QString &location) {
     closeDrawer();
     _router.go(route->uri().toString());
 }
+
+void RouterNavigator::openDrawer() {}

@@ -67,7 +67,10 @@ struct AppModelFixture {
     FakeSecureStorage storage;
     FakeLocalAuthentication localAuthentication;
     DeviceAuth deviceAuth{DeviceSecurityAuth(storage, localAuthentication), [] {}};
-    AuthPreferences authPreferences{accountPreferences};
+    // The length of one minute of the inactivity lock, shortened by tests
+    // that let it expire.
+    static inline std::chrono::milliseconds lockMinute = std::chrono::minutes(1);
+    AuthPreferences authPreferences{accountPreferences, lockMinute};
     UserPreferences userPreferences{accountPreferences, authPreferences.autoLock()};
     GlobalPreferences globalPreferences{std::make_unique<QSettings>(
         folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)};

@@ -135,9 +135,9 @@ private Q_SLOTS:
         QVERIFY(view.image().isNull());
         auto *error = tvmtest::byKey<QWidget>(&view, QStringLiteral("qrCodeLoadError"));
         QVERIFY(error->isVisible());
-        auto *heading = tvmtest::byKey<QLabel>(error, QStringLiteral("heading"));
+        auto *heading = tvmtest::byKey<QLabel>(error, QStringLiteral("error-message:heading"));
         QCOMPARE(heading->text(), QStringLiteral("Failed to load QR code"));
-        auto *message = tvmtest::byKey<QLabel>(error, QStringLiteral("message"));
+        auto *message = tvmtest::byKey<QLabel>(error, QStringLiteral("error-message:text"));
         QTEST(message->text(), "message");
         QCOMPARE(message->textFormat(), Qt::PlainText);
     }

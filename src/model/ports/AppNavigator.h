@@ -37,6 +37,9 @@ public:
     // Closes the navigation drawer when it is open.
     virtual void closeDrawer() = 0;
 
+    // Opens the modal drawer of small screens.
+    virtual void openDrawer() = 0;
+
     // Navigates as the drawer does: the signed-in user's open secret leaves
     // its mode, list selections and the search text are cleared, a folder
     // route selects its folder; then the drawer closes and the router goes

@@ -16,6 +16,7 @@ public:
     QStringList visited;
     int dismissCount = 0;
     int closeDrawerCount = 0;
+    int openDrawerCount = 0;
     QStringList navigated;
     QHash<QString, RouteMatch> routes;
     std::function<void(const QString &)> onGo; // runs inside go(), e.g. to throw
@@ -36,6 +37,7 @@ public:
     }
     void dismissAllDialogs() override { ++dismissCount; }
     void closeDrawer() override { ++closeDrawerCount; }
+    void openDrawer() override { ++openDrawerCount; }
     void navigate(const QString &location) override {
         navigated.append(location);
         go(location);

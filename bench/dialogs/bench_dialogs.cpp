@@ -1,0 +1,67 @@
+// Opening a modal dialog: the alert built, pushed on the main navigator,
+// laid out and painted once into the window; then closed again.
+#include "dialogs/DialogRoute.h"
+#include "dialogs/GenericAlertDialog.h"
+#include "model/AccountNotifier.h"
+#include "model/DeepLink.h"
+#include "model/NavigationHistory.h"
+#include "router/OverlayLayer.h"
+#include "router/RootNavigator.h"
+#include "router/RootRedirect.h"
+#include "router/Router.h"
+#include "router/ScreenFactories.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void openModalToFirstPaint(benchmark::State &state) {
+    AccountNotifier accounts;
+    DeepLink deepLink;
+    NavigationHistory history;
+    RootRedirect redirect{accounts, deepLink, history, [] { return std::nullopt; }};
+    Router router([&redirect](const QString &requested, const Location &location) {
+        return redirect.redirect(requested, location);
+    });
+    QWidget window;
+    window.resize(1200, 800);
+    auto *navigator = new RootNavigator(router, ScreenFactories::instance(), &window);
+    navigator->resize(window.size());
+    window.show();
+    router.go(QStringLiteral("/settings/about"));
+    router.flush();
+    QApplication::processEvents();
+
+    for (auto _ : state) {
+        auto *content = new QLabel(QStringLiteral("Choose how long the account stays open."));
+        content->setWordWrap(true);
+        DialogRoute *route =
+            DialogRoute::push(QStringLiteral("alert"), DialogRoute::Kind::modal,
+                              new GenericAlertDialog(QStringLiteral("Help"), content));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.repaint();
+        if (!route->isVisible())
+            state.SkipWithError("the dialog was not shown");
+        state.PauseTiming();
+        route->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openModalToFirstPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

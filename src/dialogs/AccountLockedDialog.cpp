@@ -1,0 +1,52 @@
+#include "dialogs/AccountLockedDialog.h"
+
+#include "colors/ThemeColors.h"
+#include "controls/Alert.h"
+#include "controls/ControlCatalogue.h"
+#include "dialogs/AppDialog.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/StandardActions.h"
+#include "l10n/AppLocalizations.h"
+#include "router/AppContext.h"
+#include "router/RootNavigator.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+AccountLockedDialog::AccountLockedDialog(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("account-locked-dialog"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    const AppLocalizations &intl = controlCatalogue(RootNavigator::main());
+    auto *column = new QWidget;
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(16);
+    auto *text = new QLabel(intl.accountLockedText());
+    text->setObjectName(QStringLiteral("account-locked:text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    rows->addWidget(text);
+    auto *notice = new QLabel(intl.accountLockedNotice());
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    QPalette secondary = notice->palette();
+    secondary.setColor(QPalette::WindowText, ThemeColors::current().textSecondary());
+    notice->setPalette(secondary);
+    rows->addWidget(new Alert(notice, AlertKind::info));
+    column->setMaximumWidth(360);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(360);
+    scroll->setMinimumHeight(qMin(column->sizeHint().height(), 420));
+
+    auto *dialog = new AppDialog(intl.accountLockedTitle(), scroll, okAction());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
+}

@@ -1,0 +1,38 @@
+#include "dialogs/AppDialogOpeners.h"
+
+#include "dialogs/OpenDialogs.h"
+#include "model/OrderedJson.h"
+
+#include <stdexcept>
+
+QCoro::Task<ProgressRun>
+AppDialogOpeners::openProgressOverlayDialog(std::vector<ProgressTask> tasks, QString title) {
+    std::optional<QString> text;
+    if (!title.isEmpty())
+        text = title;
+    ProgressRun run = co_await ::openProgressOverlayDialog(std::move(tasks), std::move(text));
+    co_return run;
+}
+
+QCoro::Task<bool> AppDialogOpeners::openAppLinkNavigateDialog(QUrl incoming) {
+    const bool confirmed = co_await ::openAppLinkNavigateDialog(incoming);
+    co_return confirmed;
+}
+
+QCoro::Task<void> AppDialogOpeners::openAccountLockedDialog() {
+    co_await ::openAccountLockedDialog();
+}
+
+QCoro::Task<void> AppDialogOpeners::openFileMissingDialog(QString path, QString name) {
+    co_await ::openFileMissingDialog(path, name);
+}
+
+QCoro::Task<std::optional<bool>> AppDialogOpeners::openErrorReportDialog(bool, OrderedJson) {
+    throw std::logic_error("The error report dialog is not available in this build.");
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl, QString) {
+    throw std::logic_error("The release notes dialog is not available in this build.");
+    co_return;
+}

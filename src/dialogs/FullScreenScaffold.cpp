@@ -1,0 +1,22 @@
+#include "dialogs/FullScreenScaffold.h"
+
+#include "controls/DialogAppBar.h"
+#include "dialogs/DialogFrame.h"
+
+#include <QVBoxLayout>
+
+FullScreenScaffold::FullScreenScaffold(QWidget *body, DialogAppBar *appBar,
+                                       std::function<void()> onConfirm,
+                                       std::function<void()> onCancel, QWidget *parent)
+    : QWidget(parent), _appBar(appBar) {
+    setObjectName(QStringLiteral("full-screen-scaffold"));
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("dialog-page"));
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(appBar);
+    column->addWidget(body, 1);
+    _messenger = DialogFrame::wrap(this, page, true, std::move(onConfirm), std::move(onCancel));
+}
