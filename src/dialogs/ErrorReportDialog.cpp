@@ -1,9 +1,14 @@
 #include "dialogs/ErrorReportDialog.h"
 
+#include "dialogs/AppDialog.h"
+#include "dialogs/BeforeShowDialog.h"
+#include "dialogs/DialogRoute.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/StandardActions.h"
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
 #include "router/AppContext.h"
-#include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
 
 #include <QCheckBox>
@@ -18,48 +23,52 @@
 ErrorReportDialog::ErrorReportDialog(OrderedJson report, bool includeLogs, QWidget *parent)
     : QWidget(parent), _report(std::move(report)), _includeLogs(includeLogs) {
     setObjectName(QStringLiteral("error-report-dialog"));
-    setMinimumWidth(320);
-    setMaximumWidth(640);
-    const AppLocalizations &texts = AppContext::intlOf(parent);
-    auto *layout = new QVBoxLayout(this);
+    setAttribute(Qt::WA_NoSystemBackground);
+    const AppLocalizations &texts = AppContext::intlOf(parent ? parent : RootNavigator::main());
+    auto *body = new QWidget;
+    body->setMinimumWidth(320);
+    body->setMaximumWidth(640);
+    body->setMaximumHeight(420);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto *title = new QLabel(texts.errorReportTitle(), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-
     auto *row = new QHBoxLayout;
-    _check = new QCheckBox(QStringLiteral("Include logs"), this);
+    _check = new QCheckBox(QStringLiteral("Include logs"), body);
     _check->setObjectName(QStringLiteral("error-report:include-logs"));
     _check->setChecked(_includeLogs);
     row->addWidget(_check);
     row->addStretch(1);
-    auto *copy = new QPushButton(texts.copy(), this);
+    auto *copy = new QPushButton(texts.copy(), body);
     copy->setObjectName(QStringLiteral("error-report:copy"));
     copy->setFlat(true);
     copy->setToolTip(texts.copyToClipboard());
     row->addWidget(copy);
     layout->addLayout(row);
 
-    auto *rule = new QFrame(this);
+    auto *rule = new QFrame(body);
     rule->setFrameShape(QFrame::HLine);
     rule->setLineWidth(2);
     layout->addWidget(rule);
 
-    _text = new QPlainTextEdit(this);
+    _text = new QPlainTextEdit(body);
     _text->setObjectName(QStringLiteral("error-report:text"));
     _text->setReadOnly(true);
-    _text->setMaximumHeight(420);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("Consolas"), mono.family()});
     _text->setFont(mono);
     layout->addWidget(_text, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("error-report:ok"));
-    layout->addWidget(ok, 0, Qt::AlignTrailing);
+    // Closed with the button it answers the choice; an outside tap closes
+    // it with nothing.
+    auto *dialog = new AppDialog(texts.errorReportTitle(), body, okAction([this] {
+                                     emit accepted(_includeLogs);
+                                     if (RootNavigator *navigator = RootNavigator::main())
+                                         navigator->pop(_includeLogs);
+                                 }));
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
 
     connect(_check, &QCheckBox::toggled, this, [this](bool checked) {
         _includeLogs = checked;
@@ -67,7 +76,6 @@ ErrorReportDialog::ErrorReportDialog(OrderedJson report, bool includeLogs, QWidg
     });
     connect(copy, &QPushButton::clicked, this,
             [this] { copyToClipboard(reportText(_report, _includeLogs), this); });
-    connect(ok, &QPushButton::clicked, this, [this] { emit accepted(_includeLogs); });
     showReport();
 }
 
@@ -83,20 +91,10 @@ void ErrorReportDialog::showReport() {
     _text->setPlainText(reportText(_report, _includeLogs).trimmed());
 }
 
-void openErrorReportDialog(bool includeLogs, const OrderedJson &report,
-                           std::function<void(std::optional<bool>)> done) {
-    RootNavigator *navigator = RootNavigator::main();
-    if (!navigator) {
-        done(std::nullopt);
-        return;
-    }
-    auto *dialog = new ErrorReportDialog(report, includeLogs, navigator);
-    navigator->dialogLayer()->push(dialog, [done](const std::any &result) {
-        if (const bool *choice = std::any_cast<bool>(&result))
-            done(*choice);
-        else
-            done(std::nullopt);
-    });
-    QObject::connect(dialog, &ErrorReportDialog::accepted, navigator,
-                     [navigator](bool choice) { navigator->pop(choice); });
+QCoro::Task<std::optional<bool>> openErrorReportDialog(bool includeLogs, OrderedJson report) {
+    beforeShowDialog();
+    const std::any closed =
+        co_await DialogRoute::show(QStringLiteral("error-report"), DialogRoute::Kind::modal,
+                                   new ErrorReportDialog(std::move(report), includeLogs));
+    co_return dialogValue<bool>(closed);
 }

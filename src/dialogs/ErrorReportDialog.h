@@ -2,6 +2,7 @@
 
 #include "model/OrderedJson.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +15,7 @@ class QPlainTextEdit;
 // lines out and a button that copies it. Closed with its button it answers
 // the choice; dismissed it answers nothing.
 // Control keys: "error-report-dialog", "error-report:include-logs",
-// "error-report:copy", "error-report:text", "error-report:ok".
+// "error-report:copy", "error-report:text"; its button is "dialog-submit".
 class ErrorReportDialog : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +40,6 @@ private:
     QPlainTextEdit *_text;
 };
 
-// Opens the dialog on the main navigator; `done` gets the choice, or none
-// when the dialog was dismissed.
-void openErrorReportDialog(bool includeLogs, const OrderedJson &report,
-                           std::function<void(std::optional<bool>)> done);
+// Opens the dialog on the main navigator; answers the choice, or none when
+// the dialog was dismissed.
+QCoro::Task<std::optional<bool>> openErrorReportDialog(bool includeLogs, OrderedJson report);

@@ -42,6 +42,16 @@ QCoro::Task<void> sendAndShow(QPointer<ErrorReport> screen, OrderedJson report,
         shown(screen, std::move(failure));
 }
 
+// Shows the report; a choice made with the dialog's button is kept, a
+// dismissed dialog changes nothing.
+QCoro::Task<void> askIncludeLogs(QPointer<ErrorReport> screen, bool includeLogs, OrderedJson report,
+                                 std::function<void(ErrorReport *, bool)> keep) {
+    const std::optional<bool> choice =
+        co_await openErrorReportDialog(includeLogs, std::move(report));
+    if (screen && choice)
+        keep(screen, *choice);
+}
+
 } // namespace
 
 ErrorReport::ErrorReport(QWidget *parent) : QWidget(parent) {
@@ -150,11 +160,8 @@ void ErrorReport::showReport() {
     const std::optional<UncaughtException> &error = AppContext::model().uncaughtException();
     if (!error)
         return;
-    QPointer<ErrorReport> self(this);
-    openErrorReportDialog(_includeLogs, error->report, [self](std::optional<bool> choice) {
-        if (self && choice)
-            self->_includeLogs = *choice;
-    });
+    (void)askIncludeLogs(this, _includeLogs, error->report,
+                         [](ErrorReport *screen, bool choice) { screen->_includeLogs = choice; });
 }
 
 void ErrorReport::send() {

@@ -181,14 +181,14 @@ private slots:
         else
             QCOMPARE(shownTitle->text(), w.folder.name);
         // Every settings page below the home goes back to the page above it.
-        QVERIFY(page->findChild<QAbstractButton *>(QStringLiteral("page:back")));
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("app-bar:back")));
     }
 
     void theSettingsHomeHasNoBackButton() {
         Window &w = window();
         w.go("/settings");
         QVERIFY(w.find("Settings"));
-        QVERIFY(!w.find("page:back"));
+        QVERIFY(!w.find("app-bar:back"));
         // A folder the account lacks: an empty page.
         w.go("/settings/account/folders/" + QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(w.find("settings-page:empty"));
@@ -198,7 +198,7 @@ private slots:
         Window &w = window();
         w.go("/settings/account/manage/report");
         QVERIFY(w.find("AccountManageReport"));
-        qobject_cast<QAbstractButton *>(w.find("page:back"))->click();
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
         w.router().flush();
         QCOMPARE(w.router().location(), QStringLiteral("/settings/account/manage"));
         QTRY_VERIFY(w.find("ManageAccountSettings"));
@@ -232,7 +232,7 @@ private slots:
         w.go("/all-secrets/view/" + w.folderId() + "/" +
              QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(w.find("ViewSecret"));
-        QVERIFY(w.find("page:back"));
+        QVERIFY(w.find("app-bar:back"));
         QVERIFY(w.find("view-secret-title"));
         QWidget *list = w.find("split:list");
         if (column == 0) {
@@ -254,7 +254,7 @@ private slots:
             w.resize(width);
             w.go("/favorites");
             QVERIFY(w.find("FavoritesView"));
-            QVERIFY(!w.find("page:back"));
+            QVERIFY(!w.find("app-bar:back"));
             QVERIFY(!w.find("ViewSecret"));
         }
         w.resize(1200);
@@ -313,7 +313,7 @@ private slots:
         w.go("/all-secrets/view/" + w.folderId() + "/" + SecretRoute::idText(secret));
         w.user()->editor().setMode(ViewMode{w.folder, secret});
         QVERIFY(!w.fixture.model->history().entries().isEmpty());
-        qobject_cast<QAbstractButton *>(w.find("page:back"))->click();
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
         w.router().flush();
         QCOMPARE(w.router().location(), QStringLiteral("/all-secrets"));
         QVERIFY(!w.user()->editor().mode());
@@ -348,9 +348,9 @@ private slots:
         QVERIFY(!text->toPlainText().contains(QStringLiteral("\"logs\"")));
         QVERIFY(!ErrorReportDialog::reportText(model->uncaughtException()->report, false)
                      .contains(QStringLiteral("\"logs\"")));
-        qobject_cast<QAbstractButton *>(w.find("error-report:ok"))->click();
+        qobject_cast<QAbstractButton *>(w.find("dialog-submit"))->click();
         QTRY_VERIFY(!w.find("error-report-dialog"));
-        QVERIFY(!w.scope->findChild<ErrorReport *>()->includeLogs());
+        QTRY_VERIFY(!w.scope->findChild<ErrorReport *>()->includeLogs());
         handler.setKeeper({});
         handler.setLogTail({});
     }
