@@ -1,6 +1,7 @@
 // A server folder holding one device's records of 10,000 secrets: another
 // device syncing with nothing new, and the same device merging them all.
 #include "BenchAccount.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
@@ -68,7 +69,7 @@ struct World {
             // Every secret in a folder that syncs.
             std::vector<Summary> folders;
             for (const Summary &folder : a->folders())
-                if (!(folder.flags & FolderTable::kNoSync))
+                if (!(folder.flags & FolderFlags::NoSync))
                     folders.push_back(folder);
             AccountDatabase::Transaction transaction(*db);
             for (const benchdata::Generated &secret : benchdata::generate(kSecrets))

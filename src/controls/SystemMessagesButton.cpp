@@ -3,6 +3,8 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "controls/FilledCircle.h"
+#include "dialogs/MessageDialogs.h"
+#include "model/Detached.h"
 #include "model/user/MessagesCountNotifier.h"
 
 #include <QHBoxLayout>
@@ -19,8 +21,9 @@ SystemMessagesButton::SystemMessagesButton(MessagesCountNotifier &counts, QWidge
     AppIconButton::Options options;
     options.icon = messagesGlyph;
     options.color = ThemeColors::current().textSecondary();
-    // Opening the messages list comes with that dialog.
-    options.onPressed = [] {};
+    options.onPressed = [] {
+        detached(openSystemMessagesDialog(), QStringLiteral("open the system messages"));
+    };
     _button = new AppIconButton(options);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@ class MessagesCountNotifier;
 
 // The messages button of the signed-in pages, shown only while there is a
 // system message, with a dot over it while one is unread, coloured by the
-// most severe unread level. Its press opens nothing yet.
+// most severe unread level. Its press opens the messages dialog.
 class SystemMessagesButton : public QWidget {
     Q_OBJECT
 public:

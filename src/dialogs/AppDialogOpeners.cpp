@@ -1,6 +1,7 @@
 #include "dialogs/AppDialogOpeners.h"
 
 #include "dialogs/ErrorReportDialog.h"
+#include "dialogs/MessageDialogs.h"
 #include "dialogs/OpenDialogs.h"
 #include "model/OrderedJson.h"
 
@@ -35,7 +36,8 @@ QCoro::Task<std::optional<bool>> AppDialogOpeners::openErrorReportDialog(bool in
     co_return choice;
 }
 
-QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl, QString) {
-    throw std::logic_error("The release notes dialog is not available in this build.");
-    co_return;
+QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl releaseNotes, QString version) {
+    QCoro::Task<void> opening =
+        ::openReleaseNotesDialog(std::move(releaseNotes), std::move(version));
+    co_await opening;
 }

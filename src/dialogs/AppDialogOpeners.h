@@ -10,7 +10,7 @@ public:
     QCoro::Task<bool> openAppLinkNavigateDialog(QUrl incoming) override;
     QCoro::Task<void> openAccountLockedDialog() override;
     QCoro::Task<void> openFileMissingDialog(QString path, QString name) override;
-    // Not built yet: each fails with a sentence naming the dialog.
+    // Not built yet: fails with a sentence naming the dialog.
     QCoro::Task<std::optional<bool>> openErrorReportDialog(bool includeLogs,
                                                            OrderedJson report) override;
     QCoro::Task<void> openReleaseNotesDialog(QUrl releaseNotes, QString version) override;

@@ -9,12 +9,6 @@
 class FolderIcon : public GlyphIcon {
     Q_OBJECT
 public:
-    // Flag bits of a folder summary.
-    static constexpr quint64 defaultFlag = 1;
-    static constexpr quint64 archiveFlag = 4;
-    static constexpr quint64 authenticatorFlag = 8;
-    static constexpr quint64 contactsFlag = 16;
-
     explicit FolderIcon(quint64 flags, bool markDefault = false, QWidget *parent = nullptr);
 
     void setFolder(quint64 flags, bool markDefault = false);

@@ -2,6 +2,7 @@
 
 #include "app/AppProvider.h"
 #include "controls/Toast.h"
+#include "dialogs/MessageDialogs.h"
 #include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
@@ -10,9 +11,13 @@
 #include "model/AppModelScope.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "root/WindowCloseHandler.h"
 #include "router/AppContext.h"
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
+#include "router/SoftwareUpdateButton.h"
+
+#include <QCloseEvent>
 
 namespace {
 const QString signedOutThemeId = QStringLiteral("default");
@@ -23,11 +28,14 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     setObjectName(QStringLiteral("root"));
     setWindowTitle(title);
     AppModel &model = _provider.model();
+    _closeHandler = new WindowCloseHandler(model, WindowCloseHandler::defaultQuit, this);
     // Before the content: building it builds the main navigator.
     _routerConfig = new RouterConfig(model, this);
     // Every navigation takes the error banner away.
     _routerConfig->redirect().setBannerPresenter(&_banners);
     ToastPresenter::attach(&_toasts);
+    // The update button of the signed-out pages opens the update dialog.
+    SoftwareUpdateButton::setDialogOpener([](QWidget *) { openSoftwareUpdateDialog(); });
     _scope = new AppModelScope(&model, this);
     _scope->setObjectName(QStringLiteral("root:scope"));
     LanguagePreference &language = model.globalPreferences().language();
@@ -50,6 +58,13 @@ TolvenMarrisca::~TolvenMarrisca() {
     _routerConfig->redirect().setBannerPresenter(nullptr);
     if (ToastPresenter::attached() == &_toasts)
         ToastPresenter::attach(nullptr);
+}
+
+void TolvenMarrisca::closeEvent(QCloseEvent *event) {
+    if (_closeHandler->requestClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {

@@ -11,6 +11,7 @@ class AppLocalizationsScope;
 class AppModelScope;
 class AppProvider;
 class RouterConfig;
+class WindowCloseHandler;
 
 // The application's window. It holds the application model's scope and,
 // inside it, the catalogue of the interface language; it wears the theme
@@ -34,6 +35,11 @@ public:
 
     static void wearTheme(const QString &themeId, bool systemPrefersDark);
 
+    WindowCloseHandler &closeHandler() const { return *_closeHandler; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void refreshTheme();
     void refreshLanguage();
@@ -42,6 +48,7 @@ private:
     AppProvider &_provider;
     ThemeManager::Applier _wear;
     RouterConfig *_routerConfig = nullptr;
+    WindowCloseHandler *_closeHandler = nullptr;
     AppBannerPresenter _banners;
     AppToastPresenter _toasts;
     AppModelScope *_scope = nullptr;

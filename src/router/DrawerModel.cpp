@@ -1,5 +1,6 @@
 #include "router/DrawerModel.h"
 
+#include "ffi/api/types/FolderFlags.h"
 #include "icons/FolderIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/SecretTypeAction.h"
@@ -180,7 +181,7 @@ void DrawerModel::appendCounted(QList<DrawerRow> &rows) const {
         for (const Summary &folder : folders.list()) {
             if (folder.id != vault.folderId)
                 continue;
-            if (!(folder.flags & (FolderIcon::archiveFlag | FolderIcon::contactsFlag)))
+            if (!(folder.flags & (FolderFlags::Archive | FolderFlags::Contacts)))
                 all += vault.count;
             break;
         }

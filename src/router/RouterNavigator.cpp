@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/user/User.h"
+#include "router/DashboardLayout.h"
 #include "router/FolderRoute.h"
 #include "router/ParseLocation.h"
 #include "router/RootNavigator.h"
@@ -41,6 +42,19 @@ void RouterNavigator::closeDrawer() {
         navigator->closeDrawer();
 }
 
+void RouterNavigator::openDrawer() {
+    if (RootNavigator *navigator = RootNavigator::main()) {
+        // The page shown is the one visible dashboard; pages kept below it
+        // in their stacks are hidden.
+        for (DashboardLayout *layout : navigator->findChildren<DashboardLayout *>()) {
+            if (layout->isVisible()) {
+                layout->openDrawer();
+                return;
+            }
+        }
+    }
+}
+
 void RouterNavigator::navigate(const QString &location) {
     const AppRoutePtr route = ::parseLocation(location);
     if (User *user = _model ? _model->user() : nullptr) {
@@ -61,5 +75,3 @@ void RouterNavigator::navigate(const QString &location) {
     closeDrawer();
     _router.go(route->uri().toString());
 }
-
-void RouterNavigator::openDrawer() {}

@@ -23,7 +23,6 @@ public:
     RouteMatch parseLocation(const QString &location, bool preferContext = false) const override;
     void dismissAllDialogs() override;
     void closeDrawer() override;
-    // The modal drawer does not exist yet: nothing opens.
     void openDrawer() override;
     // Leaves the signed-in user's editor, selections and search as a fresh
     // page expects them, selects a folder route's folder (none when the user

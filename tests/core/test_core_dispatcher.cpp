@@ -10,6 +10,7 @@
 #include "dispatch/StreamSink.h"
 #include "ffi/codec/WireError.h"
 #include "ffi/codec/WireWriter.h"
+#include "files/FileError.h"
 #include "runtime/CoreRuntime.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace tvmcore {
@@ -85,6 +87,7 @@ protected:
 struct FailureCase {
     const char *name;
     int32_t callId;
+    void (CallRegistry::*add)(CallHandler); // the same call's registration
     std::function<void(CallContext &)> body;
     uint8_t action;
     const char *text; // a part of the reply's text
@@ -95,7 +98,7 @@ class DispatcherFailures : public DispatcherTest,
 
 TEST_P(DispatcherFailures, AreAnsweredAsTheCallerCanRead) {
     const FailureCase &c = GetParam();
-    calls.add(c.callId, [&](CallContext &ctx, WireWriter &) { c.body(ctx); });
+    (calls.*c.add)([&](CallContext &ctx, WireWriter &) { c.body(ctx); });
     const Message reply = call(c.callId);
     EXPECT_EQ(reply.action, c.action);
     EXPECT_TRUE(reply.text().contains(c.text)) << reply.text().toStdString();
@@ -105,16 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DispatcherFailures,
     ::testing::Values(
         FailureCase{"CallFailureIsAnError", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
                     [](CallContext &) { throw CallFailure("The folder is locked."); }, 1,
                     "The folder is locked."},
-        FailureCase{"ShortArgumentsAreAnError", 83, [](CallContext &ctx) { ctx.args().readText(); },
-                    1, "arguments of call 83 (apiUserAccountUserListAccounts) could not be read"},
+        FailureCase{"ShortArgumentsAreAnError", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
+                    [](CallContext &ctx) { ctx.args().readText(); }, 1,
+                    "arguments of call 83 (apiUserAccountUserListAccounts) could not be read"},
         FailureCase{"OtherExceptionsPanic", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
                     [](CallContext &) { throw std::runtime_error("index out of range"); }, 3,
                     "internal fault"},
-        FailureCase{"NonStandardThrowPanics", 83, [](CallContext &) { throw 42; }, 3,
-                    "internal fault"},
+        FailureCase{"NonStandardThrowPanics", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
+                    [](CallContext &) { throw 42; }, 3, "internal fault"},
+        FailureCase{"EverySentenceForThePersonIsAnError", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
+                    [](CallContext &) { throw FileError("The file could not be written."); }, 1,
+                    "The file could not be written."},
+        FailureCase{"OutOfMemoryIsAnError", 83,
+                    &CallRegistry::add<CallId::apiUserAccountUserListAccounts>,
+                    [](CallContext &) { throw std::bad_alloc(); }, 1, "not enough memory"},
         FailureCase{"CallsWithoutErrorsPanicWithTheText", 9,
+                    &CallRegistry::add<CallId::apiApplicationLogInfo>,
                     [](CallContext &) { throw CallFailure("The log is full."); }, 3,
                     "The log is full."}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -124,7 +140,7 @@ TEST_F(DispatcherTest, AnAccountsCallsRunOneAtATimeInOrderAndAccountsOverlap) {
     std::map<uint64_t, std::vector<int32_t>> order;
     std::map<uint64_t, int> inside;
     std::atomic<int> overlaps{0};
-    calls.add(88, [&](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiUserAccountUserLoadAccountData>([&](CallContext &ctx, WireWriter &) {
         const auto key = uint64_t(reinterpret_cast<uintptr_t>(ctx.receiverObject().get()));
         const int32_t sequence = ctx.args().readI32();
         {
@@ -155,10 +171,11 @@ TEST_F(DispatcherTest, AnAccountsCallsRunOneAtATimeInOrderAndAccountsOverlap) {
     // Two accounts: the first call waits until the second account's call runs.
     std::promise<void> secondRan;
     std::shared_future<void> secondRanFuture = secondRan.get_future().share();
-    calls.add(56, [&](CallContext &, WireWriter &out) {
+    calls.add<CallId::apiUserAccountUserCreateFolder>([&](CallContext &, WireWriter &out) {
         out.writeBool(secondRanFuture.wait_for(20s) == std::future_status::ready);
     });
-    calls.add(53, [&](CallContext &, WireWriter &) { secondRan.set_value(); });
+    calls.add<CallId::apiUserAccountUserClearMessages>(
+        [&](CallContext &, WireWriter &) { secondRan.set_value(); });
     const int64_t waiting = dispatch(56, onHandle(accounts[0]));
     ASSERT_EQ(call(53, onHandle(accounts[1])).action, 0);
     const auto reply = box.next(waiting);
@@ -169,7 +186,7 @@ TEST_F(DispatcherTest, AnAccountsCallsRunOneAtATimeInOrderAndAccountsOverlap) {
 TEST_F(DispatcherTest, TheCallsReferenceIsDroppedBeforeTheAnswer) {
     void *account = newAccount();
     std::promise<int64_t> duringCall;
-    calls.add(88, [&](CallContext &, WireWriter &) {
+    calls.add<CallId::apiUserAccountUserLoadAccountData>([&](CallContext &, WireWriter &) {
         duringCall.set_value(runtime.handles().references(account));
     });
     ASSERT_EQ(call(88, onHandle(account)).action, 0);
@@ -178,7 +195,7 @@ TEST_F(DispatcherTest, TheCallsReferenceIsDroppedBeforeTheAnswer) {
 }
 
 TEST_F(DispatcherTest, AStreamAnswersAtOnceThenDeliversEventsAndEnds) {
-    calls.addStream(122, [](CallContext &ctx) {
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([](CallContext &ctx) {
         for (int i = 0; i < 3; ++i) {
             WireWriter event;
             event.writeI32(i);
@@ -198,10 +215,17 @@ TEST_F(DispatcherTest, AStreamAnswersAtOnceThenDeliversEventsAndEnds) {
     EXPECT_EQ(runtime.handles().references(account), 1) << "the stream's reference is dropped";
 }
 
-TEST_F(DispatcherTest, AStreamFailureIsItsLastMessage) {
-    calls.addStream(122, [](CallContext &ctx) {
+class DispatcherStreamFailures : public DispatcherTest,
+                                 public ::testing::WithParamInterface<bool> {};
+
+// A handler's own failure and a lower layer's sentence end a stream alike.
+TEST_P(DispatcherStreamFailures, AreTheStreamsLastMessage) {
+    const bool own = GetParam();
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([own](CallContext &ctx) {
         ctx.sink().event({});
-        throw CallFailure("The server did not answer.");
+        if (own)
+            throw CallFailure("The server did not answer.");
+        throw FileError("The server did not answer.");
     });
     const int64_t sink = box.openPort();
     EXPECT_EQ(call(122, onHandle(newAccount(), sinkText(sink))).action, 0);
@@ -212,12 +236,14 @@ TEST_F(DispatcherTest, AStreamFailureIsItsLastMessage) {
     EXPECT_TRUE(box.staysQuiet(sink));
 }
 
+INSTANTIATE_TEST_SUITE_P(OwnOrLower, DispatcherStreamFailures, ::testing::Bool());
+
 TEST_F(DispatcherTest, HandlersDecodeTheReceiverAndSinkAndAnswerHandlesByTheDescription) {
-    calls.add(99, [this](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiUserAccountUserNew>([this](CallContext &ctx, WireWriter &out) {
         encodeCallResult<tvm::calls::Call<99>>(ctx, out,
                                                std::make_shared<CoreAccount>(runtime.pool()));
     });
-    calls.addStream(122, [](CallContext &ctx) {
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([](CallContext &ctx) {
         const auto [account, sink] = decodeCallArgs<tvm::calls::Call<122>>(ctx);
         EXPECT_EQ(static_cast<HandleObject *>(account), ctx.receiverObject().get());
         EXPECT_EQ(sink, &ctx.sink());
@@ -243,7 +269,8 @@ TEST_F(DispatcherTest, HandlersDecodeTheReceiverAndSinkAndAnswerHandlesByTheDesc
 }
 
 TEST_F(DispatcherTest, ABadSinkIsRefusedOnTheStartCall) {
-    calls.addStream(122, [](CallContext &) { ADD_FAILURE() << "must not run"; });
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>(
+        [](CallContext &) { ADD_FAILURE() << "must not run"; });
     WireWriter bad;
     bad.writeText("12ab");
     const Message start = call(122, onHandle(newAccount(), bad.bytes()));
@@ -253,7 +280,7 @@ TEST_F(DispatcherTest, ABadSinkIsRefusedOnTheStartCall) {
 
 TEST_F(DispatcherTest, StreamsEndWhenStoppedByTheCoreOrLeftByTheApplication) {
     std::promise<void> leftAlone;
-    calls.addStream(122, [&](CallContext &ctx) {
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([&](CallContext &ctx) {
         // Produces until cancelled, pausing without spinning.
         while (!ctx.sink().waitCancelled(5ms))
             if (!ctx.sink().event({}))
@@ -285,7 +312,7 @@ TEST_F(DispatcherTest, StreamsEndWhenStoppedByTheCoreOrLeftByTheApplication) {
 TEST_F(DispatcherTest, ShutdownEndsRunningStreams) {
     std::promise<void> started;
     std::atomic<bool> sawCancel{false};
-    calls.addStream(122, [&](CallContext &ctx) {
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([&](CallContext &ctx) {
         started.set_value();
         while (!ctx.sink().waitCancelled(1s)) {
         }
@@ -301,11 +328,12 @@ TEST_F(DispatcherTest, ShutdownEndsRunningStreams) {
 TEST_F(DispatcherTest, RegisteringAHandlerOfTheWrongShapeIsRefused) {
     const CallHandler plain = [](CallContext &, WireWriter &) {};
     const StreamHandler stream = [](CallContext &) {};
-    EXPECT_THROW(calls.add(7, plain), std::logic_error);
-    EXPECT_THROW(calls.add(122, plain), std::logic_error);
-    EXPECT_THROW(calls.addStream(88, stream), std::logic_error);
-    calls.add(88, plain);
-    EXPECT_THROW(calls.add(88, plain), std::logic_error);
+    EXPECT_THROW(calls.add<CallId::apiUserAccountUserStartPollingTransfers>(plain),
+                 std::logic_error);
+    EXPECT_THROW(calls.addStream<CallId::apiUserAccountUserLoadAccountData>(stream),
+                 std::logic_error);
+    calls.add<CallId::apiUserAccountUserLoadAccountData>(plain);
+    EXPECT_THROW(calls.add<CallId::apiUserAccountUserLoadAccountData>(plain), std::logic_error);
 }
 
 TEST(CoreRuntimeCalls, EveryBuiltCallIsRegisteredWithItsKind) {

@@ -4,6 +4,7 @@
 // restore; import refused while the account is signed in.
 
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "RuntimeCalls.h"
 #include "account/AccountDatabase.h"
@@ -55,11 +56,11 @@ class BackupTest : public SecretCallsTest {
 protected:
     void SetUp() override {
         SecretCallsTest::SetUp();
-        home = folderFlagged(tvmcore::FolderTable::kDefault);
+        home = folderFlagged(FolderFlags::Default);
         travel = result<std::pair<Summary, SyncResult>>(call(56, [](WireWriter &w) {
                      w.writeText(QStringLiteral("Travel"));
                  })).first;
-        contacts = folderFlagged(tvmcore::FolderTable::kContacts);
+        contacts = folderFlagged(FolderFlags::Contacts);
         login =
             created(home, metaFor(SecretType::account, "Harbour login"),
                     Secret_Account{.account = "ada", .password = "pw", .url = "https://h.example"});
@@ -305,7 +306,7 @@ TEST_F(BackupTest, ImportIntoAnotherDocumentsFolderLeavesOutFoldersNotChosen) {
     std::vector<QUuid> ids;
     for (const Summary &folder : session->folders())
         ids.push_back(folder.id);
-    const QUuid archiveFolder = folderFlagged(tvmcore::FolderTable::kArchive).id;
+    const QUuid archiveFolder = folderFlagged(FolderFlags::Archive).id;
     EXPECT_EQ(ids, (std::vector<QUuid>{home.id, archiveFolder, travel.id}));
     // The files of the default folder came along; none of a folder left out.
     EXPECT_TRUE(QFileInfo(session->directory() + "/files/" + home.id.toString(QUuid::WithoutBraces))
@@ -363,10 +364,9 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
     EXPECT_EQ(search("lighthouse").size(), 1u);
     const std::vector<Summary> after = folders();
     EXPECT_EQ(after.front().id, home.id) << "a restored folder keeps its place";
-    EXPECT_EQ(
-        std::count_if(after.begin(), after.end(),
-                      [](const Summary &f) { return f.flags & tvmcore::FolderTable::kDefault; }),
-        1);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const Summary &f) { return f.flags & FolderFlags::Default; }),
+              1);
 
     // Everything holds after signing in again.
     signOut();

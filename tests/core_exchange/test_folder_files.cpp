@@ -4,6 +4,7 @@
 // refused with a sentence and changes nothing.
 
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "RuntimeCalls.h"
 #include "account/AccountDatabase.h"
@@ -38,7 +39,7 @@ class FolderFileTest : public SecretCallsTest {
 protected:
     void SetUp() override {
         SecretCallsTest::SetUp();
-        folder = folderFlagged(tvmcore::FolderTable::kDefault);
+        folder = folderFlagged(FolderFlags::Default);
         login =
             created(folder, metaFor(SecretType::account, "Harbour login"),
                     Secret_Account{.account = "ada", .password = "pw", .url = "https://h.example"});

@@ -3,6 +3,7 @@
 // leaves the chosen path as it was with nothing left in the scratch folder.
 
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "RuntimeCalls.h"
 #include "account/FolderTable.h"
@@ -34,14 +35,14 @@ class PlainExportTest : public SecretCallsTest {
 protected:
     void SetUp() override {
         SecretCallsTest::SetUp();
-        const Summary &documents = folderFlagged(tvmcore::FolderTable::kDefault);
+        const Summary &documents = folderFlagged(FolderFlags::Default);
         login = created(documents, metaFor(SecretType::account, "Bank"),
                         Secret_Account{.account = "ada", .password = "pw", .url = std::nullopt});
         // Across several chunks and not a whole number of them.
         content = QByteArray("file bytes ").repeated(20'000);
         file = created(documents, metaFor(SecretType::file, "Scan"),
                        newFile(sourceFile(content, "scan.pdf"), "scan.pdf"));
-        const Summary &authenticator = folderFlagged(tvmcore::FolderTable::kAuthenticator);
+        const Summary &authenticator = folderFlagged(FolderFlags::Authenticator);
         created(authenticator, metaFor(SecretType::totp, "Zeta"),
                 Secret_Totp{.digits = 8,
                             .step = 60,
@@ -89,7 +90,7 @@ TEST_F(PlainExportTest, UnsafeArchiveHoldsEverySecretAndFileBytes) {
     EXPECT_EQ(manifest.value("address").toString(), signedIn.account.address);
     EXPECT_EQ(manifest.value("folders").toArray().size(), 4);
 
-    const Summary &documents = folderFlagged(tvmcore::FolderTable::kDefault);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
     const QString folderId = documents.id.toString(QUuid::WithoutBraces);
     const QJsonArray secrets =
         jsonEntry(zip, "folders/" + folderId + ".json").value("secrets").toArray();
@@ -109,7 +110,7 @@ TEST_F(PlainExportTest, UnsafeArchiveHoldsEverySecretAndFileBytes) {
     ASSERT_GE(zip.indexOf(entry), 0) << entry.toStdString();
     EXPECT_EQ(zip.read(zip.indexOf(entry), 1 << 24), content);
 
-    const Summary &authenticator = folderFlagged(tvmcore::FolderTable::kAuthenticator);
+    const Summary &authenticator = folderFlagged(FolderFlags::Authenticator);
     EXPECT_EQ(jsonEntry(zip, "folders/" + authenticator.id.toString(QUuid::WithoutBraces) + ".json")
                   .value("secrets")
                   .toArray()

@@ -1,6 +1,7 @@
 // Folders of a signed-in account through their calls: lifecycle, the
 // authenticator folder, the folder's history, and the refusals.
 #include "CoreCallTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
 #include "eventlog/FolderEventLog.h"
@@ -97,10 +98,10 @@ Summary flagged(const std::vector<Summary> &folders, uint64_t flag) {
 
 const Refusal kRefusals[] = {
     {"DeleteTheDefaultFolder", 59,
-     [](WireWriter &w, const auto &f) { tvm::wire::write(w, flagged(f, FolderTable::kDefault)); },
+     [](WireWriter &w, const auto &f) { tvm::wire::write(w, flagged(f, FolderFlags::Default)); },
      "The default folder cannot be deleted."},
     {"DeleteTheArchiveFolder", 59,
-     [](WireWriter &w, const auto &f) { tvm::wire::write(w, flagged(f, FolderTable::kArchive)); },
+     [](WireWriter &w, const auto &f) { tvm::wire::write(w, flagged(f, FolderFlags::Archive)); },
      "The archive folder cannot be deleted."},
     {"DeleteAnUnknownFolder", 59,
      [](WireWriter &w, const auto &f) {
@@ -136,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P(Folders, RefusedFolderCall, ::testing::ValuesIn(kRefusa
                          [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(FolderCalls, TheAuthenticatorFolderAndItsSync) {
-    const Summary made = withFlag(FolderTable::kAuthenticator);
-    EXPECT_EQ(made.flags, FolderTable::kAuthenticator | FolderTable::kNoSync);
+    const Summary made = withFlag(FolderFlags::Authenticator);
+    EXPECT_EQ(made.flags, FolderFlags::Authenticator | FolderFlags::NoSync);
     // Sign-up made it: asking again answers that one, whatever the name.
     EXPECT_EQ(answer<Summary>(65, with(QStringLiteral("Codes"))), made);
     EXPECT_EQ(folders(), signedUp.folders);
 
     EXPECT_EQ(call(115, with(true)).action, CORELIB_ACTION_SUCCESS);
-    EXPECT_EQ(withFlag(FolderTable::kAuthenticator).flags, FolderTable::kAuthenticator);
+    EXPECT_EQ(withFlag(FolderFlags::Authenticator).flags, FolderFlags::Authenticator);
     EXPECT_EQ(call(115, with(true)).action, CORELIB_ACTION_SUCCESS) << "already on";
     EXPECT_EQ(call(115, with(false)).action, CORELIB_ACTION_SUCCESS);
-    const Summary off = withFlag(FolderTable::kAuthenticator);
-    EXPECT_EQ(off.flags, FolderTable::kAuthenticator | FolderTable::kNoSync);
+    const Summary off = withFlag(FolderFlags::Authenticator);
+    EXPECT_EQ(off.flags, FolderFlags::Authenticator | FolderFlags::NoSync);
     EXPECT_EQ(typesOf(events(off, false)),
               (std::vector<EventLogType>{EventLogType_CreateVault{}, EventLogType_SetVaultFlags{},
                                          EventLogType_SetVaultFlags{}}));
@@ -159,7 +160,7 @@ TEST_F(FolderCalls, TheAuthenticatorFolderAndItsSync) {
     const Summary remade = answer<Summary>(65, with(QStringLiteral("Codes")));
     EXPECT_NE(remade.id, made.id);
     EXPECT_EQ(remade.name, QStringLiteral("Codes"));
-    EXPECT_EQ(remade.flags, FolderTable::kAuthenticator | FolderTable::kNoSync);
+    EXPECT_EQ(remade.flags, FolderFlags::Authenticator | FolderFlags::NoSync);
     EXPECT_EQ(folders().back(), remade);
 }
 

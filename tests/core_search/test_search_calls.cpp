@@ -1,6 +1,7 @@
 // The index, the counts, avatars and time travel through their calls, on a
 // real signed-up account whose secrets change through their own calls.
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
@@ -74,9 +75,9 @@ protected:
             .events;
     }
 
-    const Summary &defaultFolder() const { return folderFlagged(FolderTable::kDefault); }
-    const Summary &archiveFolder() const { return folderFlagged(FolderTable::kArchive); }
-    const Summary &otherFolder() const { return folderFlagged(FolderTable::kAuthenticator); }
+    const Summary &defaultFolder() const { return folderFlagged(FolderFlags::Default); }
+    const Summary &archiveFolder() const { return folderFlagged(FolderFlags::Archive); }
+    const Summary &otherFolder() const { return folderFlagged(FolderFlags::Authenticator); }
 };
 
 TEST_F(SearchCalls, CountsFollowCreateMoveArchiveAndDelete) {
@@ -152,7 +153,7 @@ TEST_F(SearchCalls, ChangesAreFoundAsTheIndexBuiltAtSignInFindsThem) {
 }
 
 TEST_F(SearchCalls, AvatarIsTheContactsInlinePhoto) {
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     Vcard card = Vcard::blank(Kind::group);
     card.photo = {TextOrUriProperty_Uri{{.value = "data:image/png;base64,iVBORw0K"}}};
     const QUuid withPhoto =

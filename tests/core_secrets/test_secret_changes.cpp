@@ -2,6 +2,7 @@
 // round-trips, each change lands where it should, is told by exactly one
 // `done`, and a refused change leaves the account as it was.
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
@@ -131,7 +132,7 @@ class SecretTypes : public SecretCallsTest, public ::testing::WithParamInterface
 
 TEST_P(SecretTypes, RoundTripThroughCreateAndRead) {
     const TypeCase &c = GetParam();
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const SecretMeta meta = metaFor(c.kind, QStringLiteral("My ") + QString::fromStdString(c.name));
     const QUuid id = created(folder, meta, c.secret);
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, SecretTypes, ::testing::ValuesIn(typeCase
 // The file variant needs a file to take; its round trip is in the file tests.
 
 TEST_F(SecretCallsTest, CustomFieldsWithoutAnIdGetOneThatStays) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     UserData user = customFields();
     user.fields[1].id.reset();
     const QUuid id =
@@ -166,7 +167,7 @@ TEST_F(SecretCallsTest, CustomFieldsWithoutAnIdGetOneThatStays) {
 }
 
 TEST_F(SecretCallsTest, CountsOfTheAccountSeeTheStoredMetadata) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     SecretMeta favourite = metaFor(SecretType::password);
     favourite.favorite = true;
     created(folder, favourite, Secret_Password{.password = "a"});
@@ -181,8 +182,8 @@ TEST_F(SecretCallsTest, CountsOfTheAccountSeeTheStoredMetadata) {
 }
 
 TEST_F(SecretCallsTest, UpdateReplacesInPlaceOrMovesToTheDestination) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QUuid id = created(documents, metaFor(SecretType::account),
                              Secret_Account{.account = "ann", .password = "old"});
 
@@ -209,8 +210,8 @@ TEST_F(SecretCallsTest, UpdateReplacesInPlaceOrMovesToTheDestination) {
 }
 
 TEST_F(SecretCallsTest, ArchiveThenUnarchiveReturnsToTheFolderItCameFrom) {
-    const Summary &authenticator = folderFlagged(FolderTable::kAuthenticator);
-    const Summary &archiveFolder = folderFlagged(FolderTable::kArchive);
+    const Summary &authenticator = folderFlagged(FolderFlags::Authenticator);
+    const Summary &archiveFolder = folderFlagged(FolderFlags::Archive);
     const SecretMeta meta = metaFor(SecretType::totp);
     const Secret totp = Secret_Totp{.digits = 6, .step = 30, .issuer = "I", .accountName = "a"};
     const QUuid id = created(authenticator, meta, totp);
@@ -231,17 +232,17 @@ TEST_F(SecretCallsTest, ArchiveThenUnarchiveReturnsToTheFolderItCameFrom) {
 }
 
 TEST_F(SecretCallsTest, UnarchiveWithoutAKnownOriginGoesToTheDefaultFolder) {
-    const Summary &archiveFolder = folderFlagged(FolderTable::kArchive);
+    const Summary &archiveFolder = folderFlagged(FolderFlags::Archive);
     const QUuid id =
         created(archiveFolder, metaFor(SecretType::note), Secret_Note{.text = "made here"});
     const FileProgressEvent_Done restored =
         unarchive(archiveFolder, id, metaFor(SecretType::note)).done();
-    EXPECT_EQ(restored.folderId, folderFlagged(FolderTable::kDefault).id);
+    EXPECT_EQ(restored.folderId, folderFlagged(FolderFlags::Default).id);
 }
 
 TEST_F(SecretCallsTest, MoveAndDeleteReachTheSecretWhereItIs) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QUuid id = created(documents, metaFor(SecretType::note), Secret_Note{.text = "x"});
 
     const FileProgressEvent_Done moved = move(documents, contacts, id).done();
@@ -276,7 +277,7 @@ public:
 const Summary kStranger{.id = QUuid("{0b0c1d2e-0000-4000-8000-000000000001}"), .name = "x"};
 
 TEST_P(RefusedChanges, LeaveTheSecretAsItWas) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const QUuid id = created(folder, metaFor(SecretType::note), Secret_Note{.text = "kept"});
     const SecretData before = stored(folder, id);
 
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return info.param.name; });
 
 TEST_F(SecretCallsTest, RefusedCreationsStoreNothing) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     EXPECT_EQ(create(folder, metaFor(SecretType::card), Secret_Note{.text = "t"}).error,
               QStringLiteral("The secret's type does not match its content."));
     EXPECT_EQ(create(kStranger, metaFor(SecretType::note), Secret_Note{}).error,
@@ -337,15 +338,15 @@ TEST_F(SecretCallsTest, RefusedCreationsStoreNothing) {
 }
 
 TEST_F(SecretCallsTest, ArchiveOfAnArchivedSecretIsRefused) {
-    const Summary &archiveFolder = folderFlagged(FolderTable::kArchive);
+    const Summary &archiveFolder = folderFlagged(FolderFlags::Archive);
     const QUuid id = created(archiveFolder, metaFor(SecretType::note), Secret_Note{});
     EXPECT_EQ(archive(archiveFolder, id).error,
               QStringLiteral("The secret is already in the archive."));
 }
 
 TEST_F(SecretCallsTest, NameCheckMatchesTrimmedLabelsOfTheFolderOnly) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QUuid id = created(documents, metaFor(SecretType::note, QStringLiteral("  Bank login ")),
                              Secret_Note{});
 
@@ -359,8 +360,8 @@ TEST_F(SecretCallsTest, NameCheckMatchesTrimmedLabelsOfTheFolderOnly) {
 }
 
 TEST_F(SecretCallsTest, EveryChangeEntersTheLogsOfItsFolders) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const SecretMeta meta = metaFor(SecretType::note);
     const QUuid id = created(documents, meta, Secret_Note{.text = "first"});
     update(documents, id, meta, Secret_Note{.text = "second"}).done();
@@ -399,8 +400,8 @@ TEST_F(SecretCallsTest, ListenersHearEveryCommittedChangeOnly) {
         [&](tvmcore::AccountSession &, const tvmcore::SecretChange &change) {
             heard.push_back(change);
         });
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QUuid id = created(documents, metaFor(SecretType::note), Secret_Note{.text = "a"});
     move(documents, contacts, id).done();
     EXPECT_TRUE(move(documents, contacts, id).failed());
@@ -422,7 +423,7 @@ TEST_F(SecretCallsTest, ListenersHearEveryCommittedChangeOnly) {
 }
 
 TEST_F(SecretCallsTest, ChangesOfASignedOutAccountAreRefused) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
     ASSERT_EQ(call(117).action, 0);
     EXPECT_EQ(create(documents, metaFor(SecretType::note), Secret_Note{}).error,
               QStringLiteral("The account is not signed in."));

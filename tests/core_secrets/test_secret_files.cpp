@@ -2,6 +2,7 @@
 // account's files/, named by the SHA-256 of what is stored, decrypted whole
 // and authenticated on download, refused when they are not ordinary files.
 #include "SecretCallsTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
 #include "files/FileCipher.h"
@@ -70,7 +71,7 @@ class FileSizes : public SecretCallsTest, public ::testing::WithParamInterface<q
 
 TEST_P(FileSizes, DownloadAnswersTheOriginalBytes) {
     const QByteArray content = randomBytes(GetParam());
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const StreamRun run =
         create(folder, metaFor(SecretType::file), newFile(sourceFile(content), "photo.jpg"));
     ASSERT_EQ(run.events.size(), 2u);
@@ -101,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(AroundChunkEdges, FileSizes,
                          ::testing::Values(0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5));
 
 TEST_F(SecretCallsTest, AttachmentsFollowTheirSecretAndGoWithIt) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QByteArray first = randomBytes(1000);
     const QByteArray second = randomBytes(70000);
     const Secret note =
@@ -167,7 +168,7 @@ const QString kDamaged =
 const QString kIncomplete = QStringLiteral("The stored file is incomplete: its end is missing.");
 
 TEST_P(DamagedFiles, FailAuthenticationWithAClearError) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const QUuid id = created(folder, metaFor(SecretType::file),
                              newFile(sourceFile(randomBytes(2 * kChunk + 100))));
     const QString name = nameOf(fileOf(stored(folder, id)));
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return info.param.name; });
 
 TEST_F(SecretCallsTest, DownloadReachesOnlyFilesTheSecretHolds) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const QUuid first = created(folder, metaFor(SecretType::file), newFile(sourceFile("one", "1")));
     const QUuid second =
         created(folder, metaFor(SecretType::file), newFile(sourceFile("two", "2")));
@@ -235,7 +236,7 @@ class RefusedSources : public SecretCallsTest, public ::testing::WithParamInterf
 
 TEST_P(RefusedSources, AreNotStored) {
     const QString path = GetParam().make(QDir(scratchPath({})));
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const StreamRun file = create(folder, metaFor(SecretType::file), newFile(path));
     EXPECT_EQ(file.error, GetParam().error);
     EXPECT_TRUE(file.events.size() <= 1) << "at most the write announced";
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return info.param.name; });
 
 TEST_F(SecretCallsTest, AChangeRefusedAfterItsFilesWereEncryptedLeavesNoFile) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const QByteArray content = randomBytes(5000);
     EXPECT_EQ(create(folder, metaFor(SecretType::note), newFile(sourceFile(content))).error,
               QStringLiteral("The secret's type does not match its content."));
@@ -297,8 +298,8 @@ TEST_F(SecretCallsTest, AChangeRefusedAfterItsFilesWereEncryptedLeavesNoFile) {
 }
 
 TEST_F(SecretCallsTest, NextSignInFinishesFileStepsThatACrashCutShort) {
-    const Summary &documents = folderFlagged(FolderTable::kDefault);
-    const Summary &contacts = folderFlagged(FolderTable::kContacts);
+    const Summary &documents = folderFlagged(FolderFlags::Default);
+    const Summary &contacts = folderFlagged(FolderFlags::Contacts);
     const QByteArray a = randomBytes(300), b = randomBytes(400);
     const QUuid placed = created(documents, metaFor(SecretType::file), newFile(sourceFile(a, "a")));
     const QUuid moved = created(contacts, metaFor(SecretType::file), newFile(sourceFile(b, "b")));
@@ -334,7 +335,7 @@ TEST_F(SecretCallsTest, NextSignInFinishesFileStepsThatACrashCutShort) {
 }
 
 TEST_F(SecretCallsTest, FilesStayReadableAfterACipherChange) {
-    const Summary &folder = folderFlagged(FolderTable::kDefault);
+    const Summary &folder = folderFlagged(FolderFlags::Default);
     const QByteArray content = randomBytes(kChunk + 7);
     const QUuid id = created(folder, metaFor(SecretType::file), newFile(sourceFile(content)));
     const QString name = nameOf(fileOf(stored(folder, id)));

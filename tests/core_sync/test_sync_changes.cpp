@@ -1,6 +1,7 @@
 // Every kind of change made on one device reaches the other.
 
 #include "SyncTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
@@ -39,7 +40,7 @@ bool tracks(const MergeOutcome &outcome, const QUuid &folderId, const TrackedFol
 
 TEST_P(SyncOver, ASecretCreatedOnAReachesBWithCountsAndSearch) {
     makeB();
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Alpine hut"), QStringLiteral("door code"));
 
     const MergeOutcome merged = outcomeOf(b->syncAll());
@@ -69,8 +70,8 @@ TEST_P(SyncOver, AnImportedFolderReachesBWithItsSecrets) {
     outcomeOf(a->syncAll());
     outcomeOf(b->syncAll());
     const std::vector<Summary> onB = b->folders();
-    const auto found = std::find_if(onB.begin(), onB.end(),
-                                    [&](const Summary &f) { return f.id == imported.id; });
+    const auto found =
+        std::find_if(onB.begin(), onB.end(), [&](const Summary &f) { return f.id == imported.id; });
     ASSERT_NE(found, onB.end());
     EXPECT_EQ(found->name, imported.name);
     EXPECT_EQ(b->countIn(imported.id), count);
@@ -78,7 +79,7 @@ TEST_P(SyncOver, AnImportedFolderReachesBWithItsSecrets) {
 
 TEST_P(SyncOver, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {
     makeB();
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Shared"), QStringLiteral("first"));
     b->syncAll();
 
@@ -111,7 +112,7 @@ TEST_P(SyncOver, TheLaterEditWinsOnBothAndTheOtherStaysInHistory) {
 
 TEST_P(SyncOver, ADeletionOnARemovesTheSecretOnB) {
     makeB();
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Gone soon"), QStringLiteral("x"));
     b->syncAll();
     ASSERT_EQ(b->countIn(folder.id), 1u);
@@ -190,7 +191,7 @@ TEST_P(SyncOver, FilesGoUpAndComeDownIntact) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const int64_t transfersA = a->startStream(122);
     const QUuid id =
         a->changeStream(57, [&](WireWriter &w) {
@@ -265,7 +266,7 @@ TEST_P(SyncOver, ATamperedServerFileIsNeverPlaced) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(5000, 'k'));
     }
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->changeStream(57, [&](WireWriter &w) {
                           tvm::wire::write(w, folder);
                           tvm::wire::write(w, SecretMeta{.kind = SecretType::file,
@@ -328,7 +329,7 @@ TEST_P(SyncOver, ListeningDeliversAChangeWithoutASyncCall) {
     makeB();
     const int64_t changes =
         b->startStream(87, [](WireWriter &w) { tvm::wire::write(w, std::optional<Origin>()); });
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Heard"), QStringLiteral("x"));
 
     std::optional<ChangeNotification> heard;
@@ -360,7 +361,7 @@ TEST_P(SyncOver, ARevokedDeviceIsRefusedFromThenOn) {
               CORELIB_ACTION_SUCCESS);
     EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
 
-    const Summary folder = b->folderFlagged(FolderTable::kDefault);
+    const Summary folder = b->folderFlagged(FolderFlags::Default);
     const QUuid id = b->create(folder, QStringLiteral("After revocation"), QStringLiteral("x"));
     EXPECT_EQ(outcomeOf(a->syncAll()).changes, 0u);
     EXPECT_FALSE(a->read(folder, id));
@@ -396,7 +397,7 @@ TEST_P(SyncOver, AFolderMissingHereIsRecoveredFromTheServer) {
 TEST_P(SyncOver, TheStatusReportIsEqualExactlyWhenInStep) {
     makeB();
     b->syncAll();
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     a->create(folder, QStringLiteral("Status"), QStringLiteral("x"));
 
     auto inStep = [&](Device &device) {
@@ -423,14 +424,14 @@ TEST_P(SyncOver, TheStatusReportIsEqualExactlyWhenInStep) {
 
 TEST_P(SyncOver, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
     makeB();
-    const Summary authenticator = a->folderFlagged(FolderTable::kAuthenticator);
-    ASSERT_TRUE(authenticator.flags & FolderTable::kNoSync);
+    const Summary authenticator = a->folderFlagged(FolderFlags::Authenticator);
+    ASSERT_TRUE(authenticator.flags & FolderFlags::NoSync);
     const QUuid id = a->create(authenticator, QStringLiteral("Otp"), QStringLiteral("seed"));
     EXPECT_EQ(outcomeOf(b->syncAll()).changes, 0u);
     EXPECT_EQ(b->countIn(authenticator.id), 0u);
 
     // Moved out of sight of the servers: gone elsewhere.
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid moved = a->create(folder, QStringLiteral("Private now"), QStringLiteral("x"));
     b->syncAll();
     ASSERT_TRUE(b->read(folder, moved));
@@ -453,7 +454,7 @@ TEST_P(SyncOver, AnAuthenticatorFolderOutOfSyncIsNeverPushed) {
 
 TEST_P(SyncOver, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
     makeB();
-    const Summary folder = a->folderFlagged(FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     a->create(folder, QStringLiteral("Zanzibar-Label-4711"), QStringLiteral("Qwerty-Secret-0815"));
     a->answer<std::pair<Summary, SyncResult>>(
         56, [](WireWriter &w) { w.writeText(QStringLiteral("Folder-Name-Xylophone")); });

@@ -2,6 +2,7 @@
 // error with a sentence; nothing changes here and the next sync retries.
 
 #include "SyncTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
 #include "ffi/api/types/AccountData.h"
@@ -58,7 +59,7 @@ class HostileServers : public SyncTest, public ::testing::WithParamInterface<Hos
 TEST_P(HostileServers, GiveThatServersErrorChangeNothingAndAreRetried) {
     makeB();
     b->syncAll();
-    const Summary folder = a->folderFlagged(tvmcore::FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QString deviceA = a->answer<AccountData>(88).deviceId;
     const QUuid id = a->create(folder, QStringLiteral("Contested"), QStringLiteral("x"));
     const QString log = server.filePath(a->address + QStringLiteral("/log/") + deviceA);

@@ -1,6 +1,7 @@
 // Adding, finding, renaming and removing servers, and their status.
 
 #include "SyncTest.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
@@ -109,7 +110,7 @@ TEST_F(SyncTest, AServerThatVanishedIsThatServersErrorOnly) {
     a->addServer(second);
     QDir(server.filePath(QStringLiteral("second"))).removeRecursively();
 
-    const Summary folder = a->folderFlagged(tvmcore::FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const FileProgressEvent_Done done =
         a->update(folder, a->create(folder, QStringLiteral("x"), QStringLiteral("y")),
                   QStringLiteral("z"), QStringLiteral("w"));
@@ -205,7 +206,7 @@ namespace {
 
 TEST_F(SyncTest, AServerThatDoesNotAnswerInTimeIsGivenUp) {
     makeB();
-    const Summary folder = a->folderFlagged(tvmcore::FolderTable::kDefault);
+    const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Slow"), QStringLiteral("x"));
     tvmcore::SyncEngine::setTimeLimit(std::chrono::milliseconds(0));
     EXPECT_EQ(errorOf(b->syncAll()), QStringLiteral("The server did not answer in time."));

@@ -9,6 +9,7 @@
 #include "ffi/CoreLib.h"
 #include "ffi/api/types/Enumeration.h"
 #include "icons/ContextMenuController.h"
+#include "ffi/api/types/FolderFlags.h"
 #include "icons/FolderIcon.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/PageStorageBucket.h"
@@ -252,7 +253,7 @@ private slots:
         Summary folder;
         folder.id = QUuid::createUuid();
         folder.name = QStringLiteral("Authenticator");
-        folder.flags = FolderIcon::authenticatorFlag;
+        folder.flags = FolderFlags::Authenticator;
         user().folders().addFolder(folder);
         const int tile = m.indexOfKey(QStringLiteral("drawer:authenticator"));
         QVERIFY(tile > 0);

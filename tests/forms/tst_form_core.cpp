@@ -142,8 +142,8 @@ private Q_SLOTS:
 
     void specialFoldersStayAlone_data() {
         QTest::addColumn<quint64>("bit");
-        QTest::newRow("authenticator") << quint64(SummaryExt::authenticatorBit);
-        QTest::newRow("contacts") << quint64(SummaryExt::contactsBit);
+        QTest::newRow("authenticator") << quint64(FolderFlags::Authenticator);
+        QTest::newRow("contacts") << quint64(FolderFlags::Contacts);
     }
     void specialFoldersStayAlone() {
         QFETCH(quint64, bit);
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void archivedSecretShowsFirstOwnFolder() {
         Form form;
-        const Summary archive = folderWith(SummaryExt::archiveBit);
+        const Summary archive = folderWith(FolderFlags::Archive);
         FolderDropDown::Services s;
         s.user = _user.get();
         FolderDropDown drop(QStringLiteral("folder"), archive, &form.key, s);

@@ -25,6 +25,7 @@ public:
 
     int status = 200;   // the status of every answer
     bool answer = true; // false: read the request and never answer
+    QByteArray body;    // the body of every answer
     QList<Request> requests;
 
     LoopbackHttpServer() {
@@ -74,8 +75,8 @@ private:
         requests.append(request);
         if (!answer)
             return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status) +
-                      " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 

@@ -4,6 +4,7 @@
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"
 #include "colors/Themes.h"
+#include "ffi/api/types/FolderFlags.h"
 #include "icons/AppBarText.h"
 #include "icons/AppTheme.h"
 #include "icons/ContactIcon.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
     }
 
     void titleElidesBesideItsIcon() {
-        IconWithTitle row(new FolderIcon(FolderIcon::archiveFlag),
+        IconWithTitle row(new FolderIcon(FolderFlags::Archive),
                           QStringLiteral("A folder name far too long for the room it gets"));
         auto *icon = tvmtest::byKey<GlyphIcon>(&row, QStringLiteral("icon"));
         auto *title = tvmtest::byKey<AppBarText>(&row, QStringLiteral("title"));
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(contact.title()->text(), QStringLiteral("Ada"));
 
         // A folder next to its name never carries the default mark.
-        FolderIconWithTitle folder(FolderIcon::defaultFlag, QStringLiteral("Documents"));
+        FolderIconWithTitle folder(FolderFlags::Default, QStringLiteral("Documents"));
         QCOMPARE(uint(folder.icon()->codePoint()), 0xE2C7u);
 
         ScreenDetails details(QStringLiteral("Servers"), QStringLiteral("Where the account syncs"));

@@ -46,4 +46,15 @@ for width in 767 1200; do
   xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/controls_gallery" --page confirm \
     --theme dark --language ar --width "$width" --out "$out/confirm-dark-ar-$width.png"
 done
+# The system messages over the transfers page with a row in each state.
+if cmake --build "$build" --target messages_gallery -j3; then
+  for width in 767 1200; do
+    for theme in default dark light; do
+      xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/messages_gallery" \
+        --theme "$theme" --width "$width" --out "$out/messages-$theme-$width.png"
+    done
+    xvfb-run -a -s '-screen 0 1400x900x24' "$build/bin/messages_gallery" \
+      --theme dark --language ar --width "$width" --out "$out/messages-dark-ar-$width.png"
+  done
+fi
 echo "pictures in $out"

@@ -6,6 +6,7 @@
 //   tvm_screenshot --out shot.png [--width 1200] [--height 800]
 //                  [--location /settings] [--theme dark] [--language ar]
 //                  [--signup "Account name"] [--banner TEXT]
+//                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 //                  [--drawer] (with --signup: sample folders, counts and tags,
 //                  and the drawer placed over the page's leading edge)
@@ -13,12 +14,16 @@
 // In the location, "{folder}" stands for the signed-in account's default
 // folder id and "{secret}" for a made-up secret id.
 
+#include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/TypeChooserOpeners.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/Detached.h"
+#include "model/ports/AppNavigator.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
@@ -55,6 +60,8 @@ struct Options {
     QString successToast;
     QString errorToast;
     bool drawer = false;
+    bool openDrawer = false;
+    bool openSecretType = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -115,6 +122,14 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     co_await settle(300);
     if (options.drawer)
         co_await placeDrawer(model);
+    if (options.openSecretType) {
+        detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
+        co_await settle(300);
+    }
+    if (options.openDrawer) {
+        AppNavigator::openDrawer(window);
+        co_await settle(400);
+    }
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -162,18 +177,27 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("an error toast"), QStringLiteral("text"));
     const QCommandLineOption drawer(QStringLiteral("drawer"),
                                     QStringLiteral("sample folders and the drawer over the page"));
+    const QCommandLineOption layouts(QStringLiteral("layouts"),
+                                     QStringLiteral("show the page layouts on the placeholders"));
+    const QCommandLineOption openDrawer(QStringLiteral("open-drawer"),
+                                        QStringLiteral("open the modal drawer"));
+    const QCommandLineOption openSecretType(QStringLiteral("open-secret-type"),
+                                            QStringLiteral("open the secret-type chooser"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, drawer});
+                       errorToast, drawer, layouts, openDrawer, openSecretType});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
     const Options options{
-        parser.value(out),        parser.value(width).toInt(), parser.value(height).toInt(),
-        parser.value(location),   parser.value(theme),         parser.value(language),
-        parser.value(signup),     parser.value(banner),        parser.value(successToast),
-        parser.value(errorToast), parser.isSet(drawer)};
+        parser.value(out),           parser.value(width).toInt(), parser.value(height).toInt(),
+        parser.value(location),      parser.value(theme),         parser.value(language),
+        parser.value(signup),        parser.value(banner),        parser.value(successToast),
+        parser.value(errorToast),    parser.isSet(drawer),        parser.isSet(openDrawer),
+        parser.isSet(openSecretType)};
+    if (parser.isSet(layouts))
+        registerLayoutDemo();
 
     ApplicationStart start;
     QObject::connect(&start, &ApplicationStart::shown, &start,

@@ -8,21 +8,19 @@
 #include "account/CoreAccount.h"
 #include "app/CoreApplication.h"
 #include "audit/AuditLog.h"
-#include "crypto/CryptoError.h"
 #include "dispatch/CallContext.h"
 #include "dispatch/CallFailure.h"
+#include "dispatch/CallMarkers.h"
 #include "dispatch/CallRegistry.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/SigninResult.h"
-#include "ffi/codec/ValueCodec.h"
-#include "handles/HandleWire.h"
 #include "runtime/CoreRuntime.h"
 #include "sync/SyncEngine.h"
 
-#include <new>
-
 namespace tvmcore {
 namespace {
+
+using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::account");
 
@@ -47,143 +45,132 @@ void audit(CallContext &ctx, const AccountSession &session, AuditType type) {
 
 void registerSignIn(CallRegistry &calls) {
     // signIn: locked when the account is open in another window or handle.
-    calls.add(116, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const QString address = ctx.args().readText();
-                  const QString password = ctx.args().readText();
-                  auto &account = ctx.receiver<CoreAccount>();
-                  account.beginSignIn();
-                  const AccountStore store = storeOf(ctx.runtime());
-                  std::unique_ptr<AccountSession> session = AccountSession::signIn(
-                      store, address, password, ctx.runtime().application()->deviceDescription());
-                  if (!session) {
-                      log(ctx, QStringLiteral("sign-in locked: open elsewhere on this device"));
-                      tvm::wire::write(out, SigninResult(SigninResult_Locked{}));
-                      return;
-                  }
-                  if (session->keyFloor() == AccountSession::KeyFloor::Rewrapped)
-                      ctx.runtime().log().write(
-                          LogLevel::Warn, kTarget,
-                          QStringLiteral("key derivation below the floor: key wrapped again"));
-                  else if (session->keyFloor() == AccountSession::KeyFloor::RewrapFailed)
-                      ctx.runtime().log().write(
-                          LogLevel::Warn, kTarget,
-                          QStringLiteral("key derivation below the floor: wrapping again failed"));
-                  const SignInResponse response = session->response();
-                  audit(ctx, *session, AuditType::SignIn);
-                  account.adopt(std::move(session));
-                  log(ctx, QStringLiteral("signed in"));
-                  tvm::wire::write(out, SigninResult(SigninResult_Success{.field0 = response}));
-              }));
+    calls.add<CallId::apiUserAccountUserSignIn>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, address, password] = decodeCallArgs<Call<116>>(ctx);
+        account->beginSignIn();
+        const AccountStore store = storeOf(ctx.runtime());
+        std::unique_ptr<AccountSession> session = AccountSession::signIn(
+            store, address, password, ctx.runtime().application()->deviceDescription());
+        if (!session) {
+            log(ctx, QStringLiteral("sign-in locked: open elsewhere on this device"));
+            encodeCallResult<Call<116>>(ctx, out, SigninResult(SigninResult_Locked{}));
+            return;
+        }
+        if (session->keyFloor() == AccountSession::KeyFloor::Rewrapped)
+            ctx.runtime().log().write(
+                LogLevel::Warn, kTarget,
+                QStringLiteral("key derivation below the floor: key wrapped again"));
+        else if (session->keyFloor() == AccountSession::KeyFloor::RewrapFailed)
+            ctx.runtime().log().write(
+                LogLevel::Warn, kTarget,
+                QStringLiteral("key derivation below the floor: wrapping again failed"));
+        const SignInResponse response = session->response();
+        audit(ctx, *session, AuditType::SignIn);
+        account->adopt(std::move(session));
+        log(ctx, QStringLiteral("signed in"));
+        encodeCallResult<Call<116>>(ctx, out,
+                                    SigninResult(SigninResult_Success{.field0 = response}));
+    });
 
     // signUp: the new account, signed in on the same handle.
-    calls.add(118, accountCall([](CallContext &ctx, WireWriter &out) {
-                  AccountCreation::Request request;
-                  request.accountName = ctx.args().readText();
-                  request.password = ctx.args().readText();
-                  request.savePassword = ctx.args().readBool();
-                  request.defaultFolderName = ctx.args().readText();
-                  request.archiveFolderName = ctx.args().readText();
-                  request.authenticatorFolderName = ctx.args().readText();
-                  request.contactsFolderName = ctx.args().readText();
-                  const AccountStore store = storeOf(ctx.runtime());
-                  request.deviceInfo = ctx.runtime().application()->deviceDescription();
-                  auto &account = ctx.receiver<CoreAccount>();
-                  account.beginSignIn();
-                  std::unique_ptr<AccountSession> session = AccountCreation::signUp(store, request);
-                  const SignInResponse response = session->response();
-                  audit(ctx, *session, AuditType::CreateAccount);
-                  account.adopt(std::move(session));
-                  log(ctx, QStringLiteral("account created and signed in"));
-                  tvm::wire::write(out, response);
-              }));
+    calls.add<CallId::apiUserAccountUserSignUp>([](CallContext &ctx, WireWriter &out) {
+        auto [account, accountName, password, savePassword, defaultFolderName, archiveFolderName,
+              authenticatorFolderName, contactsFolderName] = decodeCallArgs<Call<118>>(ctx);
+        AccountCreation::Request request;
+        request.accountName = std::move(accountName);
+        request.password = std::move(password);
+        request.savePassword = savePassword;
+        request.defaultFolderName = std::move(defaultFolderName);
+        request.archiveFolderName = std::move(archiveFolderName);
+        request.authenticatorFolderName = std::move(authenticatorFolderName);
+        request.contactsFolderName = std::move(contactsFolderName);
+        const AccountStore store = storeOf(ctx.runtime());
+        request.deviceInfo = ctx.runtime().application()->deviceDescription();
+        account->beginSignIn();
+        std::unique_ptr<AccountSession> session = AccountCreation::signUp(store, request);
+        const SignInResponse response = session->response();
+        audit(ctx, *session, AuditType::CreateAccount);
+        account->adopt(std::move(session));
+        log(ctx, QStringLiteral("account created and signed in"));
+        encodeCallResult<Call<118>>(ctx, out, response);
+    });
 
     // signOut: streams end, keys are wiped, the lock is released.
-    calls.add(117, accountCall([](CallContext &ctx, WireWriter &) {
-                  auto &account = ctx.receiver<CoreAccount>();
-                  audit(ctx, *account.session(), AuditType::SignOut);
-                  if (!account.signOut())
-                      throw AccountError::notSignedIn();
-                  log(ctx, QStringLiteral("signed out"));
-              }));
+    calls.add<CallId::apiUserAccountUserSignOut>([](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<117>>(ctx);
+        audit(ctx, *account->session(), AuditType::SignOut);
+        if (!account->signOut())
+            throw AccountError::notSignedIn();
+        log(ctx, QStringLiteral("signed out"));
+    });
 }
 
 void registerAccountWide(CallRegistry &calls) {
     // changeAccountPassword
-    calls.add(51, accountCall([](CallContext &ctx, WireWriter &) {
-                  const QString password = ctx.args().readText();
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  session->changePassword(password);
-                  audit(ctx, *session, AuditType::ChangePassword);
-                  log(ctx, QStringLiteral("account password changed"));
-              }));
+    calls.add<CallId::apiUserAccountUserChangeAccountPassword>([](CallContext &ctx, WireWriter &) {
+        const auto [account, password] = decodeCallArgs<Call<51>>(ctx);
+        const auto session = account->session();
+        session->changePassword(password);
+        audit(ctx, *session, AuditType::ChangePassword);
+        log(ctx, QStringLiteral("account password changed"));
+    });
 
     // changeCipher: the key derivation is absent when it stays.
-    calls.add(52, accountCall([](CallContext &ctx, WireWriter &) {
-                  const QString password = ctx.args().readText();
-                  const auto cipher = tvm::wire::read<Cipher>(ctx.args());
-                  const auto kdf = tvm::wire::read<std::optional<KeyDerivation>>(ctx.args());
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  session->changeCipher(password, cipher, kdf);
-                  audit(ctx, *session, AuditType::ChangeCipher);
-                  log(ctx, QStringLiteral("account cipher changed"));
-              }));
+    calls.add<CallId::apiUserAccountUserChangeCipher>([](CallContext &ctx, WireWriter &) {
+        const auto [account, password, cipher, kdf] = decodeCallArgs<Call<52>>(ctx);
+        const auto session = account->session();
+        session->changeCipher(password, cipher, kdf);
+        audit(ctx, *session, AuditType::ChangeCipher);
+        log(ctx, QStringLiteral("account cipher changed"));
+    });
 
     // compactAccount
-    calls.add(55, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  session->compact();
-                  audit(ctx, *session, AuditType::CompactAccount);
-                  log(ctx, QStringLiteral("account compacted"));
-              }));
+    calls.add<CallId::apiUserAccountUserCompactAccount>([](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<55>>(ctx);
+        const auto session = account->session();
+        session->compact();
+        audit(ctx, *session, AuditType::CompactAccount);
+        log(ctx, QStringLiteral("account compacted"));
+    });
 
     // deleteAccount: nothing of it stays signed in.
-    calls.add(58, accountCall([](CallContext &ctx, WireWriter &) {
-                  ctx.receiver<CoreAccount>().deleteAccount();
-                  log(ctx, QStringLiteral("account deleted"));
-              }));
+    calls.add<CallId::apiUserAccountUserDeleteAccount>([](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<58>>(ctx);
+        account->deleteAccount();
+        log(ctx, QStringLiteral("account deleted"));
+    });
 
     // loadAccountData
-    calls.add(88, accountCall([](CallContext &ctx, WireWriter &out) {
-                  tvm::wire::write(out, ctx.receiver<CoreAccount>().session()->accountData());
-              }));
+    calls.add<CallId::apiUserAccountUserLoadAccountData>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<88>>(ctx);
+        encodeCallResult<Call<88>>(ctx, out, account->session()->accountData());
+    });
 
     // renameAccount: no servers to tell yet.
-    calls.add(108, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const QString name = ctx.args().readText();
-                  const auto session = ctx.receiver<CoreAccount>().session();
-                  session->rename(name);
-                  tvm::wire::write(out, SyncEngine(*session).syncAll(false));
-                  audit(ctx, *session, AuditType::RenameAccount);
-                  log(ctx, QStringLiteral("account renamed"));
-              }));
+    calls.add<CallId::apiUserAccountUserRenameAccount>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, name] = decodeCallArgs<Call<108>>(ctx);
+        const auto session = account->session();
+        session->rename(name);
+        encodeCallResult<Call<108>>(ctx, out, SyncEngine(*session).syncAll(false));
+        audit(ctx, *session, AuditType::RenameAccount);
+        log(ctx, QStringLiteral("account renamed"));
+    });
 
     // verify: false is an answer, not a failure.
-    calls.add(134, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const QString password = ctx.args().readText();
-                  out.writeBool(ctx.receiver<CoreAccount>().session()->verify(password));
-              }));
+    calls.add<CallId::apiUserAccountUserVerify>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, password] = decodeCallArgs<Call<134>>(ctx);
+        encodeCallResult<Call<134>>(ctx, out, account->session()->verify(password));
+    });
 
     // identityFolderSummary: its cipher and key derivation are the account's.
-    calls.add(74, accountCall([](CallContext &ctx, WireWriter &out) {
-                  tvm::wire::write(out, ctx.receiver<CoreAccount>().session()->identityFolder());
-              }));
+    calls.add<CallId::apiUserAccountUserIdentityFolderSummary>(
+        [](CallContext &ctx, WireWriter &out) {
+            const auto [account] = decodeCallArgs<Call<74>>(ctx);
+            encodeCallResult<Call<74>>(ctx, out, account->session()->identityFolder());
+        });
 }
 
 } // namespace
-
-CallHandler accountCall(CallHandler handler) {
-    return [handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const AccountError &e) {
-            throw CallFailure(e.message());
-        } catch (const CryptoError &e) {
-            throw CallFailure(e.message());
-        } catch (const std::bad_alloc &) {
-            throw CallFailure(QStringLiteral("There is not enough memory for the account."));
-        }
-    };
-}
 
 std::vector<AccountInfo> accountsOnThisDevice(CoreRuntime &runtime,
                                               const CoreApplication &application) {
@@ -201,17 +188,18 @@ std::vector<AccountInfo> accountsOnThisDevice(CoreRuntime &runtime,
 
 void registerAccountCalls(CallRegistry &calls) {
     // newAccountUser: a fresh account object, not signed in.
-    calls.add(99, [](CallContext &ctx, WireWriter &out) {
-        CoreRuntime &runtime = ctx.runtime();
-        writeNewHandle(runtime.handles(), out, std::make_shared<CoreAccount>(runtime.pool()));
+    calls.add<CallId::apiUserAccountUserNew>([](CallContext &ctx, WireWriter &out) {
+        decodeCallArgs<Call<99>>(ctx);
+        encodeCallResult<Call<99>>(ctx, out, std::make_shared<CoreAccount>(ctx.runtime().pool()));
     });
 
     // listAccounts: the accounts of this device, from their headers.
-    calls.add(83, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiUserAccountUserListAccounts>([](CallContext &ctx, WireWriter &out) {
         const std::shared_ptr<CoreApplication> application = ctx.runtime().application();
         if (!application)
             throw CallFailure(QStringLiteral("The application has not been opened yet."));
-        tvm::wire::write(out, accountsOnThisDevice(ctx.runtime(), *application));
+        decodeCallArgs<Call<83>>(ctx);
+        encodeCallResult<Call<83>>(ctx, out, accountsOnThisDevice(ctx.runtime(), *application));
     });
 
     registerSignIn(calls);

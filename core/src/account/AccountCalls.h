@@ -14,11 +14,6 @@ class CoreRuntime;
 std::vector<AccountInfo> accountsOnThisDevice(CoreRuntime &runtime,
                                               const CoreApplication &application);
 
-// Wraps the handler of an account call: the account's own failures
-// (AccountError, CryptoError) are sentences for the person and travel as the
-// call's error.
-CallHandler accountCall(CallHandler handler);
-
 // Account handles and the accounts of this device.
 void registerAccountCalls(CallRegistry &calls);
 

@@ -1,4 +1,5 @@
 #include "account/AccountCreation.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountAddress.h"
 #include "account/AccountDatabase.h"
@@ -51,13 +52,13 @@ void populate(AccountDatabase &db, AccountKeyring &keys, const QByteArray &keyId
     IdentityKeys::store(db, keys, identity.id, QLatin1String(IdentityKeys::kAccount), accountKey);
     IdentityKeys::store(db, keys, identity.id, QLatin1String(IdentityKeys::kDevice), deviceKey);
 
-    FolderTable::insert(db, keys, Role::User, request.defaultFolderName, FolderTable::kDefault,
+    FolderTable::insert(db, keys, Role::User, request.defaultFolderName, FolderFlags::Default,
                         kKdf);
-    FolderTable::insert(db, keys, Role::User, request.archiveFolderName, FolderTable::kArchive,
+    FolderTable::insert(db, keys, Role::User, request.archiveFolderName, FolderFlags::Archive,
                         kKdf);
     FolderTable::insert(db, keys, Role::User, request.authenticatorFolderName,
-                        FolderTable::kAuthenticator | FolderTable::kNoSync, kKdf);
-    FolderTable::insert(db, keys, Role::User, request.contactsFolderName, FolderTable::kContacts,
+                        FolderFlags::Authenticator | FolderFlags::NoSync, kKdf);
+    FolderTable::insert(db, keys, Role::User, request.contactsFolderName, FolderFlags::Contacts,
                         kKdf);
 
     DeviceRecords::insert(db, keys,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/types/Summary.h"
 
 #include <optional>
@@ -17,12 +18,6 @@ class AccountKeyring;
 class FolderTable {
 public:
     enum class Role { Identity, User };
-
-    static constexpr uint64_t kDefault = 1;
-    static constexpr uint64_t kArchive = 4;
-    static constexpr uint64_t kAuthenticator = 8;
-    static constexpr uint64_t kContacts = 16;
-    static constexpr uint64_t kNoSync = 128;
 
     // The folders of one role in the order they were made.
     static std::vector<Summary> list(const AccountDatabase &db, const AccountKeyring &keys,

@@ -29,7 +29,7 @@ constexpr uint64_t kMaxTailLines = 100000;
 
 void registerApplicationCalls(CallRegistry &calls) {
     // newApplication: the application object on the documents folder.
-    calls.add(5, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiApplicationApplicationNew>([](CallContext &ctx, WireWriter &out) {
         const auto [documents] = decodeCallArgs<Call<5>>(ctx);
         std::shared_ptr<CoreApplication> application = CoreApplication::open(documents);
         CoreRuntime &runtime = ctx.runtime();
@@ -42,7 +42,7 @@ void registerApplicationCalls(CallRegistry &calls) {
     });
 
     // initApp: readies the crypto library; the log already takes lines.
-    calls.add(6, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiApplicationInitApp>([](CallContext &ctx, WireWriter &) {
         if (sodium_init() < 0)
             throw CallFailure(QStringLiteral("The crypto library could not start."));
         if (const QString &failed = KnownAnswers::cachedFailure(); !failed.isEmpty()) {
@@ -60,7 +60,7 @@ void registerApplicationCalls(CallRegistry &calls) {
     });
 
     // bootup: keeps the device description and answers the accounts found.
-    calls.add(1, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiApplicationApplicationBootup>([](CallContext &ctx, WireWriter &out) {
         // The third value is always sent absent and nothing here needs it.
         const auto [application, deviceDescription, reserved] = decodeCallArgs<Call<1>>(ctx);
         application->setDeviceDescription(deviceDescription);
@@ -73,7 +73,8 @@ void registerApplicationCalls(CallRegistry &calls) {
     });
 
     // currentLogTail: the last lines of the current log file.
-    calls.add(2, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiApplicationApplicationCurrentLogTail>([](CallContext &ctx,
+                                                                  WireWriter &out) {
         const auto [application, count] = decodeCallArgs<Call<2>>(ctx);
         const int lines = count ? int(std::min(count->value, kMaxTailLines)) : kDefaultTailLines;
         const QStringList tail = ctx.runtime().log().tail(lines);
@@ -81,7 +82,7 @@ void registerApplicationCalls(CallRegistry &calls) {
     });
 
     // deleteLogs: every log file goes; the log goes on in a fresh file.
-    calls.add(3, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiApplicationApplicationDeleteLogs>([](CallContext &ctx, WireWriter &) {
         AppLog &log = ctx.runtime().log();
         if (!log.removeFiles())
             throw CallFailure(QStringLiteral("The log files could not be deleted."));
@@ -89,7 +90,7 @@ void registerApplicationCalls(CallRegistry &calls) {
     });
 
     // logStatus: the current file, the number and size of all of them.
-    calls.add(4, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiApplicationApplicationLogStatus>([](CallContext &ctx, WireWriter &out) {
         const AppLog::Status status = ctx.runtime().log().status();
         if (status.currentFile.isEmpty())
             throw CallFailure(QStringLiteral("The application log is not open."));
@@ -103,17 +104,17 @@ void registerApplicationCalls(CallRegistry &calls) {
             });
     });
 
-    calls.add(9, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiApplicationLogInfo>([](CallContext &ctx, WireWriter &) {
         const auto [message] = decodeCallArgs<Call<9>>(ctx);
         ctx.runtime().log().write(LogLevel::Info, kAppTarget, message);
     });
-    calls.add(11, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiApplicationLogWarn>([](CallContext &ctx, WireWriter &) {
         const auto [message] = decodeCallArgs<Call<11>>(ctx);
         ctx.runtime().log().write(LogLevel::Warn, kAppTarget, message);
     });
 
     // guessMime: by the file's content where it can be read, else its name.
-    calls.add(17, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiMimeGuessMime>([](CallContext &ctx, WireWriter &out) {
         const auto [path] = decodeCallArgs<Call<17>>(ctx);
         if (path.isEmpty())
             throw CallFailure(QStringLiteral("No file was given to guess its type."));

@@ -23,20 +23,6 @@ using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::backup");
 
-// An archive's failures are sentences for the person, as the account's are.
-CallHandler backupCall(CallHandler handler) {
-    return accountCall([handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const ExchangeError &e) {
-            ctx.runtime().log().write(LogLevel::Warn, kTarget, QStringLiteral("archive refused"));
-            throw CallFailure(e.message());
-        } catch (const FileError &e) {
-            throw CallFailure(e.message());
-        }
-    });
-}
-
 std::shared_ptr<CoreApplication> applicationOf(CallContext &ctx) {
     std::shared_ptr<CoreApplication> application = ctx.runtime().application();
     if (!application)
@@ -48,47 +34,45 @@ std::shared_ptr<CoreApplication> applicationOf(CallContext &ctx) {
 
 void registerBackupCalls(CallRegistry &calls) {
     // exportArchiveFile
-    calls.add(
-        67, backupCall([](CallContext &ctx, WireWriter &) {
-            const auto [account, filePath] = decodeCallArgs<Call<67>>(ctx);
-            const std::shared_ptr<AccountSession> session = account->session();
-            BackupArchive::exportTo(*session, filePath, applicationOf(ctx)->scratchDirectory());
-            if (!AuditLog::note(*session, AuditEvent::account(AuditType::ExportBackupArchive)))
-                ctx.runtime().log().write(LogLevel::Warn, kTarget,
-                                          QStringLiteral("audit record not written"));
-            ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                      QStringLiteral("account archive exported"));
-        }));
+    calls.add<CallId::apiUserAccountUserExportArchiveFile>([](CallContext &ctx, WireWriter &) {
+        const auto [account, filePath] = decodeCallArgs<Call<67>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        BackupArchive::exportTo(*session, filePath, applicationOf(ctx)->scratchDirectory());
+        if (!AuditLog::note(*session, AuditEvent::account(AuditType::ExportBackupArchive)))
+            ctx.runtime().log().write(LogLevel::Warn, kTarget,
+                                      QStringLiteral("audit record not written"));
+        ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                  QStringLiteral("account archive exported"));
+    });
 
     // restoreArchiveInventory, static: only the manifest and the header.
-    calls.add(110, backupCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [archiveBytes] = decodeCallArgs<Call<110>>(ctx);
-                  const AccountStore store(applicationOf(ctx)->root());
-                  encodeCallResult<Call<110>>(ctx, out,
-                                              BackupArchive::inventory(archiveBytes, store));
-              }));
+    calls.add<CallId::apiUserAccountUserRestoreArchiveInventory>(
+        [](CallContext &ctx, WireWriter &out) {
+            const auto [archiveBytes] = decodeCallArgs<Call<110>>(ctx);
+            const AccountStore store(applicationOf(ctx)->root());
+            encodeCallResult<Call<110>>(ctx, out, BackupArchive::inventory(archiveBytes, store));
+        });
 
     // importBackupArchive, static: the archive as an account of this device.
-    calls.add(75, backupCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [filePath, options] = decodeCallArgs<Call<75>>(ctx);
-                  const AccountInfo info =
-                      BackupImport(applicationOf(ctx)->root()).run(filePath, options);
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("account archive imported"));
-                  encodeCallResult<Call<75>>(ctx, out, info);
-              }));
+    calls.add<CallId::apiUserAccountUserImportBackupArchive>([](CallContext &ctx, WireWriter &out) {
+        const auto [filePath, options] = decodeCallArgs<Call<75>>(ctx);
+        const AccountInfo info = BackupImport(applicationOf(ctx)->root()).run(filePath, options);
+        ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                  QStringLiteral("account archive imported"));
+        encodeCallResult<Call<75>>(ctx, out, info);
+    });
 
     // restoreBackupArchive: chosen folders of the archive into the account.
-    calls.add(111, backupCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, filePath, options, password] =
-                      decodeCallArgs<Call<111>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  const AccountInfo info = BackupRestore(*session).run(
-                      filePath, options, password, applicationOf(ctx)->scratchDirectory());
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("account archive restored"));
-                  encodeCallResult<Call<111>>(ctx, out, info);
-              }));
+    calls.add<CallId::apiUserAccountUserRestoreBackupArchive>(
+        [](CallContext &ctx, WireWriter &out) {
+            const auto [account, filePath, options, password] = decodeCallArgs<Call<111>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
+            const AccountInfo info = BackupRestore(*session).run(
+                filePath, options, password, applicationOf(ctx)->scratchDirectory());
+            ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                      QStringLiteral("account archive restored"));
+            encodeCallResult<Call<111>>(ctx, out, info);
+        });
 }
 
 } // namespace tvmcore

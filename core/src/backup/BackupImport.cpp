@@ -1,4 +1,5 @@
 #include "backup/BackupImport.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -113,7 +114,7 @@ void prepareDatabase(const QString &path, const BackupArchive::Checked &archive)
         SqlStatement flags(handle, "SELECT flags FROM folders WHERE id = ?1");
         flags.bind(1, id);
         if (!flags.step() ||
-            (flags.integer(0) & int64_t(FolderTable::kDefault | FolderTable::kArchive)) != 0)
+            (flags.integer(0) & int64_t(FolderFlags::Default | FolderFlags::Archive)) != 0)
             continue;
         if (savedPasswords)
             SqlStatement(handle, "DELETE FROM saved_folder_passwords WHERE folder_id = ?1")
@@ -219,7 +220,7 @@ AccountInfo BackupImport::run(const QString &archivePath, const RestoreOptions &
             throw ExchangeError(QStringLiteral("The account archive is damaged."));
         // Default and archive folders stay whatever was chosen.
         for (const Summary &folder : archive.manifest.folders)
-            if (folder.flags & (FolderTable::kDefault | FolderTable::kArchive))
+            if (folder.flags & (FolderFlags::Default | FolderFlags::Archive))
                 archive.selected.insert(folder.id);
         prepareDatabase(AccountStore::databasePath(staged), archive);
         const QSet<QUuid> kept = keptFolders(AccountStore::databasePath(staged));

@@ -1,4 +1,5 @@
 #include "backup/BackupRestore.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -33,8 +34,8 @@ std::function<void()> g_committed;
 const QString kKeyIdMeta = QStringLiteral("key_id");
 
 // Bits of which an account keeps one folder at most.
-constexpr uint64_t kSingleFolderFlags = FolderTable::kDefault | FolderTable::kArchive |
-                                        FolderTable::kAuthenticator | FolderTable::kContacts;
+constexpr uint64_t kSingleFolderFlags = FolderFlags::Default | FolderFlags::Archive |
+                                        FolderFlags::Authenticator | FolderFlags::Contacts;
 
 QString idText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces);

@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "ffi/api/types/MessageError.h"
 
 namespace tvmcore {
 
 // A failure that the application shows as it stands: a short human sentence
 // that never carries a secret or a stored value.
-class CallFailure : public std::runtime_error {
+class CallFailure : public MessageError {
 public:
-    explicit CallFailure(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
-
-    const QString &message() const { return _message; }
-
-private:
-    QString _message;
+    using MessageError::MessageError;
 };
 
 } // namespace tvmcore

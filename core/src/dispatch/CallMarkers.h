@@ -4,7 +4,7 @@
 // description, so that the core and the application use one wire order.
 // Heavy (the call codec): include it only where handlers are written.
 //
-//     calls.add(104, [](CallContext &ctx, WireWriter &out) {
+//     calls.add<CallId::apiUserAccountUserReadSecret>([](CallContext &ctx, WireWriter &out) {
 //         auto [account, folder, secretId] = decodeCallArgs<Call<104>>(ctx);
 //         encodeCallResult<Call<104>>(ctx, out, account->readSecret(folder, secretId));
 //     });

@@ -16,12 +16,12 @@ const tvm::calls::CallInfo &CallRegistry::checked(int32_t id, bool stream) const
     return *call;
 }
 
-void CallRegistry::add(int32_t id, CallHandler handler) {
+void CallRegistry::addChecked(int32_t id, CallHandler handler) {
     checked(id, false);
     _calls.emplace(id, std::move(handler));
 }
 
-void CallRegistry::addStream(int32_t id, StreamHandler handler) {
+void CallRegistry::addStreamChecked(int32_t id, StreamHandler handler) {
     checked(id, true);
     _streams.emplace(id, std::move(handler));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/calls/CallId.h"
 #include "ffi/calls/CallTable.h"
 
 #include <functional>
@@ -10,6 +11,8 @@ class WireWriter;
 namespace tvmcore {
 
 class CallContext;
+
+using tvm::calls::CallId;
 
 // Asynchronous and synchronous calls: read the arguments from ctx.args(),
 // write the success payload into `result`, throw CallFailure to answer an
@@ -22,18 +25,26 @@ using StreamHandler = std::function<void(CallContext &ctx)>;
 
 // The handler of every call that is built, by id: which calls the core
 // builds is its own business, while the kind and receiver of each id come
-// from the shared call description (CallTable.h). Registering a handler of the wrong
-// kind, for an unknown id, or twice is a programming error and throws.
+// from the shared call description (CallTable.h). Handlers are registered
+// under the call's name (calls.add<CallId::apiUserAccountUserVerify>(…)).
+// Registering a handler of the wrong kind or twice is a programming error
+// and throws, so a core built that way fails as it starts.
 class CallRegistry {
 public:
-    void add(int32_t id, CallHandler handler);
-    void addStream(int32_t id, StreamHandler handler);
+    template <CallId Id> void add(CallHandler handler) {
+        addChecked(tvm::calls::callNumber(Id), std::move(handler));
+    }
+    template <CallId Id> void addStream(StreamHandler handler) {
+        addStreamChecked(tvm::calls::callNumber(Id), std::move(handler));
+    }
 
     const CallHandler *handler(int32_t id) const;
     const StreamHandler *streamHandler(int32_t id) const;
     bool isBuilt(int32_t id) const;
 
 private:
+    void addChecked(int32_t id, CallHandler handler);
+    void addStreamChecked(int32_t id, StreamHandler handler);
     const tvm::calls::CallInfo &checked(int32_t id, bool stream) const;
 
     std::unordered_map<int32_t, CallHandler> _calls;

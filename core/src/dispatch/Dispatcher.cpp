@@ -24,6 +24,8 @@
 
 #include <sodium.h>
 
+#include <new>
+
 namespace tvmcore {
 namespace {
 
@@ -50,21 +52,26 @@ QString shuttingDown() {
 }
 
 // Runs a handler and turns every way it can fail into the frame that
-// answers it, so no exception leaves the dispatcher. A handler's own
-// failure and unreadable arguments are framed by `failed`; anything else is
-// an internal fault, answered as a panic.
+// answers it, so no exception leaves the dispatcher. This is the one place
+// where failures become answers: a sentence meant for the person (every
+// MessageError: the account's, the files', a server's, a handler's own
+// CallFailure), unreadable arguments and a lack of memory are framed by
+// `failed`; anything else is an internal fault, answered as a panic.
 template <typename Body, typename Failed>
 QByteArray guardedReply(AppLog &log, const tvm::calls::CallInfo &call, const QString &failedLine,
                         Body &&body, Failed &&failed) {
     const QJsonObject ids{{QStringLiteral("call"), call.id}};
     try {
         return body();
-    } catch (const CallFailure &e) {
+    } catch (const MessageError &e) {
         log.write(LogLevel::Warn, kTarget, failedLine, ids);
         return failed(e.message());
     } catch (const WireError &) {
         log.write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"), ids);
         return failed(unreadable(call));
+    } catch (const std::bad_alloc &) {
+        log.write(LogLevel::Warn, kTarget, QStringLiteral("out of memory"), ids);
+        return failed(QStringLiteral("There is not enough memory for this operation."));
     } catch (const std::exception &e) {
         log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
                   {{QStringLiteral("call"), call.id},

@@ -33,29 +33,28 @@ void requireStartedLog(AccountSession &session, const Summary &folder) {
 
 void registerEventLogCalls(CallRegistry &calls) {
     // loadEventLogMeta
-    calls.add(92, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folder] = decodeCallArgs<Call<92>>(ctx);
-                  const auto session = account->session();
-                  requireStartedLog(*session, folder);
-                  const auto db = session->database();
-                  const auto keys = session->keyring();
-                  encodeCallResult<Call<92>>(
-                      ctx, out,
-                      EventLogMeta{.rootCommit = FolderHistory(*db, *keys).rootCommit(folder.id)});
-              }));
+    calls.add<CallId::apiUserAccountUserLoadEventLogMeta>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folder] = decodeCallArgs<Call<92>>(ctx);
+        const auto session = account->session();
+        requireStartedLog(*session, folder);
+        const auto db = session->database();
+        const auto keys = session->keyring();
+        encodeCallResult<Call<92>>(
+            ctx, out, EventLogMeta{.rootCommit = FolderHistory(*db, *keys).rootCommit(folder.id)});
+    });
 
     // loadEventLogs: oldest first unless asked for the reverse.
-    calls.add(93, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folder, reverse] = decodeCallArgs<Call<93>>(ctx);
-                  const auto session = account->session();
-                  requireStartedLog(*session, folder);
-                  const auto db = session->database();
-                  const auto keys = session->keyring();
-                  encodeCallResult<Call<93>>(
-                      ctx, out,
-                      EventLogs{.events = FolderHistory(*db, *keys)
-                                              .events(folder.id, reverse.value_or(false))});
-              }));
+    calls.add<CallId::apiUserAccountUserLoadEventLogs>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folder, reverse] = decodeCallArgs<Call<93>>(ctx);
+        const auto session = account->session();
+        requireStartedLog(*session, folder);
+        const auto db = session->database();
+        const auto keys = session->keyring();
+        encodeCallResult<Call<93>>(
+            ctx, out,
+            EventLogs{.events =
+                          FolderHistory(*db, *keys).events(folder.id, reverse.value_or(false))});
+    });
 }
 
 } // namespace tvmcore

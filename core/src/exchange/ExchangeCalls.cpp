@@ -22,21 +22,6 @@ using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::exchange");
 
-// The files' own failures are sentences for the person, as the account's
-// are (accountCall passes those on).
-CallHandler exchangeCall(CallHandler handler) {
-    return accountCall([handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const ExchangeError &e) {
-            ctx.runtime().log().write(LogLevel::Warn, kTarget, QStringLiteral("file refused"));
-            throw CallFailure(e.message());
-        } catch (const FileError &e) {
-            throw CallFailure(e.message());
-        }
-    });
-}
-
 // Exports are built in the application's private scratch folder.
 QString scratchOf(CallContext &ctx) {
     const std::shared_ptr<CoreApplication> application = ctx.runtime().application();
@@ -60,60 +45,57 @@ void audited(CallContext &ctx, const AccountSession &session, AuditType type) {
 
 void registerExchangeCalls(CallRegistry &calls) {
     // importFile: another program's export into a new folder.
-    calls.add(76, exchangeCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, target] = decodeCallArgs<Call<76>>(ctx);
-                  const Summary folder = ForeignImport(*account->session()).run(target);
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("export imported"));
-                  encodeCallResult<Call<76>>(ctx, out, folder);
-              }));
+    calls.add<CallId::apiUserAccountUserImportFile>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, target] = decodeCallArgs<Call<76>>(ctx);
+        const Summary folder = ForeignImport(*account->session()).run(target);
+        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("export imported"));
+        encodeCallResult<Call<76>>(ctx, out, folder);
+    });
 
     // exportAuthenticatorFolder: `flag` is always true and changes nothing.
-    calls.add(68, exchangeCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, filePath, flag] = decodeCallArgs<Call<68>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  plainExports(ctx, *session).authenticatorFolder(filePath);
-                  audited(ctx, *session, AuditType::ExportAuthenticator);
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("authenticator folder exported"));
-              }));
+    calls.add<CallId::apiUserAccountUserExportAuthenticatorFolder>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [account, filePath, flag] = decodeCallArgs<Call<68>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
+            plainExports(ctx, *session).authenticatorFolder(filePath);
+            audited(ctx, *session, AuditType::ExportAuthenticator);
+            ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                      QStringLiteral("authenticator folder exported"));
+        });
 
     // exportUnsafeArchive: every secret and file, unencrypted by intent.
-    calls.add(70, exchangeCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, filePath] = decodeCallArgs<Call<70>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  plainExports(ctx, *session).unsafeArchive(filePath);
-                  audited(ctx, *session, AuditType::ExportUnsafeArchive);
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("unencrypted archive exported"));
-              }));
+    calls.add<CallId::apiUserAccountUserExportUnsafeArchive>([](CallContext &ctx, WireWriter &) {
+        const auto [account, filePath] = decodeCallArgs<Call<70>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        plainExports(ctx, *session).unsafeArchive(filePath);
+        audited(ctx, *session, AuditType::ExportUnsafeArchive);
+        ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                  QStringLiteral("unencrypted archive exported"));
+    });
 
     // exportFolder: a folder file under its own password.
-    calls.add(69, exchangeCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, filePath, folder, password, savePassword] =
-                      decodeCallArgs<Call<69>>(ctx);
-                  FolderExchange(*account->session())
-                      .exportFolder(filePath, scratchOf(ctx), folder.id, password, savePassword);
-                  ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                            QStringLiteral("folder file exported"));
-              }));
+    calls.add<CallId::apiUserAccountUserExportFolder>([](CallContext &ctx, WireWriter &) {
+        const auto [account, filePath, folder, password, savePassword] =
+            decodeCallArgs<Call<69>>(ctx);
+        FolderExchange(*account->session())
+            .exportFolder(filePath, scratchOf(ctx), folder.id, password, savePassword);
+        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("folder file exported"));
+    });
 
     // readVaultSummary: the folder a folder file holds, without its password.
-    calls.add(105, exchangeCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [filePath] = decodeCallArgs<Call<105>>(ctx);
-                  encodeCallResult<Call<105>>(ctx, out, FolderExchange::readSummary(filePath));
-              }));
+    calls.add<CallId::apiUserAccountUserReadVaultSummary>([](CallContext &ctx, WireWriter &out) {
+        const auto [filePath] = decodeCallArgs<Call<105>>(ctx);
+        encodeCallResult<Call<105>>(ctx, out, FolderExchange::readSummary(filePath));
+    });
 
     // importFolder
-    calls.add(
-        77, exchangeCall([](CallContext &ctx, WireWriter &out) {
-            const auto [account, filePath, password, overwrite] = decodeCallArgs<Call<77>>(ctx);
-            const Summary folder =
-                FolderExchange(*account->session()).importFolder(filePath, password, overwrite);
-            ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                      QStringLiteral("folder file imported"));
-            encodeCallResult<Call<77>>(ctx, out, folder);
-        }));
+    calls.add<CallId::apiUserAccountUserImportFolder>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, filePath, password, overwrite] = decodeCallArgs<Call<77>>(ctx);
+        const Summary folder =
+            FolderExchange(*account->session()).importFolder(filePath, password, overwrite);
+        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("folder file imported"));
+        encodeCallResult<Call<77>>(ctx, out, folder);
+    });
 }
 
 } // namespace tvmcore

@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "ffi/api/types/MessageError.h"
 
 namespace tvmcore {
 
 // A file that cannot be imported or written: a sentence for the person,
 // never a value read from the file.
-class ExchangeError : public std::runtime_error {
+class ExchangeError : public MessageError {
 public:
-    explicit ExchangeError(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
-
-    const QString &message() const { return _message; }
-
-private:
-    QString _message;
+    using MessageError::MessageError;
 };
 
 } // namespace tvmcore

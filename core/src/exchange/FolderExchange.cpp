@@ -1,4 +1,5 @@
 #include "exchange/FolderExchange.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -28,8 +29,8 @@ namespace tvmcore {
 namespace {
 
 // Bits of which an account keeps one folder at most.
-constexpr uint64_t kSingleFolderFlags = FolderTable::kDefault | FolderTable::kArchive |
-                                        FolderTable::kAuthenticator | FolderTable::kContacts;
+constexpr uint64_t kSingleFolderFlags = FolderFlags::Default | FolderFlags::Archive |
+                                        FolderFlags::Authenticator | FolderFlags::Contacts;
 
 // A stored file's entry may be a little larger than the plaintext limit.
 constexpr int64_t kMaxStoredFileBytes = int64_t(FileCipher::kMaxPlainBytes) + (int64_t(1) << 26);

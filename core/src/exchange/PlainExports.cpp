@@ -1,4 +1,5 @@
 #include "exchange/PlainExports.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -133,7 +134,7 @@ void PlainExports::unsafeArchive(const QString &path) {
 void PlainExports::authenticatorFolder(const QString &path) {
     std::optional<Summary> folder;
     for (const Summary &candidate : _session.folders())
-        if (candidate.flags & FolderTable::kAuthenticator)
+        if (candidate.flags & FolderFlags::Authenticator)
             folder = candidate;
     if (!folder)
         throw AccountError(QStringLiteral("The account has no authenticator folder."));

@@ -1,4 +1,5 @@
 #include "folders/AccountFolders.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -73,9 +74,9 @@ Summary AccountFolders::rename(const QUuid &folderId, const QString &name) {
 
 void AccountFolders::remove(const QUuid &folderId) {
     const Summary folder = find(folderId);
-    if (folder.flags & FolderTable::kDefault)
+    if (folder.flags & FolderFlags::Default)
         throw AccountError(QStringLiteral("The default folder cannot be deleted."));
-    if (folder.flags & FolderTable::kArchive)
+    if (folder.flags & FolderFlags::Archive)
         throw AccountError(QStringLiteral("The archive folder cannot be deleted."));
     const QString id = AccountKeyring::idText(folderId);
     const auto db = _session.database();
@@ -105,14 +106,14 @@ void AccountFolders::remove(const QUuid &folderId) {
 
 Summary AccountFolders::enableAuthenticator(const QString &name) {
     for (const Summary &folder : list())
-        if (folder.flags & FolderTable::kAuthenticator)
+        if (folder.flags & FolderFlags::Authenticator)
             return folder;
     checkedName(name);
     const auto db = _session.database();
     const auto keys = _session.keyring();
     AccountDatabase::Transaction transaction(*db);
     const Summary folder = FolderTable::insert(*db, *keys, FolderTable::Role::User, name,
-                                               FolderTable::kAuthenticator | FolderTable::kNoSync,
+                                               FolderFlags::Authenticator | FolderFlags::NoSync,
                                                _session.keyDerivation());
     AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::CreateFolder, folder.id));
     transaction.commit();
@@ -121,9 +122,9 @@ Summary AccountFolders::enableAuthenticator(const QString &name) {
 
 void AccountFolders::setAuthenticatorSync(bool enabled) {
     for (const Summary &folder : list())
-        if (folder.flags & FolderTable::kAuthenticator) {
-            const uint64_t flags = enabled ? folder.flags & ~FolderTable::kNoSync
-                                           : folder.flags | FolderTable::kNoSync;
+        if (folder.flags & FolderFlags::Authenticator) {
+            const uint64_t flags =
+                enabled ? folder.flags & ~FolderFlags::NoSync : folder.flags | FolderFlags::NoSync;
             if (flags != folder.flags)
                 setFlags(folder, flags);
             return;
@@ -143,7 +144,7 @@ Summary AccountFolders::setFlags(const Summary &folder, uint64_t flags) {
     FolderEventLog(*db, *keys).folderFlagsChanged(changed);
     AuditLog::record(*db, *keys, AuditEvent::folder(AuditType::SetFolderFlags, folder.id));
     // A folder whose sync was switched on reaches the servers whole.
-    if ((folder.flags & FolderTable::kNoSync) && !(flags & FolderTable::kNoSync)) {
+    if ((folder.flags & FolderFlags::NoSync) && !(flags & FolderFlags::NoSync)) {
         SyncJournal journal(_session, *db, *keys);
         journal.folderPut(changed);
         journal.folderContents(folder.id);

@@ -47,54 +47,50 @@ template <typename Change> void changeMessages(CoreAccount &account, Change chan
 
 void registerMessageCalls(CallRegistry &calls) {
     // clearMessages
-    calls.add(53, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account] = decodeCallArgs<Call<53>>(ctx);
-                  changeMessages(*account,
-                                 [](SystemMessages &messages) { return messages.clear(); });
-              }));
+    calls.add<CallId::apiUserAccountUserClearMessages>([](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<53>>(ctx);
+        changeMessages(*account, [](SystemMessages &messages) { return messages.clear(); });
+    });
 
     // deleteMessage: nothing under the key is no failure; the application
     // deletes after every sync that went well.
-    calls.add(60, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, key] = decodeCallArgs<Call<60>>(ctx);
-                  changeMessages(*account,
-                                 [&](SystemMessages &messages) { return messages.remove(key); });
-              }));
+    calls.add<CallId::apiUserAccountUserDeleteMessage>([](CallContext &ctx, WireWriter &) {
+        const auto [account, key] = decodeCallArgs<Call<60>>(ctx);
+        changeMessages(*account, [&](SystemMessages &messages) { return messages.remove(key); });
+    });
 
     // insertMessage: replaces what the key held.
-    calls.add(81, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, key, message] = decodeCallArgs<Call<81>>(ctx);
-                  changeMessages(*account, [&](SystemMessages &messages) {
-                      messages.insert(key, message);
-                      return true;
-                  });
-              }));
+    calls.add<CallId::apiUserAccountUserInsertMessage>([](CallContext &ctx, WireWriter &) {
+        const auto [account, key, message] = decodeCallArgs<Call<81>>(ctx);
+        changeMessages(*account, [&](SystemMessages &messages) {
+            messages.insert(key, message);
+            return true;
+        });
+    });
 
     // loadMessages
-    calls.add(95, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account] = decodeCallArgs<Call<95>>(ctx);
-                  const auto session = account->session();
-                  const auto db = session->database();
-                  const auto keys = session->keyring();
-                  encodeCallResult<Call<95>>(ctx, out, SystemMessages(*db, *keys).load());
-              }));
+    calls.add<CallId::apiUserAccountUserLoadMessages>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<95>>(ctx);
+        const auto session = account->session();
+        const auto db = session->database();
+        const auto keys = session->keyring();
+        encodeCallResult<Call<95>>(ctx, out, SystemMessages(*db, *keys).load());
+    });
 
     // markMessageRead
-    calls.add(97, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, key] = decodeCallArgs<Call<97>>(ctx);
-                  changeMessages(*account,
-                                 [&](SystemMessages &messages) { return messages.markRead(key); });
-              }));
+    calls.add<CallId::apiUserAccountUserMarkMessageRead>([](CallContext &ctx, WireWriter &) {
+        const auto [account, key] = decodeCallArgs<Call<97>>(ctx);
+        changeMessages(*account, [&](SystemMessages &messages) { return messages.markRead(key); });
+    });
 
     // startSystemMessages: the counts now, then after every change.
-    calls.addStream(123, accountStream([](CallContext &ctx) {
-                        const auto [account, sink] = decodeCallArgs<Call<123>>(ctx);
-                        const auto db = account->session()->database();
-                        const AccountSinks::Scope scope(
-                            countStreams(), account, {.sink = sink},
-                            [&](StreamSink &first) { first.event(countsOf(*db)); });
-                        holdOpen(*sink);
-                    }));
+    calls.addStream<CallId::apiUserAccountUserStartSystemMessages>([](CallContext &ctx) {
+        const auto [account, sink] = decodeCallArgs<Call<123>>(ctx);
+        const auto db = account->session()->database();
+        const AccountSinks::Scope scope(countStreams(), account, {.sink = sink},
+                                        [&](StreamSink &first) { first.event(countsOf(*db)); });
+        holdOpen(*sink);
+    });
 }
 
 } // namespace tvmcore

@@ -7,7 +7,6 @@
 #include "dispatch/CallRegistry.h"
 #include "dispatch/StreamSink.h"
 #include "ffi/api/types/AcceptEvent.h"
-#include "messages/AccountStreams.h"
 #include "pairing/CorePairingAccept.h"
 #include "pairing/PairingAcceptance.h"
 #include "pairing/PairingOffer.h"
@@ -16,16 +15,17 @@
 namespace tvmcore {
 
 using tvm::calls::Call;
+using tvm::calls::CallId;
 
 void registerPairingCalls(CallRegistry &calls) {
     // newPairingAccept: a fresh object for one pairing screen.
-    calls.add(18, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiPairingPairingAcceptNew>([](CallContext &ctx, WireWriter &out) {
         encodeCallResult<Call<18>>(ctx, out, std::make_shared<CorePairingAccept>());
     });
 
     // startPairingAccept: runs until the account is on this device, a
     // problem is reported, or the pairing is stopped.
-    calls.addStream(19, [](CallContext &ctx) {
+    calls.addStream<CallId::apiPairingPairingAcceptStartPairingAccept>([](CallContext &ctx) {
         const auto [accept, sink, url] = decodeCallArgs<Call<19>>(ctx);
         const std::shared_ptr<CoreApplication> application = ctx.runtime().application();
         if (!application)
@@ -43,20 +43,21 @@ void registerPairingCalls(CallRegistry &calls) {
 
     // stopPairingAccept: the running acceptance ends and removes its
     // rendezvous; nothing to stop is no failure.
-    calls.add(20, [](CallContext &ctx, WireWriter &) {
-        const auto [accept] = decodeCallArgs<Call<20>>(ctx);
-        accept->streams().cancel(19);
-    });
+    calls.add<CallId::apiPairingPairingAcceptStopPairingAccept>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [accept] = decodeCallArgs<Call<20>>(ctx);
+            accept->streams().cancel(19);
+        });
 
     // startPairingOffer
-    calls.addStream(121, accountStream([](CallContext &ctx) {
-                        const auto [account, sink, url] = decodeCallArgs<Call<121>>(ctx);
-                        account->session(); // signed in, or the stream's error says so
-                        PairingOffer::run(*sink, *account, url, ctx.runtime().log());
-                    }));
+    calls.addStream<CallId::apiUserAccountUserStartPairingOffer>([](CallContext &ctx) {
+        const auto [account, sink, url] = decodeCallArgs<Call<121>>(ctx);
+        account->session(); // signed in, or the stream's error says so
+        PairingOffer::run(*sink, *account, url, ctx.runtime().log());
+    });
 
     // stopPairingOffer: every running offer of the account ends.
-    calls.add(128, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiUserAccountUserStopPairingOffer>([](CallContext &ctx, WireWriter &) {
         const auto [account] = decodeCallArgs<Call<128>>(ctx);
         account->streams().cancel(121);
     });

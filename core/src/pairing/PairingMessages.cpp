@@ -95,7 +95,7 @@ AccountHandover AccountHandover::collect(AccountSession &session) {
     for (const SyncState::Server &server : SyncState(*db, *keys).servers())
         handover.servers.push_back(server.origin);
     for (const Summary &folder : session.folders()) {
-        if ((folder.flags & FolderTable::kNoSync) == 0)
+        if ((folder.flags & FolderFlags::NoSync) == 0)
             continue;
         SqlStatement query(db->handle(), "SELECT wrapped_key FROM folders WHERE id = ?1");
         query.bind(1, AccountKeyring::idText(folder.id));

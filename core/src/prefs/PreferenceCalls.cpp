@@ -45,15 +45,16 @@ PreferenceValue fromWire(const Preference &value) {
 
 // A typed read answers the stored value only when it is of the kind asked
 // for; any other kind reads as not set.
-template <int32_t Id> void addTypedRead(CallRegistry &calls, size_t kind) {
-    calls.add(Id, [kind](CallContext &ctx, WireWriter &out) {
-        const auto [address, key] = decodeCallArgs<Call<Id>>(ctx);
+template <CallId Id> void addTypedRead(CallRegistry &calls, size_t kind) {
+    using C = Call<tvm::calls::callNumber(Id)>;
+    calls.add<Id>([kind](CallContext &ctx, WireWriter &out) {
+        const auto [address, key] = decodeCallArgs<C>(ctx);
         std::optional<PreferenceValue> stored =
             openedApplication(ctx)->preferences().get(address, key);
         std::optional<Preference> answer;
         if (stored && stored->index() == kind)
             answer = toWire(*stored);
-        encodeCallResult<Call<Id>>(ctx, out, answer);
+        encodeCallResult<C>(ctx, out, answer);
     });
 }
 
@@ -61,24 +62,27 @@ template <int32_t Id> void addTypedRead(CallRegistry &calls, size_t kind) {
 
 void registerPreferenceCalls(CallRegistry &calls) {
     // clearPreferences (address)
-    calls.add(25, [](CallContext &ctx, WireWriter &) {
-        const auto [address] = decodeCallArgs<Call<25>>(ctx);
-        openedApplication(ctx)->preferences().clear(address);
-    });
-    addTypedRead<26>(calls, 0); // getBool
-    addTypedRead<27>(calls, 1); // getNumber
-    addTypedRead<28>(calls, 2); // getString
-    addTypedRead<29>(calls, 3); // getStringList
+    calls.add<CallId::apiPreferencesPreferencesManagerClearPreferences>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [address] = decodeCallArgs<Call<25>>(ctx);
+            openedApplication(ctx)->preferences().clear(address);
+        });
+    addTypedRead<CallId::apiPreferencesPreferencesManagerGetBool>(calls, 0);
+    addTypedRead<CallId::apiPreferencesPreferencesManagerGetNumber>(calls, 1);
+    addTypedRead<CallId::apiPreferencesPreferencesManagerGetString>(calls, 2);
+    addTypedRead<CallId::apiPreferencesPreferencesManagerGetStringList>(calls, 3);
     // insertPreference (address, key, value)
-    calls.add(30, [](CallContext &ctx, WireWriter &) {
-        const auto [address, key, value] = decodeCallArgs<Call<30>>(ctx);
-        openedApplication(ctx)->preferences().put(address, key, fromWire(value));
-    });
+    calls.add<CallId::apiPreferencesPreferencesManagerInsertPreference>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [address, key, value] = decodeCallArgs<Call<30>>(ctx);
+            openedApplication(ctx)->preferences().put(address, key, fromWire(value));
+        });
     // removePreference (address, key)
-    calls.add(31, [](CallContext &ctx, WireWriter &) {
-        const auto [address, key] = decodeCallArgs<Call<31>>(ctx);
-        openedApplication(ctx)->preferences().remove(address, key);
-    });
+    calls.add<CallId::apiPreferencesPreferencesManagerRemovePreference>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [address, key] = decodeCallArgs<Call<31>>(ctx);
+            openedApplication(ctx)->preferences().remove(address, key);
+        });
 }
 
 } // namespace tvmcore

@@ -24,17 +24,6 @@ namespace {
 
 using tvm::calls::Call;
 
-// The breach source's failure is the call's error: never "not breached".
-CallHandler reportCall(CallHandler handler) {
-    return accountCall([handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const CoreAlgorithmError &e) {
-            throw CallFailure(e.message());
-        }
-    });
-}
-
 // The running checks of each kind, per account object, for the calls that
 // stop them.
 AccountSinks &accountChecks() {
@@ -56,43 +45,42 @@ void stopAll(AccountSinks &checks, const void *account) {
 
 void registerSecurityReportCalls(CallRegistry &calls) {
     // buildSecurityReport: kept for 82 and 113 until 62 or sign-out.
-    calls.add(49, reportCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account] = decodeCallArgs<Call<49>>(ctx);
-                  const auto session = account->session();
-                  const BreachSource breaches =
-                      BreachSource::forAccount(ctx.runtime(), session->account().address);
-                  SecurityReport report =
-                      SecurityReport::build(*session, ctx.runtime().pool(), breaches);
-                  encodeCallResult<Call<49>>(ctx, out, report.wireRows());
-                  SecurityReports::keep(*session, std::move(report));
-              }));
+    calls.add<CallId::apiUserAccountUserBuildSecurityReport>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<49>>(ctx);
+        const auto session = account->session();
+        const BreachSource breaches =
+            BreachSource::forAccount(ctx.runtime(), session->account().address);
+        SecurityReport report = SecurityReport::build(*session, ctx.runtime().pool(), breaches);
+        encodeCallResult<Call<49>>(ctx, out, report.wireRows());
+        SecurityReports::keep(*session, std::move(report));
+    });
 
     // invalidateSecurityReportRow: the kept row is replaced by the new one.
-    calls.add(82, reportCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folderId, secretId, fieldId] = decodeCallArgs<Call<82>>(ctx);
-                  const auto session = account->session();
-                  const BreachSource breaches =
-                      BreachSource::forAccount(ctx.runtime(), session->account().address);
-                  const SecurityReport::Row row =
-                      SecurityReport::judgeAgain(*session, breaches, folderId, secretId, fieldId);
-                  SecurityReports::update(*session,
-                                          [&](SecurityReport &report) { report.replace(row); });
-                  encodeCallResult<Call<82>>(ctx, out, row.row);
-              }));
+    calls.add<CallId::apiUserAccountUserInvalidateSecurityReportRow>(
+        [](CallContext &ctx, WireWriter &out) {
+            const auto [account, folderId, secretId, fieldId] = decodeCallArgs<Call<82>>(ctx);
+            const auto session = account->session();
+            const BreachSource breaches =
+                BreachSource::forAccount(ctx.runtime(), session->account().address);
+            const SecurityReport::Row row =
+                SecurityReport::judgeAgain(*session, breaches, folderId, secretId, fieldId);
+            SecurityReports::update(*session, [&](SecurityReport &report) { report.replace(row); });
+            encodeCallResult<Call<82>>(ctx, out, row.row);
+        });
 
     // saveSecurityReport
-    calls.add(113, reportCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, path, format, includeAll] = decodeCallArgs<Call<113>>(ctx);
-                  const auto session = account->session();
-                  const std::unique_ptr<SecurityReport> report = SecurityReports::copy(*session);
-                  if (!report)
-                      throw AccountError(QStringLiteral("There is no security report to save."));
-                  SecurityReportFile::save(*report, path, format, includeAll);
-              }));
+    calls.add<CallId::apiUserAccountUserSaveSecurityReport>([](CallContext &ctx, WireWriter &) {
+        const auto [account, path, format, includeAll] = decodeCallArgs<Call<113>>(ctx);
+        const auto session = account->session();
+        const std::unique_ptr<SecurityReport> report = SecurityReports::copy(*session);
+        if (!report)
+            throw AccountError(QStringLiteral("There is no security report to save."));
+        SecurityReportFile::save(*report, path, format, includeAll);
+    });
 
     // disposeSecurityReport: no error to report; without a session there is
     // nothing kept.
-    calls.add(62, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiUserAccountUserDisposeSecurityReport>([](CallContext &ctx, WireWriter &) {
         const auto [account] = decodeCallArgs<Call<62>>(ctx);
         try {
             SecurityReports::drop(*account->session());
@@ -103,27 +91,28 @@ void registerSecurityReportCalls(CallRegistry &calls) {
 
 void registerIntegrityCalls(CallRegistry &calls) {
     // startCheckAccountIntegrity
-    calls.addStream(119, accountStream([](CallContext &ctx) {
-                        const auto [account, sink] = decodeCallArgs<Call<119>>(ctx);
-                        const auto session = account->session();
-                        const AccountSinks::Scope scope(accountChecks(), account, {.sink = sink});
-                        AccountIntegrityCheck(*session, *sink).run();
-                    }));
+    calls.addStream<CallId::apiUserAccountUserStartCheckAccountIntegrity>([](CallContext &ctx) {
+        const auto [account, sink] = decodeCallArgs<Call<119>>(ctx);
+        const auto session = account->session();
+        const AccountSinks::Scope scope(accountChecks(), account, {.sink = sink});
+        AccountIntegrityCheck(*session, *sink).run();
+    });
 
     // startCheckFileIntegrity
-    calls.addStream(120, accountStream([](CallContext &ctx) {
-                        const auto [account, sink] = decodeCallArgs<Call<120>>(ctx);
-                        const AccountSinks::Scope scope(fileChecks(), account, {.sink = sink});
-                        FileIntegrityCheck(*account, *sink).run();
-                    }));
+    calls.addStream<CallId::apiUserAccountUserStartCheckFileIntegrity>([](CallContext &ctx) {
+        const auto [account, sink] = decodeCallArgs<Call<120>>(ctx);
+        const AccountSinks::Scope scope(fileChecks(), account, {.sink = sink});
+        FileIntegrityCheck(*account, *sink).run();
+    });
 
     // stopCheckAccountIntegrity, stopCheckFileIntegrity: succeed whatever
     // runs, signed in or not.
-    calls.add(125, [](CallContext &ctx, WireWriter &) {
-        const auto [account] = decodeCallArgs<Call<125>>(ctx);
-        stopAll(accountChecks(), account);
-    });
-    calls.add(126, [](CallContext &ctx, WireWriter &) {
+    calls.add<CallId::apiUserAccountUserStopCheckAccountIntegrity>(
+        [](CallContext &ctx, WireWriter &) {
+            const auto [account] = decodeCallArgs<Call<125>>(ctx);
+            stopAll(accountChecks(), account);
+        });
+    calls.add<CallId::apiUserAccountUserStopCheckFileIntegrity>([](CallContext &ctx, WireWriter &) {
         const auto [account] = decodeCallArgs<Call<126>>(ctx);
         stopAll(fileChecks(), account);
     });
@@ -133,10 +122,10 @@ void registerIntegrityCalls(CallRegistry &calls) {
 
 void registerReportCalls(CallRegistry &calls) {
     // accountUsage
-    calls.add(46, accountCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account] = decodeCallArgs<Call<46>>(ctx);
-                  encodeCallResult<Call<46>>(ctx, out, StorageUsage::of(*account->session()));
-              }));
+    calls.add<CallId::apiUserAccountUserAccountUsage>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<46>>(ctx);
+        encodeCallResult<Call<46>>(ctx, out, StorageUsage::of(*account->session()));
+    });
 
     registerSecurityReportCalls(calls);
     registerIntegrityCalls(calls);

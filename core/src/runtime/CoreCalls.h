@@ -9,12 +9,12 @@ class CallRegistry;
 //
 // A handler only decodes its own arguments and writes its result, both by the
 // call's entry in the shared description (ffi/calls, see dispatch/CallMarkers.h):
-//     calls.add(104, [](CallContext &ctx, WireWriter &out) {
+//     calls.add<CallId::apiUserAccountUserReadSecret>([](CallContext &ctx, WireWriter &out) {
 //         auto [account, folder, secretId] = decodeCallArgs<Call<104>>(ctx);
 //         ...                                           // account: already checked
 //         encodeCallResult<Call<104>>(ctx, out, secretData); // or throw CallFailure
 //     });
-//     calls.addStream(122, [](CallContext &ctx) {
+//     calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([](CallContext &ctx) {
 //         auto [account, sink] = decodeCallArgs<Call<122>>(ctx);
 //         while (!sink->waitCancelled(interval))
 //             sink->event(bytes);                       // ends when it returns

@@ -22,32 +22,6 @@ namespace {
 
 using tvm::calls::Call;
 
-// The account's and the files' own failures are sentences for the person;
-// they travel as the call's error.
-template <typename Body> void translated(const Body &body) {
-    try {
-        body();
-    } catch (const AccountError &e) {
-        throw CallFailure(e.message());
-    } catch (const FileError &e) {
-        throw CallFailure(e.message());
-    } catch (const CryptoError &e) {
-        throw CallFailure(e.message());
-    } catch (const std::bad_alloc &) {
-        throw CallFailure(QStringLiteral("There is not enough memory for the secret."));
-    }
-}
-
-CallHandler secretCall(CallHandler handler) {
-    return [handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        translated([&] { handler(ctx, out); });
-    };
-}
-
-StreamHandler changeStream(StreamHandler handler) {
-    return [handler = std::move(handler)](CallContext &ctx) { translated([&] { handler(ctx); }); };
-}
-
 // A folder a person keeps secrets in; the account's own folder is not one.
 void requireUserFolder(const AccountSession &session, const QUuid &folderId) {
     for (const Summary &folder : session.folders())
@@ -58,131 +32,117 @@ void requireUserFolder(const AccountSession &session, const QUuid &folderId) {
 
 void registerChanges(CallRegistry &calls) {
     // createSecret
-    calls.addStream(57, changeStream([](CallContext &ctx) {
-                        auto [account, sink, folder, meta, secret] = decodeCallArgs<Call<57>>(ctx);
-                        SecretChangeStream stream(*account, *sink);
-                        stream.takeFiles(secret);
-                        stream.commit([&](SecretEditor &editor) {
-                            return editor.create(folder.id, meta, std::move(secret),
-                                                 stream.intake());
-                        });
-                    }));
+    calls.addStream<CallId::apiUserAccountUserCreateSecret>([](CallContext &ctx) {
+        auto [account, sink, folder, meta, secret] = decodeCallArgs<Call<57>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        stream.takeFiles(secret);
+        stream.commit([&](SecretEditor &editor) {
+            return editor.create(folder.id, meta, std::move(secret), stream.intake());
+        });
+    });
 
     // updateSecret: the destination only when the secret changes folder.
-    calls.addStream(132, changeStream([](CallContext &ctx) {
-                        auto [account, sink, folder, secretId, meta, secret, destination] =
-                            decodeCallArgs<Call<132>>(ctx);
-                        SecretChangeStream stream(*account, *sink);
-                        if (secret)
-                            stream.takeFiles(*secret);
-                        stream.commit([&](SecretEditor &editor) {
-                            return editor.update(folder.id, secretId, meta, std::move(secret),
-                                                 destination ? std::optional(destination->id)
-                                                             : std::nullopt,
-                                                 stream.intake());
-                        });
-                    }));
+    calls.addStream<CallId::apiUserAccountUserUpdateSecret>([](CallContext &ctx) {
+        auto [account, sink, folder, secretId, meta, secret, destination] =
+            decodeCallArgs<Call<132>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        if (secret)
+            stream.takeFiles(*secret);
+        stream.commit([&](SecretEditor &editor) {
+            return editor.update(folder.id, secretId, meta, std::move(secret),
+                                 destination ? std::optional(destination->id) : std::nullopt,
+                                 stream.intake());
+        });
+    });
 
     // moveSecret
-    calls.addStream(98, changeStream([](CallContext &ctx) {
-                        const auto [account, sink, from, to, secretId] =
-                            decodeCallArgs<Call<98>>(ctx);
-                        SecretChangeStream stream(*account, *sink);
-                        stream.commit([&](SecretEditor &editor) {
-                            return editor.move(from.id, to.id, secretId);
-                        });
-                    }));
+    calls.addStream<CallId::apiUserAccountUserMoveSecret>([](CallContext &ctx) {
+        const auto [account, sink, from, to, secretId] = decodeCallArgs<Call<98>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        stream.commit([&](SecretEditor &editor) { return editor.move(from.id, to.id, secretId); });
+    });
 
     // archiveSecret
-    calls.addStream(48, changeStream([](CallContext &ctx) {
-                        const auto [account, sink, folder, secretId] =
-                            decodeCallArgs<Call<48>>(ctx);
-                        SecretChangeStream stream(*account, *sink);
-                        stream.commit([&](SecretEditor &editor) {
-                            return editor.archive(folder.id, secretId);
-                        });
-                    }));
+    calls.addStream<CallId::apiUserAccountUserArchiveSecret>([](CallContext &ctx) {
+        const auto [account, sink, folder, secretId] = decodeCallArgs<Call<48>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        stream.commit([&](SecretEditor &editor) { return editor.archive(folder.id, secretId); });
+    });
 
     // unarchiveSecret: the stored record says where it goes back to; the
     // metadata the application sends is what is stored already.
-    calls.addStream(131, changeStream([](CallContext &ctx) {
-                        const auto [account, sink, folder, secretId, meta] =
-                            decodeCallArgs<Call<131>>(ctx);
-                        SecretChangeStream stream(*account, *sink);
-                        stream.commit([&](SecretEditor &editor) {
-                            return editor.unarchive(folder.id, secretId);
-                        });
-                    }));
+    calls.addStream<CallId::apiUserAccountUserUnarchiveSecret>([](CallContext &ctx) {
+        const auto [account, sink, folder, secretId, meta] = decodeCallArgs<Call<131>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        stream.commit([&](SecretEditor &editor) { return editor.unarchive(folder.id, secretId); });
+    });
 
     // deleteSecret
-    calls.addStream(
-        61, changeStream([](CallContext &ctx) {
-            const auto [account, sink, folder, secretId] = decodeCallArgs<Call<61>>(ctx);
-            SecretChangeStream stream(*account, *sink);
-            stream.commit([&](SecretEditor &editor) { return editor.remove(folder.id, secretId); });
-        }));
+    calls.addStream<CallId::apiUserAccountUserDeleteSecret>([](CallContext &ctx) {
+        const auto [account, sink, folder, secretId] = decodeCallArgs<Call<61>>(ctx);
+        SecretChangeStream stream(*account, *sink);
+        stream.commit([&](SecretEditor &editor) { return editor.remove(folder.id, secretId); });
+    });
 }
 
 void registerReads(CallRegistry &calls) {
     // readSecret
-    calls.add(
-        104, secretCall([](CallContext &ctx, WireWriter &out) {
-            const auto [account, folder, secretId] = decodeCallArgs<Call<104>>(ctx);
-            const std::shared_ptr<AccountSession> session = account->session();
-            requireUserFolder(*session, folder.id);
-            std::optional<SecretStore::Entry> entry =
-                SecretStore(*session->database(), *session->keyring()).load(folder.id, secretId);
-            if (!entry)
-                throw AccountError(QStringLiteral("The secret does not exist in this folder."));
-            encodeCallResult<Call<104>>(ctx, out,
-                                        SecretData{.id = secretId,
-                                                   .meta = std::move(entry->meta),
-                                                   .secret = std::move(entry->record.secret)});
-        }));
+    calls.add<CallId::apiUserAccountUserReadSecret>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folder, secretId] = decodeCallArgs<Call<104>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        requireUserFolder(*session, folder.id);
+        std::optional<SecretStore::Entry> entry =
+            SecretStore(*session->database(), *session->keyring()).load(folder.id, secretId);
+        if (!entry)
+            throw AccountError(QStringLiteral("The secret does not exist in this folder."));
+        encodeCallResult<Call<104>>(ctx, out,
+                                    SecretData{.id = secretId,
+                                               .meta = std::move(entry->meta),
+                                               .secret = std::move(entry->record.secret)});
+    });
 
     // documentExistsInFolder: names match exactly once trimmed.
-    calls.add(63, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folderId, name, leaveOut] = decodeCallArgs<Call<63>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  requireUserFolder(*session, folderId);
-                  const QString wanted = name.trimmed();
-                  bool taken = false;
-                  for (const auto &[id, meta] :
-                       SecretStore(*session->database(), *session->keyring()).metas(folderId))
-                      taken = taken || (id != leaveOut && meta.label.trimmed() == wanted);
-                  encodeCallResult<Call<63>>(ctx, out, taken);
-              }));
+    calls.add<CallId::apiUserAccountUserDocumentExistsInFolder>(
+        [](CallContext &ctx, WireWriter &out) {
+            const auto [account, folderId, name, leaveOut] = decodeCallArgs<Call<63>>(ctx);
+            const std::shared_ptr<AccountSession> session = account->session();
+            requireUserFolder(*session, folderId);
+            const QString wanted = name.trimmed();
+            bool taken = false;
+            for (const auto &[id, meta] :
+                 SecretStore(*session->database(), *session->keyring()).metas(folderId))
+                taken = taken || (id != leaveOut && meta.label.trimmed() == wanted);
+            encodeCallResult<Call<63>>(ctx, out, taken);
+        });
 
     // lookupSecretTypeInfo: absent when the folder holds no such secret.
-    calls.add(
-        96, secretCall([](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiUserAccountUserLookupSecretTypeInfo>(
+        [](CallContext &ctx, WireWriter &out) {
             const auto [account, folderId, secretId] = decodeCallArgs<Call<96>>(ctx);
             const std::shared_ptr<AccountSession> session = account->session();
             const std::optional<SecretMeta> meta =
                 SecretStore(*session->database(), *session->keyring()).meta(folderId, secretId);
             encodeCallResult<Call<96>>(ctx, out, meta ? std::optional(meta->kind) : std::nullopt);
-        }));
+        });
 
     // downloadFile
-    calls.add(64, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folderId, secretId, fileName] =
-                      decodeCallArgs<Call<64>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  SecretFiles::tidyOnce(*session);
-                  encodeCallResult<Call<64>>(
-                      ctx, out, SecretFiles(*session).download(folderId, secretId, fileName));
-              }));
+    calls.add<CallId::apiUserAccountUserDownloadFile>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folderId, secretId, fileName] = decodeCallArgs<Call<64>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        SecretFiles::tidyOnce(*session);
+        encodeCallResult<Call<64>>(ctx, out,
+                                   SecretFiles(*session).download(folderId, secretId, fileName));
+    });
 
     // fileLocation: the path whether or not the file is there; the
     // application checks that itself.
-    calls.add(72, secretCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, folderId, secretId, fileName] =
-                      decodeCallArgs<Call<72>>(ctx);
-                  const std::shared_ptr<AccountSession> session = account->session();
-                  SecretFiles::tidyOnce(*session);
-                  encodeCallResult<Call<72>>(
-                      ctx, out, SecretFiles(*session).location(folderId, secretId, fileName));
-              }));
+    calls.add<CallId::apiUserAccountUserFileLocation>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folderId, secretId, fileName] = decodeCallArgs<Call<72>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        SecretFiles::tidyOnce(*session);
+        encodeCallResult<Call<72>>(ctx, out,
+                                   SecretFiles(*session).location(folderId, secretId, fileName));
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "secrets/SecretEditor.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -74,7 +75,7 @@ const Summary *SecretEditor::folderFlagged(uint64_t flag) const {
 }
 
 bool SecretEditor::isArchive(const QUuid &folderId) const {
-    return (userFolder(folderId).flags & FolderTable::kArchive) != 0;
+    return (userFolder(folderId).flags & FolderFlags::Archive) != 0;
 }
 
 SecretStore::Entry SecretEditor::existing(const QUuid &folderId, const QUuid &secretId) const {
@@ -168,7 +169,7 @@ SecretEditor::Outcome SecretEditor::move(const QUuid &from, const QUuid &to,
 }
 
 SecretEditor::Outcome SecretEditor::archive(const QUuid &folderId, const QUuid &secretId) {
-    const Summary *archive = folderFlagged(FolderTable::kArchive);
+    const Summary *archive = folderFlagged(FolderFlags::Archive);
     if (!archive)
         throw AccountError(QStringLiteral("The account has no archive folder."));
     if (archive->id == folderId)
@@ -183,10 +184,10 @@ SecretEditor::Outcome SecretEditor::unarchive(const QUuid &folderId, const QUuid
     std::optional<QUuid> to;
     if (const std::optional<QUuid> origin = entry.record.archivedFrom)
         for (const Summary &folder : _folders)
-            if (folder.id == *origin && !(folder.flags & FolderTable::kArchive))
+            if (folder.id == *origin && !(folder.flags & FolderFlags::Archive))
                 to = folder.id;
     if (!to) {
-        const Summary *fallback = folderFlagged(FolderTable::kDefault);
+        const Summary *fallback = folderFlagged(FolderFlags::Default);
         if (!fallback || fallback->id == folderId)
             throw AccountError(
                 QStringLiteral("The account has no default folder to restore the secret to."));

@@ -1,4 +1,5 @@
 #include "sync/ServerFiles.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -20,7 +21,7 @@ namespace tvmcore {
 std::set<ServerFiles::File> ServerFiles::named() const {
     std::set<QUuid> syncing;
     for (const Summary &folder : _session.folders())
-        if (!(folder.flags & FolderTable::kNoSync))
+        if (!(folder.flags & FolderFlags::NoSync))
             syncing.insert(folder.id);
     const std::optional<FileStore::Holdings> holdings =
         SecretStore(*_session.database(), *_session.keyring()).holdings();

@@ -47,17 +47,6 @@ AccountSinks &listeners() {
     return sinks;
 }
 
-// A server's failure is a sentence for the person, like the account's own.
-CallHandler syncCall(CallHandler handler) {
-    return accountCall([handler = std::move(handler)](CallContext &ctx, WireWriter &out) {
-        try {
-            handler(ctx, out);
-        } catch (const SyncError &e) {
-            throw CallFailure(e.message());
-        }
-    });
-}
-
 SyncState stateOf(AccountSession &session, std::shared_ptr<AccountDatabase> &db) {
     db = session.database();
     return SyncState(*db, *session.keyring());
@@ -109,184 +98,176 @@ void setListenInterval(std::chrono::milliseconds interval) {
 
 void registerSyncCalls(CallRegistry &calls) {
     // addServer
-    calls.add(47, syncCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, origin] = decodeCallArgs<Call<47>>(ctx);
-                  SyncEngine(*account->session()).addServer(origin);
-                  log(ctx, QStringLiteral("server added"));
-              }));
+    calls.add<CallId::apiUserAccountUserAddServer>([](CallContext &ctx, WireWriter &) {
+        const auto [account, origin] = decodeCallArgs<Call<47>>(ctx);
+        SyncEngine(*account->session()).addServer(origin);
+        log(ctx, QStringLiteral("server added"));
+    });
 
     // findServer
-    calls.add(73, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, origin] = decodeCallArgs<Call<73>>(ctx);
-                  std::optional<Origin> found;
-                  for (const Origin &server : serversOf(*account->session()))
-                      if (server.url == origin.url)
-                          found = server;
-                  encodeCallResult<Call<73>>(ctx, out, found);
-              }));
+    calls.add<CallId::apiUserAccountUserFindServer>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, origin] = decodeCallArgs<Call<73>>(ctx);
+        std::optional<Origin> found;
+        for (const Origin &server : serversOf(*account->session()))
+            if (server.url == origin.url)
+                found = server;
+        encodeCallResult<Call<73>>(ctx, out, found);
+    });
 
     // listServers
-    calls.add(85, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account] = decodeCallArgs<Call<85>>(ctx);
-                  encodeCallResult<Call<85>>(ctx, out, serversOf(*account->session()));
-              }));
+    calls.add<CallId::apiUserAccountUserListServers>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<85>>(ctx);
+        encodeCallResult<Call<85>>(ctx, out, serversOf(*account->session()));
+    });
 
     // updateServer: the name only; the address names the server.
-    calls.add(133, syncCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, origin] = decodeCallArgs<Call<133>>(ctx);
-                  const auto session = account->session();
-                  std::shared_ptr<AccountDatabase> db;
-                  SyncState state = stateOf(*session, db);
-                  const std::optional<SyncState::Server> server = state.server(origin.url);
-                  if (!server)
-                      throw AccountError(
-                          QStringLiteral("The account has no server with this address."));
-                  if (origin.name.trimmed().isEmpty())
-                      throw AccountError(QStringLiteral("The server name must not be empty."));
-                  AccountDatabase::Transaction transaction(*db);
-                  state.renameServer(server->id, origin);
-                  transaction.commit();
-                  log(ctx, QStringLiteral("server renamed"));
-              }));
+    calls.add<CallId::apiUserAccountUserUpdateServer>([](CallContext &ctx, WireWriter &) {
+        const auto [account, origin] = decodeCallArgs<Call<133>>(ctx);
+        const auto session = account->session();
+        std::shared_ptr<AccountDatabase> db;
+        SyncState state = stateOf(*session, db);
+        const std::optional<SyncState::Server> server = state.server(origin.url);
+        if (!server)
+            throw AccountError(QStringLiteral("The account has no server with this address."));
+        if (origin.name.trimmed().isEmpty())
+            throw AccountError(QStringLiteral("The server name must not be empty."));
+        AccountDatabase::Transaction transaction(*db);
+        state.renameServer(server->id, origin);
+        transaction.commit();
+        log(ctx, QStringLiteral("server renamed"));
+    });
 
     // removeServer
-    calls.add(107, syncCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, origin, deleteAccountData] = decodeCallArgs<Call<107>>(ctx);
-                  SyncEngine(*account->session()).removeServer(origin, deleteAccountData);
-                  log(ctx, QStringLiteral("server removed"));
-              }));
+    calls.add<CallId::apiUserAccountUserRemoveServer>([](CallContext &ctx, WireWriter &) {
+        const auto [account, origin, deleteAccountData] = decodeCallArgs<Call<107>>(ctx);
+        SyncEngine(*account->session()).removeServer(origin, deleteAccountData);
+        log(ctx, QStringLiteral("server removed"));
+    });
 
     // syncAll and syncServer: the second element stays absent.
-    calls.add(129, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, includeFiles] = decodeCallArgs<Call<129>>(ctx);
-                  const SyncResult result = SyncEngine(*account->session()).syncAll(includeFiles);
-                  encodeCallResult<Call<129>>(ctx, out,
-                                              std::pair(result, std::optional<SyncResult>()));
-              }));
-    calls.add(130, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, url, flag] = decodeCallArgs<Call<130>>(ctx);
-                  const SyncResult result = SyncEngine(*account->session()).syncServer(url, flag);
-                  encodeCallResult<Call<130>>(ctx, out,
-                                              std::pair(result, std::optional<SyncResult>()));
-              }));
+    calls.add<CallId::apiUserAccountUserSyncAll>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, includeFiles] = decodeCallArgs<Call<129>>(ctx);
+        const SyncResult result = SyncEngine(*account->session()).syncAll(includeFiles);
+        encodeCallResult<Call<129>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
+    });
+    calls.add<CallId::apiUserAccountUserSyncServer>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, url, flag] = decodeCallArgs<Call<130>>(ctx);
+        const SyncResult result = SyncEngine(*account->session()).syncServer(url, flag);
+        encodeCallResult<Call<130>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
+    });
 
     // listen: looks at the servers now and then and tells of every merge
     // that changed something, one notification per server.
-    calls.addStream(
-        87, accountStream([](CallContext &ctx) {
-            const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
-            const QString address = account->session()->account().address;
-            const AccountSinks::Scope scope(
-                listeners(), account, {.sink = sink, .tag = origin ? origin->url : QString()});
-            // While every server fails, it looks less often (up to once a minute).
-            int64_t wait = listenMs.load();
-            while (!sink->waitCancelled(std::chrono::milliseconds(wait))) {
-                const std::vector<RemoteResult> results = listenOnce(*account, origin);
-                bool failing = !results.empty();
-                for (const RemoteResult &remote : results) {
-                    const auto *ok = remote.result.as<RemoteResultValue_Ok>();
-                    failing = failing && !ok;
-                    if (!ok || !ok->field0 || ok->field0->changes == 0)
-                        continue;
-                    WireWriter event;
-                    tvm::wire::write(event, ChangeNotification{.firstText = remote.origin.url,
-                                                               .secondText = address,
-                                                               .thirdText = {},
-                                                               .outcome = *ok->field0,
-                                                               .result = remote});
-                    if (!sink->event(event.bytes()))
-                        return;
-                }
-                wait = failing ? std::min<int64_t>(wait * 2, 60000) : listenMs.load();
+    calls.addStream<CallId::apiUserAccountUserListen>([](CallContext &ctx) {
+        const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
+        const QString address = account->session()->account().address;
+        const AccountSinks::Scope scope(listeners(), account,
+                                        {.sink = sink, .tag = origin ? origin->url : QString()});
+        // While every server fails, it looks less often (up to once a minute).
+        int64_t wait = listenMs.load();
+        while (!sink->waitCancelled(std::chrono::milliseconds(wait))) {
+            const std::vector<RemoteResult> results = listenOnce(*account, origin);
+            bool failing = !results.empty();
+            for (const RemoteResult &remote : results) {
+                const auto *ok = remote.result.as<RemoteResultValue_Ok>();
+                failing = failing && !ok;
+                if (!ok || !ok->field0 || ok->field0->changes == 0)
+                    continue;
+                WireWriter event;
+                tvm::wire::write(event, ChangeNotification{.firstText = remote.origin.url,
+                                                           .secondText = address,
+                                                           .thirdText = {},
+                                                           .outcome = *ok->field0,
+                                                           .result = remote});
+                if (!sink->event(event.bytes()))
+                    return;
             }
-        }));
+            wait = failing ? std::min<int64_t>(wait * 2, 60000) : listenMs.load();
+        }
+    });
 
     // stopListening: ends the streams listening to that one server.
-    calls.add(127, syncCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, origin] = decodeCallArgs<Call<127>>(ctx);
-                  account->session();
-                  listeners().visit(account, [&](const auto &entries) {
-                      for (const AccountSinks::Entry &entry : entries)
-                          if (!entry.tag.isEmpty() && entry.tag == origin.url)
-                              entry.sink->cancel();
-                  });
-              }));
+    calls.add<CallId::apiUserAccountUserStopListening>([](CallContext &ctx, WireWriter &) {
+        const auto [account, origin] = decodeCallArgs<Call<127>>(ctx);
+        account->session();
+        listeners().visit(account, [&](const auto &entries) {
+            for (const AccountSinks::Entry &entry : entries)
+                if (!entry.tag.isEmpty() && entry.tag == origin.url)
+                    entry.sink->cancel();
+        });
+    });
 
     // serverStatus: the server's error is the call's.
-    calls.add(114, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, url] = decodeCallArgs<Call<114>>(ctx);
-                  encodeCallResult<Call<114>>(ctx, out,
-                                              SyncStatusReader(*account->session()).server(url));
-              }));
+    calls.add<CallId::apiUserAccountUserServerStatus>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, url] = decodeCallArgs<Call<114>>(ctx);
+        encodeCallResult<Call<114>>(ctx, out, SyncStatusReader(*account->session()).server(url));
+    });
 
     // statusReport
-    calls.add(124, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, servers] = decodeCallArgs<Call<124>>(ctx);
-                  encodeCallResult<Call<124>>(
-                      ctx, out, SyncStatusReader(*account->session()).report(servers));
-              }));
+    calls.add<CallId::apiUserAccountUserStatusReport>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, servers] = decodeCallArgs<Call<124>>(ctx);
+        encodeCallResult<Call<124>>(ctx, out,
+                                    SyncStatusReader(*account->session()).report(servers));
+    });
 
     // listTrustedDevices
-    calls.add(86, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account] = decodeCallArgs<Call<86>>(ctx);
-                  const auto session = account->session();
-                  encodeCallResult<Call<86>>(
-                      ctx, out, DeviceRecords::list(*session->database(), *session->keyring()));
-              }));
+    calls.add<CallId::apiUserAccountUserListTrustedDevices>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<86>>(ctx);
+        const auto session = account->session();
+        encodeCallResult<Call<86>>(ctx, out,
+                                   DeviceRecords::list(*session->database(), *session->keyring()));
+    });
 
     // revokeDevice: never this device. Its records past what is applied
     // here are refused by every device that learns of the revocation.
-    calls.add(
-        112, syncCall([](CallContext &ctx, WireWriter &) {
-            const auto [account, device] = decodeCallArgs<Call<112>>(ctx);
-            const auto session = account->session();
-            if (device.publicId == session->accountData().deviceId)
-                throw AccountError(QStringLiteral("This device cannot revoke itself."));
-            std::shared_ptr<AccountDatabase> db;
-            SyncState state = stateOf(*session, db);
-            bool trusted = false;
-            for (const TrustedDevice &known : DeviceRecords::list(*db, *session->keyring()))
-                trusted = trusted || known.publicId == device.publicId;
-            if (!trusted)
-                throw AccountError(QStringLiteral("The device is not trusted by the account."));
-            const uint64_t last = state.applied(device.publicId);
-            AccountDatabase::Transaction transaction(*db);
-            SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
-            state.revoke(device.publicId, last);
-            transaction.commit();
-            log(ctx, QStringLiteral("device revoked"));
-        }));
+    calls.add<CallId::apiUserAccountUserRevokeDevice>([](CallContext &ctx, WireWriter &) {
+        const auto [account, device] = decodeCallArgs<Call<112>>(ctx);
+        const auto session = account->session();
+        if (device.publicId == session->accountData().deviceId)
+            throw AccountError(QStringLiteral("This device cannot revoke itself."));
+        std::shared_ptr<AccountDatabase> db;
+        SyncState state = stateOf(*session, db);
+        bool trusted = false;
+        for (const TrustedDevice &known : DeviceRecords::list(*db, *session->keyring()))
+            trusted = trusted || known.publicId == device.publicId;
+        if (!trusted)
+            throw AccountError(QStringLiteral("The device is not trusted by the account."));
+        const uint64_t last = state.applied(device.publicId);
+        AccountDatabase::Transaction transaction(*db);
+        SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
+        state.revoke(device.publicId, last);
+        transaction.commit();
+        log(ctx, QStringLiteral("device revoked"));
+    });
 
     // recoverRemoteFolder
-    calls.add(106, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, origin, folderId] = decodeCallArgs<Call<106>>(ctx);
-                  const Summary folder =
-                      FolderRecovery(*account->session()).recover(origin, folderId);
-                  log(ctx, QStringLiteral("folder recovered"));
-                  encodeCallResult<Call<106>>(ctx, out, folder);
-              }));
+    calls.add<CallId::apiUserAccountUserRecoverRemoteFolder>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, origin, folderId] = decodeCallArgs<Call<106>>(ctx);
+        const Summary folder = FolderRecovery(*account->session()).recover(origin, folderId);
+        log(ctx, QStringLiteral("folder recovered"));
+        encodeCallResult<Call<106>>(ctx, out, folder);
+    });
 
     // startPollingTransfers: every event of every transfer until sign-out.
-    calls.addStream(122, accountStream([](CallContext &ctx) {
-                        const auto [account, sink] = decodeCallArgs<Call<122>>(ctx);
-                        const std::shared_ptr<TransferQueue> transfers =
-                            SyncSessions::transfers(*account->session());
-                        transfers->addSink(sink);
-                        holdOpen(*sink);
-                        transfers->removeSink(sink);
-                    }));
+    calls.addStream<CallId::apiUserAccountUserStartPollingTransfers>([](CallContext &ctx) {
+        const auto [account, sink] = decodeCallArgs<Call<122>>(ctx);
+        const std::shared_ptr<TransferQueue> transfers =
+            SyncSessions::transfers(*account->session());
+        transfers->addSink(sink);
+        holdOpen(*sink);
+        transfers->removeSink(sink);
+    });
 
     registerTransferCancelCall(calls);
 }
 
 void registerTransferCancelCall(CallRegistry &calls) {
     // cancelTransfer: true when a waiting or running run had that id.
-    calls.add(50, syncCall([](CallContext &ctx, WireWriter &out) {
-                  const auto [account, requestId] = decodeCallArgs<Call<50>>(ctx);
-                  const bool cancelled =
-                      SyncSessions::transfers(*account->session())->cancel(requestId);
-                  encodeCallResult<Call<50>>(ctx, out, cancelled);
-              }));
+    calls.add<CallId::apiUserAccountUserCancelTransfer>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, requestId] = decodeCallArgs<Call<50>>(ctx);
+        const bool cancelled = SyncSessions::transfers(*account->session())->cancel(requestId);
+        encodeCallResult<Call<50>>(ctx, out, cancelled);
+    });
 }
 
 } // namespace tvmcore

@@ -1,4 +1,5 @@
 #include "sync/SyncJournal.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountKeyring.h"
@@ -33,7 +34,7 @@ bool SyncJournal::active() const {
 bool SyncJournal::syncs(const QUuid &folderId) const {
     SqlStatement query(_db.handle(), "SELECT flags FROM folders WHERE id = ?1 AND role = 'user'");
     query.bind(1, AccountKeyring::idText(folderId));
-    return query.step() && (uint64_t(query.integer(0)) & FolderTable::kNoSync) == 0;
+    return query.step() && (uint64_t(query.integer(0)) & FolderFlags::NoSync) == 0;
 }
 
 void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted) {
@@ -88,7 +89,7 @@ void SyncJournal::secretDeleted(const QUuid &folderId, const QUuid &secretId) {
 }
 
 void SyncJournal::folderPut(const Summary &folder) {
-    if (!active() || (folder.flags & FolderTable::kNoSync))
+    if (!active() || (folder.flags & FolderFlags::NoSync))
         return;
     SqlStatement query(_db.handle(), "SELECT wrapped_key FROM folders WHERE id = ?1");
     query.bind(1, AccountKeyring::idText(folder.id));
@@ -173,7 +174,7 @@ void SyncJournal::begin() {
             deviceTrusted(device);
     accountRenamed(_session.account().name);
     for (const Summary &folder : FolderTable::list(_db, _keys, FolderTable::Role::User)) {
-        if (folder.flags & FolderTable::kNoSync)
+        if (folder.flags & FolderFlags::NoSync)
             continue;
         folderPut(folder);
         folderContents(folder.id);

@@ -1,4 +1,5 @@
 #include "sync/SyncStatusReader.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -81,7 +82,7 @@ SyncStatus SyncStatusReader::local() const {
     const auto keys = _session.keyring();
     std::vector<QUuid> folders;
     for (const Summary &folder : _session.folders())
-        if (!(folder.flags & FolderTable::kNoSync))
+        if (!(folder.flags & FolderFlags::NoSync))
             folders.push_back(folder.id);
     return statusOf(_session.account().address, _session.accountData().publicKey,
                     SyncState(*db, *keys).knownByScope(), ServerFiles(_session).local(), folders);

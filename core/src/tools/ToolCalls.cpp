@@ -28,18 +28,6 @@ using tvm::calls::Call;
 
 const QString kTarget = QStringLiteral("core::tools");
 
-// The algorithms fail with a sentence meant for the person; it becomes the
-// call's error as it stands.
-template <typename Body> CallHandler algorithm(Body body) {
-    return [body = std::move(body)](CallContext &ctx, WireWriter &out) {
-        try {
-            body(ctx, out);
-        } catch (const CoreAlgorithmError &e) {
-            throw CallFailure(e.message());
-        }
-    };
-}
-
 GeneratedPassword toWire(const PasswordGeneratorEngine::Suggestion &suggestion) {
     return GeneratedPassword{.password = suggestion.password, .score = suggestion.score};
 }
@@ -87,103 +75,103 @@ Secret toWire(const OtpAuthUri::Parameters &p) {
 
 void addPasswordCalls(CallRegistry &calls) {
     // generatePassword: a passphrase of that many words, scored.
-    calls.add(21, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [wordCount] = decodeCallArgs<Call<21>>(ctx);
-                  encodeCallResult<Call<21>>(
-                      ctx, out, toWire(PasswordGeneratorEngine::passphrase(wordCount)));
-              }));
+    calls.add<CallId::apiPasswdGeneratePassword>([](CallContext &ctx, WireWriter &out) {
+        const auto [wordCount] = decodeCallArgs<Call<21>>(ctx);
+        encodeCallResult<Call<21>>(ctx, out,
+                                   toWire(PasswordGeneratorEngine::passphrase(wordCount)));
+    });
 
     // generatePasswordList: suggestions of the requested count, length and kind.
-    calls.add(22, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [generator] = decodeCallArgs<Call<22>>(ctx);
-                  std::vector<GeneratedPassword> list;
-                  for (const auto &suggestion : PasswordGeneratorEngine::suggestions(
-                           generator.count, generator.length, engineKind(generator.kind)))
-                      list.push_back(toWire(suggestion));
-                  encodeCallResult<Call<22>>(ctx, out, list);
-              }));
+    calls.add<CallId::apiPasswdGeneratePasswordList>([](CallContext &ctx, WireWriter &out) {
+        const auto [generator] = decodeCallArgs<Call<22>>(ctx);
+        std::vector<GeneratedPassword> list;
+        for (const auto &suggestion : PasswordGeneratorEngine::suggestions(
+                 generator.count, generator.length, engineKind(generator.kind)))
+            list.push_back(toWire(suggestion));
+        encodeCallResult<Call<22>>(ctx, out, list);
+    });
 
     // measureEntropy: the typed password with its score.
-    calls.add(23, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [password, userInputs] = decodeCallArgs<Call<23>>(ctx);
-                  const QStringList inputs(userInputs.begin(), userInputs.end());
-                  encodeCallResult<Call<23>>(
-                      ctx, out,
-                      GeneratedPassword{.password = password,
-                                        .score = StrengthEstimator::score(password, inputs)});
-              }));
+    calls.add<CallId::apiPasswdMeasureEntropy>([](CallContext &ctx, WireWriter &out) {
+        const auto [password, userInputs] = decodeCallArgs<Call<23>>(ctx);
+        const QStringList inputs(userInputs.begin(), userInputs.end());
+        encodeCallResult<Call<23>>(
+            ctx, out,
+            GeneratedPassword{.password = password,
+                              .score = StrengthEstimator::score(password, inputs)});
+    });
 
     // passwordHashExists: looked up in the breach list that the URL names.
-    calls.add(24, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [hash, server] = decodeCallArgs<Call<24>>(ctx);
-                  encodeCallResult<Call<24>>(ctx, out,
-                                             BreachCheck::passwordHashExists(hash, server));
-              }));
+    calls.add<CallId::apiPasswdPasswordHashExists>([](CallContext &ctx, WireWriter &out) {
+        const auto [hash, server] = decodeCallArgs<Call<24>>(ctx);
+        encodeCallResult<Call<24>>(ctx, out, BreachCheck::passwordHashExists(hash, server));
+    });
 }
 
 void addUpdateCalls(CallRegistry &calls) {
     // restartWindows: whatever restarting after an update means here.
-    calls.add(36, algorithm([](CallContext &, WireWriter &) { ApplicationRestart::restart(); }));
+    calls.add<CallId::apiSoftwareUpgradeRestartWindows>(
+        [](CallContext &, WireWriter &) { ApplicationRestart::restart(); });
 
     // updateCheck: the newest release of the feed for the channel and the
     // platform exactly as sent.
-    calls.add(37, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [buildNumber, channel, platform] = decodeCallArgs<Call<37>>(ctx);
-                  encodeCallResult<Call<37>>(
-                      ctx, out, toWire(UpdateFeed::check(buildNumber, channel, platform)));
-              }));
+    calls.add<CallId::apiSoftwareUpgradeUpdateCheck>([](CallContext &ctx, WireWriter &out) {
+        const auto [buildNumber, channel, platform] = decodeCallArgs<Call<37>>(ctx);
+        encodeCallResult<Call<37>>(ctx, out,
+                                   toWire(UpdateFeed::check(buildNumber, channel, platform)));
+    });
 
     // verifySignature: the installer against the signature the feed
     // publishes for its download URL, with this build's key.
-    calls.add(38, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [path, downloadUrl] = decodeCallArgs<Call<38>>(ctx);
-                  const SignatureCheck::Verdict verdict = SignatureCheck::verifyInstaller(
-                      path, downloadUrl, UpdateSigningKey::configured());
-                  if (!verdict.valid)
-                      ctx.runtime().log().write(LogLevel::Warn, kTarget,
-                                                QStringLiteral("installer signature refused"),
-                                                {{QStringLiteral("reason"), verdict.reason}});
-                  encodeCallResult<Call<38>>(ctx, out, verdict.valid);
-              }));
+    calls.add<CallId::apiSoftwareUpgradeVerifySignature>([](CallContext &ctx, WireWriter &out) {
+        const auto [path, downloadUrl] = decodeCallArgs<Call<38>>(ctx);
+        const SignatureCheck::Verdict verdict =
+            SignatureCheck::verifyInstaller(path, downloadUrl, UpdateSigningKey::configured());
+        if (!verdict.valid)
+            ctx.runtime().log().write(LogLevel::Warn, kTarget,
+                                      QStringLiteral("installer signature refused"),
+                                      {{QStringLiteral("reason"), verdict.reason}});
+        encodeCallResult<Call<38>>(ctx, out, verdict.valid);
+    });
 }
 
 void addOneTimeCodeCalls(CallRegistry &calls) {
     // getTotpSecretByUri: an authenticator secret from its set-up URI.
-    calls.add(39, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [url] = decodeCallArgs<Call<39>>(ctx);
-                  encodeCallResult<Call<39>>(ctx, out, toWire(OtpAuthUri::parse(url)));
-              }));
+    calls.add<CallId::apiTotpGetTotpSecretByUri>([](CallContext &ctx, WireWriter &out) {
+        const auto [url] = decodeCallArgs<Call<39>>(ctx);
+        encodeCallResult<Call<39>>(ctx, out, toWire(OtpAuthUri::parse(url)));
+    });
 
     // getTotpState: the code of this moment and how long it stays valid.
-    calls.add(40, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [url] = decodeCallArgs<Call<40>>(ctx);
-                  const TotpCode::Current current = TotpCode::current(url);
-                  encodeCallResult<Call<40>>(
-                      ctx, out, TotpState{.expiresIn = current.expiresIn, .code = current.code});
-              }));
+    calls.add<CallId::apiTotpGetTotpState>([](CallContext &ctx, WireWriter &out) {
+        const auto [url] = decodeCallArgs<Call<40>>(ctx);
+        const TotpCode::Current current = TotpCode::current(url);
+        encodeCallResult<Call<40>>(ctx, out,
+                                   TotpState{.expiresIn = current.expiresIn, .code = current.code});
+    });
 }
 
 void addCheckCalls(CallRegistry &calls) {
     // validatePairUrl: only a pairing link exactly as an offer writes it.
-    calls.add(12, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiDeviceValidatePairUrl>([](CallContext &ctx, WireWriter &out) {
         const auto [url] = decodeCallArgs<Call<12>>(ctx);
         encodeCallResult<Call<12>>(ctx, out, PairingLink::parse(url).has_value());
     });
 
     // updateKeyringPasswordIfExists: after a password change.
-    calls.add(16, algorithm([](CallContext &ctx, WireWriter &) {
-                  const auto [address, password] = decodeCallArgs<Call<16>>(ctx);
-                  KeyringAccess::updatePasswordIfExists(address, password);
-              }));
+    calls.add<CallId::apiKeyringUpdateKeyringPasswordIfExists>([](CallContext &ctx, WireWriter &) {
+        const auto [address, password] = decodeCallArgs<Call<16>>(ctx);
+        KeyringAccess::updatePasswordIfExists(address, password);
+    });
 
     // getQrImage: a PNG picture of the text.
-    calls.add(32, algorithm([](CallContext &ctx, WireWriter &out) {
-                  const auto [text] = decodeCallArgs<Call<32>>(ctx);
-                  encodeCallResult<Call<32>>(ctx, out, QrImage::png(text));
-              }));
+    calls.add<CallId::apiQrCodeQrCodeGetQrImage>([](CallContext &ctx, WireWriter &out) {
+        const auto [text] = decodeCallArgs<Call<32>>(ctx);
+        encodeCallResult<Call<32>>(ctx, out, QrImage::png(text));
+    });
 
     // validateWebUrl: as typed, nothing trimmed.
-    calls.add(135, [](CallContext &ctx, WireWriter &out) {
+    calls.add<CallId::apiUserValidateWebUrl>([](CallContext &ctx, WireWriter &out) {
         const auto [url] = decodeCallArgs<Call<135>>(ctx);
         encodeCallResult<Call<135>>(ctx, out, UrlCheck::isWebUrl(url));
     });

@@ -89,32 +89,31 @@ QByteArray allContacts(const AccountSession &session) {
 
 void registerVcardCalls(CallRegistry &calls) {
     // exportVcardFile
-    calls.add(
-        71, accountCall([](CallContext &ctx, WireWriter &) {
-            const auto [account, path, folder, secretId] = decodeCallArgs<Call<71>>(ctx);
-            const auto session = account->session();
-            requireFolder(*session, folder.id);
-            const std::optional<SecretStore::Entry> entry =
-                SecretStore(*session->database(), *session->keyring()).load(folder.id, secretId);
-            if (!entry)
-                throw AccountError(QStringLiteral("The secret does not exist in this folder."));
-            const auto *contact = entry->record.secret.as<Secret_Contact>();
-            if (!contact)
-                throw AccountError(QStringLiteral("The secret is not a contact."));
-            writeExport(path, VcardPrinter::print(*contact->vcard, entry->meta.label));
-        }));
+    calls.add<CallId::apiUserAccountUserExportVcardFile>([](CallContext &ctx, WireWriter &) {
+        const auto [account, path, folder, secretId] = decodeCallArgs<Call<71>>(ctx);
+        const auto session = account->session();
+        requireFolder(*session, folder.id);
+        const std::optional<SecretStore::Entry> entry =
+            SecretStore(*session->database(), *session->keyring()).load(folder.id, secretId);
+        if (!entry)
+            throw AccountError(QStringLiteral("The secret does not exist in this folder."));
+        const auto *contact = entry->record.secret.as<Secret_Contact>();
+        if (!contact)
+            throw AccountError(QStringLiteral("The secret is not a contact."));
+        writeExport(path, VcardPrinter::print(*contact->vcard, entry->meta.label));
+    });
 
     // exportAllVcards
-    calls.add(66, accountCall([](CallContext &ctx, WireWriter &) {
-                  const auto [account, path] = decodeCallArgs<Call<66>>(ctx);
-                  writeExport(path, allContacts(*account->session()));
-              }));
+    calls.add<CallId::apiUserAccountUserExportAllVcards>([](CallContext &ctx, WireWriter &) {
+        const auto [account, path] = decodeCallArgs<Call<66>>(ctx);
+        writeExport(path, allContacts(*account->session()));
+    });
 
     // importVcardFile
-    calls.addStream(80, accountStream([](CallContext &ctx) {
-                        const auto [account, sink, path, folder] = decodeCallArgs<Call<80>>(ctx);
-                        ContactImport(*account, *sink).run(path, folder);
-                    }));
+    calls.addStream<CallId::apiUserAccountUserImportVcardFile>([](CallContext &ctx) {
+        const auto [account, sink, path, folder] = decodeCallArgs<Call<80>>(ctx);
+        ContactImport(*account, *sink).run(path, folder);
+    });
 }
 
 } // namespace tvmcore

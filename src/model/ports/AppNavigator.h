@@ -37,7 +37,9 @@ public:
     // Closes the navigation drawer when it is open.
     virtual void closeDrawer() = 0;
 
-    // Opens the modal drawer of small screens.
+    // Opens the modal navigation drawer of the page shown, when the window is
+    // narrow enough to have one and an account is signed in; otherwise does
+    // nothing (a wide window docks the drawer).
     virtual void openDrawer() = 0;
 
     // Navigates as the drawer does: the signed-in user's open secret leaves
@@ -61,6 +63,10 @@ public:
     static void closeDrawer(const QObject *context) {
         Q_UNUSED(context)
         current().closeDrawer();
+    }
+    static void openDrawer(const QObject *context) {
+        Q_UNUSED(context)
+        current().openDrawer();
     }
     static void dismissAllDialogs(const QObject *context) {
         Q_UNUSED(context)

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcUser, "tvm.user")
@@ -61,6 +62,38 @@ std::unique_ptr<User> User::fromResponse(std::shared_ptr<AccountUser> account,
                                   std::make_unique<UserName>(response.account),
                                   std::move(services));
 }
+
+namespace {
+
+// Runs the step after a reply: a plain call, or a task that is awaited.
+template <typename Then, typename... Value> QCoro::Task<void> runStep(Then &then, Value &...value) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Then &, Value &...>>)
+        then(value...);
+    else
+        co_await then(value...);
+}
+
+// Awaits a reply of the core library, then runs `then` with it (a plain step
+// or a task, awaited in turn) only while the user still exists: the account
+// may be signed out while a call is out. The reply's value is answered
+// either way.
+template <typename T, typename Then>
+QCoro::Task<T> whileAlive(User *user, QFuture<T> reply, Then then) {
+    const QPointer<User> alive(user);
+    T value = co_await reply;
+    if (alive)
+        co_await runStep(then, std::as_const(value));
+    co_return value;
+}
+
+template <typename Then> QCoro::Task<void> whileAlive(User *user, QFuture<void> reply, Then then) {
+    const QPointer<User> alive(user);
+    co_await reply;
+    if (alive)
+        co_await runStep(then);
+}
+
+} // namespace
 
 void User::addCustomField(std::shared_ptr<CustomField> field) {
     QTimer::singleShot(0, this, [this, field = std::move(field)] { emit customFieldAdded(field); });
@@ -116,22 +149,16 @@ QCoro::Task<void> User::stopListening(Origin origin) {
 }
 
 QCoro::Task<SyncResult> User::syncAll(bool includeFiles) {
-    const QPointer<User> alive(this);
-    QFuture<std::pair<SyncResult, std::optional<SyncResult>>> reply =
-        _account->syncAll(includeFiles);
-    std::pair<SyncResult, std::optional<SyncResult>> synced = co_await reply;
-    if (alive)
-        co_await handleSyncResult(synced.first);
+    const auto synced =
+        co_await whileAlive(this, _account->syncAll(includeFiles),
+                            [this](const auto &result) { return handleSyncResult(result.first); });
     co_return synced.first;
 }
 
 QCoro::Task<SyncResult> User::syncServer(QString url) {
-    const QPointer<User> alive(this);
-    QFuture<std::pair<SyncResult, std::optional<SyncResult>>> reply =
-        _account->syncServer(url, true);
-    std::pair<SyncResult, std::optional<SyncResult>> synced = co_await reply;
-    if (alive)
-        co_await handleSyncResult(synced.first);
+    const auto synced =
+        co_await whileAlive(this, _account->syncServer(url, true),
+                            [this](const auto &result) { return handleSyncResult(result.first); });
     co_return synced.first;
 }
 
@@ -230,65 +257,49 @@ QCoro::Task<void> User::reloadCountsQuietly() {
 }
 
 QCoro::Task<std::vector<Summary>> User::loadFolders() {
-    const QPointer<User> alive(this);
-    QFuture<std::vector<Summary>> reply = _account->loadFolders();
-    std::vector<Summary> folders = co_await reply;
-    if (alive)
+    return whileAlive(this, _account->loadFolders(), [this](const std::vector<Summary> &folders) {
         _folders->setFolders(QList<Summary>(folders.begin(), folders.end()));
-    co_return folders;
+    });
 }
 
 QCoro::Task<void> User::listFolders() {
-    const QPointer<User> alive(this);
-    QFuture<std::vector<Summary>> reply = _account->listFolders();
-    std::vector<Summary> folders = co_await reply;
-    if (alive)
+    co_await whileAlive(this, _account->listFolders(), [this](const std::vector<Summary> &folders) {
         _folders->setFolders(QList<Summary>(folders.begin(), folders.end()));
+    });
 }
 
 QCoro::Task<Summary> User::createFolder(QString name) {
-    const QPointer<User> alive(this);
-    QFuture<std::pair<Summary, SyncResult>> reply = _account->createFolder(name);
-    std::pair<Summary, SyncResult> created = co_await reply;
-    if (alive) {
-        _folders->addFolder(created.first);
-        _documents.addFolder(created.first);
-        reportSyncFailures(created.second);
-    }
+    const auto created = co_await whileAlive(this, _account->createFolder(name),
+                                             [this](const std::pair<Summary, SyncResult> &result) {
+                                                 _folders->addFolder(result.first);
+                                                 _documents.addFolder(result.first);
+                                                 reportSyncFailures(result.second);
+                                             });
     co_return created.first;
 }
 
 QCoro::Task<Summary> User::renameFolder(Summary folder, QString name) {
-    const QPointer<User> alive(this);
-    QFuture<SyncResult> reply = _account->renameFolder(folder, name);
-    SyncResult synced = co_await reply;
     Summary renamed = folder;
     renamed.name = name;
-    if (alive) {
+    co_await whileAlive(this, _account->renameFolder(folder, name), [&](const SyncResult &synced) {
         reportSyncFailures(synced);
         _folders->updateFolderSummary(folder, renamed);
-    }
+    });
     co_return renamed;
 }
 
 QCoro::Task<void> User::deleteFolder(Summary folder) {
-    const QPointer<User> alive(this);
-    QFuture<SyncResult> reply = _account->deleteFolder(folder);
-    SyncResult synced = co_await reply;
-    if (!alive)
-        co_return;
-    _folders->removeFolder(folder);
-    _documents.dropFolder(folder.id);
-    detached(loadDocumentCount(), QStringLiteral("reload the document counts"));
-    reportSyncFailures(synced);
+    co_await whileAlive(this, _account->deleteFolder(folder), [&](const SyncResult &synced) {
+        _folders->removeFolder(folder);
+        _documents.dropFolder(folder.id);
+        detached(reloadCountsQuietly(), QStringLiteral("reload the document counts"));
+        reportSyncFailures(synced);
+    });
 }
 
 QCoro::Task<void> User::loadDocumentCount() {
-    const QPointer<User> alive(this);
-    QFuture<DocumentCount> reply = _account->loadDocumentCount();
-    DocumentCount count = co_await reply;
-    if (alive)
-        setDocumentCount(count);
+    co_await whileAlive(this, _account->loadDocumentCount(),
+                        [this](const DocumentCount &count) { setDocumentCount(count); });
 }
 
 void User::setDocumentCount(const DocumentCount &count) {
@@ -337,11 +348,8 @@ void User::removeTransfer(uint64_t requestId) {
 }
 
 QCoro::Task<void> User::listServers() {
-    const QPointer<User> alive(this);
-    QFuture<std::vector<Origin>> reply = _account->listServers();
-    std::vector<Origin> servers = co_await reply;
-    if (alive)
-        _servers.setList(std::move(servers));
+    co_await whileAlive(this, _account->listServers(),
+                        [this](const std::vector<Origin> &servers) { _servers.setList(servers); });
 }
 
 QCoro::Task<void> User::addServer(QString url) {
@@ -369,11 +377,7 @@ QCoro::Task<void> User::removeServer(QString url, bool deleteAccountData) {
 }
 
 QCoro::Task<void> User::updateServer(Origin server) {
-    const QPointer<User> alive(this);
-    QFuture<void> updated = _account->updateServer(server);
-    co_await updated;
-    if (alive)
-        co_await listServers();
+    co_await whileAlive(this, _account->updateServer(server), [this] { return listServers(); });
 }
 
 QCoro::Task<std::optional<Origin>> User::findServer(QString url) {
@@ -383,21 +387,16 @@ QCoro::Task<std::optional<Origin>> User::findServer(QString url) {
 }
 
 QCoro::Task<void> User::listDevices() {
-    const QPointer<User> alive(this);
-    QFuture<std::vector<TrustedDevice>> reply = _account->listTrustedDevices();
-    std::vector<TrustedDevice> devices = co_await reply;
-    if (alive)
-        _devices.setList(std::move(devices));
+    co_await whileAlive(
+        this, _account->listTrustedDevices(),
+        [this](const std::vector<TrustedDevice> &devices) { _devices.setList(devices); });
 }
 
 QCoro::Task<void> User::renameAccount(QString name) {
-    const QPointer<User> alive(this);
-    QFuture<SyncResult> reply = _account->renameAccount(name);
-    SyncResult synced = co_await reply;
-    if (!alive)
-        co_return;
-    reportSyncFailures(synced);
-    _userName->rename(name);
+    co_await whileAlive(this, _account->renameAccount(name), [&](const SyncResult &synced) {
+        reportSyncFailures(synced);
+        _userName->rename(name);
+    });
 }
 
 void User::reportSyncFailures(const SyncResult &result) {

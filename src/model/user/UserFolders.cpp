@@ -1,4 +1,5 @@
 #include "model/user/UserFolders.h"
+#include "ffi/api/types/FolderFlags.h"
 
 #include "app/NoDefaultSummary.h"
 #include "model/SummaryExt.h"
@@ -32,19 +33,19 @@ Summary UserFolders::updateFolderSummary(const Summary &oldFolder, const Summary
 }
 
 std::optional<Summary> UserFolders::archive() const {
-    return firstWith(SummaryExt::archiveBit);
+    return firstWith(FolderFlags::Archive);
 }
 
 std::optional<Summary> UserFolders::contact() const {
-    return firstWith(SummaryExt::contactsBit);
+    return firstWith(FolderFlags::Contacts);
 }
 
 std::optional<Summary> UserFolders::authenticator() const {
-    return firstWith(SummaryExt::authenticatorBit);
+    return firstWith(FolderFlags::Authenticator);
 }
 
 Summary UserFolders::findDefaultSummary() const {
-    std::optional<Summary> folder = firstWith(SummaryExt::defaultBit);
+    std::optional<Summary> folder = firstWith(FolderFlags::Default);
     if (!folder)
         throw NoDefaultSummary();
     return *folder;

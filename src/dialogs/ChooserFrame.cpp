@@ -1,0 +1,74 @@
+#include "dialogs/ChooserFrame.h"
+
+#include "l10n/AppLocalizations.h"
+#include "router/AppContext.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+ChooserFrame::ChooserFrame(const QString &title, QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground);
+    const AppLocalizations &intl = AppContext::intlOf(parent);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(inset, inset, inset, inset);
+    _column->setSpacing(inset);
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("dialog:title"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    heading->setFont(font);
+    _column->addWidget(heading);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(actionSpacing);
+    actions->addStretch(1);
+    auto *cancelButton = new QPushButton(intl.cancel(), this);
+    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
+    cancelButton->setProperty("variant", QStringLiteral("text"));
+    auto *submitButton = new QPushButton(intl.ok(), this);
+    submitButton->setObjectName(QStringLiteral("dialog-submit"));
+    submitButton->setProperty("variant", QStringLiteral("text"));
+    connect(cancelButton, &QPushButton::clicked, this, &ChooserFrame::cancel);
+    connect(submitButton, &QPushButton::clicked, this, &ChooserFrame::submit);
+    actions->addWidget(cancelButton);
+    actions->addWidget(submitButton);
+    _column->addLayout(actions);
+}
+
+void ChooserFrame::setBody(QWidget *body) {
+    _column->insertWidget(1, body);
+    if (_fills)
+        _column->insertStretch(2, 1);
+}
+
+QSize ChooserFrame::sizeHint() const {
+    // Larger than any window: the layer bounds it to the whole area.
+    if (_fills)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return {dialogWidth, QWidget::sizeHint().height()};
+}
+
+void ChooserFrame::submit() {
+    if (_done)
+        return;
+    _done = true;
+    emit finished(choice());
+}
+
+void ChooserFrame::cancel() {
+    if (_done)
+        return;
+    _done = true;
+    emit finished(QVariant());
+}
+
+void ChooserFrame::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRoundedRect(rect(), _fills ? 0 : 8, _fills ? 0 : 8);
+}

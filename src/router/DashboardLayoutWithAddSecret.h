@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ffi/api/types/Summary.h"
+#include "router/DashboardLayout.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class AddSecretFab;
+class DocumentEditor;
+
+// The dashboard of the list pages, with the floating add button: hidden
+// while the open secret is being created or edited. A press works out the
+// new secret's type from the page (its folder or type filter), asking for
+// it where the page does not say, and opens the new-secret page under the
+// list the location names.
+class DashboardLayoutWithAddSecret : public DashboardLayout {
+    Q_OBJECT
+public:
+    struct Options {
+        QWidget *title = nullptr;
+        QWidget *appBar = nullptr;
+        // The folder whose list the page shows.
+        std::optional<Summary> summary;
+        // The type whose list the page shows.
+        std::optional<int> typeId;
+        bool showBack = false;
+        std::function<void()> onBack;
+    };
+
+    DashboardLayoutWithAddSecret(QWidget *child, Options options, QWidget *parent = nullptr);
+
+    AddSecretFab *addButton() const;
+
+private:
+    void followEditor();
+    QCoro::Task<void> addSecret();
+
+    std::optional<Summary> _summary;
+    std::optional<int> _typeId;
+    QString _location;
+};

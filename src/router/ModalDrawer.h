@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class OverlayLayer;
+class QPropertyAnimation;
+
+// The navigation drawer of a narrow window: it slides in from the leading
+// edge over a scrim and closes on a press on the scrim, on Escape, and when
+// anything closes the drawer layer (a row click navigates and closes it).
+class ModalDrawer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int width = 304;
+    static constexpr int slideMilliseconds = 250;
+
+    explicit ModalDrawer(QWidget *content, QWidget *parent = nullptr);
+
+    // Pushes the drawer onto the layer and slides it in.
+    void open(OverlayLayer *layer);
+    // Takes it off its layer; nothing when it is not on one.
+    void close();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPointer<OverlayLayer> _layer;
+    QPropertyAnimation *_slide;
+};

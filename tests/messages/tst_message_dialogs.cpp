@@ -1,0 +1,115 @@
+// The messages, software-update and release-notes dialogs on a real main
+// navigator, with the user model over the recording account fake.
+#include "AppModelFixture.h"
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include "controls/ActionForMesageUrn.h"
+#include "controls/SoftwareUpdateFlow.h"
+#include "controls/SystemMessagesButton.h"
+#include "dialogs/AppDialogOpeners.h"
+#include "dialogs/DialogRoute.h"
+#include "dialogs/ReleaseNotesDialog.h"
+#include "dialogs/ReleaseNotesView.h"
+#include "dialogs/SoftwareUpdateDialog.h"
+#include "dialogs/SystemMessagesDialog.h"
+#include "dialogs/SystemMessagesPanel.h"
+#include "model/AppModelScope.h"
+#include "model/Detached.h"
+#include "model/MessageBuilder.h"
+#include "model/user/User.h"
+#include "router/RootNavigator.h"
+#include "router/RouterConfig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+
+namespace {
+
+struct Window {
+    AppModelFixture fixture{AppModelFixture::Store::memory};
+    RouterConfig config{*fixture.model};
+    AppModelScope scope{fixture.model.get()};
+    RootNavigator *navigator = config.buildNavigator(&scope);
+
+    Window() {
+        scope.setChild(navigator);
+        scope.resize(1000, 700);
+        scope.show();
+        QApplication::setActiveWindow(&scope);
+    }
+};
+
+SysMessage unread(const QString &title) {
+    SysMessage message;
+    message.title = title;
+    message.content = QStringLiteral("Body");
+    return message;
+}
+
+} // namespace
+
+class MessageDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messagesButtonOpensTheDialog() {
+        Window w;
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        User *user = w.fixture.model->user();
+        QVERIFY(user);
+        user->messages().systemMessages().setMessages(
+            {{QStringLiteral("urn:tvm:note"), unread(QStringLiteral("Note"))}});
+        SysMessageCount count;
+        count.total = 1;
+        count.unread = 1;
+        count.unreadInfo = 1;
+        user->messages().count().setCurrent(count);
+
+        QWidget bar;
+        auto *button = new SystemMessagesButton(user->messages().count(), &bar);
+        bar.show();
+        auto *press = button->findChild<QAbstractButton *>();
+        QVERIFY(press);
+        press->click();
+        QTRY_VERIFY(w.navigator->findChild<SystemMessagesDialog *>());
+        auto *dialog = w.navigator->findChild<SystemMessagesDialog *>();
+        QVERIFY(tvmtest::byKey<QWidget>(dialog, QStringLiteral("system-message:urn:tvm:note")));
+        QCOMPARE(dialog->panel()->action()->text(), QStringLiteral("Clear"));
+
+        dialog->panel()->action()->click();
+        QTRY_VERIFY(!w.navigator->findChild<SystemMessagesDialog *>());
+        QVERIFY(user->messages().systemMessages().messages().isEmpty());
+    }
+
+    void installOpensTheUpdateDialog() {
+        Window w;
+        w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        std::unique_ptr<QWidget> install(actionForMesageUrn(MessageBuilder::softwareUpdateKey));
+        static_cast<QAbstractButton *>(install.get())->click();
+        QTRY_VERIFY(w.navigator->findChild<SoftwareUpdateDialog *>());
+        QVERIFY(w.navigator->findChild<SoftwareUpdateDialog *>()->flow());
+    }
+
+    void releaseNotesThroughTheModelsOpener() {
+        Window w;
+        tvmtest::LoopbackHttpServer server;
+        server.body = "  Faster sync.  ";
+        AppDialogOpeners openers;
+        detached(openers.openReleaseNotesDialog(server.url(), QStringLiteral("1.4.0")),
+                 QStringLiteral("open the release notes"));
+        QTRY_VERIFY(w.navigator->findChild<ReleaseNotesDialog *>());
+        auto *dialog = w.navigator->findChild<ReleaseNotesDialog *>();
+        QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("release-notes-text")));
+        QCOMPARE(tvmtest::byKey<QLabel>(dialog, QStringLiteral("release-notes-text"))->text(),
+                 QStringLiteral("Faster sync."));
+    }
+};
+
+QTEST_MAIN(MessageDialogsTest)
+#include "tst_message_dialogs.moc"

@@ -1,0 +1,109 @@
+// The messages panel against the real core library: messages written by the
+// application's own writer show, "Clear" deletes them and asks to close.
+#include "TestSupport.h"
+
+#include "controls/SystemMessage.h"
+#include "controls/SystemMessages.h"
+#include "controls/SystemMessagesList.h"
+#include "dialogs/SystemMessagesPanel.h"
+#include "fakes/FakeBannerPresenter.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/lookupAppLocalizations.h"
+#include "model/Clock.h"
+#include "model/MessageBuilder.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T> T settled(QFuture<T> future) {
+    QDeadlineTimer deadline(20000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QTest::qWait(5);
+    if (!future.isFinished())
+        throw std::runtime_error("the core library did not answer");
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+} // namespace
+
+class MessagesCoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir _documents;
+    std::shared_ptr<ApplicationImpl> _application;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_documents.isValid());
+        settled(CoreLib::init());
+        _application = ApplicationImpl::create(_documents.path());
+        settled(_application->bootup(QStringLiteral("{}")));
+    }
+
+    void writtenMessagesShowAndClear() {
+        std::shared_ptr<AccountUser> handle = AccountUserImpl::create();
+        const SignInResponse response = settled(
+            handle->signUp(QStringLiteral("Messages"), QStringLiteral("correct horse battery"),
+                           false, QStringLiteral("Documents"), QStringLiteral("Archive"),
+                           QStringLiteral("Authenticator"), QStringLiteral("Contacts")));
+        std::unique_ptr<User> user = User::fromResponse(handle, response);
+        QCoro::waitFor(user->login(response));
+
+        const auto english = lookupAppLocalizations(QStringLiteral("en"));
+        const MessageBuilder builder(Clock::system(),
+                                     [&english]() -> const AppLocalizations & { return *english; });
+        FakeBannerPresenter banner;
+        SystemMessagesPanel panel(*user, &banner);
+        QSignalSpy closing(&panel, &SystemMessagesPanel::closeRequested);
+        panel.resize(600, 500);
+        panel.show();
+        QCOMPARE(panel.action()->text(), QStringLiteral("Close"));
+
+        const QString server = QStringLiteral("https://sync.example.org");
+        QCoro::waitFor(builder.syncError(user->messages(), Origin{server, server},
+                                         QStringLiteral("  connection REFUSED ")));
+        UpdateStatus update;
+        update.updateAvailable = true;
+        update.version = QStringLiteral("1.4.0");
+        QCoro::waitFor(builder.softwareUpdate(user->messages(), update));
+
+        QTRY_VERIFY(panel.messages()->list());
+        QTRY_COMPARE(panel.messages()->list()->rows().size(), 2);
+        auto *failure = tvmtest::byKey<SystemMessage>(
+            &panel, QStringLiteral("system-message:") + MessageBuilder::syncErrorKey(server));
+        QVERIFY(!failure->isRead());
+        tvmtest::byKey<SystemMessage>(&panel, QStringLiteral("system-message:") +
+                                                  MessageBuilder::softwareUpdateKey);
+        // The counts come from the core library's stream.
+        QTRY_COMPARE_WITH_TIMEOUT(panel.action()->text(), QStringLiteral("Clear"), 20000);
+
+        panel.action()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(closing.size(), 1, 20000);
+        QVERIFY(banner.errors.isEmpty());
+        QVERIFY(!panel.messages()->list());
+        QVERIFY(user->messages().systemMessages().messages().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(panel.action()->text(), QStringLiteral("Close"), 20000);
+
+        QCoro::waitFor(user->logout());
+        settled(handle->signOut());
+    }
+};
+
+QTEST_MAIN(MessagesCoreTest)
+#include "tst_messages_core.moc"

@@ -1,0 +1,128 @@
+// A window of the system messages list (three messages, one opened) above
+// the transfers page with a row in each state, over the recording account
+// fake, for screenshots:
+//     messages_gallery --theme dark --language ar --width 767 --out messages.png
+#include "UserTestSupport.h"
+
+#include "app/PackageData.h"
+#include "controls/SystemMessage.h"
+#include "controls/SystemMessages.h"
+#include "controls/TransfersModel.h"
+#include "controls/TransfersPage.h"
+#include "icons/AppTheme.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/MessageBuilder.h"
+#include "model/UserScope.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+SysMessage message(const QString &title, const QString &subtitle, const QString &content,
+                   SysMessageLevel level, bool read) {
+    SysMessage built;
+    built.title = title;
+    built.subTitle = subtitle;
+    built.content = content;
+    built.level = level;
+    built.isRead = read;
+    return built;
+}
+
+InflightNotification added(uint64_t id, TransferOperation operation, const QString &name) {
+    return InflightNotification_TransferAdded{id, id, QStringLiteral("https://files.example.org"),
+                                              name, std::move(operation)};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{"theme", "default, dark or light", "theme", "default"},
+                       {"language", "interface language", "code", "en"},
+                       {"width", "window width", "pixels", "767"},
+                       {"out", "picture to write", "file"}});
+    parser.process(app);
+    const QString themeId = parser.value("theme");
+    const int width = parser.value("width").toInt();
+    PackageInfo package = PackageData::readFromPlatform();
+    package.appName = QStringLiteral("Tolven Marrisca");
+    PackageData::instance().initialize(package);
+    AppTheme::apply(themeId, themeId == QLatin1String("dark"));
+
+    usertest::UserFixture fixture;
+    User &user = fixture.user();
+    const QString syncKey =
+        MessageBuilder::syncErrorKey(QStringLiteral("https://sync.example.org"));
+    user.messages().systemMessages().setMessages(
+        {{MessageBuilder::softwareUpdateKey,
+          message(QStringLiteral("New app release"), QStringLiteral("1.4.0"),
+                  QStringLiteral("A new version of the app is ready to download and install."),
+                  SysMessageLevel::info, true)},
+         {syncKey,
+          message(QStringLiteral("Sync failed"), QStringLiteral("https://sync.example.org"),
+                  QStringLiteral("Connection refused"), SysMessageLevel::error, false)},
+         {QStringLiteral("urn:tvm:note"),
+          message(QStringLiteral("Storage almost full on the server, some files may not upload"),
+                  QStringLiteral("https://files.example.org"), QStringLiteral("Free some space."),
+                  SysMessageLevel::warn, false)}});
+    MessageManager &messages = user.messages();
+    messages.onFileTransferEvent(
+        added(1, TransferOperation_Download{}, QStringLiteral("done.pdf")));
+    messages.onFileTransferEvent(added(2, TransferOperation_Upload{}, QStringLiteral("gone.png")));
+    messages.onFileTransferEvent(
+        added(3, TransferOperation_Download{}, QStringLiteral("slow.mov")));
+    messages.onFileTransferEvent(added(4, TransferOperation_Upload{}, QStringLiteral("photo.jpg")));
+    messages.onFileTransferEvent(
+        added(5, TransferOperation_Download{}, QStringLiteral("contract.pdf")));
+    messages.onFileTransferEvent(added(6, TransferOperation_Delete{}, QStringLiteral("old.txt")));
+    messages.onFileTransferEvent(
+        added(7, TransferOperation_Download{}, QStringLiteral("later.zip")));
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SystemMessage *opened = nullptr;
+    auto *scope = new AppLocalizationsScope(parser.value("language"), [&](QWidget *) {
+        auto *userScope = new UserScope(&user);
+        auto *column = new QWidget;
+        auto *inner = new QVBoxLayout(column);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *systemMessages = new SystemMessages(user);
+        inner->addWidget(systemMessages);
+        auto *page = new TransfersPage(user, fixture.lists);
+        page->setMinimumHeight(8 * 65);
+        inner->addWidget(page, 1);
+        userScope->setChild(column);
+        opened = column->findChild<SystemMessage *>(QStringLiteral("system-message:") +
+                                                    MessageBuilder::softwareUpdateKey);
+        return userScope;
+    });
+    layout->addWidget(scope);
+    window.resize(width, 880);
+    window.show();
+    if (opened)
+        opened->tap();
+    // Rows follow only what arrives while they are shown.
+    messages.onFileTransferEvent(InflightNotification_TransferDone{1, 1});
+    messages.onFileTransferEvent(InflightNotification_TransferError{
+        2, 2, TransferError_Canceled{CancelReason::userCanceled}});
+    messages.onFileTransferEvent(InflightNotification_TransferRetry{3, 3, 2, 5});
+    messages.onFileTransferEvent(InflightNotification_TransferUpdate{4, 4, 1'200'000, 3'400'000});
+    messages.onFileTransferEvent(InflightNotification_TransferUpdate{5, 5, 512, 1024});
+    messages.onFileTransferEvent(InflightNotification_TransferUpdate{6, 6, 1, 3});
+
+    const QString out = parser.value("out");
+    if (out.isEmpty())
+        return app.exec();
+    QTimer::singleShot(800, &app, [&window, out, &app] {
+        window.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
