@@ -1,8 +1,7 @@
 #include "router/SettingsPage.h"
 
-#include "router/PageAppBar.h"
+#include "router/DashboardLayout.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SettingsPage::SettingsPage(QWidget *title, QWidget *screen, bool showBack, bool bodyScrollsItself,
@@ -11,17 +10,9 @@ SettingsPage::SettingsPage(QWidget *title, QWidget *screen, bool showBack, bool 
     setObjectName(QStringLiteral("settings-page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildPageAppBar(title, showBack, {}, this));
-    if (bodyScrollsItself) {
-        screen->setParent(this);
-        layout->addWidget(screen, 1);
-        return;
-    }
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settings-page:body"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(screen);
-    layout->addWidget(scroll, 1);
+    DashboardLayout::Options options;
+    options.title = title;
+    options.showBack = showBack;
+    options.bodyScrollsItself = bodyScrollsItself;
+    layout->addWidget(new DashboardLayout(screen, options, this));
 }

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-// A settings page: an app bar with the page's title and, below the settings
-// home, a back button that pops the branch's top page; under it the screen,
-// in a vertically scrolling page unless it scrolls itself.
-// Control keys: "settings-page", "settings-page:body".
+// A settings page: the dashboard layout with the page's title and, below
+// the settings home, a back button that pops the branch's top page; under
+// it the screen, in a vertically scrolling page unless it scrolls itself.
+// Control key: "settings-page".
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
