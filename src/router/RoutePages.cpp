@@ -8,6 +8,7 @@
 #include "icons/IconWithTitle.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ListKeyRegistry.h"
+#include "model/UserScope.h"
 #include "model/user/User.h"
 #include "router/AccountShell.h"
 #include "router/AppContext.h"
@@ -133,6 +134,17 @@ void RoutePages::registerOn(ScreenFactories &factories) {
                                 });
     }
     registerSettings(factories);
+    factories.registerScreen(
+        QStringLiteral("TransfersPage"), [](const ScreenContext &, QWidget *parent) -> QWidget * {
+            User *user = UserScope::of(parent);
+            if (!user)
+                return new QWidget(parent);
+            DashboardLayout::Options options;
+            options.title = titleText(AppContext::intlOf(parent).transfers());
+            options.bodyScrollsItself = true;
+            return new DashboardLayout(new TransfersPage(*user, ListKeyRegistry::global()), options,
+                                       parent);
+        });
     factories.registerScreen(
         QStringLiteral("ErrorReport"),
         [](const ScreenContext &, QWidget *parent) { return new ErrorReport(parent); });

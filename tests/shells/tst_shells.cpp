@@ -4,6 +4,7 @@
 #include "AppModelFixture.h"
 
 #include "app/ErrorHandler.h"
+#include "controls/TransfersPage.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
 #include "icons/ElidedLabel.h"
@@ -168,6 +169,8 @@ private slots:
         Window &w = window();
         w.go(QString(location).replace(QStringLiteral("/F"), QStringLiteral("/") + w.folderId()));
         QVERIFY2(w.find(key), qPrintable(w.router().location()));
+        if (key == QStringLiteral("TransfersPage"))
+            QVERIFY(qobject_cast<TransfersPage *>(w.find(key)));
         if (title.isEmpty())
             return;
         QWidget *page = w.find(key)->parentWidget();
