@@ -83,7 +83,10 @@ void goBetweenPages(benchmark::State &state) {
     });
     QWidget window;
     window.resize(1200, 800);
-    auto *navigator = new RootNavigator(router, ScreenFactories::instance(), &window);
+    // Bare placeholders: the pages around the screens need a signed-in
+    // account, which this measure leaves out.
+    ScreenFactories factories;
+    auto *navigator = new RootNavigator(router, factories, &window);
     navigator->resize(window.size());
     window.show();
     router.go(QStringLiteral("/settings/about"));

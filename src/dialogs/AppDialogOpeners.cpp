@@ -1,7 +1,7 @@
 #include "dialogs/AppDialogOpeners.h"
 
+#include "dialogs/ErrorReportDialog.h"
 #include "dialogs/MessageDialogs.h"
-
 #include "dialogs/OpenDialogs.h"
 #include "model/OrderedJson.h"
 
@@ -29,9 +29,11 @@ QCoro::Task<void> AppDialogOpeners::openFileMissingDialog(QString path, QString 
     co_await ::openFileMissingDialog(path, name);
 }
 
-QCoro::Task<std::optional<bool>> AppDialogOpeners::openErrorReportDialog(bool, OrderedJson) {
-    throw std::logic_error("The error report dialog is not available in this build.");
-    co_return std::nullopt;
+QCoro::Task<std::optional<bool>> AppDialogOpeners::openErrorReportDialog(bool includeLogs,
+                                                                         OrderedJson report) {
+    const std::optional<bool> choice =
+        co_await ::openErrorReportDialog(includeLogs, std::move(report));
+    co_return choice;
 }
 
 QCoro::Task<void> AppDialogOpeners::openReleaseNotesDialog(QUrl releaseNotes, QString version) {

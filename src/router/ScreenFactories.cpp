@@ -4,10 +4,13 @@
 #include "router/NotFoundPage.h"
 #include "router/PlaceholderScreen.h"
 #include "router/PlaceholderShell.h"
+#include "router/RoutePages.h"
 
 ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
         ScreenFactories registry;
+        RoutePages::registerOn(registry);
+        // The sign-in pages take the place of their placeholders.
         registerOnboardingScreens(registry);
         return registry;
     }();
@@ -22,7 +25,12 @@ void ScreenFactories::registerShell(const QString &shell, ShellFactory factory) 
     _shells.insert(shell, std::move(factory));
 }
 
+void ScreenFactories::registerContent(const QString &screen, ScreenFactory factory) {
+    _contents.insert(screen, std::move(factory));
+}
+
 void ScreenFactories::unregister(const QString &screenOrShell) {
+    _contents.remove(screenOrShell);
     _screens.remove(screenOrShell);
     _shells.remove(screenOrShell);
 }
@@ -52,4 +60,11 @@ ShellView *ScreenFactories::buildShell(const ScreenContext &context, QWidget *pa
 
 QWidget *ScreenFactories::buildNotFound(const RouterState &state, QWidget *parent) const {
     return new NotFoundPage(state.requested, parent);
+}
+
+QWidget *ScreenFactories::buildContent(const QString &screen, const ScreenContext &context,
+                                       QWidget *parent) const {
+    if (const auto it = _contents.constFind(screen); it != _contents.constEnd())
+        return (*it)(context, parent);
+    return new PlaceholderScreen(screen, parent);
 }

@@ -24,16 +24,22 @@ public:
 
     void registerScreen(const QString &screen, ScreenFactory factory);
     void registerShell(const QString &shell, ShellFactory factory);
+    // What a page built around a screen shows inside it ("ThemeSettings"
+    // inside its settings page); a placeholder until registered.
+    void registerContent(const QString &screen, ScreenFactory factory);
     // Back to the placeholder.
     void unregister(const QString &screenOrShell);
 
     // The route's screen; an empty box for a route that names none.
     QWidget *buildScreen(const ScreenContext &context, QWidget *parent) const;
     ShellView *buildShell(const ScreenContext &context, QWidget *parent) const;
+    QWidget *buildContent(const QString &screen, const ScreenContext &context,
+                          QWidget *parent) const;
     // The page of a location that no route matches.
     QWidget *buildNotFound(const RouterState &state, QWidget *parent) const;
 
 private:
     QHash<QString, ScreenFactory> _screens;
     QHash<QString, ShellFactory> _shells;
+    QHash<QString, ScreenFactory> _contents;
 };

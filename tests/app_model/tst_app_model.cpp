@@ -94,6 +94,7 @@ private slots:
         AccountNotifier byName;
         byName.setList({{"0xa", "Alice"}, {"0xb", "Bob"}, {"0xc", "Alice"}});
         QCOMPARE(byName.resolveAccount("Alice")->address, QStringLiteral("0xa"));
+        QCOMPARE(accounts.resolveAccount("0xa")->name, QStringLiteral("Alice"));
         QCOMPARE(accounts.resolveAccount("0xc")->address, QStringLiteral("0xc"));
         QVERIFY(!accounts.resolveAccount("alice"));
 

@@ -146,6 +146,8 @@ class DialogsTest : public QObject {
 private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // The account shell's drawer reads the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
     }
 
     void keyTable_data() {

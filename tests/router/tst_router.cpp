@@ -78,6 +78,8 @@ private:
 private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // The account shell's drawer reads the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
         finish(initialiseBridge());
     }
 
@@ -349,7 +351,10 @@ private slots:
         RouterConfig config(*f.model);
         QWidget window;
         AppModelScope scope(f.model.get(), &window);
-        RootNavigator *navigator = config.buildNavigator(&scope);
+        // Bare placeholders: the navigators alone, without the pages around
+        // the screens.
+        ScreenFactories factories;
+        RootNavigator *navigator = config.buildNavigator(&scope, factories);
         scope.setChild(navigator);
         window.resize(1200, 800);
         window.show();

@@ -14,6 +14,9 @@
 // on for each.
 //                  [--drawer] (with --signup: sample folders, counts and tags,
 //                  and the drawer placed over the page's leading edge)
+//
+// In the location, "{folder}" stands for the signed-in account's default
+// folder id and "{secret}" for a made-up secret id.
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
@@ -38,6 +41,7 @@
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
+#include "router/SecretRoute.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
@@ -119,8 +123,15 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     }
     if (!options.theme.isEmpty())
         AppTheme::apply(options.theme, options.theme == QStringLiteral("dark"));
-    if (!options.location.isEmpty())
-        AppContext::go(options.location);
+    if (!options.location.isEmpty()) {
+        QString location = options.location;
+        if (const User *user = AppContext::user())
+            location.replace(QStringLiteral("{folder}"),
+                             SecretRoute::idText(user->folders().findDefaultSummary().id));
+        location.replace(QStringLiteral("{secret}"),
+                         QUuid::createUuid().toString(QUuid::WithoutBraces));
+        AppContext::go(location);
+    }
     window->resize(options.width, options.height);
     co_await settle(300);
     if (options.drawer)

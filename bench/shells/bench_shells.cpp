@@ -1,0 +1,115 @@
+// A location change inside the account shell, routed and painted, and a
+// resize of the window across the large width, with a signed-in account.
+#include "AppModelFixture.h"
+
+#include "app/PackageData.h"
+#include "ffi/CoreLib.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModelScope.h"
+#include "model/user/User.h"
+#include "router/RootNavigator.h"
+#include "router/Router.h"
+#include "router/RouterConfig.h"
+#include "router/SecretRoute.h"
+
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QCoro::Task<void> initialiseBridge() {
+    QFuture<void> ready = CoreLib::init();
+    co_await ready;
+}
+
+struct SignedIn {
+    tvmtest::AppModelFixture fixture;
+    std::unique_ptr<RouterConfig> config;
+    std::unique_ptr<AppModelScope> scope;
+    QString viewed;
+
+    SignedIn() {
+        tvmtest::finish(fixture.model->prepare());
+        tvmtest::finish(fixture.model->signUp(
+            QStringLiteral("Alice"), QStringLiteral("correct horse battery staple"), false));
+        const Summary folder = fixture.model->user()->folders().findDefaultSummary();
+        viewed = QStringLiteral("/all-secrets/view/") + SecretRoute::idText(folder.id) +
+                 QStringLiteral("/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        config = std::make_unique<RouterConfig>(*fixture.model);
+        scope = std::make_unique<AppModelScope>(fixture.model.get());
+        scope->setChild(config->buildNavigator(scope.get()));
+        scope->resize(1200, 800);
+        scope->show();
+        QApplication::processEvents();
+    }
+    ~SignedIn() {
+        scope.reset();
+        config.reset();
+    }
+
+    void settle() {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// Signed out again before the process ends, so no core stream outlives it.
+std::unique_ptr<SignedIn> shared;
+
+SignedIn &signedIn() {
+    if (!shared)
+        shared = std::make_unique<SignedIn>();
+    return *shared;
+}
+
+// From the list to a viewed secret and back, each painted.
+void locationChangeInsideTheShell(benchmark::State &state) {
+    SignedIn &s = signedIn();
+    const QString pages[] = {s.viewed, QStringLiteral("/all-secrets")};
+    int next = 0;
+    for (auto _ : state) {
+        s.config->router().go(pages[next]);
+        s.config->router().flush();
+        s.settle();
+        benchmark::DoNotOptimize(s.scope->grab());
+        next = 1 - next;
+    }
+}
+BENCHMARK(locationChangeInsideTheShell)->Unit(benchmark::kMillisecond);
+
+// A viewed secret while the window crosses 1200, laid out and painted.
+void resizeAcrossTheLargeWidth(benchmark::State &state) {
+    SignedIn &s = signedIn();
+    s.config->router().go(s.viewed);
+    s.config->router().flush();
+    s.settle();
+    const int widths[] = {1199, 1200};
+    int next = 0;
+    for (auto _ : state) {
+        s.scope->resize(widths[next], 800);
+        s.settle();
+        benchmark::DoNotOptimize(s.scope->grab());
+        next = 1 - next;
+    }
+}
+BENCHMARK(resizeAcrossTheLargeWidth)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TVM_KDF_PROFILE", "test");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
+    PackageData::instance().initialize(tvmtest::testPackage());
+    AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
+    tvmtest::finish(initialiseBridge());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    shared.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "router/ShellView.h"
+
+#include <QUuid>
+
+#include <optional>
+
+class KeyedSlot;
+class ScreenFactories;
+class SplitListShellView;
+
+// The page of a list branch (all secrets, favorites, search, a folder, a
+// type, a tag): the list, and beside it or instead of it the branch's
+// navigator with a viewed or new secret. A location naming a folder, type
+// or tag the account lacks shows the matching not-found page.
+// Control keys: "list:app-bar", "list:title", "list:content".
+class SecretListShell : public ShellView {
+    Q_OBJECT
+public:
+    // The window width from which the list stays beside a secret.
+    static constexpr int largeFrom = 1200;
+
+    SecretListShell(const ScreenFactories &factories, QWidget *parent = nullptr);
+
+    void update(const ScreenContext &shell, const ScreenContext &branch) override;
+
+    // Leaving a viewed or new secret: no selection in any list, the editor
+    // out of every mode, no history to go back to, then the list.
+    static void back();
+
+    // The secret type id (1 to 14) of a type name in a location; none for a
+    // name of no type or of a type without a list.
+    static std::optional<int> listTypeId(const QString &typeName);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showNotFound(const QString &title, const QString &detail);
+    void placeDetail();
+
+    const ScreenFactories &_factories;
+    KeyedSlot *_appBar;
+    KeyedSlot *_list;
+    KeyedSlot *_error;
+    SplitListShellView *_split;
+    bool _detail = false;
+};

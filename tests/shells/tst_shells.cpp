@@ -1,0 +1,388 @@
+// The pages the route table builds around its screens, signed in to a real
+// account of the core library in a temporary documents folder.
+
+#include "AppModelFixture.h"
+
+#include "app/ErrorHandler.h"
+#include "controls/TransfersPage.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "ffi/CoreLib.h"
+#include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AccountNotifier.h"
+#include "model/AppModelScope.h"
+#include "model/user/User.h"
+#include "router/AccountShell.h"
+#include "router/AppDrawer.h"
+#include "router/ErrorReport.h"
+#include "router/RootNavigator.h"
+#include "router/RouteTree.h"
+#include "router/Router.h"
+#include "router/RouterConfig.h"
+#include "router/SecretListShell.h"
+#include "router/SecretRoute.h"
+#include "router/SplitListShellView.h"
+#include "router/StandardDrawer.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::finish;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+
+QCoro::Task<void> initialiseBridge() {
+    QFuture<void> ready = CoreLib::init();
+    co_await ready;
+}
+
+// A visible widget with the key, or null.
+QWidget *shown(QWidget *root, const QString &key) {
+    for (QWidget *widget : root->findChildren<QWidget *>(key)) {
+        if (widget->isVisibleTo(root))
+            return widget;
+    }
+    return nullptr;
+}
+
+// A signed-in account in a window with the main navigator.
+struct Window {
+    AppModelFixture fixture;
+    std::unique_ptr<RouterConfig> config;
+    std::unique_ptr<AppModelScope> scope;
+    Summary folder;
+
+    explicit Window(int width = 1200) {
+        finish(fixture.model->prepare());
+        finish(fixture.model->signUp("Alice", password, false));
+        folder = user()->folders().findDefaultSummary();
+        config = std::make_unique<RouterConfig>(*fixture.model);
+        scope = std::make_unique<AppModelScope>(fixture.model.get());
+        scope->setChild(config->buildNavigator(scope.get()));
+        scope->resize(width, 800);
+        scope->show();
+        if (!QTest::qWaitForWindowExposed(scope.get()))
+            throw std::runtime_error("the window was not shown");
+        if (!QTest::qWaitFor([this] { return config->navigator().ready(); }))
+            throw std::runtime_error("the navigator did not get ready");
+    }
+    ~Window() {
+        scope.reset();
+        config.reset();
+    }
+
+    User *user() const { return fixture.model->user(); }
+    Router &router() const { return config->router(); }
+    QString folderId() const { return SecretRoute::idText(folder.id); }
+
+    void go(const QString &location) {
+        router().go(location);
+        router().flush();
+        QCoreApplication::processEvents();
+    }
+    void resize(int width) {
+        scope->resize(width, 800);
+        QCoreApplication::processEvents();
+    }
+    QWidget *find(const QString &key) const { return shown(scope.get(), key); }
+    QString errorTitle() const {
+        auto *title = scope->findChild<ElidedLabel *>(QStringLiteral("error-page:title"));
+        return title && title->isVisibleTo(scope.get()) ? title->text() : QString();
+    }
+};
+
+} // namespace
+
+class ShellsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<Window> _window;
+
+    Window &window() {
+        if (!_window)
+            _window = std::make_unique<Window>();
+        return *_window;
+    }
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // The drawer's footer reads the application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
+        finish(initialiseBridge());
+    }
+    void cleanupTestCase() { _window.reset(); }
+
+    void everyRouteReachesItsPage_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("key");   // shown somewhere on the page
+        QTest::addColumn<QString>("title"); // the app bar's title text, or empty
+        const auto row = [](const char *location, const char *key, const char *title = "") {
+            QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(key)
+                                    << QString::fromLatin1(title);
+        };
+        row("/all-secrets", "AllItemsView");
+        row("/favorites", "FavoritesView");
+        row("/search", "SearchView");
+        row("/transfers", "TransfersPage");
+        row("/settings", "Settings", "");
+        row("/settings/security/authentication", "AuthenticationView", "Authentication");
+        row("/settings/security/password-check", "PasswordCheckView", "Password Check");
+        row("/settings/security/auto-lock", "AutoLockView", "Auto Lock");
+        row("/settings/security/report", "SecurityReportView", "Security Report");
+        row("/settings/security/authenticator", "AuthenticatorView", "Authenticator");
+        row("/settings/security/clipboard", "ClipboardTimeoutView", "Clipboard");
+        row("/settings/about", "About", "About");
+        row("/settings/contact", "Contact", "Contact");
+        row("/settings/update", "Update", "Update");
+        row("/settings/shortcut-menu", "ShortcutMenuSetting", "Shortcut menu");
+        row("/settings/theme", "ThemeSettings", "Theme");
+        row("/settings/language", "LanguageSettings", "Language");
+        row("/settings/account/servers", "AccountManageServers", "Servers");
+        row("/settings/account/servers/https%3A%2F%2Fa.example%2Fx", "ManageServer", "Server");
+        row("/settings/account/devices", "AccountManageDevices", "Devices");
+        row("/settings/account/devices/d1", "ManageDevice", "Device");
+        row("/settings/account/manage", "ManageAccountSettings", "Account settings");
+        row("/settings/account/manage/report", "AccountManageReport", "Report");
+        row("/settings/account/folders", "AccountManageFolders", "Manage folders");
+        row("/settings/account/folders/F", "EditFolder", "Documents");
+        row("/settings/account/folders/F/events", "FolderEvents", "Documents");
+        row("/settings/logs/app", "AppLogs", "App Logs");
+        row("/settings/logs/audit", "AuditLogs", "Audit Logs");
+        row("/error", "error-report");
+    }
+    void everyRouteReachesItsPage() {
+        QFETCH(QString, location);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        Window &w = window();
+        w.go(QString(location).replace(QStringLiteral("/F"), QStringLiteral("/") + w.folderId()));
+        QVERIFY2(w.find(key), qPrintable(w.router().location()));
+        if (key == QStringLiteral("TransfersPage"))
+            QVERIFY(qobject_cast<TransfersPage *>(w.find(key)));
+        if (title.isEmpty())
+            return;
+        QWidget *page = w.find(key)->parentWidget();
+        while (page && page->objectName() != QStringLiteral("settings-page"))
+            page = page->parentWidget();
+        QVERIFY(page);
+        auto *shownTitle = page->findChild<ElidedLabel *>(QStringLiteral("page:title"));
+        QVERIFY(shownTitle);
+        if (title != QStringLiteral("Documents"))
+            QCOMPARE(shownTitle->text(), title);
+        else
+            QCOMPARE(shownTitle->text(), w.folder.name);
+        // Every settings page below the home goes back to the page above it.
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("app-bar:back")));
+    }
+
+    void theSettingsHomeHasNoBackButton() {
+        Window &w = window();
+        w.go("/settings");
+        QVERIFY(w.find("Settings"));
+        QVERIFY(!w.find("app-bar:back"));
+        // A folder the account lacks: an empty page.
+        w.go("/settings/account/folders/" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(w.find("settings-page:empty"));
+    }
+
+    void backGoesToTheParentSettingsPage() {
+        Window &w = window();
+        w.go("/settings/account/manage/report");
+        QVERIFY(w.find("AccountManageReport"));
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
+        w.router().flush();
+        QCOMPARE(w.router().location(), QStringLiteral("/settings/account/manage"));
+        QTRY_VERIFY(w.find("ManageAccountSettings"));
+    }
+
+    void theDrawerDocksFrom768() {
+        Window &w = window();
+        w.go("/favorites");
+        w.resize(767);
+        QVERIFY(!w.find("account:drawer"));
+        w.resize(768);
+        QWidget *drawer = w.find("account:drawer");
+        QVERIFY(drawer);
+        QVERIFY(qobject_cast<AppDrawer *>(drawer));
+        QCOMPARE(drawer->width() - StandardDrawer::borderWidth, 304);
+        w.resize(1200);
+    }
+
+    void aViewedSecretStandsBesideItsListOnLargeWindows_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("column"); // 0: the list is hidden
+        QTest::newRow("1199") << 1199 << 0;
+        QTest::newRow("1200") << 1200 << 357;
+        QTest::newRow("1300") << 1300 << 397;
+    }
+    void aViewedSecretStandsBesideItsListOnLargeWindows() {
+        QFETCH(int, width);
+        QFETCH(int, column);
+        Window &w = window();
+        w.resize(width);
+        w.go("/all-secrets/view/" + w.folderId() + "/" +
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(w.find("ViewSecret"));
+        QVERIFY(w.find("app-bar:back"));
+        QVERIFY(w.find("view-secret-title"));
+        QWidget *list = w.find("split:list");
+        if (column == 0) {
+            QVERIFY(!list);
+        } else {
+            QVERIFY(list);
+            QTRY_COMPARE(list->width(), column);
+            QVERIFY(w.find("AllItemsView"));
+        }
+        // Across 1200 the page lays out again without navigating.
+        w.resize(column == 0 ? 1200 : 1199);
+        QCOMPARE(bool(w.find("split:list")), column == 0);
+        w.resize(1200);
+    }
+
+    void aListAloneHasNoBackButton() {
+        Window &w = window();
+        for (const int width : {767, 1199, 1400}) {
+            w.resize(width);
+            w.go("/favorites");
+            QVERIFY(w.find("FavoritesView"));
+            QVERIFY(!w.find("app-bar:back"));
+            QVERIFY(!w.find("ViewSecret"));
+        }
+        w.resize(1200);
+    }
+
+    void unknownThingsShowTheirNotFoundPages_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        const QString anyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QTest::newRow("filter unknown") << "/filter/unknown"
+                                        << "Type Not Found";
+        QTest::newRow("filter age") << "/filter/age"
+                                    << "Type Not Found";
+        QTest::newRow("tag") << "/tag/H/x"
+                             << "Tag Not Found";
+        QTest::newRow("folder") << "/folders/" + anyId << "Folder Not Found";
+        QTest::newRow("new secret type") << "/all-secrets/new/unknown"
+                                         << "Type Not Found";
+        QTest::newRow("new contact type") << "/favorites/new/contact?contactType=robot"
+                                          << "Type Not Found";
+        QTest::newRow("view in another folder")
+            << "/all-secrets/view/" + anyId + "/" + anyId << "Folder Not Found";
+    }
+    void unknownThingsShowTheirNotFoundPages() {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        Window &w = window();
+        w.go(location);
+        QCOMPARE(w.errorTitle(), title);
+        QVERIFY(w.find("error-page:detail"));
+        QVERIFY(!w.find("split:list"));
+        // The guards and the drawer stay around it.
+        QVERIFY(w.find("account:drawer"));
+        qobject_cast<QAbstractButton *>(w.find("error-body:home"))->click();
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/all-secrets"));
+    }
+
+    void knownThingsShowTheirLists() {
+        Window &w = window();
+        w.go("/folders/" + w.folderId().toUpper());
+        QVERIFY(w.find("FolderView"));
+        QVERIFY(w.errorTitle().isEmpty());
+        w.go("/filter/note");
+        QVERIFY(w.find("FilterView"));
+        w.go("/all-secrets/new/contact?contactType=org");
+        QVERIFY(w.find("NewSecretView"));
+        QVERIFY(w.find("new-secret-title"));
+        w.go("/nowhere");
+        QVERIFY(w.find("router:not-found"));
+    }
+
+    void backFromAViewedSecretClearsTheSelectionAndTheHistory() {
+        Window &w = window();
+        w.go("/all-secrets");
+        const QUuid secret = QUuid::createUuid();
+        w.go("/all-secrets/view/" + w.folderId() + "/" + SecretRoute::idText(secret));
+        w.user()->editor().setMode(ViewMode{w.folder, secret});
+        QVERIFY(!w.fixture.model->history().entries().isEmpty());
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
+        w.router().flush();
+        QCOMPARE(w.router().location(), QStringLiteral("/all-secrets"));
+        QVERIFY(!w.user()->editor().mode());
+        QVERIFY(w.fixture.model->history().entries().isEmpty());
+    }
+
+    void anUncaughtErrorShowsTheErrorScreen() {
+        Window &w = window();
+        ErrorHandler &handler = ErrorHandler::instance();
+        handler.setSources(&w.fixture.package, &w.fixture.device);
+        AppModel *model = w.fixture.model.get();
+        handler.setKeeper(
+            [model](const UncaughtException &error) { model->setUncaughtException(error); });
+        handler.setLogTail([] { return QStringList{QStringLiteral("a log line")}; });
+        handler.renderErrorRoute(ErrorInfo{ErrorInfo::applicationKind,
+                                           QStringLiteral("<b>bad</b> thing"), std::nullopt});
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/error"));
+        QTRY_VERIFY(w.find("error-report"));
+        auto *message = qobject_cast<QLabel *>(w.find("error-report:message"));
+        QVERIFY(message);
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(message->text(), QStringLiteral("<b>bad</b> thing"));
+
+        // The report dialog: the checkbox takes "logs" out of what is shown
+        // and copied, and closing with the button hands the choice back.
+        qobject_cast<QAbstractButton *>(w.find("error-report:show"))->click();
+        QTRY_VERIFY(w.find("error-report-dialog"));
+        auto *text = qobject_cast<QPlainTextEdit *>(w.find("error-report:text"));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("\"logs\"")));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("\n  \"")));
+        qobject_cast<QCheckBox *>(w.find("error-report:include-logs"))->click();
+        QVERIFY(!text->toPlainText().contains(QStringLiteral("\"logs\"")));
+        QVERIFY(!ErrorReportDialog::reportText(model->uncaughtException()->report, false)
+                     .contains(QStringLiteral("\"logs\"")));
+        qobject_cast<QAbstractButton *>(w.find("dialog-submit"))->click();
+        QTRY_VERIFY(!w.find("error-report-dialog"));
+        QTRY_VERIFY(!w.scope->findChild<ErrorReport *>()->includeLogs());
+        handler.setKeeper({});
+        handler.setLogTail({});
+    }
+
+    void anAddressWinsOverAName() {
+        AccountNotifier accounts;
+        accounts.setList({{QStringLiteral("0xb"), QStringLiteral("0xa")},
+                          {QStringLiteral("0xa"), QStringLiteral("Alice")},
+                          {QStringLiteral("0xc"), QStringLiteral("Twin")},
+                          {QStringLiteral("0xd"), QStringLiteral("Twin")}});
+        QCOMPARE(accounts.resolveAccount("0xa")->name, QStringLiteral("Alice"));
+        QCOMPARE(accounts.resolveAccount("Alice")->address, QStringLiteral("0xa"));
+        QCOMPARE(accounts.resolveAccount("Twin")->address, QStringLiteral("0xc"));
+        QVERIFY(!accounts.resolveAccount("alice"));
+    }
+
+    void theListColumnFollowsTheWindow_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("column");
+        QTest::newRow("large") << 1200 << 357;
+        QTest::newRow("larger") << 1300 << 397;
+        QTest::newRow("no room") << 300 << 0;
+    }
+    void theListColumnFollowsTheWindow() {
+        QFETCH(int, window);
+        QFETCH(int, column);
+        QCOMPARE(SplitListShellView::listColumnWidth(window), column);
+    }
+};
+
+QTEST_MAIN(ShellsTest)
+#include "tst_shells.moc"
