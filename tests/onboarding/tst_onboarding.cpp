@@ -7,6 +7,7 @@
 #include "FakePreferenceStore.h"
 #include "fakes/FakeBannerPresenter.h"
 
+#include "app/PackageData.h"
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmIdentity.h"
@@ -141,6 +142,9 @@ private:
 private slots:
     void initTestCase() {
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        // A signed-in page shows the account shell, whose drawer reads the
+        // application's version.
+        PackageData::instance().initialize(tvmtest::testPackage());
         finish(initialiseBridge());
     }
 
