@@ -2,7 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
+#include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -99,18 +98,10 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     _stages->addWidget(naming);
 
     _actions = new QWidget;
-    auto *actions = new QHBoxLayout(_actions);
+    auto *actions = cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { submit(); });
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &ConfirmDelete::submit);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
+    _actions->setLayout(actions);
     column->addWidget(_actions);
 }
 

@@ -2,15 +2,14 @@
 #include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "controls/LabeledSwitch.h"
+#include "dialogs/CancelOkRow.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,19 +46,9 @@ QVBoxLayout *frame(QWidget *dialog, const QString &title) {
 }
 
 template <typename D> void addActionRow(QVBoxLayout *column, D *dialog) {
-    const AppLocalizations &messages = controlCatalogue(dialog);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [dialog] { dialog->cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &D::submit);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        controlCatalogue(dialog), dialog, [dialog] { dialog->cancel(); },
+        [dialog] { dialog->submit(); }));
 }
 
 template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
