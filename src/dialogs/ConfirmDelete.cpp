@@ -4,6 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogTitle.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -30,7 +31,7 @@ QLabel *secondary(const QString &text) {
 } // namespace
 
 ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _title(new QLabel(_options.title)),
+    : QWidget(parent), _options(std::move(options)), _title(dialogTitle(_options.title)),
       _stages(new QStackedLayout) {
     setObjectName(QStringLiteral("confirm-delete"));
     setMinimumWidth(320);
@@ -39,11 +40,6 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    _title->setObjectName(QStringLiteral("dialog-title"));
-    _title->setTextFormat(Qt::PlainText);
-    QFont big = _title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    _title->setFont(big);
     column->addWidget(_title);
     column->addLayout(_stages);
 

@@ -4,6 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogTitle.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QCoro/QCoroSignal>
@@ -35,12 +36,7 @@ QVBoxLayout *frame(QWidget *dialog, const QString &title) {
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto *heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("dialog-title"));
-    heading->setTextFormat(Qt::PlainText);
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    heading->setFont(big);
+    auto *heading = dialogTitle(title);
     column->addWidget(heading);
     return column;
 }

@@ -4,6 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogTitle.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/BannerPresenter.h"
 
@@ -44,12 +45,7 @@ VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
     _bannerLabel->hide();
     _banner = std::make_unique<DialogBanner>(_bannerLabel);
     column->addWidget(_bannerLabel);
-    auto *title = new QLabel(messages.verifyPassphraseTitle());
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    auto *title = dialogTitle(messages.verifyPassphraseTitle());
     column->addWidget(title);
     ConfirmIdentity::Options c;
     c.user = options.user;

@@ -1,0 +1,7 @@
+#pragma once
+
+class QLabel;
+class QString;
+
+// The large plain-text heading of a dialog ("dialog-title").
+QLabel *dialogTitle(const QString &text);
