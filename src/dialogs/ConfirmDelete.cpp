@@ -4,7 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
-#include "dialogs/DialogTitle.h"
+#include "dialogs/DialogText.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -19,16 +19,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *secondary(const QString &text) {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-} // namespace
 
 ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _title(dialogTitle(_options.title)),
@@ -48,8 +38,8 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     auto *nameColumn = new QVBoxLayout(naming);
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(16);
-    nameColumn->addWidget(secondary(_options.text));
-    auto *name = secondary(_options.name);
+    nameColumn->addWidget(dialogDetail(_options.text));
+    auto *name = dialogDetail(_options.name);
     name->setObjectName(QStringLiteral("confirm-name"));
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setAutoFillBackground(true);
@@ -58,7 +48,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     p.setColor(QPalette::Window, ThemeColors::current().surface3());
     name->setPalette(p);
     nameColumn->addWidget(name);
-    nameColumn->addWidget(secondary(_options.fieldTitle));
+    nameColumn->addWidget(dialogDetail(_options.fieldTitle));
     FormWidgetState::Options o;
     o.formKey = _options.formKey ? _options.formKey : &FormKeys::nameFormKey();
     o.key = &FormKeys::confirmDeleteForm();
@@ -84,7 +74,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     });
     nameColumn->addWidget(_form);
     if (_options.notice) {
-        auto *notice = secondary(*_options.notice);
+        auto *notice = dialogDetail(*_options.notice);
         notice->setObjectName(QStringLiteral("confirm-notice"));
         notice->setStyleSheet(QStringLiteral(
             "QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));

@@ -4,7 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/CancelOkRow.h"
-#include "dialogs/DialogTitle.h"
+#include "dialogs/DialogText.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QCoro/QCoroSignal>
@@ -14,16 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *secondary(const QString &text) {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QLabel *warning(const QString &text) {
-    auto *label = secondary(text);
+    auto *label = dialogDetail(text);
     label->setObjectName(QStringLiteral("confirm-notice"));
     label->setStyleSheet(
         QStringLiteral("QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
@@ -57,7 +49,7 @@ ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text
     : QWidget(parent), _notice(notice.has_value()) {
     setObjectName(QStringLiteral("confirm-with-warning"));
     QVBoxLayout *column = frame(this, title);
-    column->addWidget(secondary(text));
+    column->addWidget(dialogDetail(text));
     if (notice)
         column->addWidget(warning(*notice));
     addActionRow(column, this);
@@ -81,7 +73,7 @@ ConfirmDeleteServer::ConfirmDeleteServer(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("confirm-delete-server"));
     const AppLocalizations &messages = controlCatalogue(parent);
     QVBoxLayout *column = frame(this, messages.confirmDeleteServerTitle());
-    column->addWidget(secondary(messages.confirmDeleteServerText()));
+    column->addWidget(dialogDetail(messages.confirmDeleteServerText()));
     column->addWidget(warning(messages.confirmDeleteServerNotice()));
     _switch = new LabeledSwitch(messages.confirmDeleteServerAccountData(), _removeAccountData,
                                 [this](bool value) { _removeAccountData = value; });

@@ -2,7 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
-#include "dialogs/DialogTitle.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"

@@ -4,7 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
-#include "dialogs/DialogTitle.h"
+#include "dialogs/DialogText.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/BannerPresenter.h"
 

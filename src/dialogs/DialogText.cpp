@@ -1,4 +1,4 @@
-#include "dialogs/DialogTitle.h"
+#include "dialogs/DialogText.h"
 
 #include <QFont>
 #include <QLabel>
@@ -11,4 +11,12 @@ QLabel *dialogTitle(const QString &text) {
     big.setPointSizeF(big.pointSizeF() * 1.4);
     title->setFont(big);
     return title;
+}
+
+QLabel *dialogDetail(const QString &text) {
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
 }
