@@ -1,11 +1,14 @@
 #pragma once
 
-// A form builder form with its key attached, read back by field name.
+// A form builder form with its key attached, read back by field name, and
+// typing into its fields.
 
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QVariant>
 
 struct Form {
@@ -20,3 +23,12 @@ struct Form {
         return {};
     }
 };
+
+// Replaces a field's text as a person would: select all, erase, type.
+inline void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}

@@ -52,14 +52,6 @@ const QStringList launchSchemes{"http",       "https", "mailto", "tel", "file",
                                 "javascript", "ftp",   "geo",    "data"};
 
 // A form-builder form reachable through a key, for cells tested alone.
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class FormCellsTest : public QObject {

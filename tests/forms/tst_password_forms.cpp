@@ -97,14 +97,6 @@ QStringList words(const QString &passphrase) {
     return passphrase.split(QLatin1Char('-'), Qt::SkipEmptyParts);
 }
 
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class PasswordFormsTest : public QObject {
