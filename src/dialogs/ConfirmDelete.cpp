@@ -2,8 +2,9 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
+#include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogText.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -15,23 +16,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *secondary(const QString &text) {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-} // namespace
-
 ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _title(new QLabel(_options.title)),
+    : QWidget(parent), _options(std::move(options)), _title(dialogTitle(_options.title)),
       _stages(new QStackedLayout) {
     setObjectName(QStringLiteral("confirm-delete"));
     setMinimumWidth(320);
@@ -40,11 +30,6 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    _title->setObjectName(QStringLiteral("dialog-title"));
-    _title->setTextFormat(Qt::PlainText);
-    QFont big = _title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    _title->setFont(big);
     column->addWidget(_title);
     column->addLayout(_stages);
 
@@ -53,8 +38,8 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     auto *nameColumn = new QVBoxLayout(naming);
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(16);
-    nameColumn->addWidget(secondary(_options.text));
-    auto *name = secondary(_options.name);
+    nameColumn->addWidget(dialogDetail(_options.text));
+    auto *name = dialogDetail(_options.name);
     name->setObjectName(QStringLiteral("confirm-name"));
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setAutoFillBackground(true);
@@ -63,7 +48,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     p.setColor(QPalette::Window, ThemeColors::current().surface3());
     name->setPalette(p);
     nameColumn->addWidget(name);
-    nameColumn->addWidget(secondary(_options.fieldTitle));
+    nameColumn->addWidget(dialogDetail(_options.fieldTitle));
     FormWidgetState::Options o;
     o.formKey = _options.formKey ? _options.formKey : &FormKeys::nameFormKey();
     o.key = &FormKeys::confirmDeleteForm();
@@ -89,7 +74,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     });
     nameColumn->addWidget(_form);
     if (_options.notice) {
-        auto *notice = secondary(*_options.notice);
+        auto *notice = dialogDetail(*_options.notice);
         notice->setObjectName(QStringLiteral("confirm-notice"));
         notice->setStyleSheet(QStringLiteral(
             "QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
@@ -99,18 +84,10 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     _stages->addWidget(naming);
 
     _actions = new QWidget;
-    auto *actions = new QHBoxLayout(_actions);
+    auto *actions = cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { submit(); });
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &ConfirmDelete::submit);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
+    _actions->setLayout(actions);
     column->addWidget(_actions);
 }
 

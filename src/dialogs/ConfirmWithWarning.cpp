@@ -2,28 +2,20 @@
 #include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "controls/LabeledSwitch.h"
+#include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogText.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-QLabel *secondary(const QString &text) {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QLabel *warning(const QString &text) {
-    auto *label = secondary(text);
+    auto *label = dialogDetail(text);
     label->setObjectName(QStringLiteral("confirm-notice"));
     label->setStyleSheet(
         QStringLiteral("QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
@@ -36,30 +28,15 @@ QVBoxLayout *frame(QWidget *dialog, const QString &title) {
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto *heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("dialog-title"));
-    heading->setTextFormat(Qt::PlainText);
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    heading->setFont(big);
+    auto *heading = dialogTitle(title);
     column->addWidget(heading);
     return column;
 }
 
 template <typename D> void addActionRow(QVBoxLayout *column, D *dialog) {
-    const AppLocalizations &messages = controlCatalogue(dialog);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [dialog] { dialog->cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &D::submit);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        controlCatalogue(dialog), dialog, [dialog] { dialog->cancel(); },
+        [dialog] { dialog->submit(); }));
 }
 
 template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
@@ -72,7 +49,7 @@ ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text
     : QWidget(parent), _notice(notice.has_value()) {
     setObjectName(QStringLiteral("confirm-with-warning"));
     QVBoxLayout *column = frame(this, title);
-    column->addWidget(secondary(text));
+    column->addWidget(dialogDetail(text));
     if (notice)
         column->addWidget(warning(*notice));
     addActionRow(column, this);
@@ -96,7 +73,7 @@ ConfirmDeleteServer::ConfirmDeleteServer(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("confirm-delete-server"));
     const AppLocalizations &messages = controlCatalogue(parent);
     QVBoxLayout *column = frame(this, messages.confirmDeleteServerTitle());
-    column->addWidget(secondary(messages.confirmDeleteServerText()));
+    column->addWidget(dialogDetail(messages.confirmDeleteServerText()));
     column->addWidget(warning(messages.confirmDeleteServerNotice()));
     _switch = new LabeledSwitch(messages.confirmDeleteServerAccountData(), _removeAccountData,
                                 [this](bool value) { _removeAccountData = value; });

@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
@@ -39,12 +40,7 @@ NewFolderDialog::NewFolderDialog(User &user, QWidget *parent)
     auto *naming = new QVBoxLayout(_naming);
     naming->setContentsMargins(24, 24, 24, 16);
     naming->setSpacing(16);
-    auto *title = new QLabel(messages.newFolderTitle());
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    auto *title = dialogTitle(messages.newFolderTitle());
     naming->addWidget(title);
 
     FormWidgetState::Options o;

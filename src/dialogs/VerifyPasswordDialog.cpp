@@ -2,8 +2,9 @@
 #include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
+#include "dialogs/CancelOkRow.h"
 #include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogText.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/BannerPresenter.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 // The red banner at the top of the dialog's own page.
@@ -45,12 +45,7 @@ VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
     _bannerLabel->hide();
     _banner = std::make_unique<DialogBanner>(_bannerLabel);
     column->addWidget(_bannerLabel);
-    auto *title = new QLabel(messages.verifyPassphraseTitle());
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    auto *title = dialogTitle(messages.verifyPassphraseTitle());
     column->addWidget(title);
     ConfirmIdentity::Options c;
     c.user = options.user;
@@ -66,18 +61,8 @@ VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
     };
     _identity = new ConfirmIdentity(std::move(c));
     column->addWidget(_identity);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &VerifyPasswordDialog::submit);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { submit(); }));
 }
 
 VerifyPasswordDialog::~VerifyPasswordDialog() = default;

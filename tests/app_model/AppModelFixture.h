@@ -11,6 +11,7 @@
 #include "app/DeviceAuth.h"
 #include "app/DeviceData.h"
 #include "app/PackageData.h"
+#include "ffi/CoreLib.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "model/AppLinks.h"
 #include "model/AppModel.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoro/QCoroFuture>
+
 #include <memory>
 #include <stdexcept>
 
@@ -49,6 +52,12 @@ template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
         throw std::runtime_error(state->error.toStdString());
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->value);
+}
+
+// Loads the core library, as every test against it does first.
+inline QCoro::Task<void> initialiseBridge() {
+    QFuture<void> ready = CoreLib::init();
+    co_await ready;
 }
 
 inline PackageInfo testPackage() {

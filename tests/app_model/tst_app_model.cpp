@@ -18,15 +18,11 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 QCoro::Task<int> answer(int value) {
     co_return value;

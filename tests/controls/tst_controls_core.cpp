@@ -1,6 +1,7 @@
 // The controls that ask the core library: the QR code view and the server
 // availability check against the real library through the bridge, in a fresh
 // documents folder, and the QR code view's handling of bad answers.
+#include "Settled.h"
 #include "TestSupport.h"
 
 #include "controls/QrCodeView.h"
@@ -23,18 +24,7 @@
 
 namespace {
 
-// Waits for a bridge answer on the event loop; throws what it failed with.
-template <typename T> T settled(QFuture<T> future) {
-    QDeadlineTimer deadline(20000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QTest::qWait(5);
-    if (!future.isFinished())
-        throw std::runtime_error("the core library did not answer");
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
+using tvmtest::settled;
 
 template <typename T> QFuture<T> readyFuture(T value) {
     QPromise<T> promise;

@@ -2,6 +2,7 @@
 // the action rows and the dialog results.
 
 #include "AppModelFixture.h"
+#include "RoutedWindow.h"
 #include "TestSupport.h"
 #include "fakes/FakeBannerPresenter.h"
 
@@ -54,20 +55,7 @@ using tvmtest::AppModelFixture;
 
 namespace {
 
-struct Window {
-    AppModelFixture fixture{AppModelFixture::Store::memory};
-    RouterConfig config{*fixture.model};
-    AppModelScope scope{fixture.model.get()};
-    RootNavigator *navigator = config.buildNavigator(&scope);
-
-    Window() {
-        scope.setChild(navigator);
-        scope.resize(1000, 700);
-        scope.show();
-        QApplication::setActiveWindow(&scope);
-    }
-    OverlayLayer &dialogs() { return *navigator->dialogLayer(); }
-};
+using Window = tvmtest::RoutedWindow;
 
 // A widget that counts the keys and presses it receives.
 class Recorder : public QLineEdit {

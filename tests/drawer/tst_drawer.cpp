@@ -11,12 +11,12 @@
 #include "dialogs/DialogRoute.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/types/Enumeration.h"
+#include "ffi/api/types/FolderFlags.h"
 #include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
 #include "icons/ContextMenuController.h"
-#include "ffi/api/types/FolderFlags.h"
 #include "icons/FolderIcon.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/PageStorageBucket.h"
@@ -50,15 +50,11 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 int countKind(const DrawerModel &model, DrawerRow::Kind kind) {
     int n = 0;

@@ -1,5 +1,6 @@
 // The link, date, file and choice cells, the form sections and the small
 // forms, offscreen.
+#include "FormFixture.h"
 #include "TaskProbe.h"
 #include "TestSupport.h"
 #include "fakes/FakeFileDialogs.h"
@@ -51,27 +52,6 @@ const QStringList launchSchemes{"http",       "https", "mailto", "tel", "file",
                                 "javascript", "ftp",   "geo",    "data"};
 
 // A form-builder form reachable through a key, for cells tested alone.
-struct Form {
-    FormKey key;
-    FormBuilderForm form;
-    Form() { key.attach(&form); }
-    QVariant value(const QString &name) {
-        form.save();
-        for (const auto &[field, value] : form.values())
-            if (field == name)
-                return value;
-        return {};
-    }
-};
-
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class FormCellsTest : public QObject {

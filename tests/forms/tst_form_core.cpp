@@ -2,7 +2,9 @@
 // fresh documents folder: the folder drop-down and the new-folder dialog.
 // The other choice cells (identity, list, member) are here too, beside the
 // folder cell they sit with.
+#include "Awaited.h"
 #include "FakePreferenceStore.h"
+#include "FormFixture.h"
 #include "ModelTestSupport.h"
 #include "TaskProbe.h"
 #include "TestSupport.h"
@@ -64,27 +66,7 @@
 
 namespace {
 
-template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
-    if constexpr (std::is_void_v<T>) {
-        co_await future;
-    } else {
-        T value = co_await future;
-        co_return value;
-    }
-}
-
-struct Form {
-    FormKey key;
-    FormBuilderForm form;
-    Form() { key.attach(&form); }
-    QVariant value(const QString &name) {
-        form.save();
-        for (const auto &[field, value] : form.values())
-            if (field == name)
-                return value;
-        return {};
-    }
-};
+using tvmtest::awaited;
 
 QStringList namesOf(const QList<Summary> &folders) {
     QStringList names;

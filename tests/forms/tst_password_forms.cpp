@@ -2,6 +2,8 @@
 // assistant, the password forms and the passphrase choice. The generator,
 // strength and verify calls go to the real core library in a fresh
 // documents folder; a slow strength answer is staged with a fake.
+#include "Awaited.h"
+#include "FormFixture.h"
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
@@ -61,27 +63,7 @@
 
 namespace {
 
-template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
-    if constexpr (std::is_void_v<T>) {
-        co_await future;
-    } else {
-        T value = co_await future;
-        co_return value;
-    }
-}
-
-struct Form {
-    FormKey key;
-    FormBuilderForm form;
-    Form() { key.attach(&form); }
-    QVariant value(const QString &name) {
-        form.save();
-        for (const auto &[field, value] : form.values())
-            if (field == name)
-                return value;
-        return {};
-    }
-};
+using tvmtest::awaited;
 
 // Strength answers held until the test settles them, in any order.
 class HeldStrength : public CoreCalls {
@@ -113,14 +95,6 @@ public:
 QStringList words(const QString &passphrase) {
     // The core joins the words with hyphens.
     return passphrase.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-}
-
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The auto-complete field, the tags cell and the one-time-code cell, offscreen;
 // the one-time code also against the real core library.
+#include "Awaited.h"
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
@@ -32,14 +33,7 @@ Q_DECLARE_METATYPE(Qt::Key)
 
 namespace {
 
-template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
-    if constexpr (std::is_void_v<T>) {
-        co_await future;
-    } else {
-        T value = co_await future;
-        co_return value;
-    }
-}
+using tvmtest::awaited;
 
 // Answers to one-time-code requests, held until the test settles them.
 struct HeldTotp {

@@ -47,15 +47,11 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 // The one visible control with the key: pages kept in a stack are hidden.
 template <typename T = QWidget> T *shown(QObject *root, const QString &key) {

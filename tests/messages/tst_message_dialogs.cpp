@@ -2,6 +2,7 @@
 // navigator, with the user model over the recording account fake.
 #include "AppModelFixture.h"
 #include "LoopbackHttpServer.h"
+#include "RoutedWindow.h"
 #include "TestSupport.h"
 
 #include "controls/ActionForMesageUrn.h"
@@ -31,19 +32,7 @@ using tvmtest::AppModelFixture;
 
 namespace {
 
-struct Window {
-    AppModelFixture fixture{AppModelFixture::Store::memory};
-    RouterConfig config{*fixture.model};
-    AppModelScope scope{fixture.model.get()};
-    RootNavigator *navigator = config.buildNavigator(&scope);
-
-    Window() {
-        scope.setChild(navigator);
-        scope.resize(1000, 700);
-        scope.show();
-        QApplication::setActiveWindow(&scope);
-    }
-};
+using Window = tvmtest::RoutedWindow;
 
 SysMessage unread(const QString &title) {
     SysMessage message;

@@ -1,5 +1,6 @@
 // The messages panel against the real core library: messages written by the
 // application's own writer show, "Clear" deletes them and asks to close.
+#include "Settled.h"
 #include "TestSupport.h"
 
 #include "controls/SystemMessage.h"
@@ -27,17 +28,7 @@
 
 namespace {
 
-template <typename T> T settled(QFuture<T> future) {
-    QDeadlineTimer deadline(20000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QTest::qWait(5);
-    if (!future.isFinished())
-        throw std::runtime_error("the core library did not answer");
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
+using tvmtest::settled;
 
 } // namespace
 

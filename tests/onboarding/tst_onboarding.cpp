@@ -38,16 +38,12 @@
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
 const QString updateFailure = QStringLiteral("the update check failed");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 QCoro::Task<SigninResult> signInHandle(std::shared_ptr<AccountUser> handle, QString address) {
     SigninResult result = co_await handle->signIn(address, password);

@@ -38,15 +38,11 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 AccountRedirect redirectTo(const QString &address, const QString &location) {
     RouteMatch route;

@@ -35,15 +35,11 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
+using tvmtest::initialiseBridge;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QCoro::Task<void> initialiseBridge() {
-    QFuture<void> ready = CoreLib::init();
-    co_await ready;
-}
 
 // A visible widget with the key, or null.
 QWidget *shown(QWidget *root, const QString &key) {

@@ -5,6 +5,7 @@
 //
 // Calls that the core library does not have yet answer "... is not built
 // into the core library yet"; a test that needs one skips, naming it.
+#include "Awaited.h"
 #include "ModelTestSupport.h"
 
 #include "fakes/FakeAppNavigator.h"
@@ -27,14 +28,7 @@
 
 namespace {
 
-template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
-    if constexpr (std::is_void_v<T>) {
-        co_await future;
-    } else {
-        T value = co_await future;
-        co_return value;
-    }
-}
+using tvmtest::awaited;
 
 bool notBuilt(const QString &failure) {
     return failure.contains(QStringLiteral("is not built into the core library yet"));

@@ -34,10 +34,8 @@ bool takeFlag(ImportRow &row, QStringView name, ImportItem &item) {
 }
 
 Secret login(ImportRow &row, Names username, Names password, const QString &url) {
-    return Secret_Account{.account = row.take(username),
-                          .password = row.take(password),
-                          .url = url.isEmpty() ? std::nullopt : std::optional(url),
-                          .userData = {}};
+    const QString account = row.take(username);
+    return ImportBuilder::login(account, row.take(password), url);
 }
 
 void finish(ImportRow &row, ImportItem &item, ImportBuilder &builder) {
@@ -75,10 +73,7 @@ void macos(ImportRow &row, ImportBuilder &builder) {
     item.label = row.taken({u"title"});
     item.url = row.taken({u"url"});
     item.otpAccount = row.take({u"username"});
-    item.secret = Secret_Account{.account = item.otpAccount,
-                                 .password = row.take({u"password"}),
-                                 .url = item.url.isEmpty() ? std::nullopt : std::optional(item.url),
-                                 .userData = {}};
+    item.secret = ImportBuilder::login(item.otpAccount, row.take({u"password"}), item.url);
     item.comment = row.take({u"notes"});
     item.otp = row.take({u"otpauth"});
     item.otpColumn = QStringLiteral("OTPAuth");
@@ -90,10 +85,7 @@ void onePassword(ImportRow &row, ImportBuilder &builder) {
     item.label = row.taken({u"title"});
     item.url = row.taken({u"url", u"website"});
     item.otpAccount = row.take({u"username"});
-    item.secret = Secret_Account{.account = item.otpAccount,
-                                 .password = row.take({u"password"}),
-                                 .url = item.url.isEmpty() ? std::nullopt : std::optional(item.url),
-                                 .userData = {}};
+    item.secret = ImportBuilder::login(item.otpAccount, row.take({u"password"}), item.url);
     item.otp = row.take({u"otpauth"});
     item.otpColumn = QStringLiteral("OTPAuth");
     item.favorite = takeFlag(row, u"favorite", item);
@@ -145,10 +137,7 @@ void bitwarden(ImportRow &row, ImportBuilder &builder) {
         }
         item.url = uris;
         item.otpAccount = row.take({u"login_username"});
-        item.secret = Secret_Account{.account = item.otpAccount,
-                                     .password = row.take({u"login_password"}),
-                                     .url = uris.isEmpty() ? std::nullopt : std::optional(uris),
-                                     .userData = {}};
+        item.secret = ImportBuilder::login(item.otpAccount, row.take({u"login_password"}), uris);
         item.otp = row.take({u"login_totp"});
         item.otpColumn = QStringLiteral("login_totp");
         item.comment = row.take({u"notes"});

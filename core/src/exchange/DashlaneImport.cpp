@@ -46,10 +46,7 @@ void credential(ImportRow &row, ImportBuilder &builder) {
     item.label = row.taken({u"title"});
     item.url = row.taken({u"url"});
     item.otpAccount = row.take({u"username"});
-    item.secret = Secret_Account{.account = item.otpAccount,
-                                 .password = row.take({u"password"}),
-                                 .url = item.url.isEmpty() ? std::nullopt : std::optional(item.url),
-                                 .userData = {}};
+    item.secret = ImportBuilder::login(item.otpAccount, row.take({u"password"}), item.url);
     for (QStringView name : {u"username2", u"username3"}) {
         const QString other = row.take({name});
         if (!other.trimmed().isEmpty())

@@ -33,6 +33,13 @@ QString ImportBuilder::dayText(const QString &text) {
     return timeText(QDateTime(day, QTime(0, 0), Qt::UTC));
 }
 
+Secret ImportBuilder::login(const QString &account, const QString &password, const QString &url) {
+    return Secret_Account{.account = account,
+                          .password = password,
+                          .url = url.isEmpty() ? std::nullopt : std::optional(url),
+                          .userData = {}};
+}
+
 SecretRow ImportBuilder::noteField(const QString &name, const QString &value) const {
     return SecretRow{.id = std::nullopt,
                      .meta = SecretMeta{.kind = SecretType::note,

@@ -47,6 +47,8 @@ public:
     // A date (or date and time) as UTC midnight of that day; empty when the
     // text is no date.
     static QString dayText(const QString &text);
+    // A login; an empty address means none.
+    static Secret login(const QString &account, const QString &password, const QString &url);
 
 private:
     SecretRow noteField(const QString &name, const QString &value) const;

@@ -159,8 +159,7 @@ void FileStore::Incoming::discard() {
     _path.clear();
 }
 
-FileStore::Incoming FileStore::encrypt(SourceFile &source, const SecureBuffer &key,
-                                       const std::function<bool()> &keepGoing) const {
+FileStore::Incoming FileStore::startIncoming() const {
     const QString directory = incomingDirectory();
     if (!ensureDirectory(directory))
         throw FileError(QStringLiteral("The folder of the account's files cannot be created."));
@@ -174,8 +173,31 @@ FileStore::Incoming FileStore::encrypt(SourceFile &source, const SecureBuffer &k
     setActive(partial, true);
     Incoming incoming;
     incoming._path = partial; // removed from here on if anything fails
+    return incoming;
+}
 
-    QFile target(partial);
+void FileStore::finishIncoming(Incoming &incoming, const QString &name, const QByteArray &checksum,
+                               uint64_t size) const {
+    const QString directory = incomingDirectory();
+    const QString partial = incoming._path;
+    const QString named = directory + QLatin1Char('/') + name;
+    setActive(named, true);
+    if (!QFile::rename(partial, named)) {
+        setActive(named, false);
+        throw FileError(QStringLiteral("The encrypted file could not be stored."));
+    }
+    setActive(partial, false);
+    incoming._path = named;
+    incoming._name = name;
+    incoming._checksum = checksum;
+    incoming._size = size;
+    syncDirectory(directory);
+}
+
+FileStore::Incoming FileStore::encrypt(SourceFile &source, const SecureBuffer &key,
+                                       const std::function<bool()> &keepGoing) const {
+    Incoming incoming = startIncoming();
+    QFile target(incoming._path);
     if (!PrivateFiles::open(target, QIODevice::WriteOnly | QIODevice::NewOnly))
         throw FileError(QStringLiteral("The encrypted file could not be created."));
     const FileCipher::Sealed sealed = FileCipher::encrypt(source, target, key, keepGoing);
@@ -187,19 +209,7 @@ FileStore::Incoming FileStore::encrypt(SourceFile &source, const SecureBuffer &k
 
     // Named by its checksum from here on, so that a crash right after the
     // commit still finds it.
-    const QString name = nameOf(sealed.checksum);
-    const QString named = directory + QLatin1Char('/') + name;
-    setActive(named, true);
-    if (!QFile::rename(partial, named)) {
-        setActive(named, false);
-        throw FileError(QStringLiteral("The encrypted file could not be stored."));
-    }
-    setActive(partial, false);
-    incoming._path = named;
-    incoming._name = name;
-    incoming._checksum = sealed.checksum;
-    incoming._size = sealed.size;
-    syncDirectory(directory);
+    finishIncoming(incoming, nameOf(sealed.checksum), sealed.checksum, sealed.size);
     return incoming;
 }
 
@@ -207,21 +217,8 @@ FileStore::Incoming FileStore::receive(const QString &expectedName, uint64_t siz
                                        const Feed &feed) const {
     if (!isFileName(expectedName))
         throw FileError(QStringLiteral("A stored file has a name that is not allowed."));
-    const QString directory = incomingDirectory();
-    if (!ensureDirectory(directory))
-        throw FileError(QStringLiteral("The folder of the account's files cannot be created."));
-    unsigned char random[16];
-    randombytes_buf(random, sizeof random);
-    const QString partial =
-        directory + QLatin1Char('/') +
-        QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex()) +
-        kPartial;
-    setActive(partial, true);
-    Incoming incoming;
-    incoming._path = partial;
-
-    QFile target(partial);
+    Incoming incoming = startIncoming();
+    QFile target(incoming._path);
     if (!PrivateFiles::open(target, QIODevice::WriteOnly | QIODevice::NewOnly))
         throw FileError(QStringLiteral("The encrypted file could not be created."));
     crypto_hash_sha256_state hash;
@@ -242,18 +239,7 @@ FileStore::Incoming FileStore::receive(const QString &expectedName, uint64_t siz
             QStringLiteral("The encrypted file could not be written; is the disk full?"));
     target.close();
 
-    const QString named = directory + QLatin1Char('/') + expectedName;
-    setActive(named, true);
-    if (!QFile::rename(partial, named)) {
-        setActive(named, false);
-        throw FileError(QStringLiteral("The encrypted file could not be stored."));
-    }
-    setActive(partial, false);
-    incoming._path = named;
-    incoming._name = expectedName;
-    incoming._checksum = checksum;
-    incoming._size = size;
-    syncDirectory(directory);
+    finishIncoming(incoming, expectedName, checksum, size);
     return incoming;
 }
 

@@ -96,6 +96,11 @@ public:
 private:
     QString incomingDirectory() const;
     bool ensureDirectory(const QString &path) const;
+    // A new partial file in the incoming folder, marked as being written.
+    Incoming startIncoming() const;
+    // Renames the finished partial file to `name`, which records will use.
+    void finishIncoming(Incoming &incoming, const QString &name, const QByteArray &checksum,
+                        uint64_t size) const;
 
     QString _root;
 };
