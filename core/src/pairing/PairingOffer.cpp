@@ -170,9 +170,8 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
         return;
     } catch (const PairingStopped &) {
     } catch (const MessageError &e) {
+        // A CallFailure (signed out meanwhile) is one of these too.
         failure = e.message();
-    } catch (const CallFailure &e) {
-        failure = e.message(); // signed out meanwhile
     }
     if (meeting)
         meeting->close();
