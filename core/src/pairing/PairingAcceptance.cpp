@@ -15,6 +15,7 @@
 #include "pairing/PairingMeeting.h"
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
+#include "pairing/PairingRun.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
@@ -27,13 +28,6 @@ namespace {
 
 const QString kTarget = QStringLiteral("core::pairing");
 constexpr qint64 kAccountLimit = 1024 * 1024;
-
-void tell(StreamSink &sink, const AcceptEvent &event) {
-    WireWriter writer;
-    tvm::wire::write(writer, event);
-    if (!sink.event(writer.bytes()))
-        throw PairingStopped();
-}
 
 QString withoutSlash(QString url) {
     while (url.endsWith(QLatin1Char('/')))
@@ -69,7 +63,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
     const QString address = PairedAccount::addressOf(*handover);
     if (QFileInfo::exists(store.directoryOf(address)))
         throw PairingError(QStringLiteral("This account is already on this device."));
-    tell(sink, AcceptEvent_Fetch{.field0 = address});
+    tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
     std::unique_ptr<AccountSession> session =
         PairedAccount::store(store, *handover, deviceKey, device);
@@ -94,47 +88,31 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
 
 void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application,
                             const PairUrl &url, AppLog &log) {
-    std::unique_ptr<PairingMeeting> meeting;
-    std::optional<QString> failure;
-    try {
-        if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
-            ServerUrl::check(origin->field0);
-            meeting = std::make_unique<PairingMeeting>(sink, origin->field0);
-            const QString link = meeting->open();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing requested"));
-            tell(sink, AcceptEvent_PairingUrl{.field0 = link});
-            meeting->awaitJoin();
-        } else {
-            const std::optional<PairingLink> link =
-                PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
-            if (!link)
-                throw PairingError(QStringLiteral("This pairing link is not valid."));
-            meeting = std::make_unique<PairingMeeting>(sink, *link);
-            meeting->join();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
-        }
-        const AccountInfo account = fetch(sink, application, *meeting, log);
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
-        try {
-            tell(sink, AcceptEvent_Finished{.field0 = account});
-        } catch (const PairingStopped &) {
-        }
-        return;
-    } catch (const PairingStopped &) {
-    } catch (const MessageError &e) {
-        failure = e.message();
-    }
-    if (meeting)
-        meeting->close();
-    if (!failure || sink.cancelled()) {
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing stopped"));
-        return;
-    }
-    log.write(LogLevel::Warn, kTarget, QStringLiteral("pairing failed"));
-    try {
-        tell(sink, AcceptEvent_Error{.field0 = *failure});
-    } catch (const PairingStopped &) {
-    }
+    runPairingSide<AcceptEvent, AcceptEvent_Error>(
+        sink, log, kTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
+            if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
+                ServerUrl::check(origin->field0);
+                meeting = std::make_unique<PairingMeeting>(sink, origin->field0);
+                const QString link = meeting->open();
+                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing requested"));
+                tellPairing<AcceptEvent>(sink, AcceptEvent_PairingUrl{.field0 = link});
+                meeting->awaitJoin();
+            } else {
+                const std::optional<PairingLink> link =
+                    PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
+                if (!link)
+                    throw PairingError(QStringLiteral("This pairing link is not valid."));
+                meeting = std::make_unique<PairingMeeting>(sink, *link);
+                meeting->join();
+                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+            }
+            const AccountInfo account = fetch(sink, application, *meeting, log);
+            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
+            try {
+                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = account});
+            } catch (const PairingStopped &) {
+            }
+        });
 }
 
 } // namespace tvmcore

@@ -17,6 +17,7 @@
 #include "pairing/PairingMeeting.h"
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
+#include "pairing/PairingRun.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
@@ -31,13 +32,6 @@ namespace {
 const QString kTarget = QStringLiteral("core::pairing");
 constexpr qint64 kDeviceLimit = 64 * 1024;
 constexpr qint64 kReceiptLimit = 1024;
-
-void tell(StreamSink &sink, const OfferEvent &event) {
-    WireWriter writer;
-    tvm::wire::write(writer, event);
-    if (!sink.event(writer.bytes()))
-        throw PairingStopped();
-}
 
 // Work on the account's strand, serialised with its calls; this stream
 // thread waits for it.
@@ -134,56 +128,39 @@ void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
         return trust(session, newDevice->device, server);
     });
     meeting.close();
-    tell(sink, OfferEvent_Finished{});
+    tellPairing<OfferEvent>(sink, OfferEvent_Finished{});
 }
 
 } // namespace
 
 void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &url, AppLog &log) {
-    std::unique_ptr<PairingMeeting> meeting;
-    std::optional<QString> failure;
-    try {
-        if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
-            const QString server = onStrand<QString>(account, [&](AccountSession &session) {
-                return serverOfAccount(session, origin->field0);
-            });
-            meeting = std::make_unique<PairingMeeting>(sink, server);
-            const QString link = meeting->open();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing offered"));
-            tell(sink, OfferEvent_PairingUrl{.field0 = link});
-            meeting->awaitJoin();
-            converse(sink, account, *meeting, server);
-        } else {
-            const std::optional<PairingLink> link =
-                PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
-            if (!link)
-                throw PairingError(QStringLiteral("This pairing link is not valid."));
-            const QString server = onStrand<QString>(account, [&](AccountSession &session) {
-                return serverOfAccount(session, link->server);
-            });
-            meeting = std::make_unique<PairingMeeting>(sink, *link);
-            meeting->join();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
-            converse(sink, account, *meeting, server);
-        }
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: device trusted"));
-        return;
-    } catch (const PairingStopped &) {
-    } catch (const MessageError &e) {
-        // A CallFailure (signed out meanwhile) is one of these too.
-        failure = e.message();
-    }
-    if (meeting)
-        meeting->close();
-    if (!failure || sink.cancelled()) {
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing stopped"));
-        return;
-    }
-    log.write(LogLevel::Warn, kTarget, QStringLiteral("pairing failed"));
-    try {
-        tell(sink, OfferEvent_Error{.field0 = *failure});
-    } catch (const PairingStopped &) {
-    }
+    runPairingSide<OfferEvent, OfferEvent_Error>(
+        sink, log, kTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
+            if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
+                const QString server = onStrand<QString>(account, [&](AccountSession &session) {
+                    return serverOfAccount(session, origin->field0);
+                });
+                meeting = std::make_unique<PairingMeeting>(sink, server);
+                const QString link = meeting->open();
+                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing offered"));
+                tellPairing<OfferEvent>(sink, OfferEvent_PairingUrl{.field0 = link});
+                meeting->awaitJoin();
+                converse(sink, account, *meeting, server);
+            } else {
+                const std::optional<PairingLink> link =
+                    PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
+                if (!link)
+                    throw PairingError(QStringLiteral("This pairing link is not valid."));
+                const QString server = onStrand<QString>(account, [&](AccountSession &session) {
+                    return serverOfAccount(session, link->server);
+                });
+                meeting = std::make_unique<PairingMeeting>(sink, *link);
+                meeting->join();
+                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+                converse(sink, account, *meeting, server);
+            }
+            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: device trusted"));
+        });
 }
 
 } // namespace tvmcore
