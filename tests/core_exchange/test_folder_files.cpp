@@ -299,6 +299,12 @@ TEST_F(FolderFileTest, DamagedFolderFilesAreRefusedAndChangeNothing) {
              json["kdf"] = kdf;
          }),
          kFilePassword, "The folder file asks for key derivation costs this app never uses."},
+        {"fractional opsLimit", editHeader([](QJsonObject &json) {
+             QJsonObject kdf = json["kdf"].toObject();
+             kdf["opsLimit"] = 2.5;
+             json["kdf"] = kdf;
+         }),
+         kFilePassword, "The folder file is damaged."},
         {"folder.json above 1 MiB",
          rewritten([&](auto &entries) { header(entries).append(QByteArray(1 << 20, ' ')); }),
          kFilePassword, "The folder file's description is larger than 1 MiB."},

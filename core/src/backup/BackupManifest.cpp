@@ -2,6 +2,7 @@
 
 #include "account/AccountAddress.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/JsonFields.h"
 #include "ffi/codec/ValueCodec.h"
 
 #include <QJsonArray>
@@ -13,56 +14,13 @@
 namespace tvmcore {
 namespace {
 
+const JsonFields &fields() {
+    static const JsonFields reader(QStringLiteral("The account archive is damaged."));
+    return reader;
+}
+
 [[noreturn]] void damaged() {
-    throw ExchangeError(QStringLiteral("The account archive is damaged."));
-}
-
-template <typename E> E enumNamed(const QJsonValue &value) {
-    for (const E candidate : tvm::enumValues<E>())
-        if (value.toString() == tvm::detail::latin1(tvm::enumName(candidate)))
-            return candidate;
-    damaged();
-}
-
-// Whole numbers only, within 64 bits (JSON numbers above 2^53 travel as text).
-uint64_t unsignedOf(const QJsonValue &value) {
-    if (value.isString()) {
-        bool ok = false;
-        const uint64_t parsed = value.toString().toULongLong(&ok);
-        if (!ok)
-            damaged();
-        return parsed;
-    }
-    if (!value.isDouble())
-        damaged();
-    const double number = value.toDouble();
-    if (!(number >= 0 && number <= 9007199254740992.0) || double(qint64(number)) != number)
-        damaged();
-    return uint64_t(qint64(number));
-}
-
-QString textOf(const QJsonObject &json, const char *key) {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (!value.isString())
-        damaged();
-    return value.toString();
-}
-
-Summary summaryOf(const QJsonValue &value) {
-    if (!value.isObject())
-        damaged();
-    const QJsonObject json = value.toObject();
-    const QUuid id(json.value(QStringLiteral("id")).toString());
-    const QString name = textOf(json, "name");
-    const uint64_t header = unsignedOf(json.value(QStringLiteral("header")));
-    if (id.isNull() || header > UINT16_MAX)
-        damaged();
-    return Summary{.header = uint16_t(header),
-                   .id = id,
-                   .name = name,
-                   .cipher = enumNamed<Cipher>(json.value(QStringLiteral("cipher"))),
-                   .kdf = enumNamed<KeyDerivation>(json.value(QStringLiteral("kdf"))),
-                   .flags = unsignedOf(json.value(QStringLiteral("flags")))};
+    fields().damaged();
 }
 
 } // namespace
@@ -120,26 +78,26 @@ BackupManifest BackupManifest::read(const QByteArray &bytes) {
     const QJsonObject json = document.object();
     if (json.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
         throw ExchangeError(QStringLiteral("This file is not an account archive."));
-    const uint64_t version = unsignedOf(json.value(QStringLiteral("version")));
+    const uint64_t version = fields().unsignedOf(json.value(QStringLiteral("version")));
     if (version > uint64_t(kVersion))
         throw ExchangeError(QStringLiteral("This archive was made by a newer version."));
     if (version < 1)
         damaged();
 
     BackupManifest manifest;
-    manifest.time = textOf(json, "time");
-    manifest.address = textOf(json, "address");
-    manifest.accountName = textOf(json, "accountName");
+    manifest.time = fields().textOf(json, "time");
+    manifest.address = fields().textOf(json, "address");
+    manifest.accountName = fields().textOf(json, "accountName");
     if (!AccountAddress::isValid(manifest.address))
         damaged();
-    manifest.identity = summaryOf(json.value(QStringLiteral("identity")));
+    manifest.identity = fields().summaryOf(json.value(QStringLiteral("identity")));
 
     const QJsonValue folders = json.value(QStringLiteral("folders"));
     if (!folders.isArray())
         damaged();
     QSet<QUuid> folderIds{manifest.identity.id};
     for (const QJsonValue &value : folders.toArray()) {
-        Summary folder = summaryOf(value);
+        Summary folder = fields().summaryOf(value);
         if (folderIds.contains(folder.id))
             damaged();
         folderIds.insert(folder.id);
@@ -154,12 +112,12 @@ BackupManifest BackupManifest::read(const QByteArray &bytes) {
         if (!value.isObject())
             damaged();
         const QJsonObject object = value.toObject();
-        Entry entry{.name = textOf(object, "name"),
-                    .size = unsignedOf(object.value(QStringLiteral("size"))),
-                    .sha256 = QByteArray::fromHex(textOf(object, "sha256").toLatin1())};
+        Entry entry{.name = fields().textOf(object, "name"),
+                    .size = fields().unsignedOf(object.value(QStringLiteral("size"))),
+                    .sha256 = QByteArray::fromHex(fields().textOf(object, "sha256").toLatin1())};
         if (entry.sha256.size() != 32 || !isEntryName(entry.name) || names.contains(entry.name))
             damaged();
-        if (textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
+        if (fields().textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
             damaged();
         // A stored file's name is the SHA-256 of its bytes, and it belongs
         // to a folder the archive holds.

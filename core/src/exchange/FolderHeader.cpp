@@ -1,6 +1,7 @@
 #include "exchange/FolderHeader.h"
 
 #include "exchange/ExchangeError.h"
+#include "exchange/JsonFields.h"
 #include "ffi/codec/ValueCodec.h"
 
 #include <QJsonDocument>
@@ -13,42 +14,13 @@ namespace {
     throw ExchangeError(QStringLiteral("This is not a folder file."));
 }
 
+const JsonFields &fields() {
+    static const JsonFields reader(QStringLiteral("The folder file is damaged."));
+    return reader;
+}
+
 [[noreturn]] void damaged() {
-    throw ExchangeError(QStringLiteral("The folder file is damaged."));
-}
-
-template <typename E> E enumNamed(const QJsonValue &value) {
-    for (const E candidate : tvm::enumValues<E>())
-        if (value.toString() == tvm::detail::latin1(tvm::enumName(candidate)))
-            return candidate;
-    damaged();
-}
-
-uint64_t unsignedOf(const QJsonValue &value) {
-    if (value.isString()) {
-        bool ok = false;
-        const uint64_t parsed = value.toString().toULongLong(&ok);
-        if (!ok)
-            damaged();
-        return parsed;
-    }
-    if (!value.isDouble() || value.toDouble() < 0)
-        damaged();
-    return uint64_t(value.toInteger());
-}
-
-Summary summaryOf(const QJsonObject &json) {
-    const QUuid id(json.value(QStringLiteral("id")).toString());
-    const QJsonValue name = json.value(QStringLiteral("name"));
-    const uint64_t header = unsignedOf(json.value(QStringLiteral("header")));
-    if (id.isNull() || !name.isString() || header > UINT16_MAX)
-        damaged();
-    return Summary{.header = uint16_t(header),
-                   .id = id,
-                   .name = name.toString(),
-                   .cipher = enumNamed<Cipher>(json.value(QStringLiteral("cipher"))),
-                   .kdf = enumNamed<KeyDerivation>(json.value(QStringLiteral("kdf"))),
-                   .flags = unsignedOf(json.value(QStringLiteral("flags")))};
+    fields().damaged();
 }
 
 } // namespace
@@ -81,13 +53,14 @@ FolderHeader FolderHeader::read(const QByteArray &bytes) {
         damaged();
     if (version.toInteger() > kVersion)
         throw ExchangeError(QStringLiteral("This folder file was made by a newer version."));
-    header.folder = summaryOf(json.value(QStringLiteral("folder")).toObject());
+    header.folder = fields().summaryOf(json.value(QStringLiteral("folder")).toObject());
     if (header.folder.name.trimmed().isEmpty())
         damaged();
     const QJsonObject kdf = json.value(QStringLiteral("kdf")).toObject();
-    header.kdf.algorithm = enumNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
-    header.kdf.opsLimit = unsignedOf(kdf.value(QStringLiteral("opsLimit")));
-    header.kdf.memLimit = unsignedOf(kdf.value(QStringLiteral("memLimit")));
+    header.kdf.algorithm =
+        fields().enumNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
+    header.kdf.opsLimit = fields().unsignedOf(kdf.value(QStringLiteral("opsLimit")));
+    header.kdf.memLimit = fields().unsignedOf(kdf.value(QStringLiteral("memLimit")));
     header.kdf.salt =
         QByteArray::fromBase64(kdf.value(QStringLiteral("salt")).toString().toLatin1());
     return header;
