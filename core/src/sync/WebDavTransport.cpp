@@ -1,5 +1,6 @@
 #include "sync/WebDavTransport.h"
 
+#include "net/CurlBody.h"
 #include "sync/SyncError.h"
 
 #include <QUrl>
@@ -8,35 +9,11 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 namespace tvmcore {
 namespace {
 
 constexpr long kConnectSeconds = 10;
 constexpr long kStalledSeconds = 20;
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Sink {
-    QByteArray *body;
-    qint64 limit;
-    bool tooLarge = false;
-};
-
-size_t collect(char *data, size_t size, size_t count, void *user) {
-    auto *sink = static_cast<Sink *>(user);
-    const size_t n = size * count;
-    if (sink->body->size() + qint64(n) > sink->limit) {
-        sink->tooLarge = true;
-        return 0; // aborts the transfer
-    }
-    sink->body->append(data, qsizetype(n));
-    return n;
-}
 
 struct Source {
     const QByteArray *bytes;
@@ -94,7 +71,7 @@ WebDavTransport::Reply WebDavTransport::request(const char *method, const QStrin
     if (!curl)
         throw unreachable();
     Reply reply;
-    Sink sink{.body = &reply.body, .limit = limit};
+    CurlBodySink sink{.body = &reply.body, .limit = limit};
     Source source{.bytes = upload};
     const QByteArray url = urlOf(path);
     curl_slist *list = nullptr;
@@ -110,7 +87,7 @@ WebDavTransport::Reply WebDavTransport::request(const char *method, const QStrin
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlBodySink::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     if (!_user.isEmpty()) {
