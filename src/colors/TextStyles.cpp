@@ -1,13 +1,20 @@
 #include "colors/TextStyles.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 
 namespace {
+// Spacing letters apart breaks the joins of a cursive script: Arabic text
+// keeps the font's own spacing.
+qreal spacingFor(qreal letterSpacing) {
+    return QLocale().script() == QLocale::ArabicScript ? 0 : letterSpacing;
+}
+
 QFont scaled(int pixelSize, QFont::Weight weight, qreal letterSpacing) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacingFor(letterSpacing));
     return font;
 }
 } // namespace

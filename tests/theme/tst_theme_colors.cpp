@@ -246,6 +246,18 @@ private Q_SLOTS:
         QVERIFY(!isMonospaced(plain));
         QCOMPARE(TextStyles::monoSmall().pixelSize(), 12);
     }
+
+    // Arabic letters spaced apart lose their joins; other scripts keep the
+    // styles' spacing.
+    void letterSpacingFollowsTheScript() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(TextStyles::bodyMedium().letterSpacing(), 0.25);
+        QLocale::setDefault(QLocale(QLocale::Arabic));
+        QCOMPARE(TextStyles::bodyMedium().letterSpacing(), 0.0);
+        QCOMPARE(TextStyles::textFieldStyle(false).letterSpacing(), 0.0);
+        QLocale::setDefault(before);
+    }
 };
 
 QTEST_MAIN(ThemeColorsTest)
