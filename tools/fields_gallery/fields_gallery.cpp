@@ -166,7 +166,7 @@ int main(int argc, char **argv) {
     Router router([&redirect](const QString &requested, const Location &location) {
         return redirect.redirect(requested, location);
     });
-    router.go(QStringLiteral("/settings/about"));
+    router.go(QStringLiteral("/launch"));
 
     FormKey key;
     const bool formShown = show == QLatin1String("view") || show == QLatin1String("edit") ||
