@@ -297,12 +297,32 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(e.what()),
                      QStringLiteral("unsupported secret type found in user field"));
         }
-        FormKey key;
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 TestSecretForm(&key, recordWith({card}), false));
+        // In a form it is shown and kept: the other fields work, and the form
+        // refuses to save rather than drop the row.
+        FormKey cardKey;
+        TestRecord record = recordWith({noteRow(QStringLiteral("a"), QStringLiteral("1")), card});
+        bool submitted = false;
+        TestSecretForm editable(&cardKey, record, false,
+                                [&](TestRecord) -> QCoro::Task<std::optional<bool>> {
+                                    submitted = true;
+                                    co_return true;
+                                });
+        QCOMPARE(editable.userDataError(),
+                 QStringLiteral("unsupported secret type found in user field"));
+        QCOMPARE(editable.customFields().size(), size_t(1));
+        QVERIFY(byKey<QWidget>(&editable, QStringLiteral("custom-fields:error")));
+        QVERIFY(!finish(editable.submit()));
+        QVERIFY(!submitted);
+        QCOMPARE(editable.errors().value(QStringLiteral("custom-fields")),
+                 editable.userDataError());
+        FormKey viewKey;
+        TestSecretForm view(&viewKey, record, true);
+        QVERIFY(byKey<QWidget>(&view, QStringLiteral("custom-fields:error")));
+        QVERIFY(byKey<FormCell>(&view, QStringLiteral("custom-field:0")));
 
         // A changed attachment that is not a regular file fails the
         // collection of the fields.
+        FormKey key;
         TestSecretForm form(&key, recordWith({fileRow(QStringLiteral("image/png"))}), false);
         form.valueChanged(form.customFields().front()->fieldName(), _documents.path());
         QCOMPARE(tvmtest::failureOf(form.getCustomFields()), QStringLiteral("not a regular file"));
