@@ -406,9 +406,11 @@ private Q_SLOTS:
     void twoInvalidFieldsInOnePass() {
         FormKey key;
         bool submitted = false;
+        TestRecord received;
         TestSecretForm form(&key, std::nullopt, false,
-                            [&](TestRecord) -> QCoro::Task<std::optional<bool>> {
+                            [&](TestRecord record) -> QCoro::Task<std::optional<bool>> {
                                 submitted = true;
+                                received = std::move(record);
                                 co_return true;
                             });
         auto note = CustomField::newCustomField(QStringLiteral("N"), FieldType::Note);
@@ -429,6 +431,12 @@ private Q_SLOTS:
         form.valueChanged(link->fieldName(), QStringLiteral("https://example.com"));
         QVERIFY(finish(form.submit()));
         QVERIFY(submitted);
+        QCOMPARE(received.userData.fields.size(), size_t(2));
+        QCOMPARE(received.userData.fields[0].secret->as<Secret_Note>()->text,
+                 QStringLiteral("text"));
+        QCOMPARE(received.userData.fields[1].secret->as<Secret_Link>()->url,
+                 QStringLiteral("https://example.com"));
+        QVERIFY(!received.userData.comment);
     }
 
     // --- the section --------------------------------------------------------
@@ -730,9 +738,11 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("Scan"));
-        QTest::mouseClick(byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
-                          Qt::LeftButton);
+        // Enter submits the label, once.
+        QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(finished.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(finished.count(), 1);
         const auto made = finished.first().first().value<std::shared_ptr<CustomField>>();
         QVERIFY(made);
         QCOMPARE(made->type(), FieldType::Attachment);
