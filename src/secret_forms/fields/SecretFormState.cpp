@@ -103,7 +103,8 @@ FormWidgetState::AsyncValidator SecretFormState::tagsValidator() {
             QStringList tags = _tags;
             tags.append(normalizeTags(pending));
             _tags = std::move(tags);
-            stateChanged();
+            // The custom fields did not change: the section stays as it is.
+            secretFormChanged();
         }
         co_return std::nullopt;
     };
