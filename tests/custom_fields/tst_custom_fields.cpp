@@ -13,6 +13,7 @@
 #include "controls/RadioMenuTile.h"
 #include "dialogs/ChooseFieldTypeDialog.h"
 #include "dialogs/FileInfoDialog.h"
+#include "dialogs/ImagePanZoomView.h"
 #include "dialogs/ImagePreviewDialog.h"
 #include "ffi/CoreLib.h"
 #include "forms/FormCell.h"
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
@@ -710,6 +712,32 @@ private Q_SLOTS:
         QCOMPARE(ImagePreviewDialog::decode(png).size(), QSize(4, 4));
         QCOMPARE(tvmtest::failureOf(openFileImageDialog(FileMetaData{}, QByteArray("x"))),
                  ImagePreviewDialog::undecodableMessage());
+    }
+
+    void imagePansAndZooms() {
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ImagePanZoomView view(image);
+        view.resize(200, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // Fitted and centred at first.
+        QCOMPARE(view.scale(), 0.5);
+        QCOMPARE(view.offset(), QPointF(0, 50));
+        // The wheel zooms around the pointer: the image point under it stays.
+        const QPointF pointer(50, 100);
+        const QPointF before = (pointer - view.offset()) / view.scale();
+        QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        QCOMPARE(view.scale(), 0.5 * ImagePanZoomView::wheelStep);
+        QCOMPARE((pointer - view.offset()) / view.scale(), before);
+        // A drag moves the image with the pointer.
+        const QPointF offset = view.offset();
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(&view, QPoint(130, 90));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(130, 90));
+        QCOMPARE(view.offset(), offset + QPointF(30, -10));
     }
 
     // --- dialogs -------------------------------------------------------------
