@@ -2,10 +2,12 @@
 
 #include "colors/Breakpoint.h"
 #include "dialogs/ChooseContactTypeDialog.h"
+#include "dialogs/ChooseFieldTypeDialog.h"
 #include "dialogs/ChooseSecretTypeDialog.h"
 #include "model/SecretTypeConvert.h"
 #include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
+#include "secret_forms/fields/CustomField.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
@@ -79,4 +81,14 @@ QCoro::Task<std::optional<Kind>> openContactTypeDialog(QWidget *context) {
     if (!value.isValid())
         co_return std::nullopt;
     co_return static_cast<Kind>(value.toInt());
+}
+
+QCoro::Task<std::shared_ptr<CustomField>> openFieldTypeDialog(QWidget *context) {
+    RootNavigator *navigator = RootNavigator::main();
+    if (!navigator)
+        co_return std::shared_ptr<CustomField>();
+    const QWidget *window = context ? context->window() : navigator->window();
+    auto *chooser = new ChooseFieldTypeDialog(Breakpoint::isSmall(window->width()), navigator);
+    QVariant value = co_await showChooser(chooser, navigator);
+    co_return value.value<std::shared_ptr<CustomField>>();
 }

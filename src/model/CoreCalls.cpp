@@ -5,6 +5,7 @@
 #include "ffi/api/qr_code/QrCode.h"
 #include "ffi/api/totp/TotpApi.h"
 #include "ffi/api/user/AccountUserImpl.h"
+#include "ffi/api/user/UserApi.h"
 #include "model/user/User.h"
 
 namespace {
@@ -28,6 +29,10 @@ void CoreCalls::setInstance(CoreCalls *calls) {
 
 bool CoreCalls::validatePairUrl(const QString &url) {
     return tvm::device::validatePairUrl(url);
+}
+
+bool CoreCalls::validateWebUrl(const QString &url) {
+    return tvm::user::validateWebUrl(url);
 }
 
 QFuture<GeneratedPassword> CoreCalls::generatePassword() {

@@ -37,6 +37,9 @@ public:
 
     // Whether the core library accepts `url` as a pairing link; answers at once.
     virtual bool validatePairUrl(const QString &url);
+    // Whether the core library accepts `url`, as typed, as a web address;
+    // answers at once.
+    virtual bool validateWebUrl(const QString &url);
     // A memorable passphrase of six words with its strength.
     virtual QFuture<GeneratedPassword> generatePassword();
     virtual QFuture<std::vector<GeneratedPassword>>

@@ -1,0 +1,162 @@
+#include "secret_forms/fields/ReadOnlyMenuItems.h"
+
+#include "controls/AppBannerPresenter.h"
+#include "controls/AppToastPresenter.h"
+#include "controls/ControlCatalogue.h"
+#include "dialogs/AppDialogOpeners.h"
+#include "dialogs/FileInfoDialog.h"
+#include "helpers/AppClipboard.h"
+#include "helpers/FileBuffer.h"
+#include "helpers/QtFileDialogs.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Clock.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/ports/AppNavigator.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "router/AppContext.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr char32_t copyGlyph = 0xE14D;
+constexpr char32_t imageGlyph = 0xE3F4;
+constexpr char32_t infoGlyph = 0xE88E;
+constexpr char32_t downloadGlyph = 0xE2C4;
+
+QCoro::Task<void> copyValue(QPointer<QWidget> context, MenuValueGetter getter) {
+    std::optional<QString> value = co_await getter();
+    if (!value || !context)
+        co_return;
+    int64_t seconds = ClipboardTimeout::defaultSeconds;
+    if (User *user = UserScope::of(context))
+        seconds = user->preferences().security().clipboardTimeout().seconds();
+    AppClipboard::instance().setTextTimeout(*value, int(seconds), context);
+}
+
+PopupMenuCallback entry(QString key, QString text, char32_t icon, std::function<void()> action) {
+    PopupMenuCallback callback;
+    callback.callback = std::move(action);
+    callback.itemBuilder = [key = std::move(key), text = std::move(text), icon] {
+        AppMenuEntry item;
+        item.key = key;
+        item.text = text;
+        item.icon = icon;
+        return item;
+    };
+    return callback;
+}
+
+MenuValueGetter now(std::function<QString()> getter) {
+    return [getter = std::move(getter)]() -> QCoro::Task<std::optional<QString>> {
+        co_return getter();
+    };
+}
+
+} // namespace
+
+PopupMenuCallback copyValueMenuItem(QWidget *context, MenuValueGetter valueGetter,
+                                    std::optional<QString> label, std::optional<QString> key) {
+    QPointer<QWidget> guarded(context);
+    return entry(key.value_or(QStringLiteral("view-secret:copy-value")),
+                 label.value_or(controlCatalogue(context).copyValue()), copyGlyph,
+                 [guarded, valueGetter = std::move(valueGetter)] {
+                     detached(copyValue(guarded, valueGetter), QStringLiteral("copy value"));
+                 });
+}
+
+PopupMenuCallback copyValueMenuDate(QWidget *context, std::optional<QDateTime> date,
+                                    std::function<QString(const QDateTime &)> format) {
+    const QString text = date ? format(*date) : QString();
+    return copyValueMenuItem(context, now([text] { return text; }));
+}
+
+QList<PopupMenuCallback> keyValuePopupMenu(QWidget *context, std::function<QString()> labelGetter,
+                                           std::function<QString()> valueGetter,
+                                           QList<PopupMenuCallback> before,
+                                           QList<PopupMenuCallback> after) {
+    const AppLocalizations &texts = controlCatalogue(context);
+    QList<PopupMenuCallback> items = std::move(before);
+    items.append(copyValueMenuItem(context, now(valueGetter)));
+    items.append(copyValueMenuItem(context, now(labelGetter), texts.copyLabel(),
+                                   QStringLiteral("view-secret:copy-label")));
+    items.append(copyValueMenuItem(context, now([labelGetter, valueGetter] {
+                                       return labelGetter() + QLatin1Char('=') + valueGetter();
+                                   }),
+                                   texts.copyBoth(), QStringLiteral("view-secret:copy-both")));
+    items.append(std::move(after));
+    return items;
+}
+
+QList<PopupMenuCallback>
+getFilePopupMenuItems(QWidget *context, std::optional<FileMetaData> meta,
+                      std::function<void(const FileMetaData &)> onViewImage) {
+    if (!meta)
+        return {};
+    const AppLocalizations &texts = controlCatalogue(context);
+    QList<PopupMenuCallback> items;
+    const QString checksum = meta->checksumHex();
+    items.append(copyValueMenuItem(context, now([checksum] { return checksum; }),
+                                   texts.copyChecksum(),
+                                   QStringLiteral("view-secret:file-copy-checksum")));
+    const FileMetaData facts = *meta;
+    QPointer<QWidget> guarded(context);
+    if (facts.isSupportedImageType())
+        items.append(entry(QStringLiteral("view-secret:file-view-image"), texts.viewImage(),
+                           imageGlyph, [facts, guarded, onViewImage] {
+                               // After the menu has closed.
+                               QTimer::singleShot(0, [facts, guarded, onViewImage] {
+                                   if (guarded && onViewImage)
+                                       onViewImage(facts);
+                               });
+                           }));
+    items.append(
+        entry(QStringLiteral("view-secret:file-get-info"), texts.getInfo(), infoGlyph, [facts] {
+            QTimer::singleShot(
+                0, [facts] { detached(openFileInfo(facts), QStringLiteral("file info")); });
+        }));
+    return items;
+}
+
+PopupMenuCallback getFileDownloadMenuItem(QWidget *context, User *user, Summary folder,
+                                          SecretData secretData) {
+    QPointer<User> owner(user);
+    QPointer<QWidget> guarded(context);
+    return entry(QStringLiteral("view-secret:file-download"), controlCatalogue(context).download(),
+                 downloadGlyph, [owner, guarded, folder, secretData] {
+                     User *signedIn = owner ? owner.data() : UserScope::of(guarded);
+                     if (signedIn)
+                         downloadFileBuffer(fieldAccountContext(*signedIn, guarded), folder,
+                                            secretData);
+                 });
+}
+
+AccountContext fieldAccountContext(User &user, QWidget *parent) {
+    // Ports that live as long as the process: a running download outlives
+    // the menu that started it.
+    static AppDialogOpeners dialogs;
+    static QtFileDialogs fileDialogs;
+    static AppToastPresenter toast;
+    static AppBannerPresenter banner;
+    QPointer<User> owner(&user);
+    return AccountContext{
+        user.accountHandle(),
+        dialogs,
+        fileDialogs,
+        toast,
+        banner,
+        AppNavigator::current(),
+        Clock::system(),
+        []() -> const AppLocalizations & { return AppContext::intl(); },
+        [owner] {
+            if (owner)
+                detached(owner->loadDocumentCount(), QStringLiteral("load document counts"));
+        },
+        parent ? parent->window() : nullptr,
+    };
+}

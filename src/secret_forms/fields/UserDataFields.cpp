@@ -1,0 +1,94 @@
+#include "secret_forms/fields/UserDataFields.h"
+
+#include "controls/AppIconButton.h"
+#include "controls/ControlCatalogue.h"
+#include "forms/FormSection.h"
+#include "l10n/AppLocalizations.h"
+#include "secret_forms/fields/UserFieldsEditor.h"
+
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t editGlyph = 0xE3C9;
+constexpr char32_t editDoneGlyph = 0xE876;
+} // namespace
+
+UserDataFields::UserDataFields(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _layout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("custom-fields"));
+    _layout->setContentsMargins(0, 0, 0, 0);
+    build();
+}
+
+void UserDataFields::setOptions(Options options) {
+    _options = std::move(options);
+    build();
+}
+
+void UserDataFields::refresh() {
+    build();
+}
+
+void UserDataFields::build() {
+    // The old content may be running the action that asked for this build
+    // (a menu entry of a row): it goes once that has returned.
+    while (QLayoutItem *item = _layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setObjectName(QString());
+            for (QWidget *child : old->findChildren<QWidget *>())
+                child->setObjectName(QString());
+            old->deleteLater();
+        }
+        delete item;
+    }
+    _section = nullptr;
+    _editor = nullptr;
+    _toggle = nullptr;
+
+    UserFieldsEditor::Options e;
+    e.folder = _options.folder;
+    e.secretId = _options.secretId;
+    e.formKey = _options.formKey;
+    e.fields = _options.fields;
+    e.callbacks = _options.callbacks;
+    e.readOnly = _options.readOnly;
+    e.errorText = _options.errorText;
+    e.editMode = _options.editMode;
+
+    const bool empty = _options.fields.empty();
+    setVisible(!empty);
+    if (empty)
+        return;
+    _editor = new UserFieldsEditor(std::move(e), this);
+    if (_options.readOnly) {
+        _layout->addWidget(_editor);
+        return;
+    }
+    const AppLocalizations &texts = controlCatalogue(this);
+    FormSection::Options s;
+    s.title = texts.customFields();
+    s.child = _editor;
+    s.formKey = _options.formKey;
+    s.showTitle = true;
+    const bool editMode = _options.editMode;
+    const auto changed = _options.callbacks.editModeChanged;
+    const QString tooltip = texts.editFieldsTooltip();
+    s.trailing = [this, editMode, changed, tooltip](FormCell *, QWidget *) -> QWidget * {
+        AppIconButton::Options o;
+        o.icon = editGlyph;
+        o.selectedIcon = editDoneGlyph;
+        o.buttonKey = QStringLiteral("custom-fields:edit");
+        o.tooltip = tooltip;
+        o.isSelected = editMode;
+        o.onToggle = [changed](bool on) {
+            if (changed)
+                changed(on);
+        };
+        _toggle = new AppIconButton(std::move(o));
+        return _toggle;
+    };
+    _section = new FormSection(std::move(s), this);
+    _section->setObjectName(QStringLiteral("custom-fields:section"));
+    _layout->addWidget(_section);
+}

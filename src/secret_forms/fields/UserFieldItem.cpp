@@ -1,0 +1,22 @@
+#include "secret_forms/fields/UserFieldItem.h"
+
+#include "colors/ThemeColors.h"
+#include "forms/FormCell.h"
+
+#include <QVBoxLayout>
+
+UserFieldItem::UserFieldItem(FormCell *cell, int index, bool editMode, QWidget *parent)
+    : QWidget(parent), _cell(cell), _index(index), _editMode(editMode) {
+    setObjectName(QStringLiteral("custom-field:") + QString::number(index) +
+                  QStringLiteral(":row"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cell);
+    if (editMode) {
+        setAutoFillBackground(true);
+        QPalette surface = palette();
+        surface.setColor(QPalette::Window, ThemeColors::current().surface0());
+        setPalette(surface);
+        setCursor(Qt::OpenHandCursor);
+    }
+}
