@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ffi/api/types/SecretData.h"
+#include "ffi/api/types/Summary.h"
+#include "ffi/api/vcard/Kind.h"
+#include "forms/FormKey.h"
+#include "forms/FormWidgetState.h"
+#include "forms/StateKey.h"
+#include "secret_forms/SecretAvailability.h"
+#include "secret_forms/SecretFormSubmit.h"
+#include "secret_forms/records/SecretFormRecord.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Everything the host gives the form of a secret's type; the form's builder
+// turns it into the form.
+struct SecretFormContext {
+    FormKey *formKey = nullptr;
+    // Set in edit mode only: lets a host reach the form being edited.
+    StateKey<FormWidgetState> *stateKey = nullptr;
+    // None when creating.
+    std::optional<SecretFormRecord> initialRecord;
+    // "name" when editable, none when read-only.
+    std::optional<QString> autofocusField;
+    SecretFormSubmit onSubmit;
+    std::optional<QString> submitLabel;
+    bool readOnly = false;
+    std::function<void()> onCancel;
+    bool showActions = false;
+    SecretAvailabilityCheck checkAvailability;
+    // The folder the secret lies in, or is created for.
+    Summary folder;
+    // The stored secret when editing or viewing.
+    std::optional<SecretData> secretData;
+    // Read by the contact form only.
+    Kind contactType = Kind::individual;
+
+    // The initial record of the form's own type, none when creating.
+    template <typename Record> std::optional<Record> initial() const {
+        if (!initialRecord)
+            return std::nullopt;
+        if (const Record *record = initialRecord->as<Record>())
+            return *record;
+        return std::nullopt;
+    }
+};
