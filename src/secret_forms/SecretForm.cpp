@@ -54,6 +54,7 @@ SecretForm::SecretForm(Options options, QWidget *parent)
     const Clock &clock = options.clock ? *options.clock : Clock::system();
 
     SecretFormContext c;
+    c.user = user;
     switch (_mode) {
     case Mode::edit:
         c.formKey = &SecretFormKeys::getEditFormKey(options.type);

@@ -17,7 +17,11 @@
 
 // Everything the host gives the form of a secret's type; the form's builder
 // turns it into the form.
+class User;
+
 struct SecretFormContext {
+    // The signed-in user; the form's scope's when null.
+    User *user = nullptr;
     FormKey *formKey = nullptr;
     // Set in edit mode only: lets a host reach the form being edited.
     StateKey<FormWidgetState> *stateKey = nullptr;

@@ -1,6 +1,7 @@
 #include "secret_forms/forms/SecretFormWidget.h"
 
 #include "controls/ControlCatalogue.h"
+#include "forms/FolderDropDown.h"
 #include "forms/FolderFormCell.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
@@ -84,7 +85,9 @@ void SecretFormBase::beginCells() {
     _firstCell = true;
     if (isReadOnly())
         return;
-    auto *folderCell = new FolderFormCell(formKey(), _context.folder, false);
+    FolderDropDown::Services services;
+    services.user = _context.user;
+    auto *folderCell = new FolderFormCell(formKey(), _context.folder, false, services);
     folderCell->dropDown()->setObjectName(key(QStringLiteral("folder-input")));
     cellsLayout()->addWidget(folderCell);
 
