@@ -106,9 +106,12 @@ void ChooseFieldTypeDialog::next() {
     });
     _form->setObjectName(QStringLiteral("newFieldForm"));
     column->addWidget(_form);
-    column->addStretch(1);
+    // The frame shrinks to the label step.
     _steps->addWidget(_labelStep);
     _steps->setCurrentWidget(_labelStep);
+    _steps->removeWidget(_list);
+    _list->hide();
+    updateGeometry();
     _form->setFocus(Qt::OtherFocusReason);
     if (QWidget *proxy = _form->focusWidget())
         proxy->setFocus(Qt::OtherFocusReason);

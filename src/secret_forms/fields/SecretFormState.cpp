@@ -10,6 +10,8 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <stdexcept>
+
 SecretFormState::SecretFormState(FormWidgetState &form) : _form(form) {}
 
 SecretFormState::~SecretFormState() = default;
@@ -18,13 +20,28 @@ void SecretFormState::initTags(std::optional<QStringList> tags) {
     _tags = tags ? std::move(*tags) : QStringList();
 }
 
+namespace {
+
+// The fields of the rows that can be opened, and the failure of any other.
+CustomFieldList openRows(const std::vector<SecretRow> &rows, std::optional<QString> &error) {
+    CustomFieldList fields;
+    fields.reserve(rows.size());
+    for (const SecretRow &row : rows) {
+        try {
+            fields.push_back(CustomField::getField(row));
+        } catch (const std::invalid_argument &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
 void SecretFormState::initUserData(std::optional<UserData> userData) {
     _userData = userData ? std::move(*userData) : UserData{};
-    CustomFieldList fields;
-    fields.reserve(_userData.fields.size());
-    for (const SecretRow &row : _userData.fields)
-        fields.push_back(CustomField::getField(row));
-    _customFields = std::move(fields);
+    _userDataError.reset();
+    _customFields = openRows(_userData.fields, _userDataError);
 }
 
 void SecretFormState::initFlags(std::optional<uint32_t> flags) {
@@ -59,6 +76,9 @@ QCoro::Task<UserData> SecretFormState::buildUserData(std::optional<QString> comm
 QCoro::Task<bool> SecretFormState::validateCustomFields() {
     const AppLocalizations &texts = controlCatalogue(&_form);
     QList<std::pair<QString, QString>> found;
+    // Saving without a row that could not be opened would lose it.
+    if (_userDataError)
+        found.append({QStringLiteral("custom-fields"), *_userDataError});
     for (const std::shared_ptr<CustomField> &field : _customFields) {
         std::optional<QString> message;
         if (field->value().trimmed().isEmpty())
@@ -83,7 +103,8 @@ FormWidgetState::AsyncValidator SecretFormState::tagsValidator() {
             QStringList tags = _tags;
             tags.append(normalizeTags(pending));
             _tags = std::move(tags);
-            stateChanged();
+            // The custom fields did not change: the section stays as it is.
+            secretFormChanged();
         }
         co_return std::nullopt;
     };
@@ -98,15 +119,18 @@ UserDataFields *SecretFormState::getUserDataFields(Summary folder, std::optional
     options.formKey = _form.formKey();
     options.readOnly = readOnly;
     options.editMode = _editMode;
+    options.error = _userDataError;
     QPointer<FormWidgetState> form(&_form);
     options.errorText = [form](const QString &name) -> std::optional<QString> {
         return form ? form->errors().value(name) : std::nullopt;
     };
     if (readOnly) {
         // The stored fields, made afresh: a read-only form shows its record.
-        if (userData)
-            for (const SecretRow &row : userData->fields)
-                options.fields.push_back(CustomField::getField(row));
+        if (userData) {
+            std::optional<QString> error;
+            options.fields = openRows(userData->fields, error);
+            options.error = error;
+        }
     } else {
         options.fields = _customFields;
     }

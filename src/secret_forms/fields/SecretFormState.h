@@ -41,9 +41,10 @@ public:
     // Called by the form when its state is created, in this order, each with
     // the field of the initial record (none when there is none).
     void initTags(std::optional<QStringList> tags);
-    // Makes one field per stored row (each with a fresh field name). Throws
-    // std::invalid_argument for a row that is not a note, password, link or
-    // file.
+    // Makes one field per stored row (each with a fresh field name). A row
+    // that is not a note, password, link or file cannot be edited: the
+    // section shows userDataError() and the form refuses to save, so the
+    // row is never dropped by a save.
     void initUserData(std::optional<UserData> userData);
     // Verification is on when bit 0 of flags is set.
     void initFlags(std::optional<uint32_t> flags);
@@ -57,6 +58,9 @@ public:
     const UserData &userData() const { return _userData; }
     const CustomFieldList &customFields() const { return _customFields; }
     bool editMode() const { return _editMode; }
+    // "unsupported secret type found in user field" when a stored row could
+    // not be opened.
+    const std::optional<QString> &userDataError() const { return _userDataError; }
 
     // The rows to save, in list order; every field's update starts at once.
     // Fails with the first failure of any field's update.
@@ -68,6 +72,8 @@ public:
     // Checks every field in one pass: a blank value "is required"; a link
     // the core library rejects "must be a valid URL". Messages go into the
     // form's error map under the fields' names; true when none was found.
+    // False as well while a stored row could not be opened (its message
+    // under "custom-fields").
     QCoro::Task<bool> validateCustomFields();
 
     // The validator the form registers under "tags": text still in the tag
@@ -116,5 +122,6 @@ private:
     UserData _userData;
     CustomFieldList _customFields;
     bool _editMode = false;
+    std::optional<QString> _userDataError;
     QPointer<UserDataFields> _section;
 };

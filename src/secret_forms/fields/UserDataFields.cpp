@@ -2,6 +2,7 @@
 
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/ErrorMessage.h"
 #include "forms/FormSection.h"
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
@@ -17,6 +18,7 @@ UserDataFields::UserDataFields(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("custom-fields"));
     _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(8);
     build();
 }
 
@@ -45,6 +47,7 @@ void UserDataFields::build() {
     _section = nullptr;
     _editor = nullptr;
     _toggle = nullptr;
+    _error = nullptr;
 
     UserFieldsEditor::Options e;
     e.folder = _options.folder;
@@ -56,8 +59,13 @@ void UserDataFields::build() {
     e.errorText = _options.errorText;
     e.editMode = _options.editMode;
 
+    if (_options.error) {
+        _error = new ErrorMessage(*_options.error, std::nullopt, this);
+        _error->setObjectName(QStringLiteral("custom-fields:error"));
+        _layout->addWidget(_error);
+    }
     const bool empty = _options.fields.empty();
-    setVisible(!empty);
+    setVisible(!empty || _error);
     if (empty)
         return;
     _editor = new UserFieldsEditor(std::move(e), this);

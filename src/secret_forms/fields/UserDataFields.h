@@ -35,6 +35,8 @@ public:
         bool editMode = false;
         // The fields to show, in order.
         CustomFieldList fields;
+        // Shown above the fields: a stored row that could not be opened.
+        std::optional<QString> error;
     };
 
     explicit UserDataFields(Options options, QWidget *parent = nullptr);
@@ -47,6 +49,8 @@ public:
     const Options &options() const { return _options; }
     // Null when the section shows no title (read-only, or no fields).
     AppIconButton *editToggle() const { return _toggle; }
+    // Null without an error.
+    QWidget *errorView() const { return _error; }
     UserFieldsEditor *editor() const { return _editor; }
     FormSection *section() const { return _section; }
 
@@ -58,4 +62,5 @@ private:
     FormSection *_section = nullptr;
     UserFieldsEditor *_editor = nullptr;
     AppIconButton *_toggle = nullptr;
+    QWidget *_error = nullptr;
 };

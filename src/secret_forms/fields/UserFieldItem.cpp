@@ -1,6 +1,5 @@
 #include "secret_forms/fields/UserFieldItem.h"
 
-#include "colors/ThemeColors.h"
 #include "forms/FormCell.h"
 
 #include <QVBoxLayout>
@@ -12,11 +11,7 @@ UserFieldItem::UserFieldItem(FormCell *cell, int index, bool editMode, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cell);
-    if (editMode) {
-        setAutoFillBackground(true);
-        QPalette surface = palette();
-        surface.setColor(QPalette::Window, ThemeColors::current().surface0());
-        setPalette(surface);
+    // The row lies on the page's own surface; the grab cursor tells that it moves.
+    if (editMode)
         setCursor(Qt::OpenHandCursor);
-    }
 }

@@ -5,8 +5,8 @@
 class FormCell;
 
 // One row of the editable custom-field list: the field's cell, and in edit
-// mode the same cell on the surface colour under a grab cursor, ready to be
-// dragged from anywhere on the row.
+// mode the same cell under a grab cursor, ready to be dragged from anywhere
+// on the row.
 class UserFieldItem : public QWidget {
     Q_OBJECT
 public:
