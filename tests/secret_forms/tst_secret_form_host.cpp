@@ -256,6 +256,28 @@ private Q_SLOTS:
             named = named || label->text().contains(QStringLiteral("regular file"));
         QVERIFY(named);
 
+        // On edit the same refusal is an error toast, and nothing is saved.
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::file;
+        stored.meta.label = QStringLiteral("Scan");
+        stored.secret = Secret_File{QStringLiteral("scan.pdf"),
+                                    QStringLiteral("application/pdf"),
+                                    QByteArray(32, '\0'),
+                                    10,
+                                    std::nullopt,
+                                    {}};
+        const SecretFormRecord initial =
+            FormRecordConversion::getFormRecord(defaultFolder(), stored);
+        const SecretFormSubmit edit = getEditFormSubmit(
+            user(), AppContext::location(), defaultFolder(), stored, initial,
+            [](const Summary &, const SecretData &) { QFAIL("nothing may be saved"); });
+        FileFormRecord changed = *initial.as<FileFormRecord>();
+        changed.file = dir.path();
+        finish(edit(changed));
+        QTRY_VERIFY(Messenger::of(nullptr)->toast());
+        QCOMPARE(Messenger::of(nullptr)->toast()->objectName(), QStringLiteral("toast:error"));
+
         // A regular file is typed by the core library and saved.
         QFile file(dir.filePath(QStringLiteral("photo.png")));
         QVERIFY(file.open(QIODevice::WriteOnly));
