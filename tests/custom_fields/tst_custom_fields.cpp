@@ -351,6 +351,8 @@ private Q_SLOTS:
         QCOMPARE(form.tags(), record.tags);
         QCOMPARE(form.userData(), record.userData);
         QCOMPARE(form.customFields().size(), size_t(1));
+        // Stored fields leave the focus to the form; a new one takes it.
+        QVERIFY(!form.customFields().front()->getAutoFocus());
         FormKey blankKey;
         TestSecretForm blank(&blankKey, std::nullopt, false);
         QVERIFY(!blank.verify());

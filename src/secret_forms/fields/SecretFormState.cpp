@@ -42,6 +42,10 @@ void SecretFormState::initUserData(std::optional<UserData> userData) {
     _userData = userData ? std::move(*userData) : UserData{};
     _userDataError.reset();
     _customFields = openRows(_userData.fields, _userDataError);
+    // Only a field the person adds takes the focus: stored fields opening
+    // with the form would take it from the form's first cell.
+    for (const std::shared_ptr<CustomField> &field : _customFields)
+        field->getAutoFocus();
 }
 
 void SecretFormState::initFlags(std::optional<uint32_t> flags) {

@@ -149,7 +149,8 @@ QCoro::Task<std::optional<SavedSecret>> runUpdate(UpdateSecretRequest request, b
         reloadCounts(*user);
     SecretData saved{savedId, meta, secret};
     user->verifiedSecrets().grant(savedId);
-    co_await announceChange(user, request.location, folder.id, savedId, request.secretData, saved);
+    // Asked where the secret now lives: a list it left hears of the move.
+    co_await announceChange(user, request.location, livesIn.id, savedId, request.secretData, saved);
     if (showToast && user) {
         AppToastPresenter toasts;
         toasts.showSuccessMessage(AppContext::intl().secretUpdated());
@@ -176,6 +177,8 @@ struct Relocation {
     // Where to open the secret: the done event's folder when true (the core
     // library chooses it), else assumedFolderId.
     bool folderFromCore = false;
+    // A restored secret comes back into lists that no longer had it.
+    bool comesBack = false;
     QString toast;
 };
 
@@ -196,7 +199,10 @@ QCoro::Task<bool> runRelocation(QPointer<User> user, QString location, SecretDat
     if (!user)
         co_return false;
     reloadCounts(*user);
-    co_await announceChange(user, location, folderId, secretId, secret, secret);
+    if (relocation.comesBack)
+        co_await announceCreate(user, location, folderId, secretId);
+    else
+        co_await announceChange(user, location, folderId, secretId, secret, secret);
     if (!user)
         co_return false;
     navigateTo(viewLocation(location, secretId, folderId), relocation.toast);
@@ -254,7 +260,7 @@ QCoro::Task<std::optional<bool>> deleteSecret(User &user, QString location, Summ
         return runDeletion(alive, folder, secret);
     };
     const std::optional<Result<QString>> result = co_await openDeleteSecretDialog(
-        AppContext::currentContext(), secret.meta.label, std::move(deletion));
+        AppContext::currentContext(), secret.meta.label, std::move(deletion), alive.data());
     if (!result)
         co_return false;
     if (result->hasError()) {
@@ -271,6 +277,8 @@ QCoro::Task<std::optional<bool>> deleteSecret(User &user, QString location, Summ
 QCoro::Task<bool> archiveSecret(User &user, QString location, Summary folder, SecretData secret) {
     QPointer<User> alive(&user);
     std::function<Relocation()> prepare = [alive, folder, secret] {
+        if (!alive)
+            throw std::runtime_error("the account was signed out");
         const std::optional<Summary> archive = alive->folders().archive();
         if (!archive)
             throw std::logic_error("the account has no archive folder");
@@ -304,6 +312,7 @@ QCoro::Task<bool> unarchiveSecret(User &user, QString location, Summary folder, 
         };
         r.assumedFolderId = folder.id;
         r.folderFromCore = true;
+        r.comesBack = true;
         r.toast = AppContext::intl().restoredFromArchive();
         return r;
     };

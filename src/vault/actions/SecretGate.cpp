@@ -18,7 +18,8 @@ QCoro::Task<bool> passVerificationGate(QPointer<QWidget> context, QPointer<User>
         co_return false;
     if (!requiresVerification(*user, document))
         co_return true;
-    const std::optional<AccountVerification> answer = co_await openVerifyPassword(context);
+    const std::optional<AccountVerification> answer =
+        co_await openVerifyPassword(context, false, user.data());
     // Nothing counts as not verified.
     if (!answer || !answer->verified || !user || !context)
         co_return false;
