@@ -8,6 +8,7 @@
 #include "forms/StateKey.h"
 #include "secret_forms/SecretAvailability.h"
 #include "secret_forms/SecretFormSubmit.h"
+#include "secret_forms/fields/FileMetaData.h"
 #include "secret_forms/records/SecretFormRecord.h"
 
 #include <QString>
@@ -41,6 +42,11 @@ struct SecretFormContext {
     std::optional<SecretData> secretData;
     // Read by the contact form only.
     Kind contactType = Kind::individual;
+    // Read by the file form only: the stored file's facts (none when
+    // creating), and, with a stored secret, the action that decrypts the file
+    // and shows it in the image preview.
+    std::optional<FileMetaData> fileMeta;
+    std::function<void()> onPreview;
 
     // The initial record of the form's own type, none when creating.
     template <typename Record> std::optional<Record> initial() const {

@@ -163,6 +163,49 @@ private Q_SLOTS:
         }
     }
 
+    // What the host hands a form: here the file form's extras, through a
+    // builder standing in for the form.
+    void contextForAFile() {
+        std::optional<SecretFormContext> seen;
+        SecretForm::setBuilder(SecretType::file, [&seen](const SecretFormContext &c) {
+            seen = c;
+            return new QWidget;
+        });
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::file;
+        stored.meta.label = QStringLiteral("Scan");
+        stored.secret = Secret_File{QStringLiteral("scan.png"),
+                                    QStringLiteral("image/png"),
+                                    QByteArray(32, '\1'),
+                                    42,
+                                    std::nullopt,
+                                    {}};
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::file;
+        o.secretData = stored;
+        o.readOnly = true;
+        hostForm(o);
+        QVERIFY(seen);
+        QVERIFY(seen->readOnly);
+        QVERIFY(!seen->autofocusField);
+        QVERIFY(!seen->stateKey);
+        QCOMPARE(seen->fileMeta->name, QStringLiteral("scan.png"));
+        QCOMPARE(seen->fileMeta->size, 42u);
+        QVERIFY(seen->onPreview);
+        QVERIFY(seen->initialRecord && seen->initialRecord->as<FileFormRecord>());
+
+        o.secretData.reset();
+        o.readOnly = false;
+        hostForm(o);
+        QCOMPARE(seen->autofocusField, std::optional<QString>(QStringLiteral("name")));
+        QVERIFY(!seen->fileMeta);
+        QVERIFY(!seen->onPreview);
+        QVERIFY(!seen->initialRecord);
+        SecretForm::setBuilder(SecretType::file, {});
+    }
+
     // Created, it lands in the list shown; edited into another folder, the
     // update moves it there.
     void createThenMove() {
