@@ -136,6 +136,12 @@ void ConfirmDelete::toDeletion() {
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     column->addWidget(bar);
+    if (_options.progressText) {
+        auto *text = new QLabel(*_options.progressText);
+        text->setObjectName(QStringLiteral("deletion-progress"));
+        text->setTextFormat(Qt::PlainText);
+        column->addWidget(text);
+    }
     column->addStretch(1);
     _stages->addWidget(progress);
     _stages->setCurrentWidget(progress);

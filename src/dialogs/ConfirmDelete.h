@@ -39,6 +39,8 @@ public:
         QString fieldTitle;
         std::optional<QString> notice;
         Deletion deletion;
+        // Shown under the bar while the deletion runs.
+        std::optional<QString> progressText;
         User *user = nullptr;
         AuthPreferences *authPreferences = nullptr;
         DeviceAuth *device = nullptr;

@@ -45,7 +45,7 @@ ConfirmDeleteFolderDialog::ConfirmDeleteFolderDialog(User &user, const Summary &
     : ConfirmDelete(folderOptions(user, folder, parent, auth, device), parent) {}
 
 ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deletion deletion,
-                                                     QWidget *parent)
+                                                     QWidget *parent, User *user)
     : ConfirmDelete(
           [&] {
               const AppLocalizations &messages = controlCatalogue(parent);
@@ -56,6 +56,8 @@ ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deleti
               o.text = messages.confirmDeleteSecretText();
               o.fieldTitle = messages.confirmDeleteSecretFieldTitle();
               o.deletion = std::move(deletion);
+              o.user = user;
+              o.progressText = messages.deletingSecret();
               return o;
           }(),
           parent) {}
@@ -71,10 +73,11 @@ QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *pare
     co_return Result<Summary>::ofValue(result->value().value<Summary>());
 }
 
-QCoro::Task<std::optional<Result<QString>>>
-openDeleteSecretDialog(QWidget *parent, QString name, ConfirmDelete::Deletion deletion) {
+QCoro::Task<std::optional<Result<QString>>> openDeleteSecretDialog(QWidget *parent, QString name,
+                                                                   ConfirmDelete::Deletion deletion,
+                                                                   User *user) {
     const std::optional<Result<QVariant>> result =
-        co_await run(new ConfirmDeleteSecretDialog(name, std::move(deletion), parent));
+        co_await run(new ConfirmDeleteSecretDialog(name, std::move(deletion), parent, user));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())

@@ -17,12 +17,16 @@ public:
 class ConfirmDeleteSecretDialog : public ConfirmDelete {
     Q_OBJECT
 public:
-    ConfirmDeleteSecretDialog(const QString &name, Deletion deletion, QWidget *parent = nullptr);
+    // user: the account whose identity is confirmed (the dialog layer stands
+    // outside the user scope).
+    ConfirmDeleteSecretDialog(const QString &name, Deletion deletion, QWidget *parent = nullptr,
+                              User *user = nullptr);
 };
 
 // Answers the deleted folder, the failure, or nothing when cancelled.
 QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
                                                                    Summary folder);
 // Answers the secret's name, the failure, or nothing when cancelled.
-QCoro::Task<std::optional<Result<QString>>>
-openDeleteSecretDialog(QWidget *parent, QString name, ConfirmDelete::Deletion deletion);
+QCoro::Task<std::optional<Result<QString>>> openDeleteSecretDialog(QWidget *parent, QString name,
+                                                                   ConfirmDelete::Deletion deletion,
+                                                                   User *user = nullptr);

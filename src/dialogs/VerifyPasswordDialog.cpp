@@ -79,10 +79,11 @@ void VerifyPasswordDialog::cancel() {
     emit finished(std::nullopt);
 }
 
-QCoro::Task<std::optional<AccountVerification>> openVerifyPassword(QWidget *parent,
-                                                                   bool forceVerifyPassword) {
+QCoro::Task<std::optional<AccountVerification>>
+openVerifyPassword(QWidget *parent, bool forceVerifyPassword, User *user) {
     VerifyPasswordDialog::Options o;
     o.forceVerifyPassword = forceVerifyPassword;
+    o.user = user;
     return showHostedDialog<AccountVerification>(QStringLiteral("verify-password"),
                                                  new VerifyPasswordDialog(o, parent));
 }

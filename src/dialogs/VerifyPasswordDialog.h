@@ -55,5 +55,6 @@ private:
     bool _finished = false;
 };
 
+// user: the account to verify; without one, the user scope above parent.
 QCoro::Task<std::optional<AccountVerification>>
-openVerifyPassword(QWidget *parent, bool forceVerifyPassword = false);
+openVerifyPassword(QWidget *parent, bool forceVerifyPassword = false, User *user = nullptr);

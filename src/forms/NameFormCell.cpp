@@ -66,6 +66,10 @@ void NameFormCell::nameChanged(const QString &text) {
     detached(check(text, ++_checks), QStringLiteral("name availability"));
 }
 
+void NameFormCell::recheck() {
+    nameChanged(lineField()->text());
+}
+
 QCoro::Task<void> NameFormCell::check(QString text, quint64 number) {
     QPointer<NameFormCell> self(this);
     // Held by this task: the cell may go while the check runs.

@@ -42,6 +42,9 @@ public:
     explicit NameFormCell(NameOptions options, QWidget *parent = nullptr);
 
     SingleLineField *lineField() const { return static_cast<SingleLineField *>(field()); }
+    // Checks the current text again, when what it is checked against changed
+    // (another folder chosen beside it).
+    void recheck();
     // The availability mark, null when there is no check.
     GlyphIcon *availabilityIcon() const { return _icon; }
 

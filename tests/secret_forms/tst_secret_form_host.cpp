@@ -1,0 +1,338 @@
+// SecretForm in the signed-in window against the real core library: the mode
+// and keys it picks, and the save road end to end (create, edit into another
+// folder, a note's text as typed, a path that is not a regular file).
+#include "AppModelFixture.h"
+#include "Awaited.h"
+#include "TestSupport.h"
+
+#include "app/AppProvider.h"
+#include "app/PackageData.h"
+#include "controls/Messenger.h"
+#include "forms/FolderDropDown.h"
+#include "forms/MultilineTextField.h"
+#include "forms/SingleLineField.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/user/User.h"
+#include "model/user/UserDocuments.h"
+#include "root/TolvenMarrisca.h"
+#include "router/AppContext.h"
+#include "secret_forms/FormRecordConversion.h"
+#include "secret_forms/SecretForm.h"
+#include "secret_forms/SecretFormKeys.h"
+#include "secret_forms/SecretFormSubmit.h"
+#include "secret_forms/forms/AccountForm.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class SecretFormHostTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<AppModelFixture> _fixture;
+    std::unique_ptr<AppProvider> _provider;
+    std::unique_ptr<TolvenMarrisca> _window;
+    AppModel *_model = nullptr;
+
+    User &user() { return *_model->user(); }
+    Summary defaultFolder() { return user().folders().findDefaultSummary(); }
+
+    std::unique_ptr<SecretForm> hostForm(SecretForm::Options o) {
+        o.location = QStringLiteral("/all-secrets");
+        o.user = &user();
+        o.submitLabel = QStringLiteral("Save");
+        auto form = std::make_unique<SecretForm>(std::move(o), nullptr);
+        form->resize(700, 900);
+        form->show();
+        return form;
+    }
+
+    // The stored secret of that name in the folder, read back from the core.
+    std::optional<SecretData> findSecret(const Summary &folder, const QString &name) {
+        const auto rows = finish(user().documents().queryFolder(user(), folder));
+        for (const MemoryDocumentPtr &row : rows)
+            if (row->document().meta.label == name)
+                return finish(tvmtest::awaited(
+                    user().account().readSecret(folder, row->document().secretId)));
+        return std::nullopt;
+    }
+
+    void submit(SecretForm &form) {
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(&form, QStringLiteral("form-submit")),
+                          Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _fixture = std::make_unique<AppModelFixture>();
+        finish(_fixture->model->prepare());
+        _model = _fixture->model.get();
+        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
+        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
+        _window->resize(1200, 800);
+        _window->show();
+        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
+        finish(
+            _model->signUp(QStringLiteral("Host"), QStringLiteral("correct horse battery"), false));
+        AppContext::go(QStringLiteral("/"));
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+    }
+
+    void cleanupTestCase() {
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window.reset();
+        _provider.reset();
+        _fixture.reset();
+    }
+
+    void modes_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("create") << false << false << int(SecretForm::Mode::create);
+        QTest::newRow("read-only without a secret creates")
+            << true << false << int(SecretForm::Mode::create);
+        QTest::newRow("view") << true << true << int(SecretForm::Mode::view);
+        QTest::newRow("edit") << false << true << int(SecretForm::Mode::edit);
+    }
+    void modes() {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, stored);
+        QFETCH(int, mode);
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::password;
+        o.readOnly = readOnly;
+        if (stored) {
+            SecretData data;
+            data.id = QUuid::createUuid();
+            data.meta.kind = SecretType::password;
+            data.secret = Secret_Password{QStringLiteral("pw"), std::nullopt, {}};
+            o.secretData = data;
+        }
+        const auto form = hostForm(std::move(o));
+        QCOMPARE(int(form->mode()), mode);
+        FormKey *expected = mode == int(SecretForm::Mode::edit)
+                                ? &SecretFormKeys::getEditFormKey(SecretType::password)
+                            : mode == int(SecretForm::Mode::view)
+                                ? &SecretFormKeys::getViewFormKey(SecretType::password)
+                                : &SecretFormKeys::getNewFormKey(SecretType::password);
+        QVERIFY(expected->currentForm());
+        QCOMPARE(static_cast<FormWidgetState *>(form->form())->formKey(), expected);
+        QCOMPARE(SecretFormKeys::getEditFormPrimaryKey(SecretType::password).currentState() ==
+                     form->form(),
+                 mode == int(SecretForm::Mode::edit));
+        QCOMPARE(form->findChild<QPushButton *>(QStringLiteral("form-submit")) != nullptr, false);
+    }
+
+    void typesWithoutAFormYet() {
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::card;
+        try {
+            hostForm(std::move(o));
+            QFAIL("the card form is not built yet");
+        } catch (const FormRecordConversion::UnsupportedFormType &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("unsupported form type SecretType.card"));
+        }
+    }
+
+    // What the host hands a form: here the file form's extras, through a
+    // builder standing in for the form.
+    void contextForAFile() {
+        std::optional<SecretFormContext> seen;
+        SecretForm::setBuilder(SecretType::file, [&seen](const SecretFormContext &c) {
+            seen = c;
+            return new QWidget;
+        });
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::file;
+        stored.meta.label = QStringLiteral("Scan");
+        stored.secret = Secret_File{QStringLiteral("scan.png"),
+                                    QStringLiteral("image/png"),
+                                    QByteArray(32, '\1'),
+                                    42,
+                                    std::nullopt,
+                                    {}};
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::file;
+        o.secretData = stored;
+        o.readOnly = true;
+        hostForm(o);
+        QVERIFY(seen);
+        QVERIFY(seen->readOnly);
+        QVERIFY(!seen->autofocusField);
+        QVERIFY(!seen->stateKey);
+        QCOMPARE(seen->fileMeta->name, QStringLiteral("scan.png"));
+        QCOMPARE(seen->fileMeta->size, 42u);
+        QVERIFY(seen->onPreview);
+        QVERIFY(seen->initialRecord && seen->initialRecord->as<FileFormRecord>());
+
+        o.secretData.reset();
+        o.readOnly = false;
+        hostForm(o);
+        QCOMPARE(seen->autofocusField, std::optional<QString>(QStringLiteral("name")));
+        QVERIFY(!seen->fileMeta);
+        QVERIFY(!seen->onPreview);
+        QVERIFY(!seen->initialRecord);
+        SecretForm::setBuilder(SecretType::file, {});
+    }
+
+    // Created, it lands in the list shown; edited into another folder, the
+    // update moves it there.
+    void createThenMove() {
+        finish(user().documents().allSecrets().queryView(user()));
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::account;
+        o.showActions = true;
+        auto form = hostForm(std::move(o));
+        retype(tvmtest::byKey<SingleLineField>(form.get(), QStringLiteral("login:name-input")),
+               QStringLiteral("  Bank  "));
+        retype(tvmtest::byKey<SingleLineField>(form.get(), QStringLiteral("login:username-input")),
+               QStringLiteral("ada"));
+        retype(tvmtest::byKey<QLineEdit>(form.get(), QStringLiteral("login:password-input")),
+               QStringLiteral("pw"));
+        submit(*form);
+        const auto listed = [this] {
+            for (const MemoryDocumentPtr &row : user().documents().allSecrets().list())
+                if (row->document().meta.label == QStringLiteral("Bank"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 20000);
+        form.reset();
+
+        const std::optional<SecretData> stored =
+            findSecret(defaultFolder(), QStringLiteral("Bank"));
+        QVERIFY(stored);
+        QCOMPARE(stored->meta.flags, 0u);
+        QVERIFY(!stored->meta.favorite);
+        const Summary other = finish(user().createFolder(QStringLiteral("Other")));
+        std::optional<Summary> savedIn;
+        SecretForm::Options e;
+        e.folder = defaultFolder();
+        e.type = SecretType::account;
+        e.secretData = stored;
+        e.formRecord = FormRecordConversion::getFormRecord(defaultFolder(), *stored);
+        e.showActions = true;
+        e.onSaved = [&savedIn](const Summary &folder, const SecretData &) { savedIn = folder; };
+        form = hostForm(std::move(e));
+        tvmtest::byKey<FolderDropDown>(form.get(), QStringLiteral("login:folder-input"))
+            ->setSelected(other);
+        submit(*form);
+        QTRY_VERIFY_WITH_TIMEOUT(savedIn, 20000);
+        QCOMPARE(savedIn->id, other.id);
+        QVERIFY(findSecret(other, QStringLiteral("Bank")));
+        QVERIFY(!findSecret(defaultFolder(), QStringLiteral("Bank")));
+    }
+
+    void noteTextAsTyped() {
+        SecretForm::Options o;
+        o.folder = defaultFolder();
+        o.type = SecretType::note;
+        o.showActions = true;
+        const auto form = hostForm(std::move(o));
+        retype(tvmtest::byKey<SingleLineField>(form.get(), QStringLiteral("note:name-input")),
+               QStringLiteral("Spaced"));
+        QPlainTextEdit *text =
+            tvmtest::byKey<MultilineTextField>(form.get(), QStringLiteral("note:text-input"))
+                ->editor();
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("   "));
+        auto *state = static_cast<FormWidgetState *>(form->form());
+        QVERIFY(!finish(state->submit()));
+        QCOMPARE(state->errors().value(QStringLiteral("text")), QStringLiteral("is required"));
+
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral(" x "));
+        submit(*form);
+        std::optional<SecretData> saved;
+        QTRY_VERIFY_WITH_TIMEOUT((saved = findSecret(defaultFolder(), QStringLiteral("Spaced"))),
+                                 20000);
+        QCOMPARE(saved->secret.as<Secret_Note>()->text, QStringLiteral(" x "));
+    }
+
+    // A chosen path that is not a regular file saves nothing.
+    void notARegularFile() {
+        QTemporaryDir dir;
+        FileFormRecord record;
+        record.folder = defaultFolder();
+        record.name = QStringLiteral("Folder as file");
+        record.file = dir.path();
+        const SecretFormSubmit create =
+            getNewFormSubmit(user(), AppContext::location(), SecretType::file);
+        finish(create(record));
+        QVERIFY(!findSecret(defaultFolder(), QStringLiteral("Folder as file")));
+        QWidget *banner = Messenger::of(nullptr)->banner();
+        QVERIFY(banner && banner->isVisibleTo(_window.get()));
+        bool named = false;
+        for (QLabel *label : banner->findChildren<QLabel *>())
+            named = named || label->text().contains(QStringLiteral("regular file"));
+        QVERIFY(named);
+
+        // On edit the same refusal is an error toast, and nothing is saved.
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::file;
+        stored.meta.label = QStringLiteral("Scan");
+        stored.secret = Secret_File{QStringLiteral("scan.pdf"),
+                                    QStringLiteral("application/pdf"),
+                                    QByteArray(32, '\0'),
+                                    10,
+                                    std::nullopt,
+                                    {}};
+        const SecretFormRecord initial =
+            FormRecordConversion::getFormRecord(defaultFolder(), stored);
+        const SecretFormSubmit edit = getEditFormSubmit(
+            user(), AppContext::location(), defaultFolder(), stored, initial,
+            [](const Summary &, const SecretData &) { QFAIL("nothing may be saved"); });
+        FileFormRecord changed = *initial.as<FileFormRecord>();
+        changed.file = dir.path();
+        finish(edit(changed));
+        QTRY_VERIFY(Messenger::of(nullptr)->toast());
+        QCOMPARE(Messenger::of(nullptr)->toast()->objectName(), QStringLiteral("toast:error"));
+
+        // A regular file is typed by the core library and saved.
+        QFile file(dir.filePath(QStringLiteral("photo.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+        file.close();
+        record.file = file.fileName();
+        const Secret secret = FormRecordConversion::newSecret(record);
+        QCOMPARE(secret.as<Secret_File>()->name, QStringLiteral("photo.png"));
+        QCOMPARE(secret.as<Secret_File>()->mime, QStringLiteral("image/png"));
+        QCOMPARE(secret.as<Secret_File>()->path, std::optional<QString>(file.fileName()));
+    }
+};
+
+QTEST_MAIN(SecretFormHostTest)
+#include "tst_secret_form_host.moc"

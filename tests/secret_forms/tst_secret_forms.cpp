@@ -1,0 +1,452 @@
+// The login, password and note forms offscreen against the real core library
+// in a fresh documents folder: the cells each mode shows, the checks a
+// submission runs, the record it hands over, the name check that follows the
+// folder cell, and an authenticator edit that keeps its code computable.
+#include "Awaited.h"
+#include "ModelTestSupport.h"
+#include "TestSupport.h"
+
+#include "colors/Themes.h"
+#include "controls/AppMenu.h"
+#include "controls/CheckboxLabel.h"
+#include "fakes/FakeAppNavigator.h"
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "forms/FolderDropDown.h"
+#include "forms/FormCell.h"
+#include "forms/MultiLineFormCell.h"
+#include "forms/MultilineTextField.h"
+#include "forms/NameFormCell.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/SingleLineField.h"
+#include "icons/AppTheme.h"
+#include "model/CoreCalls.h"
+#include "model/UserScope.h"
+#include "model/user/User.h"
+#include "secret_forms/FormRecordConversion.h"
+#include "secret_forms/SecretAvailability.h"
+#include "secret_forms/SecretFormKeys.h"
+#include "secret_forms/forms/AccountForm.h"
+#include "secret_forms/forms/NoteForm.h"
+#include "secret_forms/forms/PasswordForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoro/QCoroFuture>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+using tvmtest::awaited;
+
+QCoro::Task<std::optional<bool>> accepted() {
+    co_return true;
+}
+
+// Replaces a line's text as a person would.
+void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class SecretFormsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _documents;
+    std::shared_ptr<ApplicationImpl> _application;
+    std::shared_ptr<AccountUser> _handle;
+    FakeAppNavigator _navigator;
+    std::unique_ptr<User> _user;
+    std::optional<SecretFormRecord> _submitted;
+
+    Summary defaultFolder() { return _user->folders().findDefaultSummary(); }
+
+    // The context a host gives, with a handler that keeps the record.
+    SecretFormContext contextFor(SecretType type, std::optional<SecretData> stored, bool readOnly) {
+        SecretFormContext c;
+        c.formKey = readOnly ? &SecretFormKeys::getViewFormKey(type)
+                             : (stored ? &SecretFormKeys::getEditFormKey(type)
+                                       : &SecretFormKeys::getNewFormKey(type));
+        c.folder = defaultFolder();
+        c.readOnly = readOnly;
+        c.showActions = !readOnly;
+        if (!readOnly)
+            c.autofocusField = QStringLiteral("name");
+        if (stored) {
+            c.secretData = stored;
+            c.initialRecord = FormRecordConversion::getFormRecord(c.folder, *stored);
+        }
+        c.checkAvailability = checkNewSecretAvailability(*_user);
+        _submitted.reset();
+        c.onSubmit = [this](SecretFormRecord record) {
+            _submitted = std::move(record);
+            return accepted();
+        };
+        return c;
+    }
+
+    // The form inside the signed-in user's scope, shown.
+    template <typename Form>
+    std::unique_ptr<UserScope> host(const SecretFormContext &c, Form **form) {
+        auto scope = std::make_unique<UserScope>(_user.get());
+        *form = new Form(c, scope.get());
+        scope->setChild(*form);
+        scope->resize(600, 900);
+        scope->show();
+        return scope;
+    }
+
+    SecretData storedLogin(std::optional<QString> website, std::optional<QString> comment) {
+        SecretData data;
+        data.id = QUuid::createUuid();
+        data.meta.kind = SecretType::account;
+        data.meta.label = QStringLiteral("Mail");
+        data.secret = Secret_Account{QStringLiteral("ada"), QStringLiteral("hunter2"), website,
+                                     UserData{{}, comment, std::nullopt}};
+        return data;
+    }
+
+    QUuid createInCore(const Summary &folder, SecretType kind, const QString &label,
+                       const Secret &secret) {
+        SecretMeta meta;
+        meta.kind = kind;
+        meta.label = label;
+        meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
+        CoreStream<FileProgressEvent> progress = _handle->createSecret(folder, meta, secret);
+        std::optional<QUuid> created;
+        bool failed = false;
+        const Subscription subscription = progress.listen(
+            [&created](const FileProgressEvent &event) {
+                if (const auto *done = event.as<FileProgressEvent_Done>())
+                    created = done->secretId;
+            },
+            [&failed](std::exception_ptr) { failed = true; });
+        if (!QTest::qWaitFor([&] { return created || failed; }, 20000) || !created)
+            throw std::runtime_error("the secret was not created");
+        return *created;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        QVERIFY(_documents.isValid());
+        tvmtest::finish(awaited(CoreLib::init()));
+        _application = ApplicationImpl::create(_documents.path());
+        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
+        _handle = AccountUserImpl::create();
+        const SignInResponse response = tvmtest::finish(awaited(
+            _handle->signUp(QStringLiteral("Secret forms"), QStringLiteral("correct horse battery"),
+                            false, QStringLiteral("Documents"), QStringLiteral("Archive"),
+                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
+        UserServices services;
+        services.navigator = &_navigator;
+        _user = User::fromResponse(_handle, response, services);
+    }
+    void cleanupTestCase() {
+        _user.reset();
+        if (_handle)
+            tvmtest::finish(awaited(_handle->signOut()));
+        _handle.reset();
+    }
+
+    // --- the login form ---------------------------------------------------
+
+    void loginViewCells_data() {
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<bool>("comment");
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("comment only") << false << true;
+        QTest::newRow("website only") << true << false;
+        QTest::newRow("both") << true << true;
+    }
+    void loginViewCells() {
+        QFETCH(bool, website);
+        QFETCH(bool, comment);
+        const SecretData stored = storedLogin(
+            website ? std::optional(QStringLiteral("https://example.com")) : std::nullopt,
+            comment ? std::optional(QStringLiteral("note")) : std::nullopt);
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, stored, true), &form);
+        const auto shown = [&](const char *key) {
+            return form->findChild<QWidget *>(QString::fromLatin1(key)) != nullptr;
+        };
+        QVERIFY(shown("login:username-input"));
+        QVERIFY(shown("login:password-input"));
+        QCOMPARE(shown("login:website-input"), website);
+        QCOMPARE(shown("login:comment-input"), comment);
+        QVERIFY(!shown("login:folder-input"));
+        QVERIFY(!shown("login:name-input"));
+        QVERIFY(!shown("login:tags-input"));
+        QVERIFY(!shown("secret:edit-actions"));
+        QVERIFY(!shown("form-submit"));
+        // The cells run in the table's order.
+        QStringList names;
+        for (FormCell *cell : form->findChildren<FormCell *>())
+            if (cell->name() == QStringLiteral("account") ||
+                cell->name() == QStringLiteral("passphrase") ||
+                cell->name() == QStringLiteral("website") ||
+                cell->name() == QStringLiteral("comment"))
+                names << cell->name();
+        QStringList expected{QStringLiteral("account"), QStringLiteral("passphrase")};
+        if (website)
+            expected << QStringLiteral("website");
+        if (comment)
+            expected << QStringLiteral("comment");
+        QCOMPARE(names, expected);
+    }
+
+    void loginCreateStartsEmpty() {
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);
+        auto *name = tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:name-input"));
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(tvmtest::byKey<FolderDropDown>(form, QStringLiteral("login:folder-input"))
+                     ->selected()
+                     .id,
+                 defaultFolder().id);
+        QVERIFY(!tvmtest::byKey<QCheckBox>(form, QStringLiteral("secret:verify"))->isChecked());
+        QVERIFY(form->tags().isEmpty());
+
+        // Nothing typed: every required cell says so, and nothing is handed over.
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QVERIFY(!_submitted);
+        QCOMPARE(form->errors().value(QStringLiteral("name")), QStringLiteral("is required"));
+        QCOMPARE(form->errors().value(QStringLiteral("account")), QStringLiteral("is required"));
+        QCOMPARE(form->errors().value(QStringLiteral("passphrase")), QStringLiteral("is required"));
+        QVERIFY(!form->errors().value(QStringLiteral("website")));
+    }
+
+    void loginSubmitsItsRecord() {
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:name-input")),
+               QStringLiteral(" Bank "));
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:username-input")),
+               QStringLiteral("ada"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
+               QStringLiteral("pw"));
+        auto *website =
+            tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:website-input"));
+
+        // An address the core library refuses fails the submission.
+        retype(website, QStringLiteral("not a web address"));
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QVERIFY(!_submitted);
+        QCOMPARE(form->errors().value(QStringLiteral("website")),
+                 QStringLiteral("must be a valid URL"));
+
+        retype(website, QStringLiteral("example.com"));
+        // A tag typed but not turned into a chip, and the verify box ticked.
+        QTest::keyClicks(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:tags-input")),
+                         QStringLiteral("a, b"));
+        auto *verify = tvmtest::byKey<QCheckBox>(form, QStringLiteral("secret:verify"));
+        verify->click();
+        QTRY_VERIFY(form->verify());
+        tvmtest::finish(form->submit());
+        QVERIFY(_submitted);
+        const auto *record = _submitted->as<AccountFormRecord>();
+        QVERIFY(record);
+        QCOMPARE(record->name, QStringLiteral(" Bank "));
+        QCOMPARE(record->account, QStringLiteral("ada"));
+        QCOMPARE(record->passphrase, QStringLiteral("pw"));
+        QCOMPARE(record->website, std::optional<QString>(QStringLiteral("https://example.com")));
+        QCOMPARE(record->tags, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(record->flags, 1u);
+        QCOMPARE(record->folder.id, defaultFolder().id);
+        QVERIFY(!record->userData.comment);
+        QVERIFY(form->errors().isEmpty());
+    }
+
+    void viewedPasswordShowsAndHides() {
+        AccountForm *form = nullptr;
+        const auto scope = host(
+            contextFor(SecretType::account, storedLogin(std::nullopt, std::nullopt), true), &form);
+        PassphraseFormCell *cell = nullptr;
+        for (PassphraseFormCell *found : form->findChildren<PassphraseFormCell *>())
+            cell = found;
+        QVERIFY(cell);
+        QVERIFY(cell->isObscured());
+        const QPoint inside(4, 4);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, inside);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QVERIFY(
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:copy-value")));
+        AppMenu::shownMenu()
+            ->findChild<QAction *>(QStringLiteral("view-secret:show-value"))
+            ->trigger();
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(!cell->isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+        QTest::mouseClick(cell, Qt::LeftButton, {}, inside);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        AppMenu::shownMenu()
+            ->findChild<QAction *>(QStringLiteral("view-secret:hide-value"))
+            ->trigger();
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(cell->isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+    }
+
+    // --- the password and note forms --------------------------------------
+
+    void passwordFormRecord() {
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::password;
+        stored.meta.label = QStringLiteral("Wifi");
+        stored.meta.flags = 3;
+        stored.meta.tags = {QStringLiteral("home")};
+        stored.secret = Secret_Password{QStringLiteral("old"), std::nullopt, {}};
+        PasswordForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::password, stored, false), &form);
+        QVERIFY(form->verify());
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("password:password-input")),
+               QStringLiteral("   "));
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QCOMPARE(form->errors().value(QStringLiteral("passphrase")), QStringLiteral("is required"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("password:password-input")),
+               QStringLiteral("new"));
+        tvmtest::finish(form->submit());
+        QVERIFY(_submitted);
+        const auto *record = _submitted->as<PasswordFormRecord>();
+        QCOMPARE(record->password, QStringLiteral("new"));
+        QCOMPARE(record->name, QStringLiteral("Wifi"));
+        QCOMPARE(record->flags, 1u);
+        QCOMPARE(record->tags, stored.meta.tags);
+    }
+
+    void noteText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("spaces only") << "   " << false;
+        QTest::newRow("saved as typed") << " x " << true;
+    }
+    void noteText() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        NoteForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::note, std::nullopt, false), &form);
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("note:name-input")),
+               QStringLiteral("Door"));
+        QPlainTextEdit *text =
+            tvmtest::byKey<MultilineTextField>(form, QStringLiteral("note:text-input"))->editor();
+        text->setFocus();
+        QTest::keyClicks(text, typed);
+        tvmtest::finish(form->submit());
+        QCOMPARE(_submitted.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(_submitted->as<NoteFormRecord>()->text, typed);
+        else
+            QCOMPARE(form->errors().value(QStringLiteral("text")), QStringLiteral("is required"));
+    }
+
+    void viewedNoteIsHidden() {
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::note;
+        stored.meta.label = QStringLiteral("Door");
+        stored.secret = Secret_Note{QStringLiteral("1234"), {}};
+        NoteForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::note, stored, true), &form);
+        MultiLineFormCell *cell = nullptr;
+        for (MultiLineFormCell *found : form->findChildren<MultiLineFormCell *>())
+            if (found->name() == QStringLiteral("text"))
+                cell = found;
+        QVERIFY(cell);
+        QVERIFY(cell->isObscured());
+        QVERIFY(!form->findChild<QWidget *>(QStringLiteral("note:comment-input")));
+    }
+
+    // --- the name check ---------------------------------------------------
+
+    void nameFollowsTheFolderCell() {
+        const Summary a = defaultFolder();
+        const Summary b = tvmtest::finish(_user->createFolder(QStringLiteral("B")));
+        createInCore(b, SecretType::note, QStringLiteral("Taken"),
+                     Secret_Note{QStringLiteral("x"), {}});
+
+        const SecretAvailabilityCheck check = checkNewSecretAvailability(*_user);
+        QVERIFY(tvmtest::finish(check(QStringLiteral("Taken"), a)));
+        QVERIFY(!tvmtest::finish(check(QStringLiteral("  Taken "), b)));
+
+        NoteForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::note, std::nullopt, false), &form);
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("note:name-input")),
+               QStringLiteral("Taken"));
+        QTRY_VERIFY(form->nameAvailable());
+        QVERIFY(!form->errors().value(QStringLiteral("name")));
+        tvmtest::byKey<FolderDropDown>(form, QStringLiteral("note:folder-input"))->setSelected(b);
+        QTRY_VERIFY(!form->nameAvailable());
+        QCOMPARE(form->errors().value(QStringLiteral("name")), QStringLiteral("is taken"));
+        tvmtest::byKey<FolderDropDown>(form, QStringLiteral("note:folder-input"))->setSelected(a);
+        QTRY_VERIFY(form->nameAvailable());
+
+        // An edit leaves the secret's own name free.
+        SecretData own;
+        own.id = createInCore(b, SecretType::note, QStringLiteral("Mine"),
+                              Secret_Note{QStringLiteral("y"), {}});
+        QVERIFY(
+            tvmtest::finish(checkEditSecretAvailability(*_user, own)(QStringLiteral("Mine"), b)));
+        QVERIFY(
+            !tvmtest::finish(checkEditSecretAvailability(*_user, own)(QStringLiteral("Taken"), b)));
+    }
+
+    // An authenticator given a new issuer keeps what its code is computed from.
+    void totpEditKeepsItsCode() {
+        const Summary folder = defaultFolder();
+        const QString url = QStringLiteral(
+            "otpauth://totp/Issuer:ada?secret=JBSWY3DPEHPK3PXP&issuer=Issuer&digits=8&period=60");
+        const QUuid id = createInCore(folder, SecretType::totp, QStringLiteral("Code"),
+                                      Secret_Totp{8,
+                                                  60,
+                                                  QStringLiteral("Issuer"),
+                                                  QStringLiteral("ada"),
+                                                  url,
+                                                  QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                                  {}});
+        const SecretData stored = tvmtest::finish(awaited(_handle->readSecret(folder, id)));
+        const SecretFormRecord initial = FormRecordConversion::getFormRecord(folder, stored);
+        TotpFormRecord submitted = *initial.as<TotpFormRecord>();
+        submitted.issuer = QStringLiteral("Renamed");
+        submitted.url.reset();
+        const Secret edited = FormRecordConversion::editedSecret(submitted, stored, initial);
+
+        CoreStream<FileProgressEvent> progress =
+            _handle->updateSecret(folder, id, stored.meta, edited, std::nullopt);
+        bool done = false;
+        bool failed = false;
+        const Subscription subscription = progress.listen(
+            [&done](const FileProgressEvent &event) {
+                done = done || event.is<FileProgressEvent_Done>();
+            },
+            [&failed](std::exception_ptr) { failed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done || failed, 20000);
+        QVERIFY(!failed);
+
+        const SecretData saved = tvmtest::finish(awaited(_handle->readSecret(folder, id)));
+        const auto *totp = saved.secret.as<Secret_Totp>();
+        QVERIFY(totp);
+        QCOMPARE(totp->issuer, QStringLiteral("Renamed"));
+        QCOMPARE(totp->digits, 8u);
+        QCOMPARE(totp->step, 60u);
+        QCOMPARE(totp->url, std::optional<QString>(url));
+        QCOMPARE(totp->secretBase32, std::optional<QString>(QStringLiteral("JBSWY3DPEHPK3PXP")));
+        const TotpState code =
+            tvmtest::finish(awaited(CoreCalls::instance().totpState(*totp->url)));
+        QCOMPARE(code.code.size(), 8);
+    }
+};
+
+QTEST_MAIN(SecretFormsTest)
+#include "tst_secret_forms.moc"

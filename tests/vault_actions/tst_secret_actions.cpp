@@ -1,0 +1,1029 @@
+// The secret actions in a signed-in window against the real core library:
+// the mutations with their list changes, navigation and toasts, file drops,
+// rotations, the verification gate, the copy menu and its clipboard, the
+// downloads, the authenticator import and the rotation and URL dialogs.
+
+#include "AppModelFixture.h"
+
+#include "app/AppProvider.h"
+#include "app/PackageData.h"
+#include "controls/Messenger.h"
+#include "dialogs/ConfirmDelete.h"
+#include "dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogRoute.h"
+#include "dialogs/RotatePasswordDialog.h"
+#include "dialogs/UrlDialog.h"
+#include "dialogs/VerifyPasswordDialog.h"
+#include "ffi/api/types/FolderFlags.h"
+#include "ffi/api/vcard/Vcard.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/RotatePasswordForm.h"
+#include "forms/UrlForm.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "helpers/AppClipboard.h"
+#include "icons/ContextMenuController.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/CoreCalls.h"
+#include "model/ListKeyRegistry.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "root/TolvenMarrisca.h"
+#include "router/AppContext.h"
+#include "router/FileDropLayout.h"
+#include "router/RootNavigator.h"
+#include "router/ViewSecretRoute.h"
+#include "vault/actions/ActionSupport.h"
+#include "vault/actions/DocumentContextMenu.h"
+#include "vault/actions/FileProgressStream.h"
+#include "vault/actions/OtpImport.h"
+#include "vault/actions/PasswordRotation.h"
+#include "vault/actions/SecretActions.h"
+#include "vault/actions/SecretDownloads.h"
+#include "vault/actions/SecretGate.h"
+#include "vault/actions/TotpWithoutUrl.h"
+
+#include "TestSupport.h"
+#include "fakes/FakeAnimatedListState.h"
+#include "fakes/FakeCoreStream.h"
+#include "fakes/FakeFileDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+const QString allSecrets = QStringLiteral("/all-secrets");
+const QString totpUrl = QStringLiteral(
+    "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
+
+template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
+    T value = co_await future;
+    co_return value;
+}
+
+NewSecret secretOf(const QString &label, Secret content, SecretType kind,
+                   std::vector<QString> tags = {}, uint32_t flags = 0) {
+    NewSecret made;
+    made.meta.kind = kind;
+    made.meta.label = label;
+    made.meta.flags = flags;
+    made.meta.tags = std::move(tags);
+    made.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+    made.secret = std::move(content);
+    return made;
+}
+
+NewSecret note(const QString &label, std::vector<QString> tags = {}, uint32_t flags = 0) {
+    return secretOf(label, Secret(Secret_Note{QStringLiteral("text of ") + label, {}}),
+                    SecretType::note, std::move(tags), flags);
+}
+
+SecretRow passwordRow(const QString &label, const QString &value) {
+    SecretRow row;
+    row.meta.kind = SecretType::password;
+    row.meta.label = label;
+    row.secret = tvm::Box<Secret>(Secret(Secret_Password{value, std::nullopt, {}}));
+    return row;
+}
+
+SecretType kindNamed(const QString &name) {
+    for (SecretType type : tvm::enumValues<SecretType>()) {
+        const std::string_view text = tvm::enumName(type);
+        if (QString::fromLatin1(text.data(), qsizetype(text.size())) == name)
+            return type;
+    }
+    throw std::invalid_argument("no such secret type");
+}
+
+// The secrets of the value tables, by name.
+Secret sample(const QString &name) {
+    if (name == "bank2")
+        return Secret(Secret_Bank{QStringLiteral("123"),
+                                  QStringLiteral("456"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  std::nullopt,
+                                  {}});
+    if (name == "bank5")
+        return Secret(Secret_Bank{QStringLiteral("123"),
+                                  QStringLiteral("456"),
+                                  QStringLiteral("DE89"),
+                                  QStringLiteral("SW1"),
+                                  QStringLiteral("BIC1"),
+                                  {}});
+    if (name == "bankEmptyIban")
+        return Secret(Secret_Bank{QStringLiteral("123"),
+                                  QStringLiteral("456"),
+                                  QString(),
+                                  std::nullopt,
+                                  QStringLiteral("BIC1"),
+                                  {}});
+    if (name == "list")
+        return Secret(Secret_List{{Credential{QStringLiteral("a"), QStringLiteral("1")},
+                                   Credential{QStringLiteral("b"), QStringLiteral("2")}},
+                                  {}});
+    if (name == "wideList")
+        return Secret(
+            Secret_List{{Credential{QStringLiteral("é"), QString::fromUtf8("日本")}}, {}});
+    if (name == "emptyList")
+        return Secret(Secret_List{});
+    if (name == "contact")
+        return Secret(Secret_Contact{});
+    if (name == "account")
+        return Secret(Secret_Account{QStringLiteral("u"), QStringLiteral("pw"), std::nullopt, {}});
+    if (name == "card")
+        return Secret(Secret_Card{QStringLiteral("4111"),
+                                  std::nullopt,
+                                  QStringLiteral("123"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  {}});
+    if (name == "pem")
+        return Secret(Secret_Pem{QStringLiteral("-----BEGIN X-----\n"), 1, {}});
+    throw std::invalid_argument("no such sample");
+}
+
+QStringList actionKeys(QMenu *menu) {
+    QStringList keys;
+    for (QAction *action : menu->actions())
+        keys << action->objectName();
+    return keys;
+}
+
+} // namespace
+
+class SecretActionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<AppModelFixture> _fixture;
+    std::unique_ptr<AppProvider> _provider;
+    std::unique_ptr<TolvenMarrisca> _window;
+    AppModel *_model = nullptr;
+    QTemporaryDir _files;
+
+    User &user() { return *_model->user(); }
+    Summary defaultFolder() { return user().folders().findDefaultSummary(); }
+    Summary archiveFolder() { return *user().folders().archive(); }
+    Summary contactsFolder() { return *user().folders().contact(); }
+
+    Summary workFolder() {
+        for (const Summary &folder : user().folders().list())
+            if (folder.name == QStringLiteral("Work"))
+                return folder;
+        return finish(user().createFolder(QStringLiteral("Work")));
+    }
+
+    QUuid create(NewSecret made, const Summary &folder) {
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(made)}, false));
+        if (!id)
+            throw std::runtime_error("the secret was not created");
+        return *id;
+    }
+
+    SecretData read(const Summary &folder, const QUuid &id) {
+        return finish(fromFuture(user().account().readSecret(folder, id)));
+    }
+
+    Document documentOf(const Summary &folder, const QUuid &id) {
+        const SecretData data = read(folder, id);
+        return Document{folder.id, id, data.meta, {}};
+    }
+
+    void goTo(const QString &location) {
+        AppContext::go(location);
+        QTRY_COMPARE(AppContext::location(), location);
+    }
+
+    DialogRoute *windowDialog(const QString &name) {
+        return _window->findChild<DialogRoute *>(name);
+    }
+
+    QString toastText() {
+        QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:success"));
+        return toast ? tvmtest::byKey<QLabel>(toast, QStringLiteral("message:text"))->text()
+                     : QString();
+    }
+    QString errorToastText() {
+        QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
+        return toast ? tvmtest::byKey<QLabel>(toast, QStringLiteral("message:text"))->text()
+                     : QString();
+    }
+    QString bannerText() {
+        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
+        return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                      : QString();
+    }
+    void clearMessages() {
+        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
+            messenger->removeToast();
+            messenger->removeBanner();
+        }
+    }
+
+    static void typeAndEnter(QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Answers the verify-password dialog: the password, or a cancel.
+    void answerVerification(bool pass) {
+        QTRY_VERIFY(windowDialog(QStringLiteral("verify-password")));
+        DialogRoute *route = windowDialog(QStringLiteral("verify-password"));
+        if (!pass) {
+            QTest::mouseClick(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-cancel")),
+                              Qt::LeftButton);
+        } else {
+            auto *dialog = route->findChild<VerifyPasswordDialog *>();
+            QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+            typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
+                         password);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("verify-password")), 10000);
+    }
+
+    void setVerifyAnySecret(bool on) {
+        finish(user().preferences().security().passwordVerification().setEnabled(user().address(),
+                                                                                 on));
+    }
+
+    // The menu of a listed document, as the list builds it.
+    QMenu *menuFor(const Summary &folder, const Document &document,
+                   const QString &location = allSecrets) {
+        ContextMenuController::instance().hide();
+        ContextMenuRegion::MenuBuilder build =
+            contextMenuBuilderForDocument(_window.get(), user(), location, folder, document);
+        return build(_window.get(), QPoint(10, 10));
+    }
+
+    void trigger(QMenu *menu, const QString &key) {
+        QAction *action = menu->findChild<QAction *>(key);
+        QVERIFY2(action, qPrintable(key));
+        action->trigger();
+    }
+
+    // A list that counts its animations, attached while it lives.
+    struct Watched : FakeAnimatedListState {
+        explicit Watched(ListKey watchedKey) : key(watchedKey) {
+            ListKeyRegistry::global().attach(key, this);
+        }
+        ~Watched() override { ListKeyRegistry::global().detach(key, this); }
+        ListKey key;
+    };
+    std::unique_ptr<Watched> watch(ListKey key) { return std::make_unique<Watched>(key); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = _files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write a test file");
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _fixture = std::make_unique<AppModelFixture>();
+        finish(_fixture->model->prepare());
+        _model = _fixture->model.get();
+        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
+        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
+        _window->resize(1200, 800);
+        _window->show();
+        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
+        finish(_model->signUp(QStringLiteral("Alice"), password, false));
+        AppContext::go(QStringLiteral("/"));
+        QTRY_COMPARE(AppContext::location(), allSecrets);
+    }
+
+    void cleanupTestCase() {
+        ContextMenuController::instance().hide();
+        secret_actions::setFileDialogs(nullptr);
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window.reset();
+        _provider.reset();
+        _fixture.reset();
+    }
+
+    void init() {
+        goTo(allSecrets);
+        setVerifyAnySecret(false);
+        clearMessages();
+    }
+
+    // A stream's end decides: done answers the mutation, an error passes
+    // through, an end without done fails; the subscription goes with it.
+    void progressStreamOutcomes_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("done") << "done"
+                              << "";
+        QTest::newRow("error") << "error"
+                               << "disk full";
+        QTest::newRow("end without done") << "end" << fileProgressNeverCompleted;
+    }
+    void progressStreamOutcomes() {
+        QFETCH(QString, ending);
+        QFETCH(QString, failure);
+        FakeCoreStream<FileProgressEvent> fake;
+        QStringList steps;
+        SecretMeta meta;
+        meta.label = QStringLiteral("Note");
+        const QUuid assumed = QUuid::createUuid();
+        const QUuid secretId = QUuid::createUuid();
+        auto task = listenFileProgressStream(
+            &user(), fake.stream(), [&steps](const ProgressStep &step) { steps << step.text; },
+            meta, assumed);
+        fake.event(FileProgressEvent(FileProgressEvent_Write{QStringLiteral("a.txt")}));
+        fake.event(FileProgressEvent(FileProgressEvent_Move{QStringLiteral("b.txt")}));
+        fake.event(FileProgressEvent(FileProgressEvent_Delete{QStringLiteral("c.txt")}));
+        if (ending == "done")
+            fake.event(FileProgressEvent(FileProgressEvent_Done{std::nullopt, secretId, {}}));
+        else if (ending == "error")
+            fake.error(failure);
+        else
+            fake.end();
+        if (failure.isEmpty()) {
+            const SecretMutation mutation = finish(std::move(task));
+            QCOMPARE(mutation.folderId, assumed);
+            QCOMPARE(mutation.secretId, secretId);
+            QCOMPARE(mutation.meta.label, QStringLiteral("Note"));
+        } else {
+            try {
+                finish(std::move(task));
+                QFAIL("the reading did not fail");
+            } catch (const std::runtime_error &error) {
+                QCOMPARE(QString::fromUtf8(error.what()), failure);
+            }
+        }
+        QCOMPARE(steps, QStringList({QStringLiteral("Encrypting a.txt..."),
+                                     QStringLiteral("Moving b.txt..."),
+                                     QStringLiteral("Deleting c.txt...")}));
+        QVERIFY(!fake.listening());
+    }
+
+    // Every mutation against the real core: the counts reload (or not), the
+    // list shown changes, where the person ends up and the toast.
+    void mutations_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("countsReload");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("create") << "create" << true << 1 << 0 << "Secret created";
+        QTest::newRow("update comment only") << "comment" << false << 0 << 0 << "Secret updated";
+        QTest::newRow("update tag order") << "tags" << true << 0 << 0 << "Secret updated";
+        QTest::newRow("update moving folder") << "folder" << true << 0 << 1 << "Secret updated";
+        QTest::newRow("delete") << "delete" << true << 0 << 1 << "";
+        QTest::newRow("archive") << "archive" << true << 0 << 1 << "Moved to archive";
+        QTest::newRow("unarchive") << "unarchive" << true << 1 << 0 << "Restored from archive";
+        QTest::newRow("move") << "move" << true << 0 << 1 << "Secret moved to work";
+    }
+    void mutations() {
+        QFETCH(QString, op);
+        QFETCH(bool, countsReload);
+        QFETCH(int, added);
+        QFETCH(int, removed);
+        QFETCH(QString, toast);
+
+        const Summary home = defaultFolder();
+        const Summary work = workFolder();
+        // The folder moves are watched on the home folder's own list.
+        const bool onFolderList = op == "folder" || op == "move";
+        const QString location =
+            onFolderList ? QStringLiteral("/folders/") + home.id.toString(QUuid::WithoutBraces)
+                         : allSecrets;
+        const QString label = QStringLiteral("Row ") + op;
+        QUuid id;
+        if (op != "create")
+            id = create(note(label, {QStringLiteral("a"), QStringLiteral("b")}), home);
+        if (op == "unarchive")
+            QVERIFY(finish(archiveSecret(user(), allSecrets, home, read(home, id))));
+        goTo(location);
+        clearMessages();
+
+        if (onFolderList)
+            finish(user().documents().queryFolder(user(), home));
+        else
+            finish(user().documents().allSecrets().queryView(user()));
+        const auto list = watch(onFolderList ? ListKey::folderList : ListKey::allSecretsList);
+        QSignalSpy counts(&user(), &User::documentCountChanged);
+
+        QString expectedFolder;
+        if (op == "create") {
+            const std::optional<QUuid> made =
+                finish(createSecret(user(), location, home, {note(label)}));
+            QVERIFY(made);
+            id = *made;
+            expectedFolder = home.id.toString(QUuid::WithoutBraces);
+        } else if (op == "comment" || op == "tags" || op == "folder") {
+            const SecretData loaded = read(home, id);
+            UpdateSecretRequest request{&user(),     location,      home, loaded,
+                                        loaded.meta, loaded.secret, home};
+            if (op == "comment") {
+                UserData data = loaded.secret.userData();
+                data.comment = QStringLiteral("a new comment");
+                request.secret = loaded.secret.withUserData(data);
+            } else if (op == "tags") {
+                request.meta.tags = {QStringLiteral("b"), QStringLiteral("a")};
+            } else {
+                request.destination = work;
+            }
+            const std::optional<SavedSecret> saved = finish(updateSecret(request));
+            QVERIFY(saved);
+            QCOMPARE(saved->folder.id, op == "folder" ? work.id : home.id);
+            QCOMPARE(saved->secret.meta.tags, request.meta.tags);
+            QVERIFY(user().verifiedSecrets().consume(id));
+        } else if (op == "delete") {
+            auto deleting = tvmtest::probe(deleteSecret(user(), location, home, read(home, id)));
+            QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
+            DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+            typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")), label);
+            auto *dialog = confirm->findChild<ConfirmDelete *>();
+            QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+            typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
+                         password);
+            QTRY_VERIFY_WITH_TIMEOUT(deleting->done, 10000);
+            QVERIFY(!deleting->failed());
+            QCOMPARE(*deleting->value, std::optional<bool>(true));
+        } else if (op == "archive") {
+            QVERIFY(finish(archiveSecret(user(), location, home, read(home, id))));
+            expectedFolder = archiveFolder().id.toString(QUuid::WithoutBraces);
+        } else if (op == "unarchive") {
+            const Summary archive = archiveFolder();
+            QVERIFY(finish(unarchiveSecret(user(), location, archive, read(archive, id))));
+            expectedFolder = home.id.toString(QUuid::WithoutBraces);
+        } else if (op == "move") {
+            QVERIFY(finish(moveSecret(user(), location, home, work, read(home, id))));
+            expectedFolder = work.id.toString(QUuid::WithoutBraces);
+        }
+
+        QTRY_COMPARE(toastText(), toast);
+        if (countsReload)
+            QTRY_VERIFY(counts.count() > 0);
+        else {
+            QTest::qWait(200);
+            QCOMPARE(counts.count(), 0);
+        }
+        QCOMPARE(list->added.size(), added);
+        QCOMPARE(list->removed.size(), removed);
+        if (expectedFolder.isEmpty()) {
+            QCOMPARE(AppContext::location(), location);
+        } else {
+            // Opened under the list it was shown in, in its folder.
+            QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
+            QVERIFY(AppContext::location().startsWith(onFolderList ? QStringLiteral("/folders/")
+                                                                   : allSecrets));
+            QVERIFY2(AppContext::location().contains(expectedFolder) || !onFolderList,
+                     qPrintable(AppContext::location()));
+        }
+        QCOMPARE(bannerText(), QString());
+    }
+
+    // A core failure on the stream shows in the banner: no list change, no
+    // navigation, no toast.
+    void aFailedMutationChangesNothing() {
+        const Summary home = defaultFolder();
+        const QUuid id = create(note(QStringLiteral("Doomed")), home);
+        SecretData loaded = read(home, id);
+        finish(user().documents().allSecrets().queryView(user()));
+        const auto list = watch(ListKey::allSecretsList);
+        // A folder the core library does not know.
+        Summary missing = home;
+        missing.id = QUuid::createUuid();
+        const std::optional<SavedSecret> saved = finish(updateSecret(UpdateSecretRequest{
+            &user(), allSecrets, missing, loaded, loaded.meta, loaded.secret, missing}));
+        QVERIFY(!saved);
+        QTRY_VERIFY(!bannerText().isEmpty());
+        QCOMPARE(toastText(), QString());
+        QCOMPARE(AppContext::location(), allSecrets);
+        QVERIFY(list->added.isEmpty() && list->removed.isEmpty());
+        QVERIFY(!user().verifiedSecrets().holds(id));
+    }
+
+    // Several created secrets all reach the list; navigation only to the first.
+    void createdSecretsAllReachTheList() {
+        finish(user().documents().allSecrets().queryView(user()));
+        const auto list = watch(ListKey::allSecretsList);
+        const std::optional<QUuid> first =
+            finish(createSecret(user(), allSecrets, defaultFolder(),
+                                {note(QStringLiteral("Many 1")), note(QStringLiteral("Many 2")),
+                                 note(QStringLiteral("Many 3"))}));
+        QVERIFY(first);
+        QCOMPARE(list->added.size(), 3);
+        QTRY_VERIFY(AppContext::location().contains(first->toString(QUuid::WithoutBraces)));
+        QVERIFY(user().verifiedSecrets().consume(*first));
+    }
+
+    void dropsOnFavorites_data() {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<int>("created");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("three files, three favourites")
+            << QStringList{"file", "file", "file"} << 3 << "";
+        QTest::newRow("a directory and a file give one") << QStringList{"dir", "file"} << 1 << "";
+        QTest::newRow("a vanished path is named, the rest are created")
+            << QStringList{"file", "gone", "file"} << 2
+            << "These files could not be read and were not added: gone-1.txt";
+    }
+    void dropsOnFavorites() {
+        QFETCH(QStringList, kinds);
+        QFETCH(int, created);
+        QFETCH(QString, failure);
+        QVERIFY(FileDropLayout::hasUploadHook());
+        const QString favorites = QStringLiteral("/favorites");
+        goTo(favorites);
+        finish(user().documents().favorites().queryView(user()));
+        const qsizetype before = user().documents().favorites().list().size();
+        const auto list = watch(ListKey::favoritesList);
+        QStringList paths;
+        const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == "file")
+                paths << writeFile(QStringLiteral("drop-%1-%2.txt").arg(tag).arg(i), "content");
+            else if (kinds[i] == "dir") {
+                const QString dir = _files.filePath(QStringLiteral("folder-") + tag);
+                QDir().mkpath(dir);
+                paths << dir;
+            } else
+                paths << _files.filePath(QStringLiteral("gone-%1.txt").arg(i));
+        }
+        QString thrown;
+        try {
+            finish(uploadFiles(&user(), favorites, defaultFolder(), paths));
+        } catch (const std::runtime_error &error) {
+            thrown = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(thrown, failure);
+        QCOMPARE(list->added.size(), created);
+        QCOMPARE(user().documents().favorites().list().size(), before + created);
+        for (const auto &row : user().documents().favorites().list())
+            QVERIFY(row->document().meta.favorite);
+        QCOMPARE(AppContext::location(), favorites);
+    }
+
+    // Rotating a login keeps everything but the password; the save is an
+    // edit, and the toast confirms it.
+    void rotatingALoginKeepsItsFields() {
+        const Summary home = defaultFolder();
+        UserData data;
+        data.fields = {passwordRow(QStringLiteral("PIN"), QStringLiteral("1234"))};
+        data.comment = QStringLiteral("keep me");
+        const QUuid id =
+            create(secretOf(QStringLiteral("Mail"),
+                            Secret(Secret_Account{QStringLiteral("alice"), QStringLiteral("old"),
+                                                  QStringLiteral("https://mail.example"), data}),
+                            SecretType::account, {QStringLiteral("web")}, 0),
+                   home);
+        const SecretData before = read(home, id);
+        auto rotating = tvmtest::probe(rotateLoginPassword(user(), allSecrets, home, before));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(QStringLiteral("rotate-password")), 10000);
+        DialogRoute *dialog = windowDialog(QStringLiteral("rotate-password"));
+        QVERIFY(tvmtest::byKey<QWidget>(dialog, QStringLiteral("website-cell")));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(rotating->done, 10000);
+        QVERIFY(!rotating->failed());
+        const std::optional<RotatedPassword> rotated = *rotating->value;
+        QVERIFY(rotated);
+        QCOMPARE(rotated->password.size(), 16);
+        QTRY_COMPARE(toastText(), QStringLiteral("Password rotated"));
+
+        const SecretData after = read(home, id);
+        const auto *account = after.secret.as<Secret_Account>();
+        QVERIFY(account);
+        QCOMPARE(account->password, rotated->password);
+        QCOMPARE(account->account, QStringLiteral("alice"));
+        QCOMPARE(account->url, std::optional<QString>(QStringLiteral("https://mail.example")));
+        QCOMPARE(account->userData, before.secret.userData());
+        QCOMPARE(after.meta.label, before.meta.label);
+        QCOMPARE(after.meta.tags, before.meta.tags);
+        QCOMPARE(after.meta.flags, before.meta.flags);
+        QCOMPARE(after.meta.favorite, before.meta.favorite);
+        QVERIFY(after.meta.lastUpdated > before.meta.lastUpdated);
+    }
+
+    // A field rotation replaces only its own row, in place.
+    void rotatingAFieldReplacesOnlyItsRow() {
+        const Summary home = defaultFolder();
+        UserData data;
+        data.fields = {passwordRow(QStringLiteral("First"), QStringLiteral("one")),
+                       passwordRow(QStringLiteral("Second"), QStringLiteral("two")),
+                       passwordRow(QStringLiteral("Third"), QStringLiteral("three"))};
+        const QUuid id =
+            create(secretOf(QStringLiteral("Fields"),
+                            Secret(Secret_Note{QStringLiteral("body"), data}), SecretType::note),
+                   home);
+        const SecretData before = read(home, id);
+        const std::vector<SecretRow> rows = before.secret.userData().fields;
+        QCOMPARE(rows.size(), size_t(3));
+        QVERIFY(rows[1].id);
+        auto rotating = tvmtest::probe(
+            rotateCustomFieldPassword(user(), allSecrets, home, before, *rows[1].id));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(QStringLiteral("rotate-password")), 10000);
+        DialogRoute *dialog = windowDialog(QStringLiteral("rotate-password"));
+        // No website for a field.
+        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("website-cell")));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(rotating->done, 10000);
+        QVERIFY(*rotating->value);
+        const QString rotated = (*rotating->value)->password;
+
+        const std::vector<SecretRow> after = read(home, id).secret.userData().fields;
+        QCOMPARE(after.size(), size_t(3));
+        QCOMPARE(after[0], rows[0]);
+        QCOMPARE(after[2], rows[2]);
+        QCOMPARE(after[1].id, rows[1].id);
+        QCOMPARE(after[1].meta.label, QStringLiteral("Second"));
+        QCOMPARE(after[1].secret->as<Secret_Password>()->password, rotated);
+    }
+
+    void rotatingAMissingFieldSavesNothing() {
+        const Summary home = defaultFolder();
+        const QUuid id = create(note(QStringLiteral("No fields")), home);
+        const SecretData before = read(home, id);
+        const std::optional<RotatedPassword> rotated = finish(
+            rotateCustomFieldPassword(user(), allSecrets, home, before, QStringLiteral("nope")));
+        QVERIFY(!rotated);
+        QTRY_VERIFY(!bannerText().isEmpty());
+        QVERIFY(!windowDialog(QStringLiteral("rotate-password")));
+        QCOMPARE(read(home, id), before);
+    }
+
+    // The gate by the secret's flag and the account preference, and the
+    // person's answer: asked, opened, and the one-shot pass left behind.
+    void verificationGate_data() {
+        QTest::addColumn<uint32_t>("flags");
+        QTest::addColumn<bool>("anySecret");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("prompted");
+        QTest::addColumn<bool>("navigated");
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("no flag, preference off") << 0u << false << false << false << true << false;
+        QTest::newRow("flag, verified") << 1u << false << true << true << true << true;
+        QTest::newRow("flag, cancelled") << 1u << false << false << true << false << false;
+        QTest::newRow("preference, verified") << 0u << true << true << true << true << true;
+        QTest::newRow("preference, cancelled") << 0u << true << false << true << false << false;
+        QTest::newRow("other flag bits do not ask")
+            << 6u << false << false << false << true << false;
+    }
+    void verificationGate() {
+        QFETCH(uint32_t, flags);
+        QFETCH(bool, anySecret);
+        QFETCH(bool, answer);
+        QFETCH(bool, prompted);
+        QFETCH(bool, navigated);
+        QFETCH(bool, pass);
+        setVerifyAnySecret(anySecret);
+        const Summary home = defaultFolder();
+        const QUuid id = create(note(QStringLiteral("Gated"), {}, flags), home);
+        const Document document = documentOf(home, id);
+        QCOMPARE(requiresVerification(user(), document), prompted);
+
+        auto opening = tvmtest::probe(
+            viewSecret(_window.get(), user(), document, secret_actions::listRouteOf(allSecrets)));
+        if (prompted)
+            answerVerification(answer);
+        QTRY_VERIFY(opening->done);
+        QCOMPARE(*opening->value, navigated);
+        if (navigated)
+            QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
+        else
+            QCOMPARE(AppContext::location(), allSecrets);
+        QCOMPARE(user().verifiedSecrets().consume(id), pass);
+        QVERIFY(!user().verifiedSecrets().holds(id));
+    }
+
+    // The menu's items per type, in order; the app link is never gated.
+    void menuItemsPerType_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("copyLabel");
+        QTest::addColumn<QStringList>("keys");
+        const QString edit = QStringLiteral("secret-menu:edit");
+        const QString link = QStringLiteral("secret-menu:copy-app-link");
+        QTest::newRow("login") << "account"
+                               << "Copy password" << QStringList{edit, "copy", link};
+        QTest::newRow("list") << "list"
+                              << "Copy all"
+                              << QStringList{edit, "copy", "secret-menu:download", link};
+        QTest::newRow("certificate")
+            << "pem"
+            << "Copy certificate" << QStringList{edit, "copy", "secret-menu:download", link};
+        QTest::newRow("contact elsewhere")
+            << "contact"
+            << "Copy name" << QStringList{edit, "copy", "secret-menu:export-vcard", link};
+        QTest::newRow("contact in the contacts folder")
+            << "contacts"
+            << "Copy name" << QStringList{edit,
+                                          "copy",
+                                          "secret-menu:export-vcard",
+                                          "secret-menu:export-contacts",
+                                          "secret-menu:import-vcard",
+                                          link};
+        QTest::newRow("a type without its own menu") << "link"
+                                                     << "Copy" << QStringList{"copy", link};
+    }
+    void menuItemsPerType() {
+        QFETCH(QString, type);
+        QFETCH(QString, copyLabel);
+        QFETCH(QStringList, keys);
+        Summary folder = defaultFolder();
+        Document document;
+        document.folderId = folder.id;
+        document.secretId = QUuid::createUuid();
+        document.meta.label = QStringLiteral("Listed");
+        if (type == "contacts") {
+            folder = contactsFolder();
+            document.folderId = folder.id;
+            document.meta.kind = SecretType::contact;
+        } else {
+            document.meta.kind = kindNamed(type);
+        }
+        QMenu *menu = menuFor(folder, document);
+        QCOMPARE(actionKeys(menu), keys);
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("copy"))->text(), copyLabel);
+        delete menu;
+    }
+
+    void getSecretCopyValue_data() {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bank, two lines") << "bank2"
+                                         << "Number: 123\nRouting: 456\n";
+        QTest::newRow("bank, five lines")
+            << "bank5"
+            << "Number: 123\nRouting: 456\nIBAN: DE89\nSWIFT: SW1\nBIC: BIC1\n";
+        QTest::newRow("bank, an empty IBAN is left out")
+            << "bankEmptyIban"
+            << "Number: 123\nRouting: 456\nBIC: BIC1\n";
+        QTest::newRow("credentials") << "list"
+                                     << "a=1\nb=2\n";
+        QTest::newRow("an empty list") << "emptyList"
+                                       << "";
+        QTest::newRow("contact without a formatted name") << "contact"
+                                                          << "";
+        QTest::newRow("login") << "account"
+                               << "pw";
+        QTest::newRow("card") << "card"
+                              << "4111";
+    }
+    void getSecretCopyValue() {
+        QFETCH(QString, secret);
+        QFETCH(QString, text);
+        SecretData data;
+        data.secret = sample(secret);
+        QCOMPARE(finish(::getSecretCopyValue(data)), text);
+    }
+
+    void copyValueFailures() {
+        SecretData link;
+        link.secret = Secret(Secret_Link{QStringLiteral("https://example.test"), {}, {}, {}});
+        try {
+            finish(::getSecretCopyValue(link));
+            QFAIL("a link was copied");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("link secret type is only supported in custom fields"));
+        }
+        SecretData noUrl;
+        noUrl.secret = Secret(Secret_Totp{});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, finish(::getSecretCopyValue(noUrl)));
+    }
+
+    // The one-time code is the core library's for the secret's address.
+    void copiedTotpIsTheCoresCode() {
+        SecretData totp;
+        Secret_Totp content;
+        content.url = totpUrl;
+        totp.secret = Secret(content);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString copied = finish(::getSecretCopyValue(totp));
+            const TotpState state = finish(fromFuture(CoreCalls::instance().totpState(totpUrl)));
+            if (copied == state.code) {
+                QVERIFY(!copied.isEmpty());
+                return;
+            }
+        }
+        QFAIL("the copied code differs from the core library's");
+    }
+
+    // A secret's copy is concealed and cleared after the account's timeout;
+    // the app link is neither, and the flagged secret's link needs no
+    // verification.
+    void clipboardTimeoutsAndTheAppLink() {
+        const Summary home = defaultFolder();
+        finish(
+            user().preferences().security().clipboardTimeout().changeTimeout(user().address(), 1));
+        const QUuid id = create(note(QStringLiteral("Clip"), {}, 1), home);
+        const Document document = documentOf(home, id);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+
+        // The secret: verified first, then concealed and cleared.
+        trigger(menuFor(home, document), QStringLiteral("copy"));
+        answerVerification(true);
+        QTRY_COMPARE(clipboard->text(), QStringLiteral("text of Clip"));
+        QCOMPARE(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")),
+                 QByteArray("secret"));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QString(), 5000);
+
+        // The app link: at once, kept.
+        trigger(menuFor(home, document), QStringLiteral("secret-menu:copy-app-link"));
+        QVERIFY(!windowDialog(QStringLiteral("verify-password")));
+        const QString linkText = clipboard->text();
+        QVERIFY(linkText.startsWith(QStringLiteral("tvm:")));
+        QVERIFY(linkText.contains(id.toString(QUuid::WithoutBraces)));
+        QVERIFY(!clipboard->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+        QTest::qWait(1500);
+        QCOMPARE(clipboard->text(), linkText);
+        finish(
+            user().preferences().security().clipboardTimeout().changeTimeout(user().address(), 90));
+    }
+
+    // A cancelled verification copies nothing; an authenticator without an
+    // address copies nothing and says why.
+    void copiesThatCopyNothing() {
+        const Summary home = defaultFolder();
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        const QUuid flagged = create(note(QStringLiteral("Kept"), {}, 1), home);
+        trigger(menuFor(home, documentOf(home, flagged)), QStringLiteral("copy"));
+        answerVerification(false);
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+
+        Secret_Totp content;
+        content.accountName = QStringLiteral("nobody");
+        const QUuid totp =
+            create(secretOf(QStringLiteral("No address"), Secret(content), SecretType::totp), home);
+        trigger(menuFor(home, documentOf(home, totp)), QStringLiteral("copy"));
+        QTRY_COMPARE(errorToastText(),
+                     QStringLiteral("This authenticator has no URL, so there is no code to copy"));
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    }
+
+    // Edit passes the gate and opens the edit form under the list.
+    void editOpensTheEditForm() {
+        const Summary home = defaultFolder();
+        const QUuid id = create(note(QStringLiteral("Editable"), {}, 1), home);
+        trigger(menuFor(home, documentOf(home, id)), QStringLiteral("secret-menu:edit"));
+        answerVerification(true);
+        QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
+        QVERIFY(AppContext::location().contains(QStringLiteral("edit=1")));
+        QVERIFY(user().verifiedSecrets().consume(id));
+    }
+
+    // Downloads: UTF-8 text under a cleaned name; an empty list is an empty
+    // file; a cancel is silent.
+    void downloads_data() {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("credentials beyond Latin-1")
+            << "wideList"
+            << "Keys"
+            << "Keys.txt" << QString("é=日本\n").toUtf8() << "List exported";
+        QTest::newRow("an empty list") << "emptyList"
+                                       << "Empty"
+                                       << "Empty.txt" << QByteArray() << "List exported";
+        QTest::newRow("certificate, name cleaned")
+            << "pem"
+            << "a/b"
+            << "a_b.pem" << QByteArray("-----BEGIN X-----\n") << "Certificate exported";
+    }
+    void downloads() {
+        QFETCH(QString, secret);
+        QFETCH(QString, label);
+        QFETCH(QString, suggested);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, toast);
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const QString path = _files.filePath(QStringLiteral("download-") + suggested);
+        dialogs.answer(path);
+        SecretData data;
+        data.meta.label = label;
+        data.secret = sample(secret);
+        if (data.secret.is<Secret_Pem>())
+            finish(downloadCertificate(_window.get(), data));
+        else
+            finish(downloadCredentialList(_window.get(), data));
+        QCOMPARE(dialogs.requests().at(0).suggestedName, suggested);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QTRY_COMPARE(toastText(), toast);
+
+        clearMessages();
+        dialogs.answerCancel();
+        finish(downloadCredentialList(_window.get(), data));
+        finish(downloadCertificate(_window.get(), data));
+        QVERIFY(dialogs.allAnswered());
+        secret_actions::setFileDialogs(nullptr);
+    }
+
+    void importingAnAuthenticator_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("a valid address") << totpUrl << true;
+        QTest::newRow("an address the core library refuses") << "otpauth://bogus" << false;
+    }
+    void importingAnAuthenticator() {
+        QFETCH(QString, url);
+        QFETCH(bool, created);
+        finish(importTotpSecret(user(), allSecrets, url, defaultFolder()));
+        if (created) {
+            QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Secret created"), 10000);
+            QVERIFY(AppContext::location().startsWith(allSecrets + QLatin1Char('/')));
+            QCOMPARE(bannerText(), QString());
+        } else {
+            QTRY_VERIFY(!bannerText().isEmpty());
+            QCOMPARE(AppContext::location(), allSecrets);
+        }
+    }
+
+    void urlDialogStoresTheAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no scheme gets the toggled one") << "abc"
+                                                        << "otpauth://abc";
+        QTest::newRow("an otpauth address is kept") << "otpauth://totp/x?secret=AB"
+                                                    << "otpauth://totp/x?secret=AB";
+    }
+    void urlDialogStoresTheAddress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto asking = tvmtest::probe(openOtpUrlDialog(_window.get()));
+        QTRY_VERIFY(windowDialog(QStringLiteral("url-dialog")));
+        DialogRoute *dialog = windowDialog(QStringLiteral("url-dialog"));
+        QVERIFY(dialog->findChild<QLabel *>() &&
+                dialog->findChild<UrlDialog *>()->findChildren<QLabel *>().first()->text() ==
+                    QStringLiteral("Import TOTP"));
+        auto *field = tvmtest::byKey<QLineEdit>(dialog, QStringLiteral("url-input"));
+        QTest::keyClicks(field, typed);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(asking->done);
+        QCOMPARE(*asking->value, std::optional<QString>(stored));
+    }
+
+    // Save is off while the new password is empty; untouched it answers the
+    // suggestion; a password secret has no website row.
+    void rotationDialogSave() {
+        auto asking = tvmtest::probe(openRotatePasswordDialog(
+            _window.get(), QStringLiteral("current"), QStringLiteral("Wifi"), std::nullopt));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(QStringLiteral("rotate-password")), 10000);
+        DialogRoute *route = windowDialog(QStringLiteral("rotate-password"));
+        auto *dialog = route->findChild<RotatePasswordDialog *>();
+        QVERIFY(!route->findChild<QWidget *>(QStringLiteral("website-cell")));
+        const QString suggestion = dialog->chosen().password;
+        QCOMPARE(suggestion.size(), 16);
+        auto *save = tvmtest::byKey<QPushButton>(route, QStringLiteral("dialog-submit"));
+        auto *field = tvmtest::byKey<QLineEdit>(route, QStringLiteral("rotate:new-password-input"));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTRY_VERIFY(!save->isEnabled());
+        QTest::keyClicks(field, suggestion);
+        QTRY_VERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(asking->done);
+        QCOMPARE(*asking->value, std::optional<QString>(suggestion));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    SecretActionsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_secret_actions.moc"
