@@ -17,6 +17,7 @@
 #include "model/user/UserFolders.h"
 #include "model/user/UserName.h"
 #include "model/user/UserServices.h"
+#include "model/user/VerifiedSecrets.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -71,6 +72,8 @@ public:
     UserDocuments &documents() { return _documents; }
     DocumentEditor &editor() { return _editor; }
     MessageManager &messages() { return _messages; }
+    // Secrets the person was verified for and may open once without asking.
+    VerifiedSecrets &verifiedSecrets() { return _verifiedSecrets; }
     const DocumentCount &documentCount() const { return _documentCount; }
     // The tag names of the counts, in their order.
     const QStringList &tagNames() const { return _tagNames; }
@@ -115,6 +118,9 @@ public:
     QCoro::Task<void> loadDocumentCount();
     // Keeps the counts and their tag names and announces them; no notify.
     void setDocumentCount(const DocumentCount &count);
+    // Writes a sync-error system message for each server that failed and
+    // removes those of the others.
+    void reportSyncFailures(const SyncResult &result);
 
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> insertMessage(QString key, SysMessage message);
@@ -144,7 +150,6 @@ private:
     void applyTrackedChanges(const TrackedChanges &tracked);
     QCoro::Task<void> reloadAccountData(bool countsChanged);
     QCoro::Task<void> reloadCountsQuietly();
-    void reportSyncFailures(const SyncResult &result);
     void warn(const QString &line) const;
 
     std::shared_ptr<AccountUser> _account;
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<UserFolders> _folders;
     UserDocuments _documents;
     DocumentEditor _editor;
+    VerifiedSecrets _verifiedSecrets;
     DocumentCount _documentCount;
     QStringList _tagNames;
     // The context of the pending transfer removals; dropped at logout.
