@@ -33,8 +33,8 @@ EmptyLayout::EmptyLayout(const QString &title, std::optional<QString> details,
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(centredLabel(title, QStringLiteral("empty:title"), TextStyles::titleMedium(),
-                                   box));
+    column->addWidget(
+        centredLabel(title, QStringLiteral("empty:title"), TextStyles::titleMedium(), box));
     if (details) {
         QLabel *text =
             centredLabel(*details, QStringLiteral("empty:details"), TextStyles::bodySmall(), box);

@@ -12,6 +12,7 @@
 #include "router/AppContext.h"
 #include "router/AppRoute.h"
 #include "router/ParseLocation.h"
+#include "vault/actions/OtpImport.h"
 #include "vault/empty/EmptyLayout.h"
 #include "vault/lists/VaultAccountContext.h"
 
@@ -19,10 +20,13 @@
 
 namespace {
 
-EmptyStates::ImportOtpAuthUrl importOtpAuthUrlAction;
-
 const AppLocalizations &textsFor(QWidget *parent) {
     return AppContext::intlOf(parent);
+}
+
+User *userFor(QWidget *context) {
+    User *user = context ? UserScope::of(context) : nullptr;
+    return user ? user : AppContext::user();
 }
 
 // The first letter lower-cased, as the type names read inside a sentence.
@@ -82,10 +86,6 @@ QString filterDetails(SecretType type, const AppLocalizations &texts) {
 
 } // namespace
 
-void EmptyStates::setImportOtpAuthUrl(ImportOtpAuthUrl action) {
-    importOtpAuthUrlAction = std::move(action);
-}
-
 EmptyLayout *EmptyStates::emptyAllItems(QWidget *parent) {
     const AppLocalizations &texts = textsFor(parent);
     return new EmptyLayout(texts.emptySecrets(), texts.emptyAllItems(),
@@ -111,35 +111,31 @@ EmptyLayout *EmptyStates::emptyFolder(const Summary &folder, QWidget *parent) {
         details = texts.emptyAuthenticator();
         buttons.push_back({QStringLiteral("empty:import-url"),
                            texts.emptyAuthenticatorActionImport(), [context, folder] {
-                               if (importOtpAuthUrlAction && *context)
-                                   importOtpAuthUrlAction(*context, folder);
+                               if (User *user = userFor(*context))
+                                   detached(importOtpAuthUrl(*user, AppContext::location(), folder),
+                                            QStringLiteral("import otpauth url"));
                            }});
     } else if (SummaryExt::isContact(folder)) {
         details = texts.emptyContacts();
         buttons.push_back(
             {QStringLiteral("empty:import-vcard"), texts.importVcard(), [context, folder] {
-                 User *user = *context ? UserScope::of(*context) : nullptr;
-                 if (!user)
-                     user = AppContext::user();
-                 if (user)
+                 if (User *user = userFor(*context))
                      detached(importVcard(VaultAccountContext::forUser(*user, *context), folder),
                               QStringLiteral("import vcard"));
              }});
-        buttons.push_back({QStringLiteral("empty:create-contact"), texts.emptyContactsAction(),
-                           [context] {
-                               detached(chooseKindThenNew(*context),
-                                        QStringLiteral("choose contact kind"));
-                           }});
+        buttons.push_back(
+            {QStringLiteral("empty:create-contact"), texts.emptyContactsAction(), [context] {
+                 detached(chooseKindThenNew(*context), QStringLiteral("choose contact kind"));
+             }});
     } else {
         details = texts.emptyFolderView();
-        buttons.push_back({QStringLiteral("empty:add-secret"), texts.emptyFolderViewAction(),
-                           [context] {
-                               detached(chooseTypeThenNew(*context),
-                                        QStringLiteral("choose secret type"));
-                           }});
+        buttons.push_back(
+            {QStringLiteral("empty:add-secret"), texts.emptyFolderViewAction(), [context] {
+                 detached(chooseTypeThenNew(*context), QStringLiteral("choose secret type"));
+             }});
     }
-    auto *result = new EmptyLayout(texts.emptyFolder(folder.name), details, std::move(buttons),
-                                   parent);
+    auto *result =
+        new EmptyLayout(texts.emptyFolder(folder.name), details, std::move(buttons), parent);
     *context = result;
     return result;
 }
@@ -149,12 +145,12 @@ EmptyLayout *EmptyStates::emptyFilterSecrets(int typeId, QWidget *parent) {
     const SecretType type = fromSecretTypeId(typeId);
     const SecretTypeAction action{type, false};
     const QString details = filterDetails(type, texts);
-    return new EmptyLayout(texts.emptyFilterType(inSentence(action.groupTitle(texts))),
-                           details.isEmpty() ? std::nullopt : std::optional<QString>(details),
-                           {{QStringLiteral("empty:create-type"),
-                             texts.emptyFilterAction(inSentence(action.title(texts))),
-                             [type] { goNew(type); }}},
-                           parent);
+    return new EmptyLayout(
+        texts.emptyFilterType(inSentence(action.groupTitle(texts))),
+        details.isEmpty() ? std::nullopt : std::optional<QString>(details),
+        {{QStringLiteral("empty:create-type"),
+          texts.emptyFilterAction(inSentence(action.title(texts))), [type] { goNew(type); }}},
+        parent);
 }
 
 EmptyLayout *EmptyStates::emptySearch(QWidget *parent) {

@@ -2,8 +2,6 @@
 
 #include "ffi/api/types/Summary.h"
 
-#include <functional>
-
 class EmptyLayout;
 class QWidget;
 
@@ -20,9 +18,4 @@ public:
     // typeId: the secret type's numeric id (1 to 15).
     static EmptyLayout *emptyFilterSecrets(int typeId, QWidget *parent = nullptr);
     static EmptyLayout *emptySearch(QWidget *parent = nullptr);
-
-    // What the authenticator folder's "Import URL" runs: asks for an
-    // otpauth URL and creates its secret in the folder.
-    using ImportOtpAuthUrl = std::function<void(QWidget *context, const Summary &folder)>;
-    static void setImportOtpAuthUrl(ImportOtpAuthUrl action);
 };

@@ -75,11 +75,11 @@ void DocumentsList::setGrid(bool grid) {
 QSize DocumentsList::tileSizeFor(int viewportWidth) {
     const int maxWidth = DocumentsListItemDelegate::tileMaxWidth;
     const int available = std::max(0, viewportWidth - 2 * gridSpacing);
-    const int count = std::max(
-        1, int(std::ceil(double(available) / double(maxWidth + gridSpacing))));
+    const int count =
+        std::max(1, int(std::ceil(double(available) / double(maxWidth + gridSpacing))));
     // The view wraps once a tile would touch the far edge, hence the one pixel.
-    const int width = std::max(
-        1, std::min(maxWidth, (viewportWidth - gridSpacing * (count + 1) - 1) / count));
+    const int width =
+        std::max(1, std::min(maxWidth, (viewportWidth - gridSpacing * (count + 1) - 1) / count));
     return {width, DocumentsListItemDelegate::tileHeight};
 }
 
@@ -140,6 +140,6 @@ void DocumentsList::showMenu(const QModelIndex &index, const QPoint &globalPos) 
     emit contextMenuRequestedAt(index.row(), globalPos);
     if (!_menuBuilder)
         return;
-    if (QMenu *menu = _menuBuilder(this, row, index.row()))
+    if (QMenu *menu = _menuBuilder(this, row, index.row(), globalPos))
         ContextMenuController::instance().show(menu, globalPos, this);
 }

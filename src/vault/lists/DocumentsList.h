@@ -23,9 +23,10 @@ class DocumentsList : public QListView {
     Q_OBJECT
 public:
     using TapAction = std::function<void(const Document &)>;
-    // The row's context menu, a child of parent; null for none.
-    using MenuBuilder =
-        std::function<QMenu *(QWidget *parent, const MemoryDocumentPtr &row, int index)>;
+    // The row's context menu at a global position, a child of parent; null
+    // for none.
+    using MenuBuilder = std::function<QMenu *(QWidget *parent, const MemoryDocumentPtr &row,
+                                              int index, const QPoint &globalPos)>;
 
     struct Options {
         std::optional<ListKey> key;

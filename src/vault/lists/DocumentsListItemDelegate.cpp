@@ -78,16 +78,15 @@ QSize DocumentsListItemDelegate::sizeHint(const QStyleOptionViewItem &option,
         return {0, 0};
     if (_grid)
         return _tileSize;
-    const int width = option.rect.width() > 0
-                          ? option.rect.width()
-                          : (option.widget ? option.widget->width() : 400);
+    const int width = option.rect.width() > 0 ? option.rect.width()
+                                              : (option.widget ? option.widget->width() : 400);
     const QStringList tags = tagsOf(row->document());
     if (tags.isEmpty())
         return {width, plainRowHeight(width)};
     const int textWidth = width - 3 * paddingH - iconSize;
     const SecretDetailLayout detail({std::nullopt, QString(), tags}, textWidth, option.direction);
-    return {width, paddingV + nameHeight() + SecretDetailLayout::lineSpacing + detail.height() +
-                       paddingV};
+    return {width,
+            paddingV + nameHeight() + SecretDetailLayout::lineSpacing + detail.height() + paddingV};
 }
 
 void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -134,7 +133,8 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
 
     // The type icon: before the block in a row, before the name in a tile.
     const QRect icon(all.left() + pad,
-                     _grid ? top + (lineH - iconSize) / 2 : all.top() + (all.height() - iconSize) / 2,
+                     _grid ? top + (lineH - iconSize) / 2
+                           : all.top() + (all.height() - iconSize) / 2,
                      iconSize, iconSize);
     painter->setFont(IconFont::font(iconSize));
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
@@ -149,11 +149,10 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
     painter->setPen(option.palette.color(QPalette::Text));
     const int textDirection =
         direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    painter->drawText(visual(name),
-                      Qt::AlignVCenter | textDirection |
-                          QStyle::visualAlignment(direction, Qt::AlignLeft),
-                      QFontMetrics(font).elidedText(document.meta.label, Qt::ElideRight,
-                                                    name.width()));
+    painter->drawText(
+        visual(name),
+        Qt::AlignVCenter | textDirection | QStyle::visualAlignment(direction, Qt::AlignLeft),
+        QFontMetrics(font).elidedText(document.meta.label, Qt::ElideRight, name.width()));
 
     // The detail line under the name; a tile starts it near its edge.
     const int detailLeft = _grid ? all.left() + pad + tileDetailIndent : textLeft;
@@ -162,9 +161,9 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
                                      SecretDetailLayout::formatTime(document.meta.lastUpdated),
                                      tagsOf(document)},
                                     detailWidth, direction);
-    const QRect detailArea = visual(QRect(detailLeft, name.bottom() + 1 +
-                                                          SecretDetailLayout::lineSpacing,
-                                          detailWidth, detail.height()));
+    const QRect detailArea =
+        visual(QRect(detailLeft, name.bottom() + 1 + SecretDetailLayout::lineSpacing, detailWidth,
+                     detail.height()));
     detail.paint(painter, detailArea.topLeft(), option.palette);
     painter->restore();
 }

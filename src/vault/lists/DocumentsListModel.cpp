@@ -4,8 +4,7 @@
 
 #include <QSet>
 
-DocumentsListModel::DocumentsListModel(RowsSource rows, std::optional<ListKey> key,
-                                       QObject *parent)
+DocumentsListModel::DocumentsListModel(RowsSource rows, std::optional<ListKey> key, QObject *parent)
     : QAbstractListModel(parent), _rows(std::move(rows)), _key(key) {
     _count = int(_rows().size());
     followAll();

@@ -62,7 +62,7 @@ void SecretDetail::paintEvent(QPaintEvent *) {
 void SecretDetail::mouseMoveEvent(QMouseEvent *event) {
     if (_folderLink && _folder)
         setCursor(folderRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor
-                                                                      : Qt::ArrowCursor);
+                                                                     : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
 }
 

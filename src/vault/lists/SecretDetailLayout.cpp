@@ -97,8 +97,7 @@ QRect SecretDetailLayout::visual(const QRect &logical) const {
 }
 
 void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, char32_t glyph,
-                                   const QString &text, const QColor &color,
-                                   bool underline) const {
+                                   const QString &text, const QColor &color, bool underline) const {
     if (area.width() <= 0)
         return;
     const QRect icon(area.left(), area.top() + (area.height() - iconSize) / 2, iconSize, iconSize);
@@ -116,10 +115,9 @@ void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, char32_
     const QString shown = metrics.elidedText(text, Qt::ElideRight, textArea.width());
     const int direction =
         _direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    painter->drawText(QStyle::visualRect(_direction, base, textArea),
-                      Qt::AlignVCenter | direction |
-                          QStyle::visualAlignment(_direction, Qt::AlignLeft),
-                      shown);
+    painter->drawText(
+        QStyle::visualRect(_direction, base, textArea),
+        Qt::AlignVCenter | direction | QStyle::visualAlignment(_direction, Qt::AlignLeft), shown);
 }
 
 void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QPalette &palette,
@@ -143,9 +141,9 @@ void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QP
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
             const QRect text = r.adjusted(chipPaddingH + 1, 0, -chipPaddingH - 1, 0);
-            painter->drawText(text, Qt::AlignCenter,
-                              metrics.elidedText(_content.tags.at(qsizetype(i)), Qt::ElideRight,
-                                                 text.width()));
+            painter->drawText(
+                text, Qt::AlignCenter,
+                metrics.elidedText(_content.tags.at(qsizetype(i)), Qt::ElideRight, text.width()));
         }
     }
     painter->restore();
