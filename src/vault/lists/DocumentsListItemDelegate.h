@@ -47,6 +47,10 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Whether the row shows as the open secret: only in a window at least
+    // 1200 wide.
+    bool highlighted(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     // Rows painted since the count was last reset (for the benchmark).
     int paintCount() const { return _paintCount; }
     void resetPaintCount() { _paintCount = 0; }
@@ -54,7 +58,6 @@ public:
 private:
     static const MemoryDocument *documentAt(const QModelIndex &index);
     QStringList tagsOf(const Document &document) const;
-    bool highlighted(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     FolderName _folderName;
     bool _showTags;

@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 std::optional<Summary> folderById(const User &user, const QUuid &id) {
@@ -52,7 +54,12 @@ SecretListPage::SecretListPage(User &user, Target target, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _bucket = AppContext::model().accountPageBucket();
+    // Scroll positions live in the account's page storage; a page built
+    // outside the window keeps none.
+    try {
+        _bucket = AppContext::model().accountPageBucket();
+    } catch (const std::logic_error &) {
+    }
     auto *loading = new PageLoadingIndicator(this);
     loading->setObjectName(QStringLiteral("list:loading"));
     setContent(loading);
@@ -312,6 +319,8 @@ void SecretListPage::follow() {
 }
 
 void SecretListPage::setChanged() {
+    if (!_set)
+        return;
     // Rows edited in place (a renamed secret keeps its place) repaint; any
     // other change builds the list anew, as does a list that became empty.
     const bool contacts = _target.kind == Kind::folder && SummaryExt::isContact(*_target.folder);
@@ -324,7 +333,7 @@ void SecretListPage::setChanged() {
 }
 
 void SecretListPage::rebuild() {
-    if (!_loaded || !_user)
+    if (!_loaded || !_user || !_set)
         return;
     if (_target.kind == Kind::search)
         return setContent(buildSearch());
@@ -334,12 +343,18 @@ void SecretListPage::rebuild() {
 }
 
 DocumentsList *SecretListPage::makeList(bool showTags) {
-    ResultSet *set = _set;
+    // The set goes with its user at sign-out, possibly before the page.
+    QPointer<ResultSet> set = _set;
     DocumentsList::Options options;
     options.key = listKey();
     options.showTags = showTags;
     auto *list = new DocumentsList(
-        *_user, [set]() -> const DocumentsListModel::Rows & { return set->list(); }, options);
+        *_user,
+        [set]() -> const DocumentsListModel::Rows & {
+            static const DocumentsListModel::Rows none;
+            return set ? set->list() : none;
+        },
+        options);
     list->setObjectName(QStringLiteral("list:documents"));
     list->setTapAction([this](const Document &document) { openDocument(document); });
     QPointer<User> user = _user;

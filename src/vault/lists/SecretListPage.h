@@ -3,6 +3,7 @@
 #include "ffi/api/types/Summary.h"
 #include "model/ports/ListKey.h"
 #include "model/user/MemoryDocument.h"
+#include "model/user/ResultSet.h"
 #include "vault/lists/DocumentsList.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class PageStorageBucket;
-class ResultSet;
 class ScreenFactories;
 class User;
 class ViewSecretRoute;
@@ -75,7 +75,7 @@ private:
 
     QPointer<User> _user;
     Target _target;
-    ResultSet *_set = nullptr;
+    QPointer<ResultSet> _set;
     std::shared_ptr<PageStorageBucket> _bucket;
     QWidget *_content = nullptr;
     QPointer<DocumentsList> _list;
