@@ -71,3 +71,7 @@ QFuture<bool> CoreCalls::verifyPassword(User &user, const QString &password) {
 QFuture<TotpState> CoreCalls::totpState(const QString &url) {
     return tvm::totp::getTotpState(url);
 }
+
+QFuture<Secret> CoreCalls::totpSecretByUri(const QString &url) {
+    return tvm::totp::getTotpSecretByUri(url);
+}

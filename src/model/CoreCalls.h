@@ -5,6 +5,7 @@
 #include "ffi/api/types/Inventory.h"
 #include "ffi/api/types/PasswordGenerator.h"
 #include "ffi/api/types/RestoreOptions.h"
+#include "ffi/api/types/Secret.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/SyncStatus.h"
 #include "ffi/api/types/TotpState.h"
@@ -56,6 +57,9 @@ public:
     virtual QFuture<SyncStatus> serverStatus(User &user, const QString &url);
     // The one-time code of an otpauth address and the seconds it has left.
     virtual QFuture<TotpState> totpState(const QString &url);
+    // The authenticator that an otpauth address describes, as the core
+    // library parses it.
+    virtual QFuture<Secret> totpSecretByUri(const QString &url);
     // Whether `password` is the signed-in account's password.
     virtual QFuture<bool> verifyPassword(User &user, const QString &password);
 };

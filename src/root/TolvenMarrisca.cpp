@@ -16,6 +16,7 @@
 #include "router/RootNavigator.h"
 #include "router/RouterConfig.h"
 #include "router/SoftwareUpdateButton.h"
+#include "vault/actions/SecretActions.h"
 
 #include <QCloseEvent>
 
@@ -36,6 +37,8 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     ToastPresenter::attach(&_toasts);
     // The update button of the signed-out pages opens the update dialog.
     SoftwareUpdateButton::setDialogOpener([](QWidget *) { openSoftwareUpdateDialog(); });
+    // Files dropped on the signed-in pages become file secrets.
+    registerUploadFiles();
     // Once for the window's life: the content built anew on a change of
     // language keeps the same navigator, dialogs and toasts.
     model.attachUi(&_routerConfig->navigator(), &_dialogOpeners, &_toasts);

@@ -62,8 +62,10 @@ QCoro::Task<bool> moveSecret(User &user, QString location, Summary source, Summa
 
 // Creates one file secret per dropped path, favourites when dropped on the
 // favourites list, without navigating. Paths that are not regular files are
-// skipped silently; paths that vanished or cannot be read are skipped and
-// named in one banner, and the rest are still created.
+// skipped silently. The drop zone shows failures after it has refreshed the
+// page, so this fails instead of showing a banner: with the overlay's
+// failure, or, after the rest were created, with one sentence naming the
+// paths that vanished or could not be read.
 QCoro::Task<void> uploadFiles(User *user, QString location, Summary folder, QStringList paths);
 
 // Makes uploadFiles the drop hook of the signed-in pages' drop zone.

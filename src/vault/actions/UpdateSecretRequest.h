@@ -4,11 +4,10 @@
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/SecretMeta.h"
 #include "ffi/api/types/Summary.h"
+#include "model/user/User.h"
 
 #include <QPointer>
 #include <QString>
-
-class User;
 
 // Everything one save of an existing secret sends.
 struct UpdateSecretRequest {
