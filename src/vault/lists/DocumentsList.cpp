@@ -14,27 +14,41 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The names of the user's folders, for as long as the user is there.
+std::function<std::optional<QString>(const QUuid &)> folderNamesOf(User &user) {
+    QPointer<User> owner(&user);
+    return [owner](const QUuid &folderId) -> std::optional<QString> {
+        if (!owner)
+            return std::nullopt;
+        for (const Summary &folder : owner->folders().list()) {
+            if (folder.id == folderId)
+                return folder.name;
+        }
+        return std::nullopt;
+    };
+}
+
+DocumentsList::Options withGridOf(User &user, DocumentsList::Options options) {
+    if (!options.grid)
+        options.grid = user.preferences().gridView().value();
+    return options;
+}
+} // namespace
+
 DocumentsList::DocumentsList(User &user, DocumentsListModel::RowsSource rows, Options options,
                              QWidget *parent)
+    : DocumentsList(folderNamesOf(user), std::move(rows), withGridOf(user, options), parent) {}
+
+DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)> folderName,
+                             DocumentsListModel::RowsSource rows, Options options, QWidget *parent)
     : QListView(parent), _showTags(options.showTags) {
-    QPointer<User> owner(&user);
-    _delegate = new DocumentsListItemDelegate(
-        [owner](const QUuid &folderId) -> std::optional<QString> {
-            if (!owner)
-                return std::nullopt;
-            for (const Summary &folder : owner->folders().list()) {
-                if (folder.id == folderId)
-                    return folder.name;
-            }
-            return std::nullopt;
-        },
-        options.showTags, this);
+    _delegate = new DocumentsListItemDelegate(std::move(folderName), options.showTags, this);
     _model = new DocumentsListModel(std::move(rows), options.key, this);
     setItemDelegate(_delegate);
     setModel(_model);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list can always be scrolled, also when it is shorter than the page.
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -51,7 +65,7 @@ DocumentsList::DocumentsList(User &user, DocumentsListModel::RowsSource rows, Op
         if (index.isValid())
             showMenu(index, viewport()->mapToGlobal(pos));
     });
-    setGrid(options.grid.value_or(user.preferences().gridView().value()));
+    setGrid(options.grid.value_or(false));
 }
 
 bool DocumentsList::isGrid() const {

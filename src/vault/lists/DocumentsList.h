@@ -39,6 +39,10 @@ public:
 
     DocumentsList(User &user, DocumentsListModel::RowsSource rows, Options options,
                   QWidget *parent = nullptr);
+    // Without a signed-in user (a historical folder): the folder names come
+    // from folderName, and the grid from the options (rows when absent).
+    DocumentsList(std::function<std::optional<QString>(const QUuid &)> folderName,
+                  DocumentsListModel::RowsSource rows, Options options, QWidget *parent = nullptr);
 
     DocumentsListModel *documents() const { return _model; }
     DocumentsListItemDelegate *itemDelegate() const { return _delegate; }
