@@ -23,6 +23,11 @@ QUrl BuildSettings::errorReportEndpoint() {
     return text.isEmpty() ? QUrl() : QUrl(text);
 }
 
+QUrl BuildSettings::websiteUrl() {
+    const QString text = QStringLiteral(TVM_WEBSITE_URL).trimmed();
+    return text.isEmpty() ? QUrl() : QUrl(text);
+}
+
 bool BuildSettings::isReleaseBuild() {
     return TVM_RELEASE_BUILD != 0;
 }

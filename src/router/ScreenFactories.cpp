@@ -6,6 +6,8 @@
 #include "router/PlaceholderShell.h"
 #include "router/RoutePages.h"
 #include "vault/lists/SecretListPage.h"
+#include "vault/new/NewSecretView.h"
+#include "vault/view/ViewSecret.h"
 
 ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
@@ -15,6 +17,9 @@ ScreenFactories &ScreenFactories::instance() {
         registerOnboardingScreens(registry);
         // The secret lists take the place of theirs.
         SecretListPage::registerOn(registry);
+        // So do the pages of one secret.
+        ViewSecret::registerOn(registry);
+        NewSecretView::registerOn(registry);
         return registry;
     }();
     return factories;
