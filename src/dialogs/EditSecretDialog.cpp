@@ -120,13 +120,14 @@ QCoro::Task<bool> openEditSecretDialog(QString location, Summary folder, SecretD
         co_return false;
     beforeShowDialog();
     const bool fills = Breakpoint::isSmall(navigator->window()->width());
-    QWidget *content = guardedDialog([location, folder, secret, fills](QWidget *parent) -> QWidget * {
-        User *user = UserScope::of(parent);
-        if (!user)
-            return new QWidget;
-        return new EditSecretDialog(*user, location, folder, secret, fills, parent);
-    });
-    std::any closed =
-        co_await DialogRoute::show(QStringLiteral("edit-secret"), DialogRoute::Kind::general, content);
+    QWidget *content =
+        guardedDialog([location, folder, secret, fills](QWidget *parent) -> QWidget * {
+            User *user = UserScope::of(parent);
+            if (!user)
+                return new QWidget;
+            return new EditSecretDialog(*user, location, folder, secret, fills, parent);
+        });
+    std::any closed = co_await DialogRoute::show(QStringLiteral("edit-secret"),
+                                                 DialogRoute::Kind::general, content);
     co_return dialogValue<bool>(closed).value_or(false);
 }

@@ -79,9 +79,9 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
 
     // Without an authenticator folder there is nowhere to import into.
     const std::optional<Summary> authenticator = user.folders().authenticator();
-    const bool offersImport = ((_summary.flags & FolderFlags::Authenticator) ||
-                               _type == SecretType::totp) &&
-                              authenticator.has_value();
+    const bool offersImport =
+        ((_summary.flags & FolderFlags::Authenticator) || _type == SecretType::totp) &&
+        authenticator.has_value();
     if (offersImport) {
         QPointer<User> alive(&user);
         const QString pageLocation = _location;
@@ -171,7 +171,6 @@ void NewSecretView::registerOn(ScreenFactories &factories) {
                 else if (*contactType == QStringLiteral("location"))
                     kind = Kind::location;
             }
-            return new NewSecretView(*user, context.state.location(), *folder, *type, kind,
-                                     parent);
+            return new NewSecretView(*user, context.state.location(), *folder, *type, kind, parent);
         });
 }

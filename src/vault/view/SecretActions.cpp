@@ -64,7 +64,7 @@ QCoro::Task<void> rotate(Subject subject) {
         subject.onSaved(rotated->saved.folder, rotated->saved.secret);
 }
 
-QCoro::Task<void> move(Subject subject, Summary destination) {
+QCoro::Task<void> moveTo(Subject subject, Summary destination) {
     if (!subject.user)
         co_return;
     co_await moveSecret(*subject.user, subject.location, subject.folder, destination,
@@ -88,8 +88,7 @@ QCoro::Task<void> remove(Subject subject) {
     // Nothing more once the page is gone: its list shows the change already.
     if (!deleted || !*deleted || !subject.context)
         co_return;
-    Toast::showSuccessMessage(AppContext::intlOf(subject.context).secretDeleted(),
-                              subject.context);
+    Toast::showSuccessMessage(AppContext::intlOf(subject.context).secretDeleted(), subject.context);
     // The list the page stands under; the page itself shows a secret that
     // no longer exists.
     QString list;
@@ -122,18 +121,18 @@ QList<PopupMenuCallback> SecretActions::buildRecords(QWidget *context, User &use
     const SecretType type = options.secret.meta.kind;
     const std::optional<Summary> archiveFolder = user.folders().archive();
     const bool inArchive = isFolder(archiveFolder, folder);
-    const Subject subject{context,   &user, options.location.value_or(AppContext::location()),
-                          folder,    options.secret, options.onSaved};
+    const Subject subject{
+        context, &user,          options.location.value_or(AppContext::location()),
+        folder,  options.secret, options.onSaved};
     QList<PopupMenuCallback> records;
 
     if (!inArchive)
         records.append(entry(QStringLiteral("secret:action-edit"), texts.editSecret(), editGlyph,
                              options.onEdit));
     if (type == SecretType::account || type == SecretType::password)
-        records.append(entry(QStringLiteral("secret:action-rotate"), texts.rotatePassword(),
-                             rotateGlyph, [subject] {
-                                 detached(rotate(subject), QStringLiteral("change a password"));
-                             }));
+        records.append(
+            entry(QStringLiteral("secret:action-rotate"), texts.rotatePassword(), rotateGlyph,
+                  [subject] { detached(rotate(subject), QStringLiteral("change a password")); }));
     records.append(options.extraActions);
 
     const bool ownAuthenticator =
@@ -143,12 +142,11 @@ QList<PopupMenuCallback> SecretActions::buildRecords(QWidget *context, User &use
         for (const Summary &destination : user.folders().userManaged()) {
             if (destination.id == folder.id)
                 continue;
-            records.append(entry(QStringLiteral("secret:action-move:") + destination.name,
-                                 texts.moveToFolder(destination.name), moveGlyph,
-                                 [subject, destination] {
-                                     detached(move(subject, destination),
-                                              QStringLiteral("move a secret"));
-                                 }));
+            records.append(
+                entry(QStringLiteral("secret:action-move:") + destination.name,
+                      texts.moveToFolder(destination.name), moveGlyph, [subject, destination] {
+                          detached(moveTo(subject, destination), QStringLiteral("move a secret"));
+                      }));
         }
     }
 
@@ -169,8 +167,8 @@ QList<PopupMenuCallback> SecretActions::buildRecords(QWidget *context, User &use
                                               QStringLiteral("restore a secret"));
                                  }));
         else
-            records.append(entry(QStringLiteral("secret:action-archive"),
-                                 texts.archiveFolderName(), archiveGlyph, [subject] {
+            records.append(entry(QStringLiteral("secret:action-archive"), texts.archiveFolderName(),
+                                 archiveGlyph, [subject] {
                                      detached(archive(subject, false),
                                               QStringLiteral("archive a secret"));
                                  }));

@@ -42,8 +42,7 @@ public:
                                                  const Options &options);
 
 private:
-    SecretActions(User &user, Options options, QList<PopupMenuCallback> records,
-                  QWidget *parent);
+    SecretActions(User &user, Options options, QList<PopupMenuCallback> records, QWidget *parent);
 
     QList<PopupMenuCallback> _records;
 };

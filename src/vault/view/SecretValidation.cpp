@@ -63,7 +63,8 @@ SecretValidation::validateSecret(QPointer<User> user, SecretData secret) {
     // breached" unchecked.
     if (!server.isEmpty()) {
         try {
-            QFuture<bool> lookup = CoreCalls::instance().passwordHashExists(sha1Hex(password), server);
+            QFuture<bool> lookup =
+                CoreCalls::instance().passwordHashExists(sha1Hex(password), server);
             const bool answer = co_await lookup;
             listed = answer;
             looked = true;
@@ -73,8 +74,7 @@ SecretValidation::validateSecret(QPointer<User> user, SecretData secret) {
     }
     if (!looked) {
         // A service that cannot be reached must not hide a weak password.
-        if (user)
-            user->warn(QStringLiteral("password check: the breach lookup failed"));
+        qWarning("password check: the breach lookup failed");
         co_return ValidatePasswordResult{true, weak};
     }
     co_return ValidatePasswordResult{!listed, weak};
@@ -82,7 +82,8 @@ SecretValidation::validateSecret(QPointer<User> user, SecretData secret) {
 
 QCoro::Task<void> SecretValidation::run(SecretData secret) {
     QPointer<SecretValidation> self(this);
-    std::optional<ValidatePasswordResult> result = co_await validateSecret(_user, std::move(secret));
+    std::optional<ValidatePasswordResult> result =
+        co_await validateSecret(_user, std::move(secret));
     if (!self)
         co_return;
     apply(result);

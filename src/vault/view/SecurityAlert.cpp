@@ -69,7 +69,7 @@ void SecurityAlert::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(ThemeColors::current().isDarkTheme() ? darkBackground
-                                                                           : lightBackground));
+    painter.setBrush(
+        QColor::fromRgba(ThemeColors::current().isDarkTheme() ? darkBackground : lightBackground));
     painter.drawRoundedRect(rect(), radius, radius);
 }

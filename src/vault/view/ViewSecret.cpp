@@ -67,8 +67,7 @@ QCoro::Task<bool> ViewSecret::passGate() {
     Document document;
     document.folderId = _pageFolder.id;
     document.secretId = _secretId;
-    const bool accountWide =
-        user->preferences().security().passwordVerification().enabled();
+    const bool accountWide = user->preferences().security().passwordVerification().enabled();
     if (!accountWide) {
         // The secret's own flag lives in the search index; reading it reveals
         // nothing of the secret.
@@ -135,8 +134,7 @@ QCoro::Task<void> ViewSecret::open() {
 
 void ViewSecret::showFailed(const QString &detail) {
     _state = State::failed;
-    QWidget *error =
-        errorPage(AppContext::intlOf(this).readSecretError(), detail, nullptr);
+    QWidget *error = errorPage(AppContext::intlOf(this).readSecretError(), detail, nullptr);
     error->setObjectName(QStringLiteral("view-secret:failed"));
     setContent(error);
     emit stateChanged();
@@ -204,7 +202,8 @@ void ViewSecret::saved(const Summary &folder, const SecretData &secret) {
 
 void ViewSecret::registerOn(ScreenFactories &factories) {
     factories.registerScreen(
-        QStringLiteral("ViewSecret"), [](const ScreenContext &context, QWidget *parent) -> QWidget * {
+        QStringLiteral("ViewSecret"),
+        [](const ScreenContext &context, QWidget *parent) -> QWidget * {
             User *user = AppContext::user();
             const QUuid folderId(context.parameter(QStringLiteral("vaultId")).toLower());
             const QUuid secretId(context.parameter(QStringLiteral("secretId")).toLower());

@@ -3,6 +3,8 @@
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/Summary.h"
 
+#include "vault/view/ViewSecretWithData.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QUuid>
@@ -15,7 +17,6 @@ class DocumentSession;
 class ScreenFactories;
 class QVBoxLayout;
 class User;
-class ViewSecretWithData;
 
 // The page of one stored secret under a list route. It passes the
 // verification gate first (unless the secret's one-shot pass is there: the

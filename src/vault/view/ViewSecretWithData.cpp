@@ -1,6 +1,7 @@
 #include "vault/view/ViewSecretWithData.h"
 
 #include "ffi/api/vcard/Vcard.h"
+#include "l10n/AppLocalizations.h"
 #include "model/user/User.h"
 #include "router/AppContext.h"
 #include "router/FolderRoute.h"
