@@ -15,6 +15,7 @@
 #include "router/RootNavigator.h"
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretForm.h"
+#include "vault/view/SecretFormOrError.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -94,7 +95,11 @@ QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const 
     options.contactType = contactKindOf(secret);
     options.readOnly = false;
     options.showActions = true;
-    options.formRecord = FormRecordConversion::getFormRecord(folder, secret);
+    try {
+        options.formRecord = FormRecordConversion::getFormRecord(folder, secret);
+    } catch (const std::exception &) {
+        options.formRecord.reset();
+    }
     options.submitLabel = AppContext::intlOf(this).save();
     options.onCancel = [self] {
         if (!self)
@@ -108,7 +113,7 @@ QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const 
             DialogRoute::closeFrom(self, std::any(true));
     };
     options.user = &user;
-    column->addWidget(new SecretForm(std::move(options), body));
+    column->addWidget(buildSecretFormOrError(std::move(options), body));
     column->addStretch(1);
     scroll->setWidget(body);
     return scroll;

@@ -90,8 +90,12 @@ Secret sampleOf(SecretType type) {
     case SecretType::password:
         return Secret(Secret_Password{QStringLiteral("pw"), std::nullopt, {}});
     case SecretType::bank:
-        return Secret(Secret_Bank{QStringLiteral("1"), QStringLiteral("2"), std::nullopt,
-                                  std::nullopt, std::nullopt, {}});
+        return Secret(Secret_Bank{QStringLiteral("1"),
+                                  QStringLiteral("2"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  std::nullopt,
+                                  {}});
     case SecretType::pem:
         return Secret(Secret_Pem{QStringLiteral("-----BEGIN X-----\n"), 1, {}});
     case SecretType::list:
@@ -247,8 +251,8 @@ private slots:
     void init() {
         goTo(allSecrets);
         setCheck(true, listedSource());
-        finish(user().preferences().security().passwordVerification().setEnabled(
-            user().address(), false));
+        finish(user().preferences().security().passwordVerification().setEnabled(user().address(),
+                                                                                 false));
         if (Messenger *messenger = Messenger::of(RootNavigator::main()))
             messenger->removeBanner();
     }
@@ -271,8 +275,8 @@ private slots:
             << "default" << SecretType::account
             << QStringList{edit, rotate, moveWork, link, archive, remove}
             << QStringList{unarchive, moveDefault};
-        QTest::newRow("password") << "default" << SecretType::password
-                                  << QStringList{rotate} << QStringList{};
+        QTest::newRow("password") << "default" << SecretType::password << QStringList{rotate}
+                                  << QStringList{};
         QTest::newRow("note, default folder")
             << "default" << SecretType::note << QStringList{edit, moveWork, archive}
             << QStringList{rotate};
@@ -293,12 +297,12 @@ private slots:
         QTest::newRow("bank") << "default" << SecretType::bank
                               << QStringList{QStringLiteral("extra:Copy all")}
                               << QStringList{rotate, QStringLiteral("extra:Download")};
-        QTest::newRow("certificate") << "default" << SecretType::pem
-                                     << QStringList{QStringLiteral("extra:Download")}
-                                     << QStringList{QStringLiteral("extra:Copy all")};
-        QTest::newRow("credentials list") << "default" << SecretType::list
-                                          << QStringList{QStringLiteral("extra:Download")}
-                                          << QStringList{};
+        QTest::newRow("certificate")
+            << "default" << SecretType::pem << QStringList{QStringLiteral("extra:Download")}
+            << QStringList{QStringLiteral("extra:Copy all")};
+        QTest::newRow("credentials list")
+            << "default" << SecretType::list << QStringList{QStringLiteral("extra:Download")}
+            << QStringList{};
     }
     void menuTable() {
         QFETCH(QString, folder);
@@ -339,8 +343,8 @@ private slots:
             const QString name = key.mid(int(qstrlen("secret:action-move:")));
             QVERIFY(name != where.name);
             for (const Summary &special : user().folders().list())
-                if (special.flags & (FolderFlags::Archive | FolderFlags::Authenticator |
-                                     FolderFlags::Contacts))
+                if (special.flags &
+                    (FolderFlags::Archive | FolderFlags::Authenticator | FolderFlags::Contacts))
                     QVERIFY(name != special.name);
         }
         QCOMPARE(keys.last(), QStringLiteral("secret:action-delete"));
@@ -499,8 +503,8 @@ private slots:
     // A flagged secret opened by its location asks; a cancel lands on the
     // list and reads nothing; right after create nothing asks.
     void gate() {
-        const QUuid id = create(login(QStringLiteral("Guarded"), QStringLiteral("pw"), 1),
-                                defaultFolder());
+        const QUuid id =
+            create(login(QStringLiteral("Guarded"), QStringLiteral("pw"), 1), defaultFolder());
         AppContext::go(viewLocation(defaultFolder(), id));
         QTRY_VERIFY(windowDialog(QStringLiteral("verify-password")));
         QVERIFY(page());
@@ -527,15 +531,18 @@ private slots:
     // to the list; the create mode holds while the page is open.
     void newPage() {
         const Summary authenticator = *user().folders().authenticator();
-        AppContext::model().history().clear();
-        const QString location = QStringLiteral("/folders/") +
-                                 authenticator.id.toString(QUuid::WithoutBraces) +
-                                 QStringLiteral("/new/note");
-        goTo(location);
+        goTo(QStringLiteral("/folders/") + authenticator.id.toString(QUuid::WithoutBraces) +
+             QStringLiteral("/new/note"));
         NewSecretView *view = nullptr;
         QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr);
         QCOMPARE(view->formType(), SecretType::totp);
         QVERIFY(tvmtest::byKey<QWidget>(view, QStringLiteral("new-secret:import-url")));
+
+        AppContext::model().history().clear();
+        goTo(allSecrets + QStringLiteral("/new/note"));
+        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr &&
+                    view->formType() == SecretType::note);
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("new-secret:import-url")));
         QTRY_VERIFY(user().editor().mode() &&
                     std::holds_alternative<CreateMode>(*user().editor().mode()));
         if (QWidget *add = _window->findChild<QWidget *>(QStringLiteral("add-secret")))
@@ -543,14 +550,8 @@ private slots:
         QCOMPARE(AppContext::model().history().entries().size(), 1);
         QTest::mouseClick(tvmtest::byKey<QPushButton>(view, QStringLiteral("form-cancel")),
                           Qt::LeftButton);
-        QTRY_COMPARE(AppContext::location(), FolderRoute(authenticator.id).uri().toString());
+        QTRY_COMPARE(AppContext::location(), allSecrets);
         QVERIFY(!user().editor().mode());
-
-        // An ordinary folder's note page has the note form and no import.
-        goTo(allSecrets + QStringLiteral("/new/note"));
-        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr &&
-                    view->formType() == SecretType::note);
-        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("new-secret:import-url")));
     }
 
     // The edit-secret dialog saves and closes with true; Cancel answers

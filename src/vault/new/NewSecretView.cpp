@@ -17,6 +17,7 @@
 #include "router/ScreenFactories.h"
 #include "secret_forms/SecretForm.h"
 #include "vault/actions/OtpImport.h"
+#include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,8 +113,9 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
     form.onCancel = [this] { cancel(); };
     form.submitLabel = AppContext::intlOf(parent).save();
     form.user = &user;
-    _form = new SecretForm(std::move(form), body);
-    column->addWidget(_form);
+    QWidget *shown = buildSecretFormOrError(std::move(form), body);
+    _form = qobject_cast<SecretForm *>(shown);
+    column->addWidget(shown);
     column->addStretch(1);
     scroll->setWidget(body);
 }

@@ -8,6 +8,7 @@
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretForm.h"
 #include "vault/lists/SecretDetail.h"
+#include "vault/view/SecretFormOrError.h"
 #include "vault/view/SecretValidation.h"
 #include "vault/view/ViewSecretHeader.h"
 
@@ -22,6 +23,15 @@ std::optional<Kind> contactKindOf(const SecretData &secret) {
     if (!contact)
         return std::nullopt;
     return contact->vcard->kind ? contact->vcard->kind->value : Kind::individual;
+}
+
+// None for a type whose form this build lacks; the form then says so.
+std::optional<SecretFormRecord> formRecordOf(const Summary &folder, const SecretData &secret) {
+    try {
+        return FormRecordConversion::getFormRecord(folder, secret);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 QScrollArea *scrollOf(QWidget *body, QWidget *parent) {
@@ -55,7 +65,7 @@ QWidget *ViewSecretWithData::buildEdit(User &user) {
     form.contactType = contactKindOf(_options.secret);
     form.readOnly = false;
     form.showActions = true;
-    form.formRecord = FormRecordConversion::getFormRecord(_options.folder, _options.secret);
+    form.formRecord = formRecordOf(_options.folder, _options.secret);
     form.onCancel = _options.onCancel;
     form.submitLabel = AppContext::intlOf(this).save();
     form.onSaved = [self = QPointer<ViewSecretWithData>(this)](const Summary &folder,
@@ -64,8 +74,9 @@ QWidget *ViewSecretWithData::buildEdit(User &user) {
             self->savedFromEdit(folder, secret);
     };
     form.user = &user;
-    _form = new SecretForm(std::move(form), body);
-    column->addWidget(_form);
+    QWidget *shown = buildSecretFormOrError(std::move(form), body);
+    _form = qobject_cast<SecretForm *>(shown);
+    column->addWidget(shown);
     column->addStretch(1);
     return scrollOf(body, this);
 }
@@ -108,10 +119,11 @@ QWidget *ViewSecretWithData::buildView(User &user) {
     form.contactType = contactKindOf(_options.secret);
     form.readOnly = true;
     form.showActions = false;
-    form.formRecord = FormRecordConversion::getFormRecord(_options.folder, _options.secret);
+    form.formRecord = formRecordOf(_options.folder, _options.secret);
     form.user = &user;
-    _form = new SecretForm(std::move(form), body);
-    column->addWidget(_form);
+    QWidget *shown = buildSecretFormOrError(std::move(form), body);
+    _form = qobject_cast<SecretForm *>(shown);
+    column->addWidget(shown);
 
     auto *detail = new SecretDetail(_options.folder, _options.secret.meta, true, true, body);
     detail->setContentsMargins(16, 8, 16, 0);
