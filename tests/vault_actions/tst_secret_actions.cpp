@@ -54,6 +54,8 @@
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -587,6 +589,32 @@ private slots:
         for (const auto &row : user().documents().favorites().list())
             QVERIFY(row->document().meta.favorite);
         QCOMPARE(AppContext::location(), favorites);
+    }
+
+    // A file dropped on a signed-in page goes through the registered hook.
+    void aDropOnThePageCreatesAFileSecret() {
+        finish(user().documents().allSecrets().queryView(user()));
+        const auto list = watch(ListKey::allSecretsList);
+        auto *zone = new FileDropLayout(new QWidget, RootNavigator::main());
+        zone->resize(200, 200);
+        zone->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("dropped.pdf"), "%PDF"))});
+        const QPoint at(100, 100);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(list->added.size(), 1, 10000);
+        const auto &rows = user().documents().allSecrets().list();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [](const MemoryDocumentPtr &row) {
+            return row->document().meta.label == QStringLiteral("dropped.pdf") &&
+                   row->document().meta.kind == SecretType::file && !row->document().meta.favorite;
+        }));
+        QTest::qWait(100);
+        QCOMPARE(bannerText(), QString());
+        delete zone;
     }
 
     // Rotating a login keeps everything but the password; the save is an
