@@ -979,6 +979,36 @@ private slots:
         secret_actions::setFileDialogs(nullptr);
     }
 
+    // The menu's download of a stored file: verified, decrypted, saved under
+    // the file's name with the same bytes.
+    void menuDownloadsAStoredFile() {
+        const Summary home = defaultFolder();
+        const QByteArray content("stored bytes \x01\x02", 15);
+        const QString source = writeFile(QStringLiteral("report.bin"), content);
+        finish(uploadFiles(&user(), allSecrets, home, {source}));
+        finish(user().documents().allSecrets().queryView(user()));
+        QUuid id;
+        for (const MemoryDocumentPtr &row : user().documents().allSecrets().list())
+            if (row->document().meta.label == QStringLiteral("report.bin"))
+                id = row->document().secretId;
+        QVERIFY(!id.isNull());
+        Document document = documentOf(home, id);
+        document.meta.flags = 1;
+
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const QString target = _files.filePath(QStringLiteral("saved-report.bin"));
+        dialogs.answer(target);
+        trigger(menuFor(home, document), QStringLiteral("secret-menu:download"));
+        answerVerification(true);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("File saved"), 10000);
+        QCOMPARE(dialogs.requests().at(0).suggestedName, QStringLiteral("report.bin"));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), content);
+        secret_actions::setFileDialogs(nullptr);
+    }
+
     void importingAnAuthenticator_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("created");
