@@ -9,6 +9,7 @@
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 //                  [--signed-out] [--device-signin] [--secret-menu TYPE]
+//                  [--vault-dialog url|rotate]
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
@@ -26,7 +27,9 @@
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
+#include "dialogs/UrlDialog.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -78,6 +81,7 @@ struct Options {
     bool signedOut = false;
     bool deviceSignin = false;
     QString secretMenu;
+    QString vaultDialog;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -185,6 +189,15 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
                                   AppSnackBarAction{QStringLiteral("OPEN"), {}});
     if (!options.errorToast.isEmpty())
         Toast::showErrorMessage(options.errorToast);
+    if (options.vaultDialog == QStringLiteral("url"))
+        detached(openOtpUrlDialog(window), QStringLiteral("url dialog"));
+    else if (options.vaultDialog == QStringLiteral("rotate"))
+        detached(openRotatePasswordDialog(window, QStringLiteral("old-password"),
+                                          QStringLiteral("Bank of Example"),
+                                          QStringLiteral("https://bank.example")),
+                 QStringLiteral("rotation dialog"));
+    if (!options.vaultDialog.isEmpty())
+        co_await settle(500);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -248,9 +261,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption secretMenu(QStringLiteral("secret-menu"),
                                         QStringLiteral("open a listed secret's context menu"),
                                         QStringLiteral("type"));
+    const QCommandLineOption vaultDialog(QStringLiteral("vault-dialog"),
+                                         QStringLiteral("open the url or rotate dialog"),
+                                         QStringLiteral("which"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
                        errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin, secretMenu});
+                       deviceSignin, secretMenu, vaultDialog});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -271,7 +287,8 @@ int main(int argc, char *argv[]) {
                           parser.isSet(openSecretType),
                           parser.isSet(signedOut),
                           parser.isSet(deviceSignin),
-                          parser.value(secretMenu)};
+                          parser.value(secretMenu),
+                          parser.value(vaultDialog)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
