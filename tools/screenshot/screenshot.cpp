@@ -8,12 +8,17 @@
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
-//                  [--signed-out] [--device-signin]
+//                  [--signed-out] [--device-signin] [--secret-menu TYPE]
+//                  [--vault-dialog url|rotate]
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
 //                  [--drawer] (with --signup: sample folders, counts and tags,
 //                  and the drawer placed over the page's leading edge)
+//
+// --secret-menu opens the copy context menu of a listed secret of that type
+// ("account", "contact", "list" ...) in the default folder, in the middle of
+// the window.
 //
 // In the location, "{folder}" stands for the signed-in account's default
 // folder id and "{secret}" for a made-up secret id.
@@ -22,7 +27,9 @@
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
+#include "dialogs/UrlDialog.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -42,10 +49,14 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "router/SecretRoute.h"
+#include "vault/actions/DocumentContextMenu.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -69,11 +80,38 @@ struct Options {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    QString secretMenu;
+    QString vaultDialog;
 };
 
 // Lets queued navigation, layout and painting settle.
 QCoro::Task<void> settle(int milliseconds = 300) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// The context menu of a made-up listed secret, popped up mid-window.
+QMenu *openSecretMenu(QWidget *window, const QString &typeName) {
+    User *user = AppContext::user();
+    if (!user)
+        return nullptr;
+    Document document;
+    const Summary folder = user->folders().findDefaultSummary();
+    document.folderId = folder.id;
+    document.secretId = QUuid::createUuid();
+    document.meta.label = QStringLiteral("Mail");
+    for (SecretType type : tvm::enumValues<SecretType>()) {
+        const std::string_view name = tvm::enumName(type);
+        if (QString::fromLatin1(name.data(), qsizetype(name.size())) == typeName)
+            document.meta.kind = type;
+    }
+    const QPoint at = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 3));
+    QMenu *menu = contextMenuBuilderForDocument(window, *user, AppContext::location(), folder,
+                                                document)(window, at);
+    // As after a real click: the menu flows from the pointer (leftwards in
+    // a right-to-left language).
+    QCursor::setPos(at);
+    menu->popup(at);
+    return menu;
 }
 
 // Sample folders and counts for the drawer, and the drawer itself over the
@@ -151,8 +189,27 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
                                   AppSnackBarAction{QStringLiteral("OPEN"), {}});
     if (!options.errorToast.isEmpty())
         Toast::showErrorMessage(options.errorToast);
+    if (options.vaultDialog == QStringLiteral("url"))
+        detached(openOtpUrlDialog(window), QStringLiteral("url dialog"));
+    else if (options.vaultDialog == QStringLiteral("rotate"))
+        detached(openRotatePasswordDialog(window, QStringLiteral("old-password"),
+                                          QStringLiteral("Bank of Example"),
+                                          QStringLiteral("https://bank.example")),
+                 QStringLiteral("rotation dialog"));
+    if (!options.vaultDialog.isEmpty())
+        co_await settle(500);
+    QMenu *menu = nullptr;
+    if (!options.secretMenu.isEmpty())
+        menu = openSecretMenu(window, options.secretMenu);
     co_await settle(300);
-    const bool saved = window->grab().save(options.out);
+    QPixmap picture = window->grab();
+    if (menu) {
+        // The menu is a window of its own: painted onto the picture where
+        // it stands.
+        QPainter painter(&picture);
+        painter.drawPixmap(menu->pos() - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+    }
+    const bool saved = picture.save(options.out);
     std::fprintf(stderr, "%s %s at %s\n", saved ? "saved" : "could not save",
                  qPrintable(options.out), qPrintable(AppContext::location()));
     // Ends here: the picture is all this run is for, and the process's
@@ -201,9 +258,15 @@ int main(int argc, char *argv[]) {
                                        QStringLiteral("sign each new account out again"));
     const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
                                           QStringLiteral("turn device sign-in on for each"));
+    const QCommandLineOption secretMenu(QStringLiteral("secret-menu"),
+                                        QStringLiteral("open a listed secret's context menu"),
+                                        QStringLiteral("type"));
+    const QCommandLineOption vaultDialog(QStringLiteral("vault-dialog"),
+                                         QStringLiteral("open the url or rotate dialog"),
+                                         QStringLiteral("which"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
                        errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin});
+                       deviceSignin, secretMenu, vaultDialog});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -223,7 +286,9 @@ int main(int argc, char *argv[]) {
                           parser.isSet(openDrawer),
                           parser.isSet(openSecretType),
                           parser.isSet(signedOut),
-                          parser.isSet(deviceSignin)};
+                          parser.isSet(deviceSignin),
+                          parser.value(secretMenu),
+                          parser.value(vaultDialog)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
