@@ -1,12 +1,19 @@
-// Adding an account: the add-account pages and the four steps of account
-// creation, driven through their controls against the real core library.
+// Adding an account: the add-account pages, the four steps of account
+// creation and the import of another password manager's export, driven
+// through their controls against the real core library.
 
 #include "AppModelFixture.h"
 
+#include "fakes/FakeFileDialogs.h"
+
 #include "app/PackageData.h"
 #include "controls/AnimationSwitch.h"
+#include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
+#include "dialogs/ImportSecretsDialog.h"
+#include "forms/FileFormCell.h"
+#include "forms/FileImportForm.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -20,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +38,7 @@
 
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
+using tvmtest::dataPath;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
@@ -431,6 +440,90 @@ private slots:
         QFETCH(bool, opens);
         QCOMPARE(AgreeTerms::openLink(link), opens);
         QCOMPARE(_urls.opened.size(), opens ? 1 : 0);
+    }
+
+    // ----- the import of secrets -----
+
+    void folderNames_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("one extension") << "/home/ada/passwords.csv"
+                                       << "passwords";
+        QTest::newRow("two extensions") << "/tmp/data.backup.csv"
+                                        << "data.backup";
+        QTest::newRow("no extension") << "/tmp/noext"
+                                      << "noext";
+    }
+    void folderNames() {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QCOMPARE(ImportSecretsDialog::folderNameFor(path), folder);
+    }
+
+    void importSecrets_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("1Password export") << "import/onepassword.csv"
+                                          << "1Password"
+                                          << "";
+        QTest::newRow("Chrome export") << "import/chrome.csv"
+                                       << "Chrome"
+                                       << "";
+        QTest::newRow("garbage") << "import/broken/not_an_export.csv"
+                                 << "1Password"
+                                 << "failed";
+    }
+    void importSecrets() {
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QFETCH(QString, failure);
+        SignupWindow w;
+        w.signUp("Alice");
+        User *user = w.f.model->user();
+        const qsizetype before = user->folders().list().size();
+        FakeFileDialogs files;
+        FakeFileDialogs *filesPointer = &files;
+        std::optional<std::optional<Result<Summary>>> answer;
+        [](User *user, FakeFileDialogs *files,
+           std::optional<std::optional<Result<Summary>>> *answer) -> QCoro::Task<void> {
+            std::optional<Result<Summary>> result = co_await openImportSecretsDialog(*user, files);
+            *answer = std::move(result);
+        }(user, filesPointer, &answer);
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        auto *menu = w.shown("migrate:import-type");
+        QVERIFY(menu);
+        const QStringList entries = {"1Password", "Dashlane", "Bitwarden",
+                                     "Chrome",    "Firefox",  "Safari"};
+        auto *combo = static_cast<QComboBox *>(menu);
+        QCOMPARE(combo->count(), entries.size());
+        const int index = int(entries.indexOf(format));
+        static_cast<DropDown *>(combo)->pick(index);
+        QTRY_COMPARE(int(dialog->format()), index);
+
+        // Ok without a file: the cell asks for one and nothing happens.
+        w.button("dialog-submit")->click();
+        QTRY_COMPARE(dialog->form()->errors().value("file"), std::optional<QString>("is required"));
+        QVERIFY(!dialog->target());
+
+        const QString path = dataPath(file);
+        files.answer(path);
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(answer->has_value());
+        QVERIFY(!w.shown("import-secrets-dialog"));
+        const Result<Summary> &result = **answer;
+        if (!failure.isEmpty()) {
+            QVERIFY(result.hasError());
+            QCOMPARE(user->folders().list().size(), before);
+            return;
+        }
+        QVERIFY(!result.hasError());
+        QCOMPARE(result.value().name, ImportSecretsDialog::folderNameFor(path));
+        QCOMPARE(user->folders().list().size(), before + 1);
+        QCOMPARE(user->folders().list().last().id, result.value().id);
     }
 };
 
