@@ -3,6 +3,7 @@
 #include "controls/AppBanner.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
+#include "dialogs/AccountSetupDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "forms/FormKeys.h"
 #include "forms/FormNavigation.h"
@@ -97,6 +98,8 @@ QCoro::Task<std::optional<bool>> CreateAccountConfirmPassword::confirm(QString t
         co_return false;
     }
     model->newAccount().reset();
+    QCoro::Task<void> setup = openAccountSetupDialog();
+    co_await std::move(setup);
     AppContext::go(QStringLiteral("/"));
     co_return true;
 }

@@ -1,6 +1,7 @@
 // Adding an account: the add-account pages, the four steps of account
-// creation and the import of another password manager's export, driven
-// through their controls against the real core library.
+// creation, the first-run setup that follows and the import of another
+// password manager's export, driven through their controls against the real
+// core library.
 
 #include "AppModelFixture.h"
 
@@ -11,6 +12,7 @@
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
+#include "dialogs/AccountSetupDialog.h"
 #include "dialogs/ImportSecretsDialog.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
@@ -18,7 +20,12 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/Detached.h"
+#include "model/user/UserFolders.h"
+#include "onboarding/AccountSetupPages.h"
 #include "onboarding/AgreeTerms.h"
+#include "onboarding/DiagonalDividerPainter.h"
+#include "onboarding/ThemePreview.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
@@ -29,9 +36,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
@@ -132,6 +142,12 @@ struct SignupWindow {
         const QString address = finish(f.model->signUp(name, password, false)).account.address;
         go(QStringLiteral("/all-secrets"));
         return address;
+    }
+    AccountSetupPages *openSetup(FakeFileDialogs *files) {
+        detached(openAccountSetupDialog(files), QStringLiteral("test setup"));
+        if (!QTest::qWaitFor([this] { return shown("account-setup-pages") != nullptr; }, 10000))
+            qWarning("the setup pages did not show");
+        return static_cast<AccountSetupPages *>(shown("account-setup-pages"));
     }
 };
 
@@ -374,7 +390,7 @@ private slots:
             w.button<QCheckBox>("signup:save-password")->click();
         w.button("form-submit")->click();
 
-        QTRY_COMPARE(w.location(), "/all-secrets");
+        QTRY_VERIFY(w.shown("account-setup-dialog"));
         QVERIFY(w.f.model->isSignedIn());
         QCOMPARE(w.f.model->accounts().list().size(), 1);
         const AccountInfo account = w.f.model->accounts().list().first();
@@ -393,6 +409,15 @@ private slots:
             finish(w.f.authPreferences.authentication().getDeviceSigninEnabled(account.address)),
             stored);
 
+        // The setup has no back button; Finish on its last page closes it.
+        auto *dialog = w.shown("account-setup-dialog");
+        QVERIFY(!dialog->findChild<QWidget *>("app-bar:back"));
+        while (!w.shown("account-setup-finish")) {
+            QVERIFY(w.shown("account-setup-next"));
+            w.button("account-setup-next")->click();
+        }
+        w.button("account-setup-finish")->click();
+        QTRY_VERIFY(!w.shown("account-setup-dialog"));
         QTRY_COMPARE(w.location(), "/all-secrets");
     }
 
@@ -440,6 +465,143 @@ private slots:
         QFETCH(bool, opens);
         QCOMPARE(AgreeTerms::openLink(link), opens);
         QCOMPARE(_urls.opened.size(), opens ? 1 : 0);
+    }
+
+    // ----- the first-run setup -----
+
+    void setupPages_data() {
+        QTest::addColumn<bool>("withContacts");
+        QTest::newRow("with a contacts folder") << true;
+        QTest::newRow("without one") << false;
+    }
+    void setupPages() {
+        QFETCH(bool, withContacts);
+        SignupWindow w;
+        w.signUp("Alice");
+        UserFolders &folders = w.f.model->user()->folders();
+        if (!withContacts)
+            folders.removeFolder(*folders.contact());
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        QCOMPARE(pages->pageCount(), withContacts ? 4 : 3);
+        QCOMPARE(pages->currentPage(), 0);
+        QVERIFY(w.shown("account-setup:theme"));
+        w.button("account-setup-next")->click();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        w.button("account-setup-next")->click();
+        QTRY_VERIFY(w.shown(withContacts ? "account-setup:contacts" : "account-setup:subscribe"));
+        QCOMPARE(w.shown("account-setup-next") != nullptr, withContacts);
+        QVERIFY(!w.button("account-setup:coming-soon") ||
+                !w.button("account-setup:coming-soon")->isEnabled());
+    }
+
+    void choosingATheme_data() {
+        QTest::addColumn<bool>("storeFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("storing fails") << true;
+    }
+    void choosingATheme() {
+        QFETCH(bool, storeFails);
+        SignupWindow w({},
+                       storeFails ? AppModelFixture::Store::memory : AppModelFixture::Store::core);
+        const QString address = w.signUp("Alice");
+        FakeFileDialogs files;
+        w.openSetup(&files);
+        // A new account has no theme of its own: it follows the desktop.
+        auto *system = w.button<ThemePreview>("theme-preview:system");
+        QVERIFY(system->isSelected());
+        QVERIFY(!w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        w.f.memoryStore.failWrites = storeFails;
+        w.f.journal->clear();
+        QTest::mouseClick(w.shown("theme-preview:dark"), Qt::LeftButton);
+        if (storeFails) {
+            QTRY_VERIFY(!w.bannerText(w.shown("account-setup:theme")).isEmpty());
+            QCOMPARE(w.f.model->themeManager().themeId(), "system");
+            QVERIFY(w.button<ThemePreview>("theme-preview:system")->isSelected());
+            QVERIFY(!w.button<ThemePreview>("theme-preview:dark")->isSelected());
+            return;
+        }
+        QTRY_COMPARE(w.f.model->themeManager().themeId(), "dark");
+        QCOMPARE(*w.f.journal, QStringList{"theme dark"});
+        QTRY_VERIFY(w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        QVERIFY(!w.button<ThemePreview>("theme-preview:system")->isSelected());
+        QCOMPARE(finish(w.f.model->themeManager().getThemePreference(address)), "dark");
+    }
+
+    void theSystemBarsFollowTheDesktop_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<QRgb>("bars");
+        QTest::newRow("system, dark desktop") << "system" << true << ThemePreview::barsOnDark;
+        QTest::newRow("system, light desktop") << "system" << false << ThemePreview::barsOnLight;
+        QTest::newRow("dark") << "dark" << false << ThemePreview::barsOnDark;
+        QTest::newRow("light") << "light" << true << ThemePreview::barsOnLight;
+    }
+    void theSystemBarsFollowTheDesktop() {
+        QFETCH(QString, id);
+        QFETCH(bool, desktopDark);
+        QFETCH(QRgb, bars);
+        QColor expected = QColor::fromRgba(bars);
+        expected.setAlpha(ThemePreview::pictureAlpha);
+        QCOMPARE(ThemePreview::barColor(id, desktopDark), expected);
+    }
+
+    void importingContacts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a vCard file") << "vcard/phone-3.0.vcf"
+                                      << "imported";
+        QTest::newRow("cancelled") << ""
+                                   << "cancelled";
+        QTest::newRow("not a vCard") << "import/broken/not_an_export.csv"
+                                     << "failed";
+    }
+    void importingContacts() {
+        QFETCH(QString, file);
+        QFETCH(QString, outcome);
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:contacts"));
+        if (file.isEmpty())
+            files.answerCancel();
+        else
+            files.answer(dataPath(file));
+        w.button("account-setup:import-vcard")->click();
+        QTRY_VERIFY(files.allAnswered());
+        if (outcome == "imported") {
+            QTRY_COMPARE(pages->currentPage(), 3);
+            QVERIFY(w.shown("account-setup:subscribe"));
+            QVERIFY(w.shown("toast:success"));
+            return;
+        }
+        if (outcome == "failed")
+            QTRY_VERIFY(!w.bannerText(pages).isEmpty());
+        else
+            QTest::qWait(100);
+        QCOMPARE(pages->currentPage(), 2);
+        QVERIFY(w.shown("account-setup:contacts"));
+    }
+
+    void theDividerSplitsAlongTheDiagonal() {
+        QImage image(100, 50, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            DiagonalDividerPainter(Qt::red, Qt::blue).paint(painter, QRectF(image.rect()));
+        }
+        // Above-left of the line from bottom-left to top-right, and below-right.
+        for (const QPoint point : {QPoint(5, 5), QPoint(40, 10), QPoint(2, 45)})
+            QCOMPARE(image.pixelColor(point), QColor(Qt::red));
+        for (const QPoint point : {QPoint(95, 45), QPoint(60, 40), QPoint(97, 5)})
+            QCOMPARE(image.pixelColor(point), QColor(Qt::blue));
+        const DiagonalDividerPainter painter(Qt::red, Qt::blue);
+        QVERIFY(!painter.shouldRepaint(DiagonalDividerPainter(Qt::red, Qt::blue)));
+        QVERIFY(painter.shouldRepaint(DiagonalDividerPainter(Qt::red, Qt::green)));
+        QVERIFY(painter.shouldRepaint(DiagonalDividerPainter(Qt::green, Qt::blue)));
     }
 
     // ----- the import of secrets -----
@@ -524,6 +686,28 @@ private slots:
         QCOMPARE(result.value().name, ImportSecretsDialog::folderNameFor(path));
         QCOMPARE(user->folders().list().size(), before + 1);
         QCOMPARE(user->folders().list().last().id, result.value().id);
+    }
+
+    void theSetupImportShowsFailuresInTheBanner() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        const qsizetype before = w.f.model->user()->folders().list().size();
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        files.answer(dataPath("import/broken/not_an_export.csv"));
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        // Over the setup, where the person is.
+        QTRY_COMPARE(w.bannerText(pages), "This is not a 1Password export.");
+        QCOMPARE(w.f.model->user()->folders().list().size(), before);
+        // The page stays where it was.
+        QCOMPARE(pages->currentPage(), 1);
     }
 };
 
