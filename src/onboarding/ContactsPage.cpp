@@ -30,7 +30,7 @@ ContactsPage::ContactsPage(User &user, Summary contacts, FileDialogs *fileDialog
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
-    column->addWidget(new SetupHeadline(texts.setupImportContacts(), content), 0, Qt::AlignHCenter);
+    column->addWidget(new SetupHeadline(texts.setupImportContacts(), content));
     auto *import = new QPushButton(texts.importVcard(), content);
     import->setObjectName(QStringLiteral("account-setup:import-vcard"));
     connect(import, &QPushButton::clicked, this,

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // One feature on the first surface colour, with rounded ends.
 class Chip : public QWidget {
@@ -58,9 +60,18 @@ FeatureChips::FeatureChips(const QList<Feature> &first, const QList<Feature> &se
     outer->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QWidget(this);
     auto *flow = new FlowLayout(columns, 16, 8);
-    flow->addWidget(chipColumn(first, columns));
-    flow->addWidget(chipColumn(second, columns));
+    QWidget *left = chipColumn(first, columns);
+    QWidget *right = chipColumn(second, columns);
+    flow->addWidget(left);
+    flow->addWidget(right);
+    // Wide enough for both columns side by side, in the middle; narrower
+    // pages wrap the second under the first.
+    const int column =
+        std::max({left->sizeHint().width(), right->sizeHint().width(), chipMinWidth});
+    columns->setMaximumWidth(2 * column + 16);
+    left->setMinimumWidth(column);
+    right->setMinimumWidth(column);
     outer->addStretch(1);
-    outer->addWidget(columns, 0);
+    outer->addWidget(columns, 100);
     outer->addStretch(1);
 }

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char32_t appGlyph = 0xE8F4;
+constexpr char32_t appGlyph = 0xE73C;
 
 } // namespace
 
@@ -51,8 +51,7 @@ ImportPage::ImportPage(User &user, FileDialogs *fileDialogs, std::function<void(
     more->setPalette(dimmed);
     column->addWidget(more);
     column->addSpacing(32);
-    column->addWidget(new SetupHeadline(texts.setupImportPasswords(), content), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new SetupHeadline(texts.setupImportPasswords(), content));
     column->addSpacing(32);
     auto *import = new QPushButton(texts.import_(), content);
     import->setObjectName(QStringLiteral("account-setup:import-button"));

@@ -2,16 +2,26 @@
 
 #include "controls/AlertKind.h"
 
-SetupHeadline::SetupHeadline(const QString &text, QWidget *parent) : QLabel(text, parent) {
+#include <QHBoxLayout>
+#include <QLabel>
+
+SetupHeadline::SetupHeadline(const QString &text, QWidget *parent)
+    : QWidget(parent), _label(new QLabel(text, this)) {
     setObjectName(QStringLiteral("account-setup:headline"));
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
-    setMaximumWidth(maxWidth);
-    QFont headline = font();
+    _label->setTextFormat(Qt::PlainText);
+    _label->setAlignment(Qt::AlignCenter);
+    _label->setWordWrap(true);
+    _label->setMaximumWidth(maxWidth);
+    QFont headline = _label->font();
     headline.setPixelSize(pixelSize);
-    setFont(headline);
-    QPalette colours = palette();
+    _label->setFont(headline);
+    QPalette colours = _label->palette();
     colours.setColor(QPalette::WindowText, alertKindColor(AlertKind::info));
-    setPalette(colours);
+    _label->setPalette(colours);
+    // The label takes the width it may have, up to its limit, in the middle.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(_label, 100);
+    row->addStretch(1);
 }

@@ -27,8 +27,7 @@ SubscribePage::SubscribePage(std::function<void()> onFinish, QWidget *parent) : 
         {{cloudGlyph, texts.setupCloudBackup()}, {recoveryGlyph, texts.setupSocialRecovery()}},
         {{filesGlyph, texts.setupUnlimitedFiles()}, {sharedGlyph, texts.setupSharedFolders()}},
         content));
-    column->addWidget(new SetupHeadline(texts.setupCloudAccountAndMore(), content), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new SetupHeadline(texts.setupCloudAccountAndMore(), content));
     auto *soon = new QPushButton(texts.setupComingSoon(), content);
     soon->setObjectName(QStringLiteral("account-setup:coming-soon"));
     soon->setEnabled(false);

@@ -23,10 +23,12 @@ ThemePage::ThemePage(ThemeManager &themes, QString address, std::function<void()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
-    column->addWidget(new SetupHeadline(controlCatalogue(parent).setupChoosePreferredTheme()), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new SetupHeadline(controlCatalogue(parent).setupChoosePreferredTheme()));
     _cards = new QWidget;
     _flow = new FlowLayout(_cards, 16, 16);
+    // The cards take the width they need, in the middle, and wrap when the
+    // page is narrower.
+    _cards->setMaximumWidth(3 * ThemePreview::cardWidth + 2 * 16);
     auto *centred = new QHBoxLayout;
     centred->addStretch(1);
     centred->addWidget(_cards, 100);
