@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -708,6 +709,32 @@ private slots:
         QCOMPARE(w.f.model->user()->folders().list().size(), before);
         // The page stays where it was.
         QCOMPARE(pages->currentPage(), 1);
+    }
+
+    void aDismissedImportClosesNothingElse() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        QPointer<ImportSecretsDialog> dialog =
+            static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        files.answer(dataPath("import/onepassword.csv"));
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(dialog->target());
+        // A tap outside while importing: the dialog goes, and whenever the
+        // import ends it closes nothing else.
+        dialog->cancel();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        QTest::qWait(1000);
+        QVERIFY(w.shown("account-setup-dialog"));
+        QCOMPARE(pages->currentPage(), 1);
+        QVERIFY(!w.shown("toast:success"));
+        QVERIFY(w.bannerText(pages).isEmpty());
     }
 };
 
