@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "onboarding/AccountCreationScreens.h"
 #include "onboarding/LaunchPage.h"
 #include "onboarding/LoginPage.h"
 #include "onboarding/ManageAccountsPage.h"
@@ -32,4 +33,5 @@ void registerOnboardingScreens(ScreenFactories &factories) {
                                  uri.hasQueryKey(QStringLiteral("signout")),
                                  uri.hasQueryKey(QStringLiteral("configurePreferences")), parent);
         });
+    registerAccountCreationScreens(factories);
 }

@@ -10,6 +10,8 @@
 //                  [--success-toast TEXT] [--error-toast TEXT]
 //                  [--signed-out] [--device-signin] [--secret-menu TYPE]
 //                  [--vault-dialog url|rotate]
+//                  [--signed-out] [--device-signin]
+//                  [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
@@ -19,14 +21,20 @@
 // --secret-menu opens the copy context menu of a listed secret of that type
 // ("account", "contact", "list" ...) in the default folder, in the middle of
 // the window.
+// --account-setup opens the first-run setup over the signed-in page and turns
+// to its page PAGE (0 is the theme page); --desktop sets the desktop's
+// light or dark preference that the system theme follows.
 //
 // In the location, "{folder}" stands for the signed-in account's default
 // folder id and "{secret}" for a made-up secret id.
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
+#include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/AccountSetupDialog.h"
+#include "dialogs/ImportSecretsDialog.h"
 #include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
 #include "dialogs/UrlDialog.h"
@@ -39,6 +47,8 @@
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
+#include "onboarding/AccountSetupPages.h"
+#include "platform/DesktopColorScheme.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
@@ -82,6 +92,9 @@ struct Options {
     bool deviceSignin = false;
     QString secretMenu;
     QString vaultDialog;
+    int accountSetupPage = -1;
+    QString desktop;
+    bool importSecrets = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -144,6 +157,9 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     co_await settle();
     TolvenMarrisca *window = start->window();
     AppModel &model = AppContext::model();
+    if (!options.desktop.isEmpty())
+        DesktopColorScheme::instance().takePortalValue(
+            options.desktop == QStringLiteral("dark") ? 1 : 2);
     if (!options.language.isEmpty())
         model.globalPreferences().language().setLanguagePreference(options.language);
     for (const QString &name : options.signup) {
@@ -176,6 +192,26 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         co_await placeDrawer(model);
     if (options.openSecretType) {
         detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
+        co_await settle(300);
+    }
+    if (options.accountSetupPage >= 0) {
+        detached(openAccountSetupDialog(), QStringLiteral("account setup"));
+        co_await settle(300);
+        if (auto *pages = window->findChild<AccountSetupPages *>()) {
+            AnimationSwitch::setEnabled(false);
+            for (int page = 0; page < options.accountSetupPage; ++page)
+                pages->nextPage();
+        }
+        co_await settle(300);
+    }
+    if (options.importSecrets && model.user()) {
+        detached(
+            [](User *user) -> QCoro::Task<void> {
+                QCoro::Task<std::optional<Result<Summary>>> dialog = openImportSecretsDialog(*user);
+                std::optional<Result<Summary>> ignored = co_await std::move(dialog);
+                Q_UNUSED(ignored)
+            }(model.user()),
+            QStringLiteral("import secrets"));
         co_await settle(300);
     }
     if (options.openDrawer) {
@@ -264,9 +300,19 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption vaultDialog(QStringLiteral("vault-dialog"),
                                          QStringLiteral("open the url or rotate dialog"),
                                          QStringLiteral("which"));
-    parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin, secretMenu, vaultDialog});
+    const QCommandLineOption accountSetup(QStringLiteral("account-setup"),
+                                          QStringLiteral("open the first-run setup at a page"),
+                                          QStringLiteral("page"));
+    const QCommandLineOption importSecrets(QStringLiteral("import-secrets"),
+                                           QStringLiteral("open the import-secrets dialog"));
+    const QCommandLineOption desktop(QStringLiteral("desktop"),
+                                     QStringLiteral("the desktop's preference: dark or light"),
+                                     QStringLiteral("scheme"));
+    parser.addOptions({out,          width,      height,      location,       theme,
+                       language,     signup,     banner,      successToast,   errorToast,
+                       drawer,       layouts,    openDrawer,  openSecretType, signedOut,
+                       deviceSignin, secretMenu, vaultDialog, accountSetup,   desktop,
+                       importSecrets});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -288,7 +334,10 @@ int main(int argc, char *argv[]) {
                           parser.isSet(signedOut),
                           parser.isSet(deviceSignin),
                           parser.value(secretMenu),
-                          parser.value(vaultDialog)};
+                          parser.value(vaultDialog),
+                          parser.isSet(accountSetup) ? parser.value(accountSetup).toInt() : -1,
+                          parser.value(desktop),
+                          parser.isSet(importSecrets)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
