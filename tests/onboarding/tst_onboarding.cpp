@@ -21,7 +21,7 @@
 #include "onboarding/AuthenticateAccount.h"
 #include "onboarding/LocalDeviceAuthentication.h"
 #include "onboarding/LoginPage.h"
-#include "onboarding/SigninDialogs.h"
+#include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
@@ -44,6 +45,7 @@ namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
 const QString updateFailure = QStringLiteral("the update check failed");
+const QString signingIn = QStringLiteral("progress-overlay:Signing in...");
 
 QCoro::Task<SigninResult> signInHandle(std::shared_ptr<AccountUser> handle, QString address) {
     SigninResult result = co_await handle->signIn(address, password);
@@ -65,6 +67,24 @@ void countUpdateChecks(QtMsgType type, const QMessageLogContext &context, const 
     previousHandler(type, context, text);
 }
 
+// Names the dialogs shown on the main navigator's dialog layer, in order;
+// the progress overlay with its heading ("progress-overlay:Signing in...").
+class DialogRecorder : public QObject {
+public:
+    QStringList opened;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            QString name = child->objectName();
+            if (auto *label = child->findChild<QLabel *>(QStringLiteral("progress:label")))
+                name += u':' + label->text();
+            opened.append(name);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A model over a fresh documents folder with accounts signed up and signed
 // out again, and the window with the router over it.
 struct SigninWindow {
@@ -73,6 +93,7 @@ struct SigninWindow {
     std::unique_ptr<RouterConfig> config;
     QWidget window;
     AppModelScope *scope = nullptr;
+    DialogRecorder dialogs;
 
     explicit SigninWindow(const QStringList &names) {
         finish(f.model->prepare());
@@ -80,15 +101,23 @@ struct SigninWindow {
             addresses.append(finish(f.model->signUp(name, password, false)).account.address);
             finish(f.model->signOut(false));
         }
-        SigninDialogs::attach(&f.dialogs);
         config = std::make_unique<RouterConfig>(*f.model);
         scope = new AppModelScope(f.model.get(), &window);
         scope->setChild(config->buildNavigator(scope));
+        // The navigator fills the window: the progress overlay starts its
+        // work only once it has been painted.
+        auto *fill = new QVBoxLayout(&window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(scope);
         window.resize(1200, 800);
         window.show();
         QTRY_VERIFY(config->navigator().ready());
+        RootNavigator::main()->dialogLayer()->installEventFilter(&dialogs);
     }
-    ~SigninWindow() { SigninDialogs::attach(nullptr); }
+    ~SigninWindow() {
+        if (RootNavigator *navigator = RootNavigator::main())
+            navigator->dialogLayer()->removeEventFilter(&dialogs);
+    }
 
     void go(const QString &location) {
         config->router().go(location);
@@ -326,14 +355,14 @@ private slots:
         auto *form = w.window.findChild<PassphraseForm *>();
         QTRY_COMPARE(form->errors().value("passphrase"), QStringLiteral("is required"));
         QTest::qWait(100);
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     void aWrongPasswordShowsTheCoreText() {
         SigninWindow w({"Alice"});
         w.typePassword(QStringLiteral(" ") + password); // blanks are part of a password
         QTRY_VERIFY(!w.bannerText().isEmpty());
-        QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+        QCOMPARE(w.dialogs.opened, QStringList{signingIn});
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.location().startsWith("/accounts/"));
         QVERIFY(w.shown("password-input"));
@@ -348,7 +377,7 @@ private slots:
             // A second Enter while the sign-in runs does nothing.
             QTest::keyClick(static_cast<QLineEdit *>(w.shown("password-input")), Qt::Key_Return);
             QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
-            QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+            QCOMPARE(w.dialogs.opened, QStringList{signingIn});
             QVERIFY(w.f.model->isSignedIn());
             QCOMPARE(w.bannerText(), QString());
             // One update check a second later; its failure goes to the log only.
@@ -364,8 +393,12 @@ private slots:
         auto other = AccountUserImpl::create();
         QVERIFY(finish(signInHandle(other, address)).is<SigninResult_Success>());
         w.typePassword(password);
-        QTRY_COMPARE(w.f.dialogs.opened, (QStringList{"progress-overlay", "account-locked"}));
+        QTRY_COMPARE(w.dialogs.opened, (QStringList{signingIn, "account-locked"}));
         QCOMPARE(w.bannerText(), QString());
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QCOMPARE(layer->count(), 1);
+        byKey<QPushButton>(layer->top(), "dialog-submit")->click();
+        QTRY_COMPARE(layer->count(), 0);
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.shown("password-input"));
         finish(signOutHandle(other));
@@ -425,7 +458,7 @@ private slots:
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.shown("device:unlock"));
         QVERIFY(w.shown("signin:use-password"));
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     void afterSignOutTheDeviceWaitsForTheTap() {
@@ -457,7 +490,7 @@ private slots:
         w.f.localAuthentication.answerOpenPrompt();
         QTest::qWait(200);
         QVERIFY(!w.f.model->isSignedIn());
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     // ----- the identity check -----
