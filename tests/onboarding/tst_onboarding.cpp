@@ -8,6 +8,7 @@
 #include "fakes/FakeBannerPresenter.h"
 
 #include "app/PackageData.h"
+#include "controls/Alert.h"
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmIdentity.h"
@@ -16,11 +17,14 @@
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "onboarding/AuthenticateAccount.h"
 #include "onboarding/LocalDeviceAuthentication.h"
 #include "onboarding/LoginPage.h"
+#include "router/HomeLayout.h"
+#include "router/HomeSoftwareUpdate.h"
 #include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
@@ -28,6 +32,7 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
@@ -240,8 +245,85 @@ private slots:
         QCOMPARE(w.f.model->accounts().resolveAccount(alice)->address, alice);
         QCOMPARE(w.f.model->accounts().resolveAccount("Alice")->address, alice);
         w.go("/accounts/nobody");
-        QTRY_VERIFY(w.shown("signin:account-not-found"));
-        QVERIFY(!w.loginPage()->authenticate());
+        QTRY_VERIFY(w.shown("error-page"));
+        QCOMPARE(byKey<ElidedLabel>(&w.window, "error-page:title")->text(), "Account Not Found");
+        auto *detail =
+            qobject_cast<QLabel *>(byKey<Alert>(&w.window, "error-page:detail")->child());
+        QVERIFY(detail);
+        QCOMPARE(detail->text(), "Could not find account \"nobody\"");
+        QVERIFY(!w.loginPage());
+    }
+
+    // ----- the frames of the signed-out pages -----
+
+    void homePagesFollowTheTable_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title"); // empty: no app bar
+        QTest::addColumn<QString>("back");  // where back leads; empty: no back button
+        QTest::addColumn<bool>("gradient");
+        // "@" stands for the account's sign-in page.
+        const auto row = [](const char *location, const char *title, const char *back,
+                            bool gradient) {
+            QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(title)
+                                    << QString::fromLatin1(back) << gradient;
+        };
+        row("/launch", "", "", true);
+        row("/accounts", "", "", true);
+        row("@", "", "", true);
+        row("/accounts/new", "Add account", "@", false);
+        row("/accounts/new/create", "New account", "/accounts/new", false);
+        row("/accounts/new/account-name", "New account", "/accounts/new/create", false);
+        row("/accounts/new/account-password", "New account", "/accounts/new/account-name", false);
+        row("/accounts/new/confirm-password", "New account", "/accounts/new/account-password",
+            false);
+        row("/accounts/new/connect", "Connect", "/accounts/new", false);
+        row("/accounts/new/import", "Import", "/accounts/new", false);
+    }
+    void homePagesFollowTheTable() {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        QFETCH(QString, back);
+        QFETCH(bool, gradient);
+        SigninWindow w({"Alice"});
+        const QString signin = "/accounts/" + w.addresses.at(0);
+        location.replace("@", signin);
+        back.replace("@", signin);
+        // A step opened from the one before it, as the person gets there.
+        if (location.count(u'/') > 2)
+            w.go(location.section(u'/', 0, -2));
+        w.f.model->newAccount().transition(NewAccountAcceptedResponsibility{}, w.f.navigator);
+        w.go(location);
+        QTRY_VERIFY(w.shown("home-layout"));
+        auto *page = qobject_cast<HomeLayout *>(w.shown("home-layout"));
+        QTRY_VERIFY(page->width() > 0);
+        QVERIFY(page->findChild<QWidget *>("page-scroll"));
+
+        auto *bar = page->findChild<QWidget *>("app-bar");
+        QCOMPARE(bar != nullptr, !title.isEmpty());
+        if (bar)
+            QCOMPARE(byKey<ElidedLabel>(bar, "page:title")->text(), title);
+        // The radial gradient shows behind the content from the top centre.
+        const QColor top = page->grab().toImage().pixelColor(page->width() / 2, 0);
+        QCOMPARE(top == QColor::fromRgba(HomeLayout::gradientTop), gradient);
+
+        auto *backButton = bar ? bar->findChild<QAbstractButton *>("back") : nullptr;
+        QCOMPARE(backButton != nullptr, !back.isEmpty());
+        if (!backButton)
+            return;
+        backButton->click();
+        QTRY_COMPARE(w.location(), back);
+        // Leaving account creation forgets what it gathered.
+        QCOMPARE(w.f.model->newAccount().acceptedResponsibility(),
+                 location != "/accounts/new/create");
+    }
+
+    void signingInEmptiesTheSignedOutPage() {
+        SigninWindow w({"Alice"});
+        QTRY_VERIFY(w.shown("LoginPage"));
+        auto *page = qobject_cast<HomeLayout *>(w.shown("home-layout"));
+        QVERIFY(page && page->showsContent());
+        finish(w.f.model->signIn(w.addresses.at(0), password, false));
+        QVERIFY(!page->showsContent());
     }
 
     // ----- the road -----
@@ -373,6 +455,9 @@ private slots:
         previousHandler = qInstallMessageHandler(countUpdateChecks);
         {
             SigninWindow w({"Alice"});
+            // The page's own update check (for its button) comes first.
+            QTRY_VERIFY(byKey<HomeSoftwareUpdate>(&w.window, "home-software-update")->checked());
+            failedUpdateChecks = 0;
             w.typePassword(password);
             // A second Enter while the sign-in runs does nothing.
             QTest::keyClick(static_cast<QLineEdit *>(w.shown("password-input")), Qt::Key_Return);
