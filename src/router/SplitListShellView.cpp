@@ -75,6 +75,13 @@ void SplitListShellView::relayout() {
     }
 }
 
+QSize SplitListShellView::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    if (_listShown && _hasDetail)
+        size.setWidth(_detailArea->minimumSizeHint().width());
+    return size;
+}
+
 void SplitListShellView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if (_listShown && _hasDetail && _listArea->width() != listColumnWidth(window()->width()))

@@ -4,6 +4,7 @@
 #include "AppModelFixture.h"
 
 #include "app/ErrorHandler.h"
+#include "controls/AddSecretFab.h"
 #include "controls/TransfersPage.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
@@ -11,9 +12,11 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModelScope.h"
+#include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
 #include "router/AccountShell.h"
 #include "router/AppDrawer.h"
+#include "router/DashboardLayoutWithAddSecret.h"
 #include "router/ErrorReport.h"
 #include "router/RootNavigator.h"
 #include "router/RouteTree.h"
@@ -31,6 +34,7 @@
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 using tvmtest::AppModelFixture;
@@ -303,6 +307,76 @@ private slots:
         QVERIFY(w.find("new-secret-title"));
         w.go("/nowhere");
         QVERIFY(w.find("router:not-found"));
+    }
+
+    void listPagesStandInTheDashboardWithTheAddButton() {
+        Window &w = window();
+        w.go("/all-secrets");
+        auto *page = qobject_cast<DashboardLayoutWithAddSecret *>(w.find("list:page"));
+        QVERIFY(page);
+        QVERIFY(page->addButton()->isVisibleTo(page));
+        // The list finds the account's page bucket through its dashboard.
+        QPointer<QWidget> list = w.find("AllItemsView");
+        QVERIFY(list);
+        QCOMPARE(DashboardLayout::pageBucket(list), w.fixture.model->accountPageBucket());
+
+        // Opening a secret and going back keeps the list and its state.
+        w.go("/all-secrets/view/" + w.folderId() + "/" +
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(w.find("ViewSecret"));
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
+        w.router().flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.find("AllItemsView"), list.data());
+        QVERIFY(!w.find("app-bar:back"));
+
+        // A type's list adds a secret of its type without asking.
+        w.go("/filter/note");
+        qobject_cast<DashboardLayoutWithAddSecret *>(w.find("list:page"))->addButton()->click();
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/filter/note/new/note"));
+        QTRY_VERIFY(w.find("NewSecretView"));
+        // While the new secret is being made the add button is hidden.
+        const std::shared_ptr<DocumentSession> session = w.user()->editor().createSession(w.user());
+        w.user()->editor().setMode(CreateMode{});
+        QTRY_VERIFY(!w.find("add-secret"));
+        w.user()->editor().setMode(std::nullopt);
+        QTRY_VERIFY(w.find("add-secret"));
+    }
+
+    void theMenuOfANarrowListOpensTheDrawer() {
+        Window &w = window();
+        // A window with a secret beside its list narrows in one step: the
+        // list column never holds it wide.
+        w.go("/all-secrets/view/" + w.folderId() + "/" +
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+        w.resize(767);
+        QCOMPARE(w.scope->width(), 767);
+        w.go("/favorites");
+        auto *menu = qobject_cast<QAbstractButton *>(w.find("drawer:menu"));
+        QVERIFY(menu);
+        menu->click();
+        auto *page = qobject_cast<DashboardLayout *>(w.find("list:page"));
+        QTRY_VERIFY(page->isDrawerOpen());
+        page->closeDrawer();
+        w.resize(1200);
+    }
+
+    void aNewSecretPageIsKeyedByItsContactKind() {
+        Window &w = window();
+        w.go("/all-secrets/new/contact?contactType=org");
+        QPointer<QWidget> organisation = w.find("NewSecretView");
+        QVERIFY(organisation);
+        w.go("/all-secrets/new/contact?contactType=individual");
+        QVERIFY(w.find("NewSecretView"));
+        QVERIFY(w.find("NewSecretView") != organisation.data());
+        // Edit mode keeps the viewed secret's page.
+        const QString view = "/all-secrets/view/" + w.folderId() + "/" +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+        w.go(view);
+        QPointer<QWidget> viewed = w.find("ViewSecret");
+        QVERIFY(viewed);
+        w.go(view + "?edit=1");
+        QCOMPARE(w.find("ViewSecret"), viewed.data());
     }
 
     void backFromAViewedSecretClearsTheSelectionAndTheHistory() {
