@@ -6,6 +6,7 @@
 #include "app/ErrorHandler.h"
 #include "controls/AddSecretFab.h"
 #include "controls/TransfersPage.h"
+#include "controls/UserGuard.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
 #include "icons/ElidedLabel.h"
@@ -356,6 +357,20 @@ private slots:
         QVERIFY(menu);
         menu->click();
         auto *page = qobject_cast<DashboardLayout *>(w.find("list:page"));
+        QTRY_VERIFY(page->isDrawerOpen());
+        page->closeDrawer();
+        w.resize(1200);
+    }
+
+    void aLocationNoRouteMatchesKeepsTheGuardsAndTheModalDrawer() {
+        Window &w = window();
+        w.resize(767);
+        w.go("/nowhere");
+        QVERIFY(w.find("router:not-found"));
+        QCOMPARE(w.errorTitle(), QStringLiteral("Page Not Found"));
+        QVERIFY(w.find("router:not-found")->findChild<UserGuard *>());
+        qobject_cast<QAbstractButton *>(w.find("drawer:menu"))->click();
+        auto *page = w.find("error-page")->findChild<DashboardLayout *>();
         QTRY_VERIFY(page->isDrawerOpen());
         page->closeDrawer();
         w.resize(1200);
