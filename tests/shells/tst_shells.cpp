@@ -9,7 +9,9 @@
 #include "controls/UserGuard.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
+#include "icons/AppBarText.h"
 #include "icons/ElidedLabel.h"
+#include "icons/IconWithTitle.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModelScope.h"
@@ -18,7 +20,10 @@
 #include "router/AccountShell.h"
 #include "router/AppDrawer.h"
 #include "router/DashboardLayoutWithAddSecret.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/ErrorReport.h"
+#include "router/ParseLocation.h"
 #include "router/RootNavigator.h"
 #include "router/RouteTree.h"
 #include "router/Router.h"
@@ -34,6 +39,7 @@
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -453,6 +459,63 @@ private slots:
         QCOMPARE(accounts.resolveAccount("Alice")->address, QStringLiteral("0xa"));
         QCOMPARE(accounts.resolveAccount("Twin")->address, QStringLiteral("0xc"));
         QVERIFY(!accounts.resolveAccount("alice"));
+    }
+
+    // Sign up, make a folder with a secret in it, open the folder from the
+    // drawer and the secret from its list; then an app link handed over by
+    // the system reaches its page.
+    void aPersonReachesTheirSecretThroughTheDrawerAndALink() {
+        Window w;
+        AppModel &model = *w.fixture.model;
+        model.attachUi(&w.config->navigator(), &w.fixture.dialogs, &w.fixture.toast);
+        User *user = w.user();
+        const Summary work = finish(user->createFolder(QStringLiteral("Work")));
+        SecretMeta meta;
+        meta.kind = SecretType::note;
+        meta.label = QStringLiteral("Door code");
+        meta.lastUpdated = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        CoreStream<FileProgressEvent> progress =
+            user->account().createSecret(work, meta, Secret_Note{QStringLiteral("1234"), {}});
+        std::optional<QUuid> created;
+        const Subscription subscription = progress.listen(
+            [&created](const FileProgressEvent &event) {
+                if (const auto *done = event.as<FileProgressEvent_Done>())
+                    created = done->secretId;
+            },
+            [](std::exception_ptr) {});
+        QTRY_VERIFY_WITH_TIMEOUT(created, 20000);
+
+        // The folder's row in the docked drawer.
+        auto *drawer = qobject_cast<AppDrawer *>(w.find("account:drawer"));
+        QVERIFY(drawer);
+        DrawerModel *rows = drawer->content()->model();
+        QTRY_VERIFY(!rows->match(rows->index(0), Qt::DisplayRole, work.name, 1, Qt::MatchExactly)
+                         .isEmpty());
+        const QModelIndex row =
+            rows->match(rows->index(0), Qt::DisplayRole, work.name, 1, Qt::MatchExactly).first();
+        QListView *list = drawer->content()->list();
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        const QString folderLocation = QStringLiteral("/folders/") + SecretRoute::idText(work.id);
+        QTRY_COMPARE(w.router().location(), folderLocation);
+        QTRY_VERIFY(w.find("FolderView"));
+        auto *title = w.find("list:page")->findChild<IconWithTitle *>("list:title");
+        QVERIFY(title);
+        QCOMPARE(title->title()->text(), work.name);
+
+        const QString viewLocation = folderLocation + "/view/" + SecretRoute::idText(*created);
+        w.go(viewLocation);
+        QVERIFY(w.find("ViewSecret"));
+        QVERIFY(w.find("FolderView"));
+        // The title asks the core which type the secret is.
+        QTRY_VERIFY(w.find("view-secret-title:content"));
+
+        // A link to the settings, handed over while the window is ready.
+        model.navigatorReady();
+        model.appLinkHandler().parseAppLink(
+            parseLocation(QStringLiteral("/settings/theme"))->appLink(*model.signedInAccount()));
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/settings/theme"));
+        QTRY_VERIFY(w.find("ThemeSettings"));
     }
 
     void theListColumnFollowsTheWindow_data() {
