@@ -8,7 +8,9 @@
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
-//                  [--signed-out] [--device-signin]
+//                  [--signed-out] [--device-signin] [--progress-overlay TEXT]
+// --progress-overlay shows the progress overlay with that heading over a
+// task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
@@ -22,6 +24,7 @@
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/TypeChooserOpeners.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -69,6 +72,7 @@ struct Options {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    QString progressOverlay;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -144,6 +148,21 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppNavigator::openDrawer(window);
         co_await settle(400);
     }
+    if (!options.progressOverlay.isEmpty()) {
+        std::vector<ProgressTask> tasks;
+        tasks.push_back(
+            [](const ProgressCallback &, const std::vector<std::any> &) -> QCoro::Task<std::any> {
+                co_await QCoro::sleepFor(std::chrono::seconds(30));
+                co_return std::any();
+            });
+        detached(
+            [](std::vector<ProgressTask> work, QString heading) -> QCoro::Task<void> {
+                ProgressRun run = co_await openProgressOverlayDialog(std::move(work), heading);
+                Q_UNUSED(run)
+            }(std::move(tasks), options.progressOverlay),
+            QStringLiteral("progress overlay"));
+        co_await settle(400);
+    }
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -201,9 +220,12 @@ int main(int argc, char *argv[]) {
                                        QStringLiteral("sign each new account out again"));
     const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
                                           QStringLiteral("turn device sign-in on for each"));
+    const QCommandLineOption progressOverlay(QStringLiteral("progress-overlay"),
+                                             QStringLiteral("the progress overlay over the page"),
+                                             QStringLiteral("heading"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
                        errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin});
+                       deviceSignin, progressOverlay});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -223,7 +245,8 @@ int main(int argc, char *argv[]) {
                           parser.isSet(openDrawer),
                           parser.isSet(openSecretType),
                           parser.isSet(signedOut),
-                          parser.isSet(deviceSignin)};
+                          parser.isSet(deviceSignin),
+                          parser.value(progressOverlay)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
