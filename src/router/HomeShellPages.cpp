@@ -75,8 +75,8 @@ std::function<void()> backAction(const HomeRow &row) {
 QWidget *homePage(const HomeRow &row, const ScreenFactories::ScreenBuilder &screen,
                   QWidget *parent) {
     QWidget *built = screen(parent);
-    // A screen that brings its own frame stands as it is.
-    if (qobject_cast<HomeLayout *>(built))
+    // A screen that brings its own home frame stands as it is.
+    if (qobject_cast<HomeLayout *>(built) || built->findChild<HomeLayout *>())
         return built;
     HomeLayout::Options options;
     options.gradientBackground = row.gradient;

@@ -29,6 +29,7 @@
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
+#include "router/ScreenFactories.h"
 
 #include "TestSupport.h"
 
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -315,6 +317,25 @@ private slots:
         // Leaving account creation forgets what it gathered.
         QCOMPARE(w.f.model->newAccount().acceptedResponsibility(),
                  location != "/accounts/new/create");
+    }
+
+    void aScreenWithItsOwnHomeFrameIsNotFramedTwice() {
+        ScreenFactories &factories = ScreenFactories::instance();
+        factories.registerScreen(QStringLiteral("ConnectAccount"),
+                                 [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                     auto *page = new QWidget(parent);
+                                     page->setObjectName(QStringLiteral("own-frame"));
+                                     auto *fill = new QVBoxLayout(page);
+                                     fill->addWidget(new HomeLayout(new QWidget, {}, page));
+                                     return page;
+                                 });
+        const auto restore =
+            qScopeGuard([&factories] { factories.unregister(QStringLiteral("ConnectAccount")); });
+        SigninWindow w({"Alice"});
+        w.go("/accounts/new/connect");
+        QTRY_VERIFY(w.shown("own-frame"));
+        for (QWidget *above = w.shown("own-frame"); above; above = above->parentWidget())
+            QVERIFY(!qobject_cast<HomeLayout *>(above));
     }
 
     void signingInEmptiesTheSignedOutPage() {
