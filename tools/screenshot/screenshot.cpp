@@ -9,9 +9,10 @@
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
 //                  [--signed-out] [--device-signin] [--secret-menu TYPE]
-//                  [--vault-dialog url|rotate]
-//                  [--signed-out] [--device-signin]
+//                  [--vault-dialog url|rotate] [--progress-overlay TEXT]
 //                  [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
+// --progress-overlay shows the progress overlay with that heading over a
+// task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
@@ -35,6 +36,7 @@
 #include "controls/Toast.h"
 #include "dialogs/AccountSetupDialog.h"
 #include "dialogs/ImportSecretsDialog.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
 #include "dialogs/UrlDialog.h"
@@ -95,6 +97,7 @@ struct Options {
     int accountSetupPage = -1;
     QString desktop;
     bool importSecrets = false;
+    QString progressOverlay;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -218,6 +221,21 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         AppNavigator::openDrawer(window);
         co_await settle(400);
     }
+    if (!options.progressOverlay.isEmpty()) {
+        std::vector<ProgressTask> tasks;
+        tasks.push_back(
+            [](const ProgressCallback &, const std::vector<std::any> &) -> QCoro::Task<std::any> {
+                co_await QCoro::sleepFor(std::chrono::seconds(30));
+                co_return std::any();
+            });
+        detached(
+            [](std::vector<ProgressTask> work, QString heading) -> QCoro::Task<void> {
+                ProgressRun run = co_await openProgressOverlayDialog(std::move(work), heading);
+                Q_UNUSED(run)
+            }(std::move(tasks), options.progressOverlay),
+            QStringLiteral("progress overlay"));
+        co_await settle(400);
+    }
     if (!options.banner.isEmpty())
         AppBanner::showErrorMessage(options.banner);
     if (!options.successToast.isEmpty())
@@ -308,11 +326,14 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption desktop(QStringLiteral("desktop"),
                                      QStringLiteral("the desktop's preference: dark or light"),
                                      QStringLiteral("scheme"));
-    parser.addOptions({out,          width,      height,      location,       theme,
-                       language,     signup,     banner,      successToast,   errorToast,
-                       drawer,       layouts,    openDrawer,  openSecretType, signedOut,
-                       deviceSignin, secretMenu, vaultDialog, accountSetup,   desktop,
-                       importSecrets});
+    const QCommandLineOption progressOverlay(QStringLiteral("progress-overlay"),
+                                             QStringLiteral("the progress overlay over the page"),
+                                             QStringLiteral("heading"));
+    parser.addOptions({out,           width,          height,      location,       theme,
+                       language,      signup,         banner,      successToast,   errorToast,
+                       drawer,        layouts,        openDrawer,  openSecretType, signedOut,
+                       deviceSignin,  secretMenu,     vaultDialog, accountSetup,   desktop,
+                       importSecrets, progressOverlay});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -337,7 +358,8 @@ int main(int argc, char *argv[]) {
                           parser.value(vaultDialog),
                           parser.isSet(accountSetup) ? parser.value(accountSetup).toInt() : -1,
                           parser.value(desktop),
-                          parser.isSet(importSecrets)};
+                          parser.isSet(importSecrets),
+                          parser.value(progressOverlay)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 
