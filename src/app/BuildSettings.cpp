@@ -24,8 +24,7 @@ QUrl BuildSettings::errorReportEndpoint() {
 }
 
 QUrl BuildSettings::websiteUrl() {
-    const QString text = QStringLiteral(TVM_WEBSITE_URL).trimmed();
-    return text.isEmpty() ? QUrl() : QUrl(text);
+    return QUrl(QStringLiteral(TVM_WEBSITE_URL));
 }
 
 bool BuildSettings::isReleaseBuild() {

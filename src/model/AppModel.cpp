@@ -77,15 +77,19 @@ QCoro::Task<SignInResponse> AppModel::signUp(QString accountName, QString passwo
             accountName, password, savePassword, texts.defaultFolderName(),
             texts.archiveFolderName(), texts.authenticatorFolderName(), texts.contactsFolderName());
         _accounts.addAccount(response.account);
-        co_await login(account, response,
-                       savePassword ? std::optional<QString>(password) : std::nullopt);
+        // A named local: GCC destroys a conditional's temporary twice when it
+        // is an argument inside a co_await expression.
+        std::optional<QString> passwordToKeep;
+        if (savePassword)
+            passwordToKeep = password;
+        co_await login(account, response, std::move(passwordToKeep));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        _newAccount.forgetPassword();
+    // A refused sign-up keeps what the person entered, so that the last step
+    // can be tried again.
+    if (failure)
         std::rethrow_exception(failure);
-    }
     co_return response;
 }
 

@@ -56,8 +56,8 @@ public:
 
     // Creates the account and signs it in. The password goes into the
     // device's secure storage only when savePassword is set and the device
-    // can verify its owner. Core failures propagate; on any failure the
-    // new-account password is dropped.
+    // can verify its owner. Core failures propagate; the new-account state
+    // stays as it was for another try.
     QCoro::Task<SignInResponse> signUp(QString accountName, QString password, bool savePassword);
     // Signs an existing account in and answers its user; none when the
     // account is open in another window of this device. configurePreferences

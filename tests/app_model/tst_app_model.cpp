@@ -162,14 +162,14 @@ private slots:
         QVERIFY(!state.password());
         QCOMPARE(state.accountName(), std::optional<QString>("Alice"));
 
-        // A sign-up that fails drops it too.
+        // A sign-up that fails keeps it, so that the last step can be tried again.
         state.transition(NewAccountPassword{password}, f.navigator);
         auto failing = std::make_shared<FakeAccountUser>();
         failing->fail("signUp", CoreLibError("The account could not be created."));
         f.createAccountUser = [failing] { return failing; };
         QCOMPARE(failureOf([&] { finish(f.model->signUp("Alice", password, false)); }),
                  QStringLiteral("The account could not be created."));
-        QVERIFY(!state.password());
+        QCOMPARE(state.password(), std::optional<QString>(password));
         QVERIFY(f.model->accounts().isEmpty());
         QVERIFY(!f.model->isSignedIn());
 
