@@ -9,6 +9,7 @@
 #include "ffi/CoreLibError.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "l10n/lookupAppLocalizations.h"
@@ -41,7 +42,9 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -405,6 +408,19 @@ private slots:
         QTRY_VERIFY(w.router().location().contains(id.toString(QUuid::WithoutBraces)));
         // At 1200 the list stays beside the secret.
         QVERIFY(w.find(QStringLiteral("list:documents")));
+
+        // A right click shows the row's context menu; a left click closes it.
+        list = w.list();
+        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+        QMenu *menu = ContextMenuController::instance().shownMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().isEmpty());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!ContextMenuController::instance().shownMenu());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     }
 
     void gridTilesAreAtMost320By100And16Apart() {
