@@ -24,6 +24,7 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "vault/contacts/ContactAvatar.h"
+#include "vault/contacts/ContactAvatarStore.h"
 #include "vault/contacts/ContactList.h"
 #include "vault/contacts/ContactListDelegate.h"
 #include "vault/contacts/ContactListItem.h"
@@ -559,6 +560,12 @@ private slots:
         QCOMPARE(groups, (QStringList{"A2", "B1", "C3"}));
         QVERIFY(w.find(QStringLiteral("contacts:bar")));
         QCOMPARE(view->pinnedGroup(), 0);
+        // Each painted contact asks for its photo once, however often it paints.
+        auto *contactList = qobject_cast<ContactList *>(w.find(QStringLiteral("contacts:list")));
+        QVERIFY(contactList);
+        QTRY_COMPARE(contactList->avatars()->requestCount(), 6);
+        view->viewport()->repaint();
+        QCOMPARE(contactList->avatars()->requestCount(), 6);
         // Scrolled past the first section, its bar leaves with it.
         view->resize(view->width(), 150);
         QCoreApplication::processEvents();
