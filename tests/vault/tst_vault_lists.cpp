@@ -481,6 +481,8 @@ private slots:
         const QModelIndex row = list->model()->index(0, 0);
         w.resize(1200);
         QVERIFY(list->itemDelegate()->highlighted(option, row));
+        // A row's highlight spans the list.
+        QCOMPARE(list->visualRect(row).width(), list->viewport()->width());
         w.resize(1199);
         QVERIFY(!list->itemDelegate()->highlighted(option, row));
     }
