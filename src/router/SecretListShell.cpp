@@ -14,7 +14,6 @@
 #include "router/ErrorPage.h"
 #include "router/KeyedSlot.h"
 #include "router/PageAppBar.h"
-#include "router/PlaceholderScreen.h"
 #include "router/Router.h"
 #include "router/ScreenFactories.h"
 #include "router/SplitListShellView.h"
@@ -191,12 +190,11 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
         barTitle = [typeName, contactType](QWidget *parent) {
             return buildNewSecretTitle(typeName, contactType, parent);
         };
-    } else if (search) {
-        barTitle = [](QWidget *parent) {
-            return new PlaceholderScreen(QStringLiteral("SearchAppBar"), parent);
-        };
     }
     _appBar->setChild(barKey, [&](QWidget *parent) {
+        // The search list's bar is the page's app bar until a secret opens.
+        if (search && !viewing)
+            return _factories.buildContent(QStringLiteral("SearchAppBar"), shell, parent);
         QWidget *titleWidget = barTitle ? barTitle(nullptr) : nullptr;
         if (titleWidget && titleWidget->objectName().isEmpty())
             titleWidget->setObjectName(QStringLiteral("list:title"));
@@ -215,7 +213,8 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
         auto *column = new QWidget(parent);
         auto *layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new PlaceholderScreen(QStringLiteral("SearchAppBar"), column));
+        layout->setSpacing(0);
+        layout->addWidget(_factories.buildContent(QStringLiteral("SearchAppBar"), shell, column));
         layout->addWidget(list, 1);
         return column;
     });
