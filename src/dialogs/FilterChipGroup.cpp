@@ -7,6 +7,10 @@
 
 #include <QPushButton>
 
+namespace {
+constexpr char32_t checkGlyph = 0xE5CA;
+} // namespace
+
 FilterChipGroup::FilterChipGroup(const QList<Chip> &chips,
                                  std::function<void(int index, bool selected)> onTap,
                                  QWidget *parent)
@@ -22,12 +26,23 @@ FilterChipGroup::FilterChipGroup(const QList<Chip> &chips,
         button->setCheckable(true);
         button->setChecked(chip.selected);
         button->setCursor(Qt::PointingHandCursor);
-        if (chip.glyph) {
-            button->setIcon(GlyphIconEngine::icon(chip.glyph, glyphColor));
-            button->setIconSize(QSize(18, 18));
-        }
-        connect(button, &QPushButton::toggled, this,
-                [onTap, i](bool selected) { onTap(i, selected); });
+        button->setIconSize(QSize(18, 18));
+        // A selected chip leads with a check mark, which tells it apart in
+        // every theme; an unselected one with its own glyph, if any.
+        const auto showState = [button, glyph = chip.glyph, glyphColor](bool selected) {
+            if (selected)
+                button->setIcon(GlyphIconEngine::icon(
+                    checkGlyph, button->palette().color(QPalette::HighlightedText)));
+            else if (glyph)
+                button->setIcon(GlyphIconEngine::icon(glyph, glyphColor));
+            else
+                button->setIcon(QIcon());
+        };
+        showState(chip.selected);
+        connect(button, &QPushButton::toggled, this, [onTap, showState, i](bool selected) {
+            showState(selected);
+            onTap(i, selected);
+        });
         flow->addWidget(button);
         _buttons.append(button);
     }

@@ -473,6 +473,21 @@ private slots:
         QTRY_VERIFY(opened->done);
         QVERIFY(!opened->result);
         QVERIFY(opened->changes.empty());
+
+        // So does dragging the sheet down; a short drag leaves it open.
+        opened = open(chosen);
+        QTRY_VERIFY(sheet() && sheet()->findChild<SearchFiltersDialog *>());
+        auto *body = sheet()->findChild<SearchFiltersDialog *>();
+        const QPoint grip(body->width() / 2, 4);
+        QTest::mousePress(body, Qt::LeftButton, {}, grip);
+        QTest::mouseRelease(body, Qt::LeftButton, {}, grip + QPoint(0, 10));
+        QTest::qWait(20);
+        QVERIFY(!opened->done);
+        QTest::mousePress(body, Qt::LeftButton, {}, grip);
+        QTest::mouseRelease(body, Qt::LeftButton, {},
+                            grip + QPoint(0, SearchFiltersDialog::dismissDrag + 10));
+        QTRY_VERIFY(opened->done);
+        QVERIFY(!opened->result);
     }
 };
 

@@ -54,6 +54,9 @@ SearchQueryInput::SearchQueryInput(User &user, Options options, QWidget *parent)
         field.hint = texts.searchSecrets();
         field.key = QStringLiteral("search:query-input");
         _field = new SingleLineField(field);
+        // The bar's background (which differs on small screens in some
+        // themes) shows through the entry too.
+        _field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         return _field;
     };
     cell.trailingBuilder = [this, &texts](FormCell *, QWidget *) -> QWidget * {
