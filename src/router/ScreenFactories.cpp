@@ -8,6 +8,7 @@
 #include "router/RoutePages.h"
 #include "vault/lists/SecretListPage.h"
 #include "vault/new/NewSecretView.h"
+#include "vault/search/SearchAppBar.h"
 #include "vault/view/ViewSecret.h"
 
 ScreenFactories &ScreenFactories::instance() {
@@ -22,6 +23,8 @@ ScreenFactories &ScreenFactories::instance() {
         // So do the pages of one secret.
         ViewSecret::registerOn(registry);
         NewSecretView::registerOn(registry);
+        // The search route's bar.
+        SearchAppBar::registerOn(registry);
         return registry;
     }();
     return factories;
