@@ -125,11 +125,15 @@ QWidget *ViewSecretWithData::buildView(User &user) {
     _form = qobject_cast<SecretForm *>(shown);
     column->addWidget(shown);
 
-    auto *detail = new SecretDetail(_options.folder, _options.secret.meta, true, true, body);
-    detail->setContentsMargins(16, 8, 16, 0);
+    // The detail line keeps the header's inset.
+    auto *detailRow = new QWidget(body);
+    auto *detailLayout = new QVBoxLayout(detailRow);
+    detailLayout->setContentsMargins(16, 8, 16, 0);
+    auto *detail = new SecretDetail(_options.folder, _options.secret.meta, true, true, detailRow);
+    detailLayout->addWidget(detail);
     connect(detail, &SecretDetail::folderLinkActivated, this,
             [](const QUuid &folderId) { AppContext::go(FolderRoute(folderId).uri().toString()); });
-    column->addWidget(detail);
+    column->addWidget(detailRow);
     column->addStretch(1);
     return scrollOf(body, this);
 }
