@@ -391,6 +391,34 @@ private slots:
         QCOMPARE(read(work, id).meta.label, QStringLiteral("Mover"));
     }
 
+    // A secret that cannot be read shows the failure and nothing else.
+    void missingSecret() {
+        const QUuid id = QUuid::createUuid();
+        user().verifiedSecrets().grant(id);
+        goTo(viewLocation(defaultFolder(), id));
+        QTRY_VERIFY_WITH_TIMEOUT(page() && page()->state() == ViewSecret::State::failed, 10000);
+        QWidget *failed = tvmtest::byKey<QWidget>(page(), QStringLiteral("view-secret:failed"));
+        bool titled = false;
+        for (QLabel *label : failed->findChildren<QLabel *>())
+            titled = titled || label->text() == AppContext::intl().readSecretError();
+        QVERIFY(titled);
+        QVERIFY(!page()->content());
+    }
+
+    // Read-only (a secret's history): no actions menu, a disabled toggle.
+    void readOnly() {
+        const QUuid id = create(login(QStringLiteral("Old version")), defaultFolder());
+        ViewSecretWithData::Options options;
+        options.folder = defaultFolder();
+        options.secret = read(defaultFolder(), id);
+        options.readOnly = true;
+        options.location = allSecrets;
+        ViewSecretWithData view(user(), options, _window.get());
+        QVERIFY(!view.findChild<SecretActions *>());
+        QVERIFY(view.header()->favoriteButton()->isDisabled());
+        QCOMPARE(view.form()->mode(), SecretForm::Mode::view);
+    }
+
     // Breach, weak or nothing by the account's choice, the source's answer
     // and the score.
     void validationTable_data() {

@@ -1,6 +1,8 @@
 #include "vault/view/ViewSecret.h"
 
 #include "app/ExceptionMessage.h"
+#include "controls/Alert.h"
+#include "controls/AlertKind.h"
 #include "controls/PageLoadingIndicator.h"
 #include "ffi/api/types/Document.h"
 #include "l10n/AppLocalizations.h"
@@ -10,13 +12,13 @@
 #include "model/user/DocumentSession.h"
 #include "model/user/User.h"
 #include "router/AppContext.h"
-#include "router/ErrorPage.h"
 #include "router/Location.h"
 #include "router/ParseLocation.h"
 #include "router/ScreenFactories.h"
 #include "vault/actions/SecretGate.h"
 #include "vault/view/ViewSecretWithData.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,8 +136,21 @@ QCoro::Task<void> ViewSecret::open() {
 
 void ViewSecret::showFailed(const QString &detail) {
     _state = State::failed;
-    QWidget *error = errorPage(AppContext::intlOf(this).readSecretError(), detail, nullptr);
+    // Inline in the detail area: the heading and the failure, nothing more.
+    auto *error = new QWidget;
     error->setObjectName(QStringLiteral("view-secret:failed"));
+    auto *column = new QVBoxLayout(error);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    auto *heading = new QLabel(AppContext::intlOf(this).readSecretError(), error);
+    heading->setObjectName(QStringLiteral("view-secret:failed-title"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    heading->setFont(font);
+    column->addWidget(heading);
+    column->addWidget(new Alert(detail, AlertKind::error, error));
+    column->addStretch(1);
     setContent(error);
     emit stateChanged();
 }
