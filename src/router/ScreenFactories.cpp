@@ -6,6 +6,7 @@
 #include "router/PlaceholderScreen.h"
 #include "router/PlaceholderShell.h"
 #include "router/RoutePages.h"
+#include "vault/lists/SecretListPage.h"
 
 ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
@@ -14,6 +15,8 @@ ScreenFactories &ScreenFactories::instance() {
         HomeShellPages::registerOn(registry);
         // The sign-in pages take the place of their placeholders.
         registerOnboardingScreens(registry);
+        // The secret lists take the place of theirs.
+        SecretListPage::registerOn(registry);
         return registry;
     }();
     return factories;

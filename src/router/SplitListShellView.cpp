@@ -1,5 +1,6 @@
 #include "router/SplitListShellView.h"
 
+#include "colors/Breakpoint.h"
 #include "colors/ThemeColors.h"
 
 #include <QFrame>
@@ -34,7 +35,10 @@ SplitListShellView::SplitListShellView(QWidget *parent) : QWidget(parent) {
 }
 
 int SplitListShellView::listColumnWidth(int windowWidth) {
-    return std::max(0, static_cast<int>(std::floor(0.4 * (windowWidth - drawerRoom))));
+    // A small window has no docked drawer to make room for.
+    const int room = windowWidth >= Breakpoint::mediumWidth ? drawerRoom : 0;
+    const int remainder = std::max(0, windowWidth - room);
+    return static_cast<int>(std::floor(0.4 * remainder));
 }
 
 void SplitListShellView::setContent(QWidget *list, QWidget *detail) {

@@ -5,7 +5,7 @@
 class QFrame;
 
 // The two-column list page: the list alone, or, with a detail, the list in a
-// left column that takes a share of the window beside the drawer's room,
+// left column that takes a share of the window beside the docked drawer's room,
 // with a 2-pixel border on its right, and the detail in the rest. The
 // column width follows the window, so it is measured against window().
 // Control keys: "split:list", "split:border", "split:detail".

@@ -521,9 +521,13 @@ private slots:
     void theListColumnFollowsTheWindow_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("column");
+        // A small window has no docked drawer to make room for.
+        QTest::newRow("small") << 700 << 280;
+        QTest::newRow("small edge") << 767 << 306;
+        QTest::newRow("medium") << 768 << 184;
         QTest::newRow("large") << 1200 << 357;
-        QTest::newRow("larger") << 1300 << 397;
-        QTest::newRow("no room") << 300 << 0;
+        QTest::newRow("larger") << 1600 << 517;
+        QTest::newRow("empty") << 0 << 0;
     }
     void theListColumnFollowsTheWindow() {
         QFETCH(int, window);

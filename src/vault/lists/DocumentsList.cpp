@@ -1,0 +1,162 @@
+#include "vault/lists/DocumentsList.h"
+
+#include "icons/ContextMenuController.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "vault/lists/DocumentsListItemDelegate.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The names of the user's folders, for as long as the user is there.
+std::function<std::optional<QString>(const QUuid &)> folderNamesOf(User &user) {
+    QPointer<User> owner(&user);
+    return [owner](const QUuid &folderId) -> std::optional<QString> {
+        if (!owner)
+            return std::nullopt;
+        for (const Summary &folder : owner->folders().list()) {
+            if (folder.id == folderId)
+                return folder.name;
+        }
+        return std::nullopt;
+    };
+}
+
+DocumentsList::Options withGridOf(User &user, DocumentsList::Options options) {
+    if (!options.grid)
+        options.grid = user.preferences().gridView().value();
+    return options;
+}
+} // namespace
+
+DocumentsList::DocumentsList(User &user, DocumentsListModel::RowsSource rows, Options options,
+                             QWidget *parent)
+    : DocumentsList(folderNamesOf(user), std::move(rows), withGridOf(user, options), parent) {}
+
+DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)> folderName,
+                             DocumentsListModel::RowsSource rows, Options options, QWidget *parent)
+    : QListView(parent), _showTags(options.showTags) {
+    _delegate = new DocumentsListItemDelegate(std::move(folderName), options.showTags, this);
+    _model = new DocumentsListModel(std::move(rows), options.key, this);
+    setItemDelegate(_delegate);
+    setModel(_model);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, true);
+    viewport()->setAttribute(Qt::WA_Hover, true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QAbstractItemView::clicked, this, &DocumentsList::activate);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid())
+            showMenu(index, viewport()->mapToGlobal(pos));
+    });
+    setGrid(options.grid.value_or(false));
+}
+
+bool DocumentsList::isGrid() const {
+    return _delegate->isGrid();
+}
+
+void DocumentsList::setGrid(bool grid) {
+    _delegate->setGrid(grid);
+    setViewMode(grid ? QListView::IconMode : QListView::ListMode);
+    setMovement(QListView::Static);
+    setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
+    setWrapping(grid);
+    setResizeMode(QListView::Adjust);
+    setSpacing(grid ? gridSpacing : 0);
+    // Rows without tags are all alike, which keeps ten thousand of them cheap.
+    setUniformItemSizes(grid || !_showTags);
+    updateTiles();
+    doItemsLayout();
+}
+
+QSize DocumentsList::tileSizeFor(int viewportWidth) {
+    const int maxWidth = DocumentsListItemDelegate::tileMaxWidth;
+    const int available = std::max(0, viewportWidth - 2 * gridSpacing);
+    const int count =
+        std::max(1, int(std::ceil(double(available) / double(maxWidth + gridSpacing))));
+    // The view wraps once a tile would touch the far edge, hence the one pixel.
+    const int width =
+        std::max(1, std::min(maxWidth, (viewportWidth - gridSpacing * (count + 1) - 1) / count));
+    return {width, DocumentsListItemDelegate::tileHeight};
+}
+
+void DocumentsList::updateTiles() {
+    if (!_delegate->isGrid())
+        return;
+    // A wrapping view keeps room for its scroll bar whether or not it shows.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize tile = tileSizeFor(viewport()->width() - scrollBar);
+    if (tile == _delegate->tileSize())
+        return;
+    _delegate->setTileSize(tile);
+    // The view keeps the first item's size while sizes are uniform.
+    setUniformItemSizes(false);
+    setUniformItemSizes(true);
+}
+
+void DocumentsList::resizeEvent(QResizeEvent *event) {
+    updateTiles();
+    QListView::resizeEvent(event);
+    if (!_delegate->isGrid() && _showTags)
+        doItemsLayout(); // rows with tags grow or shrink with the width
+}
+
+void DocumentsList::mousePressEvent(QMouseEvent *event) {
+    // A primary press closes this list's open menu.
+    if (event->button() == Qt::LeftButton)
+        ContextMenuController::instance().hideFor(this);
+    QListView::mousePressEvent(event);
+}
+
+void DocumentsList::keyPressEvent(QKeyEvent *event) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                              event->key() == Qt::Key_Space)) {
+        activate(current);
+        return;
+    }
+    if (current.isValid() && event->key() == Qt::Key_Menu) {
+        showMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void DocumentsList::activate(const QModelIndex &index) {
+    const MemoryDocumentPtr row = _model->document(index.row());
+    if (!row)
+        return;
+    const Document document = row->document();
+    if (_onTap)
+        _onTap(document);
+    emit documentActivated(index.row(), document);
+}
+
+void DocumentsList::showMenu(const QModelIndex &index, const QPoint &globalPos) {
+    const MemoryDocumentPtr row = _model->document(index.row());
+    if (!row)
+        return;
+    emit contextMenuRequestedAt(index.row(), globalPos);
+    if (!_menuBuilder)
+        return;
+    if (QMenu *menu = _menuBuilder(this, row, index.row(), globalPos))
+        ContextMenuController::instance().show(menu, globalPos, this);
+}

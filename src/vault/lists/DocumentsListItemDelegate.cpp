@@ -1,0 +1,169 @@
+#include "vault/lists/DocumentsListItemDelegate.h"
+
+#include "app/IconFont.h"
+#include "colors/TextStyles.h"
+#include "colors/ThemeColors.h"
+#include "icons/SecretIcon.h"
+#include "model/SecretTypeConvert.h"
+#include "model/user/MemoryDocument.h"
+#include "vault/lists/DocumentsListModel.h"
+#include "vault/lists/SecretDetailLayout.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+QString glyphText(char32_t glyph) {
+    return QString::fromUcs4(&glyph, 1);
+}
+
+char32_t iconOf(const Document &document) {
+    std::optional<int> kind;
+    if (document.extra.contactType)
+        kind = int(*document.extra.contactType);
+    return SecretIcon::codePointFor(SecretTypeConvert::toSecretTypeId(document.meta.kind), kind);
+}
+
+int nameHeight() {
+    return QFontMetrics(DocumentsListItemDelegate::nameFont()).height();
+}
+} // namespace
+
+DocumentsListItemDelegate::DocumentsListItemDelegate(FolderName folderName, bool showTags,
+                                                     QObject *parent)
+    : QStyledItemDelegate(parent), _folderName(std::move(folderName)), _showTags(showTags) {}
+
+QFont DocumentsListItemDelegate::nameFont() {
+    QFont font = TextStyles::bodyMedium();
+    font.setPixelSize(16);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return font;
+}
+
+int DocumentsListItemDelegate::plainRowHeight(int width) {
+    const int textWidth = width - 3 * paddingH - iconSize;
+    return paddingV + nameHeight() + SecretDetailLayout::lineSpacing +
+           SecretDetailLayout::plainHeight(textWidth) + paddingV;
+}
+
+const MemoryDocument *DocumentsListItemDelegate::documentAt(const QModelIndex &index) {
+    return static_cast<const MemoryDocument *>(
+        index.data(DocumentsListModel::DocumentRole).value<const void *>());
+}
+
+QStringList DocumentsListItemDelegate::tagsOf(const Document &document) const {
+    QStringList tags;
+    if (_showTags) {
+        for (const QString &tag : document.meta.tags)
+            tags.append(tag);
+    }
+    return tags;
+}
+
+bool DocumentsListItemDelegate::highlighted(const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const {
+    const QWidget *window = option.widget ? option.widget->window() : nullptr;
+    return window && window->width() >= highlightFrom &&
+           index.data(DocumentsListModel::SelectedRole).toBool();
+}
+
+QSize DocumentsListItemDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const {
+    const MemoryDocument *row = documentAt(index);
+    // A position the rows no longer have takes no room.
+    if (!row)
+        return {0, 0};
+    if (_grid)
+        return _tileSize;
+    const int width = option.rect.width() > 0 ? option.rect.width()
+                                              : (option.widget ? option.widget->width() : 400);
+    const QStringList tags = tagsOf(row->document());
+    if (tags.isEmpty())
+        return {width, plainRowHeight(width)};
+    const int textWidth = width - 3 * paddingH - iconSize;
+    const SecretDetailLayout detail({std::nullopt, QString(), tags}, textWidth, option.direction);
+    return {width,
+            paddingV + nameHeight() + SecretDetailLayout::lineSpacing + detail.height() + paddingV};
+}
+
+void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const {
+    const MemoryDocument *row = documentAt(index);
+    if (!row || option.rect.isEmpty())
+        return;
+    ++_paintCount;
+    const Document &document = row->document();
+    const ThemeColors colors = ThemeColors::current();
+    const QRect all = option.rect;
+    const Qt::LayoutDirection direction = option.direction;
+    const auto visual = [&](const QRect &logical) {
+        return QStyle::visualRect(direction, all, logical);
+    };
+    painter->save();
+    painter->setClipRect(all);
+    painter->setLayoutDirection(direction);
+
+    // Background.
+    const bool highlight = highlighted(option, index);
+    if (_grid) {
+        QColor background = highlight ? colors.focusColor() : colors.surface0();
+        if (!highlight && (option.state & QStyle::State_MouseOver))
+            background = colors.surface3();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(background);
+        painter->drawRoundedRect(QRectF(all), 4, 4);
+    } else if (highlight) {
+        painter->fillRect(all, colors.surface1());
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QColor focus = option.palette.color(QPalette::Highlight);
+        focus.setAlpha(160);
+        painter->setPen(QPen(focus, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(all).adjusted(0.5, 0.5, -1.5, -1.5));
+    }
+
+    const int pad = _grid ? tilePadding : paddingH;
+    const int top = all.top() + (_grid ? tilePadding : paddingV);
+    const int lineH = nameHeight();
+
+    // The type icon: before the block in a row, before the name in a tile.
+    const QRect icon(all.left() + pad,
+                     _grid ? top + (lineH - iconSize) / 2
+                           : all.top() + (all.height() - iconSize) / 2,
+                     iconSize, iconSize);
+    painter->setFont(IconFont::font(iconSize));
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(visual(icon), Qt::AlignCenter, glyphText(iconOf(document)));
+
+    // The name, on one line.
+    const int textLeft = icon.right() + 1 + (_grid ? 8 : paddingH);
+    const int textRight = all.right() - pad;
+    const QRect name(textLeft, top, std::max(0, textRight - textLeft + 1), lineH);
+    const QFont font = nameFont();
+    painter->setFont(font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    // A name runs in its own direction, placed at the start of the row.
+    painter->drawText(
+        visual(name),
+        Qt::AlignVCenter | SecretDetailLayout::ownDirection(document.meta.label) |
+            QStyle::visualAlignment(direction, Qt::AlignLeft),
+        QFontMetrics(font).elidedText(document.meta.label, Qt::ElideRight, name.width()));
+
+    // The detail line under the name; a tile starts it near its edge.
+    const int detailLeft = _grid ? all.left() + pad + tileDetailIndent : textLeft;
+    const int detailWidth = std::max(0, textRight - detailLeft + 1);
+    const SecretDetailLayout detail({_folderName ? _folderName(document.folderId) : std::nullopt,
+                                     SecretDetailLayout::formatTime(document.meta.lastUpdated),
+                                     tagsOf(document)},
+                                    detailWidth, direction);
+    const QRect detailArea =
+        visual(QRect(detailLeft, name.bottom() + 1 + SecretDetailLayout::lineSpacing, detailWidth,
+                     detail.height()));
+    detail.paint(painter, detailArea.topLeft(), option.palette);
+    painter->restore();
+}

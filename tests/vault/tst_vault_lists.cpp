@@ -1,0 +1,777 @@
+// The secret list pages, their list control, the address book and the empty
+// states, signed in to a real account of the core library in a temporary
+// documents folder; failed loads go through the account fake.
+
+#include "AppModelFixture.h"
+
+#include "fakes/FakeClock.h"
+#include "ffi/CoreLib.h"
+#include "ffi/CoreLibError.h"
+#include "ffi/api/types/Secret.h"
+#include "ffi/api/vcard/Vcard.h"
+#include "icons/ContextMenuController.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
+#include "model/AppModelScope.h"
+#include "model/AutoLock.h"
+#include "model/ListKeyRegistry.h"
+#include "model/MemberUrn.h"
+#include "model/MessageBuilder.h"
+#include "model/SecretTypeConvert.h"
+#include "model/user/User.h"
+#include "router/RootNavigator.h"
+#include "router/Router.h"
+#include "router/RouterConfig.h"
+#include "vault/contacts/ContactAvatar.h"
+#include "vault/contacts/ContactAvatarStore.h"
+#include "vault/contacts/ContactList.h"
+#include "vault/contacts/ContactListDelegate.h"
+#include "vault/contacts/ContactListItem.h"
+#include "vault/contacts/ContactListModel.h"
+#include "vault/contacts/ContactListView.h"
+#include "vault/contacts/ContactLoader.h"
+#include "vault/contacts/GroupByFirstCharacter.h"
+#include "vault/empty/EmptyLayout.h"
+#include "vault/empty/EmptyStates.h"
+#include "vault/lists/DocumentsList.h"
+#include "vault/lists/DocumentsListItemDelegate.h"
+#include "vault/lists/SecretDetail.h"
+#include "vault/lists/SecretListPage.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+
+QWidget *shown(QWidget *root, const QString &key) {
+    for (QWidget *widget : root->findChildren<QWidget *>(key)) {
+        if (widget->isVisibleTo(root))
+            return widget;
+    }
+    return nullptr;
+}
+
+// Reads a mutation stream to its done event; answers the secret's id.
+QUuid runMutation(CoreStream<FileProgressEvent> progress) {
+    std::optional<QUuid> done;
+    QString failure;
+    const Subscription subscription = progress.listen(
+        [&done](const FileProgressEvent &event) {
+            if (const auto *finished = event.as<FileProgressEvent_Done>())
+                done = finished->secretId;
+        },
+        [&failure](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+    if (!QTest::qWaitFor([&] { return done || !failure.isEmpty(); }, 20000) || !done)
+        throw std::runtime_error("the mutation failed: " + failure.toStdString());
+    return *done;
+}
+
+// A signed-in user over the recording account fake, for loads that fail.
+struct FakeUser {
+    FakePreferenceStore store;
+    AccountPreferences accountPreferences{store};
+    AutoLock autoLock{accountPreferences};
+    UserPreferences preferences{accountPreferences, autoLock};
+    ListKeyRegistry lists;
+    FakeClock clock;
+    std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QStringLiteral("en"));
+    MessageBuilder messageBuilder{clock, [this]() -> const AppLocalizations & { return *english; }};
+    FakeAppNavigator navigator;
+    std::shared_ptr<FakeAccountUser> account = std::make_shared<FakeAccountUser>();
+    std::unique_ptr<User> user;
+
+    explicit FakeUser(QList<Summary> folders) {
+        UserServices services;
+        services.preferences = &preferences;
+        services.lists = &lists;
+        services.messageBuilder = &messageBuilder;
+        services.navigator = &navigator;
+        services.warningLog = [](const QString &) {};
+        user = std::make_unique<User>(account, TrustedDevice{},
+                                      std::make_unique<UserFolders>(std::move(folders)),
+                                      std::make_unique<UserName>(AccountInfo{
+                                          QStringLiteral("0xa11ce"), QStringLiteral("Alice")}),
+                                      services);
+    }
+};
+
+Summary folderNamed(const QString &name, uint64_t flags = 0) {
+    Summary summary;
+    summary.id = QUuid::createUuidV5(QUuid(), name.toUtf8());
+    summary.name = name;
+    summary.flags = flags;
+    return summary;
+}
+
+MemoryDocumentPtr rowNamed(const QString &label) {
+    Document document;
+    document.secretId = QUuid::createUuid();
+    document.meta.label = label;
+    return std::make_shared<MemoryDocument>(document);
+}
+
+// A signed-in account in a window with the main navigator.
+struct Window {
+    AppModelFixture fixture;
+    std::unique_ptr<RouterConfig> config;
+    std::unique_ptr<AppModelScope> scope;
+    Summary folder;
+
+    // The account is made once the router is there, so that the user model
+    // finds the lists through the router's navigator.
+    explicit Window(int width = 1200) {
+        tvmtest::finish(fixture.model->prepare());
+        config = std::make_unique<RouterConfig>(*fixture.model);
+        fixture.model->attachUi(&config->navigator(), &fixture.dialogs, &fixture.toast);
+        scope = std::make_unique<AppModelScope>(fixture.model.get());
+        scope->setChild(config->buildNavigator(scope.get()));
+        scope->resize(width, 800);
+        scope->show();
+        if (!QTest::qWaitForWindowExposed(scope.get()))
+            throw std::runtime_error("the window was not shown");
+        if (!QTest::qWaitFor([this] { return config->navigator().ready(); }))
+            throw std::runtime_error("the navigator did not get ready");
+        tvmtest::finish(fixture.model->signUp("Alice", password, false));
+        folder = user()->folders().findDefaultSummary();
+        go(QStringLiteral("/all-secrets"));
+    }
+    ~Window() {
+        fixture.model->attachUi(&fixture.navigator, &fixture.dialogs, &fixture.toast);
+        scope.reset();
+        config.reset();
+    }
+
+    User *user() const { return fixture.model->user(); }
+    Router &router() const { return config->router(); }
+    QString folderPath() const {
+        return QStringLiteral("/folders/") + folder.id.toString(QUuid::WithoutBraces);
+    }
+
+    void go(const QString &location) {
+        router().go(location);
+        router().flush();
+        QCoreApplication::processEvents();
+    }
+    void resize(int width) {
+        scope->resize(width, 800);
+        QCoreApplication::processEvents();
+    }
+    QWidget *find(const QString &key) const { return shown(scope.get(), key); }
+    SecretListPage *page() const {
+        for (auto *page : scope->findChildren<SecretListPage *>()) {
+            if (page->isVisibleTo(scope.get()))
+                return page;
+        }
+        return nullptr;
+    }
+    // The shown page once its load ended.
+    SecretListPage *loadedPage() const {
+        if (!QTest::qWaitFor([this] { return page() && !find(QStringLiteral("list:loading")); }))
+            return nullptr;
+        return page();
+    }
+    DocumentsList *list() const {
+        SecretListPage *shownPage = loadedPage();
+        return shownPage ? shownPage->documentsList() : nullptr;
+    }
+
+    // Creates a secret in the core library and tells the shown list, as the
+    // secret actions do after a save.
+    QUuid create(const QString &label, const Summary &in, SecretType kind = SecretType::note,
+                 std::vector<QString> tags = {}, bool favorite = false,
+                 std::optional<Secret> content = std::nullopt) {
+        SecretMeta meta;
+        meta.kind = kind;
+        meta.label = label;
+        meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        meta.tags = std::move(tags);
+        meta.favorite = favorite;
+        const QUuid id = runMutation(user()->account().createSecret(
+            in, meta, content.value_or(Secret(Secret_Note{QStringLiteral("text"), {}}))));
+        tvmtest::finish(user()->documents().onCreateSecret(*user(), router().location(),
+                                                           SecretCreateEvent{in.id, id}));
+        return id;
+    }
+    QUuid createContact(const QString &name) {
+        Vcard card;
+        card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
+        card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
+        return create(name, *user()->folders().contact(), SecretType::contact, {}, false,
+                      Secret(Secret_Contact{tvm::Box<Vcard>(card), {}}));
+    }
+    void remove(const QUuid &id, const Summary &in) {
+        runMutation(user()->account().deleteSecret(in, id));
+        user()->documents().onDeleteSecret(router().location(), SecretDeleteEvent{id});
+    }
+};
+
+QStringList labelsIn(DocumentsList *list) {
+    QStringList labels;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        labels << list->model()->index(row, 0).data().toString();
+    return labels;
+}
+
+} // namespace
+
+class VaultListsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        PackageData::instance().initialize(tvmtest::testPackage());
+        tvmtest::finish(initialiseBridge());
+    }
+    // A test's own catalogue scope leaves none behind when it goes.
+    void init() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+    }
+
+    // Each page loads its list; what it shows follows from its rows.
+    void pagesLoadTheirLists_data() {
+        QTest::addColumn<QString>("location"); // F: the default folder, T: the note type
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("labels"); // the rows, or none for the empty state
+        QTest::addColumn<QString>("emptyTitle");
+        QTest::newRow("all") << "/all-secrets"
+                             << "AllItemsView" << QStringList{"Alpha", "beta"} << "";
+        QTest::newRow("favorites") << "/favorites"
+                                   << "FavoritesView" << QStringList{"beta"} << "";
+        QTest::newRow("folder") << "F"
+                                << "FolderView" << QStringList{"Alpha", "beta"} << "";
+        QTest::newRow("filter") << "/filter/note"
+                                << "FilterView" << QStringList{"Alpha", "beta"} << "";
+        QTest::newRow("empty filter") << "/filter/card"
+                                      << "FilterView" << QStringList{} << "No cards yet";
+        QTest::newRow("tag") << "/tag/h/home"
+                             << "TagView" << QStringList{"Alpha"} << "";
+        QTest::newRow("search") << "/search"
+                                << "SearchView" << QStringList{"Alpha", "beta"} << "";
+    }
+    void pagesLoadTheirLists() {
+        QFETCH(QString, location);
+        QFETCH(QString, screen);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, emptyTitle);
+        Window w;
+        w.create(QStringLiteral("beta"), w.folder, SecretType::note, {}, true);
+        w.create(QStringLiteral("Alpha"), w.folder, SecretType::note, {QStringLiteral("home")});
+        tvmtest::finish(w.user()->loadDocumentCount());
+        w.go(location == QStringLiteral("F") ? w.folderPath() : location);
+        SecretListPage *page = w.loadedPage();
+        QVERIFY2(page, qPrintable(w.router().location()));
+        if (!labels.isEmpty()) {
+            QTRY_VERIFY(page->documentsList());
+        }
+        QCOMPARE(page->objectName(), screen);
+        QVERIFY(!w.find(QStringLiteral("list:error")));
+        if (!emptyTitle.isEmpty()) {
+            auto *empty = qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")));
+            QVERIFY(empty);
+            QCOMPARE(empty->title(), emptyTitle);
+            return;
+        }
+        DocumentsList *list = page->documentsList();
+        QVERIFY(list);
+        QCOMPARE(labelsIn(list), labels);
+        // Rows are named "document:" and their index.
+        QCOMPARE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("document:0"));
+    }
+
+    // A failed load shows the page's message above the failure's text.
+    void aFailedLoadShowsThePageMessage_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("heading");
+        using K = SecretListPage::Kind;
+        QTest::newRow("all") << int(K::allSecrets) << "Failed to load all secrets";
+        QTest::newRow("favorites") << int(K::favorites) << "Failed to load favorite documents";
+        QTest::newRow("folder") << int(K::folder) << "Failed to load folder documents";
+        QTest::newRow("filter") << int(K::filter) << "Failed to load secret type documents";
+        QTest::newRow("tag") << int(K::tag) << "Failed to load tag documents";
+        QTest::newRow("search") << int(K::search) << "Failed to load search documents";
+    }
+    void aFailedLoadShowsThePageMessage() {
+        QFETCH(int, kind);
+        QFETCH(QString, heading);
+        FakeUser users({folderNamed(QStringLiteral("Work"), 1)});
+        auto pending = users.account->hold<std::vector<Document>>(QStringLiteral("loadDocuments"));
+        SecretListPage::Target target = SecretListPage::target(SecretListPage::Kind(kind));
+        target.folder = users.user->folders().list().front();
+        target.typeName = QStringLiteral("note");
+        target.typeId = 2;
+        target.tagName = QStringLiteral("home");
+        SecretListPage *page = nullptr;
+        AppLocalizationsScope scope(QStringLiteral("en"), [&](QWidget *parent) {
+            page = new SecretListPage(*users.user, target, parent);
+            return page;
+        });
+        scope.show();
+        QVERIFY(page);
+        // The spinner until the core library answers.
+        QVERIFY(shown(&scope, QStringLiteral("list:loading")));
+        pending->setException(
+            std::make_exception_ptr(CoreLibError(QStringLiteral("the index is locked"))));
+        pending->finish();
+        QTRY_VERIFY(shown(&scope, QStringLiteral("list:error")));
+        QWidget *error = shown(&scope, QStringLiteral("list:error"));
+        QStringList texts;
+        for (QLabel *label : error->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.join('\n').contains(heading), qPrintable(texts.join('|')));
+        QVERIFY2(texts.join('\n').contains(QStringLiteral("the index is locked")),
+                 qPrintable(texts.join('|')));
+        QVERIFY(!shown(&scope, QStringLiteral("list:loading")));
+        QVERIFY(!page->documentsList());
+    }
+
+    void anEmptyTagPageShowsAnEmptyList() {
+        Window w;
+        const QUuid id = w.create(QStringLiteral("Tagged"), w.folder, SecretType::note,
+                                  {QStringLiteral("gone")});
+        tvmtest::finish(w.user()->loadDocumentCount());
+        w.remove(id, w.folder);
+        w.go(QStringLiteral("/tag/g/gone"));
+        SecretListPage *page = w.loadedPage();
+        QVERIFY(page);
+        QVERIFY(!w.find(QStringLiteral("empty")));
+        QVERIFY(page->documentsList());
+        QCOMPARE(page->documentsList()->model()->rowCount(), 0);
+    }
+
+    // Model code inserts and removes rows in place; the view never resets.
+    void createdAndDeletedSecretsMoveRowsInPlace() {
+        Window w;
+        w.create(QStringLiteral("b"), w.folder);
+        w.create(QStringLiteral("d"), w.folder);
+        w.go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        QCOMPARE(labelsIn(list), (QStringList{"b", "d"}));
+        QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        const QUuid c = w.create(QStringLiteral("C"), w.folder);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        QCOMPARE(labelsIn(list), (QStringList{"b", "C", "d"}));
+        // The same list stays on screen.
+        QCOMPARE(w.list(), list);
+        w.remove(c, w.folder);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 1);
+        QCOMPARE(labelsIn(list), (QStringList{"b", "d"}));
+        QCOMPARE(reset.size(), 0);
+        // Removing the last rows leaves the page's empty state.
+        const QList<MemoryDocumentPtr> rows = w.user()->documents().allSecrets().list();
+        for (const MemoryDocumentPtr &row : rows)
+            w.remove(row->document().secretId, w.folder);
+        QTRY_VERIFY(w.find(QStringLiteral("empty")));
+        QCOMPARE(qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")))->title(),
+                 QStringLiteral("No secrets yet"));
+    }
+
+    void aClickOpensTheSecretBesideTheList() {
+        Window w;
+        const QUuid id = w.create(QStringLiteral("Door code"), w.folder);
+        w.go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        QSignalSpy activated(list, &DocumentsList::documentActivated);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(activated.size(), 1);
+        QTRY_VERIFY(w.router().location().contains(id.toString(QUuid::WithoutBraces)));
+        // At 1200 the list stays beside the secret.
+        QVERIFY(w.find(QStringLiteral("list:documents")));
+
+        // A right click shows the row's context menu; a left click closes it.
+        list = w.list();
+        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+        QMenu *menu = ContextMenuController::instance().shownMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().isEmpty());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!ContextMenuController::instance().shownMenu());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void gridTilesAreAtMost320By100And16Apart() {
+        Window w;
+        for (const char *label : {"a", "b", "c", "d", "e"})
+            w.create(QString::fromLatin1(label), w.folder);
+        tvmtest::finish(
+            w.user()->preferences().gridView().setGridViewPreference(w.user()->address(), true));
+        w.go(QStringLiteral("/favorites"));
+        w.go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        QVERIFY(list->isGrid());
+        list->doItemsLayout();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QCOMPARE(first.height(), 100);
+        QVERIFY(first.width() <= 320);
+        QCOMPARE(first.topLeft(), QPoint(16, 16));
+        QCOMPARE(second.left() - first.right() - 1, 16);
+        QCOMPARE(second.top(), first.top());
+        // The tiles wrap below, 16 lower.
+        const int perLine = (list->viewport()->width() - 16) / (first.width() + 16);
+        if (perLine < 5) {
+            const QRect below = list->visualRect(list->model()->index(perLine, 0));
+            QCOMPARE(below.top() - first.bottom() - 1, 16);
+        }
+        // Rows again once the preference is off.
+        list->setGrid(false);
+        QCOMPARE(list->viewMode(), QListView::ListMode);
+        tvmtest::finish(
+            w.user()->preferences().gridView().setGridViewPreference(w.user()->address(), false));
+    }
+
+    void tileSizesFollowTheWidth_data() {
+        QTest::addColumn<int>("viewport");
+        QTest::addColumn<int>("tile");
+        QTest::newRow("one narrow") << 300 << 267;
+        QTest::newRow("two at most 320") << 700 << 320;
+        QTest::newRow("three") << 894 << 276;
+    }
+    void tileSizesFollowTheWidth() {
+        QFETCH(int, viewport);
+        QFETCH(int, tile);
+        QCOMPARE(DocumentsList::tileSizeFor(viewport), QSize(tile, 100));
+    }
+
+    void theOpenSecretIsHighlightedOnlyFrom1200() {
+        Window w;
+        w.create(QStringLiteral("Door code"), w.folder);
+        w.go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        w.user()->documents().allSecrets().list().front()->setSelected(true);
+        QStyleOptionViewItem option;
+        option.widget = list;
+        const QModelIndex row = list->model()->index(0, 0);
+        w.resize(1200);
+        QVERIFY(list->itemDelegate()->highlighted(option, row));
+        // A row's highlight spans the list.
+        QCOMPARE(list->visualRect(row).width(), list->viewport()->width());
+        w.resize(1199);
+        QVERIFY(!list->itemDelegate()->highlighted(option, row));
+    }
+
+    void theSearchListShowsBaseResultsOrItsEmptyStates() {
+        Window w;
+        w.go(QStringLiteral("/search"));
+        QVERIFY(w.loadedPage());
+        // No secrets at all: the account's empty state, whatever the query.
+        QCOMPARE(qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")))->title(),
+                 QStringLiteral("No secrets yet"));
+        w.go(QStringLiteral("/all-secrets"));
+        w.create(QStringLiteral("Alpha"), w.folder);
+        w.create(QStringLiteral("Beta"), w.folder);
+        w.go(QStringLiteral("/search"));
+        QVERIFY(w.list());
+        QCOMPARE(labelsIn(w.list()), (QStringList{"Alpha", "Beta"}));
+        SearchResults &results = w.user()->documents().search().search().results();
+        results.setResults(SearchResults::Rows{});
+        QTRY_VERIFY(w.find(QStringLiteral("empty")));
+        QCOMPARE(qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")))->title(),
+                 QStringLiteral("No search results"));
+        results.setResults(
+            SearchResults::Rows{w.user()->documents().search().ResultSet::list().at(1)});
+        QTRY_VERIFY(w.list());
+        QCOMPARE(labelsIn(w.list()), QStringList{"Beta"});
+        // Cleared: the base list again, with tags shown.
+        results.setResults(std::nullopt);
+        QTRY_COMPARE(labelsIn(w.list()), (QStringList{"Alpha", "Beta"}));
+    }
+
+    void theScrollOffsetIsKeptUntilSignOut() {
+        Window w(1200);
+        for (int i = 0; i < 40; ++i)
+            w.create(QStringLiteral("Secret %1").arg(i, 2, 10, QLatin1Char('0')), w.folder);
+        w.go(QStringLiteral("/all-secrets"));
+        QVERIFY(w.list());
+        QTRY_VERIFY(w.list()->verticalScrollBar()->maximum() > 200);
+        w.list()->verticalScrollBar()->setValue(200);
+        w.go(QStringLiteral("/favorites"));
+        QVERIFY(w.loadedPage());
+        w.go(QStringLiteral("/all-secrets"));
+        QVERIFY(w.list());
+        QTRY_COMPARE(w.list()->verticalScrollBar()->value(), 200);
+        // A new sign-in starts at the top.
+        tvmtest::finish(w.fixture.model->signOut());
+        const QString address = w.fixture.model->accounts().list().front().address;
+        tvmtest::finish(w.fixture.model->signIn(address, password, false));
+        w.go(QStringLiteral("/all-secrets"));
+        QVERIFY(w.list());
+        QTRY_VERIFY(w.list()->verticalScrollBar()->maximum() > 200);
+        QCOMPARE(w.list()->verticalScrollBar()->value(), 0);
+    }
+
+    void theContactsFolderIsAnAddressBook() {
+        Window w;
+        const Summary contacts = *w.user()->folders().contact();
+        const QString path =
+            QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces);
+        w.go(path);
+        QVERIFY(w.loadedPage());
+        // Empty: the folder's empty state with its two buttons, no bar.
+        auto *empty = qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")));
+        QVERIFY(empty);
+        QCOMPARE(empty->details(), QStringLiteral("People, organizations and groups"));
+        QVERIFY(!w.find(QStringLiteral("contacts:bar")));
+        for (const char *name : {"bob", "Alice", "Anna", "Carl", "Cleo", "Cora"})
+            w.createContact(QString::fromLatin1(name));
+        w.go(QStringLiteral("/all-secrets"));
+        w.go(path);
+        QVERIFY(w.loadedPage());
+        QTRY_VERIFY(w.find(QStringLiteral("contacts:view")));
+        auto *view = qobject_cast<ContactListView *>(w.find(QStringLiteral("contacts:view")));
+        QStringList groups;
+        for (const DocumentGroup &group : view->contacts()->groups())
+            groups << group.character + QString::number(group.documents.size());
+        QCOMPARE(groups, (QStringList{"A2", "B1", "C3"}));
+        QVERIFY(w.find(QStringLiteral("contacts:bar")));
+        QCOMPARE(view->pinnedGroup(), 0);
+        // Each painted contact asks for its photo once, however often it paints.
+        auto *contactList = qobject_cast<ContactList *>(w.find(QStringLiteral("contacts:list")));
+        QVERIFY(contactList);
+        QTRY_COMPARE(contactList->avatars()->requestCount(), 6);
+        view->viewport()->repaint();
+        QCOMPARE(contactList->avatars()->requestCount(), 6);
+        // Scrolled past the first section, its bar leaves with it.
+        view->resize(view->width(), 150);
+        QCoreApplication::processEvents();
+        const QRect b = view->visualRect(view->contacts()->index(view->contacts()->headerRow(1)));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + b.top());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->pinnedGroup(), 1);
+        QCOMPARE(view->pinnedHeaderTop(), 0);
+        QVERIFY(!view->bar()->isVisible());
+        // Halfway under B's last row, C's header pushes B's up.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() +
+                                            ContactListDelegate::headerHeight +
+                                            ContactListDelegate::rowHeight() - 10);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->pinnedGroup(), 1);
+        QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
+    }
+
+    void groupsFollowTheFirstCharacter_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("groups"); // key: names
+        QTest::newRow("case") << QStringList{"alice", "Bob", "Alice"}
+                              << QStringList{"A: alice Alice", "B: Bob"};
+        QTest::newRow("first seen")
+            << QStringList{"Zoe", "Adam", "Zack"} << QStringList{"Z: Zoe Zack", "A: Adam"};
+        QTest::newRow("accents") << QStringList{QStringLiteral("Émile"), "Eve"}
+                                 << QStringList{QStringLiteral("É: Émile"), "E: Eve"};
+        QTest::newRow("no letter") << QStringList{"1Password", "#hash", " space"}
+                                   << QStringList{"1: 1Password", "#: #hash", " :  space"};
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 family");
+        QTest::newRow("emoji sequence")
+            << QStringList{family}
+            << QStringList{QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467: ") + family};
+        const QString combining = QStringLiteral("e\u0301clair");
+        QTest::newRow("combining accent")
+            << QStringList{combining, "eve"}
+            << QStringList{QStringLiteral("E\u0301: ") + combining, "E: eve"};
+        QTest::newRow("empty names") << QStringList{"", "Ann", ""} << QStringList{"A: Ann"};
+    }
+    void groupsFollowTheFirstCharacter() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, groups);
+        QList<MemoryDocumentPtr> rows;
+        for (const QString &name : names)
+            rows << rowNamed(name);
+        QStringList got;
+        for (const DocumentGroup &group : groupByFirstCharacter(rows)) {
+            QStringList members;
+            for (const MemoryDocumentPtr &row : group.documents)
+                members << row->document().meta.label;
+            got << group.character + QStringLiteral(": ") + members.join(' ');
+        }
+        QCOMPARE(got, groups);
+    }
+
+    void emptyStatesByFolderAndType_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<qulonglong>("flags");
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QStringList>("buttons");
+        const auto row = [](const char *name, const char *state, qulonglong flags, int typeId,
+                            const char *title, const char *details, QStringList buttons) {
+            QTest::newRow(name) << QString::fromLatin1(state) << flags << typeId
+                                << QString::fromLatin1(title) << QString::fromLatin1(details)
+                                << buttons;
+        };
+        row("all", "all", 0, 0, "No secrets yet", "To get started create some secrets",
+            {"Create a secret"});
+        row("favorites", "favorites", 0, 0, "No favorites yet",
+            "Tap the star next to a secret title to add it to your favorites", {});
+        row("archive", "folder", 4, 0, "No archived items",
+            "Move secrets here when you no longer need them", {});
+        row("authenticator", "folder", 8, 0, "Box is empty", "Store one-time passcode secrets",
+            {"Import URL"});
+        row("contacts", "folder", 16, 0, "Box is empty", "People, organizations and groups",
+            {"Import vCard", "Create new contact"});
+        row("ordinary", "folder", 1, 0, "Box is empty", "Add some secrets to this folder",
+            {"Add secret"});
+        row("archive before contacts", "folder", 4 | 16, 0, "No archived items",
+            "Move secrets here when you no longer need them", {});
+        row("logins", "filter", 0, 1, "No logins yet",
+            "Login passwords for web services or other accounts", {"Create new login"});
+        row("notes", "filter", 0, 2, "No notes yet", "Write notes and store them securely",
+            {"Create new note"});
+        row("pem", "filter", 0, 5, "No certificates yet",
+            "Certificates and private keys (PEM encoded)", {"Create new certificate"});
+        row("authenticators", "filter", 0, 10, "No authenticator yet", "",
+            {"Create new authenticator"});
+        row("links", "filter", 0, 13, "No links yet", "", {"Create new link"});
+        row("search", "search", 0, 0, "No search results", "", {});
+    }
+    void emptyStatesByFolderAndType() {
+        QFETCH(QString, state);
+        QFETCH(qulonglong, flags);
+        QFETCH(int, typeId);
+        QFETCH(QString, title);
+        QFETCH(QString, details);
+        QFETCH(QStringList, buttons);
+        Summary folder;
+        folder.name = QStringLiteral("Box");
+        folder.flags = flags;
+        EmptyLayout *empty = nullptr;
+        AppLocalizationsScope scope(QStringLiteral("en"), [&](QWidget *parent) {
+            empty = state == QStringLiteral("all")         ? EmptyStates::emptyAllItems(parent)
+                    : state == QStringLiteral("favorites") ? EmptyStates::emptyFavorites(parent)
+                    : state == QStringLiteral("folder") ? EmptyStates::emptyFolder(folder, parent)
+                    : state == QStringLiteral("filter")
+                        ? EmptyStates::emptyFilterSecrets(typeId, parent)
+                        : EmptyStates::emptySearch(parent);
+            return empty;
+        });
+        QVERIFY(empty);
+        QCOMPARE(empty->title(), title);
+        QCOMPARE(empty->details(), details);
+        QStringList labels;
+        for (QPushButton *button : empty->buttons())
+            labels << button->text();
+        QCOMPARE(labels, buttons);
+        QVERIFY(empty->findChild<QWidget *>(QStringLiteral("empty:box"))->maximumWidth() <= 280);
+    }
+
+    void theDetailLineShowsFolderAndTime() {
+        SecretMeta meta;
+        meta.label = QStringLiteral("Door code");
+        meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        meta.tags = {QStringLiteral("home"), QStringLiteral("work")};
+        Summary folder;
+        folder.id = QUuid::createUuid();
+        folder.name = QStringLiteral("Documents");
+        SecretDetail detailWidget(folder, meta, true, true);
+        SecretDetail *detail = &detailWidget;
+        // Its own link handling only: the click reaches the signal.
+        disconnect(detail, &SecretDetail::folderLinkActivated, nullptr, nullptr);
+        detail->resize(500, detail->heightForWidth(500));
+        detail->show();
+        QVERIFY(!detail->folderRect().isEmpty());
+        QVERIFY(detail->heightForWidth(500) > detail->heightForWidth(1000) ||
+                detail->heightForWidth(500) > 20); // the tags take a line of their own
+        QSignalSpy link(detail, &SecretDetail::folderLinkActivated);
+        QTest::mouseClick(detail, Qt::LeftButton, {}, detail->folderRect().center());
+        QCOMPARE(link.size(), 1);
+        QCOMPARE(link.at(0).at(0).toUuid(), folder.id);
+        // A folder the account lacks: no label to click.
+        detail->setSecret(std::nullopt, meta);
+        QVERIFY(detail->folderRect().isEmpty());
+    }
+
+    void anAvatarShowsThePhotoOrTheInitials() {
+        QImage photo(8, 8, QImage::Format_ARGB32);
+        photo.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        QVERIFY(ContactAvatar::decode(png));
+        QVERIFY(!ContactAvatar::decode(QByteArray("not an image")));
+        QVERIFY(!ContactAvatar::decode({}));
+
+        // A contact without a photo keeps its initials; a row without a tap
+        // action does not react.
+        Window w;
+        const QUuid id = w.createContact(QStringLiteral("ada mary lovelace king byron"));
+        const std::optional<Document> document = tvmtest::finish(
+            w.user()->documents().fetchOne(*w.user(), w.user()->folders().contact()->id, id));
+        QVERIFY(document);
+        ContactListItem item(w.user(), *w.user()->folders().contact(), *document);
+        item.show();
+        QCOMPARE(item.avatar()->initials(), QStringLiteral("AMLK"));
+        QVERIFY(!item.isTappable());
+        QTest::qWait(50);
+        QVERIFY(!item.avatar()->hasPhoto());
+    }
+
+    void aMemberReferenceLoadsItsContact() {
+        Window w;
+        const QUuid id = w.createContact(QStringLiteral("Grace"));
+        ContactLoader found(*w.user(), toMemberUrn(id));
+        QTRY_VERIFY(found.item());
+        QCOMPARE(found.item()->document().meta.label, QStringLiteral("Grace"));
+        const QString gone = toMemberUrn(QUuid::createUuid());
+        ContactLoader missing(*w.user(), gone);
+        QTRY_VERIFY(missing.findChild<QWidget *>(QStringLiteral("contact-loader:missing")));
+        QStringList texts;
+        for (QLabel *label : missing.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Contact missing (") + gone + u')'),
+                 qPrintable(texts.join('|')));
+    }
+
+    void aMemberWithoutContactsFolderShowsTheError() {
+        FakeUser users({folderNamed(QStringLiteral("Documents"), 1)});
+        User *user = users.user.get();
+        ContactLoader *loader = nullptr;
+        AppLocalizationsScope scope(QStringLiteral("en"), [&](QWidget *parent) {
+            loader = new ContactLoader(*user, toMemberUrn(QUuid::createUuid()), {}, parent);
+            return loader;
+        });
+        QVERIFY(loader);
+        QTRY_VERIFY(loader->findChild<QWidget *>(QStringLiteral("contact-loader:error")));
+        QVERIFY(users.account->callsTo(QStringLiteral("loadDocuments")).empty());
+    }
+};
+
+QTEST_MAIN(VaultListsTest)
+#include "tst_vault_lists.moc"
