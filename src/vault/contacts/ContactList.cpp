@@ -1,5 +1,6 @@
 #include "vault/contacts/ContactList.h"
 
+#include "helpers/AccountContext.h"
 #include "helpers/ContactsTransfer.h"
 #include "icons/ContextMenuController.h"
 #include "icons/ContextMenuRegion.h"

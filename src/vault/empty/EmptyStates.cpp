@@ -1,6 +1,7 @@
 #include "vault/empty/EmptyStates.h"
 
 #include "dialogs/TypeChooserOpeners.h"
+#include "helpers/AccountContext.h"
 #include "helpers/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
