@@ -3,8 +3,8 @@
 #include "app/AppProvider.h"
 #include "app/DeviceData.h"
 #include "app/ErrorHandler.h"
+#include "app/ErrorHookHost.h"
 #include "app/ExceptionMessage.h"
-#include "app/GuardedApplication.h"
 #include "app/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/application/ApplicationImpl.h"
@@ -20,7 +20,7 @@ void installHooks() {
     ErrorHandler &handler = ErrorHandler::instance();
     // Failures of work that nobody awaits reach the handler through
     // detached(); what an event handler throws arrives here.
-    if (auto *app = qobject_cast<GuardedApplication *>(QCoreApplication::instance())) {
+    if (auto *app = dynamic_cast<ErrorHookHost *>(QCoreApplication::instance())) {
         app->setErrorHook([&handler](std::exception_ptr error) {
             detached(handler.onErrorDetails(getExceptionDetails(error), std::nullopt),
                      QStringLiteral("report an error of an event handler"));
