@@ -7,7 +7,7 @@
 #include "app/ExceptionMessage.h"
 #include "app/PackageData.h"
 #include "ffi/CoreLib.h"
-#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/application/CoreApplication.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
 #include "platform/UrlSchemeRegistration.h"
@@ -39,7 +39,7 @@ QCoro::Task<void> prepareAndWire(AppModel &model) {
     ErrorHandler &handler = ErrorHandler::instance();
     handler.setKeeper(
         [&model](const UncaughtException &error) { model.setUncaughtException(error); });
-    const std::shared_ptr<ApplicationImpl> app = model.app();
+    const std::shared_ptr<CoreApplication> app = model.app();
     handler.setLogTail([app] {
         const std::vector<QString> tail = app->currentLogTail();
         return QStringList(tail.begin(), tail.end());
