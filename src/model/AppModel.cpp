@@ -95,7 +95,7 @@ QCoro::Task<User *> AppModel::signIn(QString address, QString password, bool con
     const SigninResult result = co_await account->signIn(address, password);
     if (result.is<SigninResult_Locked>())
         co_return nullptr;
-    const SignInResponse response = result.as<SigninResult_Success>()->field0;
+    const SignInResponse response = result.as<SigninResult_Success>()->response();
     // A named local: GCC destroys a conditional's temporary twice when it is
     // an argument inside a co_await expression.
     std::optional<QString> passwordToKeep;
