@@ -273,6 +273,10 @@ private slots:
         QTest::mouseClick(tvmtest::byKey<QWidget>(b.bar, "search:query-filter"), Qt::LeftButton);
         DialogRoute *route = nullptr;
         QTRY_VERIFY((route = b.window.navigator->findChild<DialogRoute *>("search-filters")));
+        // An account without tags and with one folder of its own shows the types alone.
+        auto *view = route->findChild<SearchFiltersView *>();
+        QVERIFY(view && !view->tags() && !view->folders());
+        QCOMPARE(view->types()->count(), 9);
         QTest::mouseClick(tvmtest::byKey<QWidget>(route, "search:filter-type:login"),
                           Qt::LeftButton);
         QCOMPARE(b.queries(), QStringList{QString()});
