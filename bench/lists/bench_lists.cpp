@@ -53,9 +53,9 @@ void insertIntoTenThousandRows(benchmark::State &state) {
         list.itemDelegate()->resetPaintCount();
         const auto start = std::chrono::steady_clock::now();
         const int index = set.createDocument(added.secretId, added);
-        sorting += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              start)
-                       .count();
+        sorting +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         list.documents()->addItem(index);
         QApplication::processEvents();
         painted += list.itemDelegate()->paintCount();
@@ -70,7 +70,11 @@ void insertIntoTenThousandRows(benchmark::State &state) {
     state.counters["rows painted per insert"] =
         benchmark::Counter(double(painted) / double(state.iterations()));
 }
-BENCHMARK(insertIntoTenThousandRows)->Arg(0)->Arg(1)->ArgName("grid")->Unit(benchmark::kMillisecond);
+BENCHMARK(insertIntoTenThousandRows)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("grid")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "ffi/CoreLibError.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "l10n/lookupAppLocalizations.h"
@@ -23,6 +24,7 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "vault/contacts/ContactAvatar.h"
+#include "vault/contacts/ContactAvatarStore.h"
 #include "vault/contacts/ContactList.h"
 #include "vault/contacts/ContactListDelegate.h"
 #include "vault/contacts/ContactListItem.h"
@@ -41,7 +43,9 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -405,6 +409,19 @@ private slots:
         QTRY_VERIFY(w.router().location().contains(id.toString(QUuid::WithoutBraces)));
         // At 1200 the list stays beside the secret.
         QVERIFY(w.find(QStringLiteral("list:documents")));
+
+        // A right click shows the row's context menu; a left click closes it.
+        list = w.list();
+        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+        QMenu *menu = ContextMenuController::instance().shownMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().isEmpty());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!ContextMenuController::instance().shownMenu());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     }
 
     void gridTilesAreAtMost320By100And16Apart() {
@@ -464,6 +481,8 @@ private slots:
         const QModelIndex row = list->model()->index(0, 0);
         w.resize(1200);
         QVERIFY(list->itemDelegate()->highlighted(option, row));
+        // A row's highlight spans the list.
+        QCOMPARE(list->visualRect(row).width(), list->viewport()->width());
         w.resize(1199);
         QVERIFY(!list->itemDelegate()->highlighted(option, row));
     }
@@ -543,6 +562,12 @@ private slots:
         QCOMPARE(groups, (QStringList{"A2", "B1", "C3"}));
         QVERIFY(w.find(QStringLiteral("contacts:bar")));
         QCOMPARE(view->pinnedGroup(), 0);
+        // Each painted contact asks for its photo once, however often it paints.
+        auto *contactList = qobject_cast<ContactList *>(w.find(QStringLiteral("contacts:list")));
+        QVERIFY(contactList);
+        QTRY_COMPARE(contactList->avatars()->requestCount(), 6);
+        view->viewport()->repaint();
+        QCOMPARE(contactList->avatars()->requestCount(), 6);
         // Scrolled past the first section, its bar leaves with it.
         view->resize(view->width(), 150);
         QCoreApplication::processEvents();

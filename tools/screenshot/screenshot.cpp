@@ -14,15 +14,19 @@
 // on for each.
 //                  [--drawer] (with --signup: sample folders, counts and tags,
 //                  and the drawer placed over the page's leading edge)
+//                  [--samples] (with --signup: sample secrets and contacts)
+//                  [--grid] (lists as tiles)
 //
 // In the location, "{folder}" stands for the signed-in account's default
-// folder id and "{secret}" for a made-up secret id.
+// folder id, "{secret}" for a made-up secret id, "{first}" for the first
+// sample secret's id and "{contacts}" for the contacts folder's id.
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
 #include "dialogs/TypeChooserOpeners.h"
+#include "ffi/api/vcard/Vcard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -31,6 +35,7 @@
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
+#include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
@@ -42,6 +47,8 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "router/SecretRoute.h"
+#include "vault/actions/NewSecret.h"
+#include "vault/actions/SecretActions.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
@@ -69,6 +76,8 @@ struct Options {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    bool samples = false;
+    bool grid = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -102,6 +111,60 @@ QCoro::Task<void> placeDrawer(AppModel &model) {
     drawer->raise();
 }
 
+// A handful of secrets of several types with tags and favourites in the
+// default folder, and contacts; answers the first secret's id.
+QCoro::Task<QUuid> addSamples(User &user) {
+    const auto meta = [](SecretType kind, QString label, std::vector<QString> tags = {},
+                         bool favorite = false) {
+        SecretMeta made;
+        made.kind = kind;
+        made.label = std::move(label);
+        made.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        made.tags = std::move(tags);
+        made.favorite = favorite;
+        return made;
+    };
+    const QString password = QStringLiteral("Tr0ub4dor&3-sample");
+    std::vector<NewSecret> secrets{
+        {meta(SecretType::account, QStringLiteral("Bank of Example online banking"),
+              {QStringLiteral("banking"), QStringLiteral("family")}, true),
+         Secret_Account{QStringLiteral("alice"), password, std::nullopt, {}}},
+        {meta(SecretType::account, QStringLiteral("GitHub"), {QStringLiteral("work")}),
+         Secret_Account{QStringLiteral("alice"), password, std::nullopt, {}}},
+        {meta(SecretType::note, QStringLiteral("Wi-Fi at the cabin"), {}, true),
+         Secret_Note{QStringLiteral("sample"), {}}},
+        {meta(SecretType::password, QStringLiteral("Router admin")),
+         Secret_Password{password, std::nullopt, {}}},
+        {meta(SecretType::card, QStringLiteral("Travel card"), {QStringLiteral("travel")}),
+         Secret_Card{QStringLiteral("4111111111111111"),
+                     std::nullopt,
+                     QStringLiteral("123"),
+                     std::nullopt,
+                     std::nullopt,
+                     {}}},
+        {meta(SecretType::note, QStringLiteral("Passport numbers for the whole family, renewed"
+                                               " every ten years")),
+         Secret_Note{QStringLiteral("sample"), {}}},
+    };
+    const Summary folder = user.folders().findDefaultSummary();
+    const std::optional<QUuid> first =
+        co_await createSecret(user, QStringLiteral("/all-secrets"), folder, secrets, false);
+    if (const std::optional<Summary> contacts = user.folders().contact()) {
+        std::vector<NewSecret> people;
+        for (const char *name : {"Ada Lovelace", "alan turing", "Anne Bonny", "Grace Hopper",
+                                 "\u00c9mile Zola", "Zoe Example"}) {
+            const QString label = QString::fromUtf8(name);
+            Vcard card;
+            card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
+            card.formattedName = {TextProperty{std::nullopt, label, std::nullopt}};
+            people.push_back(
+                {meta(SecretType::contact, label), Secret_Contact{tvm::Box<Vcard>(card), {}}});
+        }
+        co_await createSecret(user, QStringLiteral("/all-secrets"), *contacts, people, false);
+    }
+    co_return first.value_or(QUuid());
+}
+
 QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     co_await settle();
     TolvenMarrisca *window = start->window();
@@ -117,6 +180,14 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         if (options.signedOut)
             co_await model.signOut(false);
     }
+    // The samples and the grid before the first list is built.
+    QUuid first;
+    if (User *user = AppContext::user(); user && options.samples) {
+        first = co_await addSamples(*user);
+        co_await settle();
+    }
+    if (User *user = AppContext::user(); user && options.grid)
+        co_await user->preferences().gridView().setGridViewPreference(user->address(), true);
     if (!options.signup.isEmpty()) {
         AppContext::go(QStringLiteral("/"));
         co_await settle();
@@ -128,6 +199,10 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         if (const User *user = AppContext::user())
             location.replace(QStringLiteral("{folder}"),
                              SecretRoute::idText(user->folders().findDefaultSummary().id));
+        if (const User *user = AppContext::user(); user && user->folders().contact())
+            location.replace(QStringLiteral("{contacts}"),
+                             SecretRoute::idText(user->folders().contact()->id));
+        location.replace(QStringLiteral("{first}"), SecretRoute::idText(first));
         location.replace(QStringLiteral("{secret}"),
                          QUuid::createUuid().toString(QUuid::WithoutBraces));
         AppContext::go(location);
@@ -201,9 +276,12 @@ int main(int argc, char *argv[]) {
                                        QStringLiteral("sign each new account out again"));
     const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
                                           QStringLiteral("turn device sign-in on for each"));
+    const QCommandLineOption samples(QStringLiteral("samples"),
+                                     QStringLiteral("sample secrets and contacts"));
+    const QCommandLineOption grid(QStringLiteral("grid"), QStringLiteral("lists as tiles"));
     parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
                        errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin});
+                       deviceSignin, samples, grid});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -223,7 +301,9 @@ int main(int argc, char *argv[]) {
                           parser.isSet(openDrawer),
                           parser.isSet(openSecretType),
                           parser.isSet(signedOut),
-                          parser.isSet(deviceSignin)};
+                          parser.isSet(deviceSignin),
+                          parser.isSet(samples),
+                          parser.isSet(grid)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 

@@ -7,6 +7,7 @@
 #include "vault/contacts/ContactAvatar.h"
 #include "vault/contacts/ContactAvatarStore.h"
 #include "vault/contacts/ContactListModel.h"
+#include "vault/lists/SecretDetailLayout.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -76,11 +77,11 @@ void ContactListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QFont font = TextStyles::bodyMedium();
     painter->setFont(font);
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    const int textDirection =
-        option.direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    // A name runs in its own direction, placed at the start of the row.
     painter->drawText(
         visual(name),
-        Qt::AlignVCenter | textDirection | QStyle::visualAlignment(option.direction, Qt::AlignLeft),
+        Qt::AlignVCenter | SecretDetailLayout::ownDirection(document.meta.label) |
+            QStyle::visualAlignment(option.direction, Qt::AlignLeft),
         QFontMetrics(font).elidedText(document.meta.label, Qt::ElideRight, name.width()));
     painter->restore();
 }

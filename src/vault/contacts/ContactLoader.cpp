@@ -13,6 +13,7 @@
 #include "router/AppContext.h"
 
 #include <QCoro/QCoroFuture>
+#include <QLabel>
 #include <QVBoxLayout>
 
 ContactLoader::ContactLoader(User &user, QString memberUrn, ContactListItem::TapAction onTap,
@@ -33,8 +34,13 @@ void ContactLoader::registerMemberView() {
             User *user = context ? UserScope::of(context) : nullptr;
             if (!user)
                 user = AppContext::user();
-            if (!user)
-                return nullptr;
+            if (!user) {
+                // Signed out there is nothing to look the contact up in.
+                auto *label = new QLabel(memberUrn);
+                label->setObjectName(QStringLiteral("member-reference"));
+                label->setTextFormat(Qt::PlainText);
+                return label;
+            }
             ContactListItem::TapAction tap;
             if (onTap)
                 tap = [onTap](const Document &) { onTap(); };

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,9 @@ QSize DocumentsList::tileSizeFor(int viewportWidth) {
 void DocumentsList::updateTiles() {
     if (!_delegate->isGrid())
         return;
-    const QSize tile = tileSizeFor(viewport()->width());
+    // A wrapping view keeps room for its scroll bar whether or not it shows.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize tile = tileSizeFor(viewport()->width() - scrollBar);
     if (tile == _delegate->tileSize())
         return;
     _delegate->setTileSize(tile);

@@ -147,11 +147,11 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
     const QFont font = nameFont();
     painter->setFont(font);
     painter->setPen(option.palette.color(QPalette::Text));
-    const int textDirection =
-        direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    // A name runs in its own direction, placed at the start of the row.
     painter->drawText(
         visual(name),
-        Qt::AlignVCenter | textDirection | QStyle::visualAlignment(direction, Qt::AlignLeft),
+        Qt::AlignVCenter | SecretDetailLayout::ownDirection(document.meta.label) |
+            QStyle::visualAlignment(direction, Qt::AlignLeft),
         QFontMetrics(font).elidedText(document.meta.label, Qt::ElideRight, name.width()));
 
     // The detail line under the name; a tile starts it near its edge.

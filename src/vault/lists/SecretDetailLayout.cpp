@@ -39,6 +39,10 @@ QString SecretDetailLayout::formatTime(const QString &iso8601) {
     }
 }
 
+int SecretDetailLayout::ownDirection(const QString &text) {
+    return text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+}
+
 int SecretDetailLayout::plainHeight(int width) {
     const int line = lineHeight();
     return width < wrapBelow ? line * 2 + lineSpacing : line;
@@ -48,8 +52,9 @@ SecretDetailLayout::SecretDetailLayout(Content content, int width, Qt::LayoutDir
     : _content(std::move(content)), _width(std::max(0, width)), _direction(direction) {
     const int line = lineHeight();
     const QFontMetrics metrics(textFont());
+    // A little slack: the spaced-out letters measure a pixel or two short.
     const auto itemWidth = [&](const QString &text) {
-        return iconSize + iconGap + metrics.horizontalAdvance(text);
+        return iconSize + iconGap + metrics.horizontalAdvance(text) + 4;
     };
     const bool wrap = _width < wrapBelow;
     int y = 0;
@@ -76,7 +81,9 @@ SecretDetailLayout::SecretDetailLayout(Content content, int width, Qt::LayoutDir
         int x = 0;
         int top = y + lineSpacing;
         for (const QString &tag : std::as_const(_content.tags)) {
-            const int w = std::min(_width, metrics.horizontalAdvance(tag) + 2 * chipPaddingH + 2);
+            // The same slack as the items above.
+            const int w =
+                std::min(_width, metrics.horizontalAdvance(tag) + 2 * chipPaddingH + 2 + 4);
             if (x > 0 && x + w > _width) {
                 x = 0;
                 top += chipHeight + lineSpacing;

@@ -43,6 +43,9 @@ public:
     // The height of a detail line without tags at this width; rows without
     // tags are all this high.
     static int plainHeight(int width);
+    // The text flag that keeps a person's text (a name, a tag) in its own
+    // direction, so that its ellipsis stays at its end in either layout.
+    static int ownDirection(const QString &text);
     // The time as the lists show it: local time in the interface language,
     // or nothing for a text that is no time.
     static QString formatTime(const QString &iso8601);
