@@ -1,6 +1,8 @@
 // A location change inside the account shell, routed and painted, and a
-// resize of the window across the large width, with a signed-in account.
+// resize of the window across the large width, signed in to an account of
+// 10,000 secrets.
 #include "AppModelFixture.h"
+#include "BenchAccount.h"
 
 #include "app/PackageData.h"
 #include "ffi/CoreLib.h"
@@ -17,6 +19,7 @@
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 namespace {
 
@@ -25,16 +28,23 @@ QCoro::Task<void> initialiseBridge() {
     co_await ready;
 }
 
+constexpr size_t secretCount = 10000;
+
+// The documents folder with the seeded account, made before the core
+// library opens it.
+QTemporaryDir *documents = nullptr;
+QString seededAddress;
+
 struct SignedIn {
-    tvmtest::AppModelFixture fixture;
+    tvmtest::AppModelFixture fixture{tvmtest::AppModelFixture::Store::core,
+                                     documents->filePath(QStringLiteral("documents"))};
     std::unique_ptr<RouterConfig> config;
     std::unique_ptr<AppModelScope> scope;
     QString viewed;
 
     SignedIn() {
         tvmtest::finish(fixture.model->prepare());
-        tvmtest::finish(fixture.model->signUp(
-            QStringLiteral("Alice"), QStringLiteral("correct horse battery staple"), false));
+        tvmtest::finish(fixture.model->signIn(seededAddress, benchdata::kPassword, false));
         const Summary folder = fixture.model->user()->folders().findDefaultSummary();
         viewed = QStringLiteral("/all-secrets/view/") + SecretRoute::idText(folder.id) +
                  QStringLiteral("/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -77,6 +87,11 @@ void locationChangeInsideTheShell(benchmark::State &state) {
         benchmark::DoNotOptimize(s.scope->grab());
         next = 1 - next;
     }
+    // What the drawer counts, to show the account is the seeded one.
+    double secrets = 0;
+    for (const VaultCount &vault : s.fixture.model->user()->documentCount().vaults)
+        secrets += double(vault.count);
+    state.counters["secrets"] = secrets;
 }
 BENCHMARK(locationChangeInsideTheShell)->Unit(benchmark::kMillisecond);
 
@@ -106,6 +121,16 @@ int main(int argc, char **argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
     PackageData::instance().initialize(tvmtest::testPackage());
     AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
+    if (sodium_init() < 0)
+        return 1;
+    QTemporaryDir directory;
+    documents = &directory;
+    {
+        auto session =
+            benchdata::seededAccount(directory.filePath(QStringLiteral("documents")), secretCount);
+        seededAddress = session->account().address;
+        session->signOut();
+    }
     tvmtest::finish(initialiseBridge());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,10 @@ QUrl BuildSettings::errorReportEndpoint() {
     return text.isEmpty() ? QUrl() : QUrl(text);
 }
 
+QUrl BuildSettings::websiteUrl() {
+    return QUrl(QStringLiteral(TVM_WEBSITE_URL));
+}
+
 bool BuildSettings::isReleaseBuild() {
     return TVM_RELEASE_BUILD != 0;
 }

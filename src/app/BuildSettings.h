@@ -11,6 +11,9 @@ public:
     static QString packageName();
     // The error-report service's base URL; empty when the build has none.
     static QUrl errorReportEndpoint();
+    // The maker's web site, where the legal pages and the documentation
+    // live; always an https address.
+    static QUrl websiteUrl();
     // From the build type: Release, RelWithDebInfo and MinSizeRel are release
     // builds; every other build type is a test build.
     static bool isReleaseBuild();

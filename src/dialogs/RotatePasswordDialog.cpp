@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 RotatePasswordDialog::RotatePasswordDialog(QString currentPassword, GeneratedPassword suggestion,
@@ -62,6 +63,11 @@ RotatePasswordDialog::RotatePasswordDialog(QString currentPassword, GeneratedPas
     viewColumn->addWidget(new Alert(messages.rotatePasswordNotice(), AlertKind::info));
     viewColumn->addStretch(1);
     scroll->setWidget(view);
+    // The whole view while the window has room; it scrolls only in a short
+    // window.
+    const QSize wanted = view->sizeHint();
+    scroll->setMinimumSize(std::min(wanted.width(), maximumWidth - 48),
+                           std::min(wanted.height(), 440));
     column->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;

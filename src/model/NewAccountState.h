@@ -9,8 +9,8 @@
 class AppNavigator;
 
 // What the account-creation steps have gathered so far. The password lives
-// here only while the flow runs: it is dropped when sign-up fails and when
-// the person leaves the flow's screens.
+// here only while the flow runs: it is dropped when the person leaves the
+// flow's screens.
 class NewAccountState {
 public:
     // The screens of the flow, all below this location.

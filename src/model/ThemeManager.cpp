@@ -55,6 +55,13 @@ QCoro::Task<void> ThemeManager::setThemeId(QString address, QString themeId) {
     changedTheme();
 }
 
+QCoro::Task<void> ThemeManager::chooseThemeId(QString address, QString themeId) {
+    QCoro::Task<void> storing = _preferences.putString(address, PreferenceKeys::themeId(), themeId);
+    co_await std::move(storing);
+    setThemePreference(themeId);
+    changedTheme();
+}
+
 QCoro::Task<void> ThemeManager::restoreDefaultTheme() {
     setThemePreference(QStringLiteral("default"));
     changedTheme();

@@ -36,6 +36,8 @@ public:
     // None for "default" and unknown ids.
     std::optional<ThemeMode> themeMode() const;
     bool systemPrefersDark() const;
+    // The desktop's light or dark preference that the "system" theme follows.
+    DesktopColorScheme &desktop() const { return _desktop; }
 
     // Sets the id without notifying or wearing it.
     void setThemePreference(const QString &themeId);
@@ -45,6 +47,9 @@ public:
     QCoro::Task<void> loadThemePreference(QString address);
     // Stores the id, then wears it and notifies even when storing failed.
     QCoro::Task<void> setThemeId(QString address, QString themeId);
+    // The person's choice: stores the id and only then wears it and
+    // notifies; a failure to store propagates and changes nothing.
+    QCoro::Task<void> chooseThemeId(QString address, QString themeId);
     // Back to the signed-out theme; wears it and notifies.
     QCoro::Task<void> restoreDefaultTheme();
 

@@ -11,6 +11,7 @@
 #include "onboarding/GuardDeviceAuthentication.h"
 #include "onboarding/SignIn.h"
 #include "onboarding/SigninButtonActions.h"
+#include "router/LogoLayout.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -18,8 +19,13 @@
 AuthenticateAccount::AuthenticateAccount(AppModel &model, Options options, QWidget *parent)
     : QWidget(parent), _model(model), _options(std::move(options)) {
     setObjectName(QStringLiteral("authenticate-account"));
-    _layout = new QVBoxLayout(this);
+    // The road changes under the logo; the logo and the update button stay.
+    auto *road = new QWidget;
+    _layout = new QVBoxLayout(road);
     _layout->setContentsMargins(0, 0, 0, 0);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new LogoLayout(road, false, _options.singleAccount, this));
     detached(load(), QStringLiteral("load the authentication state"));
 }
 
@@ -61,7 +67,6 @@ void AuthenticateAccount::showContent(QWidget *content) {
     }
     _content = content;
     if (_content) {
-        _content->setParent(this);
         _layout->addWidget(_content);
         _content->show();
     }

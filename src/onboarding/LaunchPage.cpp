@@ -4,7 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
 #include "onboarding/SigninButtonActions.h"
-#include "onboarding/SigninPageFrame.h"
+#include "router/LogoLayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,5 +45,5 @@ LaunchPage::LaunchPage(QWidget *parent) : QWidget(parent) {
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SigninPageFrame(content, true, this));
+    layout->addWidget(new LogoLayout(content, false, true, this));
 }

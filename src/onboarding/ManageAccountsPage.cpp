@@ -4,16 +4,21 @@
 #include "model/ports/AppNavigator.h"
 #include "onboarding/SigninAccountList.h"
 #include "onboarding/SigninButtonActions.h"
-#include "onboarding/SigninPageFrame.h"
 #include "router/LoginRoute.h"
+#include "router/LogoLayout.h"
 
 #include <QVBoxLayout>
 
 ManageAccountsPage::ManageAccountsPage(AccountNotifier &accounts, QWidget *parent)
     : QWidget(parent), _accounts(accounts) {
     setObjectName(QStringLiteral("ManageAccountsPage"));
-    _layout = new QVBoxLayout(this);
+    // The list is rebuilt under the logo; the update check runs once.
+    auto *chooser = new QWidget;
+    _layout = new QVBoxLayout(chooser);
     _layout->setContentsMargins(0, 0, 0, 0);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new LogoLayout(chooser, false, true, this));
     connect(&_accounts, &Notifier::changed, this, &ManageAccountsPage::rebuild);
     rebuild();
 }
@@ -36,6 +41,6 @@ void ManageAccountsPage::rebuild() {
     SigninButtonActions::Options actions;
     actions.accounts = _accounts.list();
     rows->addWidget(new SigninButtonActions(std::move(actions), column), 0, Qt::AlignLeft);
-    _content = new SigninPageFrame(column, true, this);
+    _content = column;
     _layout->addWidget(_content);
 }

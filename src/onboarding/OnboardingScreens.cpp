@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "onboarding/AccountCreationScreens.h"
 #include "onboarding/LaunchPage.h"
 #include "onboarding/LoginPage.h"
 #include "onboarding/ManageAccountsPage.h"
@@ -28,8 +29,14 @@ void registerOnboardingScreens(ScreenFactories &factories) {
         QStringLiteral("LoginPage"),
         [](const ScreenContext &context, QWidget *parent) -> QWidget * {
             const Location &uri = context.state.uri;
-            return new LoginPage(modelOf(parent), context.parameter(LoginRoute::accountParameter),
-                                 uri.hasQueryKey(QStringLiteral("signout")),
+            AppModel &model = modelOf(parent);
+            const std::optional<AccountInfo> account =
+                model.accounts().resolveAccount(context.parameter(LoginRoute::accountParameter));
+            // The router shows "Account Not Found" before it builds this page.
+            if (!account)
+                return new QWidget(parent);
+            return new LoginPage(model, *account, uri.hasQueryKey(QStringLiteral("signout")),
                                  uri.hasQueryKey(QStringLiteral("configurePreferences")), parent);
         });
+    registerAccountCreationScreens(factories);
 }

@@ -3,15 +3,14 @@
 #include "app/ExceptionMessage.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
+#include "dialogs/OpenDialogs.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "model/SoftwareUpdateAccount.h"
-#include "model/ports/DialogOpeners.h"
 #include "model/user/User.h"
-#include "onboarding/SigninDialogs.h"
 #include "router/AppContext.h"
 
 #include <QPointer>
@@ -81,8 +80,7 @@ QCoro::Task<void> trySignIn(QString address, QString password, bool configurePre
         return signInTask(model, address, password, configurePreferences);
     });
     const QString title = controlCatalogue(AppContext::currentContext()).signingIn();
-    ProgressRun run =
-        co_await SigninDialogs::current().openProgressOverlayDialog(std::move(tasks), title);
+    ProgressRun run = co_await openProgressOverlayDialog(std::move(tasks), title);
     AppBannerPresenter banner;
     const std::optional<bool> signedIn = handleDialogResult<std::vector<std::any>>(
         std::optional<ProgressRun>(std::move(run)), banner,
@@ -96,5 +94,5 @@ QCoro::Task<void> trySignIn(QString address, QString password, bool configurePre
         AppContext::go(QStringLiteral("/"));
         co_return;
     }
-    co_await SigninDialogs::current().openAccountLockedDialog();
+    co_await openAccountLockedDialog();
 }

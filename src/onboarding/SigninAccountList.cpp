@@ -38,6 +38,10 @@ SigninAccountList::SigninAccountList(const QList<AccountInfo> &accounts,
         name->setTextFormat(Qt::PlainText);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         name->setStyleSheet(QStringLiteral("background: transparent;"));
+        // At the start of the tile in the page's direction, whatever the
+        // script of the name.
+        name->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                           (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         row->addWidget(name, 1);
         auto *chevron = new GlyphIcon(chevronGlyph, tile);
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);

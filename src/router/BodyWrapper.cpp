@@ -1,6 +1,11 @@
 #include "router/BodyWrapper.h"
 
+#include "controls/SearchButton.h"
 #include "controls/StandardAppBar.h"
+#include "controls/SystemMessagesButton.h"
+#include "model/UserScope.h"
+#include "model/user/MessageManager.h"
+#include "model/user/User.h"
 #include "router/FileDropLayout.h"
 
 #include <QScrollArea>
@@ -13,10 +18,17 @@ BodyWrapper::BodyWrapper(QWidget *child, Options options, QWidget *parent) : QWi
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     if (options.showAppBar) {
-        QWidget *bar = options.appBar ? options.appBar
-                                      : new StandardAppBar(options.title, std::nullopt,
-                                                         options.showBack,
-                                                         std::move(options.onBack), this);
+        QWidget *bar = options.appBar;
+        if (!bar) {
+            // Signed in, the system messages and the search go with every page.
+            QList<QWidget *> actions;
+            if (User *user = UserScope::of(parent)) {
+                actions.append(new SystemMessagesButton(user->messages().count()));
+                actions.append(new SearchButton);
+            }
+            bar = new StandardAppBar(options.title, actions, options.showBack,
+                                     std::move(options.onBack), this);
+        }
         rows->addWidget(bar);
     } else if (options.appBar) {
         options.appBar->deleteLater();

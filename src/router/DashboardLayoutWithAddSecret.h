@@ -33,6 +33,11 @@ public:
 
     AddSecretFab *addButton() const;
 
+    // The page's location, where a new secret is opened from; a page kept
+    // across navigations inside its list is told each new one.
+    void setLocation(const QString &location) { _location = location; }
+    const QString &location() const { return _location; }
+
 private:
     void followEditor();
     QCoro::Task<void> addSecret();

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-// A not-found condition shown inside the application's frame: an app bar
+// A not-found condition shown inside the application's frame: the dashboard
 // with the title and no back button over the body, padded, in a centred
-// column at most 480 wide that scrolls. Control keys: "error-page",
-// "error-page:title".
+// column at most 480 wide that scrolls; signed in on a narrow window it has
+// the modal drawer. Control keys: "error-page", "error-page:title".
 class ErrorPage : public QWidget {
     Q_OBJECT
 public:

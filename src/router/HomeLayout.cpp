@@ -1,8 +1,8 @@
 #include "router/HomeLayout.h"
 
+#include "controls/StandardAppBar.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
-#include "controls/StandardAppBar.h"
 #include "router/BodyWrapper.h"
 
 #include <QPainter>
@@ -10,25 +10,20 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-HomeLayout::HomeLayout(QWidget *child, Options options, QWidget *parent) : QWidget(parent) {
+HomeLayout::HomeLayout(QWidget *child, Options options, QWidget *parent)
+    : QWidget(parent), _model(AppModelScope::of(parent)), _content(new QWidget(this)),
+      _gradient(options.gradientBackground) {
     setObjectName(QStringLiteral("home-layout"));
-    auto *rows = new QVBoxLayout(this);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(_content);
+
+    auto *rows = new QVBoxLayout(_content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    AppModel *model = AppModelScope::of(parent);
-    if (model && model->isSignedIn()) {
-        // The signed-in shell takes over; nothing of the home page shows.
-        child->deleteLater();
-        if (options.title)
-            options.title->deleteLater();
-        setFixedSize(0, 0);
-        return;
-    }
-    _gradient = options.gradientBackground;
     if (options.showAppBar)
-        rows->addWidget(
-            new StandardAppBar(options.title, QList<QWidget *>{}, options.showBack,
-                               std::move(options.onBack), this));
+        rows->addWidget(new StandardAppBar(options.title, QList<QWidget *>{}, options.showBack,
+                                           std::move(options.onBack), _content));
     else if (options.title)
         options.title->deleteLater();
     auto *scroll = new QScrollArea;
@@ -49,17 +44,34 @@ HomeLayout::HomeLayout(QWidget *child, Options options, QWidget *parent) : QWidg
                                      .showBack = false,
                                      .onBack = {},
                                      .title = nullptr},
-                                    this),
+                                    _content),
                     1);
+    if (_model)
+        connect(&_model->authenticated(), &Notifier::changed, this, &HomeLayout::followSignIn);
+    followSignIn();
+}
+
+bool HomeLayout::signedIn() const {
+    return _model && _model->isSignedIn();
+}
+
+bool HomeLayout::showsContent() const {
+    return !_content->isHidden();
+}
+
+void HomeLayout::followSignIn() {
+    // Hidden, not deleted: a sign-out on the same page shows it again.
+    _content->setHidden(signedIn());
+    update();
 }
 
 void HomeLayout::paintEvent(QPaintEvent *) {
-    if (!_gradient)
+    if (!_gradient || signedIn())
         return;
     QPainter painter(this);
-    // From the top centre, reaching 1.9 times the shorter half side.
+    // From the top centre, reaching 1.9 times the shorter side.
     const QPointF centre(width() / 2.0, 0);
-    const qreal radius = gradientRadius * std::min(width(), height()) / 2.0;
+    const qreal radius = gradientRadius * std::min(width(), height());
     QRadialGradient gradient(centre, radius);
     gradient.setColorAt(0, QColor::fromRgba(gradientTop));
     gradient.setColorAt(1, Qt::black);

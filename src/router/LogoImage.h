@@ -11,7 +11,8 @@ public:
     static constexpr int logoHeight = 217;
     static constexpr int compactMargin = 44;
     static constexpr int margin = 96;
-    static inline const QString asset = QStringLiteral(":/assets/images/both/tvm_full_logo.png");
+    // The full logo among the application's resources (drawn by tools/logo).
+    static inline const QString asset = QStringLiteral(":/images/both/tvm_logo.png");
 
     explicit LogoImage(bool compact, QWidget *parent = nullptr);
 

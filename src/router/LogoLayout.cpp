@@ -7,6 +7,7 @@
 #include "router/LogoImage.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 LogoLayout::LogoLayout(QWidget *child, bool compact, bool showSoftwareUpdate, QWidget *parent)
@@ -22,9 +23,17 @@ LogoLayout::LogoLayout(QWidget *child, bool compact, bool showSoftwareUpdate, QW
     rows->addWidget(child);
     rows->addStretch(1);
 
+    // Stretched to 480 where the room allows, centred.
+    auto *row = new QWidget(this);
+    auto *centred = new QHBoxLayout(row);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(column, 100);
+    centred->addStretch(1);
+
     auto *stack = new QGridLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(column, 0, 0, Qt::AlignHCenter);
+    stack->addWidget(row, 0, 0);
     AppModel *model = showSoftwareUpdate ? AppModelScope::of(parent) : nullptr;
     if (model) {
         QString build;

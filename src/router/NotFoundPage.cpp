@@ -1,11 +1,15 @@
 #include "router/NotFoundPage.h"
 
+#include "controls/AutoLockMonitor.h"
+#include "controls/DismissibleBarrier.h"
+#include "controls/UserGuard.h"
 #include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
+#include "model/AutoLock.h"
 #include "router/AppContext.h"
+#include "router/ErrorPage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,37 +32,23 @@ QString NotFoundPage::shownLocation(const QString &location) {
 
 NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("router:not-found"));
-    const AppLocalizations &texts = AppContext::intlOf(this);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    // The body stands in a centred column no wider than a dialog.
-    auto *body = new QWidget(this);
-    body->setMaximumWidth(480);
-    outer->addStretch(1);
-    outer->addWidget(body, 100);
-    outer->addStretch(1);
-    auto *layout = new QVBoxLayout(body);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-
-    auto *title = new QLabel(texts.pageNotFoundTitle(), body);
-    title->setObjectName(QStringLiteral("router:not-found-title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    title->setFont(font);
-    layout->addWidget(title);
-
-    auto *detail = new QLabel(texts.pageUriNotFound(shownLocation(location)), body);
-    detail->setObjectName(QStringLiteral("router:not-found-detail"));
-    detail->setTextFormat(Qt::PlainText);
-    detail->setWordWrap(true);
-    layout->addWidget(detail);
-
-    auto *home = new QPushButton(texts.home(), body);
-    home->setObjectName(QStringLiteral("router:not-found-home"));
-    home->setProperty("variant", QStringLiteral("text"));
-    connect(home, &QPushButton::clicked, this, [] { AppContext::go(QStringLiteral("/")); });
-    layout->addWidget(home, 0, Qt::AlignTrailing);
-    layout->addStretch(1);
+    const AppLocalizations &texts = AppContext::intlOf(parent);
+    const QString title = texts.pageNotFoundTitle();
+    const QString detail = texts.pageUriNotFound(shownLocation(location));
+    AppModel *model = AppModelScope::of(parent);
+    if (!model || !model->isSignedIn()) {
+        layout->addWidget(new DismissibleBarrier(errorPage(title, detail, this), this));
+        return;
+    }
+    // Signed in, the page keeps the guards of the account's pages.
+    layout->addWidget(new UserGuard(
+        model->authenticated(),
+        [model, title, detail](QWidget *scope) -> QWidget * {
+            auto *monitor =
+                new AutoLockMonitor(*model, AutoLock::instance(), errorPage(title, detail, scope));
+            return new DismissibleBarrier(monitor, scope);
+        },
+        this));
 }

@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The page of a location that no route matches: a title, the location and
-// a button that goes home ("/").
+// The page of a location that no route matches: the error page titled
+// "Page Not Found" with the location and a button that goes home ("/"),
+// inside the guards of the account's pages while one is signed in.
 class NotFoundPage : public QWidget {
     Q_OBJECT
 public:

@@ -22,6 +22,10 @@ struct RouteNode {
     QString screen; // class name of the screen (or shell) built; empty: an empty box
     Page page = Page::noTransition;
     std::vector<RouteNode> children;
+    // Query keys whose values are part of the page's key: a new value builds
+    // the page anew (a new contact of another kind), other query changes
+    // keep it (a secret switching to edit mode).
+    QStringList keyQuery;
 
     // Filled in when the tree is built.
     QString id;                // unique in the tree, stable: used as a page key

@@ -44,10 +44,11 @@ RouteNode shell(QString name, QString screen, std::vector<RouteNode> branches,
 
 // The children of a list route: a new secret and a viewed secret.
 std::vector<RouteNode> secretChildren(const QString &list, const QString &viewPath) {
-    return {
-        route(QStringLiteral("new/:typeName"), QStringLiteral("NewSecretView"), {},
-              list + QStringLiteral("/new-secret")),
-        route(viewPath, QStringLiteral("ViewSecret"), {}, list + QStringLiteral("/view-secret"))};
+    RouteNode newSecret = route(QStringLiteral("new/:typeName"), QStringLiteral("NewSecretView"),
+                                {}, list + QStringLiteral("/new-secret"));
+    newSecret.keyQuery = {QStringLiteral("contactType")};
+    return {std::move(newSecret), route(viewPath, QStringLiteral("ViewSecret"), {},
+                                        list + QStringLiteral("/view-secret"))};
 }
 
 const QString viewBoth = QStringLiteral("view/:vaultId/:secretId");

@@ -39,10 +39,14 @@ void RouterView::fill(PageStack *navigator, const RouterState &state, std::size_
             break;
         }
         if (node.isRoute()) {
-            pages.append(
-                {node.id + u'|' + match.matchedLocation, [this, &state, &match](QWidget *parent) {
-                     return _factories.buildScreen({state, match}, parent);
-                 }});
+            QString key = node.id + u'|' + match.matchedLocation;
+            for (const QString &query : node.keyQuery) {
+                if (const std::optional<QString> value = state.uri.queryValue(query))
+                    key += u'|' + query + u'=' + *value;
+            }
+            pages.append({key, [this, &state, &match](QWidget *parent) {
+                              return _factories.buildScreen({state, match}, parent);
+                          }});
         }
     }
     navigator->setPages(pages);

@@ -10,8 +10,9 @@ class ScreenFactories;
 // Shows a router state: the top-level pages in its own navigator, each shell
 // with the navigator of its active branch, and in every navigator the pages
 // of the matched routes from the branch's top down. Pages whose key stays
-// are kept; a route page's key is its place in the tree and the part of the
-// location it matched, a shell's key is the shell.
+// are kept; a route page's key is its place in the tree, the part of the
+// location it matched and the values of its key query, a shell's key is the
+// shell.
 class RouterView : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "router/ScreenFactories.h"
 
 #include "onboarding/OnboardingScreens.h"
+#include "router/HomeShellPages.h"
 #include "router/NotFoundPage.h"
 #include "router/PlaceholderScreen.h"
 #include "router/PlaceholderShell.h"
@@ -12,6 +13,7 @@ ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
         ScreenFactories registry;
         RoutePages::registerOn(registry);
+        HomeShellPages::registerOn(registry);
         // The sign-in pages take the place of their placeholders.
         registerOnboardingScreens(registry);
         // The secret lists take the place of theirs.
@@ -35,6 +37,10 @@ void ScreenFactories::registerContent(const QString &screen, ScreenFactory facto
     _contents.insert(screen, std::move(factory));
 }
 
+void ScreenFactories::registerFrame(const QString &screen, FrameFactory factory) {
+    _frames.insert(screen, std::move(factory));
+}
+
 void ScreenFactories::unregister(const QString &screenOrShell) {
     _contents.remove(screenOrShell);
     _screens.remove(screenOrShell);
@@ -42,6 +48,16 @@ void ScreenFactories::unregister(const QString &screenOrShell) {
 }
 
 QWidget *ScreenFactories::buildScreen(const ScreenContext &context, QWidget *parent) const {
+    const QString &screen = context.node().screen;
+    if (const auto it = _frames.constFind(screen); it != _frames.constEnd()) {
+        return (*it)(
+            context, [this, &context](QWidget *under) { return buildBare(context, under); },
+            parent);
+    }
+    return buildBare(context, parent);
+}
+
+QWidget *ScreenFactories::buildBare(const ScreenContext &context, QWidget *parent) const {
     const QString &screen = context.node().screen;
     if (screen.isEmpty()) {
         auto *empty = new QWidget(parent);

@@ -19,6 +19,12 @@ class ScreenFactories {
 public:
     using ScreenFactory = std::function<QWidget *(const ScreenContext &, QWidget *parent)>;
     using ShellFactory = std::function<ShellView *(const ScreenContext &, QWidget *parent)>;
+    // Builds the registered screen (or its placeholder) under the parent.
+    using ScreenBuilder = std::function<QWidget *(QWidget *parent)>;
+    // The page around a route's screen; it builds the screen through the
+    // builder it is given, or shows something else in its place.
+    using FrameFactory =
+        std::function<QWidget *(const ScreenContext &, const ScreenBuilder &, QWidget *parent)>;
 
     static ScreenFactories &instance();
 
@@ -27,10 +33,13 @@ public:
     // What a page built around a screen shows inside it ("ThemeSettings"
     // inside its settings page); a placeholder until registered.
     void registerContent(const QString &screen, ScreenFactory factory);
+    // The page every route of that screen stands in (the signed-out pages'
+    // frame with its app bar); kept when the screen is unregistered.
+    void registerFrame(const QString &screen, FrameFactory factory);
     // Back to the placeholder.
     void unregister(const QString &screenOrShell);
 
-    // The route's screen; an empty box for a route that names none.
+    // The route's screen in its frame; an empty box for a route that names none.
     QWidget *buildScreen(const ScreenContext &context, QWidget *parent) const;
     ShellView *buildShell(const ScreenContext &context, QWidget *parent) const;
     QWidget *buildContent(const QString &screen, const ScreenContext &context,
@@ -39,7 +48,10 @@ public:
     QWidget *buildNotFound(const RouterState &state, QWidget *parent) const;
 
 private:
+    QWidget *buildBare(const ScreenContext &context, QWidget *parent) const;
+
     QHash<QString, ScreenFactory> _screens;
+    QHash<QString, FrameFactory> _frames;
     QHash<QString, ShellFactory> _shells;
     QHash<QString, ScreenFactory> _contents;
 };

@@ -11,9 +11,9 @@
 #include "model/SecretTypeConvert.h"
 #include "model/user/User.h"
 #include "router/AppContext.h"
+#include "router/DashboardLayoutWithAddSecret.h"
 #include "router/ErrorPage.h"
 #include "router/KeyedSlot.h"
-#include "router/PageAppBar.h"
 #include "router/Router.h"
 #include "router/ScreenFactories.h"
 #include "router/SplitListShellView.h"
@@ -59,14 +59,13 @@ SecretListShell::SecretListShell(const ScreenFactories &factories, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _appBar = new KeyedSlot(this);
-    _appBar->setObjectName(QStringLiteral("list:app-bar"));
-    layout->addWidget(_appBar);
+    _page = new KeyedSlot(this);
+    layout->addWidget(_page, 1);
     _split = new SplitListShellView(this);
     _split->setObjectName(QStringLiteral("list:content"));
+    _split->hide();
     _list = new KeyedSlot;
     _split->setContent(_list, branchArea());
-    layout->addWidget(_split, 1);
     _error = new KeyedSlot(this);
     _error->hide();
     layout->addWidget(_error, 1);
@@ -92,8 +91,7 @@ void SecretListShell::back() {
 }
 
 void SecretListShell::showNotFound(const QString &title, const QString &detail) {
-    _appBar->hide();
-    _split->hide();
+    _page->hide();
     _error->show();
     _error->setChild(QStringLiteral("not-found:") + title + u'\n' + detail,
                      [&](QWidget *parent) { return errorPage(title, detail, parent); });
@@ -169,8 +167,7 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
 
     _error->clear();
     _error->hide();
-    _appBar->show();
-    _split->show();
+    _page->show();
 
     // The app bar: the secret's title while one is open, else the list's.
     const bool search = name == QStringLiteral("search");
@@ -191,15 +188,32 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
             return buildNewSecretTitle(typeName, contactType, parent);
         };
     }
-    _appBar->setChild(barKey, [&](QWidget *parent) {
-        // The search list's bar is the page's app bar until a secret opens.
-        if (search && !viewing)
-            return _factories.buildContent(QStringLiteral("SearchAppBar"), shell, parent);
-        QWidget *titleWidget = barTitle ? barTitle(nullptr) : nullptr;
-        if (titleWidget && titleWidget->objectName().isEmpty())
-            titleWidget->setObjectName(QStringLiteral("list:title"));
-        return buildPageAppBar(titleWidget, _detail, &SecretListShell::back, parent);
-    });
+    std::optional<int> typeId;
+    if (name == QStringLiteral("filter"))
+        typeId = listTypeId(shell.parameter(QStringLiteral("typeName")));
+    auto *page = static_cast<DashboardLayoutWithAddSecret *>(
+        _page->setChild(barKey, [&](QWidget *parent) -> QWidget * {
+            QWidget *titleWidget = barTitle ? barTitle(nullptr) : nullptr;
+            if (titleWidget && titleWidget->objectName().isEmpty())
+                titleWidget->setObjectName(QStringLiteral("list:title"));
+            // The search list's bar is the page's app bar until a secret opens.
+            QWidget *appBar =
+                search && !viewing
+                    ? _factories.buildContent(QStringLiteral("SearchAppBar"), shell, nullptr)
+                    : nullptr;
+            auto *dashboard = new DashboardLayoutWithAddSecret(_split,
+                                                               {.title = titleWidget,
+                                                                .appBar = appBar,
+                                                                .summary = folder,
+                                                                .typeId = typeId,
+                                                                .showBack = _detail,
+                                                                .onBack = &SecretListShell::back},
+                                                               parent);
+            dashboard->setObjectName(QStringLiteral("list:page"));
+            _split->show();
+            return dashboard;
+        }));
+    page->setLocation(location);
 
     // The list; the search list carries its search bar while a secret is open.
     const QString listScreenKey =

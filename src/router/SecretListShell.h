@@ -12,9 +12,10 @@ class SplitListShellView;
 
 // The page of a list branch (all secrets, favorites, search, a folder, a
 // type, a tag): the list, and beside it or instead of it the branch's
-// navigator with a viewed or new secret. A location naming a folder, type
-// or tag the account lacks shows the matching not-found page.
-// Control keys: "list:app-bar", "list:title", "list:content".
+// navigator with a viewed or new secret, in the dashboard with the add
+// button. A location naming a folder, type or tag the account lacks shows
+// the matching not-found page.
+// Control keys: "list:page" (the dashboard), "list:title", "list:content".
 class SecretListShell : public ShellView {
     Q_OBJECT
 public:
@@ -41,7 +42,9 @@ private:
     void placeDetail();
 
     const ScreenFactories &_factories;
-    KeyedSlot *_appBar;
+    // The dashboard around the two columns: built anew when its app bar,
+    // back button or add rule changes, keeping the columns.
+    KeyedSlot *_page;
     KeyedSlot *_list;
     KeyedSlot *_error;
     SplitListShellView *_split;

@@ -1,6 +1,7 @@
 #include "router/SplitListShellView.h"
 
 #include "colors/Breakpoint.h"
+#include "colors/ThemeColors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,6 +70,10 @@ void SplitListShellView::setListShown(bool shown) {
 }
 
 void SplitListShellView::relayout() {
+    // The divider of the theme worn now.
+    QPalette line = _border->palette();
+    line.setColor(QPalette::WindowText, ThemeColors::current().borderColor());
+    _border->setPalette(line);
     _listArea->setVisible(_listShown);
     _border->setVisible(_listShown && _hasDetail);
     _detailArea->setVisible(_hasDetail);
@@ -78,6 +83,13 @@ void SplitListShellView::relayout() {
         _listArea->setMinimumWidth(0);
         _listArea->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+}
+
+QSize SplitListShellView::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    if (_listShown && _hasDetail)
+        size.setWidth(_detailArea->minimumSizeHint().width());
+    return size;
 }
 
 void SplitListShellView::resizeEvent(QResizeEvent *event) {

@@ -33,6 +33,10 @@ public:
     // Lays out again against the current window width.
     void relayout();
 
+    // The list column follows the window and goes below the large width, so
+    // only the detail holds the page wide.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

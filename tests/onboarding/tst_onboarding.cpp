@@ -8,6 +8,7 @@
 #include "fakes/FakeBannerPresenter.h"
 
 #include "app/PackageData.h"
+#include "controls/Alert.h"
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmIdentity.h"
@@ -16,24 +17,31 @@
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "onboarding/AuthenticateAccount.h"
 #include "onboarding/LocalDeviceAuthentication.h"
 #include "onboarding/LoginPage.h"
-#include "onboarding/SigninDialogs.h"
+#include "router/HomeLayout.h"
+#include "router/HomeSoftwareUpdate.h"
+#include "router/OverlayLayer.h"
 #include "router/RootNavigator.h"
 #include "router/Router.h"
 #include "router/RouterConfig.h"
+#include "router/ScreenFactories.h"
 
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
@@ -44,6 +52,7 @@ namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
 const QString updateFailure = QStringLiteral("the update check failed");
+const QString signingIn = QStringLiteral("progress-overlay:Signing in...");
 
 QCoro::Task<SigninResult> signInHandle(std::shared_ptr<AccountUser> handle, QString address) {
     SigninResult result = co_await handle->signIn(address, password);
@@ -65,6 +74,24 @@ void countUpdateChecks(QtMsgType type, const QMessageLogContext &context, const 
     previousHandler(type, context, text);
 }
 
+// Names the dialogs shown on the main navigator's dialog layer, in order;
+// the progress overlay with its heading ("progress-overlay:Signing in...").
+class DialogRecorder : public QObject {
+public:
+    QStringList opened;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            QString name = child->objectName();
+            if (auto *label = child->findChild<QLabel *>(QStringLiteral("progress:label")))
+                name += u':' + label->text();
+            opened.append(name);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A model over a fresh documents folder with accounts signed up and signed
 // out again, and the window with the router over it.
 struct SigninWindow {
@@ -73,6 +100,7 @@ struct SigninWindow {
     std::unique_ptr<RouterConfig> config;
     QWidget window;
     AppModelScope *scope = nullptr;
+    DialogRecorder dialogs;
 
     explicit SigninWindow(const QStringList &names) {
         finish(f.model->prepare());
@@ -80,15 +108,23 @@ struct SigninWindow {
             addresses.append(finish(f.model->signUp(name, password, false)).account.address);
             finish(f.model->signOut(false));
         }
-        SigninDialogs::attach(&f.dialogs);
         config = std::make_unique<RouterConfig>(*f.model);
         scope = new AppModelScope(f.model.get(), &window);
         scope->setChild(config->buildNavigator(scope));
+        // The navigator fills the window: the progress overlay starts its
+        // work only once it has been painted.
+        auto *fill = new QVBoxLayout(&window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(scope);
         window.resize(1200, 800);
         window.show();
         QTRY_VERIFY(config->navigator().ready());
+        RootNavigator::main()->dialogLayer()->installEventFilter(&dialogs);
     }
-    ~SigninWindow() { SigninDialogs::attach(nullptr); }
+    ~SigninWindow() {
+        if (RootNavigator *navigator = RootNavigator::main())
+            navigator->dialogLayer()->removeEventFilter(&dialogs);
+    }
 
     void go(const QString &location) {
         config->router().go(location);
@@ -211,8 +247,104 @@ private slots:
         QCOMPARE(w.f.model->accounts().resolveAccount(alice)->address, alice);
         QCOMPARE(w.f.model->accounts().resolveAccount("Alice")->address, alice);
         w.go("/accounts/nobody");
-        QTRY_VERIFY(w.shown("signin:account-not-found"));
-        QVERIFY(!w.loginPage()->authenticate());
+        QTRY_VERIFY(w.shown("error-page"));
+        QCOMPARE(byKey<ElidedLabel>(&w.window, "error-page:title")->text(), "Account Not Found");
+        auto *detail =
+            qobject_cast<QLabel *>(byKey<Alert>(&w.window, "error-page:detail")->child());
+        QVERIFY(detail);
+        QCOMPARE(detail->text(), "Could not find account \"nobody\"");
+        QVERIFY(!w.loginPage());
+    }
+
+    // ----- the frames of the signed-out pages -----
+
+    void homePagesFollowTheTable_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title"); // empty: no app bar
+        QTest::addColumn<QString>("back");  // where back leads; empty: no back button
+        QTest::addColumn<bool>("gradient");
+        // "@" stands for the account's sign-in page.
+        const auto row = [](const char *location, const char *title, const char *back,
+                            bool gradient) {
+            QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(title)
+                                    << QString::fromLatin1(back) << gradient;
+        };
+        row("/launch", "", "", true);
+        row("/accounts", "", "", true);
+        row("@", "", "", true);
+        row("/accounts/new", "Add account", "@", false);
+        row("/accounts/new/create", "New account", "/accounts/new", false);
+        row("/accounts/new/account-name", "New account", "/accounts/new/create", false);
+        row("/accounts/new/account-password", "New account", "/accounts/new/account-name", false);
+        row("/accounts/new/confirm-password", "New account", "/accounts/new/account-password",
+            false);
+        row("/accounts/new/connect", "Connect", "/accounts/new", false);
+        row("/accounts/new/import", "Import", "/accounts/new", false);
+    }
+    void homePagesFollowTheTable() {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        QFETCH(QString, back);
+        QFETCH(bool, gradient);
+        SigninWindow w({"Alice"});
+        const QString signin = "/accounts/" + w.addresses.at(0);
+        location.replace("@", signin);
+        back.replace("@", signin);
+        // A step opened from the one before it, as the person gets there.
+        if (location.count(u'/') > 2)
+            w.go(location.section(u'/', 0, -2));
+        w.f.model->newAccount().transition(NewAccountAcceptedResponsibility{}, w.f.navigator);
+        w.go(location);
+        QTRY_VERIFY(w.shown("home-layout"));
+        auto *page = qobject_cast<HomeLayout *>(w.shown("home-layout"));
+        QTRY_VERIFY(page->width() > 0);
+        QVERIFY(page->findChild<QWidget *>("page-scroll"));
+
+        auto *bar = page->findChild<QWidget *>("app-bar");
+        QCOMPARE(bar != nullptr, !title.isEmpty());
+        if (bar)
+            QCOMPARE(byKey<ElidedLabel>(bar, "page:title")->text(), title);
+        // The radial gradient shows behind the content from the top centre.
+        const QColor top = page->grab().toImage().pixelColor(page->width() / 2, 0);
+        QCOMPARE(top == QColor::fromRgba(HomeLayout::gradientTop), gradient);
+
+        auto *backButton = bar ? bar->findChild<QAbstractButton *>("back") : nullptr;
+        QCOMPARE(backButton != nullptr, !back.isEmpty());
+        if (!backButton)
+            return;
+        backButton->click();
+        QTRY_COMPARE(w.location(), back);
+        // Leaving account creation forgets what it gathered.
+        QCOMPARE(w.f.model->newAccount().acceptedResponsibility(),
+                 location != "/accounts/new/create");
+    }
+
+    void aScreenWithItsOwnHomeFrameIsNotFramedTwice() {
+        ScreenFactories &factories = ScreenFactories::instance();
+        factories.registerScreen(QStringLiteral("ConnectAccount"),
+                                 [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                     auto *page = new QWidget(parent);
+                                     page->setObjectName(QStringLiteral("own-frame"));
+                                     auto *fill = new QVBoxLayout(page);
+                                     fill->addWidget(new HomeLayout(new QWidget, {}, page));
+                                     return page;
+                                 });
+        const auto restore =
+            qScopeGuard([&factories] { factories.unregister(QStringLiteral("ConnectAccount")); });
+        SigninWindow w({"Alice"});
+        w.go("/accounts/new/connect");
+        QTRY_VERIFY(w.shown("own-frame"));
+        for (QWidget *above = w.shown("own-frame"); above; above = above->parentWidget())
+            QVERIFY(!qobject_cast<HomeLayout *>(above));
+    }
+
+    void signingInEmptiesTheSignedOutPage() {
+        SigninWindow w({"Alice"});
+        QTRY_VERIFY(w.shown("LoginPage"));
+        auto *page = qobject_cast<HomeLayout *>(w.shown("home-layout"));
+        QVERIFY(page && page->showsContent());
+        finish(w.f.model->signIn(w.addresses.at(0), password, false));
+        QVERIFY(!page->showsContent());
     }
 
     // ----- the road -----
@@ -326,14 +458,14 @@ private slots:
         auto *form = w.window.findChild<PassphraseForm *>();
         QTRY_COMPARE(form->errors().value("passphrase"), QStringLiteral("is required"));
         QTest::qWait(100);
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     void aWrongPasswordShowsTheCoreText() {
         SigninWindow w({"Alice"});
         w.typePassword(QStringLiteral(" ") + password); // blanks are part of a password
         QTRY_VERIFY(!w.bannerText().isEmpty());
-        QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+        QCOMPARE(w.dialogs.opened, QStringList{signingIn});
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.location().startsWith("/accounts/"));
         QVERIFY(w.shown("password-input"));
@@ -344,11 +476,14 @@ private slots:
         previousHandler = qInstallMessageHandler(countUpdateChecks);
         {
             SigninWindow w({"Alice"});
+            // The page's own update check (for its button) comes first.
+            QTRY_VERIFY(byKey<HomeSoftwareUpdate>(&w.window, "home-software-update")->checked());
+            failedUpdateChecks = 0;
             w.typePassword(password);
             // A second Enter while the sign-in runs does nothing.
             QTest::keyClick(static_cast<QLineEdit *>(w.shown("password-input")), Qt::Key_Return);
             QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
-            QCOMPARE(w.f.dialogs.opened, QStringList{"progress-overlay"});
+            QCOMPARE(w.dialogs.opened, QStringList{signingIn});
             QVERIFY(w.f.model->isSignedIn());
             QCOMPARE(w.bannerText(), QString());
             // One update check a second later; its failure goes to the log only.
@@ -364,8 +499,12 @@ private slots:
         auto other = AccountUserImpl::create();
         QVERIFY(finish(signInHandle(other, address)).is<SigninResult_Success>());
         w.typePassword(password);
-        QTRY_COMPARE(w.f.dialogs.opened, (QStringList{"progress-overlay", "account-locked"}));
+        QTRY_COMPARE(w.dialogs.opened, (QStringList{signingIn, "account-locked"}));
         QCOMPARE(w.bannerText(), QString());
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QCOMPARE(layer->count(), 1);
+        byKey<QPushButton>(layer->top(), "dialog-submit")->click();
+        QTRY_COMPARE(layer->count(), 0);
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.shown("password-input"));
         finish(signOutHandle(other));
@@ -425,7 +564,7 @@ private slots:
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.shown("device:unlock"));
         QVERIFY(w.shown("signin:use-password"));
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     void afterSignOutTheDeviceWaitsForTheTap() {
@@ -457,7 +596,7 @@ private slots:
         w.f.localAuthentication.answerOpenPrompt();
         QTest::qWait(200);
         QVERIFY(!w.f.model->isSignedIn());
-        QVERIFY(w.f.dialogs.opened.isEmpty());
+        QVERIFY(w.dialogs.opened.isEmpty());
     }
 
     // ----- the identity check -----

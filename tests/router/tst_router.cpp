@@ -6,8 +6,10 @@
 #include "tst_controls.h"
 
 #include "app/AppProvider.h"
+#include "controls/Alert.h"
 #include "ffi/CoreLib.h"
 #include "helpers/AppClipboard.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
@@ -408,11 +410,12 @@ private slots:
         QTRY_VERIFY(navigator->hasShownPage());
         config.router().go(location);
         QTRY_VERIFY(texts.findChild<QWidget *>("router:not-found"));
-        QCOMPARE(tvmtest::byKey<QLabel>(&texts, "router:not-found-title")->text(),
+        QCOMPARE(tvmtest::byKey<ElidedLabel>(&texts, "error-page:title")->text(),
                  QStringLiteral("Page Not Found"));
-        QCOMPARE(tvmtest::byKey<QLabel>(&texts, "router:not-found-detail")->text(), shown);
+        auto *detail = tvmtest::byKey<Alert>(&texts, "error-page:detail");
+        QCOMPARE(qobject_cast<QLabel *>(detail->child())->text(), shown);
         // Home goes to "/", where the redirect chooses the first screen again.
-        tvmtest::byKey<QPushButton>(&texts, "router:not-found-home")->click();
+        tvmtest::byKey<QPushButton>(&texts, "error-body:home")->click();
         QTRY_COMPARE(config.router().location(), QStringLiteral("/launch"));
     }
 

@@ -4,17 +4,26 @@
 #include "AppModelFixture.h"
 
 #include "app/ErrorHandler.h"
+#include "controls/AddSecretFab.h"
 #include "controls/TransfersPage.h"
+#include "controls/UserGuard.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
+#include "icons/AppBarText.h"
 #include "icons/ElidedLabel.h"
+#include "icons/IconWithTitle.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModelScope.h"
+#include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
 #include "router/AccountShell.h"
 #include "router/AppDrawer.h"
+#include "router/DashboardLayoutWithAddSecret.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
 #include "router/ErrorReport.h"
+#include "router/ParseLocation.h"
 #include "router/RootNavigator.h"
 #include "router/RouteTree.h"
 #include "router/Router.h"
@@ -30,7 +39,9 @@
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 using tvmtest::AppModelFixture;
@@ -305,6 +316,90 @@ private slots:
         QVERIFY(w.find("router:not-found"));
     }
 
+    void listPagesStandInTheDashboardWithTheAddButton() {
+        Window &w = window();
+        w.go("/all-secrets");
+        auto *page = qobject_cast<DashboardLayoutWithAddSecret *>(w.find("list:page"));
+        QVERIFY(page);
+        QVERIFY(page->addButton()->isVisibleTo(page));
+        // The list finds the account's page bucket through its dashboard.
+        QPointer<QWidget> list = w.find("AllItemsView");
+        QVERIFY(list);
+        QCOMPARE(DashboardLayout::pageBucket(list), w.fixture.model->accountPageBucket());
+
+        // Opening a secret and going back keeps the list and its state.
+        w.go("/all-secrets/view/" + w.folderId() + "/" +
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(w.find("ViewSecret"));
+        w.find("app-bar:back")->findChild<QAbstractButton *>("back")->click();
+        w.router().flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.find("AllItemsView"), list.data());
+        QVERIFY(!w.find("app-bar:back"));
+
+        // A type's list adds a secret of its type without asking.
+        w.go("/filter/note");
+        qobject_cast<DashboardLayoutWithAddSecret *>(w.find("list:page"))->addButton()->click();
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/filter/note/new/note"));
+        QTRY_VERIFY(w.find("NewSecretView"));
+        // While the new secret is being made the add button is hidden.
+        const std::shared_ptr<DocumentSession> session = w.user()->editor().createSession(w.user());
+        w.user()->editor().setMode(CreateMode{});
+        QTRY_VERIFY(!w.find("add-secret"));
+        w.user()->editor().setMode(std::nullopt);
+        QTRY_VERIFY(w.find("add-secret"));
+    }
+
+    void theMenuOfANarrowListOpensTheDrawer() {
+        Window &w = window();
+        // A window with a secret beside its list narrows in one step: the
+        // list column never holds it wide.
+        w.go("/all-secrets/view/" + w.folderId() + "/" +
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+        w.resize(767);
+        QCOMPARE(w.scope->width(), 767);
+        w.go("/favorites");
+        auto *menu = qobject_cast<QAbstractButton *>(w.find("drawer:menu"));
+        QVERIFY(menu);
+        menu->click();
+        auto *page = qobject_cast<DashboardLayout *>(w.find("list:page"));
+        QTRY_VERIFY(page->isDrawerOpen());
+        page->closeDrawer();
+        w.resize(1200);
+    }
+
+    void aLocationNoRouteMatchesKeepsTheGuardsAndTheModalDrawer() {
+        Window &w = window();
+        w.resize(767);
+        w.go("/nowhere");
+        QVERIFY(w.find("router:not-found"));
+        QCOMPARE(w.errorTitle(), QStringLiteral("Page Not Found"));
+        QVERIFY(w.find("router:not-found")->findChild<UserGuard *>());
+        qobject_cast<QAbstractButton *>(w.find("drawer:menu"))->click();
+        auto *page = w.find("error-page")->findChild<DashboardLayout *>();
+        QTRY_VERIFY(page->isDrawerOpen());
+        page->closeDrawer();
+        w.resize(1200);
+    }
+
+    void aNewSecretPageIsKeyedByItsContactKind() {
+        Window &w = window();
+        w.go("/all-secrets/new/contact?contactType=org");
+        QPointer<QWidget> organisation = w.find("NewSecretView");
+        QVERIFY(organisation);
+        w.go("/all-secrets/new/contact?contactType=individual");
+        QVERIFY(w.find("NewSecretView"));
+        QVERIFY(w.find("NewSecretView") != organisation.data());
+        // Edit mode keeps the viewed secret's page.
+        const QString view = "/all-secrets/view/" + w.folderId() + "/" +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+        w.go(view);
+        QPointer<QWidget> viewed = w.find("ViewSecret");
+        QVERIFY(viewed);
+        w.go(view + "?edit=1");
+        QCOMPARE(w.find("ViewSecret"), viewed.data());
+    }
+
     void backFromAViewedSecretClearsTheSelectionAndTheHistory() {
         Window &w = window();
         w.go("/all-secrets");
@@ -364,6 +459,63 @@ private slots:
         QCOMPARE(accounts.resolveAccount("Alice")->address, QStringLiteral("0xa"));
         QCOMPARE(accounts.resolveAccount("Twin")->address, QStringLiteral("0xc"));
         QVERIFY(!accounts.resolveAccount("alice"));
+    }
+
+    // Sign up, make a folder with a secret in it, open the folder from the
+    // drawer and the secret from its list; then an app link handed over by
+    // the system reaches its page.
+    void aPersonReachesTheirSecretThroughTheDrawerAndALink() {
+        Window w;
+        AppModel &model = *w.fixture.model;
+        model.attachUi(&w.config->navigator(), &w.fixture.dialogs, &w.fixture.toast);
+        User *user = w.user();
+        const Summary work = finish(user->createFolder(QStringLiteral("Work")));
+        SecretMeta meta;
+        meta.kind = SecretType::note;
+        meta.label = QStringLiteral("Door code");
+        meta.lastUpdated = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        CoreStream<FileProgressEvent> progress =
+            user->account().createSecret(work, meta, Secret_Note{QStringLiteral("1234"), {}});
+        std::optional<QUuid> created;
+        const Subscription subscription = progress.listen(
+            [&created](const FileProgressEvent &event) {
+                if (const auto *done = event.as<FileProgressEvent_Done>())
+                    created = done->secretId;
+            },
+            [](std::exception_ptr) {});
+        QTRY_VERIFY_WITH_TIMEOUT(created, 20000);
+
+        // The folder's row in the docked drawer.
+        auto *drawer = qobject_cast<AppDrawer *>(w.find("account:drawer"));
+        QVERIFY(drawer);
+        DrawerModel *rows = drawer->content()->model();
+        QTRY_VERIFY(!rows->match(rows->index(0), Qt::DisplayRole, work.name, 1, Qt::MatchExactly)
+                         .isEmpty());
+        const QModelIndex row =
+            rows->match(rows->index(0), Qt::DisplayRole, work.name, 1, Qt::MatchExactly).first();
+        QListView *list = drawer->content()->list();
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        const QString folderLocation = QStringLiteral("/folders/") + SecretRoute::idText(work.id);
+        QTRY_COMPARE(w.router().location(), folderLocation);
+        QTRY_VERIFY(w.find("FolderView"));
+        auto *title = w.find("list:page")->findChild<IconWithTitle *>("list:title");
+        QVERIFY(title);
+        QCOMPARE(title->title()->text(), work.name);
+
+        const QString viewLocation = folderLocation + "/view/" + SecretRoute::idText(*created);
+        w.go(viewLocation);
+        QVERIFY(w.find("ViewSecret"));
+        QVERIFY(w.find("FolderView"));
+        // The title asks the core which type the secret is.
+        QTRY_VERIFY(w.find("view-secret-title:content"));
+
+        // A link to the settings, handed over while the window is ready.
+        model.navigatorReady();
+        model.appLinkHandler().parseAppLink(
+            parseLocation(QStringLiteral("/settings/theme"))->appLink(*model.signedInAccount()));
+        QTRY_COMPARE(w.router().location(), QStringLiteral("/settings/theme"));
+        QTRY_VERIFY(w.find("ThemeSettings"));
     }
 
     void theListColumnFollowsTheWindow_data() {

@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(activated.size(), 1);
         QTRY_VERIFY(w.router().location().contains(id.toString(QUuid::WithoutBraces)));
         // At 1200 the list stays beside the secret.
-        QVERIFY(w.find(QStringLiteral("list:documents")));
+        QTRY_VERIFY(w.find(QStringLiteral("list:documents")));
 
         // A right click shows the row's context menu; a left click closes it.
         list = w.list();

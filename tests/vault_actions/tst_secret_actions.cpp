@@ -54,6 +54,8 @@
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,6 +591,32 @@ private slots:
         QCOMPARE(AppContext::location(), favorites);
     }
 
+    // A file dropped on a signed-in page goes through the registered hook.
+    void aDropOnThePageCreatesAFileSecret() {
+        finish(user().documents().allSecrets().queryView(user()));
+        const auto list = watch(ListKey::allSecretsList);
+        auto *zone = new FileDropLayout(new QWidget, RootNavigator::main());
+        zone->resize(200, 200);
+        zone->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("dropped.pdf"), "%PDF"))});
+        const QPoint at(100, 100);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(list->added.size(), 1, 10000);
+        const auto &rows = user().documents().allSecrets().list();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [](const MemoryDocumentPtr &row) {
+            return row->document().meta.label == QStringLiteral("dropped.pdf") &&
+                   row->document().meta.kind == SecretType::file && !row->document().meta.favorite;
+        }));
+        QTest::qWait(100);
+        QCOMPARE(bannerText(), QString());
+        delete zone;
+    }
+
     // Rotating a login keeps everything but the password; the save is an
     // edit, and the toast confirms it.
     void rotatingALoginKeepsItsFields() {
@@ -948,6 +976,36 @@ private slots:
         finish(downloadCredentialList(_window.get(), data));
         finish(downloadCertificate(_window.get(), data));
         QVERIFY(dialogs.allAnswered());
+        secret_actions::setFileDialogs(nullptr);
+    }
+
+    // The menu's download of a stored file: verified, decrypted, saved under
+    // the file's name with the same bytes.
+    void menuDownloadsAStoredFile() {
+        const Summary home = defaultFolder();
+        const QByteArray content("stored bytes \x01\x02", 15);
+        const QString source = writeFile(QStringLiteral("report.bin"), content);
+        finish(uploadFiles(&user(), allSecrets, home, {source}));
+        finish(user().documents().allSecrets().queryView(user()));
+        QUuid id;
+        for (const MemoryDocumentPtr &row : user().documents().allSecrets().list())
+            if (row->document().meta.label == QStringLiteral("report.bin"))
+                id = row->document().secretId;
+        QVERIFY(!id.isNull());
+        Document document = documentOf(home, id);
+        document.meta.flags = 1;
+
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const QString target = _files.filePath(QStringLiteral("saved-report.bin"));
+        dialogs.answer(target);
+        trigger(menuFor(home, document), QStringLiteral("secret-menu:download"));
+        answerVerification(true);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("File saved"), 10000);
+        QCOMPARE(dialogs.requests().at(0).suggestedName, QStringLiteral("report.bin"));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), content);
         secret_actions::setFileDialogs(nullptr);
     }
 

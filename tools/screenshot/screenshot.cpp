@@ -8,7 +8,11 @@
 //                  [--signup "Account name"] [--banner TEXT]
 //                  [--layouts] [--open-drawer] [--open-secret-type]
 //                  [--success-toast TEXT] [--error-toast TEXT]
-//                  [--signed-out] [--device-signin]
+//                  [--signed-out] [--device-signin] [--secret-menu TYPE]
+//                  [--vault-dialog url|rotate] [--progress-overlay TEXT]
+//                  [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
+// --progress-overlay shows the progress overlay with that heading over a
+// task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
 // on for each.
@@ -17,15 +21,28 @@
 //                  [--samples] (with --signup: sample secrets and contacts)
 //                  [--grid] (lists as tiles)
 //
+// --secret-menu opens the copy context menu of a listed secret of that type
+// ("account", "contact", "list" ...) in the default folder, in the middle of
+// the window.
+// --account-setup opens the first-run setup over the signed-in page and turns
+// to its page PAGE (0 is the theme page); --desktop sets the desktop's
+// light or dark preference that the system theme follows.
+//
 // In the location, "{folder}" stands for the signed-in account's default
 // folder id, "{secret}" for a made-up secret id, "{first}" for the first
 // sample secret's id and "{contacts}" for the contacts folder's id.
 
 #include "LayoutDemo.h"
 #include "app/GuardedApplication.h"
+#include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
+#include "dialogs/AccountSetupDialog.h"
+#include "dialogs/ImportSecretsDialog.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
+#include "dialogs/UrlDialog.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -37,6 +54,8 @@
 #include "model/preferences/LanguagePreference.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
+#include "onboarding/AccountSetupPages.h"
+#include "platform/DesktopColorScheme.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 #include "router/AppContext.h"
@@ -47,12 +66,16 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "router/SecretRoute.h"
+#include "vault/actions/DocumentContextMenu.h"
 #include "vault/actions/NewSecret.h"
 #include "vault/actions/SecretActions.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -76,6 +99,12 @@ struct Options {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    QString secretMenu;
+    QString vaultDialog;
+    int accountSetupPage = -1;
+    QString desktop;
+    bool importSecrets = false;
+    QString progressOverlay;
     bool samples = false;
     bool grid = false;
 };
@@ -83,6 +112,31 @@ struct Options {
 // Lets queued navigation, layout and painting settle.
 QCoro::Task<void> settle(int milliseconds = 300) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// The context menu of a made-up listed secret, popped up mid-window.
+QMenu *openSecretMenu(QWidget *window, const QString &typeName) {
+    User *user = AppContext::user();
+    if (!user)
+        return nullptr;
+    Document document;
+    const Summary folder = user->folders().findDefaultSummary();
+    document.folderId = folder.id;
+    document.secretId = QUuid::createUuid();
+    document.meta.label = QStringLiteral("Mail");
+    for (SecretType type : tvm::enumValues<SecretType>()) {
+        const std::string_view name = tvm::enumName(type);
+        if (QString::fromLatin1(name.data(), qsizetype(name.size())) == typeName)
+            document.meta.kind = type;
+    }
+    const QPoint at = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 3));
+    QMenu *menu = contextMenuBuilderForDocument(window, *user, AppContext::location(), folder,
+                                                document)(window, at);
+    // As after a real click: the menu flows from the pointer (leftwards in
+    // a right-to-left language).
+    QCursor::setPos(at);
+    menu->popup(at);
+    return menu;
 }
 
 // Sample folders and counts for the drawer, and the drawer itself over the
@@ -169,6 +223,9 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
     co_await settle();
     TolvenMarrisca *window = start->window();
     AppModel &model = AppContext::model();
+    if (!options.desktop.isEmpty())
+        DesktopColorScheme::instance().takePortalValue(
+            options.desktop == QStringLiteral("dark") ? 1 : 2);
     if (!options.language.isEmpty())
         model.globalPreferences().language().setLanguagePreference(options.language);
     for (const QString &name : options.signup) {
@@ -215,8 +272,43 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         detached(openSecretTypeDialog(window), QStringLiteral("secret type chooser"));
         co_await settle(300);
     }
+    if (options.accountSetupPage >= 0) {
+        detached(openAccountSetupDialog(), QStringLiteral("account setup"));
+        co_await settle(300);
+        if (auto *pages = window->findChild<AccountSetupPages *>()) {
+            AnimationSwitch::setEnabled(false);
+            for (int page = 0; page < options.accountSetupPage; ++page)
+                pages->nextPage();
+        }
+        co_await settle(300);
+    }
+    if (options.importSecrets && model.user()) {
+        detached(
+            [](User *user) -> QCoro::Task<void> {
+                QCoro::Task<std::optional<Result<Summary>>> dialog = openImportSecretsDialog(*user);
+                std::optional<Result<Summary>> ignored = co_await std::move(dialog);
+                Q_UNUSED(ignored)
+            }(model.user()),
+            QStringLiteral("import secrets"));
+        co_await settle(300);
+    }
     if (options.openDrawer) {
         AppNavigator::openDrawer(window);
+        co_await settle(400);
+    }
+    if (!options.progressOverlay.isEmpty()) {
+        std::vector<ProgressTask> tasks;
+        tasks.push_back(
+            [](const ProgressCallback &, const std::vector<std::any> &) -> QCoro::Task<std::any> {
+                co_await QCoro::sleepFor(std::chrono::seconds(30));
+                co_return std::any();
+            });
+        detached(
+            [](std::vector<ProgressTask> work, QString heading) -> QCoro::Task<void> {
+                ProgressRun run = co_await openProgressOverlayDialog(std::move(work), heading);
+                Q_UNUSED(run)
+            }(std::move(tasks), options.progressOverlay),
+            QStringLiteral("progress overlay"));
         co_await settle(400);
     }
     if (!options.banner.isEmpty())
@@ -226,8 +318,27 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
                                   AppSnackBarAction{QStringLiteral("OPEN"), {}});
     if (!options.errorToast.isEmpty())
         Toast::showErrorMessage(options.errorToast);
+    if (options.vaultDialog == QStringLiteral("url"))
+        detached(openOtpUrlDialog(window), QStringLiteral("url dialog"));
+    else if (options.vaultDialog == QStringLiteral("rotate"))
+        detached(openRotatePasswordDialog(window, QStringLiteral("old-password"),
+                                          QStringLiteral("Bank of Example"),
+                                          QStringLiteral("https://bank.example")),
+                 QStringLiteral("rotation dialog"));
+    if (!options.vaultDialog.isEmpty())
+        co_await settle(500);
+    QMenu *menu = nullptr;
+    if (!options.secretMenu.isEmpty())
+        menu = openSecretMenu(window, options.secretMenu);
     co_await settle(300);
-    const bool saved = window->grab().save(options.out);
+    QPixmap picture = window->grab();
+    if (menu) {
+        // The menu is a window of its own: painted onto the picture where
+        // it stands.
+        QPainter painter(&picture);
+        painter.drawPixmap(menu->pos() - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+    }
+    const bool saved = picture.save(options.out);
     std::fprintf(stderr, "%s %s at %s\n", saved ? "saved" : "could not save",
                  qPrintable(options.out), qPrintable(AppContext::location()));
     // Ends here: the picture is all this run is for, and the process's
@@ -276,12 +387,31 @@ int main(int argc, char *argv[]) {
                                        QStringLiteral("sign each new account out again"));
     const QCommandLineOption deviceSignin(QStringLiteral("device-signin"),
                                           QStringLiteral("turn device sign-in on for each"));
+    const QCommandLineOption secretMenu(QStringLiteral("secret-menu"),
+                                        QStringLiteral("open a listed secret's context menu"),
+                                        QStringLiteral("type"));
+    const QCommandLineOption vaultDialog(QStringLiteral("vault-dialog"),
+                                         QStringLiteral("open the url or rotate dialog"),
+                                         QStringLiteral("which"));
+    const QCommandLineOption accountSetup(QStringLiteral("account-setup"),
+                                          QStringLiteral("open the first-run setup at a page"),
+                                          QStringLiteral("page"));
+    const QCommandLineOption importSecrets(QStringLiteral("import-secrets"),
+                                           QStringLiteral("open the import-secrets dialog"));
+    const QCommandLineOption desktop(QStringLiteral("desktop"),
+                                     QStringLiteral("the desktop's preference: dark or light"),
+                                     QStringLiteral("scheme"));
+    const QCommandLineOption progressOverlay(QStringLiteral("progress-overlay"),
+                                             QStringLiteral("the progress overlay over the page"),
+                                             QStringLiteral("heading"));
     const QCommandLineOption samples(QStringLiteral("samples"),
                                      QStringLiteral("sample secrets and contacts"));
     const QCommandLineOption grid(QStringLiteral("grid"), QStringLiteral("lists as tiles"));
-    parser.addOptions({out, width, height, location, theme, language, signup, banner, successToast,
-                       errorToast, drawer, layouts, openDrawer, openSecretType, signedOut,
-                       deviceSignin, samples, grid});
+    parser.addOptions(
+        {out,          width,          height,        location,        theme,      language,
+         signup,       banner,         successToast,  errorToast,      drawer,     layouts,
+         openDrawer,   openSecretType, signedOut,     deviceSignin,    secretMenu, vaultDialog,
+         accountSetup, desktop,        importSecrets, progressOverlay, samples,    grid});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -302,6 +432,12 @@ int main(int argc, char *argv[]) {
                           parser.isSet(openSecretType),
                           parser.isSet(signedOut),
                           parser.isSet(deviceSignin),
+                          parser.value(secretMenu),
+                          parser.value(vaultDialog),
+                          parser.isSet(accountSetup) ? parser.value(accountSetup).toInt() : -1,
+                          parser.value(desktop),
+                          parser.isSet(importSecrets),
+                          parser.value(progressOverlay),
                           parser.isSet(samples),
                           parser.isSet(grid)};
     if (parser.isSet(layouts))

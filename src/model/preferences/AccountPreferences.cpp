@@ -62,6 +62,17 @@ QCoro::Task<bool> AccountPreferences::setString(QString address, QString key, QS
     co_return stored;
 }
 
+QCoro::Task<void> AccountPreferences::putString(QString address, QString key, QString value) {
+    Preference preference(Preference_String{std::move(value)});
+    QCoro::Task<void> inserting = _store.insertPreference(address, key, std::move(preference));
+    try {
+        co_await std::move(inserting);
+    } catch (...) {
+        logFailure("write", key);
+        throw;
+    }
+}
+
 QCoro::Task<bool> AccountPreferences::setStringList(QString address, QString key,
                                                     QStringList value) {
     Preference preference(Preference_StringList{std::vector<QString>(value.begin(), value.end())});

@@ -35,6 +35,9 @@ public:
     // Stored as a number holding the integer's value.
     QCoro::Task<bool> setInt(QString address, QString key, int64_t value);
     QCoro::Task<bool> setString(QString address, QString key, QString value);
+    // As setString, but a value that cannot be stored fails with the store's
+    // message, for a choice the person must hear about.
+    QCoro::Task<void> putString(QString address, QString key, QString value);
     QCoro::Task<bool> setStringList(QString address, QString key, QStringList value);
     QCoro::Task<bool> remove(QString address, QString key);
     // Removes every preference of the account.

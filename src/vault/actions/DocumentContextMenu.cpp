@@ -120,7 +120,8 @@ QCoro::Task<void> withSecret(MenuSubject subject, SecretItem item) {
 }
 
 QCoro::Task<void> downloadFileItem(MenuSubject subject, SecretData secret) {
-    if (subject.user)
+    // The listed type said file; the stored secret decides.
+    if (subject.user && secret.secret.is<Secret_File>())
         downloadFileBuffer(accountContext(*subject.user, subject.context), subject.folder,
                            std::move(secret));
     co_return;

@@ -1,11 +1,14 @@
 #include "vault/actions/SecretActions.h"
 
 #include "app/ExceptionMessage.h"
+#include "app/NotRegularFile.h"
+#include "controls/AppBannerPresenter.h"
 #include "controls/AppToastPresenter.h"
 #include "dialogs/ConfirmDeleteFolderDialog.h"
 #include "dialogs/DialogRoute.h"
 #include "dialogs/OpenDialogs.h"
 #include "ffi/api/user/AccountUser.h"
+#include "helpers/LocalFileSecret.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ConvertFirstResult.h"
 #include "model/GuardFfiCall.h"
@@ -13,13 +16,9 @@
 #include "model/ports/AppNavigator.h"
 #include "model/user/User.h"
 #include "router/AppContext.h"
+#include "router/FileDropLayout.h"
 #include "vault/actions/ActionSupport.h"
 #include "vault/actions/FileProgressStream.h"
-
-#include "app/NotRegularFile.h"
-#include "controls/AppBannerPresenter.h"
-#include "helpers/LocalFileSecret.h"
-#include "router/FileDropLayout.h"
 
 #include <QFileInfo>
 #include <QVariant>

@@ -4,6 +4,7 @@
 #include "icons/ContextMenuController.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
+#include "router/AppContext.h"
 #include "router/ViewSecretRoute.h"
 
 bool requiresVerification(User &user, const Document &document) {
@@ -14,14 +15,15 @@ bool requiresVerification(User &user, const Document &document) {
 QCoro::Task<bool> passVerificationGate(QPointer<QWidget> context, QPointer<User> user,
                                        Document document) {
     ContextMenuController::instance().hide();
-    if (!user || !context)
+    if (!user)
         co_return false;
     if (!requiresVerification(*user, document))
         co_return true;
+    QWidget *parent = context ? context.data() : AppContext::currentContext();
     const std::optional<AccountVerification> answer =
-        co_await openVerifyPassword(context, false, user.data());
+        co_await openVerifyPassword(parent, false, user.data());
     // Nothing counts as not verified.
-    if (!answer || !answer->verified || !user || !context)
+    if (!answer || !answer->verified || !user)
         co_return false;
     user->verifiedSecrets().grant(document.secretId);
     co_return true;

@@ -23,7 +23,8 @@ bool requiresVerification(User &user, const Document &document);
 // Closes any context menu and, when the document requires it, asks for the
 // identity. True when the action may go on; a passed verification leaves
 // the secret's one-shot pass in the user model. context: the widget asking
-// (its catalogue); the answer is false when it or the user went meanwhile.
+// (the main navigator when null or gone); the answer is false when the user
+// went meanwhile.
 QCoro::Task<bool> passVerificationGate(QPointer<QWidget> context, QPointer<User> user,
                                        Document document);
 

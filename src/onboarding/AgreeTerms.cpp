@@ -1,0 +1,43 @@
+#include "onboarding/AgreeTerms.h"
+
+#include "app/BuildSettings.h"
+#include "controls/ControlCatalogue.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QDesktopServices>
+
+std::array<QUrl, 3> AgreeTerms::legalUrls() {
+    const QUrl site = BuildSettings::websiteUrl();
+    return {site.resolved(QUrl(QStringLiteral("/legal/privacy/"))),
+            site.resolved(QUrl(QStringLiteral("/legal/terms/"))),
+            site.resolved(QUrl(QStringLiteral("/legal/acceptable-use/")))};
+}
+
+bool AgreeTerms::openLink(const QString &link) {
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
+        return false;
+    // A link that cannot be opened shows nothing.
+    QDesktopServices::openUrl(url);
+    return true;
+}
+
+AgreeTerms::AgreeTerms(QWidget *parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("signup:legal-links"));
+    const std::array<QUrl, 3> urls = legalUrls();
+    const auto attribute = [](const QUrl &url) {
+        return url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    };
+    setTextFormat(Qt::RichText);
+    setText(controlCatalogue(parent).signupLegalLinks(attribute(urls[0]), attribute(urls[1]),
+                                                      attribute(urls[2])));
+    setWordWrap(true);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Link, QColor::fromRgba(linkColor));
+    setPalette(colours);
+    connect(this, &QLabel::linkActivated, this, [](const QString &link) { openLink(link); });
+}

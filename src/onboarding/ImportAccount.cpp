@@ -1,0 +1,30 @@
+#include "onboarding/ImportAccount.h"
+
+#include "controls/ControlCatalogue.h"
+#include "l10n/AppLocalizations.h"
+#include "onboarding/HomeTextCopy.h"
+#include "onboarding/LargeButton.h"
+#include "onboarding/NewAccountType.h"
+#include "router/LogoLayout.h"
+
+#include <QVBoxLayout>
+
+ImportAccount::ImportAccount(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ImportAccount"));
+    const AppLocalizations &texts = controlCatalogue(parent);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+    column->addWidget(new HomeTextCopy(texts.importArchiveCopy(), content));
+    _restore = new LargeButton(QStringLiteral("account:import-archive"), texts.restore(),
+                               NewAccountType::importGlyph, {}, content);
+    // The import-account dialog comes with archive import.
+    _restore->setEnabled(false);
+    column->addWidget(_restore, 0, Qt::AlignHCenter);
+
+    auto *logo = new LogoLayout(content, true, false, parent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(logo);
+}

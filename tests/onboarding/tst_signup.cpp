@@ -1,0 +1,747 @@
+// Adding an account: the add-account pages, the four steps of account
+// creation, the first-run setup that follows and the import of another
+// password manager's export, driven through their controls against the real
+// core library.
+
+#include "AppModelFixture.h"
+
+#include "fakes/FakeFileDialogs.h"
+
+#include "app/PackageData.h"
+#include "controls/AnimationSwitch.h"
+#include "controls/DropDown.h"
+#include "controls/LabeledSwitch.h"
+#include "controls/Messenger.h"
+#include "dialogs/AccountSetupDialog.h"
+#include "dialogs/ImportSecretsDialog.h"
+#include "forms/FileFormCell.h"
+#include "forms/FileImportForm.h"
+#include "forms/NameForm.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModelScope.h"
+#include "model/Detached.h"
+#include "model/user/UserFolders.h"
+#include "onboarding/AccountSetupPages.h"
+#include "onboarding/AgreeTerms.h"
+#include "onboarding/DiagonalDividerPainter.h"
+#include "onboarding/ThemePreview.h"
+#include "router/RootNavigator.h"
+#include "router/Router.h"
+#include "router/RouterConfig.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+
+using tvmtest::AppModelFixture;
+using tvmtest::byKey;
+using tvmtest::dataPath;
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+
+// Records the URLs the application asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// A model over a fresh documents folder, with the accounts given already
+// made, and the window with the router over it.
+struct SignupWindow {
+    AppModelFixture f;
+    std::unique_ptr<RouterConfig> config;
+    QWidget window;
+    AppModelScope *scope = nullptr;
+
+    explicit SignupWindow(const QStringList &names = {},
+                          AppModelFixture::Store store = AppModelFixture::Store::core)
+        : f(store) {
+        finish(f.model->prepare());
+        for (const QString &name : names) {
+            finish(f.model->signUp(name, password, false));
+            finish(f.model->signOut(false));
+        }
+        config = std::make_unique<RouterConfig>(*f.model);
+        scope = new AppModelScope(f.model.get(), &window);
+        scope->setChild(config->buildNavigator(scope));
+        // The scope fills the window, so that the dialog layer has the
+        // window's size and its dialogs are painted.
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scope);
+        window.resize(1200, 800);
+        window.show();
+        QTRY_VERIFY(config->navigator().ready());
+    }
+
+    // Signed out while the window still stands: its dialogs and pages go
+    // with the account.
+    ~SignupWindow() {
+        if (f.model->isSignedIn())
+            finish(f.model->signOut(false));
+    }
+
+    NewAccountState &state() { return f.model->newAccount(); }
+    void go(const QString &location) {
+        config->router().go(location);
+        QTRY_COMPARE(config->router().location(), location);
+    }
+    QString location() { return config->router().location(); }
+    // The control with the key when it is there and shown.
+    QWidget *shown(const QString &key) {
+        for (QWidget *widget : window.findChildren<QWidget *>(key)) {
+            if (widget->isVisibleTo(&window))
+                return widget;
+        }
+        return nullptr;
+    }
+    template <typename T = QPushButton> T *button(const QString &key) {
+        return qobject_cast<T *>(shown(key));
+    }
+    // The banner of the page under the context, the window's by default.
+    QString bannerText(const QWidget *context = nullptr) {
+        QWidget *banner = Messenger::of(context ? context : RootNavigator::main())->banner();
+        return banner ? byKey<QLabel>(banner, "message:text")->text() : QString();
+    }
+    void back() {
+        QWidget *back = shown("app-bar:back");
+        QVERIFY(back);
+        auto *button = back->findChild<QAbstractButton *>();
+        QVERIFY(button);
+        button->click();
+    }
+    void type(const QString &key, const QString &text) {
+        QTRY_VERIFY(shown(key));
+        auto *field = static_cast<QLineEdit *>(shown(key));
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    // Signs an account up through the model and waits for the signed-in page.
+    QString signUp(const QString &name) {
+        const QString address = finish(f.model->signUp(name, password, false)).account.address;
+        go(QStringLiteral("/all-secrets"));
+        return address;
+    }
+    AccountSetupPages *openSetup(FakeFileDialogs *files) {
+        detached(openAccountSetupDialog(files), QStringLiteral("test setup"));
+        if (!QTest::qWaitFor([this] { return shown("account-setup-pages") != nullptr; }, 10000))
+            qWarning("the setup pages did not show");
+        return static_cast<AccountSetupPages *>(shown("account-setup-pages"));
+    }
+};
+
+} // namespace
+
+class SignupTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    UrlCatcher _urls;
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        PackageData::instance().initialize(tvmtest::testPackage());
+        finish(initialiseBridge());
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &_urls, "open");
+        AnimationSwitch::setEnabled(false);
+    }
+    void cleanupTestCase() {
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    void init() { _urls.opened.clear(); }
+    void cleanup() { _catalogue->setChosenLanguage(QStringLiteral("en")); }
+
+    // ----- the add-account pages -----
+
+    void addAccountPages_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("connect") << "account:connect"
+                                 << "/accounts/new/connect"
+                                 << "ConnectAccount"
+                                 << "account:pair-device";
+        QTest::newRow("import") << "account:import"
+                                << "/accounts/new/import"
+                                << "ImportAccount"
+                                << "account:import-archive";
+    }
+    void addAccountPages() {
+        QFETCH(QString, choice);
+        QFETCH(QString, location);
+        QFETCH(QString, page);
+        QFETCH(QString, action);
+        SignupWindow w;
+        QTRY_VERIFY(w.shown("LaunchPage"));
+        w.button("account:add")->click();
+        QTRY_VERIFY(w.shown("ChooseAccountType"));
+        QCOMPARE(w.location(), "/accounts/new");
+        QVERIFY(w.shown("account:create"));
+        static_cast<QAbstractButton *>(w.shown(choice))->click();
+        QTRY_COMPARE(w.location(), location);
+        QTRY_VERIFY(w.shown(page));
+        // Shown, and waiting for the flows that will open from them.
+        QVERIFY(w.button(action));
+        QVERIFY(!w.button(action)->isEnabled());
+    }
+
+    void theChoicePageGoesBackToTheFirstPage() {
+        SignupWindow w;
+        w.go("/accounts/new");
+        QTRY_VERIFY(w.shown("ChooseAccountType"));
+        w.back();
+        QTRY_VERIFY(w.shown("LaunchPage"));
+    }
+
+    // ----- the wizard -----
+
+    void wizardNavigation_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("acceptedAfter");
+        QTest::addColumn<bool>("nameKept");
+        QTest::newRow("back from step 2 keeps the switch on")
+            << "/accounts/new/account-name"
+            << "back"
+            << "/accounts/new/create" << true << true;
+        QTest::newRow("back from step 1 resets") << "/accounts/new/create"
+                                                 << "back"
+                                                 << "/accounts/new" << false << false;
+        QTest::newRow("account:create does not reset") << "/accounts/new"
+                                                       << "account:create"
+                                                       << "/accounts/new/create" << true << true;
+    }
+    void wizardNavigation() {
+        QFETCH(QString, start);
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        QFETCH(bool, acceptedAfter);
+        QFETCH(bool, nameKept);
+        SignupWindow w;
+        FakeAppNavigator navigator;
+        w.state().transition(NewAccountAcceptedResponsibility{}, navigator);
+        w.state().transition(NewAccountName{"Work"}, navigator);
+        w.go(start);
+        if (action == "back")
+            w.back();
+        else
+            static_cast<QAbstractButton *>(w.shown(action))->click();
+        QTRY_COMPARE(w.location(), expected);
+        QCOMPARE(w.state().acceptedResponsibility(), acceptedAfter);
+        QCOMPARE(w.state().accountName().has_value(), nameKept);
+        if (expected == "/accounts/new")
+            static_cast<QAbstractButton *>(w.shown("account:create"))->click();
+        // Step 1 as the state has it: the switch, and Next once shown.
+        QTRY_VERIFY(w.shown("accept-responsibility"));
+        QCOMPARE(w.button<LabeledSwitch>("accept-responsibility")->value(), acceptedAfter);
+        QTRY_COMPARE(w.button("form-submit")->isEnabled(), acceptedAfter);
+    }
+
+    void theSwitchGatesNext() {
+        SignupWindow w;
+        w.go("/accounts/new/create");
+        QTRY_VERIFY(w.shown("accept-responsibility"));
+        QVERIFY(!w.button("form-submit")->isEnabled());
+        auto *toggle = w.button<LabeledSwitch>("accept-responsibility");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->value());
+        QVERIFY(w.button("form-submit")->isEnabled());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!w.button("form-submit")->isEnabled());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        w.button("form-submit")->click();
+        QTRY_COMPARE(w.location(), "/accounts/new/account-name");
+        QVERIFY(w.state().acceptedResponsibility());
+    }
+
+    void accountName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("taken") << "Work"
+                               << "is taken";
+        QTest::newRow("other case is free") << "work"
+                                            << "";
+        QTest::newRow("trailing space is free") << "Work "
+                                                << "";
+        QTest::newRow("empty") << ""
+                               << "is required";
+        QTest::newRow("blank") << "   "
+                               << "is required";
+    }
+    void accountName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        SignupWindow w({"Work"});
+        w.go("/accounts/new/account-name");
+        w.type("name-input", typed);
+        auto *form = w.window.findChild<NameForm *>("signup:name-form");
+        // The availability check runs as the text changes.
+        QTest::qWait(50);
+        w.button("form-submit")->click();
+        if (error.isEmpty()) {
+            QTRY_COMPARE(w.location(), "/accounts/new/account-password");
+            QCOMPARE(w.state().accountName(), std::optional<QString>(typed));
+            return;
+        }
+        QTRY_COMPARE(form->errors().value("name"), std::optional<QString>(error));
+        QCOMPARE(w.location(), "/accounts/new/account-name");
+        QVERIFY(!w.state().accountName());
+    }
+
+    void theConfirmationMustMatch_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("mismatch") << password << "correct horse battery stapl";
+        QTest::newRow("no chosen password") << "" << password;
+    }
+    void theConfirmationMustMatch() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, typed);
+        SignupWindow w;
+        FakeAppNavigator navigator;
+        w.state().transition(NewAccountName{"Alice"}, navigator);
+        if (!chosen.isEmpty())
+            w.state().transition(NewAccountPassword{chosen}, navigator);
+        w.go("/accounts/new/confirm-password");
+        w.type("password-input", typed);
+        w.button("form-submit")->click();
+        QTRY_COMPARE(w.bannerText(), "Password is not correct");
+        QVERIFY(w.f.model->accounts().list().isEmpty());
+        QVERIFY(!w.f.model->isSignedIn());
+        QCOMPARE(w.location(), "/accounts/new/confirm-password");
+    }
+
+    void aRefusalByTheCoreKeepsTheStep() {
+        SignupWindow w;
+        FakeAppNavigator navigator;
+        // Reached without a name: the core library refuses the empty one.
+        w.state().transition(NewAccountAcceptedResponsibility{}, navigator);
+        w.state().transition(NewAccountPassword{password}, navigator);
+        w.go("/accounts/new/confirm-password");
+        w.type("password-input", password);
+        w.button("form-submit")->click();
+        QTRY_COMPARE(w.bannerText(), "The account name must not be empty.");
+        QCOMPARE(w.location(), "/accounts/new/confirm-password");
+        QVERIFY(w.f.model->accounts().list().isEmpty());
+        // Everything entered stays for another try.
+        QVERIFY(w.state().acceptedResponsibility());
+        QCOMPARE(w.state().password(), std::optional<QString>(password));
+    }
+
+    void creationEndToEnd_data() {
+        QTest::addColumn<bool>("savePassword");
+        QTest::addColumn<bool>("deviceCanVerify");
+        QTest::newRow("save, device can verify") << true << true;
+        QTest::newRow("save, device cannot verify") << true << false;
+        QTest::newRow("do not save, device can verify") << false << true;
+        QTest::newRow("do not save, device cannot verify") << false << false;
+    }
+    void creationEndToEnd() {
+        QFETCH(bool, savePassword);
+        QFETCH(bool, deviceCanVerify);
+        SignupWindow w;
+        w.f.localAuthentication.supported = deviceCanVerify;
+        QTRY_VERIFY(w.shown("LaunchPage"));
+        w.button("account:add")->click();
+        QTRY_VERIFY(w.shown("account:create"));
+        static_cast<QAbstractButton *>(w.shown("account:create"))->click();
+        QTRY_VERIFY(w.shown("accept-responsibility"));
+        QTest::mouseClick(w.button<LabeledSwitch>("accept-responsibility"), Qt::LeftButton);
+        w.button("form-submit")->click();
+        w.type("name-input", "Alice");
+        QTest::keyClick(w.shown("name-input"), Qt::Key_Return);
+        QTRY_COMPARE(w.location(), "/accounts/new/account-password");
+        // Step 3 starts on a generated passphrase strong enough to go on.
+        QTRY_VERIFY(w.button("form-submit") && w.button("form-submit")->isEnabled());
+        w.button("form-submit")->click();
+        QTRY_COMPARE(w.location(), "/accounts/new/confirm-password");
+        const QString chosen = w.state().password().value_or(QString());
+        QVERIFY(!chosen.isEmpty());
+        w.type("password-input", chosen);
+        if (!savePassword)
+            w.button<QCheckBox>("signup:save-password")->click();
+        w.button("form-submit")->click();
+
+        QTRY_VERIFY(w.shown("account-setup-dialog"));
+        QVERIFY(w.f.model->isSignedIn());
+        QCOMPARE(w.f.model->accounts().list().size(), 1);
+        const AccountInfo account = w.f.model->accounts().list().first();
+        QCOMPARE(account.name, "Alice");
+        QCOMPARE(w.f.model->user()->address(), account.address);
+        // The flow is over: nothing of it is kept.
+        QVERIFY(!w.state().acceptedResponsibility());
+        QVERIFY(!w.state().accountName());
+        QVERIFY(!w.state().password());
+        // The password is kept on the device only when asked and possible.
+        const bool stored = savePassword && deviceCanVerify;
+        QCOMPARE(w.f.storage.entries.contains(account.address), stored);
+        if (stored)
+            QCOMPARE(w.f.storage.entries.value(account.address), chosen);
+        QCOMPARE(
+            finish(w.f.authPreferences.authentication().getDeviceSigninEnabled(account.address)),
+            stored);
+
+        // The setup has no back button; Finish on its last page closes it.
+        auto *dialog = w.shown("account-setup-dialog");
+        QVERIFY(!dialog->findChild<QWidget *>("app-bar:back"));
+        while (!w.shown("account-setup-finish")) {
+            QVERIFY(w.shown("account-setup-next"));
+            w.button("account-setup-next")->click();
+        }
+        w.button("account-setup-finish")->click();
+        QTRY_VERIFY(!w.shown("account-setup-dialog"));
+        QTRY_COMPARE(w.location(), "/all-secrets");
+    }
+
+    void legalLinks_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("de") << "de";
+        QTest::newRow("ar") << "ar";
+        QTest::newRow("ja") << "ja";
+    }
+    void legalLinks() {
+        QFETCH(QString, language);
+        _catalogue->setChosenLanguage(language);
+        auto terms = std::make_unique<AgreeTerms>(_catalogue.get());
+        QCOMPARE(terms->textFormat(), Qt::RichText);
+        QVERIFY(!terms->openExternalLinks());
+        static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+        QList<QUrl> linked;
+        for (auto it = href.globalMatch(terms->text()); it.hasNext();)
+            linked.append(QUrl(it.next().captured(1)));
+        const auto urls = AgreeTerms::legalUrls();
+        QCOMPARE(linked, (QList<QUrl>{urls[0], urls[1], urls[2]}));
+        for (const QUrl &url : linked) {
+            QCOMPARE(url.scheme(), "https");
+            emit terms->linkActivated(url.toString());
+        }
+        QCOMPARE(_urls.opened, linked);
+        QCOMPARE(urls[0].path(), "/legal/privacy/");
+        QCOMPARE(urls[1].path(), "/legal/terms/");
+        QCOMPARE(urls[2].path(), "/legal/acceptable-use/");
+    }
+
+    void onlyWebLinksOpen_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://example.com/legal/terms/" << true;
+        QTest::newRow("http") << "http://example.com/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "https:///nothing" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void onlyWebLinksOpen() {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        QCOMPARE(AgreeTerms::openLink(link), opens);
+        QCOMPARE(_urls.opened.size(), opens ? 1 : 0);
+    }
+
+    // ----- the first-run setup -----
+
+    void setupPages_data() {
+        QTest::addColumn<bool>("withContacts");
+        QTest::newRow("with a contacts folder") << true;
+        QTest::newRow("without one") << false;
+    }
+    void setupPages() {
+        QFETCH(bool, withContacts);
+        SignupWindow w;
+        w.signUp("Alice");
+        UserFolders &folders = w.f.model->user()->folders();
+        if (!withContacts)
+            folders.removeFolder(*folders.contact());
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        QCOMPARE(pages->pageCount(), withContacts ? 4 : 3);
+        QCOMPARE(pages->currentPage(), 0);
+        QVERIFY(w.shown("account-setup:theme"));
+        w.button("account-setup-next")->click();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        w.button("account-setup-next")->click();
+        QTRY_VERIFY(w.shown(withContacts ? "account-setup:contacts" : "account-setup:subscribe"));
+        QCOMPARE(w.shown("account-setup-next") != nullptr, withContacts);
+        QVERIFY(!w.button("account-setup:coming-soon") ||
+                !w.button("account-setup:coming-soon")->isEnabled());
+    }
+
+    void choosingATheme_data() {
+        QTest::addColumn<bool>("storeFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("storing fails") << true;
+    }
+    void choosingATheme() {
+        QFETCH(bool, storeFails);
+        SignupWindow w({},
+                       storeFails ? AppModelFixture::Store::memory : AppModelFixture::Store::core);
+        const QString address = w.signUp("Alice");
+        FakeFileDialogs files;
+        w.openSetup(&files);
+        // A new account has no theme of its own: it follows the desktop.
+        auto *system = w.button<ThemePreview>("theme-preview:system");
+        QVERIFY(system->isSelected());
+        QVERIFY(!w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        w.f.memoryStore.failWrites = storeFails;
+        w.f.journal->clear();
+        QTest::mouseClick(w.shown("theme-preview:dark"), Qt::LeftButton);
+        if (storeFails) {
+            QTRY_VERIFY(!w.bannerText(w.shown("account-setup:theme")).isEmpty());
+            QCOMPARE(w.f.model->themeManager().themeId(), "system");
+            QVERIFY(w.button<ThemePreview>("theme-preview:system")->isSelected());
+            QVERIFY(!w.button<ThemePreview>("theme-preview:dark")->isSelected());
+            return;
+        }
+        QTRY_COMPARE(w.f.model->themeManager().themeId(), "dark");
+        QCOMPARE(*w.f.journal, QStringList{"theme dark"});
+        QTRY_VERIFY(w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        QVERIFY(!w.button<ThemePreview>("theme-preview:system")->isSelected());
+        QCOMPARE(finish(w.f.model->themeManager().getThemePreference(address)), "dark");
+    }
+
+    void theSystemBarsFollowTheDesktop_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<QRgb>("bars");
+        QTest::newRow("system, dark desktop") << "system" << true << ThemePreview::barsOnDark;
+        QTest::newRow("system, light desktop") << "system" << false << ThemePreview::barsOnLight;
+        QTest::newRow("dark") << "dark" << false << ThemePreview::barsOnDark;
+        QTest::newRow("light") << "light" << true << ThemePreview::barsOnLight;
+    }
+    void theSystemBarsFollowTheDesktop() {
+        QFETCH(QString, id);
+        QFETCH(bool, desktopDark);
+        QFETCH(QRgb, bars);
+        QColor expected = QColor::fromRgba(bars);
+        expected.setAlpha(ThemePreview::pictureAlpha);
+        QCOMPARE(ThemePreview::barColor(id, desktopDark), expected);
+    }
+
+    void importingContacts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a vCard file") << "vcard/phone-3.0.vcf"
+                                      << "imported";
+        QTest::newRow("cancelled") << ""
+                                   << "cancelled";
+        QTest::newRow("not a vCard") << "import/broken/not_an_export.csv"
+                                     << "failed";
+    }
+    void importingContacts() {
+        QFETCH(QString, file);
+        QFETCH(QString, outcome);
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:contacts"));
+        if (file.isEmpty())
+            files.answerCancel();
+        else
+            files.answer(dataPath(file));
+        w.button("account-setup:import-vcard")->click();
+        QTRY_VERIFY(files.allAnswered());
+        if (outcome == "imported") {
+            QTRY_COMPARE(pages->currentPage(), 3);
+            QVERIFY(w.shown("account-setup:subscribe"));
+            QVERIFY(w.shown("toast:success"));
+            return;
+        }
+        if (outcome == "failed")
+            QTRY_VERIFY(!w.bannerText(pages).isEmpty());
+        else
+            QTest::qWait(100);
+        QCOMPARE(pages->currentPage(), 2);
+        QVERIFY(w.shown("account-setup:contacts"));
+    }
+
+    void theDividerSplitsAlongTheDiagonal() {
+        QImage image(100, 50, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            DiagonalDividerPainter(Qt::red, Qt::blue).paint(painter, QRectF(image.rect()));
+        }
+        // Above-left of the line from bottom-left to top-right, and below-right.
+        for (const QPoint point : {QPoint(5, 5), QPoint(40, 10), QPoint(2, 45)})
+            QCOMPARE(image.pixelColor(point), QColor(Qt::red));
+        for (const QPoint point : {QPoint(95, 45), QPoint(60, 40), QPoint(97, 5)})
+            QCOMPARE(image.pixelColor(point), QColor(Qt::blue));
+        const DiagonalDividerPainter painter(Qt::red, Qt::blue);
+        QVERIFY(!painter.shouldRepaint(DiagonalDividerPainter(Qt::red, Qt::blue)));
+        QVERIFY(painter.shouldRepaint(DiagonalDividerPainter(Qt::red, Qt::green)));
+        QVERIFY(painter.shouldRepaint(DiagonalDividerPainter(Qt::green, Qt::blue)));
+    }
+
+    // ----- the import of secrets -----
+
+    void folderNames_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("one extension") << "/home/ada/passwords.csv"
+                                       << "passwords";
+        QTest::newRow("two extensions") << "/tmp/data.backup.csv"
+                                        << "data.backup";
+        QTest::newRow("no extension") << "/tmp/noext"
+                                      << "noext";
+    }
+    void folderNames() {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QCOMPARE(ImportSecretsDialog::folderNameFor(path), folder);
+    }
+
+    void importSecrets_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("1Password export") << "import/onepassword.csv"
+                                          << "1Password"
+                                          << "";
+        QTest::newRow("Chrome export") << "import/chrome.csv"
+                                       << "Chrome"
+                                       << "";
+        QTest::newRow("garbage") << "import/broken/not_an_export.csv"
+                                 << "1Password"
+                                 << "failed";
+    }
+    void importSecrets() {
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QFETCH(QString, failure);
+        SignupWindow w;
+        w.signUp("Alice");
+        User *user = w.f.model->user();
+        const qsizetype before = user->folders().list().size();
+        FakeFileDialogs files;
+        FakeFileDialogs *filesPointer = &files;
+        std::optional<std::optional<Result<Summary>>> answer;
+        [](User *user, FakeFileDialogs *files,
+           std::optional<std::optional<Result<Summary>>> *answer) -> QCoro::Task<void> {
+            std::optional<Result<Summary>> result = co_await openImportSecretsDialog(*user, files);
+            *answer = std::move(result);
+        }(user, filesPointer, &answer);
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        auto *menu = w.shown("migrate:import-type");
+        QVERIFY(menu);
+        const QStringList entries = {"1Password", "Dashlane", "Bitwarden",
+                                     "Chrome",    "Firefox",  "Safari"};
+        auto *combo = static_cast<QComboBox *>(menu);
+        QCOMPARE(combo->count(), entries.size());
+        const int index = int(entries.indexOf(format));
+        static_cast<DropDown *>(combo)->pick(index);
+        QTRY_COMPARE(int(dialog->format()), index);
+
+        // Ok without a file: the cell asks for one and nothing happens.
+        w.button("dialog-submit")->click();
+        QTRY_COMPARE(dialog->form()->errors().value("file"), std::optional<QString>("is required"));
+        QVERIFY(!dialog->target());
+
+        const QString path = dataPath(file);
+        files.answer(path);
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(answer->has_value());
+        QVERIFY(!w.shown("import-secrets-dialog"));
+        const Result<Summary> &result = **answer;
+        if (!failure.isEmpty()) {
+            QVERIFY(result.hasError());
+            QCOMPARE(user->folders().list().size(), before);
+            return;
+        }
+        QVERIFY(!result.hasError());
+        QCOMPARE(result.value().name, ImportSecretsDialog::folderNameFor(path));
+        QCOMPARE(user->folders().list().size(), before + 1);
+        QCOMPARE(user->folders().list().last().id, result.value().id);
+    }
+
+    void theSetupImportShowsFailuresInTheBanner() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        const qsizetype before = w.f.model->user()->folders().list().size();
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        files.answer(dataPath("import/broken/not_an_export.csv"));
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        // Over the setup, where the person is.
+        QTRY_COMPARE(w.bannerText(pages), "This is not a 1Password export.");
+        QCOMPARE(w.f.model->user()->folders().list().size(), before);
+        // The page stays where it was.
+        QCOMPARE(pages->currentPage(), 1);
+    }
+
+    void aDismissedImportClosesNothingElse() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        QPointer<ImportSecretsDialog> dialog =
+            static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        files.answer(dataPath("import/onepassword.csv"));
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(dialog->target());
+        // A tap outside while importing: the dialog goes, and whenever the
+        // import ends it closes nothing else.
+        dialog->cancel();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        QTest::qWait(1000);
+        QVERIFY(w.shown("account-setup-dialog"));
+        QCOMPARE(pages->currentPage(), 1);
+        QVERIFY(!w.shown("toast:success"));
+        QVERIFY(w.bannerText(pages).isEmpty());
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    SignupTest signup;
+    return QTest::qExec(&signup, argc, argv);
+}
+
+#include "tst_signup.moc"
