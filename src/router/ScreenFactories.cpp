@@ -7,6 +7,7 @@
 #include "router/PlaceholderShell.h"
 #include "router/RoutePages.h"
 #include "vault/lists/SecretListPage.h"
+#include "vault/search/SearchAppBar.h"
 
 ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
@@ -17,6 +18,8 @@ ScreenFactories &ScreenFactories::instance() {
         registerOnboardingScreens(registry);
         // The secret lists take the place of theirs.
         SecretListPage::registerOn(registry);
+        // The search route's bar.
+        SearchAppBar::registerOn(registry);
         return registry;
     }();
     return factories;
