@@ -22,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QTest>
 
-#include <chrono>
 #include <random>
 
 #include <benchmark/benchmark.h>
@@ -101,28 +100,18 @@ struct SignedIn {
     SearchAppBar *bar() const { return scope->findChild<SearchAppBar *>(); }
     SearchResults &results() const { return user->documents().search().search().results(); }
 
-    // Milliseconds spent until the answer was applied (the search itself)
-    // and from then until painted (the list built anew and drawn).
-    double searching = 0;
-    double showing = 0;
-
     // Types the key and runs the event loop until the answer is applied
     // and the window has painted it.
     void typeAndWait(QLineEdit *field, Qt::Key key) {
-        using Clock = std::chrono::steady_clock;
         bool applied = false;
-        const auto start = Clock::now();
         const QMetaObject::Connection seen =
             QObject::connect(&results(), &Notifier::changed, [&applied] { applied = true; });
         QTest::keyClick(field, key, Qt::NoModifier);
         while (!applied)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(seen);
-        const auto answered = Clock::now();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         scope->repaint();
-        searching += std::chrono::duration<double, std::milli>(answered - start).count();
-        showing += std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
     }
 };
 
@@ -150,15 +139,9 @@ void keystrokeToRepaintedResults(benchmark::State &state) {
         s.typeAndWait(field, Qt::Key_A);
     }
     qsizetype rows = 0;
-    double searching = 0;
-    double showing = 0;
     for (auto _ : state) {
-        s.searching = 0;
-        s.showing = 0;
         s.typeAndWait(field, firstLetter ? Qt::Key_B : Qt::Key_N);
         state.PauseTiming();
-        searching += s.searching;
-        showing += s.showing;
         rows = s.results().results() ? s.results().results()->size() : 0;
         if (firstLetter) {
             field->clear();
@@ -169,8 +152,6 @@ void keystrokeToRepaintedResults(benchmark::State &state) {
         state.ResumeTiming();
     }
     state.counters["result rows"] = double(rows);
-    state.counters["search ms"] = searching / double(state.iterations());
-    state.counters["list and paint ms"] = showing / double(state.iterations());
     DocumentsList *list = s.scope->findChild<DocumentsList *>(QStringLiteral("list:documents"));
     state.counters["rows shown"] = list ? double(list->documents()->rowCount()) : 0;
 }
@@ -179,6 +160,25 @@ BENCHMARK(keystrokeToRepaintedResults)
     ->Arg(1)
     ->ArgName("firstLetter")
     ->Unit(benchmark::kMillisecond);
+
+// The same searches alone: the core library's index through the bridge, the
+// answer decoded into rows, nothing shown. The difference to the keystroke
+// is the bar, the list page built anew and the paint.
+void searchAlone(benchmark::State &state) {
+    SignedIn &s = signedIn();
+    const QString text = state.range(0) != 0 ? QStringLiteral("b") : QStringLiteral("ban");
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        // Waits on the event loop itself, as the bar's search does.
+        const auto found =
+            tvmtest::probe(s.user->documents().querySearchIndex(*s.user, text, QueryFilter{}));
+        while (!found->done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        rows = found->value ? found->value->size() : 0;
+    }
+    state.counters["result rows"] = double(rows);
+}
+BENCHMARK(searchAlone)->Arg(0)->Arg(1)->ArgName("firstLetter")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

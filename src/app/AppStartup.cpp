@@ -3,11 +3,11 @@
 #include "app/AppProvider.h"
 #include "app/DeviceData.h"
 #include "app/ErrorHandler.h"
+#include "app/ErrorHookHost.h"
 #include "app/ExceptionMessage.h"
-#include "app/GuardedApplication.h"
 #include "app/PackageData.h"
 #include "ffi/CoreLib.h"
-#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/application/CoreApplication.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
 #include "platform/UrlSchemeRegistration.h"
@@ -20,7 +20,7 @@ void installHooks() {
     ErrorHandler &handler = ErrorHandler::instance();
     // Failures of work that nobody awaits reach the handler through
     // detached(); what an event handler throws arrives here.
-    if (auto *app = qobject_cast<GuardedApplication *>(QCoreApplication::instance())) {
+    if (auto *app = dynamic_cast<ErrorHookHost *>(QCoreApplication::instance())) {
         app->setErrorHook([&handler](std::exception_ptr error) {
             detached(handler.onErrorDetails(getExceptionDetails(error), std::nullopt),
                      QStringLiteral("report an error of an event handler"));
@@ -39,7 +39,7 @@ QCoro::Task<void> prepareAndWire(AppModel &model) {
     ErrorHandler &handler = ErrorHandler::instance();
     handler.setKeeper(
         [&model](const UncaughtException &error) { model.setUncaughtException(error); });
-    const std::shared_ptr<ApplicationImpl> app = model.app();
+    const std::shared_ptr<CoreApplication> app = model.app();
     handler.setLogTail([app] {
         const std::vector<QString> tail = app->currentLogTail();
         return QStringList(tail.begin(), tail.end());

@@ -20,8 +20,8 @@ QString failureText(const AppLocalizations &texts, const TransferError &reason) 
     if (reason.is<TransferError_FileMissing>())
         return texts.transferFailedFileMissing();
     if (const auto *canceled = reason.as<TransferError_Canceled>())
-        return canceled->field0 == CancelReason::userCanceled ? texts.transferFailedUserCanceled()
-                                                              : texts.transferFailedCanceled();
+        return canceled->reason() == CancelReason::userCanceled ? texts.transferFailedUserCanceled()
+                                                                : texts.transferFailedCanceled();
     return texts.transferFailed();
 }
 } // namespace

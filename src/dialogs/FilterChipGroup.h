@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 
@@ -25,6 +27,22 @@ public:
                     QWidget *parent = nullptr);
 
     int count() const { return int(_buttons.size()); }
+    // Selecting adds the item unless it is there; deselecting removes every
+    // equal one. Answers the whole new selection.
+    template <typename T>
+    static std::vector<T> toggled(std::vector<T> &selection, const T &item, bool selected) {
+        if (selected) {
+            if (std::find(selection.begin(), selection.end(), item) == selection.end())
+                selection.push_back(item);
+        } else {
+            selection.erase(std::remove(selection.begin(), selection.end(), item), selection.end());
+        }
+        return selection;
+    }
+    template <typename T> static bool contains(const std::vector<T> &list, const T &item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    }
+
     QPushButton *chip(int index) const { return _buttons.at(index); }
 
 private:

@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
-class FilterChipGroup;
+class SearchFiltersFolder;
+class SearchFiltersType;
+class TagFilterView;
 class User;
 
 // The three sections of the search filter sheet, each a label above its
@@ -16,8 +18,6 @@ class User;
 // has more than one folder of its own: those folders in the account's
 // order, then the archive). Each group starts from the filter, keeps its
 // own selection and reports the whole of it after every tap.
-// Control keys: "search:filter-tag:" + tag, "search:filter-type:" + type
-// name, "search:filter-folder:" + folder name.
 class SearchFiltersView : public QWidget {
     Q_OBJECT
 public:
@@ -31,18 +31,14 @@ public:
                       QWidget *parent = nullptr);
 
     // Null where the section is left out.
-    FilterChipGroup *tags() const { return _tags; }
-    FilterChipGroup *types() const { return _types; }
-    FilterChipGroup *folders() const { return _folders; }
+    TagFilterView *tags() const { return _tags; }
+    SearchFiltersType *types() const { return _types; }
+    SearchFiltersFolder *folders() const { return _folders; }
 
 private:
-    void addSection(const QString &label, FilterChipGroup *chips);
+    void addSection(const QString &label, QWidget *chips);
 
-    Callbacks _callbacks;
-    std::vector<QString> _selectedTags;
-    std::vector<SecretType> _selectedTypes;
-    std::vector<QUuid> _selectedFolders;
-    FilterChipGroup *_tags = nullptr;
-    FilterChipGroup *_types = nullptr;
-    FilterChipGroup *_folders = nullptr;
+    TagFilterView *_tags = nullptr;
+    SearchFiltersType *_types = nullptr;
+    SearchFiltersFolder *_folders = nullptr;
 };

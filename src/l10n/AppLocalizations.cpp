@@ -1,26 +1,21 @@
 #include "l10n/AppLocalizations.h"
 
+#include "l10n/ActiveCatalogue.h"
 #include "l10n/AppLocalizationsLanguages.h"
-#include "l10n/AppLocalizationsScope.h"
 #include "l10n/CatalogueText.h"
 
 #include <stdexcept>
 
 AppLocalizations::~AppLocalizations() = default;
 
-const AppLocalizations &AppLocalizations::of(const QWidget *widget) {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (const auto *scope = qobject_cast<const AppLocalizationsScope *>(w))
-            return scope->localizations();
-    }
-    throw std::logic_error("AppLocalizations::of: no AppLocalizationsScope above the widget");
-}
+// AppLocalizations::of walks widgets: it is defined beside AppLocalizationsScope,
+// with the model's widget side, so that the catalogue links no widgets.
 
 const AppLocalizations &AppLocalizations::current() {
-    const AppLocalizationsScope *scope = AppLocalizationsScope::active();
-    if (!scope)
+    const AppLocalizations *catalogue = ActiveCatalogue::get();
+    if (!catalogue)
         throw std::logic_error("AppLocalizations::current: no catalogue has been loaded");
-    return scope->localizations();
+    return *catalogue;
 }
 
 const QStringList &AppLocalizations::supportedLanguageCodes() {

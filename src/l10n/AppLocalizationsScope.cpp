@@ -1,11 +1,14 @@
 #include "l10n/AppLocalizationsScope.h"
 
+#include "l10n/ActiveCatalogue.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsDelegate.h"
 #include "l10n/LanguageResolution.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -35,9 +38,18 @@ AppLocalizationsScope::AppLocalizationsScope(const std::optional<QString> &chose
 AppLocalizationsScope::~AppLocalizationsScope() {
     if (activeScope() == this)
         activeScope() = nullptr;
+    ActiveCatalogue::release(this);
     // The content may still ask for the catalogue while it is torn down, so it goes
     // before the catalogue does.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+const AppLocalizations &AppLocalizations::of(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *scope = qobject_cast<const AppLocalizationsScope *>(w))
+            return scope->localizations();
+    }
+    throw std::logic_error("AppLocalizations::of: no AppLocalizationsScope above the widget");
 }
 
 AppLocalizationsScope *AppLocalizationsScope::active() {
@@ -57,6 +69,7 @@ void AppLocalizationsScope::load() {
     const std::shared_ptr<const AppLocalizations> previous = _localizations;
     _localizations = AppLocalizationsDelegate().load(_languageCode);
     activeScope() = this;
+    ActiveCatalogue::claim(this, _localizations);
 
     const QLocale locale(_languageCode);
     QLocale::setDefault(locale);

@@ -7,7 +7,7 @@ std::optional<QString> AddressPropertyExtension::addressName(const AddressProper
     if (!first)
         return std::nullopt;
     if (const auto *extension = first->as<TypeParameter_Extension_>())
-        return extension->field0;
+        return extension->name();
     return std::nullopt;
 }
 

@@ -3,8 +3,8 @@
 #include "app/DeviceAuth.h"
 #include "app/DeviceData.h"
 #include "app/ExceptionMessage.h"
-#include "ffi/api/application/ApplicationImpl.h"
-#include "ffi/api/user/AccountUserImpl.h"
+#include "ffi/api/application/CoreApplication.h"
+#include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppLinks.h"
 #include "model/Clock.h"
@@ -48,7 +48,7 @@ AppModel::~AppModel() = default;
 QCoro::Task<void> AppModel::prepare() {
     _services.appLinks.listen([this](const QString &link) { _appLinkHandler.parseAppLink(link); });
     const QString documents = _services.documentsDirectory();
-    _app.set(ApplicationImpl::create(documents));
+    _app.set(_services.openApplication(documents));
     const Startup startup = co_await _app.get()->bootup(_services.deviceData.deviceInfoJson());
     _accounts.setList(QList<AccountInfo>(startup.accounts.begin(), startup.accounts.end()));
     _services.globalPreferences.language().loadLanguagePreference();
@@ -99,7 +99,7 @@ QCoro::Task<User *> AppModel::signIn(QString address, QString password, bool con
     const SigninResult result = co_await account->signIn(address, password);
     if (result.is<SigninResult_Locked>())
         co_return nullptr;
-    const SignInResponse response = result.as<SigninResult_Success>()->field0;
+    const SignInResponse response = result.as<SigninResult_Success>()->response();
     // A named local: GCC destroys a conditional's temporary twice when it is
     // an argument inside a co_await expression.
     std::optional<QString> passwordToKeep;
@@ -207,7 +207,7 @@ QCoro::Task<void> AppModel::onAutoLockExpired() {
 }
 
 QCoro::Task<void> AppModel::reloadAccounts() {
-    const std::vector<AccountInfo> accounts = co_await AccountUserImpl::listAccounts();
+    const std::vector<AccountInfo> accounts = co_await _services.listAccounts();
     _accounts.replaceAll(QList<AccountInfo>(accounts.begin(), accounts.end()));
 }
 

@@ -26,7 +26,7 @@
 #include <optional>
 
 class AccountUser;
-class ApplicationImpl;
+class CoreApplication;
 class AppNavigator;
 class DialogOpeners;
 class ToastPresenter;
@@ -90,7 +90,7 @@ public:
     void clearListSelection() override;
 
     // Throws SetOnceError before prepare() has opened it.
-    const std::shared_ptr<ApplicationImpl> &app() const { return _app.get(); }
+    const std::shared_ptr<CoreApplication> &app() const { return _app.get(); }
     const BuildNumber &buildNumber() const { return _buildNumber; }
     DeepLink &deepLink() { return _deepLink; }
     AppLinkHandler &appLinkHandler() { return _appLinkHandler; }
@@ -129,7 +129,7 @@ private:
 
     AppModelServices _services;
     BuildNumber _buildNumber;
-    SetOnce<std::shared_ptr<ApplicationImpl>> _app{"app"};
+    SetOnce<std::shared_ptr<CoreApplication>> _app{"app"};
     DeepLink _deepLink;
     NewAccountState _newAccount;
     PasswordAssistantState _passwordAssistant;

@@ -31,7 +31,7 @@ void MessageBuilder::onMaybeSyncError(MessageManager &messages, const SyncResult
             continue;
         std::erase_if(unfailed,
                       [&](const Origin &server) { return server.url == remote.origin.url; });
-        detached(syncError(messages, remote.origin, failed->field0),
+        detached(syncError(messages, remote.origin, failed->message()),
                  QStringLiteral("write a sync-failure message"));
     }
     for (const Origin &server : unfailed)

@@ -2,8 +2,8 @@
 
 QString TextOrUriPropertyExtension::value(const TextOrUriProperty &property) {
     return std::visit(tvm::Overloaded{
-                          [](const TextOrUriProperty_Text &t) { return t.field0.value; },
-                          [](const TextOrUriProperty_Uri &u) { return u.field0.value; },
+                          [](const TextOrUriProperty_Text &t) { return t.property().value; },
+                          [](const TextOrUriProperty_Uri &u) { return u.property().value; },
                       },
                       property);
 }
@@ -11,8 +11,8 @@ QString TextOrUriPropertyExtension::value(const TextOrUriProperty &property) {
 std::optional<Parameters>
 TextOrUriPropertyExtension::parameters(const TextOrUriProperty &property) {
     return std::visit(tvm::Overloaded{
-                          [](const TextOrUriProperty_Text &t) { return t.field0.parameters; },
-                          [](const TextOrUriProperty_Uri &u) { return u.field0.parameters; },
+                          [](const TextOrUriProperty_Text &t) { return t.property().parameters; },
+                          [](const TextOrUriProperty_Uri &u) { return u.property().parameters; },
                       },
                       property);
 }

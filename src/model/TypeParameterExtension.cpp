@@ -11,15 +11,15 @@ QString TypeParameterExtension::title(const TypeParameter &type, const AppLocali
             [&](const TypeParameter_Home &) { return messages.vcardTypeParameterHome(); },
             [&](const TypeParameter_Work &) { return messages.vcardTypeParameterWork(); },
             [&](const TypeParameter_Telephone &t) {
-                return TelephoneTypeExtension::title(t.field0, messages);
+                return TelephoneTypeExtension::title(t.telephoneType(), messages);
             },
             [&](const TypeParameter_Related &r) {
-                return RelatedTypeExtension::title(r.field0, messages);
+                return RelatedTypeExtension::title(r.relatedType(), messages);
             },
             [](const TypeParameter_Extension_ &e) {
-                if (e.field0.toUpper() == QStringLiteral("IPHONE"))
+                if (e.name().toUpper() == QStringLiteral("IPHONE"))
                     return QStringLiteral("iPhone");
-                return StringExtension::sentenceCase(e.field0);
+                return StringExtension::sentenceCase(e.name());
             },
         },
         type);

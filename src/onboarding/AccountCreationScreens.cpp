@@ -1,7 +1,5 @@
 #include "onboarding/AccountCreationScreens.h"
 
-#include "controls/ControlCatalogue.h"
-#include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "onboarding/ChooseAccountType.h"
@@ -10,14 +8,10 @@
 #include "onboarding/CreateAccountChoosePassword.h"
 #include "onboarding/CreateAccountConfirmPassword.h"
 #include "onboarding/CreateAccountName.h"
-#include "onboarding/HomeAppBarPage.h"
 #include "onboarding/ImportAccount.h"
 #include "onboarding/SignupLayout.h"
 #include "router/AppContext.h"
-#include "router/FixedRoutes.h"
 #include "router/ScreenFactories.h"
-
-#include <QPointer>
 
 namespace {
 AppModel &modelOf(const QWidget *parent) {
@@ -25,18 +19,10 @@ AppModel &modelOf(const QWidget *parent) {
     return model ? *model : AppContext::model();
 }
 
-// A step in the home shell, titled "New account", whose back button goes to
-// the step before (back from the first step also forgets the flow).
-QWidget *step(QWidget *content, QString back, bool resetOnBack, QWidget *parent) {
-    QPointer<AppModel> model(&modelOf(parent));
-    return new HomeAppBarPage(
-        controlCatalogue(parent).newAccount(), new SignupLayout(content),
-        [model, back, resetOnBack] {
-            if (resetOnBack && model)
-                model->newAccount().reset();
-            AppContext::go(back);
-        },
-        parent);
+// A step of account creation; the home shell frames it with the title
+// "New account" and the back action of its route.
+QWidget *step(QWidget *content) {
+    return new SignupLayout(content);
 }
 } // namespace
 
@@ -53,31 +39,26 @@ void registerAccountCreationScreens(ScreenFactories &factories) {
                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                  return new ImportAccount(parent);
                              });
-    factories.registerScreen(
-        QStringLiteral("CreateAccountAcceptResponsibility"),
-        [](const ScreenContext &, QWidget *parent) -> QWidget * {
-            AppModel &model = modelOf(parent);
-            return step(new CreateAccountAcceptResponsibility(
-                            model, model.newAccount().acceptedResponsibility(), parent),
-                        NewAccountRoute().uri().path(), true, parent);
-        });
+    factories.registerScreen(QStringLiteral("CreateAccountAcceptResponsibility"),
+                             [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                 AppModel &model = modelOf(parent);
+                                 return step(new CreateAccountAcceptResponsibility(
+                                     model, model.newAccount().acceptedResponsibility(), parent));
+                             });
     factories.registerScreen(
         QStringLiteral("CreateAccountName"),
         [](const ScreenContext &, QWidget *parent) -> QWidget * {
             AppModel &model = modelOf(parent);
-            return step(new CreateAccountName(model, model.newAccount().accountName(), parent),
-                        NewAccountCreateRoute().uri().path(), false, parent);
+            return step(new CreateAccountName(model, model.newAccount().accountName(), parent));
         });
     factories.registerScreen(QStringLiteral("CreateAccountChoosePassword"),
                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                  return step(
-                                     new CreateAccountChoosePassword(modelOf(parent), parent),
-                                     NewAccountNameRoute().uri().path(), false, parent);
+                                     new CreateAccountChoosePassword(modelOf(parent), parent));
                              });
     factories.registerScreen(QStringLiteral("CreateAccountConfirmPassword"),
                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                  return step(
-                                     new CreateAccountConfirmPassword(modelOf(parent), parent),
-                                     NewAccountPasswordRoute().uri().path(), false, parent);
+                                     new CreateAccountConfirmPassword(modelOf(parent), parent));
                              });
 }

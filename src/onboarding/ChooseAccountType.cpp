@@ -1,10 +1,6 @@
 #include "onboarding/ChooseAccountType.h"
 
-#include "controls/ControlCatalogue.h"
-#include "l10n/AppLocalizations.h"
-#include "onboarding/HomeAppBarPage.h"
 #include "onboarding/NewAccountType.h"
-#include "router/AppContext.h"
 #include "router/LogoLayout.h"
 
 #include <QVBoxLayout>
@@ -14,7 +10,5 @@ ChooseAccountType::ChooseAccountType(QWidget *parent) : QWidget(parent) {
     auto *logo = new LogoLayout(new NewAccountType(parent), true, false, parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HomeAppBarPage(
-        controlCatalogue(parent).addAccount(), logo, [] { AppContext::go(QStringLiteral("/")); },
-        this));
+    layout->addWidget(logo);
 }

@@ -2,7 +2,6 @@
 
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
-#include "onboarding/HomeAppBarPage.h"
 #include "onboarding/HomeTextCopy.h"
 #include "onboarding/LargeButton.h"
 #include "onboarding/NewAccountType.h"
@@ -27,5 +26,5 @@ ImportAccount::ImportAccount(QWidget *parent) : QWidget(parent) {
     auto *logo = new LogoLayout(content, true, false, parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HomeAppBarPage(texts.import_(), logo, {}, this));
+    layout->addWidget(logo);
 }

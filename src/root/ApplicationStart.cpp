@@ -6,6 +6,7 @@
 #include "app/DeviceData.h"
 #include "app/ErrorHandler.h"
 #include "app/PackageData.h"
+#include "ffi/api/application/ApplicationImpl.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "helpers/StandardDirectories.h"
 #include "model/AppLinks.h"
@@ -66,7 +67,9 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         // The window wears the theme; see TolvenMarrisca.
         .applyTheme = {},
         .documentsDirectory = &documentsDirectory,
+        .openApplication = &ApplicationImpl::create,
         .createAccountUser = &AccountUserImpl::create,
+        .listAccounts = &AccountUserImpl::listAccounts,
     });
 }
 

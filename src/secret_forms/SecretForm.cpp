@@ -1,10 +1,6 @@
 #include "secret_forms/SecretForm.h"
 
-#include "controls/AppBannerPresenter.h"
-#include "dialogs/ImagePreviewDialog.h"
-#include "helpers/FileBuffer.h"
 #include "model/Detached.h"
-#include "model/GuardFfiCall.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
 #include "secret_forms/FormRecordConversion.h"
@@ -20,22 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Decrypts the stored file and shows it; a failure to load it or to decode
-// the image shows in the error banner and no preview opens.
-QCoro::Task<void> previewFile(QPointer<User> user, QPointer<QWidget> context, Summary folder,
-                              SecretData data, FileMetaData meta) {
-    static AppBannerPresenter banner;
-    if (!user)
-        co_return;
-    AccountContext account = fieldAccountContext(*user, context);
-    std::optional<std::optional<QByteArray>> bytes = co_await guardFfiCall(
-        [account, folder, data] { return loadFileBuffer(account, folder, data); }, banner);
-    if (!bytes || !*bytes)
-        co_return;
-    QByteArray image = std::move(**bytes);
-    co_await guardFfiCall([meta, image] { return openFileImageDialog(meta, image); }, banner);
-}
 
 QHash<int, SecretForm::Builder> &builders() {
     // The forms built so far; the other types answer "unsupported form type".
@@ -124,7 +104,7 @@ SecretForm::SecretForm(Options options, QWidget *parent)
             QPointer<QWidget> self(this);
             c.onPreview = [owner, self, folder = options.folder, data = *options.secretData,
                            meta = *c.fileMeta] {
-                detached(previewFile(owner, self, folder, data, meta),
+                detached(viewFileImage(self, owner, folder, data, meta),
                          QStringLiteral("file preview"));
             };
         }

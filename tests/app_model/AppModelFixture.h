@@ -12,6 +12,7 @@
 #include "app/DeviceData.h"
 #include "app/PackageData.h"
 #include "ffi/CoreLib.h"
+#include "ffi/api/application/ApplicationImpl.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "model/AppLinks.h"
 #include "model/AppModel.h"
@@ -87,7 +88,12 @@ struct AppModelFixture {
     DeviceData device;
     AppLinks links;
     DesktopColorScheme desktop{QDBusConnection(QStringLiteral("no bus"))};
+    // The core library's objects; a test swaps in fakes before it calls the model.
+    std::function<std::shared_ptr<CoreApplication>(const QString &)> openApplication =
+        &ApplicationImpl::create;
     std::function<std::shared_ptr<AccountUser>()> createAccountUser = &AccountUserImpl::create;
+    std::function<QFuture<std::vector<AccountInfo>>()> listAccounts =
+        &AccountUserImpl::listAccounts;
     FakeAppNavigator navigator;
     FakeDialogOpeners dialogs;
     FakeToastPresenter toast;
@@ -116,7 +122,9 @@ struct AppModelFixture {
             .applyTheme = [j = journal](const QString &id,
                                         bool) { j->append(QStringLiteral("theme ") + id); },
             .documentsDirectory = [documents] { return documents; },
+            .openApplication = [this](const QString &path) { return openApplication(path); },
             .createAccountUser = [this] { return createAccountUser(); },
+            .listAccounts = [this] { return listAccounts(); },
             .closingSignOutLimit = closingLimit,
         });
         model->attachUi(&navigator, &dialogs, &toast);

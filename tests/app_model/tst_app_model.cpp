@@ -11,6 +11,7 @@
 #include "model/preferences/PreferenceKeys.h"
 
 #include "fakes/FakeBannerPresenter.h"
+#include "fakes/FakeCoreApplication.h"
 
 #include <QCoro/QCoroFuture>
 #include <QSignalSpy>
@@ -241,6 +242,43 @@ private slots:
         QCOMPARE(f.model->accounts().list().at(1).name, QStringLiteral("Alice at work"));
         QCOMPARE(f.model->signedInAccount()->name, QStringLiteral("Alice at work"));
         QCOMPARE(changed.size(), 0);
+    }
+
+    // ----- against fake services -----
+
+    void runsOnFakeServicesAlone() {
+        AppModelFixture f(AppModelFixture::Store::memory);
+        auto app = std::make_shared<FakeCoreApplication>();
+        app->accounts = {{"0xa", "Alice"}, {"0xb", "Bob"}};
+        QStringList opened;
+        f.openApplication = [app, &opened](const QString &documents) {
+            opened.append(documents);
+            return app;
+        };
+        int listed = 0;
+        f.listAccounts = [&listed] {
+            ++listed;
+            return FakeCoreApplication::ready(std::vector<AccountInfo>{{"0xb", "Bob"}});
+        };
+
+        finish(f.model->prepare());
+        QCOMPARE(opened, QStringList{f.folder.filePath(QStringLiteral("documents"))});
+        QCOMPARE(app->bootedWith, QStringList{f.device.deviceInfoJson()});
+        QCOMPARE(f.model->app().get(), static_cast<CoreApplication *>(app.get()));
+        QCOMPARE(f.model->accounts().list().size(), qsizetype(2));
+        QVERIFY(f.globalPreferences.language().systemLocale());
+
+        const auto account = f.signInFake({"0xa", "Alice"});
+        QCOMPARE(account->callsTo("signIn").size(), size_t(1));
+        QVERIFY(f.model->isSignedIn());
+        finish(f.model->reloadAccounts());
+        QCOMPARE(listed, 1);
+        QCOMPARE(f.model->accounts().list().size(), qsizetype(1));
+        QCOMPARE(f.model->accounts().list().first().name, QStringLiteral("Bob"));
+        finish(f.model->signOut());
+        QCOMPARE(account->callsTo("signOut").size(), size_t(1));
+        QCOMPARE(*f.journal,
+                 (QStringList{"signed in", "theme system", "signed out", "theme default"}));
     }
 
     // ----- against the core library -----

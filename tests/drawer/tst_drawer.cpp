@@ -3,6 +3,7 @@
 // and selection, folder deletion and sign-out.
 
 #include "AppModelFixture.h"
+#include "SignedInWindow.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -49,6 +50,7 @@
 #include <QTest>
 
 using tvmtest::AppModelFixture;
+using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
@@ -98,9 +100,8 @@ class DrawerTest : public QObject {
 
 private:
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
     std::unique_ptr<AppDrawer> _drawer;
 
@@ -170,17 +171,9 @@ private slots:
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
         PackageData::instance().initialize(tvmtest::testPackage());
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
-        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
-        finish(_model->signUp(QStringLiteral("Alice"), password, false));
-        AppContext::go(QStringLiteral("/"));
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
         _drawer = std::make_unique<AppDrawer>(*_model, user());
         _drawer->resize(_drawer->width(), 1400);
         _drawer->show();
@@ -191,9 +184,8 @@ private slots:
         _drawer.reset();
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     void countIcon_data() {

@@ -267,8 +267,13 @@ void TstL10nCatalogue::languageChangeRebuildsContent() {
     QCOMPARE(scope->languageCode(), u"en"_s);
     QCOMPARE(QLocale().language(), QLocale::English);
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(&AppLocalizations::current(), &scope->localizations());
 
+    // A newer scope's catalogue stays current when an older scope goes.
+    auto newer = std::make_unique<AppLocalizationsScope>(std::optional(u"fr"_s), nullptr);
     scope.reset();
+    QCOMPARE(catalogueLanguage(AppLocalizations::current()), u"fr"_s);
+    newer.reset();
     QVERIFY_THROWS_EXCEPTION(std::logic_error, AppLocalizations::current());
 }
 

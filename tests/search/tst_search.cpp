@@ -6,6 +6,7 @@
 
 #include "AppModelFixture.h"
 #include "RoutedWindow.h"
+#include "SignedInWindow.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -14,7 +15,10 @@
 #include "dialogs/DialogRoute.h"
 #include "dialogs/FilterChipGroup.h"
 #include "dialogs/SearchFiltersDialog.h"
+#include "dialogs/SearchFiltersFolder.h"
+#include "dialogs/SearchFiltersType.h"
 #include "dialogs/SearchFiltersView.h"
+#include "dialogs/TagFilterView.h"
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
@@ -40,6 +44,7 @@
 #include <QTest>
 
 using tvmtest::AppModelFixture;
+using tvmtest::SignedInWindow;
 using tvmtest::finish;
 
 namespace {
@@ -129,9 +134,8 @@ class SearchTest : public QObject {
 
 private:
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     User &user() { return *_model->user(); }
@@ -142,17 +146,9 @@ private:
     void signedIn() {
         if (_window)
             return;
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
-        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
-        finish(_model->signUp(QStringLiteral("Alice"), password, false));
-        AppContext::go(QStringLiteral("/"));
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
         const Summary documents = user().folders().findDefaultSummary();
         std::vector<NewSecret> secrets{
             secretOf(QStringLiteral("Front door"), SecretType::account, {QStringLiteral("home")}),
@@ -189,9 +185,8 @@ private slots:
     void cleanupTestCase() {
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     // --- over the recording fake ---
@@ -273,6 +268,10 @@ private slots:
         QTest::mouseClick(tvmtest::byKey<QWidget>(b.bar, "search:query-filter"), Qt::LeftButton);
         DialogRoute *route = nullptr;
         QTRY_VERIFY((route = b.window.navigator->findChild<DialogRoute *>("search-filters")));
+        // An account without tags and with one folder of its own shows the types alone.
+        auto *view = route->findChild<SearchFiltersView *>();
+        QVERIFY(view && !view->tags() && !view->folders());
+        QCOMPARE(view->types()->count(), 9);
         QTest::mouseClick(tvmtest::byKey<QWidget>(route, "search:filter-type:login"),
                           Qt::LeftButton);
         QCOMPARE(b.queries(), QStringList{QString()});

@@ -3,6 +3,7 @@
 // folder, a note's text as typed, a path that is not a regular file).
 #include "AppModelFixture.h"
 #include "Awaited.h"
+#include "SignedInWindow.h"
 #include "TestSupport.h"
 
 #include "app/AppProvider.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 
 using tvmtest::AppModelFixture;
+using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
@@ -49,9 +51,8 @@ class SecretFormHostTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     User &user() { return *_model->user(); }
@@ -88,26 +89,17 @@ private Q_SLOTS:
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
         PackageData::instance().initialize(tvmtest::testPackage());
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
-        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
-        finish(
-            _model->signUp(QStringLiteral("Host"), QStringLiteral("correct horse battery"), false));
-        AppContext::go(QStringLiteral("/"));
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Host"),
+                                                QStringLiteral("correct horse battery"));
+        _model = _app->model;
+        _window = _app->window.get();
     }
 
     void cleanupTestCase() {
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     void modes_data() {
@@ -293,7 +285,7 @@ private Q_SLOTS:
         finish(create(record));
         QVERIFY(!findSecret(defaultFolder(), QStringLiteral("Folder as file")));
         QWidget *banner = Messenger::of(nullptr)->banner();
-        QVERIFY(banner && banner->isVisibleTo(_window.get()));
+        QVERIFY(banner && banner->isVisibleTo(_window));
         bool named = false;
         for (QLabel *label : banner->findChildren<QLabel *>())
             named = named || label->text().contains(QStringLiteral("regular file"));

@@ -4,6 +4,7 @@
 // downloads, the authenticator import and the rotation and URL dialogs.
 
 #include "AppModelFixture.h"
+#include "SignedInWindow.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -67,6 +68,7 @@
 #include <QTest>
 
 using tvmtest::AppModelFixture;
+using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
@@ -178,9 +180,8 @@ class SecretActionsTest : public QObject {
 
 private:
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
     QTemporaryDir _files;
 
@@ -276,8 +277,8 @@ private:
                    const QString &location = allSecrets) {
         ContextMenuController::instance().hide();
         ContextMenuRegion::MenuBuilder build =
-            contextMenuBuilderForDocument(_window.get(), user(), location, folder, document);
-        return build(_window.get(), QPoint(10, 10));
+            contextMenuBuilderForDocument(_window, user(), location, folder, document);
+        return build(_window, QPoint(10, 10));
     }
 
     void trigger(QMenu *menu, const QString &key) {
@@ -311,17 +312,9 @@ private slots:
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
         PackageData::instance().initialize(tvmtest::testPackage());
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
-        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
-        finish(_model->signUp(QStringLiteral("Alice"), password, false));
-        AppContext::go(QStringLiteral("/"));
-        QTRY_COMPARE(AppContext::location(), allSecrets);
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
     }
 
     void cleanupTestCase() {
@@ -329,9 +322,8 @@ private slots:
         secret_actions::setFileDialogs(nullptr);
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     void init() {
@@ -739,7 +731,7 @@ private slots:
         QCOMPARE(requiresVerification(user(), document), prompted);
 
         auto opening = tvmtest::probe(
-            viewSecret(_window.get(), user(), document, secret_actions::listRouteOf(allSecrets)));
+            viewSecret(_window, user(), document, secret_actions::listRouteOf(allSecrets)));
         if (prompted)
             answerVerification(answer);
         QTRY_VERIFY(opening->done);
@@ -972,9 +964,9 @@ private slots:
         data.meta.label = label;
         data.secret = sample(secret);
         if (data.secret.is<Secret_Pem>())
-            finish(downloadCertificate(_window.get(), data));
+            finish(downloadCertificate(_window, data));
         else
-            finish(downloadCredentialList(_window.get(), data));
+            finish(downloadCredentialList(_window, data));
         QCOMPARE(dialogs.requests().at(0).suggestedName, suggested);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -983,8 +975,8 @@ private slots:
 
         clearMessages();
         dialogs.answerCancel();
-        finish(downloadCredentialList(_window.get(), data));
-        finish(downloadCertificate(_window.get(), data));
+        finish(downloadCredentialList(_window, data));
+        finish(downloadCertificate(_window, data));
         QVERIFY(dialogs.allAnswered());
         secret_actions::setFileDialogs(nullptr);
     }
@@ -1050,7 +1042,7 @@ private slots:
     void urlDialogStoresTheAddress() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        auto asking = tvmtest::probe(openOtpUrlDialog(_window.get()));
+        auto asking = tvmtest::probe(openOtpUrlDialog(_window));
         QTRY_VERIFY(windowDialog(QStringLiteral("url-dialog")));
         DialogRoute *dialog = windowDialog(QStringLiteral("url-dialog"));
         QVERIFY(dialog->findChild<QLabel *>() &&
@@ -1068,7 +1060,7 @@ private slots:
     // suggestion; a password secret has no website row.
     void rotationDialogSave() {
         auto asking = tvmtest::probe(openRotatePasswordDialog(
-            _window.get(), QStringLiteral("current"), QStringLiteral("Wifi"), std::nullopt));
+            _window, QStringLiteral("current"), QStringLiteral("Wifi"), std::nullopt));
         QTRY_VERIFY_WITH_TIMEOUT(windowDialog(QStringLiteral("rotate-password")), 10000);
         DialogRoute *route = windowDialog(QStringLiteral("rotate-password"));
         auto *dialog = route->findChild<RotatePasswordDialog *>();

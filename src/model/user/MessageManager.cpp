@@ -46,7 +46,7 @@ void MessageManager::onFileTransferEvent(const InflightNotification &event) {
         const auto *canceled = failed->reason.as<TransferError_Canceled>();
         // The row goes out of the mounted list too, so that the page's list
         // never holds more rows than the model.
-        if ((canceled && canceled->field0 == CancelReason::aborted) ||
+        if ((canceled && canceled->reason() == CancelReason::aborted) ||
             failed->reason.is<TransferError_MovedMissing>())
             dismissTransfer(failed->requestId);
     }

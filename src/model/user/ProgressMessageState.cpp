@@ -29,7 +29,7 @@ QString ProgressMessageState::title(const AppLocalizations &messages,
             },
             [&](const TransferOperation_Move &move) {
                 // A destination of fewer than 8 characters is shown whole.
-                return messages.moveFileUrl(name, leftUnits(move.field0, 8), _url);
+                return messages.moveFileUrl(name, leftUnits(move.destination(), 8), _url);
             },
             [&](const TransferOperation_Delete &) { return messages.deleteFileUrl(name, _url); },
         },

@@ -167,9 +167,9 @@ QCoro::Task<void> User::handleSyncResult(SyncResult result) {
     reportSyncFailures(result);
     for (const RemoteResult &remote : result.remotes) {
         const auto *ok = remote.result.as<RemoteResultValue_Ok>();
-        if (!ok || !ok->field0)
+        if (!ok || !ok->outcome())
             continue;
-        co_await applyMergeOutcome(*ok->field0);
+        co_await applyMergeOutcome(*ok->outcome());
         if (!alive)
             co_return;
     }
@@ -208,15 +208,16 @@ void User::applyTrackedChanges(const TrackedChanges &tracked) {
     for (const auto &[folderId, changes] : tracked.folders) {
         for (const TrackedFolderChange &change : changes) {
             if (const auto *created = change.as<TrackedFolderChange_Created>()) {
-                detached(_documents.onCreateSecret(*this, location,
-                                                   SecretCreateEvent{folderId, created->field0}),
+                detached(_documents.onCreateSecret(
+                             *this, location, SecretCreateEvent{folderId, created->secretId()}),
                          QStringLiteral("show a secret created elsewhere"));
             } else if (const auto *updated = change.as<TrackedFolderChange_Updated>()) {
-                detached(_documents.onUpdateSecret(
-                             *this, location, SecretUpdateEvent{folderId, updated->field0, {}, {}}),
-                         QStringLiteral("show a secret changed elsewhere"));
+                detached(
+                    _documents.onUpdateSecret(
+                        *this, location, SecretUpdateEvent{folderId, updated->secretId(), {}, {}}),
+                    QStringLiteral("show a secret changed elsewhere"));
             } else if (const auto *deleted = change.as<TrackedFolderChange_Deleted>()) {
-                _documents.onDeleteSecret(location, SecretDeleteEvent{deleted->field0}, true);
+                _documents.onDeleteSecret(location, SecretDeleteEvent{deleted->secretId()}, true);
             }
         }
     }

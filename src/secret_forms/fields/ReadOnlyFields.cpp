@@ -1,11 +1,7 @@
 #include "secret_forms/fields/ReadOnlyFields.h"
 
-#include "controls/AppBannerPresenter.h"
-#include "dialogs/ImagePreviewDialog.h"
 #include "ffi/api/types/SecretData.h"
-#include "helpers/FileBuffer.h"
 #include "model/Detached.h"
-#include "model/GuardFfiCall.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
 #include "secret_forms/fields/CustomFieldWidget.h"
@@ -14,26 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Decrypts the file and shows it; a failure to load or to decode the image
-// is shown in the error banner and no preview opens.
-QCoro::Task<void> viewImage(QPointer<QWidget> context, QPointer<User> owner, Summary folder,
-                            SecretData data, FileMetaData meta) {
-    static AppBannerPresenter banner;
-    User *user = owner ? owner.data() : UserScope::of(context);
-    if (!user)
-        co_return;
-    AccountContext account = fieldAccountContext(*user, context);
-    std::optional<std::optional<QByteArray>> bytes = co_await guardFfiCall(
-        [account, folder, data] { return loadFileBuffer(account, folder, data); }, banner);
-    if (!bytes || !*bytes)
-        co_return;
-    QByteArray image = std::move(**bytes);
-    co_await guardFfiCall([meta, image] { return openFileImageDialog(meta, image); }, banner);
-}
-
-} // namespace
+namespace {} // namespace
 
 QList<PopupMenuCallback> getReadOnlyPopupMenuItems(QWidget *context, User *user,
                                                    const std::shared_ptr<CustomField> &field,
@@ -52,8 +29,9 @@ QList<PopupMenuCallback> getReadOnlyPopupMenuItems(QWidget *context, User *user,
     QPointer<User> owner(user);
     items.append(getFilePopupMenuItems(context, FileMetaData::fromFile(*file),
                                        [guarded, owner, folder, data](const FileMetaData &meta) {
-                                           detached(viewImage(guarded, owner, folder, data, meta),
-                                                    QStringLiteral("view image"));
+                                           detached(
+                                               viewFileImage(guarded, owner, folder, data, meta),
+                                               QStringLiteral("view image"));
                                        }));
     return items;
 }

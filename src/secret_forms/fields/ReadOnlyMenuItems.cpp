@@ -1,23 +1,20 @@
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 
 #include "controls/AppBannerPresenter.h"
-#include "controls/AppToastPresenter.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/AppDialogOpeners.h"
 #include "dialogs/FileInfoDialog.h"
+#include "dialogs/ImagePreviewDialog.h"
 #include "helpers/AppClipboard.h"
 #include "helpers/FileBuffer.h"
-#include "helpers/QtFileDialogs.h"
 #include "l10n/AppLocalizations.h"
-#include "model/Clock.h"
 #include "model/Detached.h"
+#include "model/GuardFfiCall.h"
 #include "model/UserScope.h"
-#include "model/ports/AppNavigator.h"
 #include "model/preferences/ClipboardTimeout.h"
 #include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
+#include "vault/actions/ActionSupport.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -131,32 +128,22 @@ PopupMenuCallback getFileDownloadMenuItem(QWidget *context, User *user, Summary 
                  downloadGlyph, [owner, guarded, folder, secretData] {
                      User *signedIn = owner ? owner.data() : UserScope::of(guarded);
                      if (signedIn)
-                         downloadFileBuffer(fieldAccountContext(*signedIn, guarded), folder,
-                                            secretData);
+                         downloadFileBuffer(secret_actions::accountContext(*signedIn, guarded),
+                                            folder, secretData);
                  });
 }
 
-AccountContext fieldAccountContext(User &user, QWidget *parent) {
-    // Ports that live as long as the process: a running download outlives
-    // the menu that started it.
-    static AppDialogOpeners dialogs;
-    static QtFileDialogs fileDialogs;
-    static AppToastPresenter toast;
+QCoro::Task<void> viewFileImage(QPointer<QWidget> context, QPointer<User> owner, Summary folder,
+                                SecretData data, FileMetaData meta) {
     static AppBannerPresenter banner;
-    QPointer<User> owner(&user);
-    return AccountContext{
-        user.accountHandle(),
-        dialogs,
-        fileDialogs,
-        toast,
-        banner,
-        AppNavigator::current(),
-        Clock::system(),
-        []() -> const AppLocalizations & { return AppContext::intl(); },
-        [owner] {
-            if (owner)
-                detached(owner->loadDocumentCount(), QStringLiteral("load document counts"));
-        },
-        parent ? parent->window() : nullptr,
-    };
+    User *user = owner ? owner.data() : UserScope::of(context);
+    if (!user)
+        co_return;
+    AccountContext account = secret_actions::accountContext(*user, context);
+    std::optional<std::optional<QByteArray>> bytes = co_await guardFfiCall(
+        [account, folder, data] { return loadFileBuffer(account, folder, data); }, banner);
+    if (!bytes || !*bytes)
+        co_return;
+    QByteArray image = std::move(**bytes);
+    co_await guardFfiCall([meta, image] { return openFileImageDialog(meta, image); }, banner);
 }

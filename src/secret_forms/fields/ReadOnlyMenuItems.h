@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,8 @@ getFilePopupMenuItems(QWidget *context, std::optional<FileMetaData> meta,
 PopupMenuCallback getFileDownloadMenuItem(QWidget *context, User *user, Summary folder,
                                           SecretData secretData);
 
-// The signed-in user's account with the application's dialogs, toasts,
-// banner and file dialogs, for the file helpers.
-AccountContext fieldAccountContext(User &user, QWidget *parent);
+// "View image": decrypts the stored file and shows it; a failure to load
+// or to decode the image shows in the error banner and no preview opens.
+// Without a user, the signed-in user of the context's scope.
+QCoro::Task<void> viewFileImage(QPointer<QWidget> context, QPointer<User> owner, Summary folder,
+                                SecretData data, FileMetaData meta);

@@ -1,7 +1,6 @@
 #include "secret_forms/forms/AccountForm.h"
 
 #include "controls/ControlCatalogue.h"
-#include "forms/PassphraseFormCell.h"
 #include "forms/TextFormCell.h"
 #include "forms/UrlFormCell.h"
 #include "l10n/AppLocalizations.h"
@@ -53,24 +52,8 @@ AccountForm::AccountForm(const SecretFormContext &context, QWidget *parent)
     user.readOnlyPopupMenuItems = copyMenu(user.initialValue);
     addCell(new TextFormCell(std::move(user)));
 
-    PassphraseFormCell::PassOptions pass;
-    pass.name = QStringLiteral("passphrase");
-    pass.formKey = formKey();
-    pass.fieldKey = key(QStringLiteral("password-input"));
-    pass.cellDecoration = cellDecoration(passwordLast);
-    pass.label = messages.passwordInput();
-    pass.errorText = errors().value(pass.name);
-    pass.readOnly = isReadOnly();
-    if (initial)
-        pass.initialValue = initial->passphrase;
-    pass.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
-    pass.validator = [this](const QVariant &value) {
-        return requiredValidator(QStringLiteral("passphrase"), value);
-    };
-    pass.readOnlyPopupMenuItems = copyMenu(pass.initialValue);
-    pass.options.viewable = true;
-    pass.options.passwordAssistant = !isReadOnly();
-    addCell(new PassphraseFormCell(std::move(pass)));
+    addPasswordCell(initial ? std::optional<QString>(initial->passphrase) : std::nullopt,
+                    passwordLast);
 
     if (!leftOut(website)) {
         UrlFormCell::UrlOptions url;
@@ -105,15 +88,11 @@ FormWidgetState::Validators AccountForm::getStateValidators() {
 
 QCoro::Task<AccountFormRecord> AccountForm::getFormDataType(FormData data) {
     AccountFormRecord record;
-    record.folder = folderOf(data, context().folder);
-    record.name = text(data, QStringLiteral("name"));
+    fillShared(record, data);
     record.account = text(data, QStringLiteral("account"));
     record.passphrase = text(data, QStringLiteral("passphrase"));
     record.website = getOptionalFieldValue(data, QStringLiteral("website"));
-    record.tags = recordTags();
-    record.flags = flags();
-    UserData userData =
-        co_await buildUserData(getOptionalFieldValue(data, QStringLiteral("comment")));
+    UserData userData = co_await recordUserData(data);
     record.userData = std::move(userData);
     co_return record;
 }

@@ -34,14 +34,10 @@ NoteForm::NoteForm(const SecretFormContext &context, QWidget *parent)
 
 QCoro::Task<NoteFormRecord> NoteForm::getFormDataType(FormData data) {
     NoteFormRecord record;
-    record.folder = folderOf(data, context().folder);
-    record.name = text(data, QStringLiteral("name"));
+    fillShared(record, data);
     // Neither the text nor the name is trimmed here.
     record.text = text(data, QStringLiteral("text"));
-    record.tags = recordTags();
-    record.flags = flags();
-    UserData userData =
-        co_await buildUserData(getOptionalFieldValue(data, QStringLiteral("comment")));
+    UserData userData = co_await recordUserData(data);
     record.userData = std::move(userData);
     co_return record;
 }

@@ -7,6 +7,7 @@
 #include "forms/FormField.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/NameFormCell.h"
+#include "forms/PassphraseFormCell.h"
 #include "forms/TagsFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
@@ -127,6 +128,30 @@ CellDecoration SecretFormBase::cellDecoration(bool last) {
 
 void SecretFormBase::addCell(QWidget *cell) {
     cellsLayout()->addWidget(cell);
+}
+
+void SecretFormBase::addPasswordCell(std::optional<QString> initialValue, bool last) {
+    PassphraseFormCell::PassOptions pass;
+    pass.name = QStringLiteral("passphrase");
+    pass.formKey = formKey();
+    pass.fieldKey = key(QStringLiteral("password-input"));
+    pass.cellDecoration = cellDecoration(last);
+    pass.label = controlCatalogue(this).passwordInput();
+    pass.errorText = errors().value(pass.name);
+    pass.readOnly = isReadOnly();
+    pass.initialValue = std::move(initialValue);
+    pass.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
+    pass.validator = [this](const QVariant &value) {
+        return requiredValidator(QStringLiteral("passphrase"), value);
+    };
+    pass.readOnlyPopupMenuItems = copyMenu(pass.initialValue);
+    pass.options.viewable = true;
+    pass.options.passwordAssistant = !isReadOnly();
+    addCell(new PassphraseFormCell(std::move(pass)));
+}
+
+QCoro::Task<UserData> SecretFormBase::recordUserData(const FormData &data) const {
+    return buildUserData(getOptionalFieldValue(data, QStringLiteral("comment")));
 }
 
 void SecretFormBase::endCells(std::optional<QString> comment) {

@@ -58,6 +58,12 @@ protected:
     CellDecoration cellDecoration(bool last);
     void addCell(QWidget *cell);
     void endCells(std::optional<QString> comment);
+    // The "passphrase" cell: viewable, required, with the password assistant
+    // when editable.
+    void addPasswordCell(std::optional<QString> initialValue, bool last);
+
+    // The custom fields with the comment cell's text, as the record keeps them.
+    QCoro::Task<UserData> recordUserData(const FormData &data) const;
 
     // The folder the folder cell names now; the host's before there is one.
     Summary currentFolder() const;
@@ -91,6 +97,14 @@ protected:
     }
 
     virtual QCoro::Task<Record> getFormDataType(FormData data) = 0;
+
+    // The parts every record shares: folder, name (as typed), tags and flags.
+    void fillShared(Record &record, const FormData &data) const {
+        record.folder = folderOf(data, context().folder);
+        record.name = text(data, QStringLiteral("name"));
+        record.tags = recordTags();
+        record.flags = flags();
+    }
 
     QCoro::Task<std::optional<bool>> submitRecord(FormData data) override {
         // Held by this task: the form may go while it runs.

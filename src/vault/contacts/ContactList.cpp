@@ -1,5 +1,6 @@
 #include "vault/contacts/ContactList.h"
 
+#include "helpers/AccountContext.h"
 #include "helpers/ContactsTransfer.h"
 #include "icons/ContextMenuController.h"
 #include "icons/ContextMenuRegion.h"
@@ -8,6 +9,7 @@
 #include "model/user/User.h"
 #include "router/AppContext.h"
 #include "router/FolderRoute.h"
+#include "vault/actions/ActionSupport.h"
 #include "vault/actions/DocumentContextMenu.h"
 #include "vault/actions/SecretGate.h"
 #include "vault/contacts/ContactAvatarStore.h"
@@ -15,7 +17,6 @@
 #include "vault/contacts/ContactListView.h"
 #include "vault/empty/EmptyLayout.h"
 #include "vault/empty/EmptyStates.h"
-#include "vault/lists/VaultAccountContext.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -103,12 +104,12 @@ QWidget *ContactList::buildBar() {
         button(QStringLiteral("contacts:export"), texts.export_(), texts.exportVcard());
     connect(import, &QPushButton::clicked, this, [this] {
         if (_user)
-            detached(importVcard(VaultAccountContext::forUser(*_user, this), _folder),
+            detached(importVcard(secret_actions::accountContext(*_user, this), _folder),
                      QStringLiteral("import vcard"));
     });
     connect(exportAll, &QPushButton::clicked, this, [this] {
         if (_user)
-            detached(exportAllVcards(VaultAccountContext::forUser(*_user, this)),
+            detached(exportAllVcards(secret_actions::accountContext(*_user, this)),
                      QStringLiteral("export vcards"));
     });
     return bar;

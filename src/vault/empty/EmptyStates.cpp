@@ -1,6 +1,7 @@
 #include "vault/empty/EmptyStates.h"
 
 #include "dialogs/TypeChooserOpeners.h"
+#include "helpers/AccountContext.h"
 #include "helpers/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
@@ -12,9 +13,9 @@
 #include "router/AppContext.h"
 #include "router/AppRoute.h"
 #include "router/ParseLocation.h"
+#include "vault/actions/ActionSupport.h"
 #include "vault/actions/OtpImport.h"
 #include "vault/empty/EmptyLayout.h"
-#include "vault/lists/VaultAccountContext.h"
 
 #include <QPointer>
 
@@ -120,7 +121,7 @@ EmptyLayout *EmptyStates::emptyFolder(const Summary &folder, QWidget *parent) {
         buttons.push_back(
             {QStringLiteral("empty:import-vcard"), texts.importVcard(), [context, folder] {
                  if (User *user = userFor(*context))
-                     detached(importVcard(VaultAccountContext::forUser(*user, *context), folder),
+                     detached(importVcard(secret_actions::accountContext(*user, *context), folder),
                               QStringLiteral("import vcard"));
              }});
         buttons.push_back(

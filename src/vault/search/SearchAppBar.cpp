@@ -38,11 +38,10 @@ SearchQueryInput *buildQueryRow(User &user) {
 } // namespace
 
 SearchAppBar::SearchAppBar(User &user, QWidget *parent)
-    : SearchAppBar(user, buildQueryRow(user), parent) {}
+    : SearchAppBar(buildQueryRow(user), parent) {}
 
-SearchAppBar::SearchAppBar(User &user, SearchQueryInput *input, QWidget *parent)
+SearchAppBar::SearchAppBar(SearchQueryInput *input, QWidget *parent)
     : StandardAppBar(input, std::nullopt, false, {}, parent), _input(input) {
-    Q_UNUSED(user)
     setObjectName(QStringLiteral("search:app-bar"));
 }
 

@@ -32,7 +32,7 @@ public:
     static QCoro::Task<void> search(QPointer<User> user, QString text);
 
 private:
-    SearchAppBar(User &user, SearchQueryInput *input, QWidget *parent);
+    SearchAppBar(SearchQueryInput *input, QWidget *parent);
 
     SearchQueryInput *_input;
 };

@@ -5,6 +5,8 @@
 
 struct SigninResult_Success {
     SignInResponse field0{};
+
+    const SignInResponse &response() const { return field0; }
 };
 TVM_VARIANT_VALUE(SigninResult_Success);
 

@@ -4,16 +4,22 @@
 
 struct TrackedFolderChange_Created {
     QUuid field0{};
+
+    const QUuid &secretId() const { return field0; }
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Created);
 
 struct TrackedFolderChange_Updated {
     QUuid field0{};
+
+    const QUuid &secretId() const { return field0; }
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Updated);
 
 struct TrackedFolderChange_Deleted {
     QUuid field0{};
+
+    const QUuid &secretId() const { return field0; }
 };
 TVM_VARIANT_VALUE(TrackedFolderChange_Deleted);
 

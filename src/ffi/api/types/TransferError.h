@@ -15,6 +15,8 @@ TVM_VARIANT_VALUE(TransferError_MovedMissing);
 
 struct TransferError_Canceled {
     CancelReason field0 = CancelReason::unknown;
+
+    CancelReason reason() const { return field0; }
 };
 TVM_VARIANT_VALUE(TransferError_Canceled);
 

@@ -11,6 +11,8 @@ TVM_VARIANT_VALUE(TransferOperation_Download);
 // the file moves to the destination field0
 struct TransferOperation_Move {
     QString field0{};
+
+    const QString &destination() const { return field0; }
 };
 TVM_VARIANT_VALUE(TransferOperation_Move);
 

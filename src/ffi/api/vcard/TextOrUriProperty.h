@@ -6,11 +6,15 @@
 
 struct TextOrUriProperty_Text {
     TextProperty field0{};
+
+    const TextProperty &property() const { return field0; }
 };
 TVM_VARIANT_VALUE(TextOrUriProperty_Text);
 
 struct TextOrUriProperty_Uri {
     UriProperty field0{};
+
+    const UriProperty &property() const { return field0; }
 };
 TVM_VARIANT_VALUE(TextOrUriProperty_Uri);
 

@@ -12,11 +12,15 @@ TVM_VARIANT_VALUE(TypeParameter_Work);
 
 struct TypeParameter_Telephone {
     TelephoneType field0 = TelephoneType::text;
+
+    TelephoneType telephoneType() const { return field0; }
 };
 TVM_VARIANT_VALUE(TypeParameter_Telephone);
 
 struct TypeParameter_Related {
     RelatedType field0 = RelatedType::contact;
+
+    RelatedType relatedType() const { return field0; }
 };
 TVM_VARIANT_VALUE(TypeParameter_Related);
 
@@ -24,6 +28,8 @@ TVM_VARIANT_VALUE(TypeParameter_Related);
 // variant's name and of its text form ("TypeParameter.extension_(...)").
 struct TypeParameter_Extension_ {
     QString field0{};
+
+    const QString &name() const { return field0; }
 };
 TVM_VARIANT_VALUE(TypeParameter_Extension_);
 

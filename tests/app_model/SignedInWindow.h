@@ -1,0 +1,43 @@
+#pragma once
+
+// The whole application over the real core: the main window, 1200 × 800,
+// signed up to a new account and showing its all-secrets list.
+
+#include "AppModelFixture.h"
+
+#include "app/AppProvider.h"
+#include "root/TolvenMarrisca.h"
+#include "router/AppContext.h"
+
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tvmtest {
+
+struct SignedInWindow {
+    std::unique_ptr<AppModelFixture> fixture = std::make_unique<AppModelFixture>();
+    std::unique_ptr<AppProvider> provider;
+    std::unique_ptr<TolvenMarrisca> window;
+    AppModel *model = nullptr;
+
+    SignedInWindow(const QString &name, const QString &password) {
+        finish(fixture->model->prepare());
+        model = fixture->model.get();
+        provider = std::make_unique<AppProvider>(std::move(fixture->model));
+        window = std::make_unique<TolvenMarrisca>(*provider, [](const QString &, bool) {});
+        window->resize(1200, 800);
+        window->show();
+        if (!QTest::qWaitFor(
+                [this] { return window->findChild<QWidget *>(QStringLiteral("LaunchPage")); }))
+            throw std::runtime_error("the launch page never showed");
+        finish(model->signUp(name, password, false));
+        AppContext::go(QStringLiteral("/"));
+        if (!QTest::qWaitFor(
+                [] { return AppContext::location() == QStringLiteral("/all-secrets"); }))
+            throw std::runtime_error("sign-up never reached the all-secrets list");
+    }
+};
+
+} // namespace tvmtest
