@@ -26,7 +26,7 @@ inline const QString kPassword = QStringLiteral("correct horse battery staple");
 inline std::unique_ptr<tvmcore::AccountSession> seededAccount(const QString &documents,
                                                               size_t count) {
     using namespace tvmcore;
-    const auto application = CoreApplication::open(documents);
+    const auto application = tvmcore::CoreApplication::open(documents);
     std::unique_ptr<AccountSession> session = AccountCreation::signUp(
         AccountStore(application->root()),
         AccountCreation::Request{.accountName = QStringLiteral("Bench %1").arg(count),

@@ -1,6 +1,6 @@
-// A location change inside the account shell, routed and painted, and a
-// resize of the window across the large width, signed in to an account of
-// 10,000 secrets.
+// A location change inside the account shell, routed and painted, a resize
+// of the window across the large width, and the sign-in to the painted list,
+// with an account of 10,000 secrets.
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
 
@@ -13,9 +13,11 @@
 #include "router/Router.h"
 #include "router/RouterConfig.h"
 #include "router/SecretRoute.h"
+#include "vault/lists/DocumentsList.h"
 
 #include <QApplication>
 #include <QCoro/QCoroFuture>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
@@ -111,6 +113,50 @@ void resizeAcrossTheLargeWidth(benchmark::State &state) {
     }
 }
 BENCHMARK(resizeAcrossTheLargeWidth)->Unit(benchmark::kMillisecond);
+
+// Signed out, then the account's password to the all-secrets list painted
+// with every row loaded (the key derivation is the test profile's).
+void signInToThePaintedList(benchmark::State &state) {
+    SignedIn &s = signedIn();
+    AppModel &model = *s.fixture.model;
+    // The list is shown once its page has stopped loading and has rows.
+    const auto listShown = [&s]() -> DocumentsList * {
+        for (QWidget *loading : s.scope->findChildren<QWidget *>(QStringLiteral("list:loading")))
+            if (loading->isVisibleTo(s.scope.get()))
+                return nullptr;
+        for (DocumentsList *list : s.scope->findChildren<DocumentsList *>())
+            if (list->isVisibleTo(s.scope.get()) && list->model() && list->model()->rowCount() > 0)
+                return list;
+        return nullptr;
+    };
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tvmtest::finish(model.signOut(false));
+        s.config->router().go(QStringLiteral("/"));
+        s.config->router().flush();
+        s.settle();
+        state.ResumeTiming();
+        tvmtest::finish(model.signIn(seededAddress, benchdata::kPassword, false));
+        s.config->router().go(QStringLiteral("/all-secrets"));
+        s.config->router().flush();
+        QElapsedTimer waited;
+        waited.start();
+        DocumentsList *list = nullptr;
+        while (!(list = listShown()) && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            s.settle();
+        }
+        if (!list) {
+            state.SkipWithError("the list did not show every secret");
+            break;
+        }
+        benchmark::DoNotOptimize(s.scope->grab());
+        rows = list->model()->rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(signInToThePaintedList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

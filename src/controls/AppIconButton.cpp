@@ -76,6 +76,13 @@ void AppIconButton::press() {
     }
 }
 
+void AppIconButton::setSelected(bool selected) {
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    refresh();
+}
+
 void AppIconButton::enterEvent(QEnterEvent *event) {
     QToolButton::enterEvent(event);
     if (!isInteractive())

@@ -53,6 +53,10 @@ public:
     // The colour the icon is drawn in now.
     QColor iconColor() const;
 
+    // Shows the toggle as selected or not without running its handlers (a
+    // failed save turning it back).
+    void setSelected(bool selected);
+
     // Later tooltips (a caller switching language, a cancel button's text).
     void setTooltips(const QString &tooltip, std::optional<QString> selectedTooltip = {});
 

@@ -58,7 +58,7 @@ QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
         action->setEnabled(entry.enabled);
         action->setData(entry.value);
         if (entry.icon)
-            action->setIcon(GlyphIconEngine::icon(*entry.icon, iconColor));
+            action->setIcon(GlyphIconEngine::icon(*entry.icon, entry.iconColor.value_or(iconColor)));
     }
     return menu;
 }

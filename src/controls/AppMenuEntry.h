@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -13,4 +14,6 @@ struct AppMenuEntry {
     std::optional<char32_t> icon;
     QVariant value;
     bool enabled = true;
+    // The icon's colour when it is not the menu's own (a destructive entry).
+    std::optional<QColor> iconColor = std::nullopt;
 };

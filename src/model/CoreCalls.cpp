@@ -48,6 +48,15 @@ QFuture<GeneratedPassword> CoreCalls::measureEntropy(const QString &password) {
     return tvm::passwd::measureEntropy(password, {});
 }
 
+QFuture<GeneratedPassword> CoreCalls::measureEntropyWith(const QString &password,
+                                                         const std::vector<QString> &userInputs) {
+    return tvm::passwd::measureEntropy(password, userInputs);
+}
+
+QFuture<bool> CoreCalls::passwordHashExists(const QString &sha1Hex, const QString &server) {
+    return tvm::passwd::passwordHashExists(sha1Hex, server);
+}
+
 QFuture<QByteArray> CoreCalls::qrImage(const QString &text) {
     return QrCode::getQrImage(text);
 }

@@ -47,6 +47,13 @@ public:
     generatePasswordList(const PasswordGenerator &generator);
     // The strength of `password`; the application names no further words.
     virtual QFuture<GeneratedPassword> measureEntropy(const QString &password);
+    // The same, where the password must not lean on the given words (a
+    // login's own account name).
+    virtual QFuture<GeneratedPassword> measureEntropyWith(const QString &password,
+                                                          const std::vector<QString> &userInputs);
+    // Whether the breach service at `server` lists the SHA-1 digest (40
+    // hexadecimal digits); only the digest leaves the application.
+    virtual QFuture<bool> passwordHashExists(const QString &sha1Hex, const QString &server);
     // The encoded picture of the QR code of `text`.
     virtual QFuture<QByteArray> qrImage(const QString &text);
     virtual QFuture<AccountInfo> importBackupArchive(const QString &filePath,

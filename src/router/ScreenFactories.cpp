@@ -7,7 +7,9 @@
 #include "router/PlaceholderShell.h"
 #include "router/RoutePages.h"
 #include "vault/lists/SecretListPage.h"
+#include "vault/new/NewSecretView.h"
 #include "vault/search/SearchAppBar.h"
+#include "vault/view/ViewSecret.h"
 
 ScreenFactories &ScreenFactories::instance() {
     static ScreenFactories factories = [] {
@@ -18,6 +20,9 @@ ScreenFactories &ScreenFactories::instance() {
         registerOnboardingScreens(registry);
         // The secret lists take the place of theirs.
         SecretListPage::registerOn(registry);
+        // So do the pages of one secret.
+        ViewSecret::registerOn(registry);
+        NewSecretView::registerOn(registry);
         // The search route's bar.
         SearchAppBar::registerOn(registry);
         return registry;

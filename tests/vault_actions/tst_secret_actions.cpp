@@ -533,7 +533,9 @@ private slots:
         QVERIFY(first);
         QCOMPARE(list->added.size(), 3);
         QTRY_VERIFY(AppContext::location().contains(first->toString(QUuid::WithoutBraces)));
-        QVERIFY(user().verifiedSecrets().consume(*first));
+        // The opened page used the pass: it asked nothing.
+        QTRY_VERIFY(!user().verifiedSecrets().holds(*first));
+        QVERIFY(!windowDialog(QStringLiteral("verify-password")));
     }
 
     void dropsOnFavorites_data() {
@@ -738,7 +740,13 @@ private slots:
             QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
         else
             QCOMPARE(AppContext::location(), allSecrets);
-        QCOMPARE(user().verifiedSecrets().consume(id), pass);
+        // A passed gate's pass is what lets the page open without asking
+        // again; the page uses it up.
+        if (pass) {
+            QTRY_VERIFY(!user().verifiedSecrets().holds(id));
+            QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("view-secret")));
+            QVERIFY(!windowDialog(QStringLiteral("verify-password")));
+        }
         QVERIFY(!user().verifiedSecrets().holds(id));
     }
 
@@ -917,7 +925,9 @@ private slots:
         answerVerification(true);
         QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
         QVERIFY(AppContext::location().contains(QStringLiteral("edit=1")));
-        QVERIFY(user().verifiedSecrets().consume(id));
+        // The edit page used the pass and asked nothing more.
+        QTRY_VERIFY(!user().verifiedSecrets().holds(id));
+        QVERIFY(!windowDialog(QStringLiteral("verify-password")));
     }
 
     // Downloads: UTF-8 text under a cleaned name; an empty list is an empty

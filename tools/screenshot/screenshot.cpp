@@ -20,6 +20,9 @@
 //                  and the drawer placed over the page's leading edge)
 //                  [--samples] (with --signup: sample secrets and contacts)
 //                  [--grid] (lists as tiles)
+//                  [--breached FILE] (with --signup: a login whose password the
+//                  sorted breach list FILE names, {breached} in --location)
+//                  [--edit-secret-dialog] (the edit-secret dialog on that login)
 //
 // --secret-menu opens the copy context menu of a listed secret of that type
 // ("account", "contact", "list" ...) in the default folder, in the middle of
@@ -38,11 +41,13 @@
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
 #include "dialogs/AccountSetupDialog.h"
+#include "dialogs/EditSecretDialog.h"
 #include "dialogs/ImportSecretsDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/RotatePasswordDialog.h"
 #include "dialogs/TypeChooserOpeners.h"
 #include "dialogs/UrlDialog.h"
+#include "ffi/api/user/AccountUser.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -71,6 +76,7 @@
 #include "vault/actions/SecretActions.h"
 
 #include <QCommandLineParser>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QCursor>
@@ -107,6 +113,8 @@ struct Options {
     QString progressOverlay;
     bool samples = false;
     bool grid = false;
+    QString breachList;
+    bool editSecretDialog = false;
 };
 
 // Lets queued navigation, layout and painting settle.
@@ -243,6 +251,29 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
         first = co_await addSamples(*user);
         co_await settle();
     }
+    // A login whose password the given breach list names ({breached}).
+    QUuid breached;
+    if (User *user = AppContext::user(); user && !options.breachList.isEmpty()) {
+        co_await user->preferences().security().passwordCheck().setServer(
+            user->address(), QUrl::fromLocalFile(options.breachList).toString());
+        NewSecret login;
+        login.meta.kind = SecretType::account;
+        login.meta.label = QStringLiteral("Harbour Bank");
+        login.meta.lastUpdated = QStringLiteral("2024-05-01T09:30:00.000Z");
+        login.meta.tags = {QStringLiteral("finance")};
+        login.secret = Secret(Secret_Account{QStringLiteral("alice@example.com"),
+                                             QStringLiteral("password"),
+                                             QStringLiteral("https://bank.example"),
+                                             {}});
+        std::vector<NewSecret> secrets{std::move(login)};
+        std::optional<QUuid> id =
+            co_await createSecret(*user, QStringLiteral("/all-secrets"),
+                                  user->folders().findDefaultSummary(), secrets, false);
+        breached = id.value_or(QUuid());
+        // Opened by its location below: the screenshot needs no verification.
+        user->verifiedSecrets().grant(breached);
+        co_await settle();
+    }
     if (User *user = AppContext::user(); user && options.grid)
         co_await user->preferences().gridView().setGridViewPreference(user->address(), true);
     if (!options.signup.isEmpty()) {
@@ -260,6 +291,7 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
             location.replace(QStringLiteral("{contacts}"),
                              SecretRoute::idText(user->folders().contact()->id));
         location.replace(QStringLiteral("{first}"), SecretRoute::idText(first));
+        location.replace(QStringLiteral("{breached}"), SecretRoute::idText(breached));
         location.replace(QStringLiteral("{secret}"),
                          QUuid::createUuid().toString(QUuid::WithoutBraces));
         AppContext::go(location);
@@ -327,6 +359,18 @@ QCoro::Task<void> shoot(ApplicationStart *start, Options options) {
                  QStringLiteral("rotation dialog"));
     if (!options.vaultDialog.isEmpty())
         co_await settle(500);
+    if (User *user = AppContext::user(); user && options.editSecretDialog && !breached.isNull()) {
+        const Summary folder = user->folders().findDefaultSummary();
+        SecretData secret = co_await user->account().readSecret(folder, breached);
+        detached(
+            [](Summary in, SecretData data) -> QCoro::Task<void> {
+                const bool saved =
+                    co_await openEditSecretDialog(QStringLiteral("/all-secrets"), in, data);
+                Q_UNUSED(saved)
+            }(folder, std::move(secret)),
+            QStringLiteral("edit-secret dialog"));
+        co_await settle(600);
+    }
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -407,11 +451,18 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption samples(QStringLiteral("samples"),
                                      QStringLiteral("sample secrets and contacts"));
     const QCommandLineOption grid(QStringLiteral("grid"), QStringLiteral("lists as tiles"));
+    const QCommandLineOption breachList(
+        QStringLiteral("breached"),
+        QStringLiteral("a login whose password the breach list names ({breached})"),
+        QStringLiteral("file"));
+    const QCommandLineOption editSecretDialog(QStringLiteral("edit-secret-dialog"),
+                                              QStringLiteral("the edit dialog on that login"));
     parser.addOptions(
-        {out,          width,          height,        location,        theme,      language,
-         signup,       banner,         successToast,  errorToast,      drawer,     layouts,
-         openDrawer,   openSecretType, signedOut,     deviceSignin,    secretMenu, vaultDialog,
-         accountSetup, desktop,        importSecrets, progressOverlay, samples,    grid});
+        {out,          width,           height,        location,        theme,      language,
+         signup,       banner,          successToast,  errorToast,      drawer,     layouts,
+         openDrawer,   openSecretType,  signedOut,     deviceSignin,    secretMenu, vaultDialog,
+         accountSetup, desktop,         importSecrets, progressOverlay, samples,    grid,
+         breachList,   editSecretDialog});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -439,7 +490,9 @@ int main(int argc, char *argv[]) {
                           parser.isSet(importSecrets),
                           parser.value(progressOverlay),
                           parser.isSet(samples),
-                          parser.isSet(grid)};
+                          parser.isSet(grid),
+                          parser.value(breachList),
+                          parser.isSet(editSecretDialog)};
     if (parser.isSet(layouts))
         registerLayoutDemo();
 

@@ -1,0 +1,218 @@
+// A person's first session, end to end in one window against the real core
+// library in a fresh documents folder: every step goes through the screens
+// a person uses, and the result is read back through the core library.
+
+#include "AppModelFixture.h"
+
+#include "app/AppProvider.h"
+#include "app/PackageData.h"
+#include "controls/LabeledSwitch.h"
+#include "dialogs/DialogRoute.h"
+#include "ffi/api/user/AccountUser.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/NewAccountState.h"
+#include "model/user/User.h"
+#include "root/TolvenMarrisca.h"
+#include "router/AppContext.h"
+#include "router/DrawerContent.h"
+#include "router/DrawerModel.h"
+#include "secret_forms/SecretForm.h"
+#include "vault/lists/DocumentsList.h"
+#include "vault/view/SecretActions.h"
+#include "vault/view/ViewSecret.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroFuture>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
+    T value = co_await future;
+    co_return value;
+}
+
+} // namespace
+
+class JourneyTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<AppModelFixture> _fixture;
+    std::unique_ptr<AppProvider> _provider;
+    std::unique_ptr<TolvenMarrisca> _window;
+    AppModel *_model = nullptr;
+
+    // The control with the key when it is there and shown.
+    QWidget *shown(const QString &key) {
+        for (QWidget *widget : _window->findChildren<QWidget *>(key))
+            if (widget->isVisibleTo(_window.get()))
+                return widget;
+        return nullptr;
+    }
+    QAbstractButton *button(const QString &key) {
+        return qobject_cast<QAbstractButton *>(shown(key));
+    }
+    void click(const QString &key) {
+        QTRY_VERIFY2(button(key) && button(key)->isEnabled(),
+                     qPrintable(key + QStringLiteral(" at ") + AppContext::location()));
+        button(key)->click();
+    }
+    void type(const QString &key, const QString &text, bool enter = false) {
+        QTRY_VERIFY2(qobject_cast<QLineEdit *>(shown(key)), qPrintable(key));
+        auto *field = qobject_cast<QLineEdit *>(shown(key));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        if (enter)
+            QTest::keyClick(field, Qt::Key_Return);
+    }
+    ViewSecret *page() { return _window->findChild<ViewSecret *>(QStringLiteral("ViewSecret")); }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _fixture = std::make_unique<AppModelFixture>();
+        finish(_fixture->model->prepare());
+        _model = _fixture->model.get();
+        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
+        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
+        _window->resize(1200, 800);
+        _window->show();
+    }
+
+    void cleanupTestCase() {
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window.reset();
+        _provider.reset();
+        _fixture.reset();
+    }
+
+    void mainRoad() {
+        // 1. Sign up through the wizard, then sign out.
+        QTRY_VERIFY(shown(QStringLiteral("LaunchPage")));
+        click(QStringLiteral("account:add"));
+        click(QStringLiteral("account:create"));
+        QTRY_VERIFY(shown(QStringLiteral("accept-responsibility")));
+        QTest::mouseClick(shown(QStringLiteral("accept-responsibility")), Qt::LeftButton);
+        click(QStringLiteral("form-submit"));
+        type(QStringLiteral("name-input"), QStringLiteral("Alice"), true);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/accounts/new/account-password"));
+        click(QStringLiteral("form-submit"));
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/accounts/new/confirm-password"));
+        const QString chosen = _model->newAccount().password().value_or(QString());
+        QVERIFY(!chosen.isEmpty());
+        type(QStringLiteral("password-input"), chosen);
+        click(QStringLiteral("form-submit"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("account-setup-dialog")), 20000);
+        // The first-run setup is optional; it is closed as it stands.
+        DialogRoute::closeFrom(shown(QStringLiteral("account-setup-dialog")));
+        AppContext::go(QStringLiteral("/"));
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        const QString address = _model->user()->address();
+        signOut();
+        QTRY_VERIFY_WITH_TIMEOUT(!_model->isSignedIn(), 20000);
+
+        // 2. Sign in with the chosen password.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("password-input")) ||
+                                     shown(QStringLiteral("signin:use-password")),
+                                 10000);
+        // The device's own verification may be offered first.
+        if (!shown(QStringLiteral("password-input")))
+            click(QStringLiteral("signin:use-password"));
+        type(QStringLiteral("password-input"), chosen, true);
+        QTRY_VERIFY_WITH_TIMEOUT(_model->isSignedIn(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), QStringLiteral("/all-secrets"), 20000);
+        User &user = *_model->user();
+
+        // 3. A login from the empty all-secrets list.
+        click(QStringLiteral("empty:create-secret"));
+        // The empty list's button opens the new login page.
+        QTRY_VERIFY(shown(QStringLiteral("NewSecretView")));
+        type(QStringLiteral("login:name-input"), QStringLiteral("Harbour Bank"));
+        type(QStringLiteral("login:username-input"), QStringLiteral("alice"));
+        type(QStringLiteral("login:password-input"), QStringLiteral("first-Pa55word"));
+        click(QStringLiteral("form-submit"));
+        QTRY_VERIFY_WITH_TIMEOUT(page() && page()->content(), 20000);
+        const Summary folder = user.folders().findDefaultSummary();
+
+        // 4. Found by typing in search, and opened.
+        AppContext::go(QStringLiteral("/search"));
+        QTRY_VERIFY(shown(QStringLiteral("search:query-input")));
+        type(QStringLiteral("search:query-input"), QStringLiteral("harbour"));
+        DocumentsList *results = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                      shown(QStringLiteral("list:documents")))) != nullptr &&
+                                     results->model()->rowCount() == 1,
+                                 20000);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                          results->visualRect(results->model()->index(0, 0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(AppContext::location().startsWith(QStringLiteral("/search/view/")),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page() && page()->state() == ViewSecret::State::viewing, 20000);
+
+        // 5. Its password and website edited, saved and read back.
+        for (const PopupMenuCallback &record :
+             page()->content()->findChild<SecretActions *>()->records())
+            if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
+                record.callback();
+        QTRY_COMPARE(page()->state(), ViewSecret::State::editing);
+        type(QStringLiteral("login:password-input"), QStringLiteral("second-Pa55word"));
+        type(QStringLiteral("login:website-input"), QStringLiteral("https://bank.example"));
+        click(QStringLiteral("form-submit"));
+        QTRY_COMPARE_WITH_TIMEOUT(page()->state(), ViewSecret::State::viewing, 20000);
+        const std::vector<Document> found =
+            finish(fromFuture(user.account().queryMap(QStringLiteral("Harbour"), {})));
+        QCOMPARE(found.size(), std::size_t(1));
+        const SecretData stored =
+            finish(fromFuture(user.account().readSecret(folder, found.front().secretId)));
+        const auto *login = stored.secret.as<Secret_Account>();
+        QVERIFY(login);
+        QCOMPARE(login->account, QStringLiteral("alice"));
+        QCOMPARE(login->password, QStringLiteral("second-Pa55word"));
+        QCOMPARE(login->url, std::optional<QString>(QStringLiteral("https://bank.example")));
+
+        // 6. Signed out.
+        signOut();
+        QTRY_VERIFY_WITH_TIMEOUT(!_model->isSignedIn(), 20000);
+        QTest::qWait(1500);
+        qInfo() << "at" << AppContext::location();
+        QTRY_VERIFY(shown(QStringLiteral("password-input")) ||
+                    shown(QStringLiteral("signin:use-password")));
+        QVERIFY(!page());
+    }
+
+private:
+    // The drawer's sign-out row, clicked as a person would.
+    void signOut() {
+        DrawerContent *drawer = nullptr;
+        for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
+            if (candidate->isVisibleTo(_window.get()))
+                drawer = candidate;
+        QVERIFY(drawer);
+        const int row = drawer->model()->indexOfKey(QStringLiteral("drawer:signout"));
+        QListView *list = drawer->list();
+        list->scrollTo(drawer->model()->index(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(drawer->model()->index(row)).center());
+    }
+};
+
+QTEST_MAIN(JourneyTest)
+#include "tst_journey.moc"

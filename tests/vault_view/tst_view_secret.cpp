@@ -1,0 +1,643 @@
+// The page of one secret, its actions menu, the password check and the
+// favourite toggle, the new-secret page and the edit-secret dialog, in a
+// signed-in window against the real core library.
+
+#include "AppModelFixture.h"
+
+#include "app/AppProvider.h"
+#include "app/PackageData.h"
+#include "controls/AppIconButton.h"
+#include "controls/Messenger.h"
+#include "dialogs/DialogRoute.h"
+#include "dialogs/EditSecretDialog.h"
+#include "dialogs/VerifyPasswordDialog.h"
+#include "ffi/api/types/FolderFlags.h"
+#include "ffi/api/vcard/Vcard.h"
+#include "forms/FolderDropDown.h"
+#include "forms/SingleLineField.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/CoreCalls.h"
+#include "model/NavigationHistory.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/DocumentEditor.h"
+#include "model/user/User.h"
+#include "root/TolvenMarrisca.h"
+#include "router/AppContext.h"
+#include "router/FolderRoute.h"
+#include "router/RootNavigator.h"
+#include "secret_forms/SecretForm.h"
+#include "vault/actions/FileProgressStream.h"
+#include "vault/actions/SecretActions.h"
+#include "vault/new/NewSecretView.h"
+#include "vault/view/SecretActions.h"
+#include "vault/view/SecretExtraActions.h"
+#include "vault/view/SecretValidation.h"
+#include "vault/view/SecurityAlert.h"
+#include "vault/view/ViewSecret.h"
+#include "vault/view/ViewSecretHeader.h"
+#include "vault/view/ViewSecretWithData.h"
+
+#include "TestSupport.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using tvmtest::AppModelFixture;
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+const QString allSecrets = QStringLiteral("/all-secrets");
+// Listed in tests/data/breach/view-listed.txt; the first is weak, the
+// second strong.
+const QString listedWeak = QStringLiteral("password");
+const QString listedStrong = QStringLiteral("Vq9#tLm2$pZx7!wRb4&kQ");
+const QString unlistedWeak = QStringLiteral("hunter2");
+const QString unlistedStrong = QStringLiteral("Gx4!mW8#qTz2@Lr6$Vn");
+
+template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
+    T value = co_await future;
+    co_return value;
+}
+
+NewSecret made(const QString &label, Secret content, SecretType kind, uint32_t flags = 0) {
+    NewSecret secret;
+    secret.meta.kind = kind;
+    secret.meta.label = label;
+    secret.meta.flags = flags;
+    secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+    secret.secret = std::move(content);
+    return secret;
+}
+
+NewSecret login(const QString &label, const QString &pass = QStringLiteral("pw"),
+                uint32_t flags = 0) {
+    return made(label, Secret(Secret_Account{QStringLiteral("ada"), pass, std::nullopt, {}}),
+                SecretType::account, flags);
+}
+
+Secret sampleOf(SecretType type) {
+    switch (type) {
+    case SecretType::account:
+        return Secret(Secret_Account{QStringLiteral("u"), QStringLiteral("pw"), std::nullopt, {}});
+    case SecretType::password:
+        return Secret(Secret_Password{QStringLiteral("pw"), std::nullopt, {}});
+    case SecretType::bank:
+        return Secret(Secret_Bank{QStringLiteral("1"),
+                                  QStringLiteral("2"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  std::nullopt,
+                                  {}});
+    case SecretType::pem:
+        return Secret(Secret_Pem{QStringLiteral("-----BEGIN X-----\n"), 1, {}});
+    case SecretType::list:
+        return Secret(Secret_List{});
+    case SecretType::contact:
+        return Secret(Secret_Contact{});
+    case SecretType::totp:
+        return Secret(Secret_Totp{});
+    default:
+        return Secret(Secret_Note{QStringLiteral("text"), {}});
+    }
+}
+
+void retype(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+}
+
+// Counts the password checks' calls and passes them on to the core.
+class CountingCalls : public CoreCalls {
+public:
+    int measures = 0;
+    int lookups = 0;
+    QFuture<GeneratedPassword> measureEntropyWith(const QString &pw,
+                                                  const std::vector<QString> &words) override {
+        ++measures;
+        return CoreCalls::measureEntropyWith(pw, words);
+    }
+    QFuture<bool> passwordHashExists(const QString &hash, const QString &server) override {
+        ++lookups;
+        return CoreCalls::passwordHashExists(hash, server);
+    }
+};
+
+} // namespace
+
+class ViewSecretTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<AppModelFixture> _fixture;
+    std::unique_ptr<AppProvider> _provider;
+    std::unique_ptr<TolvenMarrisca> _window;
+    AppModel *_model = nullptr;
+
+    User &user() { return *_model->user(); }
+    Summary defaultFolder() { return user().folders().findDefaultSummary(); }
+
+    Summary folderNamed(const QString &name) {
+        for (const Summary &folder : user().folders().list())
+            if (folder.name == name)
+                return folder;
+        return finish(user().createFolder(name));
+    }
+
+    QUuid create(NewSecret secret, const Summary &folder) {
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        if (!id)
+            throw std::runtime_error("the secret was not created");
+        // Made here, not opened through the list: no pass is left behind.
+        user().verifiedSecrets().consume(*id);
+        return *id;
+    }
+
+    SecretData read(const Summary &folder, const QUuid &id) {
+        return finish(fromFuture(user().account().readSecret(folder, id)));
+    }
+
+    static QString viewLocation(const Summary &folder, const QUuid &id) {
+        return allSecrets + QStringLiteral("/view/") + folder.id.toString(QUuid::WithoutBraces) +
+               u'/' + id.toString(QUuid::WithoutBraces);
+    }
+
+    void goTo(const QString &location) {
+        AppContext::go(location);
+        QTRY_COMPARE(AppContext::location(), location);
+    }
+
+    ViewSecret *page() { return _window->findChild<ViewSecret *>(QStringLiteral("ViewSecret")); }
+
+    // Opens the secret's page and waits until it shows the secret.
+    ViewSecret *open(const Summary &folder, const QUuid &id, const QString &query = {}) {
+        user().verifiedSecrets().grant(id);
+        goTo(viewLocation(folder, id) + query);
+        [&] { QTRY_VERIFY(page() && page()->content()); }();
+        return page();
+    }
+
+    DialogRoute *windowDialog(const QString &name) {
+        return _window->findChild<DialogRoute *>(name);
+    }
+
+    QString bannerText() {
+        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
+        return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                      : QString();
+    }
+
+    void setCheck(bool enabled, const QString &server) {
+        PasswordCheck &check = user().preferences().security().passwordCheck();
+        finish(check.setEnabled(user().address(), enabled));
+        finish(check.setServer(user().address(), server));
+    }
+
+    static QString listedSource() {
+        return QUrl::fromLocalFile(tvmtest::dataPath(QStringLiteral("breach/view-listed.txt")))
+            .toString();
+    }
+
+    static QStringList keysOf(const QList<PopupMenuCallback> &records) {
+        QStringList keys;
+        for (const PopupMenuCallback &record : records) {
+            const AppMenuEntry entry = record.itemBuilder();
+            keys << (entry.key.isEmpty() ? QStringLiteral("extra:") + entry.text : entry.key);
+        }
+        return keys;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _fixture = std::make_unique<AppModelFixture>();
+        finish(_fixture->model->prepare());
+        _model = _fixture->model.get();
+        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
+        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
+        _window->resize(1200, 800);
+        _window->show();
+        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
+        finish(_model->signUp(QStringLiteral("Alice"), password, false));
+        AppContext::go(QStringLiteral("/"));
+        QTRY_COMPARE(AppContext::location(), allSecrets);
+        folderNamed(QStringLiteral("Work"));
+    }
+
+    void cleanupTestCase() {
+        CoreCalls::setInstance(nullptr);
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window.reset();
+        _provider.reset();
+        _fixture.reset();
+    }
+
+    void init() {
+        goTo(allSecrets);
+        setCheck(true, listedSource());
+        finish(user().preferences().security().passwordVerification().setEnabled(user().address(),
+                                                                                 false));
+        if (Messenger *messenger = Messenger::of(RootNavigator::main()))
+            messenger->removeBanner();
+    }
+
+    // The menu's entries by where the secret lives and what it is.
+    void menuTable_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<SecretType>("type");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString edit = QStringLiteral("secret:action-edit");
+        const QString rotate = QStringLiteral("secret:action-rotate");
+        const QString moveWork = QStringLiteral("secret:action-move:Work");
+        const QString moveDefault = QStringLiteral("secret:action-move:Documents");
+        const QString link = QStringLiteral("secret:action-share-link");
+        const QString archive = QStringLiteral("secret:action-archive");
+        const QString unarchive = QStringLiteral("secret:action-unarchive");
+        const QString remove = QStringLiteral("secret:action-delete");
+        QTest::newRow("login, default folder")
+            << "default" << SecretType::account
+            << QStringList{edit, rotate, moveWork, link, archive, remove}
+            << QStringList{unarchive, moveDefault};
+        QTest::newRow("password") << "default" << SecretType::password << QStringList{rotate}
+                                  << QStringList{};
+        QTest::newRow("note, default folder")
+            << "default" << SecretType::note << QStringList{edit, moveWork, archive}
+            << QStringList{rotate};
+        QTest::newRow("note in the archive")
+            << "archive" << SecretType::note << QStringList{unarchive, link, remove}
+            << QStringList{edit, archive, moveWork, moveDefault};
+        QTest::newRow("authenticator in its folder")
+            << "authenticator" << SecretType::totp << QStringList{edit, archive}
+            << QStringList{moveWork, moveDefault, rotate};
+        QTest::newRow("authenticator, ordinary folder")
+            << "Work" << SecretType::totp << QStringList{moveDefault} << QStringList{moveWork};
+        QTest::newRow("contact in the address book")
+            << "contacts" << SecretType::contact
+            << QStringList{edit, QStringLiteral("extra:Export vCard")}
+            << QStringList{moveWork, moveDefault};
+        QTest::newRow("contact, ordinary folder")
+            << "default" << SecretType::contact << QStringList{moveWork} << QStringList{};
+        QTest::newRow("bank") << "default" << SecretType::bank
+                              << QStringList{QStringLiteral("extra:Copy all")}
+                              << QStringList{rotate, QStringLiteral("extra:Download")};
+        QTest::newRow("certificate")
+            << "default" << SecretType::pem << QStringList{QStringLiteral("extra:Download")}
+            << QStringList{QStringLiteral("extra:Copy all")};
+        QTest::newRow("credentials list")
+            << "default" << SecretType::list << QStringList{QStringLiteral("extra:Download")}
+            << QStringList{};
+    }
+    void menuTable() {
+        QFETCH(QString, folder);
+        QFETCH(SecretType, type);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        Summary where;
+        if (folder == "default")
+            where = defaultFolder();
+        else if (folder == "archive")
+            where = *user().folders().archive();
+        else if (folder == "authenticator")
+            where = *user().folders().authenticator();
+        else if (folder == "contacts")
+            where = *user().folders().contact();
+        else
+            where = folderNamed(folder);
+        SecretData secret;
+        secret.id = QUuid::createUuid();
+        secret.meta.kind = type;
+        secret.meta.label = QStringLiteral("Sample");
+        secret.secret = sampleOf(type);
+        SecretActions::Options options;
+        options.folder = where;
+        options.secret = secret;
+        options.extraActions = getExtraActions(_window.get(), user(), where, secret);
+        options.onEdit = [] {};
+        const QStringList keys =
+            keysOf(SecretActions::buildRecords(_window.get(), user(), options));
+        for (const QString &key : present)
+            QVERIFY2(keys.contains(key), qPrintable(key + " missing from " + keys.join(u',')));
+        for (const QString &key : absent)
+            QVERIFY2(!keys.contains(key), qPrintable(key + " present in " + keys.join(u',')));
+        // Moves never name the secret's own folder nor a special one.
+        for (const QString &key : keys) {
+            if (!key.startsWith(QStringLiteral("secret:action-move:")))
+                continue;
+            const QString name = key.mid(int(qstrlen("secret:action-move:")));
+            QVERIFY(name != where.name);
+            for (const Summary &special : user().folders().list())
+                if (special.flags &
+                    (FolderFlags::Archive | FolderFlags::Authenticator | FolderFlags::Contacts))
+                    QVERIFY(name != special.name);
+        }
+        QCOMPARE(keys.last(), QStringLiteral("secret:action-delete"));
+        QCOMPARE(keys.first() == QStringLiteral("secret:action-edit"), folder != "archive");
+    }
+
+    // "?edit" with an empty value opens edit mode; Cancel goes back to view.
+    void editModeAndCancel() {
+        const QUuid id = create(login(QStringLiteral("Edit me")), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id, QStringLiteral("?edit"));
+        QCOMPARE(view->state(), ViewSecret::State::editing);
+        QVERIFY(std::holds_alternative<EditMode>(*user().editor().mode()));
+        SecretForm *form = view->content()->form();
+        QCOMPARE(form->mode(), SecretForm::Mode::edit);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-cancel")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(view->state(), ViewSecret::State::viewing);
+        QTRY_COMPARE(view->content()->form()->mode(), SecretForm::Mode::view);
+        QVERIFY(std::holds_alternative<ViewMode>(*user().editor().mode()));
+        // The menu's Edit entry goes back into edit mode.
+        for (const PopupMenuCallback &record :
+             view->content()->findChild<SecretActions *>()->records())
+            if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
+                record.callback();
+        QTRY_COMPARE(view->state(), ViewSecret::State::editing);
+    }
+
+    // A save into another folder lands on the secret's page under that
+    // folder's route.
+    void saveIntoOtherFolder() {
+        const QUuid id = create(login(QStringLiteral("Mover")), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id, QStringLiteral("?edit="));
+        QCOMPARE(view->state(), ViewSecret::State::editing);
+        const Summary work = folderNamed(QStringLiteral("Work"));
+        SecretForm *form = view->content()->form();
+        tvmtest::byKey<FolderDropDown>(form, QStringLiteral("login:folder-input"))
+            ->setSelected(work);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-submit")),
+                          Qt::LeftButton);
+        const QString expected = FolderRoute(work.id).viewSecretRouteWithMeta(id).uri().toString();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), expected, 20000);
+        QTRY_VERIFY(page() && page()->content());
+        QCOMPARE(page()->state(), ViewSecret::State::viewing);
+        QCOMPARE(read(work, id).meta.label, QStringLiteral("Mover"));
+    }
+
+    // A secret that cannot be read shows the failure and nothing else.
+    void missingSecret() {
+        const QUuid id = QUuid::createUuid();
+        user().verifiedSecrets().grant(id);
+        goTo(viewLocation(defaultFolder(), id));
+        QTRY_VERIFY_WITH_TIMEOUT(page() && page()->state() == ViewSecret::State::failed, 10000);
+        QWidget *failed = tvmtest::byKey<QWidget>(page(), QStringLiteral("view-secret:failed"));
+        bool titled = false;
+        for (QLabel *label : failed->findChildren<QLabel *>())
+            titled = titled || label->text() == AppContext::intl().readSecretError();
+        QVERIFY(titled);
+        QVERIFY(!page()->content());
+    }
+
+    // Read-only (a secret's history): no actions menu, a disabled toggle.
+    void readOnly() {
+        const QUuid id = create(login(QStringLiteral("Old version")), defaultFolder());
+        ViewSecretWithData::Options options;
+        options.folder = defaultFolder();
+        options.secret = read(defaultFolder(), id);
+        options.readOnly = true;
+        options.location = allSecrets;
+        ViewSecretWithData view(user(), options, _window.get());
+        QVERIFY(!view.findChild<SecretActions *>());
+        QVERIFY(view.header()->favoriteButton()->isDisabled());
+        QCOMPARE(view.form()->mode(), SecretForm::Mode::view);
+    }
+
+    // Breach, weak or nothing by the account's choice, the source's answer
+    // and the score.
+    void validationTable_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("shown");
+        const QString listed = listedSource();
+        const QString unusable =
+            QUrl::fromLocalFile(tvmtest::dataPath(QStringLiteral("breach/malformed.txt")))
+                .toString();
+        QTest::newRow("on, listed, weak") << true << listed << listedWeak << "breach";
+        QTest::newRow("on, listed, strong") << true << listed << listedStrong << "breach";
+        QTest::newRow("on, not listed, weak") << true << listed << unlistedWeak << "weak";
+        QTest::newRow("on, not listed, strong") << true << listed << unlistedStrong << "";
+        QTest::newRow("on, unusable, weak") << true << unusable << unlistedWeak << "weak";
+        QTest::newRow("on, unusable, strong") << true << unusable << unlistedStrong << "";
+        QTest::newRow("off, listed, weak") << false << listed << listedWeak << "weak";
+        QTest::newRow("off, listed, strong") << false << listed << listedStrong << "";
+        QTest::newRow("off, not listed, strong") << false << listed << unlistedStrong << "";
+    }
+    void validationTable() {
+        QFETCH(bool, enabled);
+        QFETCH(QString, source);
+        QFETCH(QString, pass);
+        QFETCH(QString, shown);
+        setCheck(enabled, source);
+        CountingCalls calls;
+        CoreCalls::setInstance(&calls);
+        SecretData secret;
+        secret.meta.kind = SecretType::account;
+        secret.secret = Secret(Secret_Account{QStringLiteral("ada"), pass, std::nullopt, {}});
+        const std::optional<ValidatePasswordResult> result =
+            finish(SecretValidation::validateSecret(&user(), secret));
+        CoreCalls::setInstance(nullptr);
+        QVERIFY(result);
+        const QString found = !result->passed ? "breach" : (result->weak ? "weak" : "");
+        QCOMPARE(found, shown);
+        QCOMPARE(calls.measures, 1);
+        // Switched off, nothing leaves the application.
+        QCOMPARE(calls.lookups, enabled ? 1 : 0);
+    }
+
+    // Other types pass at once without a call; a shown login draws the alert.
+    void validationOnPage() {
+        CountingCalls calls;
+        CoreCalls::setInstance(&calls);
+        SecretData note;
+        note.meta.kind = SecretType::note;
+        note.secret = Secret(Secret_Note{QStringLiteral("hunter2"), {}});
+        const std::optional<ValidatePasswordResult> result =
+            finish(SecretValidation::validateSecret(&user(), note));
+        CoreCalls::setInstance(nullptr);
+        QCOMPARE(result, std::optional<ValidatePasswordResult>(ValidatePasswordResult{}));
+        QCOMPARE(calls.measures + calls.lookups, 0);
+
+        QCOMPARE(SecretValidation::sha1Hex(QStringLiteral("password")),
+                 QStringLiteral("5baa61e4c9b93f3f0682250b6cf8331b7ee68fd8"));
+        const QUuid id = create(login(QStringLiteral("Breached"), listedWeak), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        SecretValidation *check = view->content()->validation();
+        QTRY_VERIFY_WITH_TIMEOUT(!check->isPending(), 10000);
+        QVERIFY(check->isVisible());
+        QCOMPARE(tvmtest::byKey<QLabel>(check, QStringLiteral("security-alert:notice"))->text(),
+                 AppContext::intl().passwordBreachNotice());
+    }
+
+    // The toggle saves at once; a failing save turns it back; an edit after
+    // it keeps the mark.
+    void favorite() {
+        const QUuid id = create(login(QStringLiteral("Star")), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        const uint64_t before = user().documentCount().favorites;
+        AppIconButton *star = view->content()->header()->favoriteButton();
+        QVERIFY(!star->isSelected());
+        QTest::mouseClick(star, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(read(defaultFolder(), id).meta.favorite, 20000);
+        QTRY_COMPARE(user().documentCount().favorites, before + 1);
+        QTRY_VERIFY(page()->content() &&
+                    page()->content()->header()->favoriteButton()->isSelected());
+
+        // Edited afterwards, the mark stays.
+        for (const PopupMenuCallback &record :
+             page()->content()->findChild<SecretActions *>()->records())
+            if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
+                record.callback();
+        QTRY_COMPARE(page()->state(), ViewSecret::State::editing);
+        SecretForm *form = page()->content()->form();
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
+               QStringLiteral("changed"));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->state(), ViewSecret::State::viewing, 20000);
+        const SecretData saved = read(defaultFolder(), id);
+        QVERIFY(saved.meta.favorite);
+        QCOMPARE(saved.secret.as<Secret_Account>()->password, QStringLiteral("changed"));
+
+        // The secret goes behind the page's back: the save fails and the
+        // toggle shows what is stored again.
+        finish(listenFileProgressStream(&user(), user().account().deleteSecret(defaultFolder(), id),
+                                        {}, saved.meta, defaultFolder().id));
+        star = page()->content()->header()->favoriteButton();
+        QVERIFY(star->isSelected());
+        QTest::mouseClick(star, Qt::LeftButton);
+        QVERIFY(!star->isSelected());
+        QTRY_VERIFY_WITH_TIMEOUT(!bannerText().isEmpty(), 20000);
+        QTRY_VERIFY(star->isSelected());
+    }
+
+    // A flagged secret opened by its location asks; a cancel lands on the
+    // list and reads nothing; right after create nothing asks.
+    void gate() {
+        const QUuid id =
+            create(login(QStringLiteral("Guarded"), QStringLiteral("pw"), 1), defaultFolder());
+        AppContext::go(viewLocation(defaultFolder(), id));
+        QTRY_VERIFY(windowDialog(QStringLiteral("verify-password")));
+        QVERIFY(page());
+        QCOMPARE(page()->state(), ViewSecret::State::loading);
+        DialogRoute *route = windowDialog(QStringLiteral("verify-password"));
+        QTest::mouseClick(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(AppContext::location(), allSecrets);
+        QVERIFY(!user().editor().session() || !user().editor().session()->data() ||
+                user().editor().session()->data()->id != id);
+
+        std::vector<NewSecret> fresh;
+        fresh.push_back(login(QStringLiteral("Fresh"), QStringLiteral("pw"), 1));
+        const std::optional<QUuid> created =
+            finish(createSecret(user(), allSecrets, defaultFolder(), std::move(fresh), true));
+        QVERIFY(created);
+        QTRY_VERIFY_WITH_TIMEOUT(page() && page()->content(), 20000);
+        QVERIFY(!windowDialog(QStringLiteral("verify-password")));
+        QVERIFY(!user().verifiedSecrets().holds(*created));
+    }
+
+    // The authenticator folder's page makes one-time passwords whatever
+    // the route names, with Import URL; Cancel with one history entry goes
+    // to the list; the create mode holds while the page is open.
+    void newPage() {
+        const Summary authenticator = *user().folders().authenticator();
+        goTo(QStringLiteral("/folders/") + authenticator.id.toString(QUuid::WithoutBraces) +
+             QStringLiteral("/new/note"));
+        NewSecretView *view = nullptr;
+        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr);
+        QCOMPARE(view->formType(), SecretType::totp);
+        QVERIFY(tvmtest::byKey<QWidget>(view, QStringLiteral("new-secret:import-url")));
+
+        AppContext::model().history().clear();
+        goTo(allSecrets + QStringLiteral("/new/note"));
+        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr &&
+                    view->formType() == SecretType::note);
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("new-secret:import-url")));
+        QTRY_VERIFY(user().editor().mode() &&
+                    std::holds_alternative<CreateMode>(*user().editor().mode()));
+        if (QWidget *add = _window->findChild<QWidget *>(QStringLiteral("add-secret")))
+            QVERIFY(!add->isVisible());
+        QCOMPARE(AppContext::model().history().entries().size(), 1);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(view, QStringLiteral("form-cancel")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(AppContext::location(), allSecrets);
+        QVERIFY(!user().editor().mode());
+    }
+
+    // The edit-secret dialog saves and closes with true; Cancel answers
+    // false; it fills a narrow window and is a dialog on a wide one.
+    void editSecretDialog_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("767") << 767 << "edit-secret:full-screen";
+        QTest::newRow("768") << 768 << "edit-secret:dialog";
+    }
+    void editSecretDialog() {
+        QFETCH(int, width);
+        QFETCH(QString, frame);
+        _window->resize(width, 800);
+        const QUuid id = create(login(QStringLiteral("Report row")), defaultFolder());
+        const SecretData stored = read(defaultFolder(), id);
+
+        std::optional<bool> answer;
+        auto run = [&]() -> QCoro::Task<void> {
+            const bool closed = co_await openEditSecretDialog(allSecrets, defaultFolder(), stored);
+            answer = closed;
+        };
+        QCoro::Task<void> cancelled = run();
+        QTRY_VERIFY(windowDialog(QStringLiteral("edit-secret")));
+        DialogRoute *route = windowDialog(QStringLiteral("edit-secret"));
+        QTRY_VERIFY(route->findChild<QWidget *>(frame));
+        SecretForm *form = nullptr;
+        QTRY_VERIFY((form = route->findChild<SecretForm *>()) != nullptr);
+        QCOMPARE(form->mode(), SecretForm::Mode::edit);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-cancel")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answer, std::optional<bool>(false));
+        QTRY_VERIFY(!windowDialog(QStringLiteral("edit-secret")));
+
+        answer.reset();
+        QCoro::Task<void> saving = run();
+        QTRY_VERIFY((route = windowDialog(QStringLiteral("edit-secret"))) != nullptr);
+        QTRY_VERIFY((form = route->findChild<SecretForm *>()) != nullptr);
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
+               QStringLiteral("rotated"));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional<bool>(true), 20000);
+        QCOMPARE(read(defaultFolder(), id).secret.as<Secret_Account>()->password,
+                 QStringLiteral("rotated"));
+        _window->resize(1200, 800);
+    }
+
+    // Signed out, the dialog shows nothing and answers false.
+    void editSecretDialogSignedOut() {
+        const QUuid id = create(login(QStringLiteral("Last")), defaultFolder());
+        const SecretData stored = read(defaultFolder(), id);
+        const Summary folder = defaultFolder();
+        finish(_model->signOut(false));
+        QCOMPARE(finish(openEditSecretDialog(allSecrets, folder, stored)), false);
+        QVERIFY(!windowDialog(QStringLiteral("edit-secret")));
+    }
+};
+
+QTEST_MAIN(ViewSecretTest)
+#include "tst_view_secret.moc"
