@@ -121,9 +121,13 @@ private slots:
         type(QStringLiteral("password-input"), chosen);
         click(QStringLiteral("form-submit"));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("account-setup-dialog")), 20000);
-        // The first-run setup is optional; it is closed as it stands.
-        DialogRoute::closeFrom(shown(QStringLiteral("account-setup-dialog")));
-        AppContext::go(QStringLiteral("/"));
+        // Through the first-run setup's pages (they slide in) to Finish.
+        for (int page = 0; page < 8 && !shown(QStringLiteral("account-setup-finish")); ++page) {
+            click(QStringLiteral("account-setup-next"));
+            QTest::qWait(400);
+        }
+        click(QStringLiteral("account-setup-finish"));
+        QTRY_VERIFY(!shown(QStringLiteral("account-setup-dialog")));
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
         const QString address = _model->user()->address();
         signOut();
