@@ -7,7 +7,6 @@
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
 #include "controls/LabeledSwitch.h"
-#include "dialogs/DialogRoute.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
