@@ -13,7 +13,7 @@
 namespace tvmcore {
 namespace {
 
-[[noreturn]] void damaged() {
+[[noreturn]] void damagedManifest() {
     throw ExchangeError(QStringLiteral("The account archive is damaged."));
 }
 
@@ -21,7 +21,7 @@ template <typename E> E enumNamed(const QJsonValue &value) {
     for (const E candidate : tvm::enumValues<E>())
         if (value.toString() == tvm::detail::latin1(tvm::enumName(candidate)))
             return candidate;
-    damaged();
+    damagedManifest();
 }
 
 // Whole numbers only, within 64 bits (JSON numbers above 2^53 travel as text).
@@ -30,33 +30,33 @@ uint64_t unsignedOf(const QJsonValue &value) {
         bool ok = false;
         const uint64_t parsed = value.toString().toULongLong(&ok);
         if (!ok)
-            damaged();
+            damagedManifest();
         return parsed;
     }
     if (!value.isDouble())
-        damaged();
+        damagedManifest();
     const double number = value.toDouble();
     if (!(number >= 0 && number <= 9007199254740992.0) || double(qint64(number)) != number)
-        damaged();
+        damagedManifest();
     return uint64_t(qint64(number));
 }
 
 QString textOf(const QJsonObject &json, const char *key) {
     const QJsonValue value = json.value(QLatin1String(key));
     if (!value.isString())
-        damaged();
+        damagedManifest();
     return value.toString();
 }
 
 Summary summaryOf(const QJsonValue &value) {
     if (!value.isObject())
-        damaged();
+        damagedManifest();
     const QJsonObject json = value.toObject();
     const QUuid id(json.value(QStringLiteral("id")).toString());
     const QString name = textOf(json, "name");
     const uint64_t header = unsignedOf(json.value(QStringLiteral("header")));
     if (id.isNull() || header > UINT16_MAX)
-        damaged();
+        damagedManifest();
     return Summary{.header = uint16_t(header),
                    .id = id,
                    .name = name,
@@ -124,57 +124,57 @@ BackupManifest BackupManifest::read(const QByteArray &bytes) {
     if (version > uint64_t(kVersion))
         throw ExchangeError(QStringLiteral("This archive was made by a newer version."));
     if (version < 1)
-        damaged();
+        damagedManifest();
 
     BackupManifest manifest;
     manifest.time = textOf(json, "time");
     manifest.address = textOf(json, "address");
     manifest.accountName = textOf(json, "accountName");
     if (!AccountAddress::isValid(manifest.address))
-        damaged();
+        damagedManifest();
     manifest.identity = summaryOf(json.value(QStringLiteral("identity")));
 
     const QJsonValue folders = json.value(QStringLiteral("folders"));
     if (!folders.isArray())
-        damaged();
+        damagedManifest();
     QSet<QUuid> folderIds{manifest.identity.id};
     for (const QJsonValue &value : folders.toArray()) {
         Summary folder = summaryOf(value);
         if (folderIds.contains(folder.id))
-            damaged();
+            damagedManifest();
         folderIds.insert(folder.id);
         manifest.folders.push_back(std::move(folder));
     }
 
     const QJsonValue entries = json.value(QStringLiteral("entries"));
     if (!entries.isArray() || entries.toArray().size() > kMaxEntries)
-        damaged();
+        damagedManifest();
     QSet<QString> names;
     for (const QJsonValue &value : entries.toArray()) {
         if (!value.isObject())
-            damaged();
+            damagedManifest();
         const QJsonObject object = value.toObject();
         Entry entry{.name = textOf(object, "name"),
                     .size = unsignedOf(object.value(QStringLiteral("size"))),
                     .sha256 = QByteArray::fromHex(textOf(object, "sha256").toLatin1())};
         if (entry.sha256.size() != 32 || !isEntryName(entry.name) || names.contains(entry.name))
-            damaged();
+            damagedManifest();
         if (textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
-            damaged();
+            damagedManifest();
         // A stored file's name is the SHA-256 of its bytes, and it belongs
         // to a folder the archive holds.
         if (entry.name.startsWith(QLatin1String("files/"))) {
             const QStringList parts = entry.name.split(QLatin1Char('/'));
             if (parts[3] != QString::fromLatin1(entry.sha256.toHex()) ||
                 !folderIds.contains(QUuid(parts[1])) || QUuid(parts[1]) == manifest.identity.id)
-                damaged();
+                damagedManifest();
         }
         names.insert(entry.name);
         manifest.entries.push_back(std::move(entry));
     }
     if (!names.contains(QLatin1String(kHeaderEntry)) ||
         !names.contains(QLatin1String(kDatabaseEntry)))
-        damaged();
+        damagedManifest();
     return manifest;
 }
 

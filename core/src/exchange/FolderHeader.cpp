@@ -9,11 +9,11 @@
 namespace tvmcore {
 namespace {
 
-[[noreturn]] void notAFolderFile() {
+[[noreturn]] void notAFolderHeader() {
     throw ExchangeError(QStringLiteral("This is not a folder file."));
 }
 
-[[noreturn]] void damaged() {
+[[noreturn]] void damagedHeader() {
     throw ExchangeError(QStringLiteral("The folder file is damaged."));
 }
 
@@ -21,7 +21,7 @@ template <typename E> E enumNamed(const QJsonValue &value) {
     for (const E candidate : tvm::enumValues<E>())
         if (value.toString() == tvm::detail::latin1(tvm::enumName(candidate)))
             return candidate;
-    damaged();
+    damagedHeader();
 }
 
 uint64_t unsignedOf(const QJsonValue &value) {
@@ -29,11 +29,11 @@ uint64_t unsignedOf(const QJsonValue &value) {
         bool ok = false;
         const uint64_t parsed = value.toString().toULongLong(&ok);
         if (!ok)
-            damaged();
+            damagedHeader();
         return parsed;
     }
     if (!value.isDouble() || value.toDouble() < 0)
-        damaged();
+        damagedHeader();
     return uint64_t(value.toInteger());
 }
 
@@ -42,7 +42,7 @@ Summary summaryOf(const QJsonObject &json) {
     const QJsonValue name = json.value(QStringLiteral("name"));
     const uint64_t header = unsignedOf(json.value(QStringLiteral("header")));
     if (id.isNull() || !name.isString() || header > UINT16_MAX)
-        damaged();
+        damagedHeader();
     return Summary{.header = uint16_t(header),
                    .id = id,
                    .name = name.toString(),
@@ -72,18 +72,18 @@ FolderHeader FolderHeader::read(const QByteArray &bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        notAFolderFile();
+        notAFolderHeader();
     const QJsonObject json = document.object();
     if (json.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
-        notAFolderFile();
+        notAFolderHeader();
     const QJsonValue version = json.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toInteger() < 1)
-        damaged();
+        damagedHeader();
     if (version.toInteger() > kVersion)
         throw ExchangeError(QStringLiteral("This folder file was made by a newer version."));
     header.folder = summaryOf(json.value(QStringLiteral("folder")).toObject());
     if (header.folder.name.trimmed().isEmpty())
-        damaged();
+        damagedHeader();
     const QJsonObject kdf = json.value(QStringLiteral("kdf")).toObject();
     header.kdf.algorithm = enumNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
     header.kdf.opsLimit = unsignedOf(kdf.value(QStringLiteral("opsLimit")));

@@ -28,7 +28,7 @@
 namespace tvmcore {
 namespace {
 
-const QString kTarget = QStringLiteral("core::pairing");
+const QString kOfferLogTarget = QStringLiteral("core::pairing");
 constexpr qint64 kDeviceLimit = 64 * 1024;
 constexpr qint64 kReceiptLimit = 1024;
 
@@ -61,7 +61,7 @@ template <typename T> T onStrand(CoreAccount &account, std::function<T(AccountSe
     }
 }
 
-QString withoutSlash(QString url) {
+QString withoutTrailingSlash(QString url) {
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;
@@ -71,7 +71,7 @@ QString withoutSlash(QString url) {
 QString serverOfAccount(AccountSession &session, const QString &url) {
     const auto db = session.database();
     for (const SyncState::Server &server : SyncState(*db, *session.keyring()).servers())
-        if (withoutSlash(server.origin.url) == withoutSlash(url))
+        if (withoutTrailingSlash(server.origin.url) == withoutTrailingSlash(url))
             return server.origin.url;
     throw PairingError(QStringLiteral("The account does not sync with the server of this "
                                       "pairing; add that server to the account first."));
@@ -149,7 +149,7 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
             });
             meeting = std::make_unique<PairingMeeting>(sink, server);
             const QString link = meeting->open();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing offered"));
+            log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing offered"));
             tell(sink, OfferEvent_PairingUrl{.field0 = link});
             meeting->awaitJoin();
             converse(sink, account, *meeting, server);
@@ -163,10 +163,10 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
             });
             meeting = std::make_unique<PairingMeeting>(sink, *link);
             meeting->join();
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+            log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing joined"));
             converse(sink, account, *meeting, server);
         }
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: device trusted"));
+        log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing finished: device trusted"));
         return;
     } catch (const PairingStopped &) {
     } catch (const MessageError &e) {
@@ -176,10 +176,10 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
     if (meeting)
         meeting->close();
     if (!failure || sink.cancelled()) {
-        log.write(LogLevel::Info, kTarget, QStringLiteral("pairing stopped"));
+        log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing stopped"));
         return;
     }
-    log.write(LogLevel::Warn, kTarget, QStringLiteral("pairing failed"));
+    log.write(LogLevel::Warn, kOfferLogTarget, QStringLiteral("pairing failed"));
     try {
         tell(sink, OfferEvent_Error{.field0 = *failure});
     } catch (const PairingStopped &) {
