@@ -42,6 +42,14 @@ if(TVM_SANITIZE)
                           -fno-sanitize=vptr -fno-omit-frame-pointer)
   add_compile_options(${TVM_SANITIZER_FLAGS})
   add_link_options(${TVM_SANITIZER_FLAGS})
+  # The sanitizer build is the test build: its reports need file and line
+  # (the line tables of -g1), not the types and local variables of full debug
+  # information, which made up most of each test executable and of its link.
+  # Turn TVM_FULL_DEBUG_INFO on to step through it in a debugger.
+  option(TVM_FULL_DEBUG_INFO "Full debug information in the sanitizer build" OFF)
+  if(NOT TVM_FULL_DEBUG_INFO AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-g1)
+  endif()
 endif()
 
 # Applied to our own targets only; third-party headers come in as system headers.

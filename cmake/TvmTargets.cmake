@@ -18,6 +18,7 @@ function(tvm_add_test)
   cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   tvm_target_defaults(${T_NAME})
+  tvm_unity_build(${T_NAME})
   target_precompile_headers(${T_NAME} REUSE_FROM tvm_test_pch)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_GTEST)
@@ -106,4 +107,54 @@ function(_tvm_check_no_link forbidden target)
       list(APPEND pending ${link})
     endforeach()
   endwhile()
+endfunction()
+
+# Compiles a target's sources in batches: most of our sources are short, and
+# a batch parses the headers they share and instantiates their templates once
+# instead of once per source. Batches are made per folder, in name order, so
+# that a file added in one folder only changes the batches of that folder.
+# Names private to a file (anonymous namespaces, static functions) share
+# the batch with their neighbours' and must therefore differ from theirs.
+# A source that cannot share a batch is taken out with
+# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# TVM_UNITY_BUILD=OFF compiles every source on its own (for example to check
+# that each source includes what it uses).
+#   tvm_unity_build(target [BATCH n])
+function(tvm_unity_build target)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT TVM_UNITY_BUILD)
+    return()
+  endif()
+  if(NOT U_BATCH)
+    set(U_BATCH 12)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT sources)
+  set(folder_counts)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(GET path PARENT_PATH folder)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${U_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+                                UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns when a type from a header holds one from an anonymous
+    # namespace; in a batch every source counts as a header, so the warning
+    # would fire on sources that are fine on their own.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

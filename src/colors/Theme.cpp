@@ -1,14 +1,8 @@
 #include "colors/Theme.h"
 
+#include "colors/ColorAlpha.h"
 #include "colors/ThemePalette.h"
 #include "colors/ThemeStyleSheet.h"
-
-namespace {
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-} // namespace
 
 Theme Theme::fromThemeData(const ColorScheme &scheme, const ColorVariants &variants,
                            bool isDefaultTheme) {

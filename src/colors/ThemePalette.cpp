@@ -1,15 +1,9 @@
 #include "colors/ThemePalette.h"
 
+#include "colors/ColorAlpha.h"
 #include "colors/Theme.h"
 
 namespace {
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-
-// Disabled content follows the usual 38 % opacity of inactive controls.
-constexpr int kDisabledTextAlpha = 97;
 constexpr int kDisabledHighlightAlpha = 31;
 } // namespace
 

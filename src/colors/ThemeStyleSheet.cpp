@@ -1,5 +1,6 @@
 #include "colors/ThemeStyleSheet.h"
 
+#include "colors/ColorAlpha.h"
 #include "colors/Theme.h"
 
 #include <QHash>
@@ -16,11 +17,6 @@ QString css(const QColor &c) {
         .arg(c.alpha());
 }
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-
 // The colour of `base` with `overlay` laid over it at the given opacity: the
 // way state layers (hover, press) tint a filled control.
 QColor blend(const QColor &base, const QColor &overlay, qreal opacity) {
@@ -29,7 +25,6 @@ QColor blend(const QColor &base, const QColor &overlay, qreal opacity) {
                   mix(base.blue(), overlay.blue()), base.alpha());
 }
 
-constexpr int kDisabledTextAlpha = 97;   // 38 %
 constexpr int kDisabledBorderAlpha = 31; // 12 %
 constexpr int kProgressTrackAlpha = 61;  // 24 %
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-AppModel &mainModel() {
+AppModel &mainWindowModel() {
     RootNavigator *navigator = RootNavigator::main();
     AppModel *model = navigator ? AppModelScope::of(navigator) : nullptr;
     if (!model)
@@ -28,7 +28,7 @@ AppModel &mainModel() {
 } // namespace
 
 QWidget *guardedDialog(std::function<QWidget *(QWidget *parent)> build) {
-    auto *guard = new UserGuard(mainModel().authenticated(), std::move(build));
+    auto *guard = new UserGuard(mainWindowModel().authenticated(), std::move(build));
     guard->setObjectName(QStringLiteral("dialog:user-guard"));
     return guard;
 }
@@ -43,7 +43,7 @@ QCoro::Task<void> openAlert(QString title, QWidget *content) {
 QCoro::Task<ProgressRun> openProgressOverlayDialog(std::vector<ProgressTask> tasks,
                                                    std::optional<QString> text) {
     beforeShowDialog();
-    AutoLock *lock = &mainModel().authPreferences().autoLock();
+    AutoLock *lock = &mainWindowModel().authPreferences().autoLock();
     std::any closed = co_await DialogRoute::show(
         QStringLiteral("progress-overlay"), DialogRoute::Kind::modal,
         new ProgressOverlayDialog(std::move(tasks), AppProgressIndicator::defaultDelay,

@@ -3,7 +3,7 @@
 #include <array>
 
 namespace {
-constexpr std::array<char32_t, 4> kGlyphs{
+constexpr std::array<char32_t, 4> kFieldTypeGlyphs{
     0xE66D, // note
     0xF042, // password
     0xE250, // link
@@ -19,7 +19,7 @@ void FieldTypeIcon::setFieldType(int fieldType) {
 }
 
 char32_t FieldTypeIcon::codePointFor(int fieldType) {
-    if (fieldType < 0 || fieldType >= int(kGlyphs.size()))
+    if (fieldType < 0 || fieldType >= int(kFieldTypeGlyphs.size()))
         return unknownGlyph;
-    return kGlyphs[fieldType];
+    return kFieldTypeGlyphs[fieldType];
 }

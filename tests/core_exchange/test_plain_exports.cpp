@@ -20,7 +20,7 @@
 namespace secrettest {
 namespace {
 
-unsigned modeOf(const QString &path) {
+unsigned fileModeOf(const QString &path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
@@ -82,7 +82,7 @@ TEST_F(PlainExportTest, UnsafeArchiveHoldsEverySecretAndFileBytes) {
     const QString path = scratchPath("export.zip");
     const Message reply = exportUnsafe(path);
     ASSERT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(fileModeOf(path), 0600u);
     EXPECT_TRUE(scratchEntries().isEmpty());
 
     tvmcore::ZipReader zip = tvmcore::ZipReader::open(path, {});
@@ -149,7 +149,7 @@ TEST_F(PlainExportTest, AuthenticatorExportLinesReadBackAsTheStoredCodes) {
     const QString path = scratchPath("authenticator.zip");
     const Message reply = exportAuthenticator(path);
     ASSERT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(fileModeOf(path), 0600u);
 
     tvmcore::ZipReader zip = tvmcore::ZipReader::open(path, {});
     const QStringList lines = QString::fromUtf8(zip.read(zip.indexOf("otpauth.txt"), 1 << 20))

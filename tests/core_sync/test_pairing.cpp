@@ -38,7 +38,7 @@ using tvmcore::PairingChannel;
 using tvmcore::PairingClock;
 using tvmcore::PairingRendezvous;
 
-bool isTerminal(const Message &m) {
+bool isLastMessage(const Message &m) {
     return m.action == CORELIB_ACTION_ERROR || m.action == CORELIB_ACTION_STREAM_END ||
            m.action == CORELIB_ACTION_PANIC;
 }
@@ -50,7 +50,7 @@ template <typename E> std::optional<E> nextEvent(HostMailbox &box, int64_t sink)
         ADD_FAILURE() << "no event in time";
         return std::nullopt;
     }
-    if (isTerminal(*message)) {
+    if (isLastMessage(*message)) {
         EXPECT_EQ(message->action, CORELIB_ACTION_STREAM_END) << message->text().toStdString();
         return std::nullopt;
     }

@@ -35,7 +35,7 @@ void put(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
-void copyTree(const QString &from, const QString &to) {
+void copyFolderTree(const QString &from, const QString &to) {
     QDir(to).removeRecursively();
     QDir().mkpath(to);
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -68,7 +68,7 @@ TEST_P(HostileServers, GiveThatServersErrorChangeNothingAndAreRetried) {
     const QString newest = log + QLatin1Char('/') + records.last();
 
     QTemporaryDir saved;
-    copyTree(server.path(), saved.path());
+    copyFolderTree(server.path(), saved.path());
     GetParam().spoil(server.path(), newest);
 
     const SyncResult spoiled = b->syncAll();
@@ -76,7 +76,7 @@ TEST_P(HostileServers, GiveThatServersErrorChangeNothingAndAreRetried) {
     EXPECT_FALSE(b->read(folder, id));
     EXPECT_EQ(b->countIn(folder.id), 0u);
 
-    copyTree(saved.path(), server.path());
+    copyFolderTree(saved.path(), server.path());
     EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_TRUE(b->read(folder, id));
     EXPECT_EQ(b->countIn(folder.id), 1u);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kLargestCount = std::numeric_limits<uint64_t>::max();
 
 struct PercentCase {
     uint64_t transferred;
@@ -39,11 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Updates, TransferPercent,
                                          PercentCase{1024, 1024, 100}, PercentCase{1, 3, 33},
                                          PercentCase{2, 3, 66},
                                          // The core counted past its total.
-                                         PercentCase{2048, 1024, 100}, PercentCase{kMax, 1, 100},
+                                         PercentCase{2048, 1024, 100}, PercentCase{kLargestCount, 1, 100},
                                          // Exact where a floating-point quotient would round up.
-                                         PercentCase{kMax - 1, kMax, 99},
-                                         PercentCase{kMax / 2, kMax, 49},
-                                         PercentCase{kMax / 100 * 29, kMax / 100 * 100, 29}));
+                                         PercentCase{kLargestCount - 1, kLargestCount, 99},
+                                         PercentCase{kLargestCount / 2, kLargestCount, 49},
+                                         PercentCase{kLargestCount / 100 * 29, kLargestCount / 100 * 100, 29}));
 
 FileIntegrityEvent readFile(uint64_t bytes) {
     return FileIntegrityEvent_ReadFile{{"f", "s", "n"}, bytes};
@@ -73,14 +73,14 @@ TEST(FileCheckProgress, NothingToMeasureAgainstAnEmptyAccount) {
 
 TEST(FileCheckProgress, TotalsBeyondSixtyFourBits) {
     FileIntegrityProgress progress(UInt128(3, 0)); // 3 * 2^64
-    progress.add(readFile(kMax));
+    progress.add(readFile(kLargestCount));
     progress.add(readFile(1)); // carries into the high half: 2^64
     EXPECT_EQ(progress.bytesRead(), UInt128(1, 0));
     EXPECT_EQ(progress.percent(), 33);
 
     FileIntegrityProgress full(UInt128::max());
     for (int i = 0; i < 3; ++i)
-        full.add(readFile(kMax));
+        full.add(readFile(kLargestCount));
     EXPECT_EQ(full.percent(), 0);
 }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Items, ContactImportFraction,
                                          FractionCase{0, 5, std::nullopt}, FractionCase{4, 0, 0.25},
                                          FractionCase{4, 3, 1.0},
                                          // More items than announced.
-                                         FractionCase{4, 9, 1.0}, FractionCase{1, kMax, 1.0}));
+                                         FractionCase{4, 9, 1.0}, FractionCase{1, kLargestCount, 1.0}));
 
 // What each typed read yields for one stored value.
 struct ReadCase {

@@ -33,7 +33,7 @@ using namespace wirebytes;
 namespace {
 
 const QUuid kFolder(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
-const QUuid kSecret(QStringLiteral("{ffeeddcc-bbaa-9988-7766-554433221100}"));
+const QUuid kWireSecret(QStringLiteral("{ffeeddcc-bbaa-9988-7766-554433221100}"));
 
 Summary folder(const QString &name, uint16_t header = 0) {
     return {header,
@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                le32(3) + le32(2) + text("a") + text("\xC3\xA9")),
         golden("createVault", EventLogType(EventLogType_CreateVault{}), le32(0)),
         golden("setVaultMeta", EventLogType(EventLogType_SetVaultMeta{}), le32(3)),
-        golden("createSecret", EventLogType(EventLogType_CreateSecret{kSecret}),
-               le32(4) + uuid(kSecret)),
-        golden("deleteSecret", EventLogType(EventLogType_DeleteSecret{kSecret}),
-               le32(6) + uuid(kSecret)),
+        golden("createSecret", EventLogType(EventLogType_CreateSecret{kWireSecret}),
+               le32(4) + uuid(kWireSecret)),
+        golden("deleteSecret", EventLogType(EventLogType_DeleteSecret{kWireSecret}),
+               le32(6) + uuid(kWireSecret)),
         golden("folderRecord", FolderIntegrityEvent(FolderIntegrityEvent_Record{}), le32(3)),
         golden("folderComplete", FolderIntegrityEvent(FolderIntegrityEvent_Complete{}), le32(5)),
         golden("fileComplete", FileIntegrityEvent(FileIntegrityEvent_Complete{}), le32(5)),
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         golden("locked", SigninResult(SigninResult_Locked{}), le32(1)),
         golden("noFiles", AccountFileUsage{}, le32(0) + text("0")),
         golden("secReportRow",
-               SecReportRow{Document{kFolder, kSecret, {}, {}}, std::nullopt, 2, true},
-               uuid(kFolder) + uuid(kSecret) + le32(0) + le32(0) + text("") + text("") + le32(0) +
+               SecReportRow{Document{kFolder, kWireSecret, {}, {}}, std::nullopt, 2, true},
+               uuid(kFolder) + uuid(kWireSecret) + le32(0) + le32(0) + text("") + text("") + le32(0) +
                    bytesOf({0}) + bytesOf({0}) + bytesOf({0}) + bytesOf({2, 1})),
         golden("totp", TotpState{30, "123456"}, u64(30) + text("123456")),
         golden("logs", AppLogStatus{"/l/a.jsonl", 9, {"a", "b"}, 2048},
@@ -241,17 +241,17 @@ TEST(ArrivalOrder, AccountFileUsageByFolder) {
 }
 
 TEST(ArrivalOrder, TrackedChangesFolders) {
-    const QByteArray created = le32(0) + uuid(kSecret);
-    const QByteArray deleted = le32(2) + uuid(kSecret);
+    const QByteArray created = le32(0) + uuid(kWireSecret);
+    const QByteArray deleted = le32(2) + uuid(kWireSecret);
     const TrackedChanges changes = decode<TrackedChanges>(
-        le32(0) + le32(0) + le32(0) + le32(0) + le32(3) + uuid(kSecret) + le32(1) + created +
-        uuid(kFolder) + le32(0) + uuid(kSecret) + le32(2) + created + deleted);
+        le32(0) + le32(0) + le32(0) + le32(0) + le32(3) + uuid(kWireSecret) + le32(1) + created +
+        uuid(kFolder) + le32(0) + uuid(kWireSecret) + le32(2) + created + deleted);
     ASSERT_EQ(changes.folders.size(), 2);
-    EXPECT_EQ(changes.folders.entries()[0].first, kSecret);
+    EXPECT_EQ(changes.folders.entries()[0].first, kWireSecret);
     EXPECT_EQ(changes.folders.entries()[1].first, kFolder);
-    EXPECT_EQ(*changes.folders.value(kSecret),
-              (std::vector<TrackedFolderChange>{TrackedFolderChange_Created{kSecret},
-                                                TrackedFolderChange_Deleted{kSecret}}));
+    EXPECT_EQ(*changes.folders.value(kWireSecret),
+              (std::vector<TrackedFolderChange>{TrackedFolderChange_Created{kWireSecret},
+                                                TrackedFolderChange_Deleted{kWireSecret}}));
 }
 
 template <typename T> void expectRoundTrip(const T &value) {
@@ -281,7 +281,7 @@ SyncStatus status(const char *commit, bool files) {
     std::optional<CommitState> fileState;
     if (files)
         fileState = CommitState{QString(commit) + "-files"};
-    return {"root", {"i"}, {"a"}, {"d"}, fileState, {{kFolder, {commit}}, {kSecret, {"other"}}}};
+    return {"root", {"i"}, {"a"}, {"d"}, fileState, {{kFolder, {commit}}, {kWireSecret, {"other"}}}};
 }
 
 TEST(RoundTrip, SignInResponse) {
@@ -306,7 +306,7 @@ TEST(RoundTrip, StatusReport) {
 
 TEST(RoundTrip, OtherRecords) {
     TrackedChanges tracked;
-    tracked.folders.insert(kFolder, {TrackedFolderChange_Updated{kSecret}});
+    tracked.folders.insert(kFolder, {TrackedFolderChange_Updated{kWireSecret}});
     const RemoteResult result{{"Home", "https://h"},
                               RemoteResultValue_Ok{MergeOutcome{1, tracked}}};
     expectRoundTrip(ChangeNotification{"a", "b", "c", MergeOutcome{1, tracked}, result});
@@ -318,14 +318,14 @@ TEST(RoundTrip, OtherRecords) {
 
     expectRoundTrip(
         EventLogs{{{"2026-01-01T00:00:00Z", "c0", "x", 7, EventLogType_CreateVault{}},
-                   {"2026-01-02T00:00:00Z", "c1", "y", 8, EventLogType_UpdateSecret{kSecret}}}});
+                   {"2026-01-02T00:00:00Z", "c1", "y", 8, EventLogType_UpdateSecret{kWireSecret}}}});
     expectRoundTrip(Inventory{"0xabc", folder("Identity"), {folder("A"), folder("B")}, true});
     expectRoundTrip(RestoreOptions{{folder("A")}});
     expectRoundTrip(Startup{{{"0xabc", "Ann"}, {"0xdef", "Bob"}}});
     expectRoundTrip(FileIntegrityEvent(
         FileIntegrityEvent_Failure{{"f", "s", "n"}, IntegrityFailure_Corrupted{"p", "e", "a"}}));
     expectRoundTrip(AcceptEvent(AcceptEvent_Finished{{"0xabc", "Ann"}}));
-    expectRoundTrip(SecReportRow{Document{kFolder, kSecret, {}, {}}, QString("field-1"), 4, false});
+    expectRoundTrip(SecReportRow{Document{kFolder, kWireSecret, {}, {}}, QString("field-1"), 4, false});
 }
 
 } // namespace

@@ -11,11 +11,11 @@ namespace tvmcore {
 namespace {
 
 // Headers are small; anything larger is not one of ours.
-constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+constexpr qint64 kMaxHeaderFileBytes = 64 * 1024;
 
 bool readHeader(const QString &path, AccountEntry &entry) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxHeaderBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxHeaderFileBytes)
         return false;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);

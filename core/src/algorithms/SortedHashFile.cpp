@@ -7,7 +7,7 @@ namespace {
 // Far longer than any "HASH:COUNT" line; a longer one means a wrong file.
 constexpr qint64 kMaxLine = 256;
 
-CoreAlgorithmError malformed() {
+CoreAlgorithmError malformedHashFile() {
     return CoreAlgorithmError(
         QStringLiteral("The breach list is not a sorted list of SHA-1 hashes."));
 }
@@ -35,13 +35,13 @@ SortedHashFile::Line SortedHashFile::parse(qint64 start, const QByteArray &raw) 
     const qsizetype colon = text.indexOf(':');
     line.hash = (colon < 0 ? text : text.left(colon)).toUpper();
     if (line.hash.size() != 40 || !isHex(line.hash))
-        throw malformed();
+        throw malformedHashFile();
     line.listed = true;
     if (colon >= 0) {
         bool ok = false;
         const qulonglong count = text.mid(colon + 1).trimmed().toULongLong(&ok);
         if (!ok)
-            throw malformed();
+            throw malformedHashFile();
         line.listed = count > 0;
     }
     return line;
@@ -53,12 +53,12 @@ SortedHashFile::Line SortedHashFile::lineAtOrAfter(qint64 offset) {
         // A line starts right after a line feed: find the first one at or
         // after offset - 1.
         if (!_file.seek(offset - 1))
-            throw malformed();
+            throw malformedHashFile();
         const QByteArray chunk = _file.read(kMaxLine);
         const qsizetype feed = chunk.indexOf('\n');
         if (feed < 0) {
             if (offset - 1 + chunk.size() < _size)
-                throw malformed();
+                throw malformedHashFile();
             return {};
         }
         start = offset - 1 + feed + 1;
@@ -66,12 +66,12 @@ SortedHashFile::Line SortedHashFile::lineAtOrAfter(qint64 offset) {
     if (start >= _size)
         return {};
     if (!_file.seek(start))
-        throw malformed();
+        throw malformedHashFile();
     const QByteArray chunk = _file.read(kMaxLine);
     qsizetype feed = chunk.indexOf('\n');
     if (feed < 0) {
         if (start + chunk.size() < _size)
-            throw malformed();
+            throw malformedHashFile();
         feed = chunk.size();
     }
     const QByteArray raw = chunk.left(feed);

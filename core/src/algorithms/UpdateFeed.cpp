@@ -18,14 +18,14 @@ constexpr qint64 kMaxFeedSize = 1024 * 1024;
 // Numbers in JSON are doubles: integers are exact up to 2^53.
 constexpr double kMaxExactInteger = 9007199254740992.0;
 
-CoreAlgorithmError malformed(const QString &why) {
-    return CoreAlgorithmError(QStringLiteral("The software update feed is malformed: ") + why);
+CoreAlgorithmError malformedFeed(const QString &why) {
+    return CoreAlgorithmError(QStringLiteral("The software update feed is malformedFeed: ") + why);
 }
 
 QString requiredText(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString() || v.toString().isEmpty())
-        throw malformed(QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
+        throw malformedFeed(QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
     return v.toString();
 }
 
@@ -33,7 +33,7 @@ quint64 requiredNumber(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
     const double d = v.toDouble(-1);
     if (!v.isDouble() || d < 0 || d > kMaxExactInteger || std::floor(d) != d)
-        throw malformed(
+        throw malformedFeed(
             QStringLiteral("a release's \"%1\" is not a whole number.").arg(QLatin1String(key)));
     return quint64(d);
 }
@@ -63,19 +63,19 @@ UpdateFeed::Release releaseOf(const QJsonObject &o) {
     r.downloadUrl = requiredText(o, "downloadUrl");
     // Installers are code the person will run: only over HTTPS.
     if (!isWebUrl(r.downloadUrl, true))
-        throw malformed(QStringLiteral("a release's download URL is not an https URL."));
+        throw malformedFeed(QStringLiteral("a release's download URL is not an https URL."));
     r.sha256 = requiredText(o, "sha256").toLower();
     if (r.sha256.size() != 64 || !isLowerHex(r.sha256))
-        throw malformed(QStringLiteral("a release's \"sha256\" is not a SHA-256 digest."));
+        throw malformedFeed(QStringLiteral("a release's \"sha256\" is not a SHA-256 digest."));
     r.size = requiredNumber(o, "size");
     const QJsonValue signature = o.value(QLatin1String("signature"));
     if (signature.isString())
         r.signature = signature.toString();
     else if (!signature.isUndefined() && !signature.isNull())
-        throw malformed(QStringLiteral("a release's \"signature\" is not a text."));
+        throw malformedFeed(QStringLiteral("a release's \"signature\" is not a text."));
     r.releaseNotes = requiredText(o, "releaseNotes");
     if (!isWebUrl(r.releaseNotes, false))
-        throw malformed(QStringLiteral("a release's release notes URL is not a web URL."));
+        throw malformedFeed(QStringLiteral("a release's release notes URL is not a web URL."));
     return r;
 }
 
@@ -102,20 +102,20 @@ QList<UpdateFeed::Release> UpdateFeed::load(const QString &path) {
         throw CoreAlgorithmError(
             QStringLiteral("The software update feed is not a readable file."));
     if (file.size() > kMaxFeedSize)
-        throw malformed(QStringLiteral("it is too large."));
+        throw malformedFeed(QStringLiteral("it is too large."));
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw malformed(parseError.errorString() + QLatin1Char('.'));
+        throw malformedFeed(parseError.errorString() + QLatin1Char('.'));
     const QJsonValue releases = document.object().value(QLatin1String("releases"));
     if (!document.isObject() || !releases.isArray())
-        throw malformed(QStringLiteral("it has no \"releases\" list."));
+        throw malformedFeed(QStringLiteral("it has no \"releases\" list."));
 
     QList<Release> out;
     for (const QJsonValue &entry : releases.toArray()) {
         if (!entry.isObject())
-            throw malformed(QStringLiteral("a release is not an object."));
+            throw malformedFeed(QStringLiteral("a release is not an object."));
         out.append(releaseOf(entry.toObject()));
     }
     return out;

@@ -14,13 +14,13 @@
 namespace tvmcore {
 namespace {
 
-const JsonFields &fields() {
+const JsonFields &manifestFields() {
     static const JsonFields reader(QStringLiteral("The account archive is damaged."));
     return reader;
 }
 
-[[noreturn]] void damaged() {
-    fields().damaged();
+[[noreturn]] void damagedManifest() {
+    manifestFields().damaged();
 }
 
 } // namespace
@@ -78,61 +78,62 @@ BackupManifest BackupManifest::read(const QByteArray &bytes) {
     const QJsonObject json = document.object();
     if (json.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
         throw ExchangeError(QStringLiteral("This file is not an account archive."));
-    const uint64_t version = fields().unsignedOf(json.value(QStringLiteral("version")));
+    const uint64_t version = manifestFields().unsignedOf(json.value(QStringLiteral("version")));
     if (version > uint64_t(kVersion))
         throw ExchangeError(QStringLiteral("This archive was made by a newer version."));
     if (version < 1)
-        damaged();
+        damagedManifest();
 
     BackupManifest manifest;
-    manifest.time = fields().textOf(json, "time");
-    manifest.address = fields().textOf(json, "address");
-    manifest.accountName = fields().textOf(json, "accountName");
+    manifest.time = manifestFields().textOf(json, "time");
+    manifest.address = manifestFields().textOf(json, "address");
+    manifest.accountName = manifestFields().textOf(json, "accountName");
     if (!AccountAddress::isValid(manifest.address))
-        damaged();
-    manifest.identity = fields().summaryOf(json.value(QStringLiteral("identity")));
+        damagedManifest();
+    manifest.identity = manifestFields().summaryOf(json.value(QStringLiteral("identity")));
 
     const QJsonValue folders = json.value(QStringLiteral("folders"));
     if (!folders.isArray())
-        damaged();
+        damagedManifest();
     QSet<QUuid> folderIds{manifest.identity.id};
     for (const QJsonValue &value : folders.toArray()) {
-        Summary folder = fields().summaryOf(value);
+        Summary folder = manifestFields().summaryOf(value);
         if (folderIds.contains(folder.id))
-            damaged();
+            damagedManifest();
         folderIds.insert(folder.id);
         manifest.folders.push_back(std::move(folder));
     }
 
     const QJsonValue entries = json.value(QStringLiteral("entries"));
     if (!entries.isArray() || entries.toArray().size() > kMaxEntries)
-        damaged();
+        damagedManifest();
     QSet<QString> names;
     for (const QJsonValue &value : entries.toArray()) {
         if (!value.isObject())
-            damaged();
+            damagedManifest();
         const QJsonObject object = value.toObject();
-        Entry entry{.name = fields().textOf(object, "name"),
-                    .size = fields().unsignedOf(object.value(QStringLiteral("size"))),
-                    .sha256 = QByteArray::fromHex(fields().textOf(object, "sha256").toLatin1())};
+        Entry entry{.name = manifestFields().textOf(object, "name"),
+                    .size = manifestFields().unsignedOf(object.value(QStringLiteral("size"))),
+                    .sha256 =
+                        QByteArray::fromHex(manifestFields().textOf(object, "sha256").toLatin1())};
         if (entry.sha256.size() != 32 || !isEntryName(entry.name) || names.contains(entry.name))
-            damaged();
-        if (fields().textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
-            damaged();
+            damagedManifest();
+        if (manifestFields().textOf(object, "sha256") != QString::fromLatin1(entry.sha256.toHex()))
+            damagedManifest();
         // A stored file's name is the SHA-256 of its bytes, and it belongs
         // to a folder the archive holds.
         if (entry.name.startsWith(QLatin1String("files/"))) {
             const QStringList parts = entry.name.split(QLatin1Char('/'));
             if (parts[3] != QString::fromLatin1(entry.sha256.toHex()) ||
                 !folderIds.contains(QUuid(parts[1])) || QUuid(parts[1]) == manifest.identity.id)
-                damaged();
+                damagedManifest();
         }
         names.insert(entry.name);
         manifest.entries.push_back(std::move(entry));
     }
     if (!names.contains(QLatin1String(kHeaderEntry)) ||
         !names.contains(QLatin1String(kDatabaseEntry)))
-        damaged();
+        damagedManifest();
     return manifest;
 }
 

@@ -37,7 +37,7 @@ const QString kKeyIdMeta = QStringLiteral("key_id");
 constexpr uint64_t kSingleFolderFlags = FolderFlags::Default | FolderFlags::Archive |
                                         FolderFlags::Authenticator | FolderFlags::Contacts;
 
-QString idText(const QUuid &id) {
+QString uuidText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces);
 }
 
@@ -101,7 +101,7 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
         throw ExchangeError(QStringLiteral("The archive could not be unpacked."));
     SecretFiles::tidyOnce(_session);
     const ScratchCopy snapshot(scratchDirectory + QStringLiteral("/restore-") +
-                               idText(QUuid::createUuid()) + QStringLiteral(".db"));
+                               uuidText(QUuid::createUuid()) + QStringLiteral(".db"));
     BackupArchive::Checked archive = BackupArchive::open(archivePath, snapshot.path(), options);
     const AccountInfo account = _session.account();
     if (archive.manifest.address != account.address)
@@ -170,7 +170,7 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     {
         AccountDatabase::Transaction transaction(*db);
         for (const QUuid &folderId : archive.selected) {
-            const QString id = idText(folderId);
+            const QString id = uuidText(folderId);
             SqlStatement folder(source->handle(),
                                 "SELECT header, name, cipher, kdf, flags FROM folders "
                                 "WHERE id = ?1 AND role = 'user'");

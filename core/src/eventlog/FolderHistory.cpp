@@ -14,9 +14,9 @@
 namespace tvmcore {
 namespace {
 
-constexpr qsizetype kSaltBytes = 32;
+constexpr qsizetype kPayloadSaltBytes = 32;
 
-AccountError damagedHistory() {
+AccountError historyDamaged() {
     return AccountError(QStringLiteral("The folder's history is damaged."));
 }
 
@@ -44,9 +44,9 @@ std::optional<SecureBuffer> openSnapshot(const AccountKeyring &keys, const QStri
 
 // The snapshot after its salt.
 QByteArrayView contentOf(const SecureBuffer &payload) {
-    if (qsizetype(payload.size()) < kSaltBytes)
-        throw damagedHistory();
-    return payload.view().sliced(kSaltBytes);
+    if (qsizetype(payload.size()) < kPayloadSaltBytes)
+        throw historyDamaged();
+    return payload.view().sliced(kPayloadSaltBytes);
 }
 
 Summary folderOf(const SecureBuffer &payload) {
@@ -55,20 +55,20 @@ Summary folderOf(const SecureBuffer &payload) {
     try {
         Summary folder = tvm::wire::read<Summary>(reader);
         if (!reader.atEnd())
-            throw damagedHistory();
+            throw historyDamaged();
         return folder;
     } catch (const WireError &) {
-        throw damagedHistory();
+        throw historyDamaged();
     }
 }
 
 SecretAtCommit secretOf(const QUuid &id, const SecureBuffer &payload) {
     const QByteArrayView content = contentOf(payload);
     if (content.size() < 4)
-        throw damagedHistory();
+        throw historyDamaged();
     const uint32_t metaSize = qFromLittleEndian<uint32_t>(content.data());
     if (qsizetype(metaSize) > content.size() - 4)
-        throw damagedHistory();
+        throw historyDamaged();
     return SecretAtCommit{.id = id,
                           .meta = SecureBuffer::copyOf(content.sliced(4, metaSize)),
                           .body = SecureBuffer::copyOf(content.sliced(4 + metaSize))};
@@ -88,7 +88,7 @@ std::vector<EventLogData> FolderHistory::events(const QUuid &folderId, bool newe
     for (const StoredEvent &stored : EventLogTable::events(_db, AccountKeyring::idText(folderId))) {
         const std::optional<EventKind> kind = eventKindFromNumber(stored.kindNumber);
         if (!kind)
-            throw damagedHistory();
+            throw historyDamaged();
         events.push_back(EventLogData{.time = stored.record.time,
                                       .commit = stored.commit,
                                       .thirdText = previous,
@@ -179,7 +179,7 @@ FolderAtCommit FolderHistory::stateAt(const QUuid &folderId, const QString &comm
             reached = at == commit;
         });
     if (!check.intact)
-        throw damagedHistory();
+        throw historyDamaged();
     if (!reached)
         throw AccountError(QStringLiteral("The folder's history has no such commit."));
     return state;

@@ -9,7 +9,7 @@
 namespace tvmcore {
 namespace {
 
-void finish(ImportRow &row, ImportItem &item, ImportBuilder &builder) {
+void finishDashlaneItem(ImportRow &row, ImportItem &item, ImportBuilder &builder) {
     for (auto &field : row.rest())
         item.fields.push_back(std::move(field));
     builder.add(std::move(item));
@@ -60,7 +60,7 @@ void credential(ImportRow &row, ImportBuilder &builder) {
         item.otp = row.take({u"otpsecret"});
         item.otpColumn = QStringLiteral("otpSecret");
     }
-    finish(row, item, builder);
+    finishDashlaneItem(row, item, builder);
 }
 
 void secureNote(ImportRow &row, ImportBuilder &builder) {
@@ -68,7 +68,7 @@ void secureNote(ImportRow &row, ImportBuilder &builder) {
     item.label = row.taken({u"title"});
     item.secret = Secret_Note{.text = row.take({u"note"}), .userData = {}};
     category(row, item);
-    finish(row, item, builder);
+    finishDashlaneItem(row, item, builder);
 }
 
 // The first of the card's month of expiry, from month and year columns.
@@ -130,7 +130,7 @@ void payment(ImportRow &row, ImportBuilder &builder) {
             .text = type.isEmpty() ? lines : QStringLiteral("type: ") + type + u'\n' + lines,
             .userData = {}};
     }
-    finish(row, item, builder);
+    finishDashlaneItem(row, item, builder);
 }
 
 std::optional<IdentityKind> identityKindOf(const QString &type) {
@@ -189,7 +189,7 @@ void identity(ImportRow &row, ImportBuilder &builder) {
             .text = type.isEmpty() ? lines : QStringLiteral("type: ") + type + u'\n' + lines,
             .userData = {}};
     }
-    finish(row, item, builder);
+    finishDashlaneItem(row, item, builder);
 }
 
 void other(const QString &fileName, ImportRow &row, ImportBuilder &builder) {

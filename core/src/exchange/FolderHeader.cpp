@@ -10,17 +10,17 @@
 namespace tvmcore {
 namespace {
 
-[[noreturn]] void notAFolderFile() {
+[[noreturn]] void notAFolderHeader() {
     throw ExchangeError(QStringLiteral("This is not a folder file."));
 }
 
-const JsonFields &fields() {
+const JsonFields &headerFields() {
     static const JsonFields reader(QStringLiteral("The folder file is damaged."));
     return reader;
 }
 
-[[noreturn]] void damaged() {
-    fields().damaged();
+[[noreturn]] void damagedHeader() {
+    headerFields().damaged();
 }
 
 } // namespace
@@ -44,23 +44,23 @@ FolderHeader FolderHeader::read(const QByteArray &bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        notAFolderFile();
+        notAFolderHeader();
     const QJsonObject json = document.object();
     if (json.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
-        notAFolderFile();
+        notAFolderHeader();
     const QJsonValue version = json.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toInteger() < 1)
-        damaged();
+        damagedHeader();
     if (version.toInteger() > kVersion)
         throw ExchangeError(QStringLiteral("This folder file was made by a newer version."));
-    header.folder = fields().summaryOf(json.value(QStringLiteral("folder")).toObject());
+    header.folder = headerFields().summaryOf(json.value(QStringLiteral("folder")).toObject());
     if (header.folder.name.trimmed().isEmpty())
-        damaged();
+        damagedHeader();
     const QJsonObject kdf = json.value(QStringLiteral("kdf")).toObject();
     header.kdf.algorithm =
-        fields().enumNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
-    header.kdf.opsLimit = fields().unsignedOf(kdf.value(QStringLiteral("opsLimit")));
-    header.kdf.memLimit = fields().unsignedOf(kdf.value(QStringLiteral("memLimit")));
+        headerFields().enumNamed<KeyDerivation>(kdf.value(QStringLiteral("algorithm")));
+    header.kdf.opsLimit = headerFields().unsignedOf(kdf.value(QStringLiteral("opsLimit")));
+    header.kdf.memLimit = headerFields().unsignedOf(kdf.value(QStringLiteral("memLimit")));
     header.kdf.salt =
         QByteArray::fromBase64(kdf.value(QStringLiteral("salt")).toString().toLatin1());
     return header;

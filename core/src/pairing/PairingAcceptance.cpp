@@ -29,19 +29,13 @@ namespace {
 const QString kTarget = QStringLiteral("core::pairing");
 constexpr qint64 kAccountLimit = 1024 * 1024;
 
-QString withoutSlash(QString url) {
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
-
 // The first sync brings the account's folders and secrets; the pairing's
 // own server must answer it.
 void syncDown(AccountSession &session, const QString &server) {
     const SyncResult result = SyncEngine(session).syncAll(false);
     for (const RemoteResult &remote : result.remotes) {
         const auto *err = remote.result.as<RemoteResultValue_Err>();
-        if (err && withoutSlash(remote.origin.url) == withoutSlash(server))
+        if (err && withoutTrailingSlash(remote.origin.url) == withoutTrailingSlash(server))
             throw PairingError(QStringLiteral("The account could not be fetched from the "
                                               "server: ") +
                                err->field0);

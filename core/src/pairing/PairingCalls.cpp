@@ -43,11 +43,10 @@ void registerPairingCalls(CallRegistry &calls) {
 
     // stopPairingAccept: the running acceptance ends and removes its
     // rendezvous; nothing to stop is no failure.
-    calls.add<CallId::apiPairingPairingAcceptStopPairingAccept>(
-        [](CallContext &ctx, WireWriter &) {
-            const auto [accept] = decodeCallArgs<Call<20>>(ctx);
-            accept->streams().cancel(19);
-        });
+    calls.add<CallId::apiPairingPairingAcceptStopPairingAccept>([](CallContext &ctx, WireWriter &) {
+        const auto [accept] = decodeCallArgs<Call<20>>(ctx);
+        accept->streams().cancel(19);
+    });
 
     // startPairingOffer
     calls.addStream<CallId::apiUserAccountUserStartPairingOffer>([](CallContext &ctx) {

@@ -29,7 +29,7 @@
 namespace tvmcore {
 namespace {
 
-const QString kTarget = QStringLiteral("core::pairing");
+const QString kOfferLogTarget = QStringLiteral("core::pairing");
 constexpr qint64 kDeviceLimit = 64 * 1024;
 constexpr qint64 kReceiptLimit = 1024;
 
@@ -55,17 +55,11 @@ template <typename T> T onStrand(CoreAccount &account, std::function<T(AccountSe
     }
 }
 
-QString withoutSlash(QString url) {
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
-
 // The account's own address for the server, which must be one of its.
 QString serverOfAccount(AccountSession &session, const QString &url) {
     const auto db = session.database();
     for (const SyncState::Server &server : SyncState(*db, *session.keyring()).servers())
-        if (withoutSlash(server.origin.url) == withoutSlash(url))
+        if (withoutTrailingSlash(server.origin.url) == withoutTrailingSlash(url))
             return server.origin.url;
     throw PairingError(QStringLiteral("The account does not sync with the server of this "
                                       "pairing; add that server to the account first."));
@@ -135,14 +129,14 @@ void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
 
 void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &url, AppLog &log) {
     runPairingSide<OfferEvent, OfferEvent_Error>(
-        sink, log, kTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
+        sink, log, kOfferLogTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
             if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
                     return serverOfAccount(session, origin->field0);
                 });
                 meeting = std::make_unique<PairingMeeting>(sink, server);
                 const QString link = meeting->open();
-                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing offered"));
+                log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing offered"));
                 tellPairing<OfferEvent>(sink, OfferEvent_PairingUrl{.field0 = link});
                 meeting->awaitJoin();
                 converse(sink, account, *meeting, server);
@@ -156,10 +150,11 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
                 });
                 meeting = std::make_unique<PairingMeeting>(sink, *link);
                 meeting->join();
-                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+                log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing joined"));
                 converse(sink, account, *meeting, server);
             }
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: device trusted"));
+            log.write(LogLevel::Info, kOfferLogTarget,
+                      QStringLiteral("pairing finished: device trusted"));
         });
 }
 

@@ -13,7 +13,7 @@
 namespace tvmcore {
 namespace {
 
-constexpr int kFormat = 1;
+constexpr int kRendezvousFormat = 1;
 constexpr qint64 kOpenLimit = 4096;
 constexpr qsizetype kNameBytes = 16;
 
@@ -26,7 +26,7 @@ template <typename T> T bounded(std::function<T()> step) {
 std::optional<QDateTime> parseOpen(const QByteArray &bytes) {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonObject object = document.object();
-    if (!document.isObject() || object.value(QStringLiteral("format")).toInt() != kFormat)
+    if (!document.isObject() || object.value(QStringLiteral("format")).toInt() != kRendezvousFormat)
         return std::nullopt;
     const QDateTime expires = QDateTime::fromString(
         object.value(QStringLiteral("expires")).toString(), Qt::ISODateWithMs);
@@ -63,7 +63,7 @@ QString PairingRendezvous::nameOf(const QUuid &pairingId) {
 void PairingRendezvous::open(const QDateTime &expires) const {
     const QByteArray bytes =
         QJsonDocument(
-            QJsonObject{{QStringLiteral("format"), kFormat},
+            QJsonObject{{QStringLiteral("format"), kRendezvousFormat},
                         {QStringLiteral("expires"), expires.toUTC().toString(Qt::ISODateWithMs)}})
             .toJson(QJsonDocument::Compact);
     write(kOpen, bytes);
