@@ -14,6 +14,9 @@ public:
     // The font at the given pixel size.
     static QFont font(int pixelSize);
 
+    // The code point as text to draw in the font.
+    static QString text(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
+
     // True when the font has a glyph for the code point.
     static bool hasGlyph(char32_t codePoint);
 };

@@ -124,5 +124,5 @@ void AppIconButton::paintEvent(QPaintEvent *) {
     painter.setPen(pen);
     painter.setFont(IconFont::font(iconPixelSize));
     const char32_t glyph = currentIcon();
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    painter.drawText(rect(), Qt::AlignCenter, IconFont::text(glyph));
 }

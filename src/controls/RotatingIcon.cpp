@@ -33,5 +33,5 @@ void RotatingIcon::paintEvent(QPaintEvent *) {
     painter.setFont(IconFont::font(pixelSize()));
     painter.setPen(color());
     const char32_t glyph = codePoint();
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    painter.drawText(rect(), Qt::AlignCenter, IconFont::text(glyph));
 }

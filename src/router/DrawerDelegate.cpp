@@ -49,7 +49,7 @@ void drawGlyph(QPainter *painter, const QRect &box, char32_t glyph, const QColor
         painter->rotate(angle);
         painter->translate(-QRectF(box).center());
     }
-    painter->drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    painter->drawText(box, Qt::AlignCenter, IconFont::text(glyph));
     painter->restore();
 }
 

@@ -16,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-QString glyphText(char32_t glyph) {
-    return QString::fromUcs4(&glyph, 1);
-}
-
 char32_t iconOf(const Document &document) {
     std::optional<int> kind;
     if (document.extra.contactType)
@@ -138,7 +134,7 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
                      iconSize, iconSize);
     painter->setFont(IconFont::font(iconSize));
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    painter->drawText(visual(icon), Qt::AlignCenter, glyphText(iconOf(document)));
+    painter->drawText(visual(icon), Qt::AlignCenter, IconFont::text(iconOf(document)));
 
     // The name, on one line.
     const int textLeft = icon.right() + 1 + (_grid ? 8 : paddingH);

@@ -22,9 +22,6 @@ int lineHeight() {
                     QFontMetrics(SecretDetailLayout::textFont()).height());
 }
 
-QString glyphText(char32_t glyph) {
-    return QString::fromUcs4(&glyph, 1);
-}
 } // namespace
 
 QFont SecretDetailLayout::textFont() {
@@ -114,7 +111,7 @@ void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, char32_
     painter->setFont(IconFont::font(iconSize));
     const QRect base(area.left(), area.top(), area.width(), area.height());
     painter->drawText(QStyle::visualRect(_direction, base, icon), Qt::AlignCenter,
-                      glyphText(glyph));
+                      IconFont::text(glyph));
     QFont font = textFont();
     font.setUnderline(underline);
     painter->setFont(font);
