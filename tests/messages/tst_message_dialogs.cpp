@@ -15,6 +15,7 @@
 #include "dialogs/SoftwareUpdateDialog.h"
 #include "dialogs/SystemMessagesDialog.h"
 #include "dialogs/SystemMessagesPanel.h"
+#include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
 #include "model/MessageBuilder.h"
@@ -45,8 +46,14 @@ SysMessage unread(const QString &title) {
 
 class MessageDialogsTest : public QObject {
     Q_OBJECT
+    // The catalogue the pages read, as the application loads it.
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
 
 private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+    }
+
     void messagesButtonOpensTheDialog() {
         Window w;
         w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
