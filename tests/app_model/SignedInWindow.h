@@ -1,7 +1,6 @@
 #pragma once
 
-// The whole application over the real core: the main window, 1200 × 800,
-// signed up to a new account and showing its all-secrets list.
+// The whole application over the real core in its main window.
 
 #include "AppModelFixture.h"
 
@@ -16,13 +15,14 @@
 
 namespace tvmtest {
 
-struct SignedInWindow {
+// The main window over the real core, 1200 × 800, on its launch page.
+struct AppWindow {
     std::unique_ptr<AppModelFixture> fixture = std::make_unique<AppModelFixture>();
     std::unique_ptr<AppProvider> provider;
     std::unique_ptr<TolvenMarrisca> window;
     AppModel *model = nullptr;
 
-    SignedInWindow(const QString &name, const QString &password) {
+    AppWindow() {
         finish(fixture->model->prepare());
         model = fixture->model.get();
         provider = std::make_unique<AppProvider>(std::move(fixture->model));
@@ -32,6 +32,12 @@ struct SignedInWindow {
         if (!QTest::qWaitFor(
                 [this] { return window->findChild<QWidget *>(QStringLiteral("LaunchPage")); }))
             throw std::runtime_error("the launch page never showed");
+    }
+};
+
+// The same, signed up to a new account and showing its all-secrets list.
+struct SignedInWindow : AppWindow {
+    SignedInWindow(const QString &name, const QString &password) {
         finish(model->signUp(name, password, false));
         AppContext::go(QStringLiteral("/"));
         if (!QTest::qWaitFor(

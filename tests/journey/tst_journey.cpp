@@ -3,6 +3,7 @@
 // a person uses, and the result is read back through the core library.
 
 #include "AppModelFixture.h"
+#include "SignedInWindow.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 
 using tvmtest::AppModelFixture;
+using tvmtest::AppWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
@@ -48,15 +50,14 @@ class JourneyTest : public QObject {
 
 private:
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<AppWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     // The control with the key when it is there and shown.
     QWidget *shown(const QString &key) {
         for (QWidget *widget : _window->findChildren<QWidget *>(key))
-            if (widget->isVisibleTo(_window.get()))
+            if (widget->isVisibleTo(_window))
                 return widget;
         return nullptr;
     }
@@ -86,21 +87,16 @@ private slots:
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
         PackageData::instance().initialize(tvmtest::testPackage());
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
+        _app = std::make_unique<AppWindow>();
+        _model = _app->model;
+        _window = _app->window.get();
     }
 
     void cleanupTestCase() {
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     void mainRoad() {
@@ -206,7 +202,7 @@ private:
     void signOut() {
         DrawerContent *drawer = nullptr;
         for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
-            if (candidate->isVisibleTo(_window.get()))
+            if (candidate->isVisibleTo(_window))
                 drawer = candidate;
         QVERIFY(drawer);
         const int row = drawer->model()->indexOfKey(QStringLiteral("drawer:signout"));

@@ -3,6 +3,7 @@
 // signed-in window against the real core library.
 
 #include "AppModelFixture.h"
+#include "SignedInWindow.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -50,6 +51,7 @@
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
+using tvmtest::SignedInWindow;
 
 namespace {
 
@@ -140,9 +142,8 @@ class ViewSecretTest : public QObject {
 
 private:
     std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<AppModelFixture> _fixture;
-    std::unique_ptr<AppProvider> _provider;
-    std::unique_ptr<TolvenMarrisca> _window;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     User &user() { return *_model->user(); }
@@ -225,17 +226,9 @@ private slots:
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         finish(initialiseBridge());
         PackageData::instance().initialize(tvmtest::testPackage());
-        _fixture = std::make_unique<AppModelFixture>();
-        finish(_fixture->model->prepare());
-        _model = _fixture->model.get();
-        _provider = std::make_unique<AppProvider>(std::move(_fixture->model));
-        _window = std::make_unique<TolvenMarrisca>(*_provider, [](const QString &, bool) {});
-        _window->resize(1200, 800);
-        _window->show();
-        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("LaunchPage")));
-        finish(_model->signUp(QStringLiteral("Alice"), password, false));
-        AppContext::go(QStringLiteral("/"));
-        QTRY_COMPARE(AppContext::location(), allSecrets);
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
         folderNamed(QStringLiteral("Work"));
     }
 
@@ -243,9 +236,8 @@ private slots:
         CoreCalls::setInstance(nullptr);
         if (_model && _model->user())
             finish(_model->signOut(false));
-        _window.reset();
-        _provider.reset();
-        _fixture.reset();
+        _window = nullptr;
+        _app.reset();
     }
 
     void init() {
@@ -328,10 +320,9 @@ private slots:
         SecretActions::Options options;
         options.folder = where;
         options.secret = secret;
-        options.extraActions = getExtraActions(_window.get(), user(), where, secret);
+        options.extraActions = getExtraActions(_window, user(), where, secret);
         options.onEdit = [] {};
-        const QStringList keys =
-            keysOf(SecretActions::buildRecords(_window.get(), user(), options));
+        const QStringList keys = keysOf(SecretActions::buildRecords(_window, user(), options));
         for (const QString &key : present)
             QVERIFY2(keys.contains(key), qPrintable(key + " missing from " + keys.join(u',')));
         for (const QString &key : absent)
@@ -413,7 +404,7 @@ private slots:
         options.secret = read(defaultFolder(), id);
         options.readOnly = true;
         options.location = allSecrets;
-        ViewSecretWithData view(user(), options, _window.get());
+        ViewSecretWithData view(user(), options, _window);
         QVERIFY(!view.findChild<SecretActions *>());
         QVERIFY(view.header()->favoriteButton()->isDisabled());
         QCOMPARE(view.form()->mode(), SecretForm::Mode::view);
