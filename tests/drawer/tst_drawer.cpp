@@ -479,8 +479,10 @@ private slots:
         small->resize(small->width(), 200);
         small->show();
         QScrollBar *bar = small->content()->list()->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 0);
-        bar->setValue(bar->maximum());
+        QTRY_VERIFY(bar->maximum() > 1);
+        // Half way: the new drawer's rows may still be settling, and a
+        // position past its end would be clamped.
+        bar->setValue(bar->maximum() / 2);
         const int position = bar->value();
         small.reset();
         auto again = std::make_unique<AppDrawer>(*_model, user());
