@@ -26,6 +26,9 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
     if (_options.hintColor)
         p.setColor(QPalette::PlaceholderText, *_options.hintColor);
     setPalette(p);
+    // Under a style sheet of an ancestor (the signed-out pages' scroll area)
+    // the style would fill the field with the palette's base again.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     if (_options.textDirection)
         setLayoutDirection(*_options.textDirection);
     alignToStart();
