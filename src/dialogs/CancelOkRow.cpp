@@ -7,12 +7,13 @@
 #include <QPushButton>
 
 QHBoxLayout *cancelOkRow(const AppLocalizations &messages, QObject *receiver,
-                         std::function<void()> cancel, std::function<void()> submit) {
+                         std::function<void()> cancel, std::function<void()> submit,
+                         std::optional<QString> submitLabel) {
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     auto *cancelButton = new FixedOutlinedButton(messages.cancel(), std::move(cancel));
     cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
+    auto *ok = new QPushButton(submitLabel.value_or(messages.ok()));
     ok->setObjectName(QStringLiteral("dialog-submit"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, receiver,

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class AppLocalizations;
 class QHBoxLayout;
 class QObject;
 
 // The end-aligned action row of a dialog that answers through its own
-// cancel and submit: "dialog-cancel" and the default "dialog-submit" ("Ok"),
-// 16 apart. Both run in `receiver`'s lifetime.
+// cancel and submit: "dialog-cancel" and the default "dialog-submit"
+// (labelled submitLabel, "Ok" when none), 16 apart. Both run in
+// `receiver`'s lifetime.
 QHBoxLayout *cancelOkRow(const AppLocalizations &messages, QObject *receiver,
-                         std::function<void()> cancel, std::function<void()> submit);
+                         std::function<void()> cancel, std::function<void()> submit,
+                         std::optional<QString> submitLabel = std::nullopt);

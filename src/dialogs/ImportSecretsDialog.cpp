@@ -1,9 +1,9 @@
 #include "dialogs/ImportSecretsDialog.h"
+#include "dialogs/CancelOkRow.h"
 
 #include "controls/Alert.h"
 #include "controls/AppProgressIndicator.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/ChooseImportFormat.h"
 #include "dialogs/DialogText.h"
@@ -19,8 +19,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -102,19 +100,9 @@ ImportSecretsDialog::ImportSecretsDialog(User &user, FileDialogs *fileDialogs, Q
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(texts.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(texts.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this,
-            [this] { detached(_form->submit(), QStringLiteral("import secrets file")); });
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        texts, this, [this] { cancel(); },
+        [this] { detached(_form->submit(), QStringLiteral("import secrets file")); }));
     _steps->addWidget(choosing);
 }
 

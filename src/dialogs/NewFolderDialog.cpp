@@ -1,7 +1,7 @@
 #include "dialogs/NewFolderDialog.h"
+#include "dialogs/CancelOkRow.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
@@ -12,12 +12,10 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,19 +58,9 @@ NewFolderDialog::NewFolderDialog(User &user, QWidget *parent)
     _form->setObjectName(QStringLiteral("newFolderForm"));
     naming->addWidget(_form);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this,
-            [this] { detached(_form->submit(), QStringLiteral("new folder name")); });
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    naming->addLayout(actions);
+    naming->addLayout(cancelOkRow(
+        messages, this, [this] { cancel(); },
+        [this] { detached(_form->submit(), QStringLiteral("new folder name")); }));
 
     // Creating step: no title, no actions.
     auto *progress = new QVBoxLayout(_progress);

@@ -2,7 +2,7 @@
 #include "dialogs/HostedDialog.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
+#include "dialogs/CancelOkRow.h"
 #include "forms/PasswordAssistantForm.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
@@ -10,10 +10,8 @@
 #include "model/PasswordAssistantState.h"
 
 #include <QCoro/QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PasswordAssistantState &PasswordAssistantDialog::stateFor(const QWidget *widget) {
@@ -43,18 +41,8 @@ PasswordAssistantDialog::PasswordAssistantDialog(PasswordAssistantState &state, 
     }
     _form = new PasswordAssistantForm(std::move(o));
     column->addWidget(_form, 1);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *useButton = new QPushButton(messages.use());
-    useButton->setObjectName(QStringLiteral("dialog-submit"));
-    useButton->setDefault(true);
-    connect(useButton, &QPushButton::clicked, this, &PasswordAssistantDialog::use);
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(useButton);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { use(); }, messages.use()));
 }
 
 void PasswordAssistantDialog::use() {

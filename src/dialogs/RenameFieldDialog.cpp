@@ -1,7 +1,7 @@
 #include "dialogs/RenameFieldDialog.h"
+#include "dialogs/CancelOkRow.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
@@ -11,9 +11,7 @@
 #include "model/Detached.h"
 #include "secret_forms/fields/CustomField.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 RenameFieldDialog::RenameFieldDialog(const CustomField &field, QWidget *parent) : QWidget(parent) {
@@ -40,19 +38,9 @@ RenameFieldDialog::RenameFieldDialog(const CustomField &field, QWidget *parent) 
     _form->setObjectName(QStringLiteral("renameFieldForm"));
     column->addWidget(_form);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(texts.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(texts.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this,
-            [this] { detached(_form->submit(), QStringLiteral("rename field")); });
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        texts, this, [this] { cancel(); },
+        [this] { detached(_form->submit(), QStringLiteral("rename field")); }));
 }
 
 void RenameFieldDialog::cancel() {

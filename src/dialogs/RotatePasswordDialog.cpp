@@ -2,7 +2,7 @@
 
 #include "controls/Alert.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
+#include "dialogs/CancelOkRow.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "ffi/api/types/PasswordGenerator.h"
@@ -12,7 +12,6 @@
 #include "model/CoreCalls.h"
 
 #include <QCoro/QCoroFuture>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -70,20 +69,10 @@ RotatePasswordDialog::RotatePasswordDialog(QString currentPassword, GeneratedPas
                            std::min(wanted.height(), 440));
     column->addWidget(scroll, 1);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *saveButton = new QPushButton(messages.save());
-    saveButton->setObjectName(QStringLiteral("dialog-submit"));
-    saveButton->setDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, &RotatePasswordDialog::save);
-    _save = saveButton;
+    column->addLayout(cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { save(); }, messages.save()));
+    _save = findChild<QPushButton *>(QStringLiteral("dialog-submit"));
     _save->setEnabled(!_chosen.password.isEmpty());
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(saveButton);
-    column->addLayout(actions);
 }
 
 void RotatePasswordDialog::choose(const GeneratedPassword &password) {

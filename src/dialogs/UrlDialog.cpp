@@ -1,7 +1,7 @@
 #include "dialogs/UrlDialog.h"
+#include "dialogs/CancelOkRow.h"
 
 #include "controls/ControlCatalogue.h"
-#include "controls/FixedOutlinedButton.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
@@ -9,9 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWidget(parent) {
@@ -39,19 +37,9 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     _form->setObjectName(QStringLiteral("urlForm"));
     column->addWidget(_form);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), [this] { cancel(); });
-    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
-    auto *ok = new QPushButton(messages.ok());
-    ok->setObjectName(QStringLiteral("dialog-submit"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this,
-            [this] { detached(_form->submit(), QStringLiteral("url dialog submit")); });
-    actions->addWidget(cancelButton);
-    actions->addSpacing(16);
-    actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addLayout(cancelOkRow(
+        messages, this, [this] { cancel(); },
+        [this] { detached(_form->submit(), QStringLiteral("url dialog submit")); }));
 }
 
 void UrlDialog::cancel() {
