@@ -11,30 +11,130 @@ function(tvm_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# A test executable registered with CTest.
-#   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [LABELS ...])
+# A test registered with CTest.
+#   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
+#                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...])
 # Qt Test executables run offscreen against a fresh temporary documents folder.
+# With RUNNER, the test's sources join those of the other tests naming the same
+# runner: one executable per area, compiled in batches across the area's
+# folders and linked once (see tvm_add_test_runners). CTest still lists each
+# test on its own: a Qt test runs its file's entry (TestEntries.h), a
+# GoogleTest test the suites its sources define. TVM_TEST_RUNNERS=OFF gives
+# every test an executable of its own.
 function(tvm_add_test)
-  cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  tvm_target_defaults(${T_NAME})
-  tvm_unity_build(${T_NAME})
-  target_precompile_headers(${T_NAME} REUSE_FROM tvm_test_pch)
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  if(T_GTEST)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  else()
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
-    if(T_LIBS MATCHES "tvm_(bridge|model|widgets)")
-      target_link_libraries(${T_NAME} PRIVATE tvm_test_fakes)
+  cmake_parse_arguments(T "GTEST" "NAME;RUNNER" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+  if(T_RUNNER AND TVM_TEST_RUNNERS)
+    set(runner ${T_RUNNER})
+    set_property(GLOBAL APPEND PROPERTY TVM_TEST_RUNNERS ${runner})
+    foreach(part SOURCES LIBS INCLUDES DEFINITIONS DEPENDS)
+      set(values)
+      foreach(value IN LISTS T_${part})
+        if(part STREQUAL "SOURCES" OR part STREQUAL "INCLUDES")
+          cmake_path(ABSOLUTE_PATH value BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        endif()
+        list(APPEND values ${value})
+      endforeach()
+      set_property(GLOBAL APPEND PROPERTY TVM_RUNNER_${runner}_${part} ${values})
+    endforeach()
+    set_property(GLOBAL PROPERTY TVM_RUNNER_${runner}_GTEST ${T_GTEST})
+    if(T_GTEST)
+      _tvm_gtest_suites(filter ${T_SOURCES})
+      set(command $<TARGET_FILE:${runner}> --gtest_filter=${filter})
+    else()
+      set(command $<TARGET_FILE:${runner}> ${T_NAME})
     endif()
+  else()
+    add_executable(${T_NAME} ${T_SOURCES})
+    _tvm_test_target(${T_NAME} "${T_GTEST}" "${T_LIBS}" "${T_INCLUDES}" "${T_DEFINITIONS}" "${T_DEPENDS}")
+    tvm_unity_build(${T_NAME})
+    set(command ${T_NAME})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${command})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT_MODIFICATION
       "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
     TIMEOUT 300
     LABELS "${T_LABELS}")
+endfunction()
+
+# What every test executable, runner or not, is built with.
+function(_tvm_test_target target gtest libs includes definitions depends)
+  tvm_target_defaults(${target})
+  target_precompile_headers(${target} REUSE_FROM tvm_test_pch)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${includes})
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  if(gtest)
+    target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${target} PRIVATE ${libs} Qt6::Test tvm_test_main)
+    if(libs MATCHES "tvm_(bridge|model|widgets)")
+      target_link_libraries(${target} PRIVATE tvm_test_fakes)
+    endif()
+  endif()
+  if(depends)
+    add_dependencies(${target} ${depends})
+  endif()
+endfunction()
+
+# The GoogleTest filter that selects the suites defined in the given sources.
+function(_tvm_gtest_suites out)
+  set(suites)
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\( *[A-Za-z0-9_]+")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[A-Z_]+\\( *([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
+    message(FATAL_ERROR "no GoogleTest suites in ${ARGN}")
+  endif()
+  # A parameterised suite runs as <prefix>/<suite>.
+  set(patterns)
+  foreach(suite IN LISTS suites)
+    list(APPEND patterns "${suite}.*" "*/${suite}.*")
+  endforeach()
+  list(JOIN patterns ":" filter)
+  set(${out} ${filter} PARENT_SCOPE)
+endfunction()
+
+# Makes the executable of every runner named by tvm_add_test. Call once,
+# after every test is added. Sources are batched across the runner's
+# folders, in path order, TVM_RUNNER_BATCH to a batch; each test file keeps
+# its file-private names in a namespace of its own, so batch neighbours
+# cannot clash.
+function(tvm_add_test_runners)
+  get_property(runners GLOBAL PROPERTY TVM_TEST_RUNNERS)
+  list(REMOVE_DUPLICATES runners)
+  foreach(runner IN LISTS runners)
+    foreach(part SOURCES LIBS INCLUDES DEFINITIONS DEPENDS GTEST)
+      get_property(${part} GLOBAL PROPERTY TVM_RUNNER_${runner}_${part})
+      list(REMOVE_DUPLICATES ${part})
+    endforeach()
+    add_executable(${runner} ${SOURCES})
+    _tvm_test_target(${runner} "${GTEST}" "${LIBS}" "${INCLUDES}" "${DEFINITIONS}" "${DEPENDS}")
+    if(TVM_UNITY_BUILD)
+      set(cpp ${SOURCES})
+      list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+      list(SORT cpp)
+      set(index 0)
+      foreach(source IN LISTS cpp)
+        math(EXPR batch "${index} / ${TVM_RUNNER_BATCH}")
+        math(EXPR index "${index} + 1")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${runner} PROPERTIES
+                                    UNITY_GROUP "${runner}_${batch}")
+      endforeach()
+      set_target_properties(${runner} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${runner} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # Precompiles the library headers that nearly every source of a target

@@ -7,6 +7,7 @@
 // the model wears are written to one journal.
 
 #include "FakePreferenceStore.h"
+#include "ModelTestSupport.h"
 
 #include "app/DeviceAuth.h"
 #include "app/DeviceData.h"
@@ -42,18 +43,6 @@
 #include <stdexcept>
 
 namespace tvmtest {
-
-// The task's value once it has finished; its failure is rethrown with the
-// same text as std::runtime_error.
-template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
-    const auto state = probe(std::move(task));
-    if (!QTest::qWaitFor([&] { return state->done; }, timeoutMs))
-        throw std::runtime_error("the task did not finish");
-    if (state->failed())
-        throw std::runtime_error(state->error.toStdString());
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*state->value);
-}
 
 // Loads the core library, as every test against it does first.
 inline QCoro::Task<void> initialiseBridge() {

@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_app_links {
+
 namespace {
 
 const AccountInfo alice{QStringLiteral("0xA1b2C3"), QStringLiteral("Alice Work")};
@@ -375,5 +379,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppLinksTest)
+TVM_TEST_MAIN(AppLinksTest)
+
+}  // namespace tst_app_links
 #include "tst_app_links.moc"

@@ -17,6 +17,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_app_model {
+
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
@@ -429,5 +433,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppModelTest)
+TVM_TEST_MAIN(AppModelTest)
+
+}  // namespace tst_app_model
 #include "tst_app_model.moc"

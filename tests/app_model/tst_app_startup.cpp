@@ -21,6 +21,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_app_startup {
+
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 
@@ -261,10 +265,12 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     GuardedApplication app(argc, argv);
     AppStartupTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace tst_app_startup
 
 #include "tst_app_startup.moc"

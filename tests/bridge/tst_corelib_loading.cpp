@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_corelib_loading {
+
 using namespace bridgetest;
 
 namespace {
@@ -226,5 +230,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CoreLibLoadingTest)
+TVM_TEST_GUILESS_MAIN(CoreLibLoadingTest)
+
+}  // namespace tst_corelib_loading
 #include "tst_corelib_loading.moc"

@@ -20,6 +20,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestEntries.h"
+
+namespace tst_corelib_transport {
+
 using namespace bridgetest;
 
 namespace {
@@ -563,5 +567,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CoreLibTransportTest)
+TVM_TEST_GUILESS_MAIN(CoreLibTransportTest)
+
+}  // namespace tst_corelib_transport
 #include "tst_corelib_transport.moc"

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace test_call_table {
+
 using namespace tvm::calls;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(CallTable, FindsCallsById) {
     for (const int32_t unknown : {-1, 0, 7, 41, 136})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
+
+}  // namespace test_call_table

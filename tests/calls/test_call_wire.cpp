@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 
+namespace test_call_wire {
+
 using namespace tvm::calls;
 
 using namespace wirebytes;
@@ -386,3 +388,5 @@ TEST(CallWire, SinkPortRange) {
     WireReader reader(bytes);
     EXPECT_EQ(readSinkPort(reader), std::numeric_limits<int64_t>::max());
 }
+
+}  // namespace test_call_wire

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace test_value_codec {
+
 using namespace wirebytes;
 
 namespace {
@@ -333,3 +335,5 @@ TEST(ValueJson, RecordsUnionsEnumerationsBytesAndIds) {
 }
 
 } // namespace
+
+}  // namespace test_value_codec

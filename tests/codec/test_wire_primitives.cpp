@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace test_wire_primitives {
+
 namespace {
 
 QByteArray bytesOf(std::initializer_list<int> values) {
@@ -165,3 +167,5 @@ TEST(WirePrimitives, BufferGrowthRule) {
         std::free(w.data());
     }
 }
+
+}  // namespace test_wire_primitives

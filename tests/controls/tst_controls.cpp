@@ -53,7 +53,11 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(CustomRoundedRectangleBorder)
+
+namespace tst_controls {
 
 namespace {
 
@@ -687,5 +691,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ControlsTest)
+TVM_TEST_MAIN(ControlsTest)
+
+}  // namespace tst_controls
 #include "tst_controls.moc"

@@ -22,6 +22,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_controls_core {
+
 namespace {
 
 using tvmtest::settled;
@@ -169,5 +173,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ControlsCoreTest)
+TVM_TEST_MAIN(ControlsCoreTest)
+
+}  // namespace tst_controls_core
 #include "tst_controls_core.moc"

@@ -23,7 +23,7 @@
 #include <new>
 #include <vector>
 
-namespace tvmcore {
+namespace tvmcore::test_core_dispatcher {
 namespace {
 
 using namespace std::chrono_literals;

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace tvmcore {
+namespace tvmcore::test_core_executors {
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_core_pairing_link {
+
 namespace {
 
 TEST(PairingLink, WhatAnOfferWritesIsAcceptedAsItWasWritten) {
@@ -21,3 +23,5 @@ TEST(PairingLink, WhatAnOfferWritesIsAcceptedAsItWasWritten) {
 }
 
 } // namespace
+
+}  // namespace test_core_pairing_link

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tvmcore {
+namespace tvmcore::test_core_storage {
 namespace {
 
 void writeFile(const QString &path, const QByteArray &contents) {

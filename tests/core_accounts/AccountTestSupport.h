@@ -18,16 +18,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <sodium.h>
 
 #include <functional>
-
-// Lets GoogleTest print QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << text.toStdString();
-}
 
 namespace accounttest {
 

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace accounttest {
+namespace accounttest::test_account_calls {
 namespace {
 
 using Message = HostMailbox::Message;

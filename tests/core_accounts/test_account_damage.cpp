@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-namespace accounttest {
+namespace accounttest::test_account_damage {
 namespace {
 
 const QString kDamagedHeader = QStringLiteral("The account's header file is damaged.");

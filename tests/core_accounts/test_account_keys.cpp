@@ -8,7 +8,7 @@
 #include "crypto/KdfParameters.h"
 #include "crypto/PasswordKdf.h"
 
-namespace accounttest {
+namespace accounttest::test_account_keys {
 namespace {
 
 TEST(SealedValues, OpenOnlyWhereAndHowTheyWereSealed) {

@@ -12,7 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace accounttest {
+namespace accounttest::test_account_lifecycle {
 namespace {
 
 using Lifecycle = AccountTest;

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QString>
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,8 +33,3 @@ template <typename Error> QString errorOf(const std::function<void()> &call) {
 }
 
 } // namespace algotest
-
-// Lets GoogleTest print QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << text.toStdString();
-}

@@ -41,7 +41,7 @@
 
 #include <stdexcept>
 
-namespace secrettest {
+namespace secrettest::test_backup_archives {
 namespace {
 
 const QString kAccountPassword = QStringLiteral("correct horse battery staple");

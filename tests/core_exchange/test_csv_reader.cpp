@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_csv_reader {
+
 using tvmcore::CsvReader;
 using tvmcore::CsvTable;
 
@@ -107,3 +109,5 @@ TEST(CsvLimits, MoreThanTheMostRowsIsRefused) {
 }
 
 } // namespace
+
+}  // namespace test_csv_reader

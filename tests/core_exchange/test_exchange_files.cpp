@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+namespace test_exchange_files {
+
 using tvmcore::AtomicFile;
 using tvmcore::ExchangeError;
 using tvmcore::ZipReader;
@@ -250,3 +252,5 @@ TEST_F(AtomicStream, ALibraryWritingByPathIsPlacedOwnerOnly) {
 }
 
 } // namespace
+
+}  // namespace test_exchange_files

@@ -30,7 +30,7 @@
 
 #include <sys/stat.h>
 
-namespace secrettest {
+namespace secrettest::test_folder_files {
 namespace {
 
 const QString kFilePassword = QStringLiteral("tidy-otter-lamp-42");

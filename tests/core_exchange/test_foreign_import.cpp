@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-namespace secrettest {
+namespace secrettest::test_foreign_import {
 namespace {
 
 QString dataPath(const QString &name) {

@@ -17,7 +17,7 @@
 
 #include <sys/stat.h>
 
-namespace secrettest {
+namespace secrettest::test_plain_exports {
 namespace {
 
 unsigned fileModeOf(const QString &path) {

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <vector>
 
-namespace accounttest {
+namespace accounttest::test_account_teardown {
 namespace {
 
 bool isTerminal(const Message &m) {

@@ -5,7 +5,7 @@
 #include "eventlog/FolderEventLog.h"
 #include "eventlog/FolderHistory.h"
 
-namespace accounttest {
+namespace accounttest::test_event_log {
 namespace {
 
 const QString kDamaged = QStringLiteral("The folder's history is damaged.");

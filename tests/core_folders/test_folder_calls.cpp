@@ -11,7 +11,7 @@
 #include "folders/AccountFolders.h"
 #include "folders/FolderFiles.h"
 
-namespace accounttest {
+namespace accounttest::test_folder_calls {
 namespace {
 
 std::vector<EventLogType> typesOf(const EventLogs &logs) {

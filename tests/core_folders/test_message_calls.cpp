@@ -13,7 +13,7 @@
 
 using namespace std::chrono_literals;
 
-namespace accounttest {
+namespace accounttest::test_message_calls {
 namespace {
 
 SysMessage message(const QString &title, SysMessageLevel level, uint64_t priority) {

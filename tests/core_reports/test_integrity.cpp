@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-namespace reportstest {
+namespace reportstest::test_integrity {
 namespace {
 
 using tvmcore::AccountKeyring;

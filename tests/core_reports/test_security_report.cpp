@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace reportstest {
+namespace reportstest::test_security_report {
 namespace {
 
 using tvmcore::AccountKeyring;

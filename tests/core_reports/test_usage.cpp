@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace reportstest {
+namespace reportstest::test_usage {
 namespace {
 
 using tvmcore::AccountKeyring;

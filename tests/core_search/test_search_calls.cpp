@@ -20,7 +20,7 @@
 
 #include <QStringList>
 
-namespace secrettest {
+namespace secrettest::test_search_calls {
 namespace {
 
 using tvmcore::FolderTable;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_search_index {
+
 using tvmcore::AvatarPhoto;
 using tvmcore::SearchIndex;
 using tvmcore::SearchText;
@@ -317,3 +319,5 @@ TEST(Avatar, OnlyContactsHaveOne) {
 }
 
 } // namespace
+
+}  // namespace test_search_index

@@ -17,16 +17,13 @@ namespace tvmcore {
 class AccountSession;
 }
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-// Lets GoogleTest print QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << text.toStdString();
-}
 
 namespace secrettest {
 

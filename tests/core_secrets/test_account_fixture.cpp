@@ -20,7 +20,7 @@
 
 #include <cstdio>
 
-namespace secrettest {
+namespace secrettest::test_account_fixture {
 namespace {
 
 const QString kFixturePassword = QStringLiteral("fixture password 1");

@@ -10,7 +10,7 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "secrets/SecretChangeHooks.h"
 
-namespace secrettest {
+namespace secrettest::test_secret_changes {
 namespace {
 
 using tvmcore::FolderTable;

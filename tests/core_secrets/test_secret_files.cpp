@@ -15,7 +15,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
-namespace secrettest {
+namespace secrettest::test_secret_files {
 namespace {
 
 using tvmcore::FileCipher;

@@ -24,15 +24,13 @@
 
 #include <QTemporaryDir>
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << text.toStdString();
-}
 
 namespace synctest {
 

@@ -30,7 +30,7 @@
 
 #include <cstring>
 
-namespace synctest {
+namespace synctest::test_pairing {
 namespace {
 
 using namespace std::chrono_literals;

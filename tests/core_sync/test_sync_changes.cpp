@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace synctest {
+namespace synctest::test_sync_changes {
 namespace {
 
 using tvmcore::FolderTable;

@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-namespace synctest {
+namespace synctest::test_sync_hostile {
 namespace {
 
 struct Hostile {

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QUrl>
 
-namespace synctest {
+namespace synctest::test_sync_servers {
 namespace {
 
 TEST_F(SyncTest, ServersAreListedFoundRenamedAndKeptAcrossSignIn) {

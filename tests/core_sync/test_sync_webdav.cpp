@@ -8,7 +8,7 @@
 #include "sync/SyncError.h"
 #include "sync/SyncTransport.h"
 
-namespace synctest {
+namespace synctest::test_sync_webdav {
 namespace {
 
 using tvmtest::CannedHttpServer;

@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+namespace test_vcard_calls {
+
 namespace {
 
 using secrettest::Message;
@@ -207,3 +209,5 @@ TEST_F(VcardCalls, AFailedExportKeepsTheFileThatWasThere) {
 }
 
 } // namespace
+
+}  // namespace test_vcard_calls

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_vcard_cards {
+
 namespace {
 
 using namespace tvmcore;
@@ -389,3 +391,5 @@ TEST(VcardBadFiles, AFileAboveSixtyFourMiBIsRefused) {
 }
 
 } // namespace
+
+}  // namespace test_vcard_cards

@@ -8,15 +8,15 @@
 
 #include <QList>
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
+
+namespace test_vcard_lines {
 
 namespace {
 
 using namespace tvmcore;
-
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << text.toStdString();
-}
 
 std::vector<ContentLine> read(const char *text) {
     return VcardLineReader::read(QByteArrayView(text));
@@ -176,3 +176,5 @@ TEST(VcardLines, WrittenLinesFoldWithinSeventyFiveOctetsAndReadBackEqual) {
 }
 
 } // namespace
+
+}  // namespace test_vcard_lines

@@ -50,7 +50,11 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(FieldType)
+
+namespace tst_custom_fields {
 
 namespace {
 
@@ -801,5 +805,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CustomFieldsTest)
+TVM_TEST_MAIN(CustomFieldsTest)
+
+}  // namespace tst_custom_fields
 #include "tst_custom_fields.moc"

@@ -51,6 +51,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "TestEntries.h"
+
+namespace tst_dialogs {
+
 using tvmtest::AppModelFixture;
 
 namespace {
@@ -733,5 +737,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(DialogsTest)
+TVM_TEST_MAIN(DialogsTest)
+
+}  // namespace tst_dialogs
 #include "tst_dialogs.moc"

@@ -49,6 +49,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_drawer {
+
 using tvmtest::AppModelFixture;
 using tvmtest::SignedInWindow;
 using tvmtest::finish;
@@ -541,10 +545,12 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     DrawerTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace tst_drawer
 
 #include "tst_drawer.moc"

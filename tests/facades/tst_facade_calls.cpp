@@ -27,6 +27,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_facade_calls {
+
 using namespace bridgetest;
 using namespace facadetest;
 
@@ -82,7 +86,11 @@ ScriptedCore::Dispatch lastDispatch() {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Run)
+}  // namespace tst_facade_calls
+
+Q_DECLARE_METATYPE(tst_facade_calls::Run)
+
+namespace tst_facade_calls {
 
 class FacadeCallsTest : public QObject {
     Q_OBJECT
@@ -616,5 +624,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FacadeCallsTest)
+TVM_TEST_GUILESS_MAIN(FacadeCallsTest)
+
+}  // namespace tst_facade_calls
 #include "tst_facade_calls.moc"

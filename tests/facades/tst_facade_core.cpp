@@ -15,6 +15,10 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_facade_core {
+
 using namespace bridgetest;
 
 namespace {
@@ -155,5 +159,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FacadeCoreTest)
+TVM_TEST_GUILESS_MAIN(FacadeCoreTest)
+
+}  // namespace tst_facade_core
 #include "tst_facade_core.moc"

@@ -5,6 +5,10 @@
 
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_fake_account_user {
+
 using namespace bridgetest;
 
 class FakeAccountUserTest : public QObject {
@@ -94,5 +98,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FakeAccountUserTest)
+TVM_TEST_GUILESS_MAIN(FakeAccountUserTest)
+
+}  // namespace tst_fake_account_user
 #include "tst_fake_account_user.moc"

@@ -37,6 +37,10 @@
 
 #include <ctime>
 
+#include "TestEntries.h"
+
+namespace tst_form_cells {
+
 namespace {
 
 // Records what the link cells hand to the platform.
@@ -449,5 +453,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormCellsTest)
+TVM_TEST_MAIN(FormCellsTest)
+
+}  // namespace tst_form_cells
 #include "tst_form_cells.moc"

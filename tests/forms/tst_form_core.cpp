@@ -64,6 +64,10 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_form_core {
+
 namespace {
 
 using tvmtest::awaited;
@@ -548,5 +552,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormCoreTest)
+TVM_TEST_MAIN(FormCoreTest)
+
+}  // namespace tst_form_core
 #include "tst_form_core.moc"

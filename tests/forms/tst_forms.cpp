@@ -34,8 +34,13 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(std::optional<bool>)
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace tst_forms {
 
 namespace {
 
@@ -778,5 +783,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormsTest)
+TVM_TEST_MAIN(FormsTest)
+
+}  // namespace tst_forms
 #include "tst_forms.moc"

@@ -61,6 +61,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_password_forms {
+
 namespace {
 
 using tvmtest::awaited;
@@ -565,5 +569,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PasswordFormsTest)
+TVM_TEST_MAIN(PasswordFormsTest)
+
+}  // namespace tst_password_forms
 #include "tst_password_forms.moc"

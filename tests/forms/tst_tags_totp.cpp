@@ -29,7 +29,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(Qt::Key)
+
+namespace tst_tags_totp {
 
 namespace {
 
@@ -291,5 +295,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TagsTotpTest)
+TVM_TEST_MAIN(TagsTotpTest)
+
+}  // namespace tst_tags_totp
 #include "tst_tags_totp.moc"

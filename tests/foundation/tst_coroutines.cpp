@@ -10,6 +10,10 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_coroutines {
+
 namespace {
 
 template <typename T> QFuture<T> completeLater(std::function<void(QPromise<T> &)> finish) {
@@ -89,5 +93,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CoroutinesTest)
+TVM_TEST_GUILESS_MAIN(CoroutinesTest)
+
+}  // namespace tst_coroutines
 #include "tst_coroutines.moc"

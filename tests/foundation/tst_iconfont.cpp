@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_iconfont {
+
 class IconFontTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -24,5 +28,7 @@ private Q_SLOTS:
     void lacksGlyphsOutsideTheFont() { QVERIFY(!IconFont::hasGlyph(U'\U0001F600')); }
 };
 
-QTEST_MAIN(IconFontTest)
+TVM_TEST_MAIN(IconFontTest)
+
+}  // namespace tst_iconfont
 #include "tst_iconfont.moc"

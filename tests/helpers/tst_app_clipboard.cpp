@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_app_clipboard {
+
 using namespace std::chrono_literals;
 
 class AppClipboardTest : public QObject {
@@ -92,5 +96,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AppClipboardTest)
+TVM_TEST_MAIN(AppClipboardTest)
+
+}  // namespace tst_app_clipboard
 #include "tst_app_clipboard.moc"

@@ -15,6 +15,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_file_download {
+
 namespace {
 
 struct Outcome {
@@ -215,5 +219,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FileDownloadTest)
+TVM_TEST_MAIN(FileDownloadTest)
+
+}  // namespace tst_file_download
 #include "tst_file_download.moc"

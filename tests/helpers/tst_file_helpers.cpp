@@ -18,6 +18,10 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "TestEntries.h"
+
+namespace tst_file_helpers {
+
 namespace {
 
 template <typename T> struct Outcome {
@@ -257,5 +261,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FileHelpersTest)
+TVM_TEST_MAIN(FileHelpersTest)
+
+}  // namespace tst_file_helpers
 #include "tst_file_helpers.moc"

@@ -31,6 +31,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_journey {
+
 using tvmtest::AppModelFixture;
 using tvmtest::AppWindow;
 using tvmtest::finish;
@@ -213,5 +217,7 @@ private:
     }
 };
 
-QTEST_MAIN(JourneyTest)
+TVM_TEST_MAIN(JourneyTest)
+
+}  // namespace tst_journey
 #include "tst_journey.moc"

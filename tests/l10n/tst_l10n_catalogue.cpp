@@ -21,9 +21,13 @@
 #include <stdexcept>
 #include <typeinfo>
 
-using namespace Qt::StringLiterals;
+#include "TestEntries.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace tst_l10n_catalogue {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -284,5 +288,7 @@ void TstL10nCatalogue::noCatalogueOutsideScope() {
     QVERIFY_THROWS_EXCEPTION(std::logic_error, AppLocalizations::of(nullptr));
 }
 
-QTEST_MAIN(TstL10nCatalogue)
+TVM_TEST_MAIN(TstL10nCatalogue)
+
+}  // namespace tst_l10n_catalogue
 #include "tst_l10n_catalogue.moc"

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_l10n_generator {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -237,5 +241,7 @@ void TstL10nGenerator::referenceFixesTheOrder() {
         qPrintable(generator.errors));
 }
 
-QTEST_GUILESS_MAIN(TstL10nGenerator)
+TVM_TEST_GUILESS_MAIN(TstL10nGenerator)
+
+}  // namespace tst_l10n_generator
 #include "tst_l10n_generator.moc"

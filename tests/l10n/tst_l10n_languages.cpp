@@ -24,6 +24,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_l10n_languages {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -341,5 +345,7 @@ void TstL10nLanguages::singleCells() {
     QVERIFY2(found, qPrintable(reasons.join(u'\n')));
 }
 
-QTEST_GUILESS_MAIN(TstL10nLanguages)
+TVM_TEST_GUILESS_MAIN(TstL10nLanguages)
+
+}  // namespace tst_l10n_languages
 #include "tst_l10n_languages.moc"

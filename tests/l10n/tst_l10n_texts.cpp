@@ -12,6 +12,10 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_l10n_texts {
+
 using namespace Qt::StringLiterals;
 
 class TstL10nTexts : public QObject {
@@ -219,5 +223,7 @@ void TstL10nTexts::templates() {
     QCOMPARE(actual, expected);
 }
 
-QTEST_GUILESS_MAIN(TstL10nTexts)
+TVM_TEST_GUILESS_MAIN(TstL10nTexts)
+
+}  // namespace tst_l10n_texts
 #include "tst_l10n_texts.moc"

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_layout_parts {
+
 namespace {
 
 // A model whose sign-out waits until the test lets it finish.
@@ -185,3 +187,5 @@ void LayoutPartsTest::localFilePaths() {
          QUrl::fromLocalFile(QStringLiteral("/dev/null"))});
     QCOMPARE(paths, (QStringList{file, link}));
 }
+
+}  // namespace tst_layout_parts

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace tst_layout_parts {
+
 // The parts that need no account: the window close, the update button and
 // the drop frame's shape.
 class LayoutPartsTest : public QObject {
@@ -15,3 +17,5 @@ private slots:
     void dropFrameShape();
     void localFilePaths();
 };
+
+}  // namespace tst_layout_parts

@@ -45,6 +45,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "TestEntries.h"
+
+namespace tst_layouts {
+
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
@@ -500,13 +504,15 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     LayoutsTest layouts;
-    LayoutPartsTest parts;
+    tst_layout_parts::LayoutPartsTest parts;
     int failures = QTest::qExec(&layouts, argc, argv);
     failures += QTest::qExec(&parts, argc, argv);
     return failures;
 }
+
+}  // namespace tst_layouts
 
 #include "tst_layouts.moc"

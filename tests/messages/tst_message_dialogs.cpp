@@ -29,6 +29,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_message_dialogs {
+
 using tvmtest::AppModelFixture;
 
 namespace {
@@ -107,5 +111,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MessageDialogsTest)
+TVM_TEST_MAIN(MessageDialogsTest)
+
+}  // namespace tst_message_dialogs
 #include "tst_message_dialogs.moc"

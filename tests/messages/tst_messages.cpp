@@ -33,12 +33,20 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_messages {
+
 // A row's events, in order (a struct: the metatype of a vector would ask for
 // the events' ordering).
 struct Events {
     std::vector<InflightNotification> list;
 };
-Q_DECLARE_METATYPE(Events)
+}  // namespace tst_messages
+
+Q_DECLARE_METATYPE(tst_messages::Events)
+
+namespace tst_messages {
 
 namespace {
 
@@ -633,5 +641,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MessagesTest)
+TVM_TEST_MAIN(MessagesTest)
+
+}  // namespace tst_messages
 #include "tst_messages.moc"

@@ -26,6 +26,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_messages_core {
+
 namespace {
 
 using tvmtest::settled;
@@ -96,5 +100,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MessagesCoreTest)
+TVM_TEST_MAIN(MessagesCoreTest)
+
+}  // namespace tst_messages_core
 #include "tst_messages_core.moc"

@@ -20,6 +20,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_device {
+
 namespace {
 
 const QString address = QStringLiteral("0x8a67d6f4aae8165512774d63992623e10494c69f");
@@ -402,5 +406,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DeviceTest)
+TVM_TEST_MAIN(DeviceTest)
+
+}  // namespace tst_device
 #include "tst_device.moc"

@@ -25,7 +25,11 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace tst_error_handling {
 
 namespace {
 
@@ -368,5 +372,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ErrorHandlingTest)
+TVM_TEST_GUILESS_MAIN(ErrorHandlingTest)
+
+}  // namespace tst_error_handling
 #include "tst_error_handling.moc"

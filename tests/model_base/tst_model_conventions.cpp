@@ -21,7 +21,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(OrderedJson)
+
+namespace tst_model_conventions {
 
 namespace {
 
@@ -181,5 +185,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ModelConventionsTest)
+TVM_TEST_MAIN(ModelConventionsTest)
+
+}  // namespace tst_model_conventions
 #include "tst_model_conventions.moc"

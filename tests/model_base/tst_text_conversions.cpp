@@ -17,6 +17,10 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_text_conversions {
+
 namespace {
 // U+1F600, two UTF-16 units.
 const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
@@ -199,5 +203,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TextConversionsTest)
+TVM_TEST_GUILESS_MAIN(TextConversionsTest)
+
+}  // namespace tst_text_conversions
 #include "tst_text_conversions.moc"

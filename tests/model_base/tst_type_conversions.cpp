@@ -21,6 +21,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_type_conversions {
+
 namespace {
 
 template <typename F> QString thrownText(F &&action) {
@@ -234,5 +238,7 @@ private:
     std::unique_ptr<AppLocalizations> _english;
 };
 
-QTEST_GUILESS_MAIN(TypeConversionsTest)
+TVM_TEST_GUILESS_MAIN(TypeConversionsTest)
+
+}  // namespace tst_type_conversions
 #include "tst_type_conversions.moc"

@@ -10,11 +10,12 @@
 
 namespace tvmtest {
 
-// The task's value; its failure is rethrown as std::runtime_error with the
-// same text, so QVERIFY_THROWS_EXCEPTION and plain checks both work.
-template <typename T> T finish(QCoro::Task<T> task) {
+// The task's value once it has finished; its failure is rethrown as
+// std::runtime_error with the same text, so QVERIFY_THROWS_EXCEPTION and
+// plain checks both work.
+template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
     const auto state = probe(std::move(task));
-    if (!QTest::qWaitFor([&] { return state->done; }, 10000))
+    if (!QTest::qWaitFor([&] { return state->done; }, timeoutMs))
         throw std::runtime_error("the task did not finish");
     if (state->failed())
         throw std::runtime_error(state->error.toStdString());

@@ -25,6 +25,10 @@
 
 #include <limits>
 
+#include "TestEntries.h"
+
+namespace tst_lock_and_theme {
+
 using tvmtest::finish;
 
 namespace {
@@ -249,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(themes.themeId(), themeId);
         QCOMPARE(themes.themeMode() ? int(*themes.themeMode()) : -1, mode);
         QCOMPARE(themeName(themes.themeData()), data);
-        QCOMPARE(::worn(), worn);
+        QCOMPARE(tst_lock_and_theme::worn(), worn);
     }
 
     void themeFollowsSignInAndTheDesktop() {
@@ -351,5 +355,7 @@ private:
     QString _busAddress;
 };
 
-QTEST_MAIN(LockAndThemeTest)
+TVM_TEST_MAIN(LockAndThemeTest)
+
+}  // namespace tst_lock_and_theme
 #include "tst_lock_and_theme.moc"

@@ -26,6 +26,10 @@
 #include <cmath>
 #include <limits>
 
+#include "TestEntries.h"
+
+namespace tst_preferences {
+
 using tvmtest::failureOf;
 using tvmtest::finish;
 
@@ -68,7 +72,11 @@ struct Models {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Stored)
+}  // namespace tst_preferences
+
+Q_DECLARE_METATYPE(tst_preferences::Stored)
+
+namespace tst_preferences {
 
 class PreferencesTest : public QObject {
     Q_OBJECT
@@ -445,5 +453,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PreferencesTest)
+TVM_TEST_MAIN(PreferencesTest)
+
+}  // namespace tst_preferences
 #include "tst_preferences.moc"

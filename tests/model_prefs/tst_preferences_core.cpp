@@ -20,6 +20,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_preferences_core {
+
 using tvmtest::finish;
 
 namespace {
@@ -127,5 +131,7 @@ private:
     std::shared_ptr<ApplicationImpl> _application;
 };
 
-QTEST_MAIN(PreferencesCoreTest)
+TVM_TEST_MAIN(PreferencesCoreTest)
+
+}  // namespace tst_preferences_core
 #include "tst_preferences_core.moc"

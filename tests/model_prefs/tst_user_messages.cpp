@@ -15,6 +15,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_user_messages {
+
 using tvmtest::failureOf;
 using tvmtest::finish;
 
@@ -442,5 +446,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(UserMessagesTest)
+TVM_TEST_MAIN(UserMessagesTest)
+
+}  // namespace tst_user_messages
 #include "tst_user_messages.moc"

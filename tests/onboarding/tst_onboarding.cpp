@@ -43,6 +43,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TestEntries.h"
+
+namespace tst_onboarding {
+
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
 using tvmtest::finish;
@@ -681,10 +685,12 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     OnboardingTest onboarding;
     return QTest::qExec(&onboarding, argc, argv);
 }
+
+}  // namespace tst_onboarding
 
 #include "tst_onboarding.moc"

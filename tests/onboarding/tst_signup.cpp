@@ -47,6 +47,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TestEntries.h"
+
+namespace tst_signup {
+
 using tvmtest::AppModelFixture;
 using tvmtest::byKey;
 using tvmtest::dataPath;
@@ -738,10 +742,12 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     SignupTest signup;
     return QTest::qExec(&signup, argc, argv);
 }
+
+}  // namespace tst_signup
 
 #include "tst_signup.moc"

@@ -3,7 +3,7 @@
 // library where an account is needed.
 
 #include "AppModelFixture.h"
-#include "tst_controls.h"
+#include "tst_router_controls.h"
 
 #include "app/AppProvider.h"
 #include "controls/Alert.h"
@@ -37,6 +37,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "TestEntries.h"
+
+namespace tst_router {
 
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
@@ -550,13 +554,15 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     RouterTest router;
-    ControlsTest controls;
+    tst_router_controls::ControlsTest controls;
     int failures = QTest::qExec(&router, argc, argv);
     failures += QTest::qExec(&controls, argc, argv);
     return failures;
 }
+
+}  // namespace tst_router
 
 #include "tst_router.moc"

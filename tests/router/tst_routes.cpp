@@ -17,7 +17,11 @@
 
 #include <QTest>
 
+#include "TestEntries.h"
+
 Q_DECLARE_METATYPE(AppRoutePtr)
+
+namespace tst_routes {
 
 namespace {
 
@@ -542,5 +546,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RoutesTest)
+TVM_TEST_GUILESS_MAIN(RoutesTest)
+
+}  // namespace tst_routes
 #include "tst_routes.moc"

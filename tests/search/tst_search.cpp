@@ -43,6 +43,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_search {
+
 using tvmtest::AppModelFixture;
 using tvmtest::SignedInWindow;
 using tvmtest::finish;
@@ -490,5 +494,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SearchTest)
+TVM_TEST_MAIN(SearchTest)
+
+}  // namespace tst_search
 #include "tst_search.moc"

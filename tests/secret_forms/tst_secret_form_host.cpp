@@ -30,6 +30,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_secret_form_host {
+
 using tvmtest::AppModelFixture;
 using tvmtest::SignedInWindow;
 using tvmtest::finish;
@@ -326,5 +330,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SecretFormHostTest)
+TVM_TEST_MAIN(SecretFormHostTest)
+
+}  // namespace tst_secret_form_host
 #include "tst_secret_form_host.moc"

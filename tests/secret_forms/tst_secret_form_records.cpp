@@ -17,6 +17,10 @@
 #include <functional>
 #include <set>
 
+#include "TestEntries.h"
+
+namespace tst_secret_form_records {
+
 using namespace FormRecordConversion;
 using SecretMetaBuilder::getSecretMeta;
 
@@ -477,5 +481,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SecretFormRecordsTest)
+TVM_TEST_GUILESS_MAIN(SecretFormRecordsTest)
+
+}  // namespace tst_secret_form_records
 #include "tst_secret_form_records.moc"

@@ -41,6 +41,10 @@
 
 #include <stdexcept>
 
+#include "TestEntries.h"
+
+namespace tst_secret_forms {
+
 namespace {
 
 using tvmtest::awaited;
@@ -448,5 +452,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SecretFormsTest)
+TVM_TEST_MAIN(SecretFormsTest)
+
+}  // namespace tst_secret_forms
 #include "tst_secret_forms.moc"

@@ -44,6 +44,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_shells {
+
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
@@ -536,5 +540,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellsTest)
+TVM_TEST_MAIN(ShellsTest)
+
+}  // namespace tst_shells
 #include "tst_shells.moc"

@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_theme_colors {
+
 namespace {
 bool isMonospaced(const QFont &font) {
     const QFontMetricsF metrics(font);
@@ -260,5 +264,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ThemeColorsTest)
+TVM_TEST_MAIN(ThemeColorsTest)
+
+}  // namespace tst_theme_colors
 #include "tst_theme_colors.moc"

@@ -37,6 +37,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_theme_widgets {
+
 namespace {
 
 const Theme &themeNamed(const QString &name) {
@@ -441,5 +445,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ThemeWidgetsTest)
+TVM_TEST_MAIN(ThemeWidgetsTest)
+
+}  // namespace tst_theme_widgets
 #include "tst_theme_widgets.moc"

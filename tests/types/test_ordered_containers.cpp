@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace test_ordered_containers {
+
 TEST(OrderedSet, KeepsFirstOccurrenceInArrivalOrder) {
     tvm::OrderedSet<QString> set;
     EXPECT_TRUE(set.insert("b"));
@@ -62,3 +64,5 @@ TEST(UInt128, DecimalText) {
         EXPECT_FALSE(UInt128::fromDecimal(text)) << text.toStdString();
     EXPECT_LT(UInt128(~uint64_t(0)), UInt128(1, 0));
 }
+
+}  // namespace test_ordered_containers

@@ -30,6 +30,8 @@ struct Keyworded_Variant {
 TVM_VARIANT_VALUE(Keyworded_Variant);
 TVM_VARIANT(Keyworded_Variant, friend_)
 
+namespace test_value_semantics {
+
 namespace {
 
 const QUuid kFolder(QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}"));
@@ -260,3 +262,5 @@ TEST(Unions, MatchingByVariant) {
     EXPECT_TRUE(event.is<FileProgressEvent_Done>());
     EXPECT_EQ(event.as<FileProgressEvent_Write>(), nullptr);
 }
+
+}  // namespace test_value_semantics

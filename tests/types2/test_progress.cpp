@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_progress {
+
 namespace {
 
 constexpr uint64_t kLargestCount = std::numeric_limits<uint64_t>::max();
@@ -185,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace test_progress

@@ -25,6 +25,8 @@
 #include <functional>
 #include <limits>
 
+namespace test_text_forms {
+
 namespace {
 
 const QUuid kSecret(QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}"));
@@ -201,3 +203,5 @@ INSTANTIATE_TEST_SUITE_P(
                   "Preference.stringList(field0: [note, pem])"}));
 
 } // namespace
+
+}  // namespace test_text_forms

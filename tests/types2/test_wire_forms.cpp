@@ -28,6 +28,8 @@
 
 #include <functional>
 
+namespace test_wire_forms {
+
 using namespace wirebytes;
 
 namespace {
@@ -329,3 +331,5 @@ TEST(RoundTrip, OtherRecords) {
 }
 
 } // namespace
+
+}  // namespace test_wire_forms

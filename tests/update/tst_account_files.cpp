@@ -27,6 +27,10 @@
 
 #include <sys/stat.h>
 
+#include "TestEntries.h"
+
+namespace tst_account_files {
+
 using tvmtest::probe;
 
 namespace {
@@ -398,5 +402,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AccountFilesTest)
+TVM_TEST_GUILESS_MAIN(AccountFilesTest)
+
+}  // namespace tst_account_files
 #include "tst_account_files.moc"

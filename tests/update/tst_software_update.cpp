@@ -30,6 +30,10 @@
 
 #include <deque>
 
+#include "TestEntries.h"
+
+namespace tst_software_update {
+
 using tvmtest::probe;
 
 namespace {
@@ -531,7 +535,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QCoreApplication app(argc, argv);
     int failures = 0;
     {
@@ -544,5 +548,7 @@ int main(int argc, char *argv[]) {
     }
     return failures;
 }
+
+}  // namespace tst_software_update
 
 #include "tst_software_update.moc"

@@ -10,6 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+Q_DECLARE_METATYPE(Summary)
+
+namespace tst_document_lists {
+
 using namespace usertest;
 using tvmtest::failureOf;
 using tvmtest::finish;
@@ -19,8 +25,11 @@ struct Asked {
     DocumentView view;
     std::optional<ArchiveFilter> archive;
 };
-Q_DECLARE_METATYPE(Asked)
-Q_DECLARE_METATYPE(Summary)
+}  // namespace tst_document_lists
+
+Q_DECLARE_METATYPE(tst_document_lists::Asked)
+
+namespace tst_document_lists {
 
 namespace {
 
@@ -606,5 +615,7 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(DocumentListsTest)
+TVM_TEST_GUILESS_MAIN(DocumentListsTest)
+
+}  // namespace tst_document_lists
 #include "tst_document_lists.moc"

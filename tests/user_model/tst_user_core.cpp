@@ -26,6 +26,10 @@
 
 #include <memory>
 
+#include "TestEntries.h"
+
+namespace tst_user_core {
+
 namespace {
 
 using tvmtest::awaited;
@@ -218,5 +222,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(UserCoreTest)
+TVM_TEST_GUILESS_MAIN(UserCoreTest)
+
+}  // namespace tst_user_core
 #include "tst_user_core.moc"

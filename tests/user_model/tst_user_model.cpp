@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_user_model {
+
 using namespace usertest;
 using tvmtest::failureOf;
 using tvmtest::finish;
@@ -420,5 +424,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(UserModelTest)
+TVM_TEST_GUILESS_MAIN(UserModelTest)
+
+}  // namespace tst_user_model
 #include "tst_user_model.moc"

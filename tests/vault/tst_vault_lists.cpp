@@ -51,6 +51,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_vault_lists {
+
 using tvmtest::AppModelFixture;
 using tvmtest::initialiseBridge;
 
@@ -773,5 +777,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(VaultListsTest)
+TVM_TEST_MAIN(VaultListsTest)
+
+}  // namespace tst_vault_lists
 #include "tst_vault_lists.moc"

@@ -67,6 +67,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_secret_actions {
+
 using tvmtest::AppModelFixture;
 using tvmtest::SignedInWindow;
 using tvmtest::finish;
@@ -1080,10 +1084,12 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+TVM_TEST_ENTRY {
     QApplication app(argc, argv);
     SecretActionsTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace tst_secret_actions
 
 #include "tst_secret_actions.moc"

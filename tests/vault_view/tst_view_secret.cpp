@@ -48,6 +48,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TestEntries.h"
+
+namespace tst_view_secret {
+
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
@@ -630,5 +634,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewSecretTest)
+TVM_TEST_MAIN(ViewSecretTest)
+
+}  // namespace tst_view_secret
 #include "tst_view_secret.moc"

@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+namespace test_vcard_values {
+
 namespace {
 
 struct TextCase {
@@ -180,3 +182,5 @@ TEST(VcardValues, LookAlikesCompareByEveryField) {
         }
     }
 }
+
+}  // namespace test_vcard_values

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 
+namespace test_vcard_wire {
+
 using namespace wirebytes;
 
 namespace {
@@ -494,3 +496,5 @@ TEST(VcardWire, MalformedCardsFail) {
     WireReader utf8Reader(card);
     EXPECT_THROW(tvm::wire::read<Vcard>(utf8Reader), WireError);
 }
+
+}  // namespace test_vcard_wire

@@ -1,7 +1,7 @@
 // The error banner, the toasts, alerts and error views over a real main
 // navigator.
 
-#include "tst_controls.h"
+#include "tst_router_controls.h"
 
 #include "AppModelFixture.h"
 #include "TestSupport.h"
@@ -45,6 +45,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+
+namespace tst_router_controls {
 
 using tvmtest::AppModelFixture;
 
@@ -514,3 +516,5 @@ void ControlsTest::backgroundFailuresWarnAndToast() {
     ErrorHandler::instance().setKeeper({});
     ToastPresenter::attach(nullptr);
 }
+
+}  // namespace tst_router_controls

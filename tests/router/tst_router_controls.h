@@ -6,6 +6,8 @@
 
 class AppLocalizationsScope;
 
+namespace tst_router_controls {
+
 class ControlsTest : public QObject {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private slots:
     void progressUpdatesAndAGoneIndicator();
     void backgroundFailuresWarnAndToast();
 };
+
+}  // namespace tst_router_controls
