@@ -219,14 +219,14 @@ endfunction()
 # set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
 # TVM_UNITY_BUILD=OFF compiles every source on its own (for example to check
 # that each source includes what it uses).
-#   tvm_unity_build(target [BATCH n])
+#   tvm_unity_build(target [BATCH n])   (TVM_UNITY_BATCH sources when n is not given)
 function(tvm_unity_build target)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT TVM_UNITY_BUILD)
     return()
   endif()
   if(NOT U_BATCH)
-    set(U_BATCH 12)
+    set(U_BATCH ${TVM_UNITY_BATCH})
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)

@@ -3,7 +3,7 @@
 #include <array>
 
 namespace {
-constexpr std::array<char32_t, 4> kGlyphs{
+constexpr std::array<char32_t, 4> kContactGlyphs{
     0xF0D3, // individual
     0xF233, // group
     0xEA40, // organisation
@@ -19,7 +19,7 @@ void ContactIcon::setKind(int kind) {
 }
 
 char32_t ContactIcon::codePointFor(int kind) {
-    if (kind < 0 || kind >= int(kGlyphs.size()))
+    if (kind < 0 || kind >= int(kContactGlyphs.size()))
         return kAnyContact;
-    return kGlyphs[kind];
+    return kContactGlyphs[kind];
 }

@@ -8,7 +8,7 @@ namespace {
 constexpr int kContactTypeId = 9;
 
 // By type id, starting at 1.
-constexpr std::array<char32_t, 15> kGlyphs{
+constexpr std::array<char32_t, 15> kSecretGlyphs{
     0xE894, // login
     0xEF42, // note
     0xE896, // list
@@ -35,9 +35,9 @@ void SecretIcon::setSecretType(int secretTypeId, std::optional<int> contactKind)
 }
 
 char32_t SecretIcon::codePointFor(int secretTypeId, std::optional<int> contactKind) {
-    if (secretTypeId < 1 || secretTypeId > int(kGlyphs.size()))
+    if (secretTypeId < 1 || secretTypeId > int(kSecretGlyphs.size()))
         return unknownGlyph;
     if (secretTypeId == kContactTypeId && contactKind)
         return ContactIcon::codePointFor(*contactKind);
-    return kGlyphs[secretTypeId - 1];
+    return kSecretGlyphs[secretTypeId - 1];
 }

@@ -381,5 +381,5 @@ private slots:
 
 TVM_TEST_MAIN(AppLinksTest)
 
-}  // namespace tst_app_links
+} // namespace tst_app_links
 #include "tst_app_links.moc"

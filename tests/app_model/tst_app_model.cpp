@@ -435,5 +435,5 @@ private slots:
 
 TVM_TEST_MAIN(AppModelTest)
 
-}  // namespace tst_app_model
+} // namespace tst_app_model
 #include "tst_app_model.moc"

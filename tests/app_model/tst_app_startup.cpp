@@ -271,6 +271,6 @@ TVM_TEST_ENTRY {
     return QTest::qExec(&test, argc, argv);
 }
 
-}  // namespace tst_app_startup
+} // namespace tst_app_startup
 
 #include "tst_app_startup.moc"

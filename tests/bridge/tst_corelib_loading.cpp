@@ -232,5 +232,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(CoreLibLoadingTest)
 
-}  // namespace tst_corelib_loading
+} // namespace tst_corelib_loading
 #include "tst_corelib_loading.moc"

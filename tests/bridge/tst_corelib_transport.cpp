@@ -569,5 +569,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(CoreLibTransportTest)
 
-}  // namespace tst_corelib_transport
+} // namespace tst_corelib_transport
 #include "tst_corelib_transport.moc"

@@ -184,4 +184,4 @@ TEST(CallTable, FindsCallsById) {
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 
-}  // namespace test_call_table
+} // namespace test_call_table

@@ -389,4 +389,4 @@ TEST(CallWire, SinkPortRange) {
     EXPECT_EQ(readSinkPort(reader), std::numeric_limits<int64_t>::max());
 }
 
-}  // namespace test_call_wire
+} // namespace test_call_wire

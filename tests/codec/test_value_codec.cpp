@@ -336,4 +336,4 @@ TEST(ValueJson, RecordsUnionsEnumerationsBytesAndIds) {
 
 } // namespace
 
-}  // namespace test_value_codec
+} // namespace test_value_codec

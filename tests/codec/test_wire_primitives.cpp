@@ -168,4 +168,4 @@ TEST(WirePrimitives, BufferGrowthRule) {
     }
 }
 
-}  // namespace test_wire_primitives
+} // namespace test_wire_primitives

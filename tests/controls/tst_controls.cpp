@@ -693,5 +693,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(ControlsTest)
 
-}  // namespace tst_controls
+} // namespace tst_controls
 #include "tst_controls.moc"

@@ -175,5 +175,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(ControlsCoreTest)
 
-}  // namespace tst_controls_core
+} // namespace tst_controls_core
 #include "tst_controls_core.moc"

@@ -343,4 +343,4 @@ TEST(CoreRuntimeCalls, EveryBuiltCallIsRegisteredWithItsKind) {
 }
 
 } // namespace
-} // namespace tvmcore
+} // namespace tvmcore::test_core_dispatcher

@@ -252,4 +252,4 @@ TEST(BufferRegistry, EveryBufferIsWipedBeforeItsMemoryGoesBack) {
 }
 
 } // namespace
-} // namespace tvmcore
+} // namespace tvmcore::test_core_executors

@@ -24,4 +24,4 @@ TEST(PairingLink, WhatAnOfferWritesIsAcceptedAsItWasWritten) {
 
 } // namespace
 
-}  // namespace test_core_pairing_link
+} // namespace test_core_pairing_link

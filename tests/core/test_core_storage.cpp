@@ -181,4 +181,4 @@ TEST(AccountDirectory, ListsReadableHeadersSortedAndSkipsTheRest) {
 }
 
 } // namespace
-} // namespace tvmcore
+} // namespace tvmcore::test_core_storage

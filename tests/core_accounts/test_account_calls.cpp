@@ -165,4 +165,4 @@ TEST_F(AccountCalls, NeitherTheLogNorStderrCarryPasswordsOrNames) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_account_calls

@@ -182,4 +182,4 @@ TEST_F(AtRest, FoldersAndFilesAreTheOwnersAlone) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_account_damage

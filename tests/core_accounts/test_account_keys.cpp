@@ -280,4 +280,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.what); });
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_account_keys

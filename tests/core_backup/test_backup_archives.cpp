@@ -732,4 +732,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_backup_archives

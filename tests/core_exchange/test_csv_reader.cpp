@@ -110,4 +110,4 @@ TEST(CsvLimits, MoreThanTheMostRowsIsRefused) {
 
 } // namespace
 
-}  // namespace test_csv_reader
+} // namespace test_csv_reader

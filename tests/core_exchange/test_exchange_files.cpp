@@ -253,4 +253,4 @@ TEST_F(AtomicStream, ALibraryWritingByPathIsPlacedOwnerOnly) {
 
 } // namespace
 
-}  // namespace test_exchange_files
+} // namespace test_exchange_files

@@ -334,4 +334,4 @@ TEST_F(FolderFileTest, DamagedFolderFilesAreRefusedAndChangeNothing) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_folder_files

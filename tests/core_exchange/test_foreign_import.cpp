@@ -380,4 +380,4 @@ TEST_F(ForeignImportTest, AnEmptyFolderNameIsRefused) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_foreign_import

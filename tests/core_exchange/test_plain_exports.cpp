@@ -179,4 +179,4 @@ TEST_F(PlainExportTest, AuthenticatorExportLinesReadBackAsTheStoredCodes) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_plain_exports

@@ -110,4 +110,4 @@ TEST_F(AccountTeardown, ShutdownEndsRunningStreamsPromptlyAndIgnoresLateCalls) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_account_teardown

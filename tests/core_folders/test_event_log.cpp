@@ -278,4 +278,4 @@ TEST_F(EventLog, FoldersOlderThanTheLogGetOneOnFirstUse) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_event_log

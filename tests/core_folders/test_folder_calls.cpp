@@ -208,4 +208,4 @@ TEST_F(FolderRemoval, TakesTheSecretsHistoryAndFilesButNothingElse) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_folder_calls

@@ -254,4 +254,4 @@ TEST_F(AuditCalls, RecordsOutliveACipherChangeAndTheSession) {
 }
 
 } // namespace
-} // namespace accounttest
+} // namespace accounttest::test_message_calls

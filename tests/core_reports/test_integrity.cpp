@@ -241,4 +241,4 @@ TEST_F(IntegrityChecks, BothChecksRunWhileSecretsAreCreated) {
 }
 
 } // namespace
-} // namespace reportstest
+} // namespace reportstest::test_integrity

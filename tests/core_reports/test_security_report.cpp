@@ -264,4 +264,4 @@ TEST_F(SecurityReportCalls, DisposingDropsTheReportAndAlwaysSucceeds) {
 }
 
 } // namespace
-} // namespace reportstest
+} // namespace reportstest::test_security_report

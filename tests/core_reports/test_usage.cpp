@@ -116,4 +116,4 @@ TEST_F(Usage, SignedOutAccountsHaveNoUsage) {
 }
 
 } // namespace
-} // namespace reportstest
+} // namespace reportstest::test_usage

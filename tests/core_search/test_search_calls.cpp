@@ -236,4 +236,4 @@ TEST_F(SearchCalls, SigningOutDropsTheIndexAndTheDetachedView) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_search_calls

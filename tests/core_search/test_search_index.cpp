@@ -320,4 +320,4 @@ TEST(Avatar, OnlyContactsHaveOne) {
 
 } // namespace
 
-}  // namespace test_search_index
+} // namespace test_search_index

@@ -182,4 +182,4 @@ TEST_F(FixtureWriter, WritesTheAccountFixture) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_account_fixture

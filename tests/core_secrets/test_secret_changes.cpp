@@ -432,4 +432,4 @@ TEST_F(SecretCallsTest, ChangesOfASignedOutAccountAreRefused) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_secret_changes

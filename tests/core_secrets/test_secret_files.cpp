@@ -353,4 +353,4 @@ TEST_F(SecretCallsTest, FilesStayReadableAfterACipherChange) {
 }
 
 } // namespace
-} // namespace secrettest
+} // namespace secrettest::test_secret_files

@@ -439,4 +439,4 @@ INSTANTIATE_TEST_SUITE_P(OverWebDav, PairingLeavesNoSecret, ::testing::Values(Tr
                          [](const auto &) { return "WebDav"; });
 
 } // namespace
-} // namespace synctest
+} // namespace synctest::test_pairing

@@ -483,4 +483,4 @@ INSTANTIATE_TEST_SUITE_P(Transports, SyncOver,
                          });
 
 } // namespace
-} // namespace synctest
+} // namespace synctest::test_sync_changes

@@ -159,4 +159,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace synctest
+} // namespace synctest::test_sync_hostile

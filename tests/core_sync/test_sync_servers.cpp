@@ -138,7 +138,7 @@ TEST_F(SyncTest, AServerThatVanishedIsThatServersErrorOnly) {
 }
 
 } // namespace
-} // namespace synctest
+} // namespace synctest::test_sync_servers
 
 namespace synctest {
 namespace {

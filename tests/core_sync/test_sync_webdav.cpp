@@ -94,4 +94,4 @@ TEST(WebDav, CredentialsGoOnlyIntoTheRequestAndNeverIntoAnError) {
 }
 
 } // namespace
-} // namespace synctest
+} // namespace synctest::test_sync_webdav

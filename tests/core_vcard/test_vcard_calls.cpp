@@ -210,4 +210,4 @@ TEST_F(VcardCalls, AFailedExportKeepsTheFileThatWasThere) {
 
 } // namespace
 
-}  // namespace test_vcard_calls
+} // namespace test_vcard_calls

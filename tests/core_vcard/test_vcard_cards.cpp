@@ -392,4 +392,4 @@ TEST(VcardBadFiles, AFileAboveSixtyFourMiBIsRefused) {
 
 } // namespace
 
-}  // namespace test_vcard_cards
+} // namespace test_vcard_cards

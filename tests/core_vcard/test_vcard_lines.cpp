@@ -177,4 +177,4 @@ TEST(VcardLines, WrittenLinesFoldWithinSeventyFiveOctetsAndReadBackEqual) {
 
 } // namespace
 
-}  // namespace test_vcard_lines
+} // namespace test_vcard_lines

@@ -807,5 +807,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(CustomFieldsTest)
 
-}  // namespace tst_custom_fields
+} // namespace tst_custom_fields
 #include "tst_custom_fields.moc"

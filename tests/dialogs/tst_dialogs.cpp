@@ -739,5 +739,5 @@ private slots:
 
 TVM_TEST_MAIN(DialogsTest)
 
-}  // namespace tst_dialogs
+} // namespace tst_dialogs
 #include "tst_dialogs.moc"

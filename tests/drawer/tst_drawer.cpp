@@ -551,6 +551,6 @@ TVM_TEST_ENTRY {
     return QTest::qExec(&test, argc, argv);
 }
 
-}  // namespace tst_drawer
+} // namespace tst_drawer
 
 #include "tst_drawer.moc"

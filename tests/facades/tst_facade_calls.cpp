@@ -86,7 +86,7 @@ ScriptedCore::Dispatch lastDispatch() {
 
 } // namespace
 
-}  // namespace tst_facade_calls
+} // namespace tst_facade_calls
 
 Q_DECLARE_METATYPE(tst_facade_calls::Run)
 
@@ -626,5 +626,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(FacadeCallsTest)
 
-}  // namespace tst_facade_calls
+} // namespace tst_facade_calls
 #include "tst_facade_calls.moc"

@@ -161,5 +161,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(FacadeCoreTest)
 
-}  // namespace tst_facade_core
+} // namespace tst_facade_core
 #include "tst_facade_core.moc"

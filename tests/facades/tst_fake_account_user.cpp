@@ -100,5 +100,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(FakeAccountUserTest)
 
-}  // namespace tst_fake_account_user
+} // namespace tst_fake_account_user
 #include "tst_fake_account_user.moc"

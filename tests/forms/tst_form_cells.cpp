@@ -455,5 +455,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(FormCellsTest)
 
-}  // namespace tst_form_cells
+} // namespace tst_form_cells
 #include "tst_form_cells.moc"

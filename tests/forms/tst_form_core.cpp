@@ -554,5 +554,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(FormCoreTest)
 
-}  // namespace tst_form_core
+} // namespace tst_form_core
 #include "tst_form_core.moc"

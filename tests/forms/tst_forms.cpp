@@ -785,5 +785,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(FormsTest)
 
-}  // namespace tst_forms
+} // namespace tst_forms
 #include "tst_forms.moc"

@@ -571,5 +571,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(PasswordFormsTest)
 
-}  // namespace tst_password_forms
+} // namespace tst_password_forms
 #include "tst_password_forms.moc"

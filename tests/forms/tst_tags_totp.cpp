@@ -297,5 +297,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(TagsTotpTest)
 
-}  // namespace tst_tags_totp
+} // namespace tst_tags_totp
 #include "tst_tags_totp.moc"

@@ -95,5 +95,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(CoroutinesTest)
 
-}  // namespace tst_coroutines
+} // namespace tst_coroutines
 #include "tst_coroutines.moc"

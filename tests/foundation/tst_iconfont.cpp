@@ -30,5 +30,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(IconFontTest)
 
-}  // namespace tst_iconfont
+} // namespace tst_iconfont
 #include "tst_iconfont.moc"

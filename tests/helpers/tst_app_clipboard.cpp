@@ -98,5 +98,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(AppClipboardTest)
 
-}  // namespace tst_app_clipboard
+} // namespace tst_app_clipboard
 #include "tst_app_clipboard.moc"

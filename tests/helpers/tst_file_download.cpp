@@ -221,5 +221,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(FileDownloadTest)
 
-}  // namespace tst_file_download
+} // namespace tst_file_download
 #include "tst_file_download.moc"

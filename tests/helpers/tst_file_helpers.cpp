@@ -263,5 +263,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(FileHelpersTest)
 
-}  // namespace tst_file_helpers
+} // namespace tst_file_helpers
 #include "tst_file_helpers.moc"

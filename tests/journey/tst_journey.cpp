@@ -219,5 +219,5 @@ private:
 
 TVM_TEST_MAIN(JourneyTest)
 
-}  // namespace tst_journey
+} // namespace tst_journey
 #include "tst_journey.moc"

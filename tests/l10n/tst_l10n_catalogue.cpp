@@ -290,5 +290,5 @@ void TstL10nCatalogue::noCatalogueOutsideScope() {
 
 TVM_TEST_MAIN(TstL10nCatalogue)
 
-}  // namespace tst_l10n_catalogue
+} // namespace tst_l10n_catalogue
 #include "tst_l10n_catalogue.moc"

@@ -243,5 +243,5 @@ void TstL10nGenerator::referenceFixesTheOrder() {
 
 TVM_TEST_GUILESS_MAIN(TstL10nGenerator)
 
-}  // namespace tst_l10n_generator
+} // namespace tst_l10n_generator
 #include "tst_l10n_generator.moc"

@@ -347,5 +347,5 @@ void TstL10nLanguages::singleCells() {
 
 TVM_TEST_GUILESS_MAIN(TstL10nLanguages)
 
-}  // namespace tst_l10n_languages
+} // namespace tst_l10n_languages
 #include "tst_l10n_languages.moc"

@@ -225,5 +225,5 @@ void TstL10nTexts::templates() {
 
 TVM_TEST_GUILESS_MAIN(TstL10nTexts)
 
-}  // namespace tst_l10n_texts
+} // namespace tst_l10n_texts
 #include "tst_l10n_texts.moc"

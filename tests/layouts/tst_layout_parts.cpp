@@ -188,4 +188,4 @@ void LayoutPartsTest::localFilePaths() {
     QCOMPARE(paths, (QStringList{file, link}));
 }
 
-}  // namespace tst_layout_parts
+} // namespace tst_layout_parts

@@ -18,4 +18,4 @@ private slots:
     void localFilePaths();
 };
 
-}  // namespace tst_layout_parts
+} // namespace tst_layout_parts

@@ -513,6 +513,6 @@ TVM_TEST_ENTRY {
     return failures;
 }
 
-}  // namespace tst_layouts
+} // namespace tst_layouts
 
 #include "tst_layouts.moc"

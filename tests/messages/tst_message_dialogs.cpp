@@ -113,5 +113,5 @@ private slots:
 
 TVM_TEST_MAIN(MessageDialogsTest)
 
-}  // namespace tst_message_dialogs
+} // namespace tst_message_dialogs
 #include "tst_message_dialogs.moc"

@@ -42,7 +42,7 @@ namespace tst_messages {
 struct Events {
     std::vector<InflightNotification> list;
 };
-}  // namespace tst_messages
+} // namespace tst_messages
 
 Q_DECLARE_METATYPE(tst_messages::Events)
 
@@ -643,5 +643,5 @@ private slots:
 
 TVM_TEST_MAIN(MessagesTest)
 
-}  // namespace tst_messages
+} // namespace tst_messages
 #include "tst_messages.moc"

@@ -102,5 +102,5 @@ private slots:
 
 TVM_TEST_MAIN(MessagesCoreTest)
 
-}  // namespace tst_messages_core
+} // namespace tst_messages_core
 #include "tst_messages_core.moc"

@@ -408,5 +408,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(DeviceTest)
 
-}  // namespace tst_device
+} // namespace tst_device
 #include "tst_device.moc"

@@ -374,5 +374,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(ErrorHandlingTest)
 
-}  // namespace tst_error_handling
+} // namespace tst_error_handling
 #include "tst_error_handling.moc"

@@ -187,5 +187,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(ModelConventionsTest)
 
-}  // namespace tst_model_conventions
+} // namespace tst_model_conventions
 #include "tst_model_conventions.moc"

@@ -205,5 +205,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(TextConversionsTest)
 
-}  // namespace tst_text_conversions
+} // namespace tst_text_conversions
 #include "tst_text_conversions.moc"

@@ -240,5 +240,5 @@ private:
 
 TVM_TEST_GUILESS_MAIN(TypeConversionsTest)
 
-}  // namespace tst_type_conversions
+} // namespace tst_type_conversions
 #include "tst_type_conversions.moc"

@@ -357,5 +357,5 @@ private:
 
 TVM_TEST_MAIN(LockAndThemeTest)
 
-}  // namespace tst_lock_and_theme
+} // namespace tst_lock_and_theme
 #include "tst_lock_and_theme.moc"

@@ -72,7 +72,7 @@ struct Models {
 
 } // namespace
 
-}  // namespace tst_preferences
+} // namespace tst_preferences
 
 Q_DECLARE_METATYPE(tst_preferences::Stored)
 
@@ -455,5 +455,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(PreferencesTest)
 
-}  // namespace tst_preferences
+} // namespace tst_preferences
 #include "tst_preferences.moc"

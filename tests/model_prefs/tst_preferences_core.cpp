@@ -133,5 +133,5 @@ private:
 
 TVM_TEST_MAIN(PreferencesCoreTest)
 
-}  // namespace tst_preferences_core
+} // namespace tst_preferences_core
 #include "tst_preferences_core.moc"

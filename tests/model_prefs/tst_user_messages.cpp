@@ -448,5 +448,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(UserMessagesTest)
 
-}  // namespace tst_user_messages
+} // namespace tst_user_messages
 #include "tst_user_messages.moc"

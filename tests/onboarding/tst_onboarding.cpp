@@ -691,6 +691,6 @@ TVM_TEST_ENTRY {
     return QTest::qExec(&onboarding, argc, argv);
 }
 
-}  // namespace tst_onboarding
+} // namespace tst_onboarding
 
 #include "tst_onboarding.moc"

@@ -748,6 +748,6 @@ TVM_TEST_ENTRY {
     return QTest::qExec(&signup, argc, argv);
 }
 
-}  // namespace tst_signup
+} // namespace tst_signup
 
 #include "tst_signup.moc"

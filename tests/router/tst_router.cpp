@@ -563,6 +563,6 @@ TVM_TEST_ENTRY {
     return failures;
 }
 
-}  // namespace tst_router
+} // namespace tst_router
 
 #include "tst_router.moc"

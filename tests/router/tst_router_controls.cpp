@@ -517,4 +517,4 @@ void ControlsTest::backgroundFailuresWarnAndToast() {
     ToastPresenter::attach(nullptr);
 }
 
-}  // namespace tst_router_controls
+} // namespace tst_router_controls

@@ -40,4 +40,4 @@ private slots:
     void backgroundFailuresWarnAndToast();
 };
 
-}  // namespace tst_router_controls
+} // namespace tst_router_controls

@@ -548,5 +548,5 @@ private slots:
 
 TVM_TEST_GUILESS_MAIN(RoutesTest)
 
-}  // namespace tst_routes
+} // namespace tst_routes
 #include "tst_routes.moc"

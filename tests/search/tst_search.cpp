@@ -496,5 +496,5 @@ private slots:
 
 TVM_TEST_MAIN(SearchTest)
 
-}  // namespace tst_search
+} // namespace tst_search
 #include "tst_search.moc"

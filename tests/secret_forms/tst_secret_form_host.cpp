@@ -332,5 +332,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(SecretFormHostTest)
 
-}  // namespace tst_secret_form_host
+} // namespace tst_secret_form_host
 #include "tst_secret_form_host.moc"

@@ -483,5 +483,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(SecretFormRecordsTest)
 
-}  // namespace tst_secret_form_records
+} // namespace tst_secret_form_records
 #include "tst_secret_form_records.moc"

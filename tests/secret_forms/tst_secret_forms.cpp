@@ -454,5 +454,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(SecretFormsTest)
 
-}  // namespace tst_secret_forms
+} // namespace tst_secret_forms
 #include "tst_secret_forms.moc"

@@ -542,5 +542,5 @@ private slots:
 
 TVM_TEST_MAIN(ShellsTest)
 
-}  // namespace tst_shells
+} // namespace tst_shells
 #include "tst_shells.moc"

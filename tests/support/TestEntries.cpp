@@ -31,7 +31,7 @@ void listEntries(FILE *out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool tvmtest::registerTestEntry(const char *file, TestEntry entry) {
     const auto [at, added] = entries().emplace(baseName(file), entry);

@@ -23,26 +23,26 @@ using TestEntry = int (*)(int argc, char *argv[]);
 // Called while statics are initialised; returns true.
 bool registerTestEntry(const char *file, TestEntry entry);
 
-}  // namespace tvmtest
+} // namespace tvmtest
 
 #define TVM_TEST_CONCAT_(a, b) a##b
 #define TVM_TEST_CONCAT(a, b) TVM_TEST_CONCAT_(a, b)
-#define TVM_TEST_ENTRY_(id)                                                                  \
-    static int TVM_TEST_CONCAT(tvmTestEntry, id)(int argc, char *argv[]);                    \
-    [[maybe_unused]] static const bool TVM_TEST_CONCAT(tvmTestEntryRegistered, id) =         \
-        ::tvmtest::registerTestEntry(__FILE__, &TVM_TEST_CONCAT(tvmTestEntry, id));          \
+#define TVM_TEST_ENTRY_(id)                                                                        \
+    static int TVM_TEST_CONCAT(tvmTestEntry, id)(int argc, char *argv[]);                          \
+    [[maybe_unused]] static const bool TVM_TEST_CONCAT(tvmTestEntryRegistered, id) =               \
+        ::tvmtest::registerTestEntry(__FILE__, &TVM_TEST_CONCAT(tvmTestEntry, id));                \
     static int TVM_TEST_CONCAT(tvmTestEntry, id)(int argc, char *argv[])
 #define TVM_TEST_ENTRY TVM_TEST_ENTRY_(__COUNTER__)
 
-#define TVM_TEST_ENTRY_WRAPPER(TestObject, ...)                                              \
-    TVM_TEST_ENTRY {                                                                         \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                   \
-        __VA_ARGS__                                                                          \
-        TestObject tc;                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                \
+#define TVM_TEST_ENTRY_WRAPPER(TestObject, ...)                                                    \
+    TVM_TEST_ENTRY {                                                                               \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
+        __VA_ARGS__                                                                                \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }
 
 #define TVM_TEST_MAIN(TestObject) TVM_TEST_ENTRY_WRAPPER(TestObject, QTEST_MAIN_SETUP())
-#define TVM_TEST_GUILESS_MAIN(TestObject) \
+#define TVM_TEST_GUILESS_MAIN(TestObject)                                                          \
     TVM_TEST_ENTRY_WRAPPER(TestObject, QTEST_QAPP_SETUP(QCoreApplication))

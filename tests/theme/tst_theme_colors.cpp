@@ -266,5 +266,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(ThemeColorsTest)
 
-}  // namespace tst_theme_colors
+} // namespace tst_theme_colors
 #include "tst_theme_colors.moc"

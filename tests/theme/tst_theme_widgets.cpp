@@ -447,5 +447,5 @@ private Q_SLOTS:
 
 TVM_TEST_MAIN(ThemeWidgetsTest)
 
-}  // namespace tst_theme_widgets
+} // namespace tst_theme_widgets
 #include "tst_theme_widgets.moc"

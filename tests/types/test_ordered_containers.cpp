@@ -65,4 +65,4 @@ TEST(UInt128, DecimalText) {
     EXPECT_LT(UInt128(~uint64_t(0)), UInt128(1, 0));
 }
 
-}  // namespace test_ordered_containers
+} // namespace test_ordered_containers

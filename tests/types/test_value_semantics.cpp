@@ -263,4 +263,4 @@ TEST(Unions, MatchingByVariant) {
     EXPECT_EQ(event.as<FileProgressEvent_Write>(), nullptr);
 }
 
-}  // namespace test_value_semantics
+} // namespace test_value_semantics

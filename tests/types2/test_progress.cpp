@@ -188,4 +188,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-}  // namespace test_progress
+} // namespace test_progress

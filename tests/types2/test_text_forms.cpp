@@ -204,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-}  // namespace test_text_forms
+} // namespace test_text_forms

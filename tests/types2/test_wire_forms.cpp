@@ -332,4 +332,4 @@ TEST(RoundTrip, OtherRecords) {
 
 } // namespace
 
-}  // namespace test_wire_forms
+} // namespace test_wire_forms

@@ -404,5 +404,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(AccountFilesTest)
 
-}  // namespace tst_account_files
+} // namespace tst_account_files
 #include "tst_account_files.moc"

@@ -549,6 +549,6 @@ TVM_TEST_ENTRY {
     return failures;
 }
 
-}  // namespace tst_software_update
+} // namespace tst_software_update
 
 #include "tst_software_update.moc"

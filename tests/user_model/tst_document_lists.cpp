@@ -25,7 +25,7 @@ struct Asked {
     DocumentView view;
     std::optional<ArchiveFilter> archive;
 };
-}  // namespace tst_document_lists
+} // namespace tst_document_lists
 
 Q_DECLARE_METATYPE(tst_document_lists::Asked)
 
@@ -617,5 +617,5 @@ private:
 
 TVM_TEST_GUILESS_MAIN(DocumentListsTest)
 
-}  // namespace tst_document_lists
+} // namespace tst_document_lists
 #include "tst_document_lists.moc"

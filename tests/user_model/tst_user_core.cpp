@@ -224,5 +224,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(UserCoreTest)
 
-}  // namespace tst_user_core
+} // namespace tst_user_core
 #include "tst_user_core.moc"

@@ -426,5 +426,5 @@ private Q_SLOTS:
 
 TVM_TEST_GUILESS_MAIN(UserModelTest)
 
-}  // namespace tst_user_model
+} // namespace tst_user_model
 #include "tst_user_model.moc"

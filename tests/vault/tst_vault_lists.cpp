@@ -779,5 +779,5 @@ private slots:
 
 TVM_TEST_MAIN(VaultListsTest)
 
-}  // namespace tst_vault_lists
+} // namespace tst_vault_lists
 #include "tst_vault_lists.moc"

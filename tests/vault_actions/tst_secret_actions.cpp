@@ -1090,6 +1090,6 @@ TVM_TEST_ENTRY {
     return QTest::qExec(&test, argc, argv);
 }
 
-}  // namespace tst_secret_actions
+} // namespace tst_secret_actions
 
 #include "tst_secret_actions.moc"

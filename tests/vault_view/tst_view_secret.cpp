@@ -636,5 +636,5 @@ private slots:
 
 TVM_TEST_MAIN(ViewSecretTest)
 
-}  // namespace tst_view_secret
+} // namespace tst_view_secret
 #include "tst_view_secret.moc"

@@ -183,4 +183,4 @@ TEST(VcardValues, LookAlikesCompareByEveryField) {
     }
 }
 
-}  // namespace test_vcard_values
+} // namespace test_vcard_values

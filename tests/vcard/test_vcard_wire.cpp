@@ -497,4 +497,4 @@ TEST(VcardWire, MalformedCardsFail) {
     EXPECT_THROW(tvm::wire::read<Vcard>(utf8Reader), WireError);
 }
 
-}  // namespace test_vcard_wire
+} // namespace test_vcard_wire

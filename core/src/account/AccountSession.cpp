@@ -28,8 +28,6 @@
 namespace tvmcore {
 namespace {
 
-const QString kKeyIdMeta = QStringLiteral("key_id");
-
 AccountError noSuchAccount() {
     return AccountError(QStringLiteral("There is no account with this address on this device."));
 }

@@ -15,6 +15,9 @@
 
 namespace tvmcore {
 
+// The account database's meta entry that holds the id of the key sealing it.
+inline const QString kKeyIdMeta = QStringLiteral("key_id");
+
 class AccountDatabase;
 class AccountKeyring;
 class AccountLock;

@@ -14,8 +14,6 @@
 namespace tvmcore {
 namespace {
 
-const QString kKeyIdMeta = QStringLiteral("key_id");
-
 QByteArray identifier(std::string_view name) {
     return QByteArray(name.data(), qsizetype(name.size()));
 }

@@ -25,13 +25,6 @@ CoreAlgorithmError malformedRange() {
     return CoreAlgorithmError(QStringLiteral("The breach range file is malformed."));
 }
 
-bool isHex(const QByteArray &text) {
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
-}
-
 std::filesystem::file_status statusOf(const QString &path) {
     std::error_code error;
     return std::filesystem::status(std::filesystem::path(QFile::encodeName(path).toStdString()),
@@ -42,7 +35,7 @@ std::filesystem::file_status statusOf(const QString &path) {
 
 bool BreachCheck::passwordHashExists(const QString &sha1Hex, const std::optional<QString> &server) {
     const QByteArray hash = sha1Hex.toLatin1().toUpper();
-    if (hash.size() != 40 || !isHex(hash))
+    if (hash.size() != 40 || !SortedHashFile::isUpperHex(hash))
         throw CoreAlgorithmError(
             QStringLiteral("The password hash must be a SHA-1 digest of 40 hexadecimal digits."));
     if (!server || server->isEmpty())
@@ -116,7 +109,7 @@ bool BreachCheck::inRange(const QByteArray &content, const QByteArray &hash) {
             continue;
         const qsizetype colon = line.indexOf(':');
         const QByteArray lineSuffix = (colon < 0 ? line : line.left(colon)).toUpper();
-        if (lineSuffix.size() != 35 || !isHex(lineSuffix))
+        if (lineSuffix.size() != 35 || !SortedHashFile::isUpperHex(lineSuffix))
             throw malformedRange();
         qulonglong count = 1;
         if (colon >= 0) {

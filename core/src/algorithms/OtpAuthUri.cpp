@@ -12,7 +12,7 @@ constexpr quint32 kMinDigits = 6;
 constexpr quint32 kMaxDigits = 8;
 constexpr quint64 kMaxPeriod = 24 * 60 * 60;
 
-CoreAlgorithmError invalid(const QString &why) {
+CoreAlgorithmError invalidUri(const QString &why) {
     return CoreAlgorithmError(why);
 }
 
@@ -23,13 +23,14 @@ OtpAuthUri::Parameters OtpAuthUri::parse(const QString &text) {
     // Tolerant: set-up codes from scanners often carry unencoded spaces.
     const QUrl url(trimmed, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme() != QLatin1String("otpauth"))
-        throw invalid(QStringLiteral("This is not an otpauth URI."));
+        throw invalidUri(QStringLiteral("This is not an otpauth URI."));
     const QString type = url.host().toLower();
     if (type == QLatin1String("hotp"))
-        throw invalid(QStringLiteral(
+        throw invalidUri(QStringLiteral(
             "Counter-based (HOTP) one-time passwords are not supported, only time-based ones."));
     if (type != QLatin1String("totp"))
-        throw invalid(QStringLiteral("The otpauth URI names an unknown one-time password type."));
+        throw invalidUri(
+            QStringLiteral("The otpauth URI names an unknown one-time password type."));
 
     Parameters p;
     p.uri = trimmed;
@@ -37,10 +38,10 @@ OtpAuthUri::Parameters OtpAuthUri::parse(const QString &text) {
 
     const QString secret = query.queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded);
     if (secret.isEmpty())
-        throw invalid(QStringLiteral("The otpauth URI has no secret."));
+        throw invalidUri(QStringLiteral("The otpauth URI has no secret."));
     const auto key = Base32::decode(secret);
     if (!key || key->isEmpty())
-        throw invalid(QStringLiteral("The otpauth URI's secret is not valid Base32."));
+        throw invalidUri(QStringLiteral("The otpauth URI's secret is not valid Base32."));
     p.secretBase32 = Base32::normalised(secret);
 
     if (query.hasQueryItem(QStringLiteral("algorithm"))) {
@@ -52,20 +53,20 @@ OtpAuthUri::Parameters OtpAuthUri::parse(const QString &text) {
         else if (algorithm == QLatin1String("SHA512"))
             p.algorithm = TotpCode::Algorithm::Sha512;
         else
-            throw invalid(QStringLiteral("The one-time password algorithm is not supported; "
-                                         "SHA1, SHA256 and SHA512 are."));
+            throw invalidUri(QStringLiteral("The one-time password algorithm is not supported; "
+                                            "SHA1, SHA256 and SHA512 are."));
     }
     if (query.hasQueryItem(QStringLiteral("digits"))) {
         bool ok = false;
         p.digits = query.queryItemValue(QStringLiteral("digits")).toUInt(&ok);
         if (!ok || p.digits < kMinDigits || p.digits > kMaxDigits)
-            throw invalid(QStringLiteral("A one-time code must have 6 to 8 digits."));
+            throw invalidUri(QStringLiteral("A one-time code must have 6 to 8 digits."));
     }
     if (query.hasQueryItem(QStringLiteral("period"))) {
         bool ok = false;
         p.period = query.queryItemValue(QStringLiteral("period")).toULongLong(&ok);
         if (!ok || p.period == 0 || p.period > kMaxPeriod)
-            throw invalid(
+            throw invalidUri(
                 QStringLiteral("The one-time code's period must be between 1 second and one day."));
     }
 

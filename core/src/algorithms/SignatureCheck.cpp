@@ -13,7 +13,7 @@
 
 namespace {
 
-SignatureCheck::Verdict invalid(const QString &reason) {
+SignatureCheck::Verdict invalidSignature(const QString &reason) {
     return {false, reason};
 }
 
@@ -35,9 +35,10 @@ bool verify(const uchar *message, qint64 size, const QByteArray &signature, cons
 
 SignatureCheck::Verdict SignatureCheck::keyProblem(const QString &publicKeyHex) {
     if (publicKeyHex.isEmpty())
-        return invalid(QStringLiteral("No update signing key is configured in this build."));
+        return invalidSignature(
+            QStringLiteral("No update signing key is configured in this build."));
     if (keyBytes(publicKeyHex).isEmpty())
-        return invalid(QStringLiteral("The configured update signing key is malformed."));
+        return invalidSignature(QStringLiteral("The configured update signing key is malformed."));
     return {true, {}};
 }
 
@@ -49,11 +50,11 @@ SignatureCheck::Verdict SignatureCheck::verifyDetached(const QByteArray &message
     const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_BYTES)
-        return invalid(QStringLiteral("The published signature is malformed."));
+        return invalidSignature(QStringLiteral("The published signature is malformed."));
     RandomSource::ensureInitialised();
     if (!verify(reinterpret_cast<const uchar *>(message.constData()), message.size(),
                 decoded.decoded, keyBytes(publicKeyHex)))
-        return invalid(QStringLiteral("The signature does not match."));
+        return invalidSignature(QStringLiteral("The signature does not match."));
     return {true, {}};
 }
 
@@ -71,9 +72,11 @@ SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installer
         if (r.downloadUrl == downloadUrl)
             release = &r;
     if (!release)
-        return invalid(QStringLiteral("The update feed lists no release with this download URL."));
+        return invalidSignature(
+            QStringLiteral("The update feed lists no release with this download URL."));
     if (!release->signature)
-        return invalid(QStringLiteral("The update feed publishes no signature for this download."));
+        return invalidSignature(
+            QStringLiteral("The update feed publishes no signature for this download."));
 
     std::error_code error;
     const auto status = std::filesystem::status(

@@ -12,13 +12,6 @@ CoreAlgorithmError malformedHashFile() {
         QStringLiteral("The breach list is not a sorted list of SHA-1 hashes."));
 }
 
-bool isHex(const QByteArray &text) {
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
-}
-
 } // namespace
 
 SortedHashFile::SortedHashFile(const QString &path) : _file(path) {
@@ -34,7 +27,7 @@ SortedHashFile::Line SortedHashFile::parse(qint64 start, const QByteArray &raw) 
     const QByteArray text = raw.trimmed();
     const qsizetype colon = text.indexOf(':');
     line.hash = (colon < 0 ? text : text.left(colon)).toUpper();
-    if (line.hash.size() != 40 || !isHex(line.hash))
+    if (line.hash.size() != 40 || !isUpperHex(line.hash))
         throw malformedHashFile();
     line.listed = true;
     if (colon >= 0) {
@@ -98,4 +91,11 @@ bool SortedHashFile::contains(const QByteArray &hash) {
     }
     const Line line = lineAtOrAfter(lo);
     return line.start >= 0 && line.hash == hash && line.listed;
+}
+
+bool SortedHashFile::isUpperHex(const QByteArray &text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
 }

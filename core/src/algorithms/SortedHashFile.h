@@ -16,6 +16,9 @@ public:
     // 0. Throws CoreAlgorithmError when a line read on the way is malformed.
     bool contains(const QByteArray &hash);
 
+    // Whether the text holds only the digits of upper-case hexadecimal.
+    static bool isUpperHex(const QByteArray &text);
+
 private:
     struct Line {
         qint64 start = -1; // -1: no line starts at or after the offset

@@ -31,8 +31,6 @@ namespace {
 
 std::function<void()> g_committed;
 
-const QString kKeyIdMeta = QStringLiteral("key_id");
-
 // Bits of which an account keeps one folder at most.
 constexpr uint64_t kSingleFolderFlags = FolderFlags::Default | FolderFlags::Archive |
                                         FolderFlags::Authenticator | FolderFlags::Contacts;
