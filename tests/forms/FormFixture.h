@@ -6,6 +6,8 @@
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 
+#include "WidgetTestSupport.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -24,11 +26,4 @@ struct Form {
     }
 };
 
-// Replaces a field's text as a person would: select all, erase, type.
-inline void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-}
+using tvmtest::retype;

@@ -6,6 +6,7 @@
 #include "FakePreferenceStore.h"
 #include "FormFixture.h"
 #include "ModelTestSupport.h"
+#include "SignedUpUser.h"
 #include "TaskProbe.h"
 #include "TestSupport.h"
 
@@ -84,14 +85,10 @@ QStringList namesOf(const QList<Summary> &folders) {
 class FormCoreTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _documents;
-    std::shared_ptr<ApplicationImpl> _application;
-    std::shared_ptr<AccountUser> _handle;
-    FakeAppNavigator _navigator;
-    std::unique_ptr<User> _user;
+    tvmtest::SignedUpUser _core;
 
     Summary folderWith(uint64_t bit) {
-        for (const Summary &folder : _user->folders().list())
+        for (const Summary &folder : _core.user->folders().list())
             if (folder.flags & bit)
                 return folder;
         throw std::runtime_error("no such folder");
@@ -111,25 +108,10 @@ class FormCoreTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
-        QVERIFY(_documents.isValid());
-        tvmtest::finish(awaited(CoreLib::init()));
-        _application = ApplicationImpl::create(_documents.path());
-        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
-        _handle = AccountUserImpl::create();
-        const SignInResponse response = tvmtest::finish(awaited(
-            _handle->signUp(QStringLiteral("Forms"), QStringLiteral("correct horse battery"), false,
-                            QStringLiteral("Documents"), QStringLiteral("Archive"),
-                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
-        UserServices services;
-        services.navigator = &_navigator;
-        _user = User::fromResponse(_handle, response, services);
+        QVERIFY(_core.documents.isValid());
+        _core.signUp(QStringLiteral("Forms"));
     }
-    void cleanupTestCase() {
-        _user.reset();
-        if (_handle)
-            tvmtest::finish(awaited(_handle->signOut()));
-        _handle.reset();
-    }
+    void cleanupTestCase() { _core.signOut(); }
 
     // --- folder drop-down -------------------------------------------------
 
@@ -143,7 +125,7 @@ private Q_SLOTS:
         Form form;
         const Summary start = folderWith(bit);
         FolderDropDown::Services s;
-        s.user = _user.get();
+        s.user = _core.user.get();
         FolderDropDown drop(QStringLiteral("folder"), start, &form.key, s);
         QCOMPARE(drop.offered().size(), 1);
         QCOMPARE(drop.offered().first().id, start.id);
@@ -155,12 +137,12 @@ private Q_SLOTS:
         Form form;
         const Summary archive = folderWith(FolderFlags::Archive);
         FolderDropDown::Services s;
-        s.user = _user.get();
+        s.user = _core.user.get();
         FolderDropDown drop(QStringLiteral("folder"), archive, &form.key, s);
-        QCOMPARE(drop.dropDown()->currentText(), _user->folders().userManaged().first().name);
+        QCOMPARE(drop.dropDown()->currentText(), _core.user->folders().userManaged().first().name);
         QCOMPARE(form.value(QStringLiteral("folder")).value<Summary>().id, archive.id);
         // The last entry creates a folder.
-        QCOMPARE(drop.dropDown()->count(), _user->folders().userManaged().size() + 1);
+        QCOMPARE(drop.dropDown()->count(), _core.user->folders().userManaged().size() + 1);
     }
 
     void createNewFolderEntry_data() {
@@ -172,7 +154,7 @@ private Q_SLOTS:
     void createNewFolderEntry() {
         QFETCH(QString, outcome);
         Form form;
-        const Summary start = _user->folders().findDefaultSummary();
+        const Summary start = _core.user->folders().findDefaultSummary();
         Summary made;
         made.id = QUuid::createUuid();
         made.name = QStringLiteral("Made");
@@ -180,7 +162,7 @@ private Q_SLOTS:
         FakeToastPresenter toast;
         QList<Summary> visited;
         FolderDropDown::Services s;
-        s.user = _user.get();
+        s.user = _core.user.get();
         s.banner = &banner;
         s.toast = &toast;
         s.goToFolder = [&](const Summary &folder) { visited << folder; };
@@ -217,7 +199,7 @@ private Q_SLOTS:
     void newFolderDialogAgainstTheCore() {
         std::optional<std::optional<Result<Summary>>> ended;
         {
-            NewFolderDialog first(*_user);
+            NewFolderDialog first(*_core.user);
             connect(&first, &NewFolderDialog::finished, this,
                     [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
             first.show();
@@ -230,7 +212,7 @@ private Q_SLOTS:
         }
         for (const QString &taken : {QStringLiteral("work"), QStringLiteral("WORK")}) {
             ended.reset();
-            NewFolderDialog again(*_user);
+            NewFolderDialog again(*_core.user);
             connect(&again, &NewFolderDialog::finished, this,
                     [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
             again.show();
@@ -241,29 +223,29 @@ private Q_SLOTS:
             QVERIFY(!ended);
         }
         ended.reset();
-        NewFolderDialog last(*_user);
+        NewFolderDialog last(*_core.user);
         connect(&last, &NewFolderDialog::finished, this,
                 [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
         last.show();
         submitName(last, QStringLiteral("Work 2"));
         QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
         QVERIFY(ended->has_value() && (*ended)->hasValue());
-        QVERIFY(namesOf(_user->folders().list()).contains(QStringLiteral("Work 2")));
-        QCOMPARE(namesOf(_user->folders().list()).count(QStringLiteral("Work")), 1);
+        QVERIFY(namesOf(_core.user->folders().list()).contains(QStringLiteral("Work 2")));
+        QCOMPARE(namesOf(_core.user->folders().list()).count(QStringLiteral("Work")), 1);
     }
 
     void newFolderDialogCancel() {
         std::optional<std::optional<Result<Summary>>> ended;
-        NewFolderDialog dialog(*_user);
+        NewFolderDialog dialog(*_core.user);
         connect(&dialog, &NewFolderDialog::finished, this,
                 [&](std::optional<Result<Summary>> r) { ended = std::move(r); });
         dialog.show();
-        const qsizetype before = _user->folders().list().size();
+        const qsizetype before = _core.user->folders().list().size();
         QTest::mouseClick(tvmtest::byKey<QPushButton>(&dialog, QStringLiteral("dialog-cancel")),
                           Qt::LeftButton);
         QVERIFY(ended.has_value());
         QVERIFY(!ended->has_value());
-        QCOMPARE(_user->folders().list().size(), before);
+        QCOMPARE(_core.user->folders().list().size(), before);
     }
 
     // The openers put their dialogs on the main navigator's dialog layer:
@@ -280,7 +262,7 @@ private Q_SLOTS:
             return layer.findChild<DialogRoute *>(name);
         };
 
-        auto escaped = tvmtest::probe(openNewFolderDialog(&navigator, *_user));
+        auto escaped = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
         QTRY_VERIFY(route(QStringLiteral("new-folder")));
         QVERIFY(route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>());
         QTest::keyClick(route(QStringLiteral("new-folder")), Qt::Key_Escape);
@@ -288,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(escaped->value && !escaped->value->has_value());
         QCOMPARE(layer.count(), 0);
 
-        auto outside = tvmtest::probe(openNewFolderDialog(&navigator, *_user));
+        auto outside = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
         QTRY_VERIFY(route(QStringLiteral("new-folder")));
         auto *scaffold = route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>();
         QVERIFY(scaffold);
@@ -296,7 +278,7 @@ private Q_SLOTS:
         QTRY_VERIFY(outside->done);
         QVERIFY(outside->value && !outside->value->has_value());
 
-        auto created = tvmtest::probe(openNewFolderDialog(&navigator, *_user));
+        auto created = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
         QTRY_VERIFY(route(QStringLiteral("new-folder")));
         auto *dialog = route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>();
         auto *field = tvmtest::byKey<SingleLineField>(dialog, QStringLiteral("name-input"));
@@ -410,15 +392,15 @@ private Q_SLOTS:
         FakePreferenceStore store;
         AccountPreferences accountPreferences(store);
         AuthPreferences auth(accountPreferences);
-        tvmtest::finish(
-            auth.authentication().setDeviceVerificationEnabled(_user->address(), preferDevice));
+        tvmtest::finish(auth.authentication().setDeviceVerificationEnabled(_core.user->address(),
+                                                                           preferDevice));
         FakeSecureStorage storage;
         FakeLocalAuthentication local;
         local.answers.push_back(true);
         DeviceAuth device(DeviceSecurityAuth(storage, local), [] {});
         VerifyPasswordDialog::Options o;
         o.forceVerifyPassword = force;
-        o.user = _user.get();
+        o.user = _core.user.get();
         o.authPreferences = &auth;
         o.device = &device;
         std::optional<std::optional<AccountVerification>> ended;
@@ -454,7 +436,7 @@ private Q_SLOTS:
     void verifyPasswordDialogCancel() {
         VerifyPasswordDialog::Options o;
         o.forceVerifyPassword = true;
-        o.user = _user.get();
+        o.user = _core.user.get();
         std::optional<std::optional<AccountVerification>> ended;
         VerifyPasswordDialog dialog(o);
         connect(&dialog, &VerifyPasswordDialog::finished, this,
@@ -468,12 +450,12 @@ private Q_SLOTS:
     // --- delete confirmations ---------------------------------------------------
 
     void deleteFolderAgainstTheCore() {
-        const Summary made = tvmtest::finish(_user->createFolder(QStringLiteral("Doomed")));
+        const Summary made = tvmtest::finish(_core.user->createFolder(QStringLiteral("Doomed")));
         FakePreferenceStore store;
         AccountPreferences accountPreferences(store);
         AuthPreferences auth(accountPreferences);
         std::optional<std::optional<Result<QVariant>>> ended;
-        ConfirmDeleteFolderDialog dialog(*_user, made, nullptr, &auth);
+        ConfirmDeleteFolderDialog dialog(*_core.user, made, nullptr, &auth);
         connect(&dialog, &ConfirmDelete::finished, this,
                 [&](std::optional<Result<QVariant>> r) { ended = std::move(r); });
         dialog.show();
@@ -510,7 +492,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
         QVERIFY(ended->has_value() && (*ended)->hasValue());
         QCOMPARE((*ended)->value().value<Summary>().id, made.id);
-        QVERIFY(!namesOf(_user->folders().list()).contains(QStringLiteral("Doomed")));
+        QVERIFY(!namesOf(_core.user->folders().list()).contains(QStringLiteral("Doomed")));
     }
 
     void deleteServerAnswers_data() {

@@ -5,6 +5,7 @@
 #include "Awaited.h"
 #include "FormFixture.h"
 #include "ModelTestSupport.h"
+#include "SignedUpUser.h"
 #include "TestSupport.h"
 
 #include "colors/Themes.h"
@@ -106,35 +107,16 @@ QStringList words(const QString &passphrase) {
 class PasswordFormsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _documents;
-    std::shared_ptr<ApplicationImpl> _application;
-    std::shared_ptr<AccountUser> _handle;
-    FakeAppNavigator _navigator;
-    std::unique_ptr<User> _user;
+    tvmtest::SignedUpUser _core;
     std::unique_ptr<AppLocalizations> _english = lookupAppLocalizations(QStringLiteral("en"));
 
 private Q_SLOTS:
     void initTestCase() {
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
-        QVERIFY(_documents.isValid());
-        tvmtest::finish(awaited(CoreLib::init()));
-        _application = ApplicationImpl::create(_documents.path());
-        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
-        _handle = AccountUserImpl::create();
-        const SignInResponse response = tvmtest::finish(awaited(
-            _handle->signUp(QStringLiteral("Passwords"), QStringLiteral("correct horse battery"),
-                            false, QStringLiteral("Documents"), QStringLiteral("Archive"),
-                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
-        UserServices services;
-        services.navigator = &_navigator;
-        _user = User::fromResponse(_handle, response, services);
+        QVERIFY(_core.documents.isValid());
+        _core.signUp(QStringLiteral("Passwords"));
     }
-    void cleanupTestCase() {
-        _user.reset();
-        if (_handle)
-            tvmtest::finish(awaited(_handle->signOut()));
-        _handle.reset();
-    }
+    void cleanupTestCase() { _core.signOut(); }
     void cleanup() { CoreCalls::setInstance(nullptr); }
 
     // --- strength and generator cells -----------------------------------
@@ -481,7 +463,7 @@ private Q_SLOTS:
         QStringList verified;
         int failures = 0;
         VerifyPassphraseForm::Options o;
-        o.user = _user.get();
+        o.user = _core.user.get();
         o.banner = &banner;
         o.onVerified = [&](const QString &p) { verified << p; };
         if (withFailure)

@@ -4,6 +4,7 @@
 
 #include "AppModelFixture.h"
 #include "SignedInWindow.h"
+#include "WidgetTestSupport.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -59,12 +60,7 @@ private:
     AppModel *_model = nullptr;
 
     // The control with the key when it is there and shown.
-    QWidget *shown(const QString &key) {
-        for (QWidget *widget : _window->findChildren<QWidget *>(key))
-            if (widget->isVisibleTo(_window))
-                return widget;
-        return nullptr;
-    }
+    QWidget *shown(const QString &key) { return tvmtest::shown(_window, key); }
     QAbstractButton *button(const QString &key) {
         return qobject_cast<QAbstractButton *>(shown(key));
     }

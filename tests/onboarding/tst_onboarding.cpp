@@ -3,6 +3,7 @@
 // through their controls against the real core library.
 
 #include "AppModelFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "FakePreferenceStore.h"
 #include "fakes/FakeBannerPresenter.h"
@@ -142,13 +143,7 @@ struct SigninWindow {
     QString location() { return config->router().location(); }
 
     // The control with the key when it is there and shown.
-    QWidget *shown(const QString &key) {
-        for (QWidget *widget : window.findChildren<QWidget *>(key)) {
-            if (widget->isVisibleTo(&window))
-                return widget;
-        }
-        return nullptr;
-    }
+    QWidget *shown(const QString &key) { return tvmtest::shown(&window, key); }
     QString bannerText() {
         QWidget *banner = Messenger::of(RootNavigator::main())->banner();
         return banner ? byKey<QLabel>(banner, "message:text")->text() : QString();

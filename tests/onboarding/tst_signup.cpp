@@ -4,6 +4,7 @@
 // core library.
 
 #include "AppModelFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "fakes/FakeFileDialogs.h"
 
@@ -114,13 +115,7 @@ struct SignupWindow {
     }
     QString location() { return config->router().location(); }
     // The control with the key when it is there and shown.
-    QWidget *shown(const QString &key) {
-        for (QWidget *widget : window.findChildren<QWidget *>(key)) {
-            if (widget->isVisibleTo(&window))
-                return widget;
-        }
-        return nullptr;
-    }
+    QWidget *shown(const QString &key) { return tvmtest::shown(&window, key); }
     template <typename T = QPushButton> T *button(const QString &key) {
         return qobject_cast<T *>(shown(key));
     }

@@ -5,6 +5,7 @@
 #include "Awaited.h"
 #include "SignedInWindow.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -35,21 +36,10 @@
 namespace tst_secret_form_host {
 
 using tvmtest::AppModelFixture;
-using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
-
-namespace {
-
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-}
-
-} // namespace
+using tvmtest::retype;
+using tvmtest::SignedInWindow;
 
 class SecretFormHostTest : public QObject {
     Q_OBJECT

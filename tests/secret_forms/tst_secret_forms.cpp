@@ -4,7 +4,9 @@
 // folder cell, and an authenticator edit that keeps its code computable.
 #include "Awaited.h"
 #include "ModelTestSupport.h"
+#include "SignedUpUser.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "colors/Themes.h"
 #include "controls/AppMenu.h"
@@ -48,18 +50,10 @@ namespace tst_secret_forms {
 namespace {
 
 using tvmtest::awaited;
+using tvmtest::retype;
 
 QCoro::Task<std::optional<bool>> accepted() {
     co_return true;
-}
-
-// Replaces a line's text as a person would.
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
 }
 
 } // namespace
@@ -67,14 +61,10 @@ void retype(QLineEdit *field, const QString &text) {
 class SecretFormsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _documents;
-    std::shared_ptr<ApplicationImpl> _application;
-    std::shared_ptr<AccountUser> _handle;
-    FakeAppNavigator _navigator;
-    std::unique_ptr<User> _user;
+    tvmtest::SignedUpUser _core;
     std::optional<SecretFormRecord> _submitted;
 
-    Summary defaultFolder() { return _user->folders().findDefaultSummary(); }
+    Summary defaultFolder() { return _core.user->folders().findDefaultSummary(); }
 
     // The context a host gives, with a handler that keeps the record.
     SecretFormContext contextFor(SecretType type, std::optional<SecretData> stored, bool readOnly) {
@@ -91,7 +81,7 @@ class SecretFormsTest : public QObject {
             c.secretData = stored;
             c.initialRecord = FormRecordConversion::getFormRecord(c.folder, *stored);
         }
-        c.checkAvailability = checkNewSecretAvailability(*_user);
+        c.checkAvailability = checkNewSecretAvailability(*_core.user);
         _submitted.reset();
         c.onSubmit = [this](SecretFormRecord record) {
             _submitted = std::move(record);
@@ -103,7 +93,7 @@ class SecretFormsTest : public QObject {
     // The form inside the signed-in user's scope, shown.
     template <typename Form>
     std::unique_ptr<UserScope> host(const SecretFormContext &c, Form **form) {
-        auto scope = std::make_unique<UserScope>(_user.get());
+        auto scope = std::make_unique<UserScope>(_core.user.get());
         *form = new Form(c, scope.get());
         scope->setChild(*form);
         scope->resize(600, 900);
@@ -127,7 +117,7 @@ class SecretFormsTest : public QObject {
         meta.kind = kind;
         meta.label = label;
         meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
-        CoreStream<FileProgressEvent> progress = _handle->createSecret(folder, meta, secret);
+        CoreStream<FileProgressEvent> progress = _core.handle->createSecret(folder, meta, secret);
         std::optional<QUuid> created;
         bool failed = false;
         const Subscription subscription = progress.listen(
@@ -144,25 +134,10 @@ class SecretFormsTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
-        QVERIFY(_documents.isValid());
-        tvmtest::finish(awaited(CoreLib::init()));
-        _application = ApplicationImpl::create(_documents.path());
-        tvmtest::finish(awaited(_application->bootup(QStringLiteral("{}"))));
-        _handle = AccountUserImpl::create();
-        const SignInResponse response = tvmtest::finish(awaited(
-            _handle->signUp(QStringLiteral("Secret forms"), QStringLiteral("correct horse battery"),
-                            false, QStringLiteral("Documents"), QStringLiteral("Archive"),
-                            QStringLiteral("Authenticator"), QStringLiteral("Contacts"))));
-        UserServices services;
-        services.navigator = &_navigator;
-        _user = User::fromResponse(_handle, response, services);
+        QVERIFY(_core.documents.isValid());
+        _core.signUp(QStringLiteral("Secret forms"));
     }
-    void cleanupTestCase() {
-        _user.reset();
-        if (_handle)
-            tvmtest::finish(awaited(_handle->signOut()));
-        _handle.reset();
-    }
+    void cleanupTestCase() { _core.signOut(); }
 
     // --- the login form ---------------------------------------------------
 
@@ -376,11 +351,11 @@ private Q_SLOTS:
 
     void nameFollowsTheFolderCell() {
         const Summary a = defaultFolder();
-        const Summary b = tvmtest::finish(_user->createFolder(QStringLiteral("B")));
+        const Summary b = tvmtest::finish(_core.user->createFolder(QStringLiteral("B")));
         createInCore(b, SecretType::note, QStringLiteral("Taken"),
                      Secret_Note{QStringLiteral("x"), {}});
 
-        const SecretAvailabilityCheck check = checkNewSecretAvailability(*_user);
+        const SecretAvailabilityCheck check = checkNewSecretAvailability(*_core.user);
         QVERIFY(tvmtest::finish(check(QStringLiteral("Taken"), a)));
         QVERIFY(!tvmtest::finish(check(QStringLiteral("  Taken "), b)));
 
@@ -400,10 +375,10 @@ private Q_SLOTS:
         SecretData own;
         own.id = createInCore(b, SecretType::note, QStringLiteral("Mine"),
                               Secret_Note{QStringLiteral("y"), {}});
-        QVERIFY(
-            tvmtest::finish(checkEditSecretAvailability(*_user, own)(QStringLiteral("Mine"), b)));
-        QVERIFY(
-            !tvmtest::finish(checkEditSecretAvailability(*_user, own)(QStringLiteral("Taken"), b)));
+        QVERIFY(tvmtest::finish(
+            checkEditSecretAvailability(*_core.user, own)(QStringLiteral("Mine"), b)));
+        QVERIFY(!tvmtest::finish(
+            checkEditSecretAvailability(*_core.user, own)(QStringLiteral("Taken"), b)));
     }
 
     // An authenticator given a new issuer keeps what its code is computed from.
@@ -419,7 +394,7 @@ private Q_SLOTS:
                                                   url,
                                                   QStringLiteral("JBSWY3DPEHPK3PXP"),
                                                   {}});
-        const SecretData stored = tvmtest::finish(awaited(_handle->readSecret(folder, id)));
+        const SecretData stored = tvmtest::finish(awaited(_core.handle->readSecret(folder, id)));
         const SecretFormRecord initial = FormRecordConversion::getFormRecord(folder, stored);
         TotpFormRecord submitted = *initial.as<TotpFormRecord>();
         submitted.issuer = QStringLiteral("Renamed");
@@ -427,7 +402,7 @@ private Q_SLOTS:
         const Secret edited = FormRecordConversion::editedSecret(submitted, stored, initial);
 
         CoreStream<FileProgressEvent> progress =
-            _handle->updateSecret(folder, id, stored.meta, edited, std::nullopt);
+            _core.handle->updateSecret(folder, id, stored.meta, edited, std::nullopt);
         bool done = false;
         bool failed = false;
         const Subscription subscription = progress.listen(
@@ -438,7 +413,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(done || failed, 20000);
         QVERIFY(!failed);
 
-        const SecretData saved = tvmtest::finish(awaited(_handle->readSecret(folder, id)));
+        const SecretData saved = tvmtest::finish(awaited(_core.handle->readSecret(folder, id)));
         const auto *totp = saved.secret.as<Secret_Totp>();
         QVERIFY(totp);
         QCOMPARE(totp->issuer, QStringLiteral("Renamed"));

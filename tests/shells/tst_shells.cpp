@@ -2,6 +2,7 @@
 // account of the core library in a temporary documents folder.
 
 #include "AppModelFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "app/ErrorHandler.h"
 #include "controls/AddSecretFab.h"
@@ -51,19 +52,11 @@ namespace tst_shells {
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
+using tvmtest::shown;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-// A visible widget with the key, or null.
-QWidget *shown(QWidget *root, const QString &key) {
-    for (QWidget *widget : root->findChildren<QWidget *>(key)) {
-        if (widget->isVisibleTo(root))
-            return widget;
-    }
-    return nullptr;
-}
 
 // A signed-in account in a window with the main navigator.
 struct Window {

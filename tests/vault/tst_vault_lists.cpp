@@ -3,6 +3,7 @@
 // documents folder; failed loads go through the account fake.
 
 #include "AppModelFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "fakes/FakeClock.h"
 #include "ffi/CoreLib.h"
@@ -57,18 +58,11 @@ namespace tst_vault_lists {
 
 using tvmtest::AppModelFixture;
 using tvmtest::initialiseBridge;
+using tvmtest::shown;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
-
-QWidget *shown(QWidget *root, const QString &key) {
-    for (QWidget *widget : root->findChildren<QWidget *>(key)) {
-        if (widget->isVisibleTo(root))
-            return widget;
-    }
-    return nullptr;
-}
 
 // Reads a mutation stream to its done event; answers the secret's id.
 QUuid runMutation(CoreStream<FileProgressEvent> progress) {

@@ -4,6 +4,7 @@
 
 #include "AppModelFixture.h"
 #include "SignedInWindow.h"
+#include "WidgetTestSupport.h"
 
 #include "app/AppProvider.h"
 #include "app/PackageData.h"
@@ -55,6 +56,7 @@ namespace tst_view_secret {
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
+using tvmtest::retype;
 using tvmtest::SignedInWindow;
 
 namespace {
@@ -113,14 +115,6 @@ Secret sampleOf(SecretType type) {
     default:
         return Secret(Secret_Note{QStringLiteral("text"), {}});
     }
-}
-
-void retype(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
 }
 
 // Counts the password checks' calls and passes them on to the core.

@@ -33,46 +33,50 @@ renameField(QPointer<QWidget> context, std::shared_ptr<CustomField> field,
         rename(field, *label);
 }
 
+// What the cells of every field type take alike from the field and the
+// options.
+template <typename CellOptions>
+CellOptions sharedOptions(const CustomFieldWidgetOptions &o, const QString &inputKey) {
+    const CustomField &field = *o.field;
+    CellOptions c;
+    c.name = field.fieldName();
+    c.formKey = o.formKey;
+    c.fieldKey = inputKey;
+    c.cellDecoration = o.cellDecoration;
+    c.label = field.label();
+    c.errorText = o.errorText;
+    c.hideCopyButton = o.editMode;
+    c.readOnly = o.readOnly || o.editMode;
+    c.readOnlyPopupMenuItems = o.readOnlyPopupMenuItems;
+    c.trailingBuilder = o.trailingBuilder;
+    return c;
+}
+
+// The shared options of a cell that shows the field's text as typed.
+template <typename CellOptions>
+CellOptions typedOptions(const CustomFieldWidgetOptions &o, const QString &inputKey) {
+    auto c = sharedOptions<CellOptions>(o, inputKey);
+    c.autofocus = o.field->getAutoFocus();
+    c.initialValue = o.field->value();
+    return c;
+}
+
 } // namespace
 
 FormCell *getCustomFieldWidget(CustomFieldWidgetOptions o) {
     CustomField &field = *o.field;
     const QString key = QStringLiteral("custom-field:") + QString::number(o.index);
     const QString inputKey = key + QStringLiteral("-input");
-    const bool readOnly = o.readOnly || o.editMode;
     FormCell *cell = nullptr;
     switch (field.type()) {
     case FieldType::Note: {
-        MultiLineFormCell::MultiLineOptions m;
-        m.name = field.fieldName();
-        m.formKey = o.formKey;
-        m.fieldKey = inputKey;
-        m.cellDecoration = o.cellDecoration;
-        m.label = field.label();
-        m.errorText = o.errorText;
-        m.hideCopyButton = o.editMode;
-        m.readOnly = readOnly;
-        m.autofocus = field.getAutoFocus();
-        m.initialValue = field.value();
-        m.readOnlyPopupMenuItems = o.readOnlyPopupMenuItems;
+        auto m = typedOptions<MultiLineFormCell::MultiLineOptions>(o, inputKey);
         m.onChanged = o.onChanged;
-        m.trailingBuilder = o.trailingBuilder;
         cell = new MultiLineFormCell(std::move(m));
         break;
     }
     case FieldType::Link: {
-        UrlFormCell::UrlOptions u;
-        u.name = field.fieldName();
-        u.formKey = o.formKey;
-        u.fieldKey = inputKey;
-        u.cellDecoration = o.cellDecoration;
-        u.label = field.label();
-        u.errorText = o.errorText;
-        u.hideCopyButton = o.editMode;
-        u.readOnly = readOnly;
-        u.autofocus = field.getAutoFocus();
-        u.initialValue = field.value();
-        u.readOnlyPopupMenuItems = o.readOnlyPopupMenuItems;
+        auto u = typedOptions<UrlFormCell::UrlOptions>(o, inputKey);
         u.onSubmitted = o.onSubmitted;
         if (o.onUrlChanged)
             u.onUrlChanged = [changed = o.onUrlChanged](const QString &address,
@@ -80,23 +84,11 @@ FormCell *getCustomFieldWidget(CustomFieldWidgetOptions o) {
                 changed(address);
             };
         u.schemes = {QStringLiteral("https:"), QStringLiteral("http:")};
-        u.trailingBuilder = o.trailingBuilder;
         cell = new UrlFormCell(std::move(u));
         break;
     }
     case FieldType::Password: {
-        PassphraseFormCell::PassOptions p;
-        p.name = field.fieldName();
-        p.formKey = o.formKey;
-        p.fieldKey = inputKey;
-        p.cellDecoration = o.cellDecoration;
-        p.label = field.label();
-        p.errorText = o.errorText;
-        p.hideCopyButton = o.editMode;
-        p.readOnly = readOnly;
-        p.autofocus = field.getAutoFocus();
-        p.initialValue = field.value();
-        p.readOnlyPopupMenuItems = o.readOnlyPopupMenuItems;
+        auto p = typedOptions<PassphraseFormCell::PassOptions>(o, inputKey);
         p.onSubmitted = o.onSubmitted;
         p.onChanged = o.onChanged;
         p.options.viewable = true;
@@ -105,24 +97,13 @@ FormCell *getCustomFieldWidget(CustomFieldWidgetOptions o) {
         // In edit mode the actions and drag handle stand where the eye and
         // the assistant button were.
         p.useTrailingBuilder = o.editMode && o.trailingBuilder;
-        p.trailingBuilder = o.trailingBuilder;
         cell = new PassphraseFormCell(std::move(p));
         break;
     }
     case FieldType::Attachment: {
-        FileFormCell::FileOptions f;
-        f.name = field.fieldName();
-        f.formKey = o.formKey;
-        f.fieldKey = inputKey;
-        f.cellDecoration = o.cellDecoration;
-        f.label = field.label();
-        f.errorText = o.errorText;
-        f.hideCopyButton = o.editMode;
-        f.readOnly = readOnly;
+        auto f = sharedOptions<FileFormCell::FileOptions>(o, inputKey);
         f.filePath = field.value();
-        f.readOnlyPopupMenuItems = o.readOnlyPopupMenuItems;
         f.onChanged = o.onChanged;
-        f.trailingBuilder = o.trailingBuilder;
         f.fileDialogs = o.fileDialogs;
         cell = new FileFormCell(std::move(f));
         break;
