@@ -2,6 +2,7 @@
 // account of the core library in a temporary documents folder.
 
 #include "AppModelFixture.h"
+#include "RoutedWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "app/ErrorHandler.h"
@@ -52,52 +53,17 @@ namespace tst_shells {
 using tvmtest::AppModelFixture;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
-using tvmtest::shown;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
 
-// A signed-in account in a window with the main navigator.
-struct Window {
-    AppModelFixture fixture;
-    std::unique_ptr<RouterConfig> config;
-    std::unique_ptr<AppModelScope> scope;
-    Summary folder;
+// A signed-in account in a window with the main navigator; the model keeps
+// the fixture's navigator.
+struct Window : tvmtest::RoutedAccountWindow {
+    explicit Window(int width = 1200) : RoutedAccountWindow(password, width, false) {}
 
-    explicit Window(int width = 1200) {
-        finish(fixture.model->prepare());
-        finish(fixture.model->signUp("Alice", password, false));
-        folder = user()->folders().findDefaultSummary();
-        config = std::make_unique<RouterConfig>(*fixture.model);
-        scope = std::make_unique<AppModelScope>(fixture.model.get());
-        scope->setChild(config->buildNavigator(scope.get()));
-        scope->resize(width, 800);
-        scope->show();
-        if (!QTest::qWaitForWindowExposed(scope.get()))
-            throw std::runtime_error("the window was not shown");
-        if (!QTest::qWaitFor([this] { return config->navigator().ready(); }))
-            throw std::runtime_error("the navigator did not get ready");
-    }
-    ~Window() {
-        scope.reset();
-        config.reset();
-    }
-
-    User *user() const { return fixture.model->user(); }
-    Router &router() const { return config->router(); }
     QString folderId() const { return SecretRoute::idText(folder.id); }
-
-    void go(const QString &location) {
-        router().go(location);
-        router().flush();
-        QCoreApplication::processEvents();
-    }
-    void resize(int width) {
-        scope->resize(width, 800);
-        QCoreApplication::processEvents();
-    }
-    QWidget *find(const QString &key) const { return shown(scope.get(), key); }
     QString errorTitle() const {
         auto *title = scope->findChild<ElidedLabel *>(QStringLiteral("error-page:title"));
         return title && title->isVisibleTo(scope.get()) ? title->text() : QString();

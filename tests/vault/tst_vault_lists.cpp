@@ -3,6 +3,7 @@
 // documents folder; failed loads go through the account fake.
 
 #include "AppModelFixture.h"
+#include "RoutedWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "fakes/FakeClock.h"
@@ -129,53 +130,18 @@ MemoryDocumentPtr rowNamed(const QString &label) {
     return std::make_shared<MemoryDocument>(document);
 }
 
-// A signed-in account in a window with the main navigator.
-struct Window {
-    AppModelFixture fixture;
-    std::unique_ptr<RouterConfig> config;
-    std::unique_ptr<AppModelScope> scope;
-    Summary folder;
-
-    // The account is made once the router is there, so that the user model
-    // finds the lists through the router's navigator.
-    explicit Window(int width = 1200) {
-        tvmtest::finish(fixture.model->prepare());
-        config = std::make_unique<RouterConfig>(*fixture.model);
-        fixture.model->attachUi(&config->navigator(), &fixture.dialogs, &fixture.toast);
-        scope = std::make_unique<AppModelScope>(fixture.model.get());
-        scope->setChild(config->buildNavigator(scope.get()));
-        scope->resize(width, 800);
-        scope->show();
-        if (!QTest::qWaitForWindowExposed(scope.get()))
-            throw std::runtime_error("the window was not shown");
-        if (!QTest::qWaitFor([this] { return config->navigator().ready(); }))
-            throw std::runtime_error("the navigator did not get ready");
-        tvmtest::finish(fixture.model->signUp("Alice", password, false));
-        folder = user()->folders().findDefaultSummary();
+// A signed-in account in a window with the main navigator, on all secrets.
+// The account is made once the router is there, so that the user model
+// finds the lists through the router's navigator.
+struct Window : tvmtest::RoutedAccountWindow {
+    explicit Window(int width = 1200) : RoutedAccountWindow(password, width, true) {
         go(QStringLiteral("/all-secrets"));
     }
-    ~Window() {
-        fixture.model->attachUi(&fixture.navigator, &fixture.dialogs, &fixture.toast);
-        scope.reset();
-        config.reset();
-    }
 
-    User *user() const { return fixture.model->user(); }
-    Router &router() const { return config->router(); }
     QString folderPath() const {
         return QStringLiteral("/folders/") + folder.id.toString(QUuid::WithoutBraces);
     }
 
-    void go(const QString &location) {
-        router().go(location);
-        router().flush();
-        QCoreApplication::processEvents();
-    }
-    void resize(int width) {
-        scope->resize(width, 800);
-        QCoreApplication::processEvents();
-    }
-    QWidget *find(const QString &key) const { return shown(scope.get(), key); }
     SecretListPage *page() const {
         for (auto *page : scope->findChildren<SecretListPage *>()) {
             if (page->isVisibleTo(scope.get()))
