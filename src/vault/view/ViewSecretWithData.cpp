@@ -34,6 +34,23 @@ std::optional<SecretFormRecord> formRecordOf(const Summary &folder, const Secret
     }
 }
 
+// The form over the shown secret: read-only on the page, with its actions
+// when editing.
+SecretForm::Options formOptions(const ViewSecretWithData::Options &shown, User &user,
+                                bool readOnly) {
+    SecretForm::Options form;
+    form.location = shown.location.value_or(AppContext::location());
+    form.folder = shown.folder;
+    form.type = shown.secret.meta.kind;
+    form.secretData = shown.secret;
+    form.contactType = contactKindOf(shown.secret);
+    form.readOnly = readOnly;
+    form.showActions = !readOnly;
+    form.formRecord = formRecordOf(shown.folder, shown.secret);
+    form.user = &user;
+    return form;
+}
+
 QScrollArea *scrollOf(QWidget *body, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("secret:form-scroll"));
@@ -57,15 +74,7 @@ QWidget *ViewSecretWithData::buildEdit(User &user) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    SecretForm::Options form;
-    form.location = _options.location.value_or(AppContext::location());
-    form.folder = _options.folder;
-    form.type = _options.secret.meta.kind;
-    form.secretData = _options.secret;
-    form.contactType = contactKindOf(_options.secret);
-    form.readOnly = false;
-    form.showActions = true;
-    form.formRecord = formRecordOf(_options.folder, _options.secret);
+    SecretForm::Options form = formOptions(_options, user, false);
     form.onCancel = _options.onCancel;
     form.submitLabel = AppContext::intlOf(this).save();
     form.onSaved = [self = QPointer<ViewSecretWithData>(this)](const Summary &folder,
@@ -73,7 +82,6 @@ QWidget *ViewSecretWithData::buildEdit(User &user) {
         if (self)
             self->savedFromEdit(folder, secret);
     };
-    form.user = &user;
     QWidget *shown = buildSecretFormOrError(std::move(form), body);
     _form = qobject_cast<SecretForm *>(shown);
     column->addWidget(shown);
@@ -111,17 +119,7 @@ QWidget *ViewSecretWithData::buildView(User &user) {
     _validation = new SecretValidation(user, _options.secret, body);
     column->addWidget(_validation);
 
-    SecretForm::Options form;
-    form.location = _options.location.value_or(AppContext::location());
-    form.folder = _options.folder;
-    form.type = _options.secret.meta.kind;
-    form.secretData = _options.secret;
-    form.contactType = contactKindOf(_options.secret);
-    form.readOnly = true;
-    form.showActions = false;
-    form.formRecord = formRecordOf(_options.folder, _options.secret);
-    form.user = &user;
-    QWidget *shown = buildSecretFormOrError(std::move(form), body);
+    QWidget *shown = buildSecretFormOrError(formOptions(_options, user, true), body);
     _form = qobject_cast<SecretForm *>(shown);
     column->addWidget(shown);
 
