@@ -1,4 +1,4 @@
-#include "app/GuardedApplication.h"
+#include "model/GuardedApplication.h"
 #include "platform/CoreDumps.h"
 #include "root/ApplicationStart.h"
 

@@ -1,15 +1,16 @@
 // Opening a modal dialog: the alert built, pushed on the main navigator,
 // laid out and painted once into the window; then closed again.
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/GenericAlertDialog.h"
 #include "model/AccountNotifier.h"
 #include "model/DeepLink.h"
 #include "model/NavigationHistory.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/RootRedirect.h"
-#include "router/Router.h"
-#include "router/ScreenFactories.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/RootRedirect.h"
+#include "navigation/Router.h"
+#include "navigation/ScreenFactories.h"
+#include "shell/AppScreens.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +30,7 @@ void openModalToFirstPaint(benchmark::State &state) {
     });
     QWidget window;
     window.resize(1200, 800);
-    auto *navigator = new RootNavigator(router, ScreenFactories::instance(), &window);
+    auto *navigator = new RootNavigator(router, AppScreens::factories(), &window);
     navigator->resize(window.size());
     window.show();
     router.go(QStringLiteral("/settings/about"));

@@ -3,8 +3,8 @@
 // the visible entries.
 #include "UserTestSupport.h"
 
-#include "router/DrawerDelegate.h"
-#include "router/DrawerModel.h"
+#include "shell/DrawerDelegate.h"
+#include "shell/DrawerModel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,14 +3,14 @@
 // bridge and core library, with the KDF of the test profile.
 #include "AppModelFixture.h"
 
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
 #include "vault/lists/DocumentsList.h"
 #include "vault/search/SearchAppBar.h"
 #include "vault/search/SearchQueryInput.h"

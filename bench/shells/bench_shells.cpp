@@ -4,15 +4,15 @@
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
 
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
-#include "router/SecretRoute.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
+#include "navigation/SecretRoute.h"
 #include "vault/lists/DocumentsList.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "controls/AddSecretFab.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"

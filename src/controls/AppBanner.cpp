@@ -5,7 +5,7 @@
 #include "controls/Messenger.h"
 #include "controls/MiniBanner.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QPointer>
 

@@ -3,11 +3,11 @@
 #include "controls/AppBanner.h"
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
 
 #include <QHBoxLayout>
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/Fullscreen.h"
-#include "router/RootNavigator.h"
+#include "navigation/RootNavigator.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

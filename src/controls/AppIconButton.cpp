@@ -2,7 +2,7 @@
 
 #include "controls/PlainToolTip.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 

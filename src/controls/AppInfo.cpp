@@ -1,6 +1,6 @@
 #include "controls/AppInfo.h"
 
-#include "app/AppVersion.h"
+#include "model/build/AppVersion.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"

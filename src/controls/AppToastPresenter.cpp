@@ -2,7 +2,7 @@
 
 #include "controls/MessageCase.h"
 #include "controls/Toast.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 void AppToastPresenter::showSuccessMessage(const QString &message, QWidget *context) {
     Toast::showSuccessMessage(message, context);

@@ -1,6 +1,6 @@
 #include "controls/ErrorMessage.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "controls/Messenger.h"
 
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
 
 #include <QEvent>
 

@@ -2,7 +2,7 @@
 
 #include "controls/StartAlignment.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "colors/TextStyles.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/ControlCatalogue.h"

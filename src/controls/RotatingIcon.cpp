@@ -1,6 +1,6 @@
 #include "controls/RotatingIcon.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "controls/AnimationSwitch.h"
 
 #include <QPainter>

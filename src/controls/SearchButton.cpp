@@ -5,7 +5,7 @@
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
-#include "router/FixedRoutes.h"
+#include "navigation/FixedRoutes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

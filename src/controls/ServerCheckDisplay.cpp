@@ -4,7 +4,7 @@
 
 #include "controls/StartAlignment.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "icons/GlyphIcon.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "controls/TransferRowDelegate.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/ThemeColors.h"
 #include "controls/CancelButton.h"
 #include "controls/TransfersModel.h"

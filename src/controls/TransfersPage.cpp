@@ -9,7 +9,7 @@
 #include "model/ListKeyRegistry.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
-#include "router/ScreenFactories.h"
+#include "navigation/ScreenFactories.h"
 
 #include <QLabel>
 #include <QListView>

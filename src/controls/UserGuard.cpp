@@ -4,7 +4,7 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/Authenticated.h"
 #include "model/user/User.h"
-#include "router/RetiredWidget.h"
+#include "navigation/RetiredWidget.h"
 
 #include <QVBoxLayout>
 

@@ -7,8 +7,8 @@
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QLabel>
 #include <QScrollArea>

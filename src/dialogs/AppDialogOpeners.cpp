@@ -1,7 +1,7 @@
 #include "dialogs/AppDialogOpeners.h"
 
 #include "dialogs/ErrorReportDialog.h"
-#include "dialogs/MessageDialogs.h"
+#include "dialogs/messages/MessageDialogs.h"
 #include "dialogs/OpenDialogs.h"
 #include "model/OrderedJson.h"
 

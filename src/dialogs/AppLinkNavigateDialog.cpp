@@ -6,12 +6,12 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogColumn.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QLabel>
 #include <QPointer>

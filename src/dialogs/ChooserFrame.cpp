@@ -1,7 +1,7 @@
 #include "dialogs/ChooserFrame.h"
 
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

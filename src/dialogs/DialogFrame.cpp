@@ -7,8 +7,8 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/preferences/AuthPreferences.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

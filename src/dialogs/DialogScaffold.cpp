@@ -3,7 +3,7 @@
 
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

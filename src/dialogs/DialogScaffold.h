@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/DismissibleContent.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -12,7 +14,7 @@ class Messenger;
 // while an account is signed in), the barrier that closes context menus,
 // a messenger of the dialog's own, and a transparent page over the whole
 // window whose every tap outside the dialog closes it when dismissible.
-class DialogScaffold : public QWidget {
+class DialogScaffold : public QWidget, public DismissibleContent {
     Q_OBJECT
 public:
     struct Options {
@@ -24,7 +26,7 @@ public:
 
     DialogScaffold(AppDialog *dialog, Options options, QWidget *parent = nullptr);
 
-    bool isDismissible() const { return _dismissible; }
+    bool isDismissible() const override { return _dismissible; }
     AppDialog *dialog() const { return _dialog; }
     // The dialog's own messenger: banners and toasts raised inside it.
     Messenger *messenger() const { return _messenger; }

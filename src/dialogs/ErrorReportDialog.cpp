@@ -2,14 +2,14 @@
 
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

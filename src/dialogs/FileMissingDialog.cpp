@@ -12,8 +12,8 @@
 #include "helpers/AppClipboard.h"
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

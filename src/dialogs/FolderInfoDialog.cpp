@@ -3,7 +3,7 @@
 #include "controls/InfoPair.h"
 #include "controls/InfoPairCopyable.h"
 #include "dialogs/AppDialog.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
@@ -11,8 +11,8 @@
 #include "model/AppModelScope.h"
 #include "model/SummaryExt.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/OpenDialogs.h"
 
 #include <QCoro/QCoroTask>

@@ -11,7 +11,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/preferences/AuthPreferences.h"
-#include "router/RootNavigator.h"
+#include "navigation/RootNavigator.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include "controls/AppProgressIndicator.h"
 #include "dialogs/AppDialog.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "model/AutoLock.h"
 

@@ -3,10 +3,10 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/FlowLayout.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QPointer>
 #include <QPushButton>

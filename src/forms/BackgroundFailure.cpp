@@ -1,6 +1,6 @@
 #include "forms/BackgroundFailure.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/CoreLog.h"
 #include "model/ports/ToastPresenter.h"
 

@@ -2,7 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/DropDown.h"
-#include "dialogs/NewFolderDialog.h"
+#include "forms/dialogs/NewFolderDialog.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"

@@ -4,7 +4,7 @@
 #include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/ViewToggleIcon.h"
-#include "dialogs/PasswordAssistantDialog.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 #include "forms/PassphraseField.h"

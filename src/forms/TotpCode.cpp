@@ -1,6 +1,6 @@
 #include "forms/TotpCode.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "controls/ControlCatalogue.h"
 #include "forms/CountdownTimer.h"
 #include "l10n/AppLocalizations.h"

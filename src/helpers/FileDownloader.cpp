@@ -1,6 +1,6 @@
 #include "helpers/FileDownloader.h"
 
-#include "app/HttpStatusCode.h"
+#include "helpers/HttpStatusCode.h"
 #include "helpers/DownloadCancelled.h"
 #include "helpers/DownloadError.h"
 #include "helpers/FileStorageError.h"

@@ -1,6 +1,6 @@
 #include "helpers/RegularFile.h"
 
-#include "app/NotRegularFile.h"
+#include "helpers/NotRegularFile.h"
 #include "helpers/FileStorageError.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "icons/GlyphIcon.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "icons/GlyphIconEngine.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UncaughtException.h"
+#include "model/errors/UncaughtException.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "model/AccountNotifier.h"
 #include "model/AppLinkHandler.h"

@@ -1,6 +1,6 @@
 #include "model/BuildNumber.h"
 
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 
 BuildNumber::BuildNumber(const PackageData &package) : _package(package) {}
 

@@ -1,7 +1,7 @@
 #include "model/Detached.h"
 
-#include "app/ErrorHandler.h"
-#include "app/ExceptionMessage.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/CoreLog.h"
 #include "model/ports/ToastPresenter.h"
 

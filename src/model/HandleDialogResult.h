@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/Result.h"
 #include "model/ports/BannerPresenter.h"
 

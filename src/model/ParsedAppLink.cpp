@@ -1,6 +1,6 @@
 #include "model/ParsedAppLink.h"
 
-#include "model/AppLinks.h"
+#include "platform/AppLinks.h"
 
 #include <QUrl>
 

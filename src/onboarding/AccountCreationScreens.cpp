@@ -10,8 +10,8 @@
 #include "onboarding/CreateAccountName.h"
 #include "onboarding/ImportAccount.h"
 #include "onboarding/SignupLayout.h"
-#include "router/AppContext.h"
-#include "router/ScreenFactories.h"
+#include "navigation/AppContext.h"
+#include "navigation/ScreenFactories.h"
 
 namespace {
 AppModel &modelOf(const QWidget *parent) {

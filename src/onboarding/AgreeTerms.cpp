@@ -1,6 +1,6 @@
 #include "onboarding/AgreeTerms.h"
 
-#include "app/BuildSettings.h"
+#include "model/build/BuildSettings.h"
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
 

@@ -11,7 +11,7 @@
 #include "onboarding/GuardDeviceAuthentication.h"
 #include "onboarding/SignIn.h"
 #include "onboarding/SigninButtonActions.h"
-#include "router/LogoLayout.h"
+#include "onboarding/LogoLayout.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "onboarding/ChooseAccountType.h"
 
 #include "onboarding/NewAccountType.h"
-#include "router/LogoLayout.h"
+#include "onboarding/LogoLayout.h"
 
 #include <QVBoxLayout>
 

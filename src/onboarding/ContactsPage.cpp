@@ -6,7 +6,7 @@
 #include "controls/Toast.h"
 #include "dialogs/AppDialogOpeners.h"
 #include "helpers/AccountContext.h"
-#include "helpers/ContactsTransfer.h"
+#include "model/ContactsTransfer.h"
 #include "helpers/QtFileDialogs.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Clock.h"

@@ -3,7 +3,7 @@
 #include "controls/AppBanner.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/AccountSetupDialog.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "forms/FormKeys.h"
 #include "forms/FormNavigation.h"
@@ -13,7 +13,7 @@
 #include "model/AppModel.h"
 #include "model/Detached.h"
 #include "onboarding/SignupStepTitle.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

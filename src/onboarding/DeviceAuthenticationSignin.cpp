@@ -1,9 +1,9 @@
 #include "onboarding/DeviceAuthenticationSignin.h"
 
-#include "app/DeviceAuth.h"
+#include "model/device/DeviceAuth.h"
 #include "controls/AppBanner.h"
 #include "model/Detached.h"
-#include "onboarding/DeviceAuthenticationAction.h"
+#include "controls/DeviceAuthenticationAction.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "onboarding/GuardDeviceAuthentication.h"
 
-#include "onboarding/LocalDeviceAuthentication.h"
+#include "controls/LocalDeviceAuthentication.h"
 
 #include <QVBoxLayout>
 

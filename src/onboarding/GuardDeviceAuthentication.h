@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeviceSecurityType.h"
+#include "model/device/DeviceSecurityType.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "onboarding/HomeTextCopy.h"
 #include "onboarding/LargeButton.h"
 #include "onboarding/NewAccountType.h"
-#include "router/LogoLayout.h"
+#include "onboarding/LogoLayout.h"
 
 #include <QVBoxLayout>
 

@@ -3,7 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppToastPresenter.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/ImportSecretsDialog.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
@@ -12,8 +12,8 @@
 #include "onboarding/PageBanner.h"
 #include "onboarding/PageScrollLayout.h"
 #include "onboarding/SetupHeadline.h"
-#include "router/AppContext.h"
-#include "router/FolderRoute.h"
+#include "navigation/AppContext.h"
+#include "navigation/FolderRoute.h"
 
 #include <QLabel>
 #include <QPushButton>

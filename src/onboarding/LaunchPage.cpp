@@ -4,7 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
 #include "onboarding/SigninButtonActions.h"
-#include "router/LogoLayout.h"
+#include "onboarding/LogoLayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,8 +4,8 @@
 #include "model/ports/AppNavigator.h"
 #include "onboarding/SigninAccountList.h"
 #include "onboarding/SigninButtonActions.h"
-#include "router/LoginRoute.h"
-#include "router/LogoLayout.h"
+#include "navigation/LoginRoute.h"
+#include "onboarding/LogoLayout.h"
 
 #include <QVBoxLayout>
 

@@ -4,7 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "onboarding/AccountTypeButton.h"
 #include "onboarding/HomeTextCopy.h"
-#include "router/FixedRoutes.h"
+#include "navigation/FixedRoutes.h"
 
 #include <QVBoxLayout>
 

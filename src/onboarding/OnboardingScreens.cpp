@@ -6,9 +6,9 @@
 #include "onboarding/LaunchPage.h"
 #include "onboarding/LoginPage.h"
 #include "onboarding/ManageAccountsPage.h"
-#include "router/AppContext.h"
-#include "router/LoginRoute.h"
-#include "router/ScreenFactories.h"
+#include "navigation/AppContext.h"
+#include "navigation/LoginRoute.h"
+#include "navigation/ScreenFactories.h"
 
 namespace {
 AppModel &modelOf(const QWidget *parent) {

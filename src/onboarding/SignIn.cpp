@@ -1,6 +1,6 @@
 #include "onboarding/SignIn.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/OpenDialogs.h"
@@ -11,7 +11,7 @@
 #include "model/HandleDialogResult.h"
 #include "model/SoftwareUpdateAccount.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QPointer>
 #include <QTimer>

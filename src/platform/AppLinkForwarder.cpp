@@ -1,6 +1,6 @@
 #include "platform/AppLinkForwarder.h"
 
-#include "model/AppLinks.h"
+#include "platform/AppLinks.h"
 
 #include <QLocalSocket>
 

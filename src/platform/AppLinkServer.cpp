@@ -1,6 +1,6 @@
 #include "platform/AppLinkServer.h"
 
-#include "model/AppLinks.h"
+#include "platform/AppLinks.h"
 
 #include <QDir>
 #include <QLocalSocket>

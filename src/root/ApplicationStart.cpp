@@ -1,15 +1,16 @@
 #include "root/ApplicationStart.h"
 
-#include "app/AppProvider.h"
-#include "app/AppStartup.h"
-#include "app/DeviceAuth.h"
-#include "app/DeviceData.h"
-#include "app/ErrorHandler.h"
-#include "app/PackageData.h"
+#include "model/AppProvider.h"
+#include "model/build/BuildSettings.h"
+#include "root/AppStartup.h"
+#include "model/device/DeviceAuth.h"
+#include "model/device/DeviceData.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/build/PackageData.h"
 #include "ffi/api/application/ApplicationImpl.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "helpers/StandardDirectories.h"
-#include "model/AppLinks.h"
+#include "platform/AppLinks.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
 #include "model/preferences/AccountPreferences.h"
@@ -25,10 +26,10 @@
 #include <QGuiApplication>
 
 void ApplicationStart::nameApplication() {
-    QCoreApplication::setApplicationName(TolvenMarrisca::title);
-    QCoreApplication::setOrganizationName(TolvenMarrisca::title);
+    QCoreApplication::setApplicationName(BuildSettings::appTitle());
+    QCoreApplication::setOrganizationName(BuildSettings::appTitle());
     QCoreApplication::setOrganizationDomain(QStringLiteral("tolvenmarrisca.org"));
-    QGuiApplication::setApplicationDisplayName(TolvenMarrisca::title);
+    QGuiApplication::setApplicationDisplayName(BuildSettings::appTitle());
 }
 
 bool ApplicationStart::handOverLink(const QStringList &arguments) {

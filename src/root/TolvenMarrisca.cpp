@@ -1,8 +1,8 @@
 #include "root/TolvenMarrisca.h"
 
-#include "app/AppProvider.h"
+#include "model/AppProvider.h"
 #include "controls/Toast.h"
-#include "dialogs/MessageDialogs.h"
+#include "dialogs/messages/MessageDialogs.h"
 #include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
@@ -12,11 +12,12 @@
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "root/WindowCloseHandler.h"
-#include "router/AppContext.h"
-#include "router/RootNavigator.h"
-#include "router/RouterConfig.h"
-#include "router/SoftwareUpdateButton.h"
-#include "vault/actions/SecretActions.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
+#include "shell/FileDropLayout.h"
+#include "shell/RouterConfig.h"
+#include "controls/SoftwareUpdateButton.h"
+#include "secret_actions/SecretActions.h"
 
 #include <QCloseEvent>
 
@@ -38,7 +39,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     // The update button of the signed-out pages opens the update dialog.
     SoftwareUpdateButton::setDialogOpener([](QWidget *) { openSoftwareUpdateDialog(); });
     // Files dropped on the signed-in pages become file secrets.
-    registerUploadFiles();
+    FileDropLayout::setUploadHook(&uploadFiles);
     // Once for the window's life: the content built anew on a change of
     // language keeps the same navigator, dialogs and toasts.
     model.attachUi(&_routerConfig->navigator(), &_dialogOpeners, &_toasts);

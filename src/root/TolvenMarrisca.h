@@ -22,8 +22,6 @@ class WindowCloseHandler;
 class TolvenMarrisca : public QMainWindow {
     Q_OBJECT
 public:
-    static inline const QString title = QStringLiteral("Tolven Marrisca");
-
     // wear puts a theme on the whole application (AppTheme::apply).
     explicit TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear = wearTheme,
                             QWidget *parent = nullptr);

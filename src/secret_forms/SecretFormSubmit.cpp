@@ -6,7 +6,7 @@
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretFormKeys.h"
 #include "secret_forms/SecretMetaBuilder.h"
-#include "vault/actions/SecretActions.h"
+#include "secret_actions/SecretActions.h"
 
 #include <QPointer>
 

@@ -9,10 +9,10 @@
 
 #include "model/AppModelScope.h"
 #include "model/user/User.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
 
 #include <QApplication>
 #include <QCoreApplication>

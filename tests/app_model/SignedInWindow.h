@@ -4,9 +4,9 @@
 
 #include "AppModelFixture.h"
 
-#include "app/AppProvider.h"
+#include "model/AppProvider.h"
 #include "root/TolvenMarrisca.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "model/AccountNotifier.h"
 #include "model/AppLinkHandler.h"
 #include "model/AppLinkHost.h"
-#include "model/AppLinks.h"
+#include "platform/AppLinks.h"
 #include "model/DeepLink.h"
 #include "platform/AppLinkForwarder.h"
 #include "platform/AppLinkServer.h"

@@ -3,10 +3,10 @@
 // that wears the theme and speaks the language the model chooses.
 #include "AppModelFixture.h"
 
-#include "app/AppProvider.h"
-#include "app/AppStartup.h"
-#include "app/ErrorHandler.h"
-#include "app/GuardedApplication.h"
+#include "model/AppProvider.h"
+#include "root/AppStartup.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/GuardedApplication.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "platform/UrlSchemeRegistration.h"

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
-#include "app/IconFont.h"
-#include "app/PackageData.h"
+#include "icons/IconFont.h"
+#include "model/build/PackageData.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/Themes.h"

@@ -16,10 +16,10 @@
 #include "controls/Messenger.h"
 #include "controls/SearchButton.h"
 #include "controls/StandardAppBar.h"
-#include "controls/SystemMessagesButton.h"
+#include "dialogs/messages/SystemMessagesButton.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/HelpButton.h"
@@ -34,10 +34,10 @@
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "model/user/MessagesCountNotifier.h"
-#include "router/AppContext.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/RouterConfig.h"
+#include "navigation/AppContext.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "shell/RouterConfig.h"
 
 #include <QApplication>
 #include <QClipboard>

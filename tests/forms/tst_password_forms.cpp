@@ -12,7 +12,7 @@
 #include "controls/AppMenu.h"
 #include "controls/DropDown.h"
 #include "controls/ViewToggleIcon.h"
-#include "dialogs/PasswordAssistantDialog.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeBannerPresenter.h"
 #include "ffi/CoreLib.h"
@@ -43,10 +43,10 @@
 #include "model/CoreCalls.h"
 #include "model/PasswordAssistantState.h"
 #include "model/user/User.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/ScreenFactories.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "navigation/ScreenFactories.h"
 
 #include <QAction>
 #include <QApplication>

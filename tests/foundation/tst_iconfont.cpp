@@ -1,4 +1,4 @@
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 // body, the answers that must fail (and leave no file), cancel and time-out.
 #include "LoopbackHttpServer.h"
 
-#include "app/HttpStatusCode.h"
+#include "helpers/HttpStatusCode.h"
 #include "helpers/DownloadCancelled.h"
 #include "helpers/DownloadFile.h"
 

@@ -2,7 +2,7 @@
 // exports written through the save dialog.
 #include "fakes/FakeFileDialogs.h"
 
-#include "app/NotRegularFile.h"
+#include "helpers/NotRegularFile.h"
 #include "helpers/FileSecret.h"
 #include "helpers/FileStorage.h"
 #include "helpers/FileStorageError.h"

@@ -3,33 +3,34 @@
 // choosers and the file drop zone.
 
 #include "AppModelFixture.h"
+#include "shell/AppScreens.h"
 #include "tst_layout_parts.h"
 
-#include "app/PackageData.h"
-#include "app/UncaughtException.h"
+#include "model/build/PackageData.h"
+#include "model/errors/UncaughtException.h"
 #include "controls/AddSecretFab.h"
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuTile.h"
-#include "dialogs/ChooseSecretTypeDialog.h"
+#include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/SecretTypeConvert.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
-#include "router/DashboardLayoutWithAddSecret.h"
-#include "router/DrawerContent.h"
-#include "router/DrawerModel.h"
-#include "router/FileDropLayout.h"
-#include "router/FolderRoute.h"
-#include "router/KeyedSlot.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
-#include "router/ScreenFactories.h"
-#include "router/SecretRoute.h"
-#include "router/ShellView.h"
+#include "shell/DashboardLayoutWithAddSecret.h"
+#include "shell/DrawerContent.h"
+#include "shell/DrawerModel.h"
+#include "shell/FileDropLayout.h"
+#include "navigation/FolderRoute.h"
+#include "navigation/KeyedSlot.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
+#include "navigation/ScreenFactories.h"
+#include "navigation/SecretRoute.h"
+#include "navigation/ShellView.h"
 
 #include "TestSupport.h"
 
@@ -89,7 +90,7 @@ public:
 };
 
 void registerListPages() {
-    ScreenFactories &factories = ScreenFactories::instance();
+    ScreenFactories &factories = AppScreens::factories();
     for (const char *plainList : {"all-secrets-list", "favorites-list"}) {
         factories.registerShell(QString::fromLatin1(plainList),
                                 [](const ScreenContext &, QWidget *parent) -> ShellView * {

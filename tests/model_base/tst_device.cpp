@@ -1,9 +1,9 @@
 // The device description, the reader of descriptions of other devices, and
 // device authentication against fakes and against polkit's D-Bus interface on
 // a private bus.
-#include "app/DeviceAuth.h"
-#include "app/DeviceData.h"
-#include "app/FullDeviceInfo.h"
+#include "model/device/DeviceAuth.h"
+#include "model/device/DeviceData.h"
+#include "model/device/FullDeviceInfo.h"
 #include "platform/KeychainSecureStorage.h"
 #include "platform/PolkitLocalAuthentication.h"
 #include "platform/PolkitTypes.h"

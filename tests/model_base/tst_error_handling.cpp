@@ -1,14 +1,14 @@
 // Uncaught errors: the text shown for a failure, the report and its member
 // order, sending it to a loopback service, and what the handler does before
 // and after the first screen.
-#include "app/BuildSettings.h"
-#include "app/DeviceData.h"
-#include "app/ErrorHandler.h"
-#include "app/ExceptionMessage.h"
-#include "app/HttpStatusCode.h"
-#include "app/NoDefaultSummary.h"
-#include "app/NotRegularFile.h"
-#include "app/PackageData.h"
+#include "model/build/BuildSettings.h"
+#include "model/device/DeviceData.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/errors/ExceptionMessage.h"
+#include "helpers/HttpStatusCode.h"
+#include "model/errors/NoDefaultSummary.h"
+#include "helpers/NotRegularFile.h"
+#include "model/build/PackageData.h"
 #include "corelib_abi.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/CoreLibInternalFault.h"

@@ -1,6 +1,6 @@
 // Text helpers, date formatting, member URNs and catalogue-backed titles.
-#include "app/AppVersion.h"
-#include "app/PackageData.h"
+#include "model/build/AppVersion.h"
+#include "model/build/PackageData.h"
 #include "model/FieldType.h"
 #include "model/MemberUrn.h"
 #include "model/StringExtension.h"

@@ -4,7 +4,7 @@
 #include "FakePreferenceStore.h"
 #include "ModelTestSupport.h"
 
-#include "app/DeviceAuth.h"
+#include "model/device/DeviceAuth.h"
 #include "fakes/FakeLocalAuthentication.h"
 #include "fakes/FakeSecureStorage.h"
 #include "model/AutoLock.h"

@@ -3,7 +3,7 @@
 #include "FakeMessageAccount.h"
 #include "ModelTestSupport.h"
 
-#include "app/NoDefaultSummary.h"
+#include "model/errors/NoDefaultSummary.h"
 #include "fakes/FakeClock.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"

@@ -8,11 +8,11 @@
 #include "FakePreferenceStore.h"
 #include "fakes/FakeBannerPresenter.h"
 
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "controls/Alert.h"
 #include "controls/AppBanner.h"
 #include "controls/Messenger.h"
-#include "dialogs/ConfirmIdentity.h"
+#include "forms/dialogs/ConfirmIdentity.h"
 #include "ffi/CoreLib.h"
 #include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
@@ -22,15 +22,16 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "onboarding/AuthenticateAccount.h"
-#include "onboarding/LocalDeviceAuthentication.h"
+#include "controls/LocalDeviceAuthentication.h"
 #include "onboarding/LoginPage.h"
-#include "router/HomeLayout.h"
-#include "router/HomeSoftwareUpdate.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
-#include "router/ScreenFactories.h"
+#include "shell/AppScreens.h"
+#include "shell/HomeLayout.h"
+#include "onboarding/HomeSoftwareUpdate.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
+#include "navigation/ScreenFactories.h"
 
 #include "TestSupport.h"
 
@@ -319,7 +320,7 @@ private slots:
     }
 
     void aScreenWithItsOwnHomeFrameIsNotFramedTwice() {
-        ScreenFactories &factories = ScreenFactories::instance();
+        ScreenFactories &factories = AppScreens::factories();
         factories.registerScreen(QStringLiteral("ConnectAccount"),
                                  [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                      auto *page = new QWidget(parent);

@@ -8,13 +8,13 @@
 
 #include "fakes/FakeFileDialogs.h"
 
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
-#include "dialogs/AccountSetupDialog.h"
-#include "dialogs/ImportSecretsDialog.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
 #include "forms/NameForm.h"
@@ -27,9 +27,9 @@
 #include "onboarding/AgreeTerms.h"
 #include "onboarding/DiagonalDividerPainter.h"
 #include "onboarding/ThemePreview.h"
-#include "router/RootNavigator.h"
-#include "router/Router.h"
-#include "router/RouterConfig.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "shell/RouterConfig.h"
 
 #include "TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "AppModelFixture.h"
 #include "TestSupport.h"
 
-#include "app/ErrorHandler.h"
+#include "model/errors/ErrorHandler.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
@@ -31,9 +31,9 @@
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
-#include "router/OverlayLayer.h"
-#include "router/RootNavigator.h"
-#include "router/RouterConfig.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+#include "shell/RouterConfig.h"
 
 #include <QApplication>
 #include <QLabel>

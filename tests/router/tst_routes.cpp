@@ -2,18 +2,18 @@
 // nothing is shown.
 
 #include "model/ports/RouteParseError.h"
-#include "router/AccountDevicesRoute.h"
-#include "router/AccountFoldersRoute.h"
-#include "router/AccountServersRoute.h"
-#include "router/EditSecretRoute.h"
-#include "router/FilterRoute.h"
-#include "router/FixedRoutes.h"
-#include "router/FolderRoute.h"
-#include "router/LoginRoute.h"
-#include "router/ParseLocation.h"
-#include "router/RouteMatcher.h"
-#include "router/RouteTree.h"
-#include "router/TagRoute.h"
+#include "navigation/AccountDevicesRoute.h"
+#include "navigation/AccountFoldersRoute.h"
+#include "navigation/AccountServersRoute.h"
+#include "navigation/EditSecretRoute.h"
+#include "navigation/FilterRoute.h"
+#include "navigation/FixedRoutes.h"
+#include "navigation/FolderRoute.h"
+#include "navigation/LoginRoute.h"
+#include "navigation/ParseLocation.h"
+#include "navigation/RouteMatcher.h"
+#include "navigation/RouteTree.h"
+#include "navigation/TagRoute.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // the metadata a save writes, and the failures of types without a form.
 #include "TestSupport.h"
 
-#include "app/NotRegularFile.h"
+#include "helpers/NotRegularFile.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/DateTimeField.h"
 #include "model/Clock.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"

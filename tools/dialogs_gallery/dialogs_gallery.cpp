@@ -1,11 +1,11 @@
 // An app bar over the main navigator with one dialog open on it:
 //     dialogs_gallery --dialog alert|progress --theme dark --language ar --width 767 --out x.png
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "controls/StandardAppBar.h"
 #include "controls/StartAlignment.h"
 #include "dialogs/AccountLockedDialog.h"
 #include "dialogs/ConfirmWithWarning.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "dialogs/FolderInfoDialog.h"
 #include "dialogs/GenericAlertDialog.h"
 #include "dialogs/ProgressOverlayDialog.h"
@@ -15,10 +15,11 @@
 #include "model/DeepLink.h"
 #include "model/Detached.h"
 #include "model/NavigationHistory.h"
-#include "router/RootNavigator.h"
-#include "router/RootRedirect.h"
-#include "router/Router.h"
-#include "router/ScreenFactories.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/RootRedirect.h"
+#include "navigation/Router.h"
+#include "navigation/ScreenFactories.h"
+#include "shell/AppScreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,7 +113,7 @@ int main(int argc, char **argv) {
         column->setSpacing(0);
         auto *title = new QLabel(QStringLiteral("About"));
         column->addWidget(new StandardAppBar(title, std::nullopt, true));
-        column->addWidget(new RootNavigator(router, ScreenFactories::instance()), 1);
+        column->addWidget(new RootNavigator(router, AppScreens::factories()), 1);
         return page;
     });
     layout->addWidget(scope);

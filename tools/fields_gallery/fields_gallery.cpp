@@ -2,14 +2,14 @@
 // the main navigator:
 //     fields_gallery --show view|edit|edit-mode|field-type|field-label|rename-field|file-info|image
 //                    --theme dark --language ar --width 767 --out x.png
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "controls/StandardAppBar.h"
-#include "dialogs/ChooseFieldTypeDialog.h"
-#include "dialogs/DialogRoute.h"
-#include "dialogs/FileInfoDialog.h"
-#include "dialogs/ImagePreviewDialog.h"
-#include "dialogs/RenameFieldDialog.h"
-#include "dialogs/TypeChooserOpeners.h"
+#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
+#include "navigation/DialogRoute.h"
+#include "secret_forms/dialogs/FileInfoDialog.h"
+#include "secret_forms/dialogs/ImagePreviewDialog.h"
+#include "secret_forms/dialogs/RenameFieldDialog.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "forms/FormKey.h"
 #include "forms/FormWidget.h"
 #include "icons/AppTheme.h"
@@ -18,13 +18,14 @@
 #include "model/DeepLink.h"
 #include "model/Detached.h"
 #include "model/NavigationHistory.h"
-#include "router/RootNavigator.h"
-#include "router/RootRedirect.h"
-#include "router/Router.h"
-#include "router/ScreenFactories.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/RootRedirect.h"
+#include "navigation/Router.h"
+#include "navigation/ScreenFactories.h"
 #include "secret_forms/fields/SecretFormEditActions.h"
 #include "secret_forms/fields/SecretFormState.h"
 #include "secret_forms/fields/UserDataFields.h"
+#include "shell/AppScreens.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -194,7 +195,7 @@ int main(int argc, char **argv) {
             scroll->setWidget(padded);
             column->addWidget(scroll, 1);
         } else {
-            column->addWidget(new RootNavigator(router, ScreenFactories::instance()), 1);
+            column->addWidget(new RootNavigator(router, AppScreens::factories()), 1);
         }
         return page;
     });

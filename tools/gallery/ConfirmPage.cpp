@@ -1,7 +1,7 @@
 #include "ConfirmPage.h"
 
 #include "controls/FixedAutoComplete.h"
-#include "dialogs/ConfirmDelete.h"
+#include "forms/dialogs/ConfirmDelete.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"

@@ -1,6 +1,6 @@
 #include "PasswordsPage.h"
 
-#include "dialogs/PasswordAssistantDialog.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/FormKey.h"
 #include "forms/RotatePasswordForm.h"

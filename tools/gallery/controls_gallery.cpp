@@ -1,7 +1,7 @@
 // Shows every shared control in one window and writes a picture of it:
 //     controls_gallery --theme dark --language ar --width 767 --out gallery.png
 // Run it under xvfb-run (see screenshots.sh next to it).
-#include "app/PackageData.h"
+#include "model/build/PackageData.h"
 #include "colors/TextStyles.h"
 #include "colors/Themes.h"
 #include "controls/AddSecretFab.h"

@@ -4,9 +4,9 @@
 //     messages_gallery --theme dark --language ar --width 767 --out messages.png
 #include "UserTestSupport.h"
 
-#include "app/PackageData.h"
-#include "controls/SystemMessage.h"
-#include "controls/SystemMessages.h"
+#include "model/build/PackageData.h"
+#include "dialogs/messages/SystemMessage.h"
+#include "dialogs/messages/SystemMessages.h"
 #include "controls/TransfersModel.h"
 #include "controls/TransfersPage.h"
 #include "icons/AppTheme.h"

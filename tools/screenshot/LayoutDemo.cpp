@@ -1,11 +1,12 @@
 #include "LayoutDemo.h"
 
-#include "router/DashboardLayoutWithAddSecret.h"
-#include "router/HomeLayout.h"
-#include "router/KeyedSlot.h"
-#include "router/LogoLayout.h"
-#include "router/ScreenFactories.h"
-#include "router/ShellView.h"
+#include "shell/AppScreens.h"
+#include "shell/DashboardLayoutWithAddSecret.h"
+#include "shell/HomeLayout.h"
+#include "navigation/KeyedSlot.h"
+#include "onboarding/LogoLayout.h"
+#include "navigation/ScreenFactories.h"
+#include "navigation/ShellView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ QWidget *launchBody() {
 } // namespace
 
 void registerLayoutDemo() {
-    ScreenFactories &factories = ScreenFactories::instance();
+    ScreenFactories &factories = AppScreens::factories();
     for (const char *list : {"all-secrets-list", "favorites-list", "folders-list", "filter-list"}) {
         factories.registerShell(QString::fromLatin1(list),
                                 [](const ScreenContext &, QWidget *parent) -> ShellView * {

@@ -4,9 +4,9 @@
 //                    [--language ar] [--filters]
 // It runs the real start-up in the documents folder the environment gives
 // (the script beside it points HOME at a fresh one).
-#include "app/GuardedApplication.h"
+#include "model/GuardedApplication.h"
 #include "controls/AppIconButton.h"
-#include "dialogs/DialogRoute.h"
+#include "navigation/DialogRoute.h"
 #include "icons/AppTheme.h"
 #include "model/AppModel.h"
 #include "model/preferences/GlobalPreferences.h"
@@ -14,9 +14,9 @@
 #include "model/user/User.h"
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
-#include "router/AppContext.h"
-#include "vault/actions/NewSecret.h"
-#include "vault/actions/SecretActions.h"
+#include "navigation/AppContext.h"
+#include "secret_actions/NewSecret.h"
+#include "secret_actions/SecretActions.h"
 #include "vault/search/SearchAppBar.h"
 #include "vault/search/SearchFilterButton.h"
 #include "vault/search/SearchQueryInput.h"

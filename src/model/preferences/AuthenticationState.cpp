@@ -1,6 +1,6 @@
 #include "model/preferences/AuthenticationState.h"
 
-#include "app/DeviceAuth.h"
+#include "model/device/DeviceAuth.h"
 #include "model/preferences/AuthenticationPreference.h"
 
 QCoro::Task<AuthenticationState> AuthenticationState::load(QString address,

@@ -1,6 +1,6 @@
 #include "model/user/User.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "ffi/api/application/ApplicationApi.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/ChangeNotification.h"

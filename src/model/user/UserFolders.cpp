@@ -1,7 +1,7 @@
 #include "model/user/UserFolders.h"
 #include "ffi/api/types/FolderFlags.h"
 
-#include "app/NoDefaultSummary.h"
+#include "model/errors/NoDefaultSummary.h"
 #include "model/SummaryExt.h"
 
 UserFolders::UserFolders(QList<Summary> folders, QObject *parent)

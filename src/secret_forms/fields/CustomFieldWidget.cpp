@@ -2,7 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/IconPopupMenu.h"
-#include "dialogs/RenameFieldDialog.h"
+#include "secret_forms/dialogs/RenameFieldDialog.h"
 #include "forms/FileFormCell.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"

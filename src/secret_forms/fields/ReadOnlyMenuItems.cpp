@@ -2,10 +2,10 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/FileInfoDialog.h"
-#include "dialogs/ImagePreviewDialog.h"
+#include "secret_forms/dialogs/FileInfoDialog.h"
+#include "secret_forms/dialogs/ImagePreviewDialog.h"
 #include "helpers/AppClipboard.h"
-#include "helpers/FileBuffer.h"
+#include "model/FileBuffer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
@@ -14,7 +14,7 @@
 #include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
-#include "vault/actions/ActionSupport.h"
+#include "secret_actions/ActionSupport.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
-#include "dialogs/TypeChooserOpeners.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "secret_forms/fields/AddFieldButton.h"

@@ -1,6 +1,6 @@
 #include "vault/contacts/ContactAvatar.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "ffi/api/user/AccountUser.h"

@@ -10,7 +10,7 @@
 #include "model/MemberUrn.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLabel>

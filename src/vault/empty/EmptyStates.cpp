@@ -1,8 +1,8 @@
 #include "vault/empty/EmptyStates.h"
 
-#include "dialogs/TypeChooserOpeners.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "helpers/AccountContext.h"
-#include "helpers/ContactsTransfer.h"
+#include "model/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/SecretTypeAction.h"
@@ -10,11 +10,11 @@
 #include "model/SummaryExt.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/AppRoute.h"
-#include "router/ParseLocation.h"
-#include "vault/actions/ActionSupport.h"
-#include "vault/actions/OtpImport.h"
+#include "navigation/AppContext.h"
+#include "navigation/AppRoute.h"
+#include "navigation/ParseLocation.h"
+#include "secret_actions/ActionSupport.h"
+#include "secret_actions/OtpImport.h"
 #include "vault/empty/EmptyLayout.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "vault/lists/DocumentsListItemDelegate.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "icons/SecretIcon.h"

@@ -1,6 +1,6 @@
 #include "vault/lists/SecretDetail.h"
 
-#include "router/FolderRoute.h"
+#include "navigation/FolderRoute.h"
 #include "vault/lists/SecretDetailLayout.h"
 
 #include <QMouseEvent>

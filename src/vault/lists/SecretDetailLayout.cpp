@@ -1,6 +1,6 @@
 #include "vault/lists/SecretDetailLayout.h"
 
-#include "app/IconFont.h"
+#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "controls/TagChip.h"
 #include "model/TextHelpers.h"

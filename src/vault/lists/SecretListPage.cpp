@@ -9,15 +9,14 @@
 #include "model/PageStorageBucket.h"
 #include "model/SummaryExt.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/FilterRoute.h"
-#include "router/FixedRoutes.h"
-#include "router/FolderRoute.h"
-#include "router/ScreenFactories.h"
-#include "router/SecretListShell.h"
-#include "router/TagRoute.h"
-#include "vault/actions/DocumentContextMenu.h"
-#include "vault/actions/SecretGate.h"
+#include "navigation/AppContext.h"
+#include "navigation/FilterRoute.h"
+#include "navigation/FixedRoutes.h"
+#include "navigation/FolderRoute.h"
+#include "navigation/ScreenFactories.h"
+#include "navigation/TagRoute.h"
+#include "secret_actions/DocumentContextMenu.h"
+#include "secret_actions/SecretGate.h"
 #include "vault/contacts/ContactList.h"
 #include "vault/contacts/ContactLoader.h"
 #include "vault/contacts/GroupByFirstCharacter.h"
@@ -114,7 +113,7 @@ void SecretListPage::registerOn(ScreenFactories &factories) {
         page(QStringLiteral("FilterView"),
              [](const ScreenContext &context, User &) -> std::optional<Target> {
                  const QString typeName = context.parameter(QStringLiteral("typeName"));
-                 const std::optional<int> typeId = SecretListShell::listTypeId(typeName);
+                 const std::optional<int> typeId = FilterRoute::listTypeId(typeName);
                  if (!typeId)
                      return std::nullopt;
                  Target target = SecretListPage::target(Kind::filter);

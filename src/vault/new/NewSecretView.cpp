@@ -12,11 +12,11 @@
 #include "model/user/DocumentEditor.h"
 #include "model/user/DocumentSession.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/ParseLocation.h"
-#include "router/ScreenFactories.h"
+#include "navigation/AppContext.h"
+#include "navigation/ParseLocation.h"
+#include "navigation/ScreenFactories.h"
 #include "secret_forms/SecretForm.h"
-#include "vault/actions/OtpImport.h"
+#include "secret_actions/OtpImport.h"
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/ScreenFactories.h"
+#include "navigation/AppContext.h"
+#include "navigation/ScreenFactories.h"
 #include "vault/search/SearchQueryInput.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QHBoxLayout>
 

@@ -1,14 +1,14 @@
 #include "vault/search/SearchQueryInput.h"
 
 #include "controls/AppIconButton.h"
-#include "dialogs/SearchFiltersDialog.h"
+#include "vault/dialogs/SearchFiltersDialog.h"
 #include "forms/FormCell.h"
 #include "forms/FormKey.h"
 #include "forms/SingleLineField.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 #include "vault/search/SearchFilterButton.h"
 
 #include <QHBoxLayout>

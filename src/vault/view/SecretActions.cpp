@@ -7,12 +7,12 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/FolderRoute.h"
-#include "router/ParseLocation.h"
+#include "navigation/AppContext.h"
+#include "navigation/FolderRoute.h"
+#include "navigation/ParseLocation.h"
 #include "secret_forms/SecretFormKeys.h"
-#include "vault/actions/PasswordRotation.h"
-#include "vault/actions/SecretActions.h"
+#include "secret_actions/PasswordRotation.h"
+#include "secret_actions/SecretActions.h"
 
 namespace {
 

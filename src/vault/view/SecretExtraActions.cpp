@@ -2,15 +2,15 @@
 
 #include "helpers/AccountContext.h"
 #include "helpers/AppClipboard.h"
-#include "helpers/ContactsTransfer.h"
+#include "model/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "vault/actions/ActionSupport.h"
-#include "vault/actions/DocumentContextMenu.h"
-#include "vault/actions/SecretDownloads.h"
+#include "navigation/AppContext.h"
+#include "secret_actions/ActionSupport.h"
+#include "secret_actions/DocumentContextMenu.h"
+#include "secret_actions/SecretDownloads.h"
 
 #include <QPointer>
 

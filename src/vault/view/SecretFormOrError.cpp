@@ -1,6 +1,6 @@
 #include "vault/view/SecretFormOrError.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 #include "vault/view/SecurityAlert.h"
 
-#include "app/BuildSettings.h"
+#include "model/build/BuildSettings.h"
 #include "colors/ThemeColors.h"
 #include "forms/LinkLauncher.h"
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
-#include "router/AppContext.h"
+#include "navigation/AppContext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

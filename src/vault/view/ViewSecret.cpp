@@ -1,6 +1,6 @@
 #include "vault/view/ViewSecret.h"
 
-#include "app/ExceptionMessage.h"
+#include "model/errors/ExceptionMessage.h"
 #include "controls/Alert.h"
 #include "controls/AlertKind.h"
 #include "controls/PageLoadingIndicator.h"
@@ -11,11 +11,11 @@
 #include "model/user/DocumentEditor.h"
 #include "model/user/DocumentSession.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "router/Location.h"
-#include "router/ParseLocation.h"
-#include "router/ScreenFactories.h"
-#include "vault/actions/SecretGate.h"
+#include "navigation/AppContext.h"
+#include "navigation/Location.h"
+#include "navigation/ParseLocation.h"
+#include "navigation/ScreenFactories.h"
+#include "secret_actions/SecretGate.h"
 #include "vault/view/ViewSecretWithData.h"
 
 #include <QLabel>

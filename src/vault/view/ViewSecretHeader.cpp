@@ -5,8 +5,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
-#include "router/AppContext.h"
-#include "vault/actions/SecretActions.h"
+#include "navigation/AppContext.h"
+#include "secret_actions/SecretActions.h"
 #include "vault/view/SecretActions.h"
 #include "vault/view/SecretExtraActions.h"
 

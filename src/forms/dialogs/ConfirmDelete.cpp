@@ -1,0 +1,179 @@
+#include "forms/dialogs/ConfirmDelete.h"
+
+#include "colors/ThemeColors.h"
+#include "controls/ControlCatalogue.h"
+#include "dialogs/CancelOkRow.h"
+#include "forms/dialogs/ConfirmIdentity.h"
+#include "dialogs/DialogText.h"
+#include "forms/FormKeys.h"
+#include "forms/NameForm.h"
+#include "l10n/AppLocalizations.h"
+#include "model/AutoLock.h"
+#include "model/Detached.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _title(dialogTitle(_options.title)),
+      _stages(new QStackedLayout) {
+    setObjectName(QStringLiteral("confirm-delete"));
+    setMinimumWidth(320);
+    setMaximumWidth(640);
+    const AppLocalizations &messages = controlCatalogue(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    column->addWidget(_title);
+    column->addLayout(_stages);
+
+    // Name stage.
+    auto *naming = new QWidget;
+    auto *nameColumn = new QVBoxLayout(naming);
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    nameColumn->setSpacing(16);
+    nameColumn->addWidget(dialogDetail(_options.text));
+    auto *name = dialogDetail(_options.name);
+    name->setObjectName(QStringLiteral("confirm-name"));
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    name->setAutoFillBackground(true);
+    name->setContentsMargins(8, 8, 8, 8);
+    QPalette p = name->palette();
+    p.setColor(QPalette::Window, ThemeColors::current().surface3());
+    name->setPalette(p);
+    nameColumn->addWidget(name);
+    nameColumn->addWidget(dialogDetail(_options.fieldTitle));
+    FormWidgetState::Options o;
+    o.formKey = _options.formKey ? _options.formKey : &FormKeys::nameFormKey();
+    o.key = &FormKeys::confirmDeleteForm();
+    o.autofocusField = QStringLiteral("name");
+    const QString expected = _options.name;
+    QPointer<ConfirmDelete> self(this);
+    // Exact, letter case included.
+    o.extraValidators.insert(
+        QStringLiteral("name"),
+        [self, expected](QVariant value) -> QCoro::Task<std::optional<QString>> {
+            if (value.toString() == expected)
+                co_return std::nullopt;
+            co_return self ? controlCatalogue(self).isNotCorrect()
+                           : QStringLiteral("is not correct");
+        });
+    _form = new NameForm(o, {}, std::nullopt, [self](NameFormState) {
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->toIdentity();
+            });
+        return []() -> QCoro::Task<std::optional<bool>> { co_return true; }();
+    });
+    nameColumn->addWidget(_form);
+    if (_options.notice) {
+        auto *notice = dialogDetail(*_options.notice);
+        notice->setObjectName(QStringLiteral("confirm-notice"));
+        notice->setStyleSheet(QStringLiteral(
+            "QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
+        nameColumn->addWidget(notice);
+    }
+    nameColumn->addStretch(1);
+    _stages->addWidget(naming);
+
+    _actions = new QWidget;
+    auto *actions = cancelOkRow(
+        messages, this, [this] { cancel(); }, [this] { submit(); });
+    actions->setContentsMargins(0, 0, 0, 0);
+    _actions->setLayout(actions);
+    column->addWidget(_actions);
+}
+
+void ConfirmDelete::submit() {
+    if (_stage == Stage::name)
+        detached(_form->submit(), QStringLiteral("confirm name"));
+    else if (_stage == Stage::identity && _identity)
+        _identity->submit();
+}
+
+void ConfirmDelete::cancel() {
+    if (_finished || _stage == Stage::deletion)
+        return;
+    _finished = true;
+    emit finished(std::nullopt);
+}
+
+void ConfirmDelete::toIdentity() {
+    if (_stage != Stage::name)
+        return;
+    _stage = Stage::identity;
+    ConfirmIdentity::Options c;
+    c.user = _options.user;
+    c.authPreferences = _options.authPreferences;
+    c.device = _options.device;
+    QPointer<ConfirmDelete> self(this);
+    c.onConfirmed = [self](const QString &) {
+        if (self)
+            self->toDeletion();
+    };
+    _identity = new ConfirmIdentity(std::move(c));
+    _stages->addWidget(_identity);
+    _stages->setCurrentWidget(_identity);
+}
+
+void ConfirmDelete::toDeletion() {
+    if (_stage != Stage::identity)
+        return;
+    _stage = Stage::deletion;
+    _title->hide();
+    _actions->hide();
+    auto *progress = new QWidget;
+    auto *column = new QVBoxLayout(progress);
+    auto *bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("app-progress-indicator"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    column->addWidget(bar);
+    if (_options.progressText) {
+        auto *text = new QLabel(*_options.progressText);
+        text->setObjectName(QStringLiteral("deletion-progress"));
+        text->setTextFormat(Qt::PlainText);
+        column->addWidget(text);
+    }
+    column->addStretch(1);
+    _stages->addWidget(progress);
+    _stages->setCurrentWidget(progress);
+    detached(runDeletion(), QStringLiteral("delete"));
+}
+
+QCoro::Task<void> ConfirmDelete::runDeletion() {
+    QPointer<ConfirmDelete> self(this);
+    // The inactivity lock must not close the dialog mid-deletion.
+    AutoLock &lock = AutoLock::instance();
+    const bool locking = lock.isRunning();
+    lock.stop();
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.start(deleteDelayMilliseconds);
+    co_await pause;
+    // If a sign-out closes the dialog anyway, the deletion still finishes in
+    // the background and its result is dropped.
+    const Deletion deletion = self ? self->_options.deletion : Deletion();
+    Result<QVariant> result = Result<QVariant>::ofError(nullptr);
+    try {
+        if (!deletion)
+            throw std::logic_error("nothing to delete");
+        QVariant value = co_await deletion();
+        result = Result<QVariant>::ofValue(std::move(value));
+    } catch (...) {
+        result = Result<QVariant>::ofError(std::current_exception());
+    }
+    if (locking)
+        lock.start();
+    if (!self || self->_finished)
+        co_return;
+    self->_finished = true;
+    emit self->finished(std::move(result));
+}

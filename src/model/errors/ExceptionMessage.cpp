@@ -1,0 +1,66 @@
+#include "model/errors/ExceptionMessage.h"
+
+#include "corelib_abi.h"
+#include "ffi/CoreLibError.h"
+#include "ffi/CoreLibInternalFault.h"
+#include "ffi/CoreLibPanic.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/lookupAppLocalizations.h"
+#include "model/CoreLog.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString internalFault() {
+    try {
+        return AppLocalizations::current().internalErrorMessage();
+    } catch (const std::logic_error &) {
+        // Before any catalogue is loaded: the reference language.
+        return lookupAppLocalizations(QStringLiteral("en"))->internalErrorMessage();
+    }
+}
+
+} // namespace
+
+QString getExceptionMessage(const std::exception &error) {
+    if (const auto *coreError = dynamic_cast<const CoreLibError *>(&error))
+        return coreError->message();
+    if (const auto *panic = dynamic_cast<const CoreLibPanic *>(&error))
+        return panic->message() == QLatin1String(CORELIB_INTERNAL_FAULT) ? internalFault()
+                                                                         : panic->message();
+    if (const auto *fault = dynamic_cast<const CoreLibInternalFault *>(&error)) {
+        // The person reads the general sentence; the details go to the log.
+        CoreLog::warn(QStringLiteral("internal fault: ") + QString::fromUtf8(fault->what()));
+        return internalFault();
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString getExceptionMessage(std::exception_ptr error) {
+    if (!error)
+        return QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return getExceptionMessage(e);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QString getExceptionDetails(std::exception_ptr error) {
+    if (!error)
+        return QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreLibError &e) {
+        return e.message();
+    } catch (const CoreLibPanic &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}

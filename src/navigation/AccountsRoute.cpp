@@ -1,0 +1,5 @@
+#include "navigation/AccountsRoute.h"
+
+Location AccountsRoute::uri() const {
+    return Location({QStringLiteral("accounts")});
+}

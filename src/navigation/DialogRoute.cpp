@@ -1,0 +1,179 @@
+#include "navigation/DialogRoute.h"
+
+#include "navigation/DialogInputGuard.h"
+#include "navigation/DismissibleContent.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
+
+#include <QCoro/QCoroFuture>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPromise>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The frame of a modal dialog: the first descendant that says whether it
+// may be dismissed, in findChild's order (children first, then theirs).
+const DismissibleContent *dismissibleFrame(const QObject *parent) {
+    for (const QObject *child : parent->children()) {
+        if (const auto *frame = dynamic_cast<const DismissibleContent *>(child))
+            return frame;
+    }
+    for (const QObject *child : parent->children()) {
+        if (const DismissibleContent *frame = dismissibleFrame(child))
+            return frame;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DialogRoute::DialogRoute(const QString &name, Kind kind, QWidget *content, QWidget *parent)
+    : QWidget(parent), _kind(kind), _content(content) {
+    setObjectName(name);
+    setFocusPolicy(Qt::ClickFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (kind == Kind::sheet)
+        layout->addStretch(1);
+    content->setParent(this);
+    layout->addWidget(content, kind == Kind::sheet ? 0 : 1);
+}
+
+DialogRoute::~DialogRoute() {
+    // Going away with the window still answers the waiting opener.
+    resolve({});
+}
+
+DialogRoute *DialogRoute::of(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *route = qobject_cast<const DialogRoute *>(w))
+            return const_cast<DialogRoute *>(route);
+    }
+    return nullptr;
+}
+
+bool DialogRoute::closeFrom(const QWidget *widget, const std::any &result) {
+    DialogRoute *route = of(widget);
+    return route && route->close(result);
+}
+
+DialogRoute *DialogRoute::push(const QString &name, Kind kind, QWidget *content, Closed closed) {
+    RootNavigator *navigator = RootNavigator::main();
+    if (!navigator) {
+        delete content;
+        throw std::logic_error("the main navigator is not built yet");
+    }
+    DialogInputGuard::ensureInstalled();
+    auto *route = new DialogRoute(name, kind, content);
+    route->_closed = std::move(closed);
+    QPointer<DialogRoute> guard(route);
+    navigator->dialogLayer()->push(route, [guard](const std::any &result) {
+        if (guard)
+            guard->resolve(result);
+    });
+    route->takeFocus();
+    return route;
+}
+
+QCoro::Task<std::any> DialogRoute::show(const QString &name, Kind kind, QWidget *content) {
+    auto promise = std::make_shared<QPromise<std::any>>();
+    promise->start();
+    QFuture<std::any> future = promise->future();
+    push(name, kind, content, [promise](const std::any &result) {
+        promise->addResult(result);
+        promise->finish();
+    });
+    std::any result = co_await future;
+    co_return result;
+}
+
+bool DialogRoute::close(const std::any &result) {
+    if (_resolved)
+        return false;
+    if (auto *layer = qobject_cast<OverlayLayer *>(parentWidget()))
+        layer->remove(this);
+    resolve(result);
+    return true;
+}
+
+void DialogRoute::resolve(const std::any &result) {
+    if (_resolved)
+        return;
+    _resolved = true;
+    Closed closed = std::move(_closed);
+    _closed = nullptr;
+    emit this->closed();
+    if (closed)
+        closed(result);
+}
+
+void DialogRoute::takeFocus() {
+    // The first control that takes Tab gets the focus, else the route, so
+    // keys reach this dialog and never the page below.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool DialogRoute::focusNextPrevChild(bool next) {
+    // Tab and Backtab go round the dialog's own controls only.
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this))
+            chain.append(w);
+    }
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(focusWidget());
+    qsizetype to;
+    if (at < 0)
+        to = next ? 0 : chain.size() - 1;
+    else
+        to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void DialogRoute::keyPressEvent(QKeyEvent *event) {
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (_kind == Kind::sheet) {
+        close();
+        return;
+    }
+    if (_kind == Kind::modal) {
+        if (const DismissibleContent *frame = dismissibleFrame(this); frame && frame->isDismissible())
+            close();
+    }
+}
+
+void DialogRoute::mousePressEvent(QMouseEvent *event) {
+    // Only a sheet is closed by a tap beside its content; a modal frame
+    // decides itself.
+    _pressedOutside = _kind == Kind::sheet && event->button() == Qt::LeftButton &&
+                      !_content->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void DialogRoute::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    if (_pressedOutside && rect().contains(event->position().toPoint()))
+        close();
+    _pressedOutside = false;
+}

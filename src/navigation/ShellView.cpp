@@ -1,0 +1,24 @@
+#include "navigation/ShellView.h"
+
+#include "navigation/KeyedSlot.h"
+#include "navigation/PageStack.h"
+
+#include <QVBoxLayout>
+
+ShellView::ShellView(QWidget *parent) : QWidget(parent), _branch(new KeyedSlot(this)) {
+    _branch->setObjectName(QStringLiteral("shell:branch"));
+}
+
+PageStack *ShellView::branchNavigator(const QString &branchKey) {
+    return static_cast<PageStack *>(_branch->setChild(branchKey, [&branchKey](QWidget *parent) {
+        auto *stack = new PageStack(parent);
+        stack->setObjectName(QStringLiteral("navigator:") + branchKey);
+        return stack;
+    }));
+}
+
+PageStack *ShellView::activeNavigator() const {
+    return static_cast<PageStack *>(_branch->child());
+}
+
+void ShellView::update(const ScreenContext &, const ScreenContext &) {}

@@ -1,5 +1,0 @@
-#include "router/AccountsRoute.h"
-
-Location AccountsRoute::uri() const {
-    return Location({QStringLiteral("accounts")});
-}

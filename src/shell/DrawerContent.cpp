@@ -1,0 +1,215 @@
+#include "shell/DrawerContent.h"
+
+#include "model/build/AppVersion.h"
+#include "controls/AppBannerPresenter.h"
+#include "controls/ControlCatalogue.h"
+#include "controls/Toast.h"
+#include "helpers/AppClipboard.h"
+#include "icons/ContextMenuController.h"
+#include "icons/ContextMenuRegion.h"
+#include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/Detached.h"
+#include "model/HandleDialogResult.h"
+#include "model/PageStorageBucket.h"
+#include "model/SummaryExt.h"
+#include "model/ports/AppNavigator.h"
+#include "model/user/User.h"
+#include "navigation/AccountFoldersRoute.h"
+#include "shell/DrawerDelegate.h"
+#include "shell/DrawerModel.h"
+#include "navigation/FixedRoutes.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int syncFrameMs = 33;
+// Three half turns in each two-second cycle.
+constexpr qreal syncDegreesPerFrame = 540.0 * syncFrameMs / 2000.0;
+
+QAction *addItem(QMenu *menu, const QString &key, const QString &text, std::function<void()> act) {
+    QAction *action = menu->addAction(text);
+    action->setObjectName(key);
+    QObject::connect(action, &QAction::triggered, menu, [act = std::move(act)] {
+        // Every item first removes the open menu, then acts.
+        ContextMenuController::instance().hide();
+        act();
+    });
+    return action;
+}
+
+} // namespace
+
+DrawerContent::DrawerContent(AppModel &model, User &user, bool topInset,
+                             std::shared_ptr<PageStorageBucket> bucket, QWidget *parent)
+    : QWidget(parent), _appModel(model), _user(&user), _bucket(std::move(bucket)),
+      _model(new DrawerModel(user, controlCatalogue(parent), this)),
+      _delegate(new DrawerDelegate(this)), _list(new QListView),
+      _region(new ContextMenuRegion(
+          _list,
+          [this](QWidget *menuParent, const QPoint &globalPos) {
+              const QModelIndex index = _list->indexAt(_list->viewport()->mapFromGlobal(globalPos));
+              return index.isValid() ? buildMenu(index.row(), menuParent) : nullptr;
+          },
+          this)) {
+    setObjectName(QStringLiteral("DrawerContent"));
+    _list->setObjectName(QStringLiteral("drawer:list"));
+    _list->setModel(_model);
+    _list->setItemDelegate(_delegate);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setFocusPolicy(Qt::NoFocus);
+    _list->setMouseTracking(true);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setAutoFillBackground(false);
+    _list->viewport()->setAutoFillBackground(false);
+    // A thin bar that leaves the entries their width.
+    _list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: palette(mid); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    _delegate->setVersionText(appVersion(controlCatalogue(parent)));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, topInset ? topInsetHeight : 0, padding, padding);
+    column->addWidget(_region);
+
+    connect(_list, &QListView::clicked, this,
+            [this](const QModelIndex &index) { activate(index.row()); });
+
+    if (RootNavigator *navigator = RootNavigator::main()) {
+        Router &router = navigator->router();
+        connect(&router, &Router::locationChanged, this, &DrawerContent::followLocation);
+        followLocation(router.location());
+    }
+
+    connect(&_syncTimer, &QTimer::timeout, this, [this] {
+        _syncAngle = std::fmod(_syncAngle + syncDegreesPerFrame, 360.0);
+        _delegate->setSyncAngle(_syncAngle);
+        const int row = _model->indexOfKey(QStringLiteral("drawer:transfers"));
+        if (row >= 0)
+            _list->viewport()->update(_list->visualRect(_model->index(row)));
+    });
+    connect(_model, &QAbstractItemModel::modelReset, this, &DrawerContent::updateSyncTimer);
+    updateSyncTimer();
+
+    if (_bucket) {
+        const QVariant stored = _bucket->read(scrollKey);
+        if (stored.isValid())
+            QTimer::singleShot(0, this, [this, position = stored.toInt()] {
+                _list->verticalScrollBar()->setValue(position);
+            });
+        connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this](int value) { _bucket->write(scrollKey, value); });
+    }
+}
+
+DrawerContent::~DrawerContent() = default;
+
+void DrawerContent::followLocation(const QString &location) {
+    _model->setLocation(location);
+}
+
+void DrawerContent::updateSyncTimer() {
+    if (_model->indexOfKey(QStringLiteral("drawer:transfers")) >= 0) {
+        if (!_syncTimer.isActive())
+            _syncTimer.start(syncFrameMs);
+    } else {
+        _syncTimer.stop();
+    }
+}
+
+void DrawerContent::activate(int index) {
+    if (index < 0 || index >= _model->rowCount())
+        return;
+    const DrawerRow row = _model->row(index);
+    switch (row.kind) {
+    case DrawerRow::Kind::header:
+        _model->toggleSection(row.section);
+        return;
+    case DrawerRow::Kind::tile:
+        break;
+    default:
+        return;
+    }
+    if (row.signOut) {
+        detached(_appModel.signOut(), QStringLiteral("sign out"));
+        return;
+    }
+    if (row.route)
+        AppNavigator::navigate(this, row.route->uri().toString());
+}
+
+QMenu *DrawerContent::buildMenu(int index, QWidget *parent) {
+    if (index < 0 || index >= _model->rowCount() || !_user)
+        return nullptr;
+    const DrawerRow row = _model->row(index);
+    if (row.kind != DrawerRow::Kind::tile || row.menu == DrawerRow::Menu::none || !row.route)
+        return nullptr;
+
+    const AppLocalizations &messages = controlCatalogue(this);
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("contextMenu"));
+    QPointer<DrawerContent> self(this);
+    addItem(menu, QStringLiteral("newFolder"), messages.newFolder(), [self] {
+        if (self && self->_dialogs.openNewFolder)
+            self->_dialogs.openNewFolder(self);
+    });
+    const AccountInfo account = _user->userName().account();
+    const AppRoutePtr route = row.route;
+    const auto copyLink = [self, route, account] {
+        if (self)
+            copyToClipboard(route->appLink(account), self);
+    };
+    if (row.menu == DrawerRow::Menu::standard || !row.folder) {
+        addItem(menu, QStringLiteral("copyAppLink"), messages.copyAppLink(), copyLink);
+        return menu;
+    }
+
+    const Summary folder = *row.folder;
+    addItem(menu, QStringLiteral("editFolder"), messages.editFolder(),
+            [folder] { AccountFoldersRoute(folder.id).go(); });
+    if (!SummaryExt::isDefault(folder))
+        addItem(menu, QStringLiteral("deleteFolder"), messages.deleteFolder(), [self, folder] {
+            if (self)
+                self->deleteFolder(folder);
+        });
+    addItem(menu, QStringLiteral("copyAppLink"), messages.copyAppLink(), copyLink);
+    addItem(menu, QStringLiteral("getInfo"), messages.getInfo(), [self, folder] {
+        if (self && self->_dialogs.openFolderInfo)
+            self->_dialogs.openFolderInfo(self, folder);
+    });
+    return menu;
+}
+
+namespace {
+
+QCoro::Task<void> runDeleteFolder(QPointer<QWidget> context, DrawerFolderDialogs dialogs,
+                                  Summary folder, QString success) {
+    std::optional<Result<Summary>> result = co_await dialogs.openDeleteFolder(context, folder);
+    AppBannerPresenter banner;
+    handleDialogResult(result, banner, [&](const Summary &) {
+        AllSecretsRoute().go();
+        Toast::showSuccessMessage(success, context);
+    });
+}
+
+} // namespace
+
+void DrawerContent::deleteFolder(const Summary &folder) {
+    if (!_dialogs.openDeleteFolder)
+        return;
+    detached(runDeleteFolder(this, _dialogs, folder, controlCatalogue(this).folderDeleteSuccess()),
+             QStringLiteral("delete folder"));
+}

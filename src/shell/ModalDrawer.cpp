@@ -1,0 +1,83 @@
+#include "shell/ModalDrawer.h"
+
+#include "navigation/OverlayLayer.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+ModalDrawer::ModalDrawer(QWidget *content, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("drawer:modal"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    _slide = new QPropertyAnimation(this, "pos", this);
+    _slide->setDuration(slideMilliseconds);
+    _slide->setEasingCurve(QEasingCurve::OutCubic);
+}
+
+QSize ModalDrawer::sizeHint() const {
+    return {width, QWidget::sizeHint().height()};
+}
+
+void ModalDrawer::open(OverlayLayer *layer) {
+    _layer = layer;
+    layer->push(this);
+    layer->installEventFilter(this);
+    // Placed at its final spot by the layer; it starts just off the leading edge.
+    const QPoint end = pos();
+    const bool rtl = layer->layoutDirection() == Qt::RightToLeft;
+    const QPoint start(rtl ? layer->width() : -QWidget::width(), end.y());
+    _slide->stop();
+    _slide->setStartValue(start);
+    _slide->setEndValue(end);
+    move(start);
+    _slide->start();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void ModalDrawer::close() {
+    if (!_layer)
+        return;
+    OverlayLayer *layer = _layer;
+    _layer = nullptr;
+    layer->removeEventFilter(this);
+    layer->remove(this);
+}
+
+bool ModalDrawer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _layer) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // Presses on the drawer itself never reach the layer: this is the scrim.
+            close();
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            break;
+        case QEvent::Resize:
+            if (_slide->state() == QAbstractAnimation::Running) {
+                _slide->stop();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalDrawer::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#include "shell/RouterConfig.h"
+
+#include "model/errors/ErrorHandler.h"
+#include "model/AppModel.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/ScreenFactories.h"
+#include "shell/AppScreens.h"
+
+#include <QPointer>
+
+RouterConfig::RouterConfig(AppModel &model, QObject *parent)
+    : QObject(parent), _model(model), _redirect(model.accounts(), model.deepLink(), model.history(),
+                                                [&model] { return model.signedInAccount(); }),
+      _router([this](const QString &requested, const Location &location) {
+          return _redirect.redirect(requested, location);
+      }),
+      _navigator(_router, &model) {}
+
+RouterConfig::~RouterConfig() {
+    if (AppNavigator::attached() == &_navigator) {
+        AppNavigator::attach(nullptr);
+        ErrorHandler::instance().setNavigator(nullptr);
+    }
+}
+
+RootNavigator *RouterConfig::buildNavigator(QWidget *parent) {
+    return buildNavigator(parent, AppScreens::factories());
+}
+
+RootNavigator *RouterConfig::buildNavigator(QWidget *parent, const ScreenFactories &factories) {
+    AppNavigator::attach(&_navigator);
+    ErrorHandler::instance().setNavigator(&_navigator);
+    auto *navigator = new RootNavigator(_router, factories, parent);
+    const auto ready = [this] {
+        if (_navigator.ready())
+            return;
+        _navigator.setReady(true);
+        _model.navigatorReady();
+    };
+    if (navigator->hasShownPage())
+        ready();
+    else
+        connect(navigator, &RootNavigator::firstPageShown, this, ready);
+    return navigator;
+}

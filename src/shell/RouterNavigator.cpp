@@ -1,0 +1,77 @@
+#include "shell/RouterNavigator.h"
+
+#include "model/AppModel.h"
+#include "model/user/User.h"
+#include "shell/DashboardLayout.h"
+#include "navigation/FolderRoute.h"
+#include "navigation/ParseLocation.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+
+RouterNavigator::RouterNavigator(Router &router, AppModel *model)
+    : _router(router), _model(model) {}
+
+RouterNavigator::~RouterNavigator() {
+    if (attached() == this)
+        attach(nullptr);
+}
+
+bool RouterNavigator::ready() const {
+    return _ready && RootNavigator::main();
+}
+
+void RouterNavigator::go(const QString &location) {
+    _router.go(location);
+}
+
+QString RouterNavigator::location() const {
+    return _router.location();
+}
+
+RouteMatch RouterNavigator::parseLocation(const QString &location, bool preferContext) const {
+    return ::parseLocation(location, preferContext)->routeMatch();
+}
+
+void RouterNavigator::dismissAllDialogs() {
+    if (RootNavigator *navigator = RootNavigator::main())
+        navigator->dismissAllDialogs();
+}
+
+void RouterNavigator::closeDrawer() {
+    if (RootNavigator *navigator = RootNavigator::main())
+        navigator->closeDrawer();
+}
+
+void RouterNavigator::openDrawer() {
+    if (RootNavigator *navigator = RootNavigator::main()) {
+        // The page shown is the one visible dashboard; pages kept below it
+        // in their stacks are hidden.
+        for (DashboardLayout *layout : navigator->findChildren<DashboardLayout *>()) {
+            if (layout->isVisible()) {
+                layout->openDrawer();
+                return;
+            }
+        }
+    }
+}
+
+void RouterNavigator::navigate(const QString &location) {
+    const AppRoutePtr route = ::parseLocation(location);
+    if (User *user = _model ? _model->user() : nullptr) {
+        user->editor().setMode(std::nullopt);
+        UserFolders &folders = user->folders();
+        folders.setSelected(std::nullopt);
+        user->documents().clearSelection();
+        user->documents().search().search().query().setText(QString());
+        if (const auto *folderRoute = dynamic_cast<const FolderRoute *>(route.get())) {
+            for (const Summary &folder : folders.list()) {
+                if (folder.id == folderRoute->folderId()) {
+                    folders.setSelected(folder);
+                    break;
+                }
+            }
+        }
+    }
+    closeDrawer();
+    _router.go(route->uri().toString());
+}

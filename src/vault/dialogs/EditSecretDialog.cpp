@@ -1,0 +1,138 @@
+#include "vault/dialogs/EditSecretDialog.h"
+
+#include "colors/Breakpoint.h"
+#include "controls/DialogAppBar.h"
+#include "controls/Messenger.h"
+#include "dialogs/AppDialog.h"
+#include "dialogs/BeforeShowDialog.h"
+#include "navigation/DialogRoute.h"
+#include "dialogs/FullScreenScaffold.h"
+#include "dialogs/OpenDialogs.h"
+#include "l10n/AppLocalizations.h"
+#include "model/UserScope.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
+#include "secret_forms/FormRecordConversion.h"
+#include "secret_forms/SecretForm.h"
+#include "vault/view/SecretFormOrError.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int dialogWidth = 640;
+constexpr int outerMargin = 48;
+
+std::optional<Kind> contactKindOf(const SecretData &secret) {
+    const auto *contact = secret.secret.as<Secret_Contact>();
+    if (!contact)
+        return std::nullopt;
+    return contact->vcard->kind ? contact->vcard->kind->value : Kind::individual;
+}
+
+// The dimmed area around the centred dialog on a wide window; it takes the
+// presses so nothing below reacts, and closes nothing.
+class DimmedArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 0x80));
+    }
+};
+
+} // namespace
+
+EditSecretDialog::EditSecretDialog(User &user, QString location, Summary folder, SecretData secret,
+                                   bool fillsWindow, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("edit-secret-dialog"));
+    const AppLocalizations &texts = AppContext::intlOf(parent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *form = buildForm(user, location, folder, secret);
+    if (fillsWindow) {
+        auto *title = new QLabel(texts.edit());
+        title->setTextFormat(Qt::PlainText);
+        auto *scaffold = new FullScreenScaffold(form, new DialogAppBar(title));
+        scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
+        layout->addWidget(scaffold);
+        return;
+    }
+    auto *area = new DimmedArea(this);
+    auto *centre = new QVBoxLayout(area);
+    centre->setContentsMargins(outerMargin, outerMargin, outerMargin, outerMargin);
+    auto *dialog = new AppDialog(texts.edit(), form);
+    dialog->setObjectName(QStringLiteral("edit-secret:dialog"));
+    dialog->setFixedWidth(dialogWidth);
+    centre->addWidget(dialog, 1, Qt::AlignHCenter);
+    layout->addWidget(area);
+}
+
+QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const Summary &folder,
+                                     const SecretData &secret) {
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("secret:form-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+
+    QPointer<EditSecretDialog> self(this);
+    SecretForm::Options options;
+    options.location = location;
+    options.folder = folder;
+    options.type = secret.meta.kind;
+    options.secretData = secret;
+    options.contactType = contactKindOf(secret);
+    options.readOnly = false;
+    options.showActions = true;
+    try {
+        options.formRecord = FormRecordConversion::getFormRecord(folder, secret);
+    } catch (const std::exception &) {
+        options.formRecord.reset();
+    }
+    options.submitLabel = AppContext::intlOf(this).save();
+    options.onCancel = [self] {
+        if (!self)
+            return;
+        if (Messenger *messenger = Messenger::of(self))
+            messenger->removeBanner();
+        DialogRoute::closeFrom(self);
+    };
+    options.onSaved = [self](const Summary &, const SecretData &) {
+        if (self)
+            DialogRoute::closeFrom(self, std::any(true));
+    };
+    options.user = &user;
+    column->addWidget(buildSecretFormOrError(std::move(options), body));
+    column->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+QCoro::Task<bool> openEditSecretDialog(QString location, Summary folder, SecretData secret) {
+    RootNavigator *navigator = RootNavigator::main();
+    if (!navigator || !AppContext::user())
+        co_return false;
+    beforeShowDialog();
+    const bool fills = Breakpoint::isSmall(navigator->window()->width());
+    QWidget *content =
+        guardedDialog([location, folder, secret, fills](QWidget *parent) -> QWidget * {
+            User *user = UserScope::of(parent);
+            if (!user)
+                return new QWidget;
+            return new EditSecretDialog(*user, location, folder, secret, fills, parent);
+        });
+    std::any closed = co_await DialogRoute::show(QStringLiteral("edit-secret"),
+                                                 DialogRoute::Kind::general, content);
+    co_return dialogValue<bool>(closed).value_or(false);
+}
