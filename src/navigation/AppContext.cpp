@@ -13,7 +13,7 @@
 
 namespace {
 
-RootNavigator &mainNavigator() {
+RootNavigator &requireMainNavigator() {
     RootNavigator *navigator = RootNavigator::main();
     if (!navigator)
         throw std::logic_error("the main navigator is not built yet");
@@ -35,7 +35,7 @@ void AppContext::go(const QString &location) {
 }
 
 bool AppContext::pop(const std::any &result) {
-    return mainNavigator().pop(result);
+    return requireMainNavigator().pop(result);
 }
 
 bool AppContext::canPop() {
@@ -44,11 +44,11 @@ bool AppContext::canPop() {
 }
 
 Router &AppContext::router() {
-    return mainNavigator().router();
+    return requireMainNavigator().router();
 }
 
 QWidget *AppContext::currentContext() {
-    return &mainNavigator();
+    return &requireMainNavigator();
 }
 
 QString AppContext::location() {
@@ -60,7 +60,7 @@ void AppContext::refresh() {
 }
 
 const AppLocalizations &AppContext::intl() {
-    return AppLocalizations::of(&mainNavigator());
+    return AppLocalizations::of(&requireMainNavigator());
 }
 
 const AppLocalizations &AppContext::intlOf(const QWidget *widget) {
@@ -70,7 +70,7 @@ const AppLocalizations &AppContext::intlOf(const QWidget *widget) {
 }
 
 QString AppContext::languageCode() {
-    if (const AppLocalizationsScope *scope = scopeAbove(&mainNavigator()))
+    if (const AppLocalizationsScope *scope = scopeAbove(&requireMainNavigator()))
         return scope->languageCode();
     return QLocale().name().section(u'_', 0, 0);
 }
@@ -89,7 +89,7 @@ User *AppContext::user() {
 }
 
 AppModel &AppContext::model() {
-    AppModel *model = AppModelScope::of(&mainNavigator());
+    AppModel *model = AppModelScope::of(&requireMainNavigator());
     if (!model)
         throw std::logic_error("the main navigator stands outside the application model's scope");
     return *model;

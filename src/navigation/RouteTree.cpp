@@ -2,7 +2,6 @@
 
 namespace {
 
-using Kind = RouteNode::Kind;
 using Page = RouteNode::Page;
 
 RouteNode route(QString path, QString screen, std::vector<RouteNode> children = {},
@@ -25,7 +24,7 @@ RouteNode plain(QString path, QString screen, std::vector<RouteNode> children = 
 
 RouteNode branch(QString name, std::vector<RouteNode> routes) {
     RouteNode node;
-    node.kind = Kind::branch;
+    node.kind = RouteNode::Kind::branch;
     node.name = std::move(name);
     node.children = std::move(routes);
     return node;
@@ -34,7 +33,7 @@ RouteNode branch(QString name, std::vector<RouteNode> routes) {
 RouteNode shell(QString name, QString screen, std::vector<RouteNode> branches,
                 Page page = Page::noTransition) {
     RouteNode node;
-    node.kind = Kind::shell;
+    node.kind = RouteNode::Kind::shell;
     node.name = std::move(name);
     node.screen = std::move(screen);
     node.children = std::move(branches);

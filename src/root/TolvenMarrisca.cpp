@@ -9,6 +9,7 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "model/build/BuildSettings.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
 #include "root/WindowCloseHandler.h"
@@ -28,7 +29,7 @@ const QString signedOutThemeId = QStringLiteral("default");
 TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear, QWidget *parent)
     : QMainWindow(parent), _provider(provider), _wear(std::move(wear)) {
     setObjectName(QStringLiteral("root"));
-    setWindowTitle(title);
+    setWindowTitle(BuildSettings::appTitle());
     AppModel &model = _provider.model();
     _closeHandler = new WindowCloseHandler(model, WindowCloseHandler::defaultQuit, this);
     // Before the content: building it builds the main navigator.

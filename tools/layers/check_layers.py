@@ -6,7 +6,7 @@ fails on a quoted include that goes from a lower layer into a higher one, or
 from one feature into another that the table does not let it use. Each fault
 is printed as "file:line: what", then the whole run exits 1.
 
-Usage: check_layers.py [SRC_DIR]   (default: the src/ folder beside tools/)
+Usage: check_layers.py [SRC_DIR]   (default: the src/ folder of this checkout)
 """
 
 import os
@@ -92,27 +92,33 @@ def folder_of(relative):
     return relative.split("/", 1)[0]
 
 
+def shown(path):
+    """The path as a person at the shell would type it."""
+    relative = os.path.relpath(path)
+    return path if relative.startswith("..") else relative
+
+
 def check(src):
-    table_path = os.path.join(src, TABLE)
+    table_path = shown(os.path.join(src, TABLE))
     layers, features, arrows = read_table(table_path)
     faults = []
     for entry in sorted(os.listdir(src)):
-        full = os.path.join(src, entry)
-        if os.path.isdir(full) and entry not in layers:
+        if os.path.isdir(os.path.join(src, entry)) and entry not in layers:
             faults.append(f"{table_path}: the folder {entry} stands in no layer")
     for directory, dirs, files in os.walk(src):
         dirs.sort()
         for name in sorted(files):
             if not name.endswith(SOURCE_ENDINGS):
                 continue
-            path = os.path.join(directory, name)
-            relative = os.path.relpath(path, src).replace(os.sep, "/")
+            full = os.path.join(directory, name)
+            relative = os.path.relpath(full, src).replace(os.sep, "/")
+            path = shown(full)
             source = folder_of(relative)
             if source not in layers:
                 if "/" not in relative:
                     faults.append(f"{path}: {relative} stands in no layer")
                 continue
-            with open(path, encoding="utf-8", errors="replace") as text:
+            with open(full, encoding="utf-8", errors="replace") as text:
                 for number, line in enumerate(text, 1):
                     match = INCLUDE.match(line)
                     if not match or "/" not in match.group(1):
@@ -145,7 +151,7 @@ def main(argv):
         print(fault, file=sys.stderr)
     if faults:
         print(f"layer check: {len(faults)} include(s) against the layers of "
-              f"{os.path.join(src, TABLE)}", file=sys.stderr)
+              f"{shown(os.path.join(src, TABLE))}", file=sys.stderr)
         return 1
     return 0
 
