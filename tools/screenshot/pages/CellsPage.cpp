@@ -1,4 +1,9 @@
-#include "FormCellsPage.h"
+// The link, date, file and choice cells, the sections and the navigation
+// row, editing beside viewing.
+#include "CellsPage.h"
+
+#include "PageParts.h"
+#include "Shot.h"
 
 #include "forms/DateTimeFormCell.h"
 #include "forms/EmailFormCell.h"
@@ -15,7 +20,6 @@
 #include "forms/UrlFormCell.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,23 +110,7 @@ QWidget *cells(FormKey *key, bool readOnly, bool arabic) {
     return holder;
 }
 
-QWidget *titled(const QString &title, QWidget *content) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(title);
-    label->setTextFormat(Qt::PlainText);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    layout->addWidget(label);
-    layout->addWidget(content);
-    return box;
-}
-
-} // namespace
-
-QWidget *formCellsPage(int width, bool arabic) {
+QWidget *cellsWindowContent(int width, bool arabic) {
     static FormKey editKey;
     static FormKey viewKey;
     static FormBuilderForm editForm;
@@ -139,4 +127,19 @@ QWidget *formCellsPage(int width, bool arabic) {
     grid->addWidget(titled(QStringLiteral("Viewing"), cells(&viewKey, true, arabic)),
                     width >= 1200 ? 0 : 1, width >= 1200 ? 1 : 0, Qt::AlignTop);
     return page;
+}
+
+} // namespace
+
+Page cellsPage() {
+    return {"cells",
+            "the link, date, file and choice cells, editing beside viewing",
+            {},
+            [](Shot &shot) -> QCoro::Task<void> {
+                co_await Shot::loadCoreLibrary();
+                QWidget *window = shot.showWindow(
+                    [&shot](QWidget *) { return cellsWindowContent(shot.width(), shot.arabic()); },
+                    0);
+                co_await shot.finishFitted(window, 1500);
+            }};
 }

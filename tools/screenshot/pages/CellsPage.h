@@ -1,7 +1,7 @@
 #pragma once
 
-class QWidget;
+#include "Page.h"
 
 // The link, date, file and choice cells, the sections and the navigation
 // row, editing beside viewing.
-QWidget *formCellsPage(int width, bool arabic);
+Page cellsPage();

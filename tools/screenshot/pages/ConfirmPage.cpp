@@ -1,44 +1,23 @@
 #include "ConfirmPage.h"
 
+#include "PageParts.h"
+#include "Shot.h"
+
 #include "controls/FixedAutoComplete.h"
-#include "forms/dialogs/ConfirmDelete.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 #include "forms/TagEditor.h"
 #include "forms/TagsFormCell.h"
 #include "forms/TotpCodeFormCell.h"
+#include "forms/dialogs/ConfirmDelete.h"
 
-#include <QFrame>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-QWidget *titled(const QString &title, QWidget *content) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(title);
-    label->setTextFormat(Qt::PlainText);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    layout->addWidget(label);
-    layout->addWidget(content);
-    return box;
-}
-
-QWidget *framed(QWidget *content) {
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return frame;
-}
 
 ConfirmDelete *deleteFolder() {
     ConfirmDelete::Options o;
@@ -49,9 +28,8 @@ ConfirmDelete *deleteFolder() {
     o.notice = QStringLiteral("Deletion is permanent, it cannot be undone.");
     return new ConfirmDelete(o);
 }
-} // namespace
 
-QWidget *confirmPage(int width) {
+QWidget *confirmContent(int width) {
     static FormKey key;
     static FormBuilderForm form;
     key.attach(&form);
@@ -101,4 +79,18 @@ QWidget *confirmPage(int width) {
     grid->addWidget(titled(QStringLiteral("Delete server"), framed(new ConfirmDeleteServer)),
                     wide ? 1 : 3, wide ? 1 : 0, Qt::AlignTop);
     return page;
+}
+
+} // namespace
+
+Page confirmPage() {
+    return {"confirm",
+            "tags with suggestions, the one-time code and the deletion confirmations",
+            {},
+            [](Shot &shot) -> QCoro::Task<void> {
+                co_await Shot::loadCoreLibrary();
+                QWidget *window =
+                    shot.showWindow([&shot](QWidget *) { return confirmContent(shot.width()); }, 0);
+                co_await shot.finishFitted(window, 1500);
+            }};
 }

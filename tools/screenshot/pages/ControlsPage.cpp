@@ -1,13 +1,14 @@
-// Shows every shared control in one window and writes a picture of it:
-//     controls_gallery --theme dark --language ar --width 767 --out gallery.png
-// Run it under xvfb-run (see screenshots.sh next to it).
-#include "model/build/PackageData.h"
+// Every shared control in one window: buttons, choices, boxes and the
+// server availability rows; --menu also opens a popup menu.
+#include "ControlsPage.h"
+
+#include "PageParts.h"
+#include "Shot.h"
+
 #include "colors/TextStyles.h"
-#include "colors/Themes.h"
 #include "controls/AddSecretFab.h"
 #include "controls/AppIconButton.h"
 #include "controls/AppInfo.h"
-#include "controls/AppMenu.h"
 #include "controls/AppToggleButton.h"
 #include "controls/BorderBox.h"
 #include "controls/BoxTitle.h"
@@ -36,48 +37,18 @@
 #include "controls/ServerAvailabilityCheck.h"
 #include "controls/ServerCheck.h"
 #include "controls/TagChip.h"
-#include "controls/TitledBox.h"
-#include "controls/TitledBoxContent.h"
-#include "controls/TitledBoxHeading.h"
 #include "controls/ViewToggleIcon.h"
-#include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
-#include "forms/FormBuilderForm.h"
-#include "forms/FormCell.h"
-#include "forms/FormKey.h"
-#include "forms/FormWidget.h"
-#include "forms/MultiLineFormCell.h"
-#include "forms/NameFormCell.h"
-#include "forms/TextFormCell.h"
-#include "forms/TitleFormCell.h"
-#include "icons/AppTheme.h"
 #include "icons/GlyphIcon.h"
-#include "l10n/AppLocalizationsScope.h"
 
-#include <QApplication>
-#include <QEnterEvent>
-#include <QCommandLineParser>
-#include "FormCellsPage.h"
-#include "ConfirmPage.h"
-#include "PasswordsPage.h"
-
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-bool arabic = false;
-
-QString sample(const char *english, const char *inArabic) {
-    return QString::fromUtf8(arabic ? inArabic : english);
-}
 
 QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 8) {
     auto *holder = new QWidget;
@@ -98,10 +69,6 @@ QWidget *column(std::initializer_list<QWidget *> widgets, int spacing = 12) {
     for (QWidget *w : widgets)
         layout->addWidget(w);
     return holder;
-}
-
-QWidget *section(const QString &title, QWidget *content) {
-    return new TitledBox(new TitledBoxHeading(title), new TitledBoxContent(content));
 }
 
 AppIconButton *iconButton(char32_t icon, const QString &tooltip, bool toggle = false,
@@ -225,7 +192,7 @@ QWidget *boxes() {
     for (const char *tag : {"work", "home", "banking", "family", "travel", "very-long-tag-name",
                             "<b>not bold</b>", "email", "servers", "shared"})
         flow->addWidget(new TagChip(QString::fromUtf8(tag), {}, [] {}));
-    if (arabic)
+    if (arabicSamples())
         flow->addWidget(new TagChip(QStringLiteral("عمل")));
 
     auto *link = new HyperLink(QStringLiteral("https://example.com/status"),
@@ -274,114 +241,6 @@ QWidget *servers() {
     return column({shown, waiting});
 }
 
-// A form of stacked cells, editing: a name cell with its availability mark
-// and an error, a website cell and a note.
-class EditForm : public FormWidget<QString> {
-public:
-    explicit EditForm(FormKey *key)
-        : FormWidget(options(key), std::nullopt,
-                     [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; }) {
-        TitleFormCell::TitleOptions title;
-        title.name = QStringLiteral("title");
-        title.title = sample("Login details", "تفاصيل تسجيل الدخول");
-        title.cellDecoration.first = true;
-        cellsLayout()->addWidget(new TitleFormCell(title));
-        NameFormCell::NameOptions name;
-        name.formKey = key;
-        name.label = sample("Name", "الاسم");
-        name.initialValue = QStringLiteral("   ");
-        name.validator = [this](const QVariant &v) { return nameValidator(v); };
-        name.checkAvailability = [](QString) -> QCoro::Task<bool> { co_return false; };
-        cellsLayout()->addWidget(new NameFormCell(name));
-        TextFormCell::TextOptions site;
-        site.name = QStringLiteral("website");
-        site.formKey = key;
-        site.label = sample("Website", "الموقع");
-        site.optional = true;
-        site.hint = QStringLiteral("https://");
-        cellsLayout()->addWidget(new TextFormCell(site));
-        MultiLineFormCell::MultiLineOptions note;
-        note.name = QStringLiteral("comment");
-        note.formKey = key;
-        note.label = sample("Comment", "تعليق");
-        note.optional = true;
-        note.initialValue = QStringLiteral("First line of the comment\nand a second one");
-        note.cellDecoration.last = true;
-        cellsLayout()->addWidget(new MultiLineFormCell(note));
-    }
-
-private:
-    static Options options(FormKey *key) {
-        Options o;
-        o.formKey = key;
-        o.showActions = true;
-        o.onCancel = [] {};
-        return o;
-    }
-    QCoro::Task<QString> getFormDataType(FormData) override { co_return QString(); }
-};
-
-// The same shape read-only: values offered for copying.
-class ViewForm : public FormWidget<QString> {
-public:
-    explicit ViewForm(FormKey *key)
-        : FormWidget(options(key), std::nullopt,
-                     [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; }) {
-        const QList<std::pair<QString, QString>> rows{
-            {sample("Username", "اسم المستخدم"), QStringLiteral("alice@example.com")},
-            {QStringLiteral("Website"),
-             QStringLiteral("https://accounts.example.com/a/very/long/path/that/scrolls/sideways")},
-            {QStringLiteral("<b>Markup label</b>"), QStringLiteral("<i>shown as text</i>")}};
-        for (int i = 0; i < rows.size(); ++i) {
-            TextFormCell::TextOptions cell;
-            cell.name = QStringLiteral("row%1").arg(i);
-            cell.fieldKey = cell.name;
-            cell.formKey = key;
-            cell.label = rows[i].first;
-            cell.initialValue = rows[i].second;
-            cell.readOnly = true;
-            cell.cellDecoration.first = i == 0;
-            cell.cellDecoration.last = i == rows.size() - 1;
-            cellsLayout()->addWidget(new TextFormCell(cell));
-        }
-    }
-
-private:
-    static Options options(FormKey *key) {
-        Options o;
-        o.formKey = key;
-        o.readOnly = true;
-        return o;
-    }
-    QCoro::Task<QString> getFormDataType(FormData) override { co_return QString(); }
-};
-
-FormKey editKey;
-FormKey viewKey;
-
-QWidget *forms(int width) {
-    auto *edit = new EditForm(&editKey);
-    auto *view = new ViewForm(&viewKey);
-    // Submitting the empty name shows the form's error beside the label.
-    QTimer::singleShot(0, edit, [edit] { edit->onTextFieldSubmitted(); });
-    QTimer::singleShot(0, view, [view] {
-        if (auto *cell = view->findChild<FormCell *>()) {
-            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-            QApplication::sendEvent(cell, &enter);
-        }
-    });
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(16, 16, 16, 16);
-    grid->setSpacing(24);
-    grid->addWidget(section(QStringLiteral("Editing"), edit), 0, 0, Qt::AlignTop);
-    grid->addWidget(section(QStringLiteral("Viewing"), view), width >= 1200 ? 0 : 1,
-                    width >= 1200 ? 1 : 0, Qt::AlignTop);
-    grid->setRowStretch(2, 1);
-    return page;
-}
-
 QWidget *gallery(int width) {
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
@@ -412,80 +271,21 @@ QWidget *gallery(int width) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions({{"theme", "default, dark or light", "theme", "default"},
-                       {"language", "interface language", "code", "en"},
-                       {"width", "window width", "pixels", "767"},
-                       {"out", "picture to write", "file"},
-                       {"menu", "also open a popup menu"},
-                       {"page", "controls, forms, cells, passwords or confirm", "page", "controls"}});
-    parser.process(app);
-    const QString themeId = parser.value("theme");
-    const int width = parser.value("width").toInt();
-    arabic = parser.value("language") == QLatin1String("ar");
-
-    PackageInfo package = PackageData::readFromPlatform();
-    package.appName = QStringLiteral("Tolven Marrisca");
-    PackageData::instance().initialize(package);
-    AppTheme::apply(themeId, themeId == QLatin1String("dark"));
-    // The QR code comes from the core library; without it the view shows its error.
-    QFutureWatcher<void> watcher;
-    QEventLoop loaded;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loaded, &QEventLoop::quit);
-    watcher.setFuture(CoreLib::init());
-    if (!watcher.isFinished())
-        loaded.exec();
-    try {
-        watcher.future().waitForFinished();
-    } catch (const std::exception &e) {
-        qWarning("The core library did not start: %s", e.what());
-    }
-
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Controls"));
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const QString pageName = parser.value("page");
-    auto *scope =
-        new AppLocalizationsScope(parser.value("language"), [width, pageName](QWidget *) {
-            if (pageName == QLatin1String("cells"))
-                return formCellsPage(width, arabic);
-            if (pageName == QLatin1String("passwords"))
-                return passwordsPage(width);
-            if (pageName == QLatin1String("confirm"))
-                return confirmPage(width);
-            return pageName == QLatin1String("forms") ? forms(width) : gallery(width);
-        });
-    layout->addWidget(scope);
-    window.resize(width, 400);
-    window.show();
-    window.resize(width, window.heightForWidth(width) > 0 ? window.heightForWidth(width)
-                                                          : window.sizeHint().height());
-
-    const QString out = parser.value("out");
-    if (out.isEmpty())
-        return app.exec();
-    if (parser.isSet("menu")) {
-        QTimer::singleShot(300, &window, [&window] {
-            auto *more = window.findChild<IconPopupMenu *>(QStringLiteral("more"));
-            if (more)
-                more->click();
-        });
-    }
-    // Leave the core library time to draw the QR code, then take the picture.
-    QTimer::singleShot(1500, &app, [&window, out, &app] {
-        window.resize(window.width(), window.sizeHint().height());
-        QTimer::singleShot(200, &app, [&window, out, &app] {
-            QPixmap picture = window.grab();
-            if (QMenu *menu = AppMenu::shownMenu()) {
-                QPainter painter(&picture);
-                painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
-            }
-            picture.save(out);
-            app.quit();
-        });
-    });
-    return app.exec();
+Page controlsPage() {
+    return {"controls",
+            "every shared control: buttons, choices, boxes, server rows",
+            {{QStringLiteral("menu"), QStringLiteral("also open a popup menu")}},
+            [](Shot &shot) -> QCoro::Task<void> {
+                setArabicSamples(shot.arabic());
+                // The QR code comes from the core library.
+                co_await Shot::loadCoreLibrary();
+                QWidget *window =
+                    shot.showWindow([&shot](QWidget *) { return gallery(shot.width()); }, 0);
+                if (shot.isSet(QStringLiteral("menu")))
+                    QTimer::singleShot(300, window, [window] {
+                        if (auto *more = window->findChild<IconPopupMenu *>(QStringLiteral("more")))
+                            more->click();
+                    });
+                co_await shot.finishFitted(window, 1500);
+            }};
 }

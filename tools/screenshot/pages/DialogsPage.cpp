@@ -1,32 +1,23 @@
-// An app bar over the main navigator with one dialog open on it:
-//     dialogs_gallery --dialog alert|progress --theme dark --language ar --width 767 --out x.png
-#include "model/build/PackageData.h"
-#include "controls/StandardAppBar.h"
+// The about page of the application with one dialog open over it.
+#include "DialogsPage.h"
+
+#include "Shot.h"
+
 #include "controls/StartAlignment.h"
 #include "dialogs/AccountLockedDialog.h"
 #include "dialogs/ConfirmWithWarning.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/FolderInfoDialog.h"
 #include "dialogs/GenericAlertDialog.h"
 #include "dialogs/ProgressOverlayDialog.h"
-#include "icons/AppTheme.h"
-#include "l10n/AppLocalizationsScope.h"
-#include "model/AccountNotifier.h"
-#include "model/DeepLink.h"
 #include "model/Detached.h"
-#include "model/NavigationHistory.h"
+#include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
-#include "navigation/RootRedirect.h"
-#include "navigation/Router.h"
-#include "navigation/ScreenFactories.h"
-#include "shell/AppScreens.h"
+#include "root/TolvenMarrisca.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -75,61 +66,28 @@ void openDialog(const QString &which) {
                       new GenericAlertDialog(QStringLiteral("Help"), content));
 }
 
+QCoro::Task<void> takeDialogs(Shot &shot) {
+    // Settings need an account: without one the route has no page.
+    TolvenMarrisca *window = co_await shot.startApplication();
+    co_await Shot::signUp(QStringLiteral("Ada"));
+    shot.applyGivenTheme();
+    window->resize(shot.width(), shot.height(640));
+    AppContext::go(QStringLiteral("/settings/about"));
+    co_await Shot::settle(500);
+    const QString dialog = shot.value(QStringLiteral("dialog"));
+    if (dialog != QLatin1String("none"))
+        openDialog(dialog);
+    co_await Shot::settle(700);
+    shot.finish(window);
+}
+
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions(
-        {{"theme", "default, dark or light", "theme", "default"},
-         {"language", "interface language", "code", "en"},
-         {"width", "window width", "pixels", "767"},
-         {"dialog", "alert, progress, locked, folder-info, revoke or none", "dialog", "alert"},
-         {"out", "picture to write", "file"}});
-    parser.process(app);
-    const QString themeId = parser.value("theme");
-    const int width = parser.value("width").toInt();
-    PackageInfo package = PackageData::readFromPlatform();
-    package.appName = QStringLiteral("Tolven Marrisca");
-    PackageData::instance().initialize(package);
-    AppTheme::apply(themeId, themeId == QLatin1String("dark"));
-
-    AccountNotifier accounts;
-    DeepLink deepLink;
-    NavigationHistory history;
-    RootRedirect redirect{accounts, deepLink, history, [] { return std::nullopt; }};
-    Router router([&redirect](const QString &requested, const Location &location) {
-        return redirect.redirect(requested, location);
-    });
-    router.go(QStringLiteral("/settings/about"));
-
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *scope = new AppLocalizationsScope(parser.value("language"), [&router](QWidget *) {
-        auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto *title = new QLabel(QStringLiteral("About"));
-        column->addWidget(new StandardAppBar(title, std::nullopt, true));
-        column->addWidget(new RootNavigator(router, AppScreens::factories()), 1);
-        return page;
-    });
-    layout->addWidget(scope);
-    window.resize(width, 640);
-    window.show();
-    const QString dialog = parser.value("dialog");
-    QTimer::singleShot(200, &app, [dialog] {
-        if (dialog != QLatin1String("none"))
-            openDialog(dialog);
-    });
-    const QString out = parser.value("out");
-    if (out.isEmpty())
-        return app.exec();
-    QTimer::singleShot(900, &app, [&window, out, &app] {
-        window.grab().save(out);
-        app.quit();
-    });
-    return app.exec();
+Page dialogsPage() {
+    return {"dialogs",
+            "the about page of a new account with one dialog open over it",
+            {{QStringLiteral("dialog"),
+              QStringLiteral("alert, progress, locked, folder-info, revoke or none"),
+              QStringLiteral("dialog"), QStringLiteral("alert")}},
+            takeDialogs};
 }

@@ -1,35 +1,26 @@
-// A secret form's custom-field section, or one of the field dialogs over
-// the main navigator:
-//     fields_gallery --show view|edit|edit-mode|field-type|field-label|rename-field|file-info|image
-//                    --theme dark --language ar --width 767 --out x.png
-#include "model/build/PackageData.h"
+// A secret form's custom-field section (viewing, editing, in edit mode), or
+// one of the field dialogs over the main navigator.
+#include "FieldsPage.h"
+
+#include "NavigatorStandIn.h"
+#include "Shot.h"
+
 #include "controls/StandardAppBar.h"
-#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
+#include "forms/FormKey.h"
+#include "forms/FormWidget.h"
+#include "model/Detached.h"
 #include "navigation/DialogRoute.h"
+#include "navigation/RootNavigator.h"
+#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 #include "secret_forms/dialogs/FileInfoDialog.h"
 #include "secret_forms/dialogs/ImagePreviewDialog.h"
 #include "secret_forms/dialogs/RenameFieldDialog.h"
 #include "secret_forms/dialogs/TypeChooserOpeners.h"
-#include "forms/FormKey.h"
-#include "forms/FormWidget.h"
-#include "icons/AppTheme.h"
-#include "l10n/AppLocalizationsScope.h"
-#include "model/AccountNotifier.h"
-#include "model/DeepLink.h"
-#include "model/Detached.h"
-#include "model/NavigationHistory.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/RootRedirect.h"
-#include "navigation/Router.h"
-#include "navigation/ScreenFactories.h"
 #include "secret_forms/fields/SecretFormEditActions.h"
 #include "secret_forms/fields/SecretFormState.h"
 #include "secret_forms/fields/UserDataFields.h"
-#include "shell/AppScreens.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QCommandLineParser>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -141,48 +132,22 @@ void openDialog(const QString &which, QWidget *window) {
         detached(openFileImageDialog(sampleFile(), sampleImage()), QStringLiteral("image"));
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions({{"theme", "default, dark or light", "theme", "default"},
-                       {"language", "interface language", "code", "en"},
-                       {"width", "window width", "pixels", "767"},
-                       {"show", "view, edit, edit-mode or a dialog", "what", "view"},
-                       {"out", "picture to write", "file"}});
-    parser.process(app);
-    const QString themeId = parser.value("theme");
-    const int width = parser.value("width").toInt();
-    const QString show = parser.value("show");
-    PackageInfo package = PackageData::readFromPlatform();
-    package.appName = QStringLiteral("Tolven Marrisca");
-    PackageData::instance().initialize(package);
-    AppTheme::apply(themeId, themeId == QLatin1String("dark"));
-
-    AccountNotifier accounts;
-    DeepLink deepLink;
-    NavigationHistory history;
-    RootRedirect redirect{accounts, deepLink, history, [] { return std::nullopt; }};
-    Router router([&redirect](const QString &requested, const Location &location) {
-        return redirect.redirect(requested, location);
-    });
-    router.go(QStringLiteral("/launch"));
-
+QCoro::Task<void> takeFields(Shot &shot) {
+    const QString show = shot.value(QStringLiteral("show"));
+    NavigatorStandIn navigator(QStringLiteral("/launch"));
     FormKey key;
     const bool formShown = show == QLatin1String("view") || show == QLatin1String("edit") ||
                            show == QLatin1String("edit-mode");
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *scope = new AppLocalizationsScope(parser.value("language"), [&](QWidget *) {
-        auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(
-            new StandardAppBar(new QLabel(QStringLiteral("Login")), std::nullopt, true));
-        if (formShown) {
+    QWidget *window = shot.showWindow(
+        [&](QWidget *) -> QWidget * {
+            if (!formShown)
+                return navigator.underAppBar(QStringLiteral("Login"));
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addWidget(
+                new StandardAppBar(new QLabel(QStringLiteral("Login")), std::nullopt, true));
             auto *form = new GalleryForm(&key, sample(), show == QLatin1String("view"));
             if (show == QLatin1String("edit-mode"))
                 form->editModeChanged(true);
@@ -194,22 +159,24 @@ int main(int argc, char **argv) {
             inset->addWidget(form);
             scroll->setWidget(padded);
             column->addWidget(scroll, 1);
-        } else {
-            column->addWidget(new RootNavigator(router, AppScreens::factories()), 1);
-        }
-        return page;
-    });
-    layout->addWidget(scope);
-    window.resize(width, 720);
-    window.show();
+            return page;
+        },
+        720);
+    co_await Shot::settle(200);
     if (!formShown)
-        QTimer::singleShot(200, &app, [show, &window] { openDialog(show, &window); });
-    const QString out = parser.value("out");
-    if (out.isEmpty())
-        return app.exec();
-    QTimer::singleShot(1100, &app, [&window, out, &app] {
-        window.grab().save(out);
-        app.quit();
-    });
-    return app.exec();
+        openDialog(show, window);
+    co_await Shot::settle(900);
+    shot.finish(window);
+}
+
+} // namespace
+
+Page fieldsPage() {
+    return {"fields",
+            "a secret form's custom fields, or one of the field dialogs",
+            {{QStringLiteral("show"),
+              QStringLiteral("view, edit, edit-mode, field-type, field-label, rename-field, "
+                             "file-info or image"),
+              QStringLiteral("what"), QStringLiteral("view")}},
+            takeFields};
 }

@@ -1,23 +1,17 @@
-// A window of the system messages list (three messages, one opened) above
-// the transfers page with a row in each state, over the recording account
-// fake, for screenshots:
-//     messages_gallery --theme dark --language ar --width 767 --out messages.png
+// The system messages list (three messages, one opened) above the transfers
+// page with a row in each state, over the recording account fake.
+#include "MessagesPage.h"
+
+#include "Shot.h"
 #include "UserTestSupport.h"
 
-#include "model/build/PackageData.h"
-#include "dialogs/messages/SystemMessage.h"
-#include "dialogs/messages/SystemMessages.h"
 #include "controls/TransfersModel.h"
 #include "controls/TransfersPage.h"
-#include "icons/AppTheme.h"
-#include "l10n/AppLocalizationsScope.h"
+#include "dialogs/messages/SystemMessage.h"
+#include "dialogs/messages/SystemMessages.h"
 #include "model/MessageBuilder.h"
 #include "model/UserScope.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,23 +32,7 @@ InflightNotification added(uint64_t id, TransferOperation operation, const QStri
                                               name, std::move(operation)};
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions({{"theme", "default, dark or light", "theme", "default"},
-                       {"language", "interface language", "code", "en"},
-                       {"width", "window width", "pixels", "767"},
-                       {"out", "picture to write", "file"}});
-    parser.process(app);
-    const QString themeId = parser.value("theme");
-    const int width = parser.value("width").toInt();
-    PackageInfo package = PackageData::readFromPlatform();
-    package.appName = QStringLiteral("Tolven Marrisca");
-    PackageData::instance().initialize(package);
-    AppTheme::apply(themeId, themeId == QLatin1String("dark"));
-
+QCoro::Task<void> takeMessages(Shot &shot) {
     usertest::UserFixture fixture;
     User &user = fixture.user();
     const QString syncKey =
@@ -84,28 +62,24 @@ int main(int argc, char **argv) {
     messages.onFileTransferEvent(
         added(7, TransferOperation_Download{}, QStringLiteral("later.zip")));
 
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     SystemMessage *opened = nullptr;
-    auto *scope = new AppLocalizationsScope(parser.value("language"), [&](QWidget *) {
-        auto *userScope = new UserScope(&user);
-        auto *column = new QWidget;
-        auto *inner = new QVBoxLayout(column);
-        inner->setContentsMargins(0, 0, 0, 0);
-        auto *systemMessages = new SystemMessages(user);
-        inner->addWidget(systemMessages);
-        auto *page = new TransfersPage(user, fixture.lists);
-        page->setMinimumHeight(8 * 65);
-        inner->addWidget(page, 1);
-        userScope->setChild(column);
-        opened = column->findChild<SystemMessage *>(QStringLiteral("system-message:") +
-                                                    MessageBuilder::softwareUpdateKey);
-        return userScope;
-    });
-    layout->addWidget(scope);
-    window.resize(width, 880);
-    window.show();
+    QWidget *window = shot.showWindow(
+        [&](QWidget *) {
+            auto *userScope = new UserScope(&user);
+            auto *column = new QWidget;
+            auto *inner = new QVBoxLayout(column);
+            inner->setContentsMargins(0, 0, 0, 0);
+            auto *systemMessages = new SystemMessages(user);
+            inner->addWidget(systemMessages);
+            auto *page = new TransfersPage(user, fixture.lists);
+            page->setMinimumHeight(8 * 65);
+            inner->addWidget(page, 1);
+            userScope->setChild(column);
+            opened = column->findChild<SystemMessage *>(QStringLiteral("system-message:") +
+                                                        MessageBuilder::softwareUpdateKey);
+            return userScope;
+        },
+        880);
     if (opened)
         opened->tap();
     // Rows follow only what arrives while they are shown.
@@ -117,12 +91,15 @@ int main(int argc, char **argv) {
     messages.onFileTransferEvent(InflightNotification_TransferUpdate{5, 5, 512, 1024});
     messages.onFileTransferEvent(InflightNotification_TransferUpdate{6, 6, 1, 3});
 
-    const QString out = parser.value("out");
-    if (out.isEmpty())
-        return app.exec();
-    QTimer::singleShot(800, &app, [&window, out, &app] {
-        window.grab().save(out);
-        app.quit();
-    });
-    return app.exec();
+    co_await Shot::settle(800);
+    shot.finish(window);
+}
+
+} // namespace
+
+Page messagesPage() {
+    return {"messages",
+            "the system messages over the transfers page with a row in each state",
+            {},
+            takeMessages};
 }

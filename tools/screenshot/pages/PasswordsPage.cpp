@@ -1,42 +1,20 @@
 #include "PasswordsPage.h"
 
-#include "forms/dialogs/PasswordAssistantDialog.h"
+#include "PageParts.h"
+#include "Shot.h"
+
 #include "forms/ChoosePassphrase.h"
 #include "forms/FormKey.h"
 #include "forms/RotatePasswordForm.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "model/PasswordAssistantState.h"
 
-#include <QFrame>
 #include <QGridLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-QWidget *titled(const QString &title, QWidget *content) {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(title);
-    label->setTextFormat(Qt::PlainText);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    layout->addWidget(label);
-    layout->addWidget(content);
-    return box;
-}
 
-QWidget *framed(QWidget *content) {
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return frame;
-}
-} // namespace
-
-QWidget *passwordsPage(int width) {
+QWidget *passwordsContent(int width) {
     static PasswordAssistantState state;
     static FormKey rotateKey;
     auto *page = new QWidget;
@@ -68,4 +46,18 @@ QWidget *passwordsPage(int width) {
     grid->addWidget(titled(QStringLiteral("Rotate password"), rotate), wide ? 1 : 3, wide ? 1 : 0,
                     Qt::AlignTop);
     return page;
+}
+
+} // namespace
+
+Page passwordsPage() {
+    return {"passwords",
+            "the password assistant, the passphrase choice and the rotate form",
+            {},
+            [](Shot &shot) -> QCoro::Task<void> {
+                co_await Shot::loadCoreLibrary();
+                QWidget *window = shot.showWindow(
+                    [&shot](QWidget *) { return passwordsContent(shot.width()); }, 0);
+                co_await shot.finishFitted(window, 1500);
+            }};
 }

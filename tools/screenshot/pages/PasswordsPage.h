@@ -1,7 +1,7 @@
 #pragma once
 
-class QWidget;
+#include "Page.h"
 
 // The password assistant, the passphrase choice in both branches and the
 // rotate-password form.
-QWidget *passwordsPage(int width);
+Page passwordsPage();
