@@ -3,10 +3,10 @@
 // bridge and core library, with the KDF of the test profile.
 #include "AppModelFixture.h"
 
-#include "model/build/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"

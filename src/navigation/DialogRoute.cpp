@@ -158,7 +158,8 @@ void DialogRoute::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (_kind == Kind::modal) {
-        if (const DismissibleContent *frame = dismissibleFrame(this); frame && frame->isDismissible())
+        if (const DismissibleContent *frame = dismissibleFrame(this);
+            frame && frame->isDismissible())
             close();
     }
 }

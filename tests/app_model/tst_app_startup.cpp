@@ -3,13 +3,13 @@
 // that wears the theme and speaks the language the model chooses.
 #include "AppModelFixture.h"
 
-#include "model/AppProvider.h"
-#include "root/AppStartup.h"
-#include "model/errors/ErrorHandler.h"
-#include "model/GuardedApplication.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/AppProvider.h"
+#include "model/GuardedApplication.h"
+#include "model/errors/ErrorHandler.h"
 #include "platform/UrlSchemeRegistration.h"
+#include "root/AppStartup.h"
 #include "root/TolvenMarrisca.h"
 
 #include "TestSupport.h"

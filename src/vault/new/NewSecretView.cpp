@@ -15,8 +15,8 @@
 #include "navigation/AppContext.h"
 #include "navigation/ParseLocation.h"
 #include "navigation/ScreenFactories.h"
-#include "secret_forms/SecretForm.h"
 #include "secret_actions/OtpImport.h"
+#include "secret_forms/SecretForm.h"
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
