@@ -339,6 +339,29 @@ private slots:
         QCOMPARE(second->text(), QStringLiteral("b"));
     }
 
+    void aNestedDialogDimsTheOneBelowAndGivesTheFocusBack() {
+        Window w;
+        auto *below = new QLineEdit;
+        open(QStringLiteral("lower"), DialogRoute::Kind::general, below);
+        QVERIFY(below->hasFocus());
+        QWidget *lower = w.dialogs().top();
+        auto upper = open(QStringLiteral("upper"), DialogRoute::Kind::modal, framed(true));
+        // The layer dims what lies below its first dialog; a scrim of its
+        // own lies between the second and the first.
+        const auto scrims = w.dialogs().findChildren<QWidget *>(QStringLiteral("overlay:scrim"));
+        QCOMPARE(scrims.size(), 1);
+        QVERIFY(scrims.first()->isVisible());
+        QCOMPARE(scrims.first()->geometry(), w.dialogs().rect());
+        const QObjectList stacking = w.dialogs().children();
+        QVERIFY(stacking.indexOf(lower) < stacking.indexOf(scrims.first()));
+        QVERIFY(stacking.indexOf(scrims.first()) < stacking.indexOf(w.dialogs().top()));
+        QVERIFY(AppContext::pop());
+        QVERIFY(upper->done);
+        QVERIFY(w.dialogs().findChildren<QWidget *>(QStringLiteral("overlay:scrim")).isEmpty());
+        // The keyboard is back where it was before the upper dialog opened.
+        QVERIFY(below->hasFocus());
+    }
+
     void aGuardedDialogShowsNothingWhenSignedOut() {
         Window w;
         int built = 0;

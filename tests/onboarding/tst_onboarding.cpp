@@ -463,12 +463,25 @@ private slots:
 
     void aWrongPasswordShowsTheCoreText() {
         SigninWindow w({"Alice"});
-        w.typePassword(QStringLiteral(" ") + password); // blanks are part of a password
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const QString wrong = QStringLiteral(" ") + password; // blanks are part of a password
+        w.typePassword(wrong);
         QTRY_VERIFY(!w.bannerText().isEmpty());
         QCOMPARE(w.dialogs.opened, QStringList{signingIn});
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.location().startsWith("/accounts/"));
-        QVERIFY(w.shown("password-input"));
+        auto *field = qobject_cast<QLineEdit *>(w.shown("password-input"));
+        QVERIFY(field);
+        // The field has the keyboard again with the refused password
+        // selected: what is typed next replaces it, and Enter sends that.
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectionStart(), 0);
+        QCOMPARE(field->selectionLength(), wrong.size());
+        QTest::keyClicks(QApplication::focusWidget(), password);
+        QCOMPARE(field->text(), password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
     }
 
     void theRightPasswordSignsIn() {
