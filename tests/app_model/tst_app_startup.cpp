@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -216,6 +217,31 @@ private slots:
         QVERIFY(!UrlSchemeRegistration::registerDesktopEntry(_home.filePath("blocked/apps"),
                                                              "/opt/tvm", launch));
         QVERIFY(launched.isEmpty());
+    }
+
+    // An installed copy's package entry names the scheme: nothing is written
+    // for the user and xdg-mime is not asked. Only the entry beside the
+    // executable's prefix counts.
+    void anInstalledCopyLeavesTheSchemeToItsPackage() {
+        int launches = 0;
+        const UrlSchemeRegistration::Launcher launch = [&launches](const QString &,
+                                                                   const QStringList &) {
+            ++launches;
+            return true;
+        };
+        const QString prefix = _home.filePath("prefix");
+        const QString executable = prefix + "/bin/tolven-marrisca";
+        QVERIFY(!UrlSchemeRegistration::isInstalled(executable));
+        QVERIFY(QDir().mkpath(prefix + "/share/applications"));
+        QFile entry(prefix + "/share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.close();
+        QVERIFY(UrlSchemeRegistration::isInstalled(executable));
+        QVERIFY(!UrlSchemeRegistration::isInstalled(prefix + "/tolven-marrisca"));
+
+        UrlSchemeRegistration::registerUrlScheme(executable, launch);
+        QVERIFY(!QFileInfo::exists(_home.filePath("data/applications")));
+        QCOMPARE(launches, 0);
     }
 
     void windowsKeysOfTheScheme() {
