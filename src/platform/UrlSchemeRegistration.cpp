@@ -12,7 +12,8 @@
 // The desktop entry of an installed copy, relative to its executable's folder
 // (set by the build from the install layout).
 #ifndef TVM_INSTALLED_DESKTOP_ENTRY
-#define TVM_INSTALLED_DESKTOP_ENTRY "../share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop"
+#define TVM_INSTALLED_DESKTOP_ENTRY                                                                \
+    "../share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop"
 #endif
 
 namespace {
@@ -139,8 +140,8 @@ bool UrlSchemeRegistration::registerDesktopEntry(const QString &applicationsFold
 bool UrlSchemeRegistration::isInstalled(const QString &executable) {
     if (executable.isEmpty())
         return false;
-    return QFileInfo(QFileInfo(executable).dir().filePath(
-                         QStringLiteral(TVM_INSTALLED_DESKTOP_ENTRY)))
+    return QFileInfo(
+               QFileInfo(executable).dir().filePath(QStringLiteral(TVM_INSTALLED_DESKTOP_ENTRY)))
         .isFile();
 }
 

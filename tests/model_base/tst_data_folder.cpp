@@ -39,15 +39,16 @@ QByteArray readFile(const QString &path) {
 // file deeper inside.
 void makeDataFolder(const QString &root, const QByteArray &marker) {
     QVERIFY(writeFile(root + "/accounts/one/header", marker));
-    QVERIFY(QFile::setPermissions(root + "/accounts/one/header",
-                                  QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(
+        QFile::setPermissions(root + "/accounts/one/header", QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 // Everything in a folder whose name starts with a dot: what a failed copy
 // could leave behind.
 QStringList hiddenEntries(const QString &folder) {
-    return QDir(folder).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+    return QDir(folder)
+        .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
         .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
@@ -96,8 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<QtMsgType>("logLevel");
         QTest::addColumn<QString>("logLine");
 
-        QTest::newRow("nothing there") << false << false << false << false << QByteArray()
-                                       << false << QtDebugMsg << QString();
+        QTest::newRow("nothing there")
+            << false << false << false << false << QByteArray() << false << QtDebugMsg << QString();
         QTest::newRow("earlier only: moved")
             << true << false << false << false << QByteArray("earlier") << false << QtInfoMsg
             << "moved from the Documents folder";
