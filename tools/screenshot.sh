@@ -1,6 +1,6 @@
 #!/bin/sh
 # Screenshots of the application under a virtual X server, in a fresh home
-# folder (so a fresh data folder and fresh settings) each time.
+# folder (so a fresh documents folder and fresh settings) each time.
 #
 #   tools/screenshot.sh OUT.png [tvm_screenshot options...]
 #   e.g. tools/screenshot.sh /tmp/launch.png --width 767 --theme dark --language ar

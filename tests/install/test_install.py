@@ -154,6 +154,9 @@ def main():
         check((data / "marker").is_file() and not earlier.exists(),
               "the earlier data folder was moved out of Documents")
         check((data / "accounts").is_dir(), "the core library opened the data folder")
+        log = data / "logs" / "app.log"
+        check(log.is_file() and "The data folder was moved" in log.read_text(errors="replace"),
+              "the application log tells of the move")
         check(not (home / ".local" / "share" / "applications").exists(),
               "an installed copy leaves the tvm: scheme to its desktop entry")
 
