@@ -61,19 +61,19 @@ private Q_SLOTS:
     void init() {
         _home = std::make_unique<QTemporaryDir>();
         QVERIFY(_home->isValid());
-        _saved = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
+        for (int i = 0; i < 3; ++i)
+            _saved[i] = qgetenv(kVariables[i]);
         qputenv("HOME", QFile::encodeName(_home->path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(_home->path() + "/.config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     }
 
     void cleanup() {
-        const char *names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
         for (int i = 0; i < 3; ++i) {
             if (_saved[i].isNull())
-                qunsetenv(names[i]);
+                qunsetenv(kVariables[i]);
             else
-                qputenv(names[i], _saved[i]);
+                qputenv(kVariables[i], _saved[i]);
         }
         _home.reset();
     }
@@ -191,6 +191,8 @@ private Q_SLOTS:
 
 private:
     QString dataHome() const { return _home->path() + "/.local/share"; }
+
+    static constexpr const char *kVariables[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 
     std::unique_ptr<QTemporaryDir> _home;
     QByteArray _saved[3];
