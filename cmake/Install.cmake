@@ -18,6 +18,11 @@ file(RELATIVE_PATH _tvm_bin_to_core "${CMAKE_INSTALL_FULL_BINDIR}"
 file(RELATIVE_PATH _tvm_bin_to_entry "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/applications/${TVM_APP_ID}.desktop")
 set_target_properties(tolven-marrisca PROPERTIES INSTALL_RPATH "$ORIGIN/${_tvm_bin_to_core}")
+# DT_RPATH rather than DT_RUNPATH: the loader consults a RUNPATH only for
+# the object that calls dlopen, and under the sanitizers that is their
+# runtime (which intercepts dlopen), not the executable; the executable's
+# RPATH is searched whoever calls.
+target_link_options(tolven-marrisca PRIVATE "LINKER:--disable-new-dtags")
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/platform/UrlSchemeRegistration.cpp
              DIRECTORY ${PROJECT_SOURCE_DIR}/src
              APPEND PROPERTY COMPILE_DEFINITIONS
