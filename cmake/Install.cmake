@@ -50,7 +50,7 @@ set(TVM_PACKAGE_CONTACT "Tolven Marrisca <packages@tolvenmarrisca.org>" CACHE ST
 set(CPACK_PACKAGE_CONTACT "${TVM_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Password manager with encrypted accounts")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps logins, passwords, notes, payment cards, bank accounts, contacts, files,\n authenticators, identities, certificates and links in encrypted accounts, and\n lists, searches, edits, imports, exports, syncs and backs them up.")
+    "Keeps logins, passwords, notes, payment cards, bank accounts, contacts, files,\nauthenticators, identities, certificates and links in encrypted accounts, and\nlists, searches, edits, imports, exports, syncs and backs them up.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
