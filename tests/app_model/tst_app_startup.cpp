@@ -231,12 +231,15 @@ private slots:
         };
         const QString prefix = _home.filePath("prefix");
         const QString executable = prefix + "/bin/tolven-marrisca";
+        const auto touch = [](const QString &path) {
+            QFile file(path);
+            return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(touch(executable));
         QVERIFY(!UrlSchemeRegistration::isInstalled(executable));
-        QVERIFY(QDir().mkpath(prefix + "/share/applications"));
-        QFile entry(prefix + "/share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop");
-        QVERIFY(entry.open(QIODevice::WriteOnly));
-        entry.close();
+        QVERIFY(touch(prefix + "/share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop"));
         QVERIFY(UrlSchemeRegistration::isInstalled(executable));
+        QVERIFY(touch(prefix + "/tolven-marrisca"));
         QVERIFY(!UrlSchemeRegistration::isInstalled(prefix + "/tolven-marrisca"));
 
         UrlSchemeRegistration::registerUrlScheme(executable, launch);
