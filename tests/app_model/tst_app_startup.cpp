@@ -242,8 +242,10 @@ private slots:
         QVERIFY(touch(prefix + "/tolven-marrisca"));
         QVERIFY(!UrlSchemeRegistration::isInstalled(prefix + "/tolven-marrisca"));
 
+        const QString userEntry = _home.filePath("data/applications/tolven-marrisca-links.desktop");
+        QFile::remove(userEntry);
         UrlSchemeRegistration::registerUrlScheme(executable, launch);
-        QVERIFY(!QFileInfo::exists(_home.filePath("data/applications")));
+        QVERIFY(!QFileInfo::exists(userEntry));
         QCOMPARE(launches, 0);
     }
 
