@@ -2,9 +2,9 @@
 
 #include "ffi/api/application/ApplicationImpl.h"
 #include "ffi/api/user/AccountUserImpl.h"
-#include "helpers/StandardDirectories.h"
 #include "model/AppModel.h"
 #include "model/AppProvider.h"
+#include "model/DataFolder.h"
 #include "model/Detached.h"
 #include "model/build/BuildSettings.h"
 #include "model/build/PackageData.h"
@@ -30,6 +30,8 @@ void ApplicationStart::nameApplication() {
     QCoreApplication::setOrganizationName(BuildSettings::appTitle());
     QCoreApplication::setOrganizationDomain(QStringLiteral("tolvenmarrisca.org"));
     QGuiApplication::setApplicationDisplayName(BuildSettings::appTitle());
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvenmarrisca.TolvenMarrisca"));
 }
 
 bool ApplicationStart::handOverLink(const QStringList &arguments) {
@@ -67,7 +69,8 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         .desktop = DesktopColorScheme::instance(),
         // The window wears the theme; see TolvenMarrisca.
         .applyTheme = {},
-        .documentsDirectory = &documentsDirectory,
+        // Moves an earlier version's folder out of Documents first.
+        .documentsDirectory = [] { return DataFolder::prepare(); },
         .openApplication = &ApplicationImpl::create,
         .createAccountUser = &AccountUserImpl::create,
         .listAccounts = &AccountUserImpl::listAccounts,
