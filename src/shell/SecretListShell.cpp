@@ -187,9 +187,10 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
             QWidget *titleWidget = barTitle ? barTitle(nullptr) : nullptr;
             if (titleWidget && titleWidget->objectName().isEmpty())
                 titleWidget->setObjectName(QStringLiteral("list:title"));
-            // The search list's bar is the page's app bar until a secret opens.
+            // The search list's bar is the page's app bar until a secret opens
+            // or a new one is written.
             QWidget *appBar =
-                search && !viewing
+                search && !_detail
                     ? _factories.buildContent(QStringLiteral("SearchAppBar"), shell, nullptr)
                     : nullptr;
             auto *dashboard = new DashboardLayoutWithAddSecret(_split,
@@ -206,12 +207,13 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
         }));
     page->setLocation(location);
 
-    // The list; the search list carries its search bar while a secret is open.
+    // The list; the search list carries its search bar while a secret is
+    // open or being written beside it.
     const QString listScreenKey =
-        listKey + (search && viewing ? QStringLiteral("|bar") : QString());
+        listKey + (search && _detail ? QStringLiteral("|bar") : QString());
     _list->setChild(listScreenKey, [&](QWidget *parent) -> QWidget * {
         QWidget *list = _factories.buildScreen(shell, nullptr);
-        if (!(search && viewing)) {
+        if (!(search && _detail)) {
             list->setParent(parent);
             return list;
         }

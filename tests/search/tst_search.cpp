@@ -13,6 +13,7 @@
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppProvider.h"
+#include "model/SecretTypeConvert.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
@@ -349,13 +350,17 @@ private slots:
 
     void theBarStandsAboveTheResultsBesideAnOpenSecret_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("viewing");
         QTest::addColumn<bool>("barShown");
-        QTest::newRow("large window: in the list pane") << 1200 << true;
-        QTest::newRow("smaller window: not shown") << 1000 << false;
+        QTest::newRow("viewed, large window: in the list pane") << 1200 << true << true;
+        QTest::newRow("viewed, smaller window: not shown") << 1000 << true << false;
+        QTest::newRow("new, large window: in the list pane") << 1200 << false << true;
+        QTest::newRow("new, smaller window: not shown") << 1000 << false << false;
     }
 
     void theBarStandsAboveTheResultsBesideAnOpenSecret() {
         QFETCH(int, width);
+        QFETCH(bool, viewing);
         QFETCH(bool, barShown);
         signedIn();
         _window->resize(width, 800);
@@ -365,8 +370,11 @@ private slots:
         QTest::keyClicks(shownBar()->queryInput()->field(), QStringLiteral("bank"));
         QTRY_COMPARE(labelsOf(results().results()), QStringList{"Bank login"});
         const Document found = results().results()->front()->document();
-        goTo(QStringLiteral("/search/view/") + SecretRoute::idText(documents.id) + u'/' +
-             SecretRoute::idText(found.secretId));
+        if (viewing)
+            goTo(QStringLiteral("/search/view/") + SecretRoute::idText(documents.id) + u'/' +
+                 SecretRoute::idText(found.secretId));
+        else
+            goTo(QStringLiteral("/search/new/") + SecretTypeConvert::toSecretTypeName(SecretType::account));
         if (barShown) {
             QTRY_VERIFY(shownBar());
             QWidget *content = _window->findChild<QWidget *>("list:content");
