@@ -85,11 +85,11 @@ QString messageOf(std::exception_ptr error) {
     } catch (const CoreLibError &e) {
         return e.message();
     } catch (const CoreLibPanic &e) {
-        return QStringLiteral("panic: ") + e.message();
+        return QString::fromUtf8("panic: ") + e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown failure");
+        return QString::fromUtf8("unknown failure");
     }
 }
 
@@ -99,10 +99,10 @@ QString oneLine(QString text) {
 
 QString describeFailure(const IntegrityFailure &failure) {
     if (const auto *missing = failure.as<IntegrityFailure_Missing>())
-        return QStringLiteral("missing ") + missing->field0;
+        return QString::fromUtf8("missing ") + missing->field0;
     if (const auto *corrupted = failure.as<IntegrityFailure_Corrupted>())
-        return QStringLiteral("corrupted ") + corrupted->path;
-    return QStringLiteral("error ") + failure.as<IntegrityFailure_Error>()->field0;
+        return QString::fromUtf8("corrupted ") + corrupted->path;
+    return QString::fromUtf8("error ") + failure.as<IntegrityFailure_Error>()->field0;
 }
 
 // A failed command: its sentence travels as the exception.
@@ -153,11 +153,11 @@ QCoro::Task<> DeviceProgram::run() {
         failure = messageOf(std::current_exception());
     }
     if (!failure.isEmpty()) {
-        say(QStringLiteral("error start ") + oneLine(failure));
+        say(QString::fromUtf8("error start ") + oneLine(failure));
         QCoreApplication::exit(2);
         co_return;
     }
-    say(QStringLiteral("ready"));
+    say(QString::fromUtf8("ready"));
     for (;;) {
         while (_lines.isEmpty() && !_inputEnded)
             co_await qCoro(this, &DeviceProgram::linesArrived);
@@ -186,14 +186,18 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             co_await signIn(words);
         } else if (command == QLatin1String("server")) {
             require(_account && words.size() == 2, "usage: server <url>");
-            co_await _account->addServer(Origin{.name = words[1], .url = words[1]});
-            say(QStringLiteral("ok server"));
+            // Arguments are built before the co_await: GCC 12 destroys the
+            // temporaries of an awaited expression twice.
+            const Origin origin{.name = words[1], .url = words[1]};
+            const QFuture<void> added = _account->addServer(origin);
+            co_await added;
+            say(QString::fromUtf8("ok server"));
         } else if (command == QLatin1String("create")) {
             co_await create(words);
         } else if (command == QLatin1String("password")) {
             require(_account && words.size() == 2, "usage: password <new>");
             co_await _account->changeAccountPassword(words[1]);
-            say(QStringLiteral("ok password"));
+            say(QString::fromUtf8("ok password"));
         } else if (command == QLatin1String("sync")) {
             co_await sync();
         } else if (command == QLatin1String("settle")) {
@@ -201,7 +205,8 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
         } else if (command == QLatin1String("list")) {
             co_await list();
         } else if (command == QLatin1String("check")) {
-            co_await check(words.size() > 1 && words[1] == QLatin1String("account"));
+            const bool accountOnly = words.size() > 1 && words[1] == QLatin1String("account");
+            co_await check(accountOnly);
         } else if (command == QLatin1String("offer")) {
             co_await offer(words);
         } else if (command == QLatin1String("accept")) {
@@ -211,7 +216,7 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             _transfers.reset();
             co_await _account->signOut();
             _account.reset();
-            say(QStringLiteral("ok signout"));
+            say(QString::fromUtf8("ok signout"));
         } else {
             throw CommandFailure("unknown command");
         }
@@ -219,18 +224,19 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
         failure = messageOf(std::current_exception());
     }
     if (!failure.isEmpty())
-        say(QStringLiteral("error %1 %2").arg(command, oneLine(failure)));
+        say(QString::fromUtf8("error %1 %2").arg(command, oneLine(failure)));
 }
 
 QCoro::Task<> DeviceProgram::signUp(const QStringList &words) {
     require(words.size() == 3, "usage: signup <name> <password>");
     std::shared_ptr<AccountUser> account = AccountUserImpl::create();
-    const SignInResponse response = co_await account->signUp(
-        words[1], words[2], false, QStringLiteral("Documents"), QStringLiteral("Archive"),
-        QStringLiteral("Authenticator"), QStringLiteral("Contacts"));
+    const QFuture<SignInResponse> signedUp = account->signUp(
+        words[1], words[2], false, QString::fromUtf8("Documents"), QString::fromUtf8("Archive"),
+        QString::fromUtf8("Authenticator"), QString::fromUtf8("Contacts"));
+    const SignInResponse response = co_await signedUp;
     _account = std::move(account);
     followTransfers();
-    say(QStringLiteral("ok signup ") + response.account.address);
+    say(QString::fromUtf8("ok signup ") + response.account.address);
 }
 
 QCoro::Task<> DeviceProgram::signIn(const QStringList &words) {
@@ -240,7 +246,7 @@ QCoro::Task<> DeviceProgram::signIn(const QStringList &words) {
     require(result.is<SigninResult_Success>(), "the account is open elsewhere");
     _account = std::move(account);
     followTransfers();
-    say(QStringLiteral("ok signin"));
+    say(QString::fromUtf8("ok signin"));
 }
 
 QCoro::Task<Summary> DeviceProgram::defaultFolder() {
@@ -257,11 +263,11 @@ QCoro::Task<> DeviceProgram::create(const QStringList &words) {
     const int first = words[2].toInt();
     const int count = words[3].toInt();
     const int fileEvery = words[4].toInt();
-    const QString sources = _documents + QStringLiteral("/device-sources");
+    const QString sources = _documents + QString::fromUtf8("/device-sources");
     QDir().mkpath(sources);
     for (int n = first; n < first + count; ++n) {
         const bool asFile = fileEvery > 0 && (n - first) % fileEvery == fileEvery - 1;
-        const QString label = (asFile ? QStringLiteral("f") : QStringLiteral("n")) + words[1] +
+        const QString label = (asFile ? QString::fromUtf8("f") : QString::fromUtf8("n")) + words[1] +
                               QString::number(n);
         const SecretMeta meta{
             .kind = asFile ? SecretType::file : SecretType::note,
@@ -272,14 +278,14 @@ QCoro::Task<> DeviceProgram::create(const QStringList &words) {
             .favorite = false};
         Secret secret = Secret_Note{.text = devicecontent::noteText(label), .userData = {}};
         if (asFile) {
-            const QString path = sources + QLatin1Char('/') + label + QStringLiteral(".bin");
+            const QString path = sources + QLatin1Char('/') + label + QString::fromUtf8(".bin");
             QFile source(path);
             require(source.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                         source.write(devicecontent::fileBytes(label)) >= 0,
                     "the file to store could not be written");
             source.close();
-            secret = Secret_File{.name = label + QStringLiteral(".bin"),
-                                 .mime = QStringLiteral("application/octet-stream"),
+            secret = Secret_File{.name = label + QString::fromUtf8(".bin"),
+                                 .mime = QString::fromUtf8("application/octet-stream"),
                                  .checksum = QByteArray(32, '\0'),
                                  .size = 0,
                                  .path = path,
@@ -294,9 +300,9 @@ QCoro::Task<> DeviceProgram::create(const QStringList &words) {
             done = event->is<FileProgressEvent_Done>();
         }
         require(done, "the change ended without its last event");
-        say(QStringLiteral("ack create ") + label);
+        say(QString::fromUtf8("ack create ") + label);
     }
-    say(QStringLiteral("ok create"));
+    say(QString::fromUtf8("ok create"));
 }
 
 QCoro::Task<> DeviceProgram::sync() {
@@ -305,7 +311,7 @@ QCoro::Task<> DeviceProgram::sync() {
     for (const RemoteResult &remote : result.first.remotes)
         if (const auto *error = remote.result.as<RemoteResultValue_Err>())
             throw CommandFailure(error->field0.toStdString());
-    say(QStringLiteral("ok sync"));
+    say(QString::fromUtf8("ok sync"));
 }
 
 void DeviceProgram::followTransfers() {
@@ -335,7 +341,7 @@ QCoro::Task<> DeviceProgram::settle() {
         require(now < giveUp, "file transfers did not end within a minute");
         co_await QCoro::sleepFor(20ms);
     }
-    say(QStringLiteral("ok settle"));
+    say(QString::fromUtf8("ok settle"));
 }
 
 QCoro::Task<> DeviceProgram::list() {
@@ -344,28 +350,43 @@ QCoro::Task<> DeviceProgram::list() {
     const std::vector<Summary> summaries = co_await _account->listFolders();
     for (const Summary &folder : summaries)
         folders[folder.id] = folder;
-    const std::vector<Document> documents =
-        co_await _account->loadDocuments({DocumentView_All{}});
+    // Built before the co_await: GCC 12 cannot keep an initializer list's
+    // array across a suspension.
+    std::vector<DocumentView> views;
+    views.emplace_back(DocumentView_All{});
+    const std::vector<Document> documents = co_await _account->loadDocuments(views);
     for (const Document &document : documents) {
-        const QString label = document.meta.label;
-        QString digest = QStringLiteral("unreadable");
-        try {
-            const auto folder = folders.find(document.folderId);
-            require(folder != folders.end(), "a secret of an unknown folder");
-            const SecretData data = co_await _account->readSecret(folder->second, document.secretId);
-            if (const auto *note = data.secret.as<Secret_Note>()) {
-                digest = devicecontent::digest(note->text.toUtf8());
-            } else if (const auto *file = data.secret.as<Secret_File>()) {
-                digest = QStringLiteral("file-missing");
-                const QByteArray bytes = co_await _account->downloadFile(
-                    document.folderId, document.secretId, QString::fromLatin1(file->checksum.toHex()));
-                digest = devicecontent::digest(bytes);
+        const auto folder = folders.find(document.folderId);
+        QString digest;
+        if (folder != folders.end()) {
+            try {
+                digest = co_await digestOf(folder->second, document.secretId);
+            } catch (...) {
             }
-        } catch (...) {
         }
-        say(QStringLiteral("item %1 %2").arg(label, digest));
+        say(QString::fromUtf8("item %1 %2")
+                .arg(document.meta.label, digest.isEmpty() ? QString::fromUtf8("unreadable") : digest));
     }
-    say(QStringLiteral("ok list %1").arg(documents.size()));
+    say(QString::fromUtf8("ok list %1").arg(documents.size()));
+}
+
+QCoro::Task<QString> DeviceProgram::digestOf(const Summary &folder, const QUuid &secretId) {
+    const SecretData data = co_await _account->readSecret(folder, secretId);
+    if (const auto *note = data.secret.as<Secret_Note>())
+        co_return devicecontent::digest(note->text.toUtf8());
+    const auto *file = data.secret.as<Secret_File>();
+    if (!file)
+        co_return QString();
+    QByteArray bytes;
+    bool stored = true;
+    try {
+        const QString name = QString::fromLatin1(file->checksum.toHex());
+        const QFuture<QByteArray> download = _account->downloadFile(folder.id, secretId, name);
+        bytes = co_await download;
+    } catch (const CoreLibError &) {
+        stored = false;
+    }
+    co_return stored ? devicecontent::digest(bytes) : QString::fromUtf8("file-missing");
 }
 
 QCoro::Task<> DeviceProgram::check(bool accountOnly) {
@@ -377,7 +398,7 @@ QCoro::Task<> DeviceProgram::check(bool accountOnly) {
         if (!event)
             break;
         if (const auto *failure = event->as<FolderIntegrityEvent_Failure>())
-            failures << QStringLiteral("folder ") + failure->field0 + QLatin1Char(' ') +
+            failures << QString::fromUtf8("folder ") + failure->field0 + QLatin1Char(' ') +
                             describeFailure(failure->field1);
     }
     if (!accountOnly) {
@@ -387,12 +408,12 @@ QCoro::Task<> DeviceProgram::check(bool accountOnly) {
             if (!event)
                 break;
             if (const auto *failure = event->as<FileIntegrityEvent_Failure>())
-                failures << QStringLiteral("file ") + failure->field0.fileName + QLatin1Char(' ') +
+                failures << QString::fromUtf8("file ") + failure->field0.fileName + QLatin1Char(' ') +
                                 describeFailure(failure->field1);
         }
     }
-    require(failures.isEmpty(), failures.join(QStringLiteral("; ")).toUtf8().constData());
-    say(QStringLiteral("ok check"));
+    require(failures.isEmpty(), failures.join(QString::fromUtf8("; ")).toUtf8().constData());
+    say(QString::fromUtf8("ok check"));
 }
 
 QCoro::Task<> DeviceProgram::offer(const QStringList &words) {
@@ -402,13 +423,13 @@ QCoro::Task<> DeviceProgram::offer(const QStringList &words) {
         const std::optional<OfferEvent> event = co_await events.next();
         require(event.has_value(), "the offer ended without an answer");
         if (const auto *link = event->as<OfferEvent_PairingUrl>())
-            say(QStringLiteral("link ") + link->field0);
+            say(QString::fromUtf8("link ") + link->field0);
         else if (const auto *error = event->as<OfferEvent_Error>())
             throw CommandFailure(error->field0.toStdString());
         else
             break;
     }
-    say(QStringLiteral("ok offer"));
+    say(QString::fromUtf8("ok offer"));
 }
 
 QCoro::Task<> DeviceProgram::accept(const QStringList &words) {
@@ -421,7 +442,7 @@ QCoro::Task<> DeviceProgram::accept(const QStringList &words) {
         if (const auto *error = event->as<AcceptEvent_Error>())
             throw CommandFailure(error->field0.toStdString());
         if (const auto *finished = event->as<AcceptEvent_Finished>()) {
-            say(QStringLiteral("ok accept ") + finished->field0.address);
+            say(QString::fromUtf8("ok accept ") + finished->field0.address);
             co_return;
         }
     }

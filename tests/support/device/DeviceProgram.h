@@ -66,6 +66,9 @@ private:
     QCoro::Task<> settle();
     QCoro::Task<> list();
     QCoro::Task<> check(bool accountOnly);
+    // The digest of what the secret holds; "file-missing" for a file secret
+    // whose file is not (yet) stored here.
+    QCoro::Task<QString> digestOf(const Summary &folder, const QUuid &secretId);
     QCoro::Task<> offer(const QStringList &words);
     QCoro::Task<> accept(const QStringList &words);
     QCoro::Task<Summary> defaultFolder();
