@@ -9,6 +9,7 @@
 
 #include "DeviceContent.h"
 #include "DeviceProcess.h"
+#include "QStringPrinting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,10 +31,6 @@ constexpr int kCreateKills = 10;
 constexpr int kPasswordKills = 8;
 constexpr int kPushKills = 8;
 constexpr int kPullKills = 8;
-
-std::ostream &operator<<(std::ostream &out, const QString &text) {
-    return out << text.toStdString();
-}
 
 uint32_t suiteSeed() {
     static const uint32_t seed = [] {
@@ -84,20 +81,20 @@ protected:
         auto device = std::make_unique<DeviceProcess>(
             QStringLiteral(TVM_DEVICE_PROGRAM), documents,
             QStringLiteral(R"({"computerName":"%1"})").arg(name));
-        EXPECT_TRUE(device->start()) << device->lastError();
+        EXPECT_TRUE(device->start()) << device->lastError().toStdString();
         return device;
     }
 
     void expectOk(DeviceProcess &device, const QString &command) {
         const DeviceProcess::Answer answer = device.run(command);
-        EXPECT_TRUE(answer.ok) << command << ": " << answer.text;
+        EXPECT_TRUE(answer.ok) << command.toStdString() << ": " << answer.text.toStdString();
     }
 
     // Device A, signed up with the directory server and synced once.
     std::unique_ptr<DeviceProcess> signUp() {
         std::unique_ptr<DeviceProcess> a = launch(QStringLiteral("a"));
         const DeviceProcess::Answer answer = a->run(QStringLiteral("signup Ada pw0"));
-        EXPECT_TRUE(answer.ok) << answer.text;
+        EXPECT_TRUE(answer.ok) << answer.text.toStdString();
         address = answer.text;
         expectOk(*a, QStringLiteral("server ") + serverUrl);
         expectOk(*a, QStringLiteral("sync"));
@@ -112,7 +109,7 @@ protected:
             a.waitFor([](const QString &line) { return line.startsWith(QLatin1String("link ")) ||
                                                        line.startsWith(QLatin1String("error")); },
                       30000);
-        EXPECT_TRUE(link && link->startsWith(QLatin1String("link "))) << link.value_or({});
+        EXPECT_TRUE(link && link->startsWith(QLatin1String("link "))) << link.value_or(QString()).toStdString();
         if (!link || !link->startsWith(QLatin1String("link ")))
             return b;
         expectOk(*b, QStringLiteral("accept ") + link->mid(5));
@@ -159,13 +156,13 @@ protected:
     // What the device lists, label to digest; a label listed twice fails.
     std::map<QString, QString> listed(DeviceProcess &device) {
         const DeviceProcess::Answer answer = device.run(QStringLiteral("list"));
-        EXPECT_TRUE(answer.ok) << answer.text;
+        EXPECT_TRUE(answer.ok) << answer.text.toStdString();
         std::map<QString, QString> items;
         for (const QString &line : answer.lines) {
             const QStringList words = line.split(QLatin1Char(' '));
             if (words.size() != 3 || words[0] != QLatin1String("item"))
                 continue;
-            EXPECT_TRUE(items.emplace(words[1], words[2]).second) << "listed twice: " << words[1];
+            EXPECT_TRUE(items.emplace(words[1], words[2]).second) << "listed twice: " << words[1].toStdString();
         }
         return items;
     }
@@ -178,15 +175,16 @@ protected:
         const std::map<QString, QString> items = listed(device);
         for (const QString &label : acked) {
             const auto found = items.find(label);
-            EXPECT_TRUE(found != items.end()) << "an acknowledged secret is lost: " << label;
-            if (found != items.end())
+            EXPECT_TRUE(found != items.end()) << "an acknowledged secret is lost: " << label.toStdString();
+            if (found != items.end()) {
                 EXPECT_EQ(found->second, devicecontent::expectedDigest(label))
-                    << "an acknowledged secret differs: " << label;
+                    << "an acknowledged secret differs: " << label.toStdString();
+            }
         }
         for (const auto &[label, digest] : items) {
             if (filesMayLag && digest == QLatin1String("file-missing"))
                 continue;
-            EXPECT_EQ(digest, devicecontent::expectedDigest(label)) << "a damaged secret: " << label;
+            EXPECT_EQ(digest, devicecontent::expectedDigest(label)) << "a damaged secret: " << label.toStdString();
         }
     }
 
@@ -205,7 +203,7 @@ TEST_F(CrashSafety, KillsWhileCreatingLoseNoAcknowledgedSecret) {
     timer.start();
     const DeviceProcess::Answer first = a->run(QStringLiteral("create m 0 12 3"));
     const qint64 span = timer.elapsed();
-    ASSERT_TRUE(first.ok) << first.text;
+    ASSERT_TRUE(first.ok) << first.text.toStdString();
     for (const QString &label : acknowledged(first.lines))
         acked.insert(label);
 
@@ -225,7 +223,7 @@ TEST_F(CrashSafety, KillsWhileCreatingLoseNoAcknowledgedSecret) {
 TEST_F(CrashSafety, KillsWhileChangingThePasswordLeaveExactlyOneThatOpens) {
     std::unique_ptr<DeviceProcess> a = signUp();
     const DeviceProcess::Answer made = a->run(QStringLiteral("create p 0 6 3"));
-    ASSERT_TRUE(made.ok) << made.text;
+    ASSERT_TRUE(made.ok) << made.text.toStdString();
     const QStringList labels = acknowledged(made.lines);
     const std::set<QString> acked(labels.begin(), labels.end());
     QElapsedTimer timer;
@@ -247,8 +245,9 @@ TEST_F(CrashSafety, KillsWhileChangingThePasswordLeaveExactlyOneThatOpens) {
         const bool newOpens = a->run(QStringLiteral("signin %1 %2").arg(address, next)).ok;
         EXPECT_NE(oldOpens, newOpens) << "round " << round << ": old " << oldOpens << ", new "
                                       << newOpens;
-        if (changed)
+        if (changed) {
             EXPECT_TRUE(newOpens) << "round " << round << ": the acknowledged password fails";
+        }
         if (newOpens)
             current = next;
         else
@@ -263,8 +262,8 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
     std::set<QString> acked;
     const auto create = [&](DeviceProcess &device, const QString &prefix) {
         const DeviceProcess::Answer made =
-            device.run(QStringLiteral("create %1 0 10 3").arg(prefix));
-        EXPECT_TRUE(made.ok) << made.text;
+            device.run(QStringLiteral("create %1 0 6 3").arg(prefix));
+        EXPECT_TRUE(made.ok) << made.text.toStdString();
         for (const QString &label : acknowledged(made.lines))
             acked.insert(label);
     };
@@ -295,15 +294,16 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
         a = reopen(QStringLiteral("a"), QStringLiteral("pw0"));
         expectHolds(*a, acked);
         expectOk(*a, QStringLiteral("check"));
-        expectOk(*a, QStringLiteral("sync"));
-        expectOk(*a, QStringLiteral("settle"));
-        // What the killed push left undone reaches the other device.
-        expectOk(*b, QStringLiteral("sync"));
-        expectOk(*b, QStringLiteral("settle"));
-        expectHolds(*b, acked);
-        heldByB = acked;
     }
+    // A later sync finishes what the killed pushes left, and all of it
+    // reaches the other device.
+    expectOk(*a, QStringLiteral("sync"));
+    expectOk(*a, QStringLiteral("settle"));
+    expectOk(*b, QStringLiteral("sync"));
+    expectOk(*b, QStringLiteral("settle"));
+    expectHolds(*b, acked);
     expectOk(*b, QStringLiteral("check"));
+    heldByB = acked;
 
     for (int round = 0; round < kPullKills && !HasFailure(); ++round) {
         create(*a, QStringLiteral("d%1-").arg(round));

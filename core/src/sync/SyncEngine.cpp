@@ -265,7 +265,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                           .publicKey = data.publicKey,
                           .push = state.logAfter(server.pushed),
                           .applied = cursors,
-                          .stopBy = stopBy};
+                          .stopBy = stopBy,
+                          .tidyBefore = std::nullopt};
         // A write of ours younger than the longest we allow may still be
         // under way on a thread given up on.
         if (SyncSessions::untidied(_session, server.origin.url))

@@ -132,31 +132,10 @@ void WebDavTransport::check() {
 }
 
 QStringList WebDavTransport::list(const QString &path) {
-    const QString collection = path.isEmpty() ? QString() : path + QLatin1Char('/');
-    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, 64 << 20);
-    if (reply.status == 404)
-        return {};
-    if (reply.status != 207)
-        throw answered(reply.status);
-    const QString prefix = QString::fromUtf8(_basePath) + collection;
     QStringList names;
-    QXmlStreamReader xml(reply.body);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("href") ||
-            xml.namespaceUri() != QLatin1String("DAV:"))
-            continue;
-        QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
-        if (href.endsWith(QLatin1Char('/')))
-            href.chop(1);
-        if (!href.startsWith(prefix) || href.size() <= prefix.size())
-            continue;
-        const QString name = href.mid(prefix.size());
-        if (!name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
-            names.append(name);
-    }
-    if (xml.hasError())
-        throw SyncError(QStringLiteral("The server's listing could not be read."));
+    for (const Entry &entry : entries(path))
+        if (!entry.name.startsWith(QLatin1Char('.')))
+            names.append(entry.name);
     names.sort();
     return names;
 }

@@ -336,7 +336,7 @@ QCoro::Task<> DeviceProgram::settle() {
     const qint64 giveUp = QDateTime::currentMSecsSinceEpoch() + 60000;
     for (;;) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (_activeTransfers.empty() && now - _lastTransferEvent > 500)
+        if (_activeTransfers.empty() && now - _lastTransferEvent > 200)
             break;
         require(now < giveUp, "file transfers did not end within a minute");
         co_await QCoro::sleepFor(20ms);
