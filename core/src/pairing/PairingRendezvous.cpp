@@ -101,7 +101,14 @@ void PairingRendezvous::write(const char *name, const QByteArray &bytes) const {
 
 void PairingRendezvous::remove() const {
     bounded<bool>([url = _url, path = _path] {
-        SyncTransport::open(url)->remove(path);
+        const std::unique_ptr<SyncTransport> server = SyncTransport::open(url);
+        server->remove(path);
+        // The last pairing on the server leaves no empty folder behind;
+        // tidying only, so a failure to is no failure of the removal.
+        try {
+            server->removeIfEmpty(root());
+        } catch (const SyncError &) {
+        }
         return true;
     });
 }

@@ -42,6 +42,7 @@ public:
     QStringList present() const;
     std::optional<QByteArray> read(const char *name, qint64 limit) const;
     void write(const char *name, const QByteArray &bytes) const;
+    // Removes the rendezvous, and the folder of all rendezvous once empty.
     void remove() const;
     // Removes rendezvous that expired an hour before `now`: left by a side
     // that went away without removing its own.

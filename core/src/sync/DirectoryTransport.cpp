@@ -125,7 +125,9 @@ void DirectoryTransport::writeNew(const QString &path, const QByteArray &bytes) 
     requireRoot();
     const QString target = absolute(path);
     const QString parent = QFileInfo(target).path();
-    if (!PrivateFiles::ensureDirectory(parent))
+    // A second try: another device tidying a folder it found empty may
+    // remove it between our making it and our making the one inside it.
+    if (!PrivateFiles::ensureDirectory(parent) && !PrivateFiles::ensureDirectory(parent))
         throw SyncError(QStringLiteral("A folder could not be made on the server."));
     const QString temporary =
         parent + QStringLiteral("/.tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -174,6 +176,27 @@ void DirectoryTransport::remove(const QString &path) {
     const bool removed = info.isDir() && !info.isSymLink() ? QDir(target).removeRecursively()
                                                            : QFile::remove(target);
     if (!removed)
+        throw SyncError(QStringLiteral("Data could not be deleted from the server."));
+}
+
+QStringList DirectoryTransport::staleTemporaries(const QString &path, const QDateTime &before) {
+    requireRoot();
+    QStringList names;
+    const QDir dir(absolute(path));
+    for (const QFileInfo &info :
+         dir.entryInfoList({QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (info.lastModified() < before)
+            names.append(info.fileName());
+    return names;
+}
+
+void DirectoryTransport::removeIfEmpty(const QString &path) {
+    requireRoot();
+    // rmdir refuses a folder that holds anything, so a file another device
+    // puts there at the same moment is never lost.
+    const QByteArray native = QFile::encodeName(absolute(path));
+    if (::rmdir(native.constData()) != 0 && errno != ENOTEMPTY && errno != EEXIST &&
+        errno != ENOENT)
         throw SyncError(QStringLiteral("Data could not be deleted from the server."));
 }
 

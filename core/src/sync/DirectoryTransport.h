@@ -17,6 +17,8 @@ public:
     std::optional<QByteArray> read(const QString &path, qint64 limit) override;
     void writeNew(const QString &path, const QByteArray &bytes) override;
     void remove(const QString &path) override;
+    QStringList staleTemporaries(const QString &path, const QDateTime &before) override;
+    void removeIfEmpty(const QString &path) override;
 
 private:
     QString absolute(const QString &path) const;

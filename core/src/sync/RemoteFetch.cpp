@@ -35,6 +35,16 @@ RemoteFetch::Result RemoteFetch::run() const {
         server->writeNew(RemoteLayout::record(address, deviceId, sequence), bytes);
         result.pushedTo = sequence;
     }
+    if (tidyBefore) {
+        // Tidying only: what fails stays for a later sign-in to remove.
+        try {
+            const QString folder = RemoteLayout::log(address, deviceId);
+            for (const QString &name : server->staleTemporaries(folder, *tidyBefore))
+                server->remove(folder + QLatin1Char('/') + name);
+            result.tidied = true;
+        } catch (const SyncError &) {
+        }
+    }
 
     for (const QString &device : server->list(RemoteLayout::logs(address))) {
         if (device == deviceId || !RemoteLayout::isDeviceId(device))

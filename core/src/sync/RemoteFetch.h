@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <chrono>
@@ -28,6 +29,10 @@ struct RemoteFetch {
     // Past this point it stops writing and reading and answers what it has
     // done, so that a long first push or pull makes progress in steps.
     std::chrono::steady_clock::time_point stopBy{std::chrono::steady_clock::time_point::max()};
+    // When set: once all of `push` is written, the temporary files of this
+    // device's log folder last written before this time are removed, left
+    // there by a push that was cut off. Never another device's folder.
+    std::optional<QDateTime> tidyBefore;
 
     struct Record {
         QString deviceId;
@@ -36,6 +41,7 @@ struct RemoteFetch {
     };
     struct Result {
         uint64_t pushedTo = 0; // the last of this device's records now on the server
+        bool tidied = false;   // the log folder was tidied as asked
         std::vector<Record> records;
     };
 

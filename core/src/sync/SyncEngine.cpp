@@ -13,6 +13,7 @@
 #include "sync/ServerFiles.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
+#include "sync/SyncSessions.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncTransport.h"
@@ -264,7 +265,12 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                           .publicKey = data.publicKey,
                           .push = state.logAfter(server.pushed),
                           .applied = cursors,
-                          .stopBy = stopBy};
+                          .stopBy = stopBy,
+                          .tidyBefore = std::nullopt};
+        // A write of ours younger than the longest we allow may still be
+        // under way on a thread given up on.
+        if (SyncSessions::untidied(_session, server.origin.url))
+            fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
         runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
     }
 
@@ -275,6 +281,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         RemoteResult remote{.origin = server.origin, .result = {}};
         try {
             const RemoteFetch::Result fetched = runs[i].wait(until);
+            if (fetched.tidied)
+                SyncSessions::tidied(_session, server.origin.url);
             if (fetched.pushedTo > server.pushed) {
                 AccountDatabase::Transaction transaction(*db);
                 state.setPushed(server.id, fetched.pushedTo);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tvmcore {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<const AccountSession *, std::shared_ptr<TransferQueue>> transfers;
+    std::map<const AccountSession *, std::set<QString>> tidied;
 };
 
 Registry &registry() {
@@ -29,11 +31,25 @@ std::shared_ptr<TransferQueue> SyncSessions::transfers(const AccountSession &ses
     return queue;
 }
 
+bool SyncSessions::untidied(const AccountSession &session, const QString &url) {
+    Registry &r = registry();
+    const std::lock_guard lock(r.mutex);
+    const auto found = r.tidied.find(&session);
+    return found == r.tidied.end() || !found->second.contains(url);
+}
+
+void SyncSessions::tidied(const AccountSession &session, const QString &url) {
+    Registry &r = registry();
+    const std::lock_guard lock(r.mutex);
+    r.tidied[&session].insert(url);
+}
+
 void SyncSessions::drop(const AccountSession &session) {
     std::shared_ptr<TransferQueue> queue;
     {
         Registry &r = registry();
         const std::lock_guard lock(r.mutex);
+        r.tidied.erase(&session);
         const auto found = r.transfers.find(&session);
         if (found == r.transfers.end())
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,12 @@ public:
     virtual void writeNew(const QString &path, const QByteArray &bytes) = 0;
     // Removes `path` with everything below it; nothing when it is missing.
     virtual void remove(const QString &path) = 0;
+    // The temporary files (".tmp-*", see writeNew) directly under `path`
+    // last written before `before`: left by a write that was cut off.
+    virtual QStringList staleTemporaries(const QString &path, const QDateTime &before) = 0;
+    // Removes the folder `path` when nothing is in it, not even a hidden
+    // file; nothing when it is missing or holds something.
+    virtual void removeIfEmpty(const QString &path) = 0;
 
     // A transport for a server address; throws SyncError for an address that
     // cannot be used.

@@ -132,31 +132,10 @@ void WebDavTransport::check() {
 }
 
 QStringList WebDavTransport::list(const QString &path) {
-    const QString collection = path.isEmpty() ? QString() : path + QLatin1Char('/');
-    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, 64 << 20);
-    if (reply.status == 404)
-        return {};
-    if (reply.status != 207)
-        throw answered(reply.status);
-    const QString prefix = QString::fromUtf8(_basePath) + collection;
     QStringList names;
-    QXmlStreamReader xml(reply.body);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("href") ||
-            xml.namespaceUri() != QLatin1String("DAV:"))
-            continue;
-        QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
-        if (href.endsWith(QLatin1Char('/')))
-            href.chop(1);
-        if (!href.startsWith(prefix) || href.size() <= prefix.size())
-            continue;
-        const QString name = href.mid(prefix.size());
-        if (!name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
-            names.append(name);
-    }
-    if (xml.hasError())
-        throw SyncError(QStringLiteral("The server's listing could not be read."));
+    for (const Entry &entry : entries(path))
+        if (!entry.name.startsWith(QLatin1Char('.')))
+            names.append(entry.name);
     names.sort();
     return names;
 }
@@ -216,6 +195,68 @@ void WebDavTransport::remove(const QString &path) {
     const Reply file = request("DELETE", path);
     if (file.status != 404 && (file.status < 200 || file.status >= 300))
         throw answered(file.status);
+}
+
+std::vector<WebDavTransport::Entry> WebDavTransport::entries(const QString &path) {
+    const QString collection = path.isEmpty() ? QString() : path + QLatin1Char('/');
+    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, 64 << 20);
+    if (reply.status == 404)
+        return {};
+    if (reply.status != 207)
+        throw answered(reply.status);
+    const QString prefix = QString::fromUtf8(_basePath) + collection;
+    std::vector<Entry> found;
+    std::optional<Entry> current;
+    QXmlStreamReader xml(reply.body);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.namespaceUri() != QLatin1String("DAV:"))
+            continue;
+        if (xml.isStartElement() && xml.name() == QLatin1String("response")) {
+            current.emplace();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("response")) {
+            if (current && !current->name.isEmpty())
+                found.push_back(std::move(*current));
+            current.reset();
+        } else if (xml.isStartElement() && current && xml.name() == QLatin1String("href")) {
+            QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
+            if (href.endsWith(QLatin1Char('/')))
+                href.chop(1);
+            if (href.startsWith(prefix) && href.size() > prefix.size() &&
+                !href.mid(prefix.size()).contains(QLatin1Char('/')))
+                current->name = href.mid(prefix.size());
+        } else if (xml.isStartElement() && current &&
+                   xml.name() == QLatin1String("getlastmodified")) {
+            // An HTTP date; Qt reads its "GMT" only as a numeric zone.
+            QString text = xml.readElementText().trimmed();
+            if (text.endsWith(QLatin1String(" GMT")))
+                text = text.chopped(4) + QStringLiteral(" +0000");
+            current->lastModified = QDateTime::fromString(text, Qt::RFC2822Date);
+        }
+    }
+    if (xml.hasError())
+        throw SyncError(QStringLiteral("The server's listing could not be read."));
+    return found;
+}
+
+QStringList WebDavTransport::staleTemporaries(const QString &path, const QDateTime &before) {
+    QStringList names;
+    for (const Entry &entry : entries(path))
+        if (entry.name.startsWith(QLatin1String(".tmp-")) && entry.lastModified.isValid() &&
+            entry.lastModified < before)
+            names.append(entry.name);
+    return names;
+}
+
+void WebDavTransport::removeIfEmpty(const QString &path) {
+    // WebDAV has no delete-if-empty: a device that puts something there
+    // between the listing and the delete loses it, and its pairing fails
+    // as if it had expired. A missing folder answers the delete with 404.
+    if (!entries(path).empty())
+        return;
+    const Reply reply = request("DELETE", path + QLatin1Char('/'));
+    if (reply.status != 404 && (reply.status < 200 || reply.status >= 300))
+        throw answered(reply.status);
 }
 
 } // namespace tvmcore

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace tvmcore {
 
 // A server that is a WebDAV collection, reached with libcurl: list is
@@ -24,6 +26,8 @@ public:
     std::optional<QByteArray> read(const QString &path, qint64 limit) override;
     void writeNew(const QString &path, const QByteArray &bytes) override;
     void remove(const QString &path) override;
+    QStringList staleTemporaries(const QString &path, const QDateTime &before) override;
+    void removeIfEmpty(const QString &path) override;
 
 private:
     struct Reply {
@@ -33,6 +37,13 @@ private:
     Reply request(const char *method, const QString &path, const QList<QByteArray> &headers = {},
                   const QByteArray *upload = nullptr, qint64 limit = 1 << 20) const;
     QByteArray urlOf(const QString &path) const;
+    struct Entry {
+        QString name;
+        QDateTime lastModified; // invalid when the server gave none
+    };
+    // Everything directly in the collection, hidden names included; nothing
+    // when it is missing.
+    std::vector<Entry> entries(const QString &path);
     void makeCollections(const QString &path);
 
     QByteArray _base; // scheme, host, port and path, ending in '/', without user info
