@@ -506,7 +506,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run.has_value(), 5000);
         QCOMPARE(runningDuring, (QList<bool>{false, false, false}));
         // Started afresh after the last task, failed as it did.
-        QCOMPARE(runningAfter, std::optional<bool>(running));
+        QVERIFY(runningAfter);
+        QCOMPARE(*runningAfter, running);
         QVERIFY(!lock.isExpired());
         QVERIFY(run->hasError());
     }
