@@ -52,7 +52,7 @@ function(tvm_add_test)
   add_test(NAME ${T_NAME} COMMAND ${command})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT_MODIFICATION
-      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
+      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
     TIMEOUT 300
     LABELS "${T_LABELS}")
 endfunction()

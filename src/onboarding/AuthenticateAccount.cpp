@@ -26,14 +26,14 @@ AuthenticateAccount::AuthenticateAccount(AppModel &model, Options options, QWidg
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(new LogoLayout(road, false, _options.singleAccount, this));
-    detached(load(), QStringLiteral("load the authentication state"));
+    detached(this, load(), QStringLiteral("load the authentication state"));
 }
 
 void AuthenticateAccount::setUsePassword(bool usePassword) {
     if (_usePassword == usePassword)
         return;
     _usePassword = usePassword;
-    detached(load(), QStringLiteral("load the authentication state"));
+    detached(this, load(), QStringLiteral("load the authentication state"));
 }
 
 QCoro::Task<void> AuthenticateAccount::load() {

@@ -52,8 +52,11 @@ QCoro::Task<std::any> signInTask(AppModel *model, QString address, QString passw
 
 QCoro::Task<bool> performSignIn(AppModel &model, QString address, QString password,
                                 bool configurePreferences) {
+    // The window that signs in may go, with its model, while the core works.
+    const TaskGuard guard{&model};
     User *user =
         co_await model.signIn(std::move(address), std::move(password), configurePreferences);
+    guard.check();
     if (!user)
         co_return false;
     QTimer::singleShot(updateCheckDelayMs, &model,

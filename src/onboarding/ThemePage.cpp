@@ -45,8 +45,12 @@ ThemePage::ThemePage(ThemeManager &themes, QString address, std::function<void()
 }
 
 void ThemePage::rebuild() {
+    // The old cards go from sight at once, and the new ones come at once:
+    // neither waits for the event loop, so the page never shows stale cards
+    // or none.
     for (ThemePreview *preview : std::as_const(_previews)) {
         _flow->removeWidget(preview);
+        preview->hide();
         preview->deleteLater();
     }
     _previews.clear();
@@ -66,6 +70,8 @@ void ThemePage::rebuild() {
     for (const auto &[id, label] : cards) {
         auto *preview = new ThemePreview(onChoose, label, id, current == id, dark, _cards);
         _flow->addWidget(preview);
+        if (_cards->isVisible())
+            preview->show();
         _previews.append(preview);
     }
 }

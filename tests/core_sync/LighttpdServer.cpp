@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <csignal>
+
 bool LighttpdServer::start(const QString &documentRoot) {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -51,7 +53,19 @@ bool LighttpdServer::start(const QString &documentRoot) {
     return false;
 }
 
+void LighttpdServer::pause() {
+    if (_process.state() == QProcess::Running && !_paused)
+        _paused = ::kill(pid_t(_process.processId()), SIGSTOP) == 0;
+}
+
+void LighttpdServer::resume() {
+    if (_paused)
+        _paused = ::kill(pid_t(_process.processId()), SIGCONT) != 0;
+}
+
 LighttpdServer::~LighttpdServer() {
+    // A stopped process would hold its termination until continued.
+    resume();
     if (_process.state() != QProcess::NotRunning) {
         _process.terminate();
         if (!_process.waitForFinished(5000))

@@ -14,8 +14,14 @@ public:
 
     QString url() const { return _url; }
 
+    // Stops the server process where it stands: connections are still
+    // accepted by the system, but nothing answers them until resume().
+    void pause();
+    void resume();
+
 private:
     QTemporaryDir _dir;
     QProcess _process;
     QString _url;
+    bool _paused = false;
 };

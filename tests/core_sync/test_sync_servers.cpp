@@ -204,15 +204,29 @@ TEST_F(SyncTest, TransfersCanBeCancelledWaitingOrRunning) {
 namespace synctest {
 namespace {
 
-TEST_F(SyncTest, AServerThatDoesNotAnswerInTimeIsGivenUp) {
+// Over WebDAV, so that the server can stop answering: its process is
+// stopped, and every request waits for an answer that never comes while it
+// is. (A time limit of nothing against a server that answers at once would
+// race the answer.)
+class SyncOverWebDav : public SyncTest {
+protected:
+    void SetUp() override {
+        transport = Transport::WebDav;
+        SyncTest::SetUp();
+    }
+};
+
+TEST_F(SyncOverWebDav, AServerThatDoesNotAnswerInTimeIsGivenUp) {
     makeB();
     const Summary folder = a->folderFlagged(FolderFlags::Default);
     const QUuid id = a->create(folder, QStringLiteral("Slow"), QStringLiteral("x"));
-    tvmcore::SyncEngine::setTimeLimit(std::chrono::milliseconds(0));
+    webDav->pause();
+    tvmcore::SyncEngine::setTimeLimit(std::chrono::milliseconds(300));
     EXPECT_EQ(errorOf(b->syncAll()), QStringLiteral("The server did not answer in time."));
     EXPECT_EQ(b->failure(114, [&](WireWriter &w) { w.writeText(serverUrl()); }),
               QStringLiteral("The server did not answer in time."));
     EXPECT_FALSE(b->read(folder, id));
+    webDav->resume();
     tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
     EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_TRUE(b->read(folder, id));

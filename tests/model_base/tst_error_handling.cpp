@@ -20,9 +20,11 @@
 #include "fakes/FakeAppNavigator.h"
 
 #include <QCoro/QCoroFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QTest>
 
+#include <memory>
 #include <stdexcept>
 
 #include "TestEntries.h"
@@ -86,6 +88,55 @@ QCoro::Task<int> failLater(QFuture<int> future) {
 QCoro::Task<void> failLaterWithoutValue(QFuture<void> future) {
     co_await future;
 }
+
+// Something a task reads from on both sides of a suspension.
+class Source : public QObject {
+public:
+    int reads = 0;
+};
+
+QCoro::Task<int> readAround(Source &source, QFuture<int> reply) {
+    const TaskGuard guard{&source};
+    ++source.reads;
+    const int value = co_await reply;
+    guard.check();
+    ++source.reads;
+    co_return value;
+}
+
+// Sets its flag when the frame that holds it ends, however it ends.
+struct SetOnExit {
+    std::shared_ptr<bool> flag;
+    ~SetOnExit() { *flag = true; }
+};
+
+// The outer frame of a task that works for an owner.
+QCoro::Task<void> workFor(QPointer<QObject> owner, Source &source, QFuture<int> reply,
+                          std::shared_ptr<bool> finished, std::shared_ptr<bool> ended) {
+    const SetOnExit end{std::move(ended)};
+    const int value = co_await readAround(source, reply);
+    if (!owner)
+        co_return;
+    *finished = value == 1;
+}
+
+// The process-wide handler for one test, pointed at its fixture.
+class GlobalHandler {
+public:
+    explicit GlobalHandler(Fixture &fixture) {
+        ErrorHandler &global = ErrorHandler::instance();
+        global.setSources(&fixture.package, &fixture.device);
+        global.setNavigator(&fixture.navigator);
+        global.setKeeper(
+            [&fixture](const UncaughtException &error) { fixture.kept.append(error); });
+    }
+    ~GlobalHandler() {
+        ErrorHandler &global = ErrorHandler::instance();
+        global.setNavigator(nullptr);
+        global.setKeeper(nullptr);
+        global.setSources(&PackageData::instance(), &DeviceData::instance());
+    }
+};
 
 } // namespace
 
@@ -340,11 +391,7 @@ private Q_SLOTS:
 
     void detachedTaskFailuresReachTheHandler() {
         Fixture fixture;
-        ErrorHandler &global = ErrorHandler::instance();
-        global.setSources(&fixture.package, &fixture.device);
-        global.setNavigator(&fixture.navigator);
-        global.setKeeper(
-            [&fixture](const UncaughtException &error) { fixture.kept.append(error); });
+        const GlobalHandler global(fixture);
 
         QPromise<int> failing, succeeding;
         QPromise<void> failingWithoutValue;
@@ -365,10 +412,56 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.kept.size(), 2);
         QCOMPARE(fixture.kept[0].info.message, QStringLiteral("sync failed"));
         QCOMPARE(fixture.kept[1].info.message, QStringLiteral("listen failed"));
+    }
 
-        global.setNavigator(nullptr);
-        global.setKeeper(nullptr);
-        global.setSources(&PackageData::instance(), &DeviceData::instance());
+    // A task that works for an owner stops at its next suspension once the
+    // owner or what it reads from is gone, in every frame of the chain, and
+    // that end is no failure; what fails while the owner lives is reported.
+    void ownedTasksStopWhenWhatTheyWorkForGoes_data() {
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::addColumn<bool>("sourceGoes");
+        QTest::addColumn<bool>("replyFails");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("both stay") << false << false << false << true << 0;
+        QTest::newRow("the owner goes") << true << false << false << false << 0;
+        QTest::newRow("the source goes") << false << true << false << false << 0;
+        QTest::newRow("both go") << true << true << false << false << 0;
+        QTest::newRow("fails while the owner stays") << false << false << true << false << 1;
+        QTest::newRow("fails after the owner went") << true << false << true << false << 0;
+    }
+    void ownedTasksStopWhenWhatTheyWorkForGoes() {
+        QFETCH(bool, ownerGoes);
+        QFETCH(bool, sourceGoes);
+        QFETCH(bool, replyFails);
+        QFETCH(bool, finished);
+        QFETCH(int, reported);
+        Fixture fixture;
+        const GlobalHandler global(fixture);
+        auto owner = std::make_unique<QObject>();
+        auto source = std::make_unique<Source>();
+        QPromise<int> reply;
+        reply.start();
+        auto done = std::make_shared<bool>(false);
+        auto ended = std::make_shared<bool>(false);
+        detached(owner.get(), workFor(owner.get(), *source, reply.future(), done, ended),
+                 QStringLiteral("test task"));
+        QCOMPARE(source->reads, 1);
+        if (ownerGoes)
+            owner.reset();
+        if (sourceGoes)
+            source.reset();
+        if (replyFails)
+            reply.setException(std::make_exception_ptr(std::runtime_error("read failed")));
+        else
+            reply.addResult(1);
+        reply.finish();
+        // A report is made as the task ends, before the event loop runs on.
+        QTRY_VERIFY(*ended);
+        QCOMPARE(*done, finished);
+        QCOMPARE(fixture.kept.size(), reported);
+        if (source)
+            QCOMPARE(source->reads, replyFails ? 1 : 2);
     }
 };
 

@@ -3,10 +3,12 @@
 // and the device-wide language preference.
 #include "FakePreferenceStore.h"
 #include "ModelTestSupport.h"
+#include "TaskProbe.h"
 
 #include "fakes/FakeLocalAuthentication.h"
 #include "fakes/FakeSecureStorage.h"
 #include "model/AutoLock.h"
+#include "model/Detached.h"
 #include "model/ThemeManager.h"
 #include "model/device/DeviceAuth.h"
 #include "model/preferences/AccountPreferences.h"
@@ -18,6 +20,7 @@
 #include "platform/DesktopColorScheme.h"
 
 #include <QDBusConnection>
+#include <QPromise>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +71,23 @@ struct Models {
     QStringList applied;
     ThemeManager themes{preferences, desktop,
                         [this](const QString &id, bool) { applied.append(id); }};
+};
+
+// Owner verification whose first question stays open until the test answers.
+class HeldLocalAuthentication : public FakeLocalAuthentication {
+public:
+    HeldLocalAuthentication() { _check.start(); }
+    QCoro::Task<bool> canCheckBiometrics() override {
+        const bool answer = co_await _check.future();
+        co_return answer;
+    }
+    void answer() {
+        _check.addResult(false);
+        _check.finish();
+    }
+
+private:
+    QPromise<bool> _check;
 };
 
 } // namespace
@@ -406,6 +426,41 @@ private Q_SLOTS:
         QVERIFY(!state.multiFactorSignin);
         QVERIFY(state.preferDeviceVerification);
         QVERIFY(state.securityType == DeviceSecurityType::pin);
+    }
+
+    // The window that loads the state may close, taking its model with it,
+    // while a question is out: the load ends there and touches neither again.
+    void authenticationStateStopsWhenItsSourcesGo_data() {
+        QTest::addColumn<bool>("preferencesGo");
+        QTest::addColumn<bool>("deviceGoes");
+        QTest::newRow("both stay") << false << false;
+        QTest::newRow("the preferences go") << true << false;
+        QTest::newRow("the device sign-in goes") << false << true;
+    }
+    void authenticationStateStopsWhenItsSourcesGo() {
+        QFETCH(bool, preferencesGo);
+        QFETCH(bool, deviceGoes);
+        auto models = std::make_unique<Models>();
+        models->store.put(address, PreferenceKeys::deviceSignin(), boolean(true));
+        FakeSecureStorage storage;
+        HeldLocalAuthentication local;
+        auto device = std::make_unique<DeviceAuth>(DeviceSecurityAuth(storage, local), [] {});
+
+        auto loading = tvmtest::probe(
+            AuthenticationState::load(address, models->auth.authentication(), *device));
+        QVERIFY(!loading->done);
+        if (preferencesGo)
+            models.reset();
+        if (deviceGoes)
+            device.reset();
+        local.answer();
+        QTRY_VERIFY(loading->done);
+        if (!preferencesGo && !deviceGoes) {
+            QVERIFY(loading->value);
+            QVERIFY(loading->value->deviceSignin);
+        } else {
+            QCOMPARE(loading->error, QString::fromUtf8(TaskCancelled().what()));
+        }
     }
 
     void languageChoiceLivesInTheDeviceSettings() {

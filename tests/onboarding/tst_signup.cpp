@@ -563,7 +563,9 @@ private slots:
         }
         QTRY_COMPARE(w.f.model->themeManager().themeId(), "dark");
         QCOMPARE(*w.f.journal, QStringList{"theme dark"});
-        QTRY_VERIFY(w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        auto *dark = w.button<ThemePreview>("theme-preview:dark");
+        QVERIFY(dark);
+        QVERIFY(dark->isSelected());
         QVERIFY(!w.button<ThemePreview>("theme-preview:system")->isSelected());
         QCOMPARE(finish(w.f.model->themeManager().getThemePreference(address)), "dark");
     }

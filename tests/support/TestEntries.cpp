@@ -1,4 +1,5 @@
 #include "TestEntries.h"
+#include "ProjectFonts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,7 @@ bool tvmtest::registerTestEntry(const char *file, TestEntry entry) {
 // usage: <runner> [entry] [test arguments...]
 // The entry may be left out when the executable holds only one.
 int main(int argc, char *argv[]) {
+    tvmtest::useProjectFonts();
     auto &registered = entries();
     if (argc >= 2) {
         if (const auto found = registered.find(argv[1]); found != registered.end()) {

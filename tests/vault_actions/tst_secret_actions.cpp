@@ -1027,7 +1027,8 @@ private slots:
         finish(importTotpSecret(user(), allSecrets, url, defaultFolder()));
         if (created) {
             QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Secret created"), 10000);
-            QVERIFY(AppContext::location().startsWith(allSecrets + QLatin1Char('/')));
+            // The toast shows at once; the router moves on its next turn.
+            QTRY_VERIFY(AppContext::location().startsWith(allSecrets + QLatin1Char('/')));
             QCOMPARE(bannerText(), QString());
         } else {
             QTRY_VERIFY(!bannerText().isEmpty());

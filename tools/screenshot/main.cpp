@@ -7,6 +7,7 @@
 // Run it under a virtual X server in a fresh home folder (tools/screenshots.sh).
 
 #include "Page.h"
+#include "ProjectFonts.h"
 #include "Shot.h"
 
 #include "model/Detached.h"
@@ -35,6 +36,7 @@ void listPages(FILE *to) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    tvmtest::useProjectFonts();
     GuardedApplication app(argc, argv);
     ApplicationStart::nameApplication();
     QCommandLineParser parser;

@@ -1,5 +1,6 @@
 #include "model/device/DeviceAuth.h"
 
+#include "model/Detached.h"
 #include "platform/KeychainSecureStorage.h"
 #include "platform/LocalAuthentication.h"
 #include "platform/PolkitLocalAuthentication.h"
@@ -65,7 +66,9 @@ QCoro::Task<void> DeviceAuth::waitForTurn() {
 }
 
 QCoro::Task<bool> DeviceAuth::canAuthenticate() {
+    const TaskGuard guard{this};
     const bool biometrics = co_await _security.localAuthentication().canCheckBiometrics();
+    guard.check();
     if (biometrics)
         co_return true;
     const bool supported = co_await _security.localAuthentication().isDeviceSupported();
@@ -73,7 +76,9 @@ QCoro::Task<bool> DeviceAuth::canAuthenticate() {
 }
 
 QCoro::Task<DeviceSecurityType> DeviceAuth::getDeviceSecurityType() {
+    const TaskGuard guard{this};
     const bool biometrics = co_await _security.localAuthentication().canCheckBiometrics();
+    guard.check();
     if (biometrics)
         co_return DeviceSecurityType::biometric;
     const bool supported = co_await _security.localAuthentication().isDeviceSupported();
