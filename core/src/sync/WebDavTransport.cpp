@@ -138,9 +138,12 @@ QStringList WebDavTransport::list(const QString &path) {
         return {};
     if (reply.status != 207)
         throw answered(reply.status);
-    const QString prefix = QString::fromUtf8(_basePath) + collection;
+    return namesInListing(reply.body, QString::fromUtf8(_basePath) + collection);
+}
+
+QStringList WebDavTransport::namesInListing(const QByteArray &body, const QString &prefix) {
     QStringList names;
-    QXmlStreamReader xml(reply.body);
+    QXmlStreamReader xml(body);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("href") ||

@@ -25,6 +25,11 @@ public:
     void writeNew(const QString &path, const QByteArray &bytes) override;
     void remove(const QString &path) override;
 
+    // The names directly inside the collection at `prefix` (its decoded
+    // path, ending in '/') that a PROPFIND reply of depth 1 lists, sorted;
+    // hidden names left out. Throws SyncError when the reply is not XML.
+    static QStringList namesInListing(const QByteArray &body, const QString &prefix);
+
 private:
     struct Reply {
         long status = 0;
