@@ -92,7 +92,9 @@ const FuzzPairing &FuzzPairing::get() {
             abort();
         FuzzPairing made{.pairingId = QUuid(QStringLiteral("{0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0}")),
                          .openerKeys = exchangeKeys(0x44),
-                         .joinerKeys = exchangeKeys(0x55)};
+                         .joinerKeys = exchangeKeys(0x55),
+                         .opener = std::nullopt,
+                         .joiner = std::nullopt};
         made.opener = tvmcore::PairingChannel::open(made.openerKeys, made.joinerKeys.publicKey,
                                                     true, made.pairingId);
         made.joiner = tvmcore::PairingChannel::open(made.joinerKeys, made.openerKeys.publicKey,

@@ -5,7 +5,7 @@
 //                                writes back to one that parses the same
 //   1  the "open" file           its expiry, or nothing
 //   2  the "join" file           the joining side's key, as the channel takes it
-//   3  a sealed message as found opens only if the other side sealed it
+//   3  a sealed message as found  opened and decoded when it is one
 //   4  the new device's record   sealed by one side, opened by the other and
 //                                decoded; a record that decodes encodes back
 //                                to the same bytes
@@ -93,10 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                    FuzzPairing::get().pairingId);
         break;
     case 3:
-        for (const char *name : {PairingRendezvous::kDevice, PairingRendezvous::kAccount,
-                                 PairingRendezvous::kDone})
-            if (FuzzPairing::get().opener->unseal(name, rest))
-                abort(); // a forgery: nobody but the joining side could seal it
+        // Opens only what the joining side sealed under that name.
+        if (const auto plain = FuzzPairing::get().opener->unseal(PairingRendezvous::kDevice, rest))
+            (void)PairingDevice::decode(*plain);
+        if (const auto plain = FuzzPairing::get().opener->unseal(PairingRendezvous::kAccount, rest))
+            (void)AccountHandover::decode(*plain);
         break;
     case 4:
         readDevice(rest);

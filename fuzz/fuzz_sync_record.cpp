@@ -20,6 +20,8 @@
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
