@@ -660,7 +660,7 @@ struct ManifestCase {
 class ManifestTest : public ::testing::TestWithParam<ManifestCase> {};
 
 QJsonObject seedManifest() {
-    QFile seed(QStringLiteral(TVM_SOURCE_DIR "/fuzz/backup-manifest-seeds/manifest.json"));
+    QFile seed(QStringLiteral(TVM_SOURCE_DIR "/fuzz/corpus/backup_manifest/manifest.json"));
     EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
     return QJsonDocument::fromJson(seed.readAll()).object();
 }

@@ -60,6 +60,10 @@ QString PairingRendezvous::nameOf(const QUuid &pairingId) {
         QByteArray(reinterpret_cast<const char *>(hash), sizeof hash).toHex());
 }
 
+std::optional<QDateTime> PairingRendezvous::expiryIn(const QByteArray &bytes) {
+    return parseOpen(bytes);
+}
+
 void PairingRendezvous::open(const QDateTime &expires) const {
     const QByteArray bytes =
         QJsonDocument(

@@ -38,6 +38,8 @@ public:
     // The expiry the opening side wrote; nothing once the rendezvous is gone.
     // Throws SyncError when it is not a rendezvous of ours.
     std::optional<QDateTime> expiry() const;
+    // The expiry in the bytes of an "open" file; nothing when they are not one.
+    static std::optional<QDateTime> expiryIn(const QByteArray &bytes);
     // The names of the files present; empty once it is gone.
     QStringList present() const;
     std::optional<QByteArray> read(const char *name, qint64 limit) const;

@@ -132,12 +132,7 @@ void WebDavTransport::check() {
 }
 
 QStringList WebDavTransport::list(const QString &path) {
-    QStringList names;
-    for (const Entry &entry : entries(path))
-        if (!entry.name.startsWith(QLatin1Char('.')))
-            names.append(entry.name);
-    names.sort();
-    return names;
+    return visibleNames(entries(path));
 }
 
 std::optional<QByteArray> WebDavTransport::read(const QString &path, qint64 limit) {
@@ -204,10 +199,27 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entries(const QString &path
         return {};
     if (reply.status != 207)
         throw answered(reply.status);
-    const QString prefix = QString::fromUtf8(_basePath) + collection;
+    return entriesInListing(reply.body, QString::fromUtf8(_basePath) + collection);
+}
+
+QStringList WebDavTransport::namesInListing(const QByteArray &body, const QString &prefix) {
+    return visibleNames(entriesInListing(body, prefix));
+}
+
+QStringList WebDavTransport::visibleNames(const std::vector<Entry> &entries) {
+    QStringList names;
+    for (const Entry &entry : entries)
+        if (!entry.name.startsWith(QLatin1Char('.')))
+            names.append(entry.name);
+    names.sort();
+    return names;
+}
+
+std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByteArray &body,
+                                                                      const QString &prefix) {
     std::vector<Entry> found;
     std::optional<Entry> current;
-    QXmlStreamReader xml(reply.body);
+    QXmlStreamReader xml(body);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.namespaceUri() != QLatin1String("DAV:"))

@@ -29,6 +29,11 @@ public:
     QStringList staleTemporaries(const QString &path, const QDateTime &before) override;
     void removeIfEmpty(const QString &path) override;
 
+    // The names directly inside the collection at `prefix` (its decoded
+    // path, ending in '/') that a PROPFIND reply of depth 1 lists, sorted;
+    // hidden names left out. Throws SyncError when the reply is not XML.
+    static QStringList namesInListing(const QByteArray &body, const QString &prefix);
+
 private:
     struct Reply {
         long status = 0;
@@ -44,6 +49,11 @@ private:
     // Everything directly in the collection, hidden names included; nothing
     // when it is missing.
     std::vector<Entry> entries(const QString &path);
+    // The entries a PROPFIND reply of depth 1 lists directly inside the
+    // collection at `prefix`. Throws SyncError when the reply is not XML.
+    static std::vector<Entry> entriesInListing(const QByteArray &body, const QString &prefix);
+    // The names of the entries, hidden ones left out, sorted.
+    static QStringList visibleNames(const std::vector<Entry> &entries);
     void makeCollections(const QString &path);
 
     QByteArray _base; // scheme, host, port and path, ending in '/', without user info
