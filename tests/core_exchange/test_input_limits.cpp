@@ -44,7 +44,7 @@ void expectRefused(const tvmtest::ChildOutcome &outcome, const char *sentence) {
     ::testing::Test::RecordProperty("peakKiB", int(outcome.peakKiB));
     ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
                                   << "): it used more than its room";
-    EXPECT_EQ(outcome.text, QByteArray(sentence));
+    EXPECT_EQ(QString::fromUtf8(outcome.text).toStdString(), std::string(sentence));
 }
 
 // --- CSV exports
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The widest header allowed, and short rows that are no longer padded.
         CsvBomb{"ShortRowsUnderTheWidestHeader",
                 [] { return QByteArray(999, ',') + "\n" + QByteArray("x\n").repeated(90'000); },
-                "This is not a Chrome export."}),
+                "This is not a Chrome passwords export."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- contact files
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The archive's database is larger than 4 GiB; it cannot be unpacked."},
         // A manifest that claims less than the entry holds: cut at the first byte past.
         ArchiveBomb{"LyingSize", kMiB / 2, 160 * kMiB, qint64(1) << 50,
-                    "The account archive is damaged."}),
+                    "An entry of the ZIP archive unpacks to more than 524289 bytes."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
