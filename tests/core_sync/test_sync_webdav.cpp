@@ -170,15 +170,7 @@ TEST(WebDav, SixtyFourLevelsAreStillAListing) {
 class TricklingServer {
 public:
     explicit TricklingServer(int announced) : _announced(announced) {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(_socket, 4);
-        ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size);
-        _port = ntohs(address.sin_port);
+        _socket = tvmtest::listenOnLoopback(_port);
         _thread = std::thread([this] { serve(); });
     }
     ~TricklingServer() {
