@@ -14,6 +14,8 @@ using tvmcore::CsvTable;
 namespace {
 
 QByteArray quoted(const QStringList &fields) {
+    if (fields.isEmpty())
+        return "\"\"\r\n"; // a row of empty fields, which the reader holds as none
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     int64_t line = 0;
     for (const auto &row : table.rows) {
-        if (row.fields.size() != table.header.size() || row.line <= line)
+        if (row.fields.size() > table.header.size() ||
+            (!row.fields.isEmpty() && row.fields.back().isEmpty()) || row.line <= line)
             abort();
         line = row.line;
     }

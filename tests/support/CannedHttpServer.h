@@ -18,19 +18,25 @@
 
 namespace tvmtest {
 
+// A socket listening on a free loopback port, which it names.
+inline int listenOnLoopback(quint16 &port) {
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listening, reinterpret_cast<sockaddr *>(&address), size);
+    ::listen(listening, 8);
+    ::getsockname(listening, reinterpret_cast<sockaddr *>(&address), &size);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
 // Records the last request's head.
 class CannedHttpServer {
 public:
     explicit CannedHttpServer(QByteArray answer) : _answer(std::move(answer)) {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(_socket, 8);
-        ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size);
-        _port = ntohs(address.sin_port);
+        _socket = listenOnLoopback(_port);
         _thread = std::thread([this] { serve(); });
     }
     ~CannedHttpServer() {

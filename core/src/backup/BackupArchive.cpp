@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <sodium.h>
@@ -30,7 +31,22 @@ namespace {
 constexpr int64_t kMaxHeaderBytes = 64 * 1024;
 // A stored file's entry may be a little larger than the plaintext limit.
 constexpr int64_t kMaxStoredFileBytes = int64_t(FileCipher::kMaxPlainBytes) + (int64_t(1) << 26);
-constexpr int64_t kMaxDatabaseBytes = int64_t(64) << 30;
+// How often the disk's free space is looked at again while unpacking.
+constexpr int64_t kFreeSpaceRecheckBytes = int64_t(64) << 20;
+
+BackupArchive::FreeSpace freeSpaceProbe;
+
+int64_t freeSpaceAt(const QString &directory) {
+    if (freeSpaceProbe)
+        return freeSpaceProbe(directory);
+    const QStorageInfo disk(directory);
+    return disk.isValid() ? disk.bytesAvailable() : 0;
+}
+
+[[noreturn]] void noRoom() {
+    throw ExchangeError(QStringLiteral("There is not enough free disk space to unpack the "
+                                       "archive."));
+}
 
 [[noreturn]] void damaged() {
     throw ExchangeError(QStringLiteral("The account archive is damaged."));
@@ -38,7 +54,8 @@ constexpr int64_t kMaxDatabaseBytes = int64_t(64) << 30;
 
 ZipReader::Limits archiveLimits() {
     return ZipReader::Limits{.maxEntries = BackupManifest::kMaxEntries + 1,
-                             .maxEntryBytes = std::max(kMaxStoredFileBytes, kMaxDatabaseBytes),
+                             .maxEntryBytes = std::max(kMaxStoredFileBytes,
+                                                       BackupArchive::kMaxDatabaseBytes),
                              .maxTotalBytes = INT64_MAX};
 }
 
@@ -161,6 +178,10 @@ QByteArray checkSnapshot(const QString &path, const BackupManifest &manifest,
 }
 
 } // namespace
+
+void BackupArchive::setFreeSpaceForTesting(FreeSpace probe) {
+    freeSpaceProbe = std::move(probe);
+}
 
 void BackupArchive::exportTo(AccountSession &session, const QString &path,
                              const QString &scratchDirectory) {
@@ -303,8 +324,15 @@ BackupArchive::Checked BackupArchive::open(const QString &path, const QString &d
         const int64_t limit = isHeader     ? kMaxHeaderBytes
                               : isDatabase ? kMaxDatabaseBytes
                                            : kMaxStoredFileBytes;
+        if (isDatabase && entry.size > uint64_t(limit))
+            throw ExchangeError(QStringLiteral("The archive's database is larger than 4 GiB; "
+                                               "it cannot be unpacked."));
         if (entry.size > uint64_t(limit))
             damaged();
+        const QString directory = QFileInfo(databasePath).absolutePath();
+        if (isDatabase && int64_t(entry.size) > freeSpaceAt(directory) - kFreeSpaceMargin)
+            noRoom();
+        int64_t unchecked = 0; // written since the free space was last looked at
         QFile out(databasePath);
         if (isDatabase &&
             (QFileInfo::exists(databasePath) || !PrivateFiles::ensureFile(databasePath) ||
@@ -316,10 +344,20 @@ BackupArchive::Checked BackupArchive::open(const QString &path, const QString &d
                      hash.add(piece);
                      if (hash.size() > entry.size)
                          damaged();
-                     if (isHeader)
+                     if (isHeader) {
                          headerBytes.append(piece);
-                     else if (isDatabase && out.write(piece.data(), piece.size()) != piece.size())
-                         throw ExchangeError(QStringLiteral("The archive could not be unpacked."));
+                     } else if (isDatabase) {
+                         // Whatever else fills the disk meanwhile, the margin stays.
+                         unchecked += piece.size();
+                         if (unchecked >= kFreeSpaceRecheckBytes) {
+                             unchecked = 0;
+                             if (freeSpaceAt(directory) - piece.size() < kFreeSpaceMargin)
+                                 noRoom();
+                         }
+                         if (out.write(piece.data(), piece.size()) != piece.size())
+                             throw ExchangeError(
+                                 QStringLiteral("The archive could not be unpacked."));
+                     }
                  });
         if (hash.size() != entry.size || hash.finish() != entry.sha256)
             damaged();
@@ -358,6 +396,9 @@ void BackupArchive::forEachFile(
         const QUuid folderId(parts[1]);
         if (!archive.selected.contains(folderId))
             continue;
+        if (int64_t(entry.size) >
+            freeSpaceAt(QFileInfo(archive.databasePath).absolutePath()) - kFreeSpaceMargin)
+            noRoom();
         const int64_t index = archive.zip.indexOf(entry.name);
         visit(folderId, QUuid(parts[2]), entry,
               [&](const auto &piece) { archive.zip.read(index, int64_t(entry.size) + 1, piece); });

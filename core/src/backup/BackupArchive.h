@@ -25,6 +25,14 @@ class AccountStore;
 // failures throw ExchangeError with a sentence for the person.
 class BackupArchive {
 public:
+    static constexpr int64_t kMaxDatabaseBytes = int64_t(4) << 30;
+    static constexpr int64_t kFreeSpaceMargin = int64_t(64) << 20;
+
+    // The bytes free for an unprivileged writer on the disk holding a
+    // folder; tests put a smaller disk in its place (none: the real one).
+    using FreeSpace = std::function<int64_t(const QString &directory)>;
+    static void setFreeSpaceForTesting(FreeSpace probe);
+
     // Written on the account's strand: the snapshot is consistent.
     static void exportTo(AccountSession &session, const QString &path,
                          const QString &scratchDirectory);
@@ -44,7 +52,9 @@ public:
         QSet<QUuid> selected; // folder ids
     };
     // Every entry's size and SHA-256 against the manifest, the header, the
-    // snapshot (written to `databasePath`) and the selection.
+    // snapshot (written to `databasePath`) and the selection. The snapshot
+    // is at most kMaxDatabaseBytes and leaves kFreeSpaceMargin of the disk
+    // free; unpacking stops at the first byte past either.
     static Checked open(const QString &path, const QString &databasePath,
                         const RestoreOptions &options);
 

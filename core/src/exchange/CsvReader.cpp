@@ -20,6 +20,11 @@ public:
             QString fault;
             if (!record(raw, fault))
                 break; // an unclosed quote swallows the rest of the file
+            if (!_headerRead && _fields > CsvReader::kMaxColumns) {
+                // Before any row: such a file is no export of a password manager.
+                problem(first, QStringLiteral("the header has more than 1,000 columns"));
+                break;
+            }
             if (!fault.isEmpty()) {
                 problem(first, fault);
                 continue;
@@ -60,7 +65,11 @@ private:
 
     // One record, up to and past its line end. False when a quote is never
     // closed; `fault` names any other problem (the record is then skipped).
+    // Fields past the header's width (or kMaxColumns for the header) are
+    // only counted, in _fields.
     bool record(std::vector<QByteArray> &fields, QString &fault) {
+        _fields = 0;
+        const qsizetype width = _headerRead ? _table.header.size() : CsvReader::kMaxColumns;
         for (;;) {
             QByteArray field;
             bool tooLong = false;
@@ -121,7 +130,8 @@ private:
                 skipLine();
                 return true;
             }
-            fields.push_back(std::move(field));
+            if (++_fields <= width)
+                fields.push_back(std::move(field));
             if (_pos >= _size)
                 return true;
             if (_data[_pos] == ',') {
@@ -154,9 +164,9 @@ private:
             _headerRead = true;
             return;
         }
-        if (fields.size() > _table.header.size()) {
+        if (_fields > _table.header.size()) {
             problem(line, QStringLiteral("the row has %1 fields, the header %2")
-                              .arg(fields.size())
+                              .arg(_fields)
                               .arg(_table.header.size()));
             return;
         }
@@ -165,8 +175,8 @@ private:
             _pos = _size;
             return;
         }
-        while (fields.size() < _table.header.size())
-            fields.push_back(QString());
+        while (!fields.isEmpty() && fields.back().isEmpty())
+            fields.pop_back();
         _table.rows.push_back(CsvRow{.line = line, .fields = std::move(fields)});
     }
 
@@ -176,6 +186,7 @@ private:
     int64_t _line = 1;
     bool _lastQuoted = false;
     bool _headerRead = false;
+    qsizetype _fields = 0; // of the last record, stored or not
     QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                       QStringDecoder::Flag::ConvertInitialBom};
     CsvTable _table;

@@ -10,7 +10,8 @@
 namespace tvmcore {
 
 // One record of a CSV file after its header: the line it begins on and its
-// fields, as many as the header has (missing ones read as empty).
+// fields, at most as many as the header has; missing ones and empty ones at
+// the end are not held (they read as empty).
 struct CsvRow {
     int64_t line = 0;
     QStringList fields;
@@ -33,10 +34,12 @@ struct CsvTable {
 // A strict RFC 4180 reader: comma separated, CRLF or LF line ends, quoted
 // fields with doubled quotes and line breaks inside, an optional UTF-8 byte
 // order mark, strict UTF-8. Blank lines are skipped; the first record is the
-// header. Everything it reads is bounded, so any input is safe to hand it.
+// header, of at most kMaxColumns; a longer header ends the reading before
+// any row. Everything it reads is bounded, so any input is safe to hand it.
 class CsvReader {
 public:
     static constexpr qsizetype kMaxFieldBytes = 1 << 20;
+    static constexpr qsizetype kMaxColumns = 1000;
     static constexpr int64_t kMaxRows = 100'000;
     static constexpr size_t kMaxProblems = 5;
 

@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include "net/CurlBody.h"
+#include "net/TransferGuard.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -39,11 +40,14 @@ HttpClient::Reply HttpClient::get(const QString &url, qint64 limit) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 20L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlBodySink::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const TransferGuard guard(curl);
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(curl);
     if (sink.tooLarge)
         throw NetError(QStringLiteral("the service's answer is larger than it may be"));
+    if (guard.timedOut() || guard.abandoned())
+        throw NetError(QStringLiteral("the service did not answer in time"));
     if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR)
         throw NetError(QStringLiteral("the service's answer was cut short"));
     if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/TransferGuard.h"
 #include "sync/SyncError.h"
 
 #include <chrono>
@@ -14,9 +15,11 @@
 namespace tvmcore {
 
 // Runs work that may hang (a server on a stalled network share) on a thread
-// of its own and waits for it at most `limit`. On time-out the caller gets
-// a SyncError and goes on; the thread finishes, or stays blocked, on its
-// own, touching nothing but what the work captured by value.
+// of its own and waits for it at most `limit`. On time-out, or when the run
+// is dropped unfinished, the caller goes on (with a SyncError on time-out)
+// and the work is abandoned: its libcurl requests stop within a second; a
+// blocked file system call finishes on its own. The thread touches nothing
+// but what the work captured by value.
 template <typename T> class BoundedRun {
 public:
     BoundedRun(std::function<T()> work) : _state(std::make_shared<State>()) {
@@ -24,6 +27,7 @@ public:
             std::optional<T> value;
             std::exception_ptr error;
             try {
+                const TransferGuard::CallerScope caller(state->abandoned);
                 value.emplace(work());
             } catch (...) {
                 error = std::current_exception();
@@ -36,6 +40,14 @@ public:
         }).detach();
     }
 
+    BoundedRun(BoundedRun &&) noexcept = default;
+    BoundedRun &operator=(BoundedRun &&) = delete;
+    BoundedRun(const BoundedRun &) = delete;
+    ~BoundedRun() {
+        if (_state)
+            _state->abandoned->store(true);
+    }
+
     // Whether the work has finished, waiting at most `within`.
     bool finished(std::chrono::milliseconds within) {
         std::unique_lock lock(_state->mutex);
@@ -46,8 +58,10 @@ public:
     // `deadline` has passed.
     T wait(std::chrono::steady_clock::time_point deadline) {
         std::unique_lock lock(_state->mutex);
-        if (!_state->finished.wait_until(lock, deadline, [&] { return _state->done; }))
+        if (!_state->finished.wait_until(lock, deadline, [&] { return _state->done; })) {
+            _state->abandoned->store(true);
             throw SyncError(QStringLiteral("The server did not answer in time."));
+        }
         if (_state->error)
             std::rethrow_exception(_state->error);
         return std::move(*_state->value);
@@ -60,6 +74,7 @@ private:
         bool done = false;
         std::optional<T> value;
         std::exception_ptr error;
+        TransferGuard::Abandon abandoned = std::make_shared<std::atomic<bool>>(false);
     };
     std::shared_ptr<State> _state;
 };

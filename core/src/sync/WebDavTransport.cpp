@@ -1,6 +1,7 @@
 #include "sync/WebDavTransport.h"
 
 #include "net/CurlBody.h"
+#include "net/TransferGuard.h"
 #include "sync/SyncError.h"
 
 #include <QUrl>
@@ -14,6 +15,10 @@ namespace {
 
 constexpr long kConnectSeconds = 10;
 constexpr long kStalledSeconds = 20;
+// A listing of a log folder holds one short entry per record: far below
+// these, which only keep a hostile server from costing memory and time.
+constexpr qint64 kMaxListingBytes = 4 << 20;
+constexpr int kMaxListingDepth = 64;
 
 struct Source {
     const QByteArray *bytes;
@@ -102,13 +107,16 @@ WebDavTransport::Reply WebDavTransport::request(const char *method, const QStrin
         curl_easy_setopt(curl, CURLOPT_READDATA, &source);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload->size()));
     }
+    const TransferGuard guard(curl);
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(list);
     curl_easy_cleanup(curl);
     if (sink.tooLarge)
-        throw SyncError(QStringLiteral("A file on the server is larger than it may be."));
-    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw SyncError(qstrcmp(method, "PROPFIND") == 0
+                            ? QStringLiteral("The server's listing is larger than 4 MiB.")
+                            : QStringLiteral("A file on the server is larger than it may be."));
+    if (rc == CURLE_OPERATION_TIMEDOUT || guard.timedOut() || guard.abandoned())
         throw SyncError(QStringLiteral("The server did not answer in time."));
     if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE ||
         rc == CURLE_SSL_CONNECT_ERROR)
@@ -194,7 +202,7 @@ void WebDavTransport::remove(const QString &path) {
 
 std::vector<WebDavTransport::Entry> WebDavTransport::entries(const QString &path) {
     const QString collection = path.isEmpty() ? QString() : path + QLatin1Char('/');
-    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, 64 << 20);
+    const Reply reply = request("PROPFIND", collection, {"Depth: 1"}, nullptr, kMaxListingBytes);
     if (reply.status == 404)
         return {};
     if (reply.status != 207)
@@ -220,8 +228,13 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
     std::vector<Entry> found;
     std::optional<Entry> current;
     QXmlStreamReader xml(body);
+    int depth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isEndElement())
+            --depth;
+        if (xml.isStartElement() && ++depth > kMaxListingDepth)
+            throw SyncError(QStringLiteral("The server's listing could not be read."));
         if (xml.namespaceUri() != QLatin1String("DAV:"))
             continue;
         if (xml.isStartElement() && xml.name() == QLatin1String("response")) {
@@ -232,6 +245,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
             current.reset();
         } else if (xml.isStartElement() && current && xml.name() == QLatin1String("href")) {
             QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
+            --depth; // the element's end, read with its text
             if (href.endsWith(QLatin1Char('/')))
                 href.chop(1);
             if (href.startsWith(prefix) && href.size() > prefix.size() &&
@@ -241,6 +255,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
                    xml.name() == QLatin1String("getlastmodified")) {
             // An HTTP date; Qt reads its "GMT" only as a numeric zone.
             QString text = xml.readElementText().trimmed();
+            --depth;
             if (text.endsWith(QLatin1String(" GMT")))
                 text = text.chopped(4) + QStringLiteral(" +0000");
             current->lastModified = QDateTime::fromString(text, Qt::RFC2822Date);

@@ -124,13 +124,19 @@ ContentLine VcardLineReader::parse(QStringView line, int lineNumber) {
 
 std::vector<ContentLine> VcardLineReader::read(QByteArrayView text) {
     std::vector<ContentLine> lines;
+    forEach(text, [&](ContentLine &&line) { lines.push_back(std::move(line)); });
+    return lines;
+}
+
+void VcardLineReader::forEach(QByteArrayView text,
+                              const std::function<void(ContentLine &&)> &visit) {
     QString current;
     int currentNumber = 0;
     qsizetype currentBytes = 0;
     bool softBreak = false;
     const auto finish = [&] {
         if (!current.isEmpty())
-            lines.push_back(parse(current, currentNumber));
+            visit(parse(current, currentNumber));
         current.clear();
     };
 
@@ -167,14 +173,13 @@ std::vector<ContentLine> VcardLineReader::read(QByteArrayView text) {
             currentBytes = bytes.size();
         }
         if (currentBytes > kMaxLineBytes)
-            throw lineError(currentNumber, QStringLiteral("is too long."));
+            throw lineError(currentNumber, QStringLiteral("is longer than 1 MiB."));
         // A quoted-printable value's soft break: "=" ends the physical line.
         softBreak = current.endsWith(u'=') && isQuotedPrintable(current);
         if (softBreak)
             current.chop(1);
     }
     finish();
-    return lines;
 }
 
 } // namespace tvmcore

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <vector>
 
 namespace tvmcore {
@@ -16,10 +17,12 @@ namespace tvmcore {
 // VcardError with its line number.
 class VcardLineReader {
 public:
-    // An unfolded line may hold an embedded photo, but not more.
-    static constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+    // An unfolded line may hold an embedded photo of up to 1 MiB, not more.
+    static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 
     static std::vector<ContentLine> read(QByteArrayView text);
+    // The lines one at a time, in file order, none held beyond the call.
+    static void forEach(QByteArrayView text, const std::function<void(ContentLine &&)> &visit);
     // One unfolded line; `lineNumber` only names it in errors.
     static ContentLine parse(QStringView line, int lineNumber);
 };

@@ -81,17 +81,38 @@ ContentLine modernised(ContentLine line, int card) {
 
 } // namespace
 
+qsizetype VcardParser::budgetFor(qsizetype fileBytes) {
+    return 8 * fileBytes + kBaseBudget;
+}
+
+qsizetype VcardParser::costOf(const ContentLine &line) {
+    qsizetype chars = line.name.size() + line.value.size() + (line.group ? line.group->size() : 0);
+    qsizetype items = 1 + (line.group ? 1 : 0);
+    for (const LineParameter &p : line.parameters) {
+        chars += p.name.size();
+        items += 1;
+        for (const QString &value : p.values) {
+            chars += value.size();
+            items += 1;
+        }
+    }
+    // The property in the card (its record with room for every parameter)
+    // and one allocation per text: what the card will hold of the line.
+    return kPropertyCost + items * kTextCost + 2 * chars;
+}
+
 std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
     if (text.size() > kMaxFileBytes)
         throw VcardError(QStringLiteral("The contact file is larger than 64 MiB."));
-    const std::vector<ContentLine> lines = VcardLineReader::read(text);
+    const qsizetype budget = budgetFor(text.size());
+    qsizetype spent = 0;
 
     std::vector<Card> cards;
+    // The lines of the open card only: a card is built at its END.
+    std::vector<ContentLine> lines;
     bool open = false;
-    size_t first = 0; // of the card's lines, after its BEGIN
     int beginLine = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const ContentLine &line = lines[i];
+    VcardLineReader::forEach(text, [&](ContentLine &&line) {
         const int number = int(cards.size()) + 1;
         if (line.name == u"BEGIN") {
             if (line.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
@@ -103,9 +124,9 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
             if (cards.size() == kMaxCards)
                 throw VcardError(QStringLiteral("The contact file holds more than 20,000 cards."));
             open = true;
-            first = i + 1;
+            lines.clear();
             beginLine = line.lineNumber;
-            continue;
+            return;
         }
         if (!open) {
             throw VcardError(
@@ -116,15 +137,22 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
                     : QStringLiteral("Line %1 of the contact file is outside a contact card.")
                           .arg(line.lineNumber));
         }
-        if (line.name != u"END")
-            continue;
-        if (i - first > kMaxProperties)
-            throw cardError(number, beginLine, QStringLiteral("has more than 1,000 properties."));
+        if (line.name != u"END") {
+            if (lines.size() == kMaxProperties)
+                throw cardError(number, beginLine,
+                                QStringLiteral("has more than 1,000 properties."));
+            spent += costOf(line);
+            if (spent > budget)
+                throw VcardError(QStringLiteral("The contact file would take too much memory to "
+                                                "read; split it into smaller files."));
+            lines.push_back(std::move(line));
+            return;
+        }
 
         QString version;
-        for (size_t j = first; j < i; ++j)
-            if (lines[j].name == u"VERSION")
-                version = lines[j].value.trimmed();
+        for (const ContentLine &property : lines)
+            if (property.name == u"VERSION")
+                version = property.value.trimmed();
         if (version.isEmpty())
             throw cardError(number, beginLine, QStringLiteral("has no VERSION."));
         if (version != u"4.0" && version != u"3.0" && version != u"2.1")
@@ -132,15 +160,17 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
                             QStringLiteral("is of a vCard version that cannot be read; 2.1, 3.0 "
                                            "and 4.0 can."));
         Card card{.vcard = {}, .number = number, .firstLine = beginLine};
-        for (size_t j = first; j < i; ++j) {
-            if (lines[j].name == u"VERSION")
+        for (ContentLine &property : lines) {
+            if (property.name == u"VERSION")
                 continue;
-            VcardProperties::add(card.vcard,
-                                 version == u"4.0" ? lines[j] : modernised(lines[j], number));
+            VcardProperties::add(card.vcard, version == u"4.0"
+                                                 ? property
+                                                 : modernised(std::move(property), number));
         }
+        lines.clear();
         cards.push_back(std::move(card));
         open = false;
-    }
+    });
     if (open)
         throw cardError(int(cards.size()) + 1, beginLine, QStringLiteral("has no END."));
     if (cards.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/vcard/Vcard.h"
+#include "vcard/ContentLine.h"
 
 #include <QByteArrayView>
 
@@ -14,12 +15,20 @@ namespace tvmcore {
 // logos, sounds and keys become data: URIs, quoted-printable values are
 // decoded from UTF-8 or ISO-8859-1. A link to a photo stays a link: nothing
 // is fetched. Throws VcardError naming the card's number and line, never its
-// content, for the whole text: a file is read whole or not at all.
+// content, for the whole text: a file is read whole or not at all. What the
+// cards hold is counted against a memory budget (eight times the file's
+// size and a base), so that a file of very many tiny properties is refused
+// before it costs gigabytes.
 class VcardParser {
 public:
     static constexpr qsizetype kMaxFileBytes = 64 * 1024 * 1024;
     static constexpr size_t kMaxCards = 20000;
     static constexpr size_t kMaxProperties = 1000;
+    static constexpr qsizetype kBaseBudget = qsizetype(256) << 20;
+    // What a property costs in a card beyond its text (UTF-16, two bytes a
+    // character): its record, and per text the allocation holding it.
+    static constexpr qsizetype kPropertyCost = 512;
+    static constexpr qsizetype kTextCost = 32;
 
     struct Card {
         Vcard vcard;
@@ -28,6 +37,11 @@ public:
     };
 
     static std::vector<Card> parse(QByteArrayView text);
+
+    // The bytes the cards read from a file of `fileBytes` may cost.
+    static qsizetype budgetFor(qsizetype fileBytes);
+    // What one content line costs once it is a property of a card.
+    static qsizetype costOf(const ContentLine &line);
 };
 
 } // namespace tvmcore
