@@ -12,6 +12,7 @@
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireError.h"
 #include "search/DocumentSelection.h"
+#include "search/IndexedFields.h"
 #include "search/SearchText.h"
 #include "secrets/SecretChange.h"
 #include "secrets/SecretRecord.h"
@@ -20,6 +21,8 @@
 #include <map>
 #include <mutex>
 
+#include <string.h>
+
 #include <sodium.h>
 
 namespace tvmcore {
@@ -27,6 +30,18 @@ namespace {
 
 uint32_t typeBit(SecretType type) {
     return uint32_t(1) << tvm::enumIndex(type);
+}
+
+// The parts of a content opened for the index that it never keeps.
+void wipeContent(Secret &secret) {
+    if (auto *login = std::get_if<Secret_Account>(&secret)) {
+        SearchText::wipe(login->password);
+    } else if (auto *card = std::get_if<Secret_Card>(&secret)) {
+        SearchText::wipe(card->number);
+        SearchText::wipe(card->cvv);
+        if (card->atmPin)
+            SearchText::wipe(*card->atmPin);
+    }
 }
 
 void wipeDocument(Document &document) {
@@ -56,6 +71,7 @@ void SearchIndex::wipe(Entry &entry) {
     SearchText::wipe(entry.labelKey);
     SearchText::wipe(entry.text);
     SearchText::wipe(entry.wire);
+    entry.labelEnd = 0;
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
@@ -81,7 +97,8 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         }
         return std::nullopt;
     };
-    // A contact's card kind; an individual's when the body does not open.
+    // The indexed fields, and a contact's card kind (an individual's when
+    // the body does not open).
     const auto openContent = [&](const QString &folderId, const QString &secretId,
                                  const QByteArray &sealed) -> std::optional<Secret> {
         try {
@@ -110,14 +127,22 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
                 continue;
             ++opened;
             std::optional<Secret> content;
-            if (meta->kind == SecretType::contact) {
+            if (IndexedFields::hasFields(meta->kind)) {
                 body.bind(1, folderId).bind(2, secretId);
                 if (body.step())
                     content = openContent(folderId, secretId, body.blob(0));
                 body.reset();
             }
+            std::vector<QString> fields;
+            if (content) {
+                fields = IndexedFields::of(*content);
+                wipeContent(*content);
+            }
             entries.push_back(entryOf(
-                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr)));
+                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr),
+                fields));
+            for (QString &field : fields)
+                SearchText::wipe(field);
         }
         rows.reset();
         const uint64_t all = stored.value(folder.id);
@@ -129,19 +154,19 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
     return index;
 }
 
-void SearchIndex::load(const std::vector<Document> &documents) {
+void SearchIndex::load(const std::vector<Indexed> &documents) {
     std::vector<Entry> entries;
     entries.reserve(documents.size());
     QHash<Key, size_t> seen;
-    for (const Document &document : documents) {
+    for (const auto &[document, fields] : documents) {
         // The last of two documents with the same ids wins, as with put().
         const Key key{document.folderId, document.secretId};
         if (const auto at = seen.constFind(key); at != seen.cend()) {
             wipe(entries[*at]);
-            entries[*at] = entryOf(document);
+            entries[*at] = entryOf(document, fields);
         } else {
             seen.insert(key, entries.size());
-            entries.push_back(entryOf(document));
+            entries.push_back(entryOf(document, fields));
         }
     }
     std::unique_lock lock(_mutex);
@@ -177,10 +202,14 @@ Document SearchIndex::documentOf(const QUuid &folderId, const QUuid &secretId,
     return document;
 }
 
-SearchIndex::Entry SearchIndex::entryOf(const Document &document) {
+SearchIndex::Entry SearchIndex::entryOf(const Document &document,
+                                        const std::vector<QString> &fields) {
+    SearchText::MatchText text =
+        SearchText::matchText(document.meta.label, document.meta.tags, fields);
     return Entry{.document = document,
-                 .labelKey = SearchText::fold(document.meta.label),
-                 .text = SearchText::matchText(document.meta.label, document.meta.tags),
+                 .labelKey = SearchText::sortKey(document.meta.label),
+                 .text = std::move(text.text),
+                 .labelEnd = text.labelEnd,
                  .wire = DocumentList::encode(document)};
 }
 
@@ -236,8 +265,8 @@ void SearchIndex::removeLocked(const Key &key) {
     changedLocked();
 }
 
-void SearchIndex::put(const Document &document) {
-    Entry entry = entryOf(document);
+void SearchIndex::put(const Document &document, const std::vector<QString> &fields) {
+    Entry entry = entryOf(document, fields);
     std::unique_lock lock(_mutex);
     removeLocked(Key{document.folderId, document.secretId});
     insertLocked(std::move(entry));
@@ -282,9 +311,14 @@ void SearchIndex::removeFolder(const QUuid &folderId) {
 
 void SearchIndex::apply(const SecretChange &change) {
     std::optional<Entry> after;
-    if (change.after)
+    if (change.after) {
+        std::vector<QString> fields = IndexedFields::of(change.after->secret);
         after = entryOf(documentOf(change.after->folderId, change.secretId, change.after->meta,
-                                   &change.after->secret));
+                                   &change.after->secret),
+                        fields);
+        for (QString &field : fields)
+            SearchText::wipe(field);
+    }
     std::unique_lock lock(_mutex);
     if (change.before)
         removeLocked(Key{change.before->folderId, change.secretId});
@@ -344,9 +378,12 @@ std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
         size += size_t(entry.text.size()) + 1;
     scan->text.reserve(size);
     scan->starts.reserve(_order.size() + 1);
+    scan->labelEnds.reserve(_order.size());
     for (const uint32_t slot : _order) {
+        const Entry &entry = _entries[slot];
         scan->starts.push_back(uint32_t(scan->text.size()));
-        scan->text.append(_entries[slot].text.constData(), size_t(_entries[slot].text.size()));
+        scan->labelEnds.push_back(uint32_t(scan->text.size()) + entry.labelEnd);
+        scan->text.append(entry.text.constData(), size_t(entry.text.size()));
         scan->text.push_back(SearchText::kSeparator);
     }
     scan->starts.push_back(uint32_t(scan->text.size()));
@@ -354,31 +391,65 @@ std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
     return scan;
 }
 
+namespace {
+
+// The ranks of SearchText, best first, as the candidates keep them.
+uint8_t rankValue(SearchText::Rank rank) {
+    return uint8_t(rank);
+}
+
+} // namespace
+
 std::vector<SearchIndex::Candidate> SearchIndex::scan(const ScanText &scan, std::string_view word) {
     std::vector<Candidate> found;
-    const std::string_view text = scan.text;
+    const char *const text = scan.text.data();
+    const size_t size = scan.text.size();
     uint32_t position = 0;
-    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at)) {
+    size_t from = 0;
+    while (from < size) {
+        const void *hit = memmem(text + from, size - from, word.data(), word.size());
+        if (!hit)
+            break;
+        const auto at = size_t(static_cast<const char *>(hit) - text);
+        // Positions are few compared with the bytes: a step per document
+        // passed costs less than a search among the starts.
         while (scan.starts[position + 1] <= at)
             ++position;
         const uint32_t start = scan.starts[position];
-        const bool wordStart = !SearchText::continuesWord(
-            text.substr(start, scan.starts[position + 1] - start), at - start);
-        if (found.empty() || found.back().position != position)
-            found.push_back(Candidate{.position = position, .inside = 1});
-        if (wordStart) {
-            // Nothing more to learn from this document.
-            found.back().inside = 0;
-            at = scan.starts[position + 1];
-        } else {
-            ++at;
-        }
+        const uint32_t end = scan.starts[position + 1];
+        // The first hit in a document past its label ranks it: the label
+        // does not hold the word.
+        const SearchText::Rank rank =
+            at >= scan.labelEnds[position]
+                ? SearchText::Rank::OtherField
+                : SearchText::rank(std::string_view(text + start, end - start),
+                                   scan.labelEnds[position] - start, word);
+        found.push_back(
+            Candidate{.position = position, .worst = rankValue(rank), .sum = rankValue(rank)});
+        from = end;
     }
     return found;
 }
 
+void SearchIndex::narrow(const ScanText &scan, std::string_view word,
+                         std::vector<Candidate> &candidates) {
+    std::erase_if(candidates, [&](Candidate &candidate) {
+        const uint32_t start = scan.starts[candidate.position];
+        const SearchText::Rank rank = SearchText::rank(
+            std::string_view(scan.text).substr(start, scan.starts[candidate.position + 1] - start),
+            scan.labelEnds[candidate.position] - start, word);
+        if (rank == SearchText::Rank::None)
+            return true;
+        candidate.worst = std::max(candidate.worst, rankValue(rank));
+        candidate.sum += rankValue(rank);
+        return false;
+    });
+}
+
 DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter) const {
     std::vector<QByteArray> words = SearchText::words(query);
+    if (words.empty() && !query.trimmed().isEmpty())
+        return {}; // nothing in it that could match
     // The longest word is likely the rarest: scanned for first, it leaves
     // the fewest documents to look at for the others.
     std::stable_sort(words.begin(), words.end(),
@@ -395,47 +466,46 @@ DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter)
     if (words.empty()) {
         candidates.reserve(_order.size());
         for (uint32_t position = 0; position < _order.size(); ++position)
-            candidates.push_back(Candidate{.position = position, .inside = 0});
+            candidates.push_back(Candidate{.position = position, .worst = 0, .sum = 0});
     } else {
         const std::shared_ptr<const ScanText> text = scanText();
         candidates =
             scan(*text, std::string_view(words.front().constData(), size_t(words.front().size())));
-        for (size_t i = 1; i < words.size(); ++i) {
-            const std::string_view word(words[i].constData(), size_t(words[i].size()));
-            std::erase_if(candidates, [&](Candidate &candidate) {
-                const uint32_t start = text->starts[candidate.position];
-                const SearchText::Match match = SearchText::find(
-                    std::string_view(text->text)
-                        .substr(start, text->starts[candidate.position + 1] - start),
-                    word);
-                candidate.inside += match == SearchText::Match::Inside ? 1 : 0;
-                return match == SearchText::Match::None;
-            });
-        }
+        for (size_t i = 1; i < words.size() && !candidates.empty(); ++i)
+            narrow(*text, std::string_view(words[i].constData(), size_t(words[i].size())),
+                   candidates);
     }
-
-    // Ranked by the words found only inside a word, label order within.
-    std::vector<std::vector<uint32_t>> ranked(words.size() + 1);
-    for (const Candidate &candidate : candidates) {
+    std::erase_if(candidates, [&](const Candidate &candidate) {
         const Document &document = _entries[_order[candidate.position]].document;
         if (!filter.folders.empty() && !chosen(filter.folders, document.folderId))
-            continue;
+            return true;
         if (types != 0 && !(types & typeBit(document.meta.kind)))
-            continue;
-        if (!filter.tags.empty() &&
-            std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
-                         [&](const QString &tag) { return chosen(filter.tags, tag); }))
-            continue;
-        ranked[candidate.inside].push_back(_order[candidate.position]);
-    }
-    size_t total = 0;
-    for (const auto &rank : ranked)
-        total += rank.size();
+            return true;
+        return !filter.tags.empty() &&
+               std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
+                            [&](const QString &tag) { return chosen(filter.tags, tag); });
+    });
+
+    // By weakest rank, then by the sum of ranks, label order within: a
+    // counting sort keeps the label order the candidates come in.
+    const size_t sums = words.size() * rankValue(SearchText::Rank::OtherField) + 1;
+    const auto keyOf = [&](const Candidate &candidate) {
+        return size_t(candidate.worst) * sums + candidate.sum;
+    };
+    std::vector<uint32_t> first((size_t(rankValue(SearchText::Rank::OtherField)) + 1) * sums + 1,
+                                0);
+    for (const Candidate &candidate : candidates)
+        ++first[keyOf(candidate) + 1];
+    for (size_t key = 1; key < first.size(); ++key)
+        first[key] += first[key - 1];
+    std::vector<uint32_t> ranked(candidates.size());
+    for (const Candidate &candidate : candidates)
+        ranked[first[keyOf(candidate)]++] = _order[candidate.position];
+
     DocumentList found;
-    found.reserve(total);
-    for (const auto &rank : ranked)
-        for (const uint32_t slot : rank)
-            found.append(_entries[slot].wire);
+    found.reserve(ranked.size());
+    for (const uint32_t slot : ranked)
+        found.append(_entries[slot].wire);
     return found;
 }
 
@@ -464,7 +534,8 @@ DocumentCount SearchIndex::counts(const std::vector<Summary> &folders) const {
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         counts.tags.push_back(TagCount{.name = it.key(), .count = it.value()});
     std::sort(counts.tags.begin(), counts.tags.end(), [](const TagCount &a, const TagCount &b) {
-        const int order = SearchText::compare(SearchText::fold(a.name), SearchText::fold(b.name));
+        const int order =
+            SearchText::compare(SearchText::sortKey(a.name), SearchText::sortKey(b.name));
         return order != 0 ? order < 0 : SearchText::compare(a.name, b.name) < 0;
     });
     return counts;
