@@ -112,8 +112,12 @@ SecureBuffer AccountKeyring::open(const SealedField &field, const QString &first
                                   const QString &secondId, QByteArrayView sealed) const {
     std::lock_guard guard(_mutex);
     const auto [cipher, key] = keyFor(field, firstId);
+    // Keys and saved passwords stay guarded; records are many and brief.
+    const bool holdsKey = field.table == SealedFields::kIdentityKey.table ||
+                          field.table == SealedFields::kSavedFolderPassword.table;
     std::optional<SecureBuffer> plaintext =
-        Aead::open(cipher, *key, sealed, SealedFields::binding(field, firstId, secondId));
+        Aead::open(cipher, *key, sealed, SealedFields::binding(field, firstId, secondId),
+                   holdsKey ? SecureBuffer::Memory::Guarded : SecureBuffer::Memory::Ordinary);
     if (!plaintext)
         throw damagedValue();
     return std::move(*plaintext);
