@@ -46,10 +46,11 @@ public:
     QCoro::Task<Rows> queryView(User &user);
 
     bool hasDocument(const QUuid &secretId) const;
-    // Adds a row and sorts all rows by label: labels lower-cased with the
-    // full Unicode case mappings, then compared by UTF-16 code units, a
-    // prefix first. Answers the row's new index, or -1 (and changes
-    // nothing) when the secret already has a row.
+    // Adds a row in label order, among rows in that order: labels
+    // lower-cased with the full Unicode case mappings, then compared by
+    // UTF-16 code units, a prefix first; after the rows of an equal label.
+    // Answers the row's new index, or -1 (and changes nothing) when the
+    // secret already has a row.
     int createDocument(const QUuid &secretId, Document document, bool notify = false);
     // Replaces the document of the secret's row in place; false when it has none.
     bool updateDocument(const QUuid &secretId, Document document);
