@@ -1,10 +1,10 @@
 // Opening a modal dialog: the alert built, pushed on the main navigator,
 // laid out and painted once into the window; then closed again.
-#include "navigation/DialogRoute.h"
 #include "dialogs/GenericAlertDialog.h"
 #include "model/AccountNotifier.h"
 #include "model/DeepLink.h"
 #include "model/NavigationHistory.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/RootRedirect.h"

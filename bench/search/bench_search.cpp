@@ -5,10 +5,10 @@
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
 
-#include "model/build/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"

@@ -4,15 +4,15 @@
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
 
-#include "model/build/PackageData.h"
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
-#include "shell/RouterConfig.h"
 #include "navigation/SecretRoute.h"
+#include "shell/RouterConfig.h"
 #include "vault/lists/DocumentsList.h"
 
 #include <QApplication>

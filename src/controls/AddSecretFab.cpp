@@ -1,9 +1,9 @@
 #include "controls/AddSecretFab.h"
 
-#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "icons/IconFont.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QEvent>

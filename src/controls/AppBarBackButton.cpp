@@ -3,9 +3,9 @@
 #include "controls/AppBanner.h"
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
-#include "navigation/DialogRoute.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
 

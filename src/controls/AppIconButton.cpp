@@ -2,9 +2,9 @@
 
 #include "controls/PlainToolTip.h"
 
-#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
+#include "icons/IconFont.h"
 
 #include <QEnterEvent>
 #include <QPainter>

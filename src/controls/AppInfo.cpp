@@ -1,9 +1,9 @@
 #include "controls/AppInfo.h"
 
-#include "model/build/AppVersion.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "model/build/AppVersion.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
-#include "l10n/AppLocalizations.h"
 #include "controls/DeviceSecurityIcon.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

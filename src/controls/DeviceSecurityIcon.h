@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/device/DeviceSecurityType.h"
 #include "icons/GlyphIcon.h"
+#include "model/device/DeviceSecurityType.h"
 
 // The glyph of the way this device verifies its owner, 48 pixels high.
 class DeviceSecurityIcon : public GlyphIcon {

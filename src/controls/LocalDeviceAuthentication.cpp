@@ -1,9 +1,9 @@
 #include "controls/LocalDeviceAuthentication.h"
 
-#include "model/device/DeviceAuth.h"
+#include "controls/DeviceAuthenticationAction.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
-#include "controls/DeviceAuthenticationAction.h"
+#include "model/device/DeviceAuth.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

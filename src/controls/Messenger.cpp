@@ -1,5 +1,6 @@
 #include "controls/Messenger.h"
 
+#include "controls/AppBarFrame.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
@@ -47,6 +48,8 @@ void Messenger::showBanner(QWidget *banner) {
     banner->setParent(_layer);
     place();
     _layer->push(banner);
+    // Again once a page shown together with the banner has been laid out.
+    QTimer::singleShot(0, this, &Messenger::place);
 }
 
 void Messenger::removeBanner() {
@@ -84,7 +87,7 @@ void Messenger::place() {
             qMax(bannerHeight, _banner->hasHeightForWidth() ? _banner->heightForWidth(width)
                                                             : _banner->sizeHint().height());
         const int x = _layer->layoutDirection() == Qt::RightToLeft ? 0 : _leadingInset;
-        _banner->setGeometry(x, 0, width, height);
+        _banner->setGeometry(x, bannerTop(), width, height);
     }
     if (_toast) {
         const int width = qMin(area.width() - 2 * toastMargin, toastMaxWidth);
@@ -93,6 +96,31 @@ void Messenger::place() {
         _toast->setGeometry((area.width() - width) / 2, area.height() - height - toastMargin,
                             qMax(0, width), height);
     }
+}
+
+int Messenger::bannerTop() const {
+    // The pages are the layer's siblings that are no layers themselves.
+    QWidget *holder = _layer->parentWidget();
+    if (!holder)
+        return 0;
+    int top = 0;
+    for (QObject *child : holder->children()) {
+        auto *page = qobject_cast<QWidget *>(child);
+        if (!page || qobject_cast<OverlayLayer *>(page) || !page->isVisible())
+            continue;
+        const auto bars = page->findChildren<AppBarFrame *>();
+        for (const AppBarFrame *bar : bars) {
+            if (!bar->isVisible())
+                continue;
+            const QRect area(bar->mapTo(_layer->window(), QPoint()) -
+                                 _layer->mapTo(_layer->window(), QPoint()),
+                             bar->size());
+            // A bar the banner would overlap at the top pushes it down.
+            if (area.top() < bannerHeight && area.bottom() >= 0)
+                top = qMax(top, area.bottom() + 1);
+        }
+    }
+    return top;
 }
 
 bool Messenger::eventFilter(QObject *watched, QEvent *event) {

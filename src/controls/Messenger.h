@@ -11,7 +11,9 @@ class QWidget;
 
 // Shows the banner at the top of the page area and the floating toast at the
 // bottom, on a layer above the page: one banner and one toast at a time, a
-// new one replacing the old at once. A toast goes after toastTime.
+// new one replacing the old at once. A toast goes after toastTime. The
+// banner stands below the app bars along the page's top edge, as a page's
+// own banner would, so that their back arrow and title stay usable.
 class Messenger : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ protected:
 
 private:
     void place();
+    // Where the banner starts: below the app bars it would otherwise cover.
+    int bannerTop() const;
 
     OverlayLayer *_layer;
     QPointer<QWidget> _banner;

@@ -2,7 +2,6 @@
 
 #include "controls/StartAlignment.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "colors/TextStyles.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/ControlCatalogue.h"
@@ -10,6 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
+#include "model/errors/ExceptionMessage.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "controls/RadioMenuTile.h"
 
+#include "controls/RadioMark.h"
 #include "controls/StartAlignment.h"
 
 #include "colors/TextStyles.h"
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int markSize = 20;
 constexpr int markSlot = 40;
 } // namespace
 
@@ -83,17 +83,9 @@ void RadioMenuTile::paintEvent(QPaintEvent *) {
     // The radio mark at the trailing end.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int slotX = rtl ? 8 : width() - 8 - markSlot;
-    const QRectF mark(slotX + (markSlot - markSize) / 2.0 + 1, (height() - markSize) / 2.0 + 1,
-                      markSize - 2, markSize - 2);
+    const QRectF slot(slotX, 0, markSlot, height());
     const QColor markColor = _selected ? selectedContentColor() : colors.textSecondary();
-    painter.setPen(QPen(markColor, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(mark);
-    if (_selected) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(markColor);
-        painter.drawEllipse(mark.center(), 5, 5);
-    }
+    RadioMark::paint(painter, slot, markColor, _selected);
 }
 
 void RadioMenuTile::enterEvent(QEnterEvent *event) {

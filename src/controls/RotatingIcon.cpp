@@ -1,7 +1,7 @@
 #include "controls/RotatingIcon.h"
 
-#include "icons/IconFont.h"
 #include "controls/AnimationSwitch.h"
+#include "icons/IconFont.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -4,8 +4,8 @@
 
 #include "controls/StartAlignment.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "icons/GlyphIcon.h"
+#include "model/errors/ExceptionMessage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "controls/TransferRowDelegate.h"
 
-#include "icons/IconFont.h"
 #include "colors/ThemeColors.h"
 #include "controls/CancelButton.h"
 #include "controls/TransfersModel.h"
+#include "icons/IconFont.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,6 +1,7 @@
 #include "dialogs/AppDialog.h"
 
 #include "colors/Theme.h"
+#include "colors/ThemeColors.h"
 #include "controls/StartAlignment.h"
 
 #include <QLabel>
@@ -61,12 +62,25 @@ AppDialog::AppDialog(QWidget *content, Options options, QWidget *parent)
     }
 }
 
+void AppDialog::paintSurface(QPainter &painter, const QRectF &area, qreal radius,
+                             const QColor &fill) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The border's line lies inside the area.
+    const QRectF edge = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(edge, radius, radius);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(ThemeColors::current().theme().scheme.outlineVariant, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
 void AppDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), Theme::dialogBorderRadius, Theme::dialogBorderRadius);
-    painter.fillPath(path, palette().color(QPalette::Window));
+    paintSurface(painter, QRectF(rect()), Theme::dialogBorderRadius,
+                 palette().color(QPalette::Window));
 }
 
 void AppDialog::mousePressEvent(QMouseEvent *event) {

@@ -1,8 +1,8 @@
 #include "dialogs/AppDialogOpeners.h"
 
 #include "dialogs/ErrorReportDialog.h"
-#include "dialogs/messages/MessageDialogs.h"
 #include "dialogs/OpenDialogs.h"
+#include "dialogs/messages/MessageDialogs.h"
 #include "model/OrderedJson.h"
 
 #include <stdexcept>

@@ -6,11 +6,11 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogColumn.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "dialogs/ChooserFrame.h"
 
+#include "colors/Theme.h"
+#include "dialogs/AppDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
 
@@ -67,8 +69,10 @@ void ChooserFrame::cancel() {
 
 void ChooserFrame::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Window));
-    painter.drawRoundedRect(rect(), _fills ? 0 : 8, _fills ? 0 : 8);
+    // Filling the window it is the page; otherwise a dialog's surface.
+    if (_fills)
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    else
+        AppDialog::paintSurface(painter, QRectF(rect()), Theme::dialogBorderRadius,
+                                palette().color(QPalette::Window));
 }

@@ -2,13 +2,13 @@
 
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QCheckBox>

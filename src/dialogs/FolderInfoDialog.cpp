@@ -3,7 +3,6 @@
 #include "controls/InfoPair.h"
 #include "controls/InfoPairCopyable.h"
 #include "dialogs/AppDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
@@ -12,6 +11,7 @@
 #include "model/SummaryExt.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QVBoxLayout>

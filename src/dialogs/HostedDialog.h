@@ -1,7 +1,7 @@
 #pragma once
 
-#include "navigation/DialogRoute.h"
 #include "dialogs/OpenDialogs.h"
+#include "navigation/DialogRoute.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "controls/AppProgressIndicator.h"
 #include "dialogs/AppDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "model/AutoLock.h"
+#include "navigation/DialogRoute.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -3,9 +3,9 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/FlowLayout.h"
-#include "navigation/DialogRoute.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QPointer>

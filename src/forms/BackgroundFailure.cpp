@@ -1,7 +1,7 @@
 #include "forms/BackgroundFailure.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "model/CoreLog.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/ToastPresenter.h"
 
 namespace {

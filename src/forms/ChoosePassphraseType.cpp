@@ -2,13 +2,14 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/RadioMark.h"
+#include "controls/RadioMenuTile.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 QString textOf(PassphraseSelectionType type) {
@@ -67,9 +68,8 @@ ChoosePassphraseType::ChoosePassphraseType(std::function<void(PassphraseSelectio
         tile->onTap = [this, type] { tap(type); };
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(12, 8, 12, 8);
-        auto *mark = new QRadioButton;
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mark->setFocusPolicy(Qt::NoFocus);
+        auto *mark = new RadioMark;
+        mark->setObjectName(QString::fromLatin1(rows[i].key) + QStringLiteral(":mark"));
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(rows[i].title);
         auto *subtitle = new QLabel(rows[i].subtitle);
@@ -82,7 +82,7 @@ ChoosePassphraseType::ChoosePassphraseType(std::function<void(PassphraseSelectio
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        row->addWidget(mark);
+        row->addWidget(mark, 0, Qt::AlignVCenter);
         row->addLayout(texts, 1);
         column->addWidget(tile);
         _tiles[i] = tile;
@@ -99,10 +99,13 @@ void ChoosePassphraseType::tap(PassphraseSelectionType type) {
 }
 
 void ChoosePassphraseType::showChoice() {
-    const QColor selected = ThemeColors::current().surface3();
+    const ThemeColors colors = ThemeColors::current();
+    const QColor selected = colors.surface3();
     for (int i = 0; i < 2; ++i) {
         const bool on = int(_type) == i;
-        // Radio buttons in separate tiles: no exclusive group, set by hand.
+        // The marks take the texts' colour: the style's own would vanish on
+        // the signed-out gradient.
+        _marks[i]->setColors(colors.textSecondary(), RadioMenuTile::selectedContentColor());
         _marks[i]->setChecked(on);
         QPalette p = _tiles[i]->palette();
         p.setColor(QPalette::Window, on ? selected : QColor(Qt::transparent));

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QRadioButton;
+class RadioMark;
 
 enum class PassphraseSelectionType { generated, manual };
 
@@ -28,5 +28,5 @@ private:
     std::function<void(PassphraseSelectionType)> _onChanged;
     PassphraseSelectionType _type;
     QWidget *_tiles[2];
-    QRadioButton *_marks[2];
+    RadioMark *_marks[2];
 };

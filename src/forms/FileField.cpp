@@ -13,7 +13,11 @@ FileField::FileField(Options options, QWidget *parent)
     setObjectName(_options.fieldKey);
     setFrame(false);
     setReadOnly(true);
-    setEnabled(false);
+    // Not disabled: a disabled entry draws even its text in the faint
+    // disabled colour, so a chosen file would read as none. Presses go
+    // through to the cell, which chooses the file.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(TextStyles::textFieldStyle(true));
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
@@ -47,5 +51,8 @@ void FileField::setPath(const QString &path) {
 }
 
 void FileField::showPath() {
-    setPlaceholderText(_path.isEmpty() ? controlCatalogue(this).selectFile() : fileName(_path));
+    setPlaceholderText(controlCatalogue(this).selectFile());
+    setText(fileName(_path));
+    // The start of a long name stays in view.
+    setCursorPosition(0);
 }

@@ -7,7 +7,9 @@
 class FormKey;
 
 // The chosen file of a file cell: a form value holding the whole path, shown
-// as a disabled entry whose hint is the file's name. Only the cell changes it.
+// as a read-only entry that takes neither presses nor the keyboard. The file's
+// name is its text, drawn in the text colour like any value; without a file
+// the hint asks for one. Only the cell changes it.
 class FileField : public QLineEdit {
     Q_OBJECT
 public:

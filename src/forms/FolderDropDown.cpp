@@ -2,11 +2,11 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/DropDown.h"
-#include "forms/dialogs/NewFolderDialog.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
 #include "forms/HiddenField.h"
+#include "forms/dialogs/NewFolderDialog.h"
 #include "icons/FolderIcon.h"
 #include "icons/GlyphIconEngine.h"
 #include "l10n/AppLocalizations.h"

@@ -197,7 +197,9 @@ std::optional<QString> FormWidgetState::getOptionalFieldValue(const FormData &da
 }
 
 bool FormWidgetState::isOptionalFieldEmpty(const std::optional<QString> &value) const {
-    return _options.readOnly && (!value || value->isEmpty());
+    // Blanks alone (a comment that is one line break) would show as a cell
+    // with nothing in it.
+    return _options.readOnly && (!value || value->trimmed().isEmpty());
 }
 
 FormActions *FormWidgetState::formActions() {

@@ -4,10 +4,10 @@
 #include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/ViewToggleIcon.h"
-#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 #include "forms/PassphraseField.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 

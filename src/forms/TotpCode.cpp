@@ -1,11 +1,11 @@
 #include "forms/TotpCode.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "controls/ControlCatalogue.h"
 #include "forms/CountdownTimer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/CoreLog.h"
+#include "model/errors/ExceptionMessage.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>

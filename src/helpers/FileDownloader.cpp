@@ -1,9 +1,9 @@
 #include "helpers/FileDownloader.h"
 
-#include "helpers/HttpStatusCode.h"
 #include "helpers/DownloadCancelled.h"
 #include "helpers/DownloadError.h"
 #include "helpers/FileStorageError.h"
+#include "helpers/HttpStatusCode.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

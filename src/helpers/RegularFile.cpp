@@ -1,7 +1,7 @@
 #include "helpers/RegularFile.h"
 
-#include "helpers/NotRegularFile.h"
 #include "helpers/FileStorageError.h"
+#include "helpers/NotRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

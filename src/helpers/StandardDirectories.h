@@ -4,7 +4,7 @@
 
 // The user's standard directories, as the platform names them.
 
-// Where the core library keeps its data and where file dialogs start.
+// Where file dialogs start.
 QString documentsDirectory();
 
 // Where downloads go: the downloads directory, or the temporary directory on

@@ -1,16 +1,15 @@
 #include "model/AppModel.h"
 
-#include "model/device/DeviceAuth.h"
-#include "model/device/DeviceData.h"
-#include "model/errors/ExceptionMessage.h"
 #include "ffi/api/application/CoreApplication.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/AppLinks.h"
 #include "model/Clock.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
 #include "model/MessageBuilder.h"
+#include "model/device/DeviceAuth.h"
+#include "model/device/DeviceData.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/AppNavigator.h"
 #include "model/ports/ToastPresenter.h"
 #include "model/preferences/AuthPreferences.h"
@@ -18,6 +17,7 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "model/user/UserName.h"
+#include "platform/AppLinks.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>

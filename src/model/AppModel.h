@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/errors/UncaughtException.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "model/AccountNotifier.h"
 #include "model/AppLinkHandler.h"
@@ -17,6 +16,7 @@
 #include "model/SetOnce.h"
 #include "model/SoftwareUpdate.h"
 #include "model/ThemeManager.h"
+#include "model/errors/UncaughtException.h"
 #include "model/user/Authenticated.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,5 @@
 #include "model/ContactsTransfer.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/AccountContext.h"
 #include "helpers/CoreExport.h"
@@ -10,6 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Clock.h"
 #include "model/NavigateWithToast.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/ports/DialogOpeners.h"
 #include "model/ports/ToastPresenter.h"

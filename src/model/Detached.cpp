@@ -1,8 +1,8 @@
 #include "model/Detached.h"
 
+#include "model/CoreLog.h"
 #include "model/errors/ErrorHandler.h"
 #include "model/errors/ExceptionMessage.h"
-#include "model/CoreLog.h"
 #include "model/ports/ToastPresenter.h"
 
 #include <QLoggingCategory>

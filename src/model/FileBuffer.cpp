@@ -1,10 +1,10 @@
 #include "model/FileBuffer.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/AccountContext.h"
 #include "helpers/FileStorage.h"
 #include "model/Detached.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/ports/DialogOpeners.h"
 #include "model/ports/ToastPresenter.h"

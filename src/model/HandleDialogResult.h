@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/errors/ExceptionMessage.h"
 #include "model/Result.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -73,10 +75,13 @@ DialogRoute *DialogRoute::push(const QString &name, Kind kind, QWidget *content,
     DialogInputGuard::ensureInstalled();
     auto *route = new DialogRoute(name, kind, content);
     route->_closed = std::move(closed);
+    route->_focusBefore = QApplication::focusWidget();
     QPointer<DialogRoute> guard(route);
     navigator->dialogLayer()->push(route, [guard](const std::any &result) {
-        if (guard)
-            guard->resolve(result);
+        if (!guard)
+            return;
+        guard->giveFocusBack();
+        guard->resolve(result);
     });
     route->takeFocus();
     return route;
@@ -99,6 +104,7 @@ bool DialogRoute::close(const std::any &result) {
         return false;
     if (auto *layer = qobject_cast<OverlayLayer *>(parentWidget()))
         layer->remove(this);
+    giveFocusBack();
     resolve(result);
     return true;
 }
@@ -125,6 +131,20 @@ void DialogRoute::takeFocus() {
         }
     }
     setFocus(Qt::OtherFocusReason);
+}
+
+void DialogRoute::giveFocusBack() {
+    // Before the opener runs on, so that a dialog it opens next takes the
+    // focus from there.
+    const QPointer<QWidget> before = std::exchange(_focusBefore, nullptr);
+    if (!before || !before->isVisible() || !before->isEnabled())
+        return;
+    // Only the focus this dialog held goes back; a control that took it
+    // meanwhile keeps it.
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now))
+        return;
+    before->setFocus(Qt::OtherFocusReason);
 }
 
 bool DialogRoute::focusNextPrevChild(bool next) {
@@ -158,7 +178,8 @@ void DialogRoute::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (_kind == Kind::modal) {
-        if (const DismissibleContent *frame = dismissibleFrame(this); frame && frame->isDismissible())
+        if (const DismissibleContent *frame = dismissibleFrame(this);
+            frame && frame->isDismissible())
             close();
     }
 }

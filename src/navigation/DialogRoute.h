@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +13,9 @@
 // route resolves once: the first close (its own controls, a pop of the
 // navigator, dismissAllDialogs, or the route going away with the window)
 // decides the result, and a later close does nothing, so a second click on
-// a button that closes its dialog can never close what lies below.
+// a button that closes its dialog can never close what lies below. Like a
+// window's dialog, it takes the keyboard focus when it opens and gives it
+// back to the control that had it when it closes.
 class DialogRoute : public QWidget {
     Q_OBJECT
 public:
@@ -56,10 +59,12 @@ protected:
 private:
     void resolve(const std::any &result);
     void takeFocus();
+    void giveFocusBack();
 
     Kind _kind;
     QWidget *_content;
     Closed _closed;
+    QPointer<QWidget> _focusBefore;
     bool _resolved = false;
     bool _pressedOutside = false;
 };

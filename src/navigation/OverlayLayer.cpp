@@ -6,6 +6,25 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <utility>
+
+namespace {
+// Dims the entries below a further entry of a modal layer.
+class EntryScrim : public QWidget {
+public:
+    explicit EntryScrim(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("overlay:scrim"));
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(OverlayLayer::scrimColor));
+    }
+};
+} // namespace
+
 OverlayLayer::OverlayLayer(bool modal, Placement placement, QWidget *parent)
     : QWidget(parent), _modal(modal), _placement(placement) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -17,9 +36,16 @@ QWidget *OverlayLayer::top() const {
 }
 
 void OverlayLayer::push(QWidget *entry, Closed closed) {
+    QWidget *scrim = nullptr;
+    if (_modal && !_entries.isEmpty()) {
+        scrim = new EntryScrim(this);
+        scrim->setGeometry(rect());
+        scrim->show();
+        scrim->raise();
+    }
     entry->setParent(this);
     entry->installEventFilter(this);
-    _entries.append({entry, std::move(closed)});
+    _entries.append({entry, std::move(closed), scrim});
     place(entry);
     entry->show();
     entry->raise();
@@ -30,8 +56,7 @@ bool OverlayLayer::pop(const std::any &result) {
     if (_entries.isEmpty())
         return false;
     Entry entry = _entries.takeLast();
-    entry.widget->removeEventFilter(this);
-    retireWidget(entry.widget);
+    retire(entry);
     refresh();
     if (entry.closed)
         entry.closed(result);
@@ -47,13 +72,18 @@ bool OverlayLayer::remove(QWidget *entry) {
     for (qsizetype i = 0; i < _entries.size(); ++i) {
         if (_entries.at(i).widget == entry) {
             Entry removed = _entries.takeAt(i);
-            removed.widget->removeEventFilter(this);
-            retireWidget(removed.widget);
+            retire(removed);
             refresh();
             return true;
         }
     }
     return false;
+}
+
+void OverlayLayer::retire(Entry &entry) {
+    entry.widget->removeEventFilter(this);
+    retireWidget(entry.widget);
+    retireWidget(entry.scrim);
 }
 
 bool OverlayLayer::holds(const QWidget *entry) const {
@@ -92,6 +122,9 @@ void OverlayLayer::refresh() {
     setVisible(!_entries.isEmpty());
     if (_entries.isEmpty())
         return;
+    // The first entry is dimmed by the layer itself, also when the one
+    // below it went.
+    retireWidget(std::exchange(_entries.first().scrim, nullptr));
     if (_modal) {
         clearMask();
         return;
@@ -109,12 +142,15 @@ void OverlayLayer::paintEvent(QPaintEvent *) {
     if (!_modal)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 0x80));
+    painter.fillRect(rect(), QColor::fromRgba(scrimColor));
 }
 
 void OverlayLayer::resizeEvent(QResizeEvent *) {
-    for (const Entry &entry : std::as_const(_entries))
+    for (const Entry &entry : std::as_const(_entries)) {
+        if (entry.scrim)
+            entry.scrim->setGeometry(rect());
         place(entry.widget);
+    }
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <any>
@@ -9,13 +10,17 @@
 // One layer above the pages of the root navigator: the dialogs, the modal
 // drawer or the messenger (banners and toasts). A layer is hidden while it
 // holds nothing. A modal layer dims what lies below and takes every press;
-// a layer that is not modal lets presses outside its entries through.
+// a layer that is not modal lets presses outside its entries through. On a
+// modal layer every entry dims what lies below it, a dialog opened over
+// another dialog included.
 class OverlayLayer : public QWidget {
     Q_OBJECT
 public:
     // Where an entry stands in the layer.
     enum class Placement { center, start, fill, own };
     using Closed = std::function<void(const std::any &result)>;
+    // The dimming of a modal layer.
+    static constexpr QRgb scrimColor = 0x80000000;
 
     OverlayLayer(bool modal, Placement placement, QWidget *parent = nullptr);
 
@@ -42,8 +47,12 @@ private:
     struct Entry {
         QWidget *widget;
         Closed closed;
+        // Between this entry and the ones below; none for the first, which
+        // the layer's own fill dims.
+        QPointer<QWidget> scrim;
     };
     void place(QWidget *entry);
+    void retire(Entry &entry);
     void refresh();
 
     bool _modal;

@@ -3,6 +3,15 @@
 #include "navigation/PlaceholderScreen.h"
 #include "navigation/PlaceholderShell.h"
 
+#include <QLoggingCategory>
+
+namespace {
+// Off unless asked for (QT_LOGGING_RULES="tvm.navigation.screens.debug=true"):
+// which screens are built, by their registered names only. The install test
+// watches for the first page with it.
+Q_LOGGING_CATEGORY(lcScreens, "tvm.navigation.screens", QtInfoMsg)
+} // namespace
+
 void ScreenFactories::registerScreen(const QString &screen, ScreenFactory factory) {
     _screens.insert(screen, std::move(factory));
 }
@@ -46,6 +55,7 @@ QWidget *ScreenFactories::buildBare(const ScreenContext &context, QWidget *paren
         empty->setObjectName(QStringLiteral("router:empty"));
         return empty;
     }
+    qCDebug(lcScreens).noquote() << "screen" << screen;
     if (const auto it = _screens.constFind(screen); it != _screens.constEnd())
         return (*it)(context, parent);
     return new PlaceholderScreen(screen, parent);

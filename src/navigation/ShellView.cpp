@@ -13,6 +13,9 @@ PageStack *ShellView::branchNavigator(const QString &branchKey) {
     return static_cast<PageStack *>(_branch->setChild(branchKey, [&branchKey](QWidget *parent) {
         auto *stack = new PageStack(parent);
         stack->setObjectName(QStringLiteral("navigator:") + branchKey);
+        // Shown with the slot at once, not a turn of the event loop later, so
+        // that the page it is about to hold counts as shown when it is.
+        stack->show();
         return stack;
     }));
 }

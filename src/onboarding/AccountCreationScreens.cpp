@@ -2,6 +2,8 @@
 
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "navigation/AppContext.h"
+#include "navigation/ScreenFactories.h"
 #include "onboarding/ChooseAccountType.h"
 #include "onboarding/ConnectAccount.h"
 #include "onboarding/CreateAccountAcceptResponsibility.h"
@@ -10,8 +12,6 @@
 #include "onboarding/CreateAccountName.h"
 #include "onboarding/ImportAccount.h"
 #include "onboarding/SignupLayout.h"
-#include "navigation/AppContext.h"
-#include "navigation/ScreenFactories.h"
 
 namespace {
 AppModel &modelOf(const QWidget *parent) {

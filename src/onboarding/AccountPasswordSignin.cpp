@@ -3,13 +3,16 @@
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
 #include "forms/FormKeys.h"
+#include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "onboarding/SignIn.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPointer>
 
 namespace {
 QString argb(QRgb rgba) {
@@ -17,9 +20,11 @@ QString argb(QRgb rgba) {
 }
 
 // A plain function, so that its frame holds its own copies.
-QCoro::Task<std::optional<bool>> signInWith(QString address, QString password,
-                                            bool configurePreferences) {
+QCoro::Task<std::optional<bool>> signInWith(QPointer<AccountPasswordSignin> view, QString address,
+                                            QString password, bool configurePreferences) {
     co_await trySignIn(std::move(address), std::move(password), configurePreferences);
+    if (view)
+        view->offerAnotherTry();
     co_return true;
 }
 } // namespace
@@ -44,10 +49,11 @@ AccountPasswordSignin::AccountPasswordSignin(AccountInfo account, bool configure
     pass.onDarkSurface = true;
     const QString address = _account.address;
     const bool keepPassword = _configurePreferences;
+    QPointer<AccountPasswordSignin> self(this);
     _form = new PassphraseForm(
         std::move(options), pass, std::nullopt,
-        [address, keepPassword](PassphraseFormState state) {
-            return signInWith(address, std::move(state.passphrase), keepPassword);
+        [self, address, keepPassword](PassphraseFormState state) {
+            return signInWith(self, address, std::move(state.passphrase), keepPassword);
         },
         this);
     row->addWidget(_form, 1, Qt::AlignTop);
@@ -65,6 +71,15 @@ AccountPasswordSignin::AccountPasswordSignin(AccountInfo account, bool configure
                                                "QToolButton:hover { background: %2; }")
                                     .arg(argb(fillColor), argb(hoverColor), argb(outlineColor)));
     row->addWidget(submitButton, 0, Qt::AlignTop);
+}
+
+void AccountPasswordSignin::offerAnotherTry() {
+    // Signed in, the page is hidden and nothing is left to do.
+    PassphraseField *field = _form->cell()->passphraseField();
+    if (!field || !field->isVisible())
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void AccountPasswordSignin::submit() {

@@ -9,7 +9,9 @@ class PassphraseForm;
 
 // The password road: the account password and the arrow button that signs
 // in with it. Enter in the field submits as well; a second submission while
-// the sign-in runs does nothing.
+// the sign-in runs does nothing. A sign-in that leaves the page standing
+// (refused or locked) gives the field the focus with its text selected, so
+// that the next try is typed over the last.
 class AccountPasswordSignin : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ public:
     PassphraseForm *form() const { return _form; }
     // Runs the form's checks and, when they pass, the sign-in.
     void submit();
+    // After a sign-in that did not leave the page: the field again, its
+    // text selected.
+    void offerAnotherTry();
 
 private:
     AccountInfo _account;

@@ -1,8 +1,8 @@
 #include "onboarding/AgreeTerms.h"
 
-#include "model/build/BuildSettings.h"
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
+#include "model/build/BuildSettings.h"
 
 #include <QDesktopServices>
 

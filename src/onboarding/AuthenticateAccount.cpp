@@ -9,9 +9,9 @@
 #include "onboarding/AccountPasswordSignin.h"
 #include "onboarding/DeviceAuthenticationSignin.h"
 #include "onboarding/GuardDeviceAuthentication.h"
+#include "onboarding/LogoLayout.h"
 #include "onboarding/SignIn.h"
 #include "onboarding/SigninButtonActions.h"
-#include "onboarding/LogoLayout.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "onboarding/ChooseAccountType.h"
 
-#include "onboarding/NewAccountType.h"
 #include "onboarding/LogoLayout.h"
+#include "onboarding/NewAccountType.h"
 
 #include <QVBoxLayout>
 

@@ -4,8 +4,8 @@
 #include "l10n/AppLocalizations.h"
 #include "onboarding/HomeTextCopy.h"
 #include "onboarding/LargeButton.h"
-#include "onboarding/NewAccountType.h"
 #include "onboarding/LogoLayout.h"
+#include "onboarding/NewAccountType.h"
 
 #include <QVBoxLayout>
 

@@ -3,7 +3,6 @@
 #include "controls/AppBanner.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
-#include "onboarding/dialogs/AccountSetupDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "forms/FormKeys.h"
 #include "forms/FormNavigation.h"
@@ -12,8 +11,9 @@
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
-#include "onboarding/SignupStepTitle.h"
 #include "navigation/AppContext.h"
+#include "onboarding/SignupStepTitle.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

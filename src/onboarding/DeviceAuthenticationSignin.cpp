@@ -1,9 +1,9 @@
 #include "onboarding/DeviceAuthenticationSignin.h"
 
-#include "model/device/DeviceAuth.h"
 #include "controls/AppBanner.h"
-#include "model/Detached.h"
 #include "controls/DeviceAuthenticationAction.h"
+#include "model/Detached.h"
+#include "model/device/DeviceAuth.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "onboarding/HomeSoftwareUpdate.h"
 
+#include "controls/SoftwareUpdateButton.h"
 #include "model/Detached.h"
 #include "model/SoftwareUpdate.h"
-#include "controls/SoftwareUpdateButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -3,17 +3,17 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppToastPresenter.h"
 #include "controls/ControlCatalogue.h"
-#include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "navigation/FolderRoute.h"
 #include "onboarding/FeatureChips.h"
 #include "onboarding/PageBanner.h"
 #include "onboarding/PageScrollLayout.h"
 #include "onboarding/SetupHeadline.h"
-#include "navigation/AppContext.h"
-#include "navigation/FolderRoute.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
-#include "onboarding/SigninButtonActions.h"
 #include "onboarding/LogoLayout.h"
+#include "onboarding/SigninButtonActions.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

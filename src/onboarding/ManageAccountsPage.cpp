@@ -2,10 +2,10 @@
 
 #include "model/AccountNotifier.h"
 #include "model/ports/AppNavigator.h"
-#include "onboarding/SigninAccountList.h"
-#include "onboarding/SigninButtonActions.h"
 #include "navigation/LoginRoute.h"
 #include "onboarding/LogoLayout.h"
+#include "onboarding/SigninAccountList.h"
+#include "onboarding/SigninButtonActions.h"
 
 #include <QVBoxLayout>
 

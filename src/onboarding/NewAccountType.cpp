@@ -2,9 +2,9 @@
 
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
+#include "navigation/FixedRoutes.h"
 #include "onboarding/AccountTypeButton.h"
 #include "onboarding/HomeTextCopy.h"
-#include "navigation/FixedRoutes.h"
 
 #include <QVBoxLayout>
 

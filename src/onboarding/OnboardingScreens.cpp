@@ -2,13 +2,13 @@
 
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "navigation/AppContext.h"
+#include "navigation/LoginRoute.h"
+#include "navigation/ScreenFactories.h"
 #include "onboarding/AccountCreationScreens.h"
 #include "onboarding/LaunchPage.h"
 #include "onboarding/LoginPage.h"
 #include "onboarding/ManageAccountsPage.h"
-#include "navigation/AppContext.h"
-#include "navigation/LoginRoute.h"
-#include "navigation/ScreenFactories.h"
 
 namespace {
 AppModel &modelOf(const QWidget *parent) {

@@ -1,6 +1,5 @@
 #include "onboarding/SignIn.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/OpenDialogs.h"
@@ -10,6 +9,7 @@
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
 #include "model/SoftwareUpdateAccount.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 

@@ -2,11 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+// The desktop entry of an installed copy, relative to its executable's folder
+// (set by the build from the install layout).
+#ifndef TVM_INSTALLED_DESKTOP_ENTRY
+#define TVM_INSTALLED_DESKTOP_ENTRY                                                                \
+    "../share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop"
+#endif
 
 namespace {
 
@@ -59,9 +67,10 @@ void UrlSchemeRegistration::registerUrlScheme(const QString &executable, const L
         Q_UNUSED(launch);
         registered = registerWindowsUrlScheme(executable);
 #elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-        registered = registerDesktopEntry(
-            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation), executable,
-            launch);
+        registered = isInstalled(executable) ||
+                     registerDesktopEntry(
+                         QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation),
+                         executable, launch);
 #else
         // The bundle's own description registers the scheme on macOS.
         Q_UNUSED(executable);
@@ -126,6 +135,14 @@ bool UrlSchemeRegistration::registerDesktopEntry(const QString &applicationsFold
     // already offers the scheme to the desktop.
     launch(QStringLiteral("xdg-mime"), {QStringLiteral("default"), desktopFileName, mimeType});
     return true;
+}
+
+bool UrlSchemeRegistration::isInstalled(const QString &executable) {
+    if (executable.isEmpty())
+        return false;
+    return QFileInfo(
+               QFileInfo(executable).dir().filePath(QStringLiteral(TVM_INSTALLED_DESKTOP_ENTRY)))
+        .isFile();
 }
 
 bool UrlSchemeRegistration::startDetached(const QString &program, const QStringList &arguments) {

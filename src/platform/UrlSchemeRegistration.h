@@ -16,7 +16,8 @@ class QSettings;
 // with an empty "URL Protocol" value and the open command
 // "<executable>" "%1". Linux: a desktop entry for x-scheme-handler/tvm in the
 // user's applications folder, made the user's default handler of the scheme
-// with xdg-mime (started without a shell, not awaited).
+// with xdg-mime (started without a shell, not awaited). An installed copy
+// skips this: its package's desktop entry names the scheme already.
 class UrlSchemeRegistration {
 public:
     // Starts a program without a shell and without waiting for it.
@@ -45,6 +46,11 @@ public:
     // The desktop entry's text; empty for an executable path that cannot be
     // written into one.
     static QString desktopEntry(const QString &executable);
+
+    // Whether the executable is an installed one: the desktop entry that
+    // installing puts beside it (<prefix>/share/applications, seen from
+    // <prefix>/bin) exists. A copy run from its build folder has none.
+    static bool isInstalled(const QString &executable);
 
     // QProcess::startDetached.
     static bool startDetached(const QString &program, const QStringList &arguments);

@@ -1,15 +1,15 @@
 #include "root/AppStartup.h"
 
+#include "ffi/CoreLib.h"
+#include "ffi/api/application/CoreApplication.h"
+#include "model/AppModel.h"
 #include "model/AppProvider.h"
+#include "model/Detached.h"
+#include "model/build/PackageData.h"
 #include "model/device/DeviceData.h"
 #include "model/errors/ErrorHandler.h"
 #include "model/errors/ErrorHookHost.h"
 #include "model/errors/ExceptionMessage.h"
-#include "model/build/PackageData.h"
-#include "ffi/CoreLib.h"
-#include "ffi/api/application/CoreApplication.h"
-#include "model/AppModel.h"
-#include "model/Detached.h"
 #include "platform/UrlSchemeRegistration.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,25 +1,25 @@
 #include "root/ApplicationStart.h"
 
+#include "ffi/api/application/ApplicationImpl.h"
+#include "ffi/api/user/AccountUserImpl.h"
+#include "model/AppModel.h"
 #include "model/AppProvider.h"
+#include "model/DataFolder.h"
+#include "model/Detached.h"
 #include "model/build/BuildSettings.h"
-#include "root/AppStartup.h"
+#include "model/build/PackageData.h"
 #include "model/device/DeviceAuth.h"
 #include "model/device/DeviceData.h"
 #include "model/errors/ErrorHandler.h"
-#include "model/build/PackageData.h"
-#include "ffi/api/application/ApplicationImpl.h"
-#include "ffi/api/user/AccountUserImpl.h"
-#include "helpers/StandardDirectories.h"
-#include "platform/AppLinks.h"
-#include "model/AppModel.h"
-#include "model/Detached.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "platform/AppLinkForwarder.h"
 #include "platform/AppLinkServer.h"
+#include "platform/AppLinks.h"
 #include "platform/DesktopColorScheme.h"
+#include "root/AppStartup.h"
 #include "root/TolvenMarrisca.h"
 
 #include <QCoreApplication>
@@ -30,6 +30,8 @@ void ApplicationStart::nameApplication() {
     QCoreApplication::setOrganizationName(BuildSettings::appTitle());
     QCoreApplication::setOrganizationDomain(QStringLiteral("tolvenmarrisca.org"));
     QGuiApplication::setApplicationDisplayName(BuildSettings::appTitle());
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvenmarrisca.TolvenMarrisca"));
 }
 
 bool ApplicationStart::handOverLink(const QStringList &arguments) {
@@ -67,7 +69,8 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         .desktop = DesktopColorScheme::instance(),
         // The window wears the theme; see TolvenMarrisca.
         .applyTheme = {},
-        .documentsDirectory = &documentsDirectory,
+        // Moves an earlier version's folder out of Documents first.
+        .documentsDirectory = [] { return DataFolder::prepare(); },
         .openApplication = &ApplicationImpl::create,
         .createAccountUser = &AccountUserImpl::create,
         .listAccounts = &AccountUserImpl::listAccounts,

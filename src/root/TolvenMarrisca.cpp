@@ -1,6 +1,6 @@
 #include "root/TolvenMarrisca.h"
 
-#include "model/AppProvider.h"
+#include "controls/SoftwareUpdateButton.h"
 #include "controls/Toast.h"
 #include "dialogs/messages/MessageDialogs.h"
 #include "helpers/AppClipboard.h"
@@ -9,16 +9,16 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "model/AppProvider.h"
 #include "model/build/BuildSettings.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
-#include "root/WindowCloseHandler.h"
 #include "navigation/AppContext.h"
 #include "navigation/RootNavigator.h"
+#include "root/WindowCloseHandler.h"
+#include "secret_actions/SecretActions.h"
 #include "shell/FileDropLayout.h"
 #include "shell/RouterConfig.h"
-#include "controls/SoftwareUpdateButton.h"
-#include "secret_actions/SecretActions.h"
 
 #include <QCloseEvent>
 

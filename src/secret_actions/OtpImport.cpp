@@ -1,7 +1,6 @@
 #include "secret_actions/OtpImport.h"
 
 #include "controls/AppBannerPresenter.h"
-#include "secret_actions/dialogs/UrlDialog.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
@@ -9,6 +8,7 @@
 #include "navigation/AppContext.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/SecretActions.h"
+#include "secret_actions/dialogs/UrlDialog.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

@@ -2,12 +2,12 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppToastPresenter.h"
-#include "secret_actions/dialogs/RotatePasswordDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "model/GuardFfiCall.h"
 #include "navigation/AppContext.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/SecretActions.h"
+#include "secret_actions/dialogs/RotatePasswordDialog.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "secret_actions/SecretDownloads.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "controls/AppToastPresenter.h"
 #include "helpers/FileStorage.h"
 #include "helpers/SuggestedFileName.h"
 #include "l10n/AppLocalizations.h"
+#include "model/errors/ExceptionMessage.h"
 #include "navigation/AppContext.h"
 #include "secret_actions/ActionSupport.h"
 

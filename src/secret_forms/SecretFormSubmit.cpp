@@ -3,10 +3,10 @@
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
 #include "model/user/User.h"
+#include "secret_actions/SecretActions.h"
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretFormKeys.h"
 #include "secret_forms/SecretMetaBuilder.h"
-#include "secret_actions/SecretActions.h"
 
 #include <QPointer>
 

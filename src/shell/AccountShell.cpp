@@ -4,11 +4,11 @@
 #include "controls/DismissibleBarrier.h"
 #include "controls/UserGuard.h"
 #include "model/AppModel.h"
-#include "model/user/Authenticated.h"
 #include "model/AutoLock.h"
+#include "model/user/Authenticated.h"
 #include "navigation/AppContext.h"
-#include "shell/AppDrawer.h"
 #include "navigation/KeyedSlot.h"
+#include "shell/AppDrawer.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

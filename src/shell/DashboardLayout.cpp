@@ -3,11 +3,11 @@
 #include "colors/Breakpoint.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "navigation/OverlayLayer.h"
+#include "navigation/RootNavigator.h"
 #include "shell/AppDrawer.h"
 #include "shell/BodyWrapper.h"
 #include "shell/ModalDrawer.h"
-#include "navigation/OverlayLayer.h"
-#include "navigation/RootNavigator.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

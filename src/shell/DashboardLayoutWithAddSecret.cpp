@@ -1,7 +1,6 @@
 #include "shell/DashboardLayoutWithAddSecret.h"
 
 #include "controls/AddSecretFab.h"
-#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
@@ -13,6 +12,7 @@
 #include "navigation/AppRoute.h"
 #include "navigation/NewSecretRule.h"
 #include "navigation/ParseLocation.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 
 #include <QPointer>
 

@@ -1,6 +1,5 @@
 #include "shell/DrawerContent.h"
 
-#include "model/build/AppVersion.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/Toast.h"
@@ -13,14 +12,15 @@
 #include "model/HandleDialogResult.h"
 #include "model/PageStorageBucket.h"
 #include "model/SummaryExt.h"
+#include "model/build/AppVersion.h"
 #include "model/ports/AppNavigator.h"
 #include "model/user/User.h"
 #include "navigation/AccountFoldersRoute.h"
-#include "shell/DrawerDelegate.h"
-#include "shell/DrawerModel.h"
 #include "navigation/FixedRoutes.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
+#include "shell/DrawerDelegate.h"
+#include "shell/DrawerModel.h"
 
 #include <QAction>
 #include <QListView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/StandardDrawerDialogs.h"
 #include "shell/DrawerFolderDialogs.h"
+#include "shell/StandardDrawerDialogs.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "shell/DrawerDelegate.h"
 
-#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/RevealIcon.h"
 #include "controls/SyncRotatingIcon.h"
 #include "icons/FolderIcon.h"
+#include "icons/IconFont.h"
 #include "icons/SecretIcon.h"
 #include "shell/DrawerModel.h"
 

@@ -13,11 +13,11 @@
 #include "model/user/MessageManager.h"
 #include "model/user/ProgressMessagesNotifier.h"
 #include "model/user/User.h"
-#include "shell/CountIcon.h"
 #include "navigation/FilterRoute.h"
 #include "navigation/FixedRoutes.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/TagRoute.h"
+#include "shell/CountIcon.h"
 
 #include <QHash>
 

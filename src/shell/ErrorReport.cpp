@@ -1,12 +1,12 @@
 #include "shell/ErrorReport.h"
 
-#include "model/errors/ErrorHandler.h"
-#include "model/errors/ExceptionMessage.h"
 #include "controls/Alert.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "icons/AppBarText.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/errors/ExceptionMessage.h"
 #include "navigation/AppContext.h"
 #include "shell/PageAppBar.h"
 

@@ -1,19 +1,19 @@
 #include "shell/FileDropLayout.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "controls/AppBannerPresenter.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/CoreLog.h"
 #include "model/Detached.h"
 #include "model/SummaryExt.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/AppNavigator.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "navigation/AppContext.h"
-#include "shell/FileDropFrame.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
+#include "shell/FileDropFrame.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -7,10 +7,10 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "navigation/AppContext.h"
-#include "shell/ErrorPage.h"
-#include "shell/HomeLayout.h"
 #include "navigation/LoginRoute.h"
 #include "navigation/ScreenFactories.h"
+#include "shell/ErrorPage.h"
+#include "shell/HomeLayout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/RouterConfig.h"
 
-#include "model/errors/ErrorHandler.h"
 #include "model/AppModel.h"
+#include "model/errors/ErrorHandler.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenFactories.h"
 #include "shell/AppScreens.h"

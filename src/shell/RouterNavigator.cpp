@@ -2,11 +2,11 @@
 
 #include "model/AppModel.h"
 #include "model/user/User.h"
-#include "shell/DashboardLayout.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/ParseLocation.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
+#include "shell/DashboardLayout.h"
 
 RouterNavigator::RouterNavigator(Router &router, AppModel *model)
     : _router(router), _model(model) {}

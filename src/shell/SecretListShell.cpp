@@ -12,11 +12,11 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/FilterRoute.h"
-#include "shell/DashboardLayoutWithAddSecret.h"
-#include "shell/ErrorPage.h"
 #include "navigation/KeyedSlot.h"
 #include "navigation/Router.h"
 #include "navigation/ScreenFactories.h"
+#include "shell/DashboardLayoutWithAddSecret.h"
+#include "shell/ErrorPage.h"
 #include "shell/SplitListShellView.h"
 #include "shell/ViewSecretTitle.h"
 

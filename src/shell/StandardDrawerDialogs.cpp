@@ -1,8 +1,8 @@
 #include "shell/StandardDrawerDialogs.h"
 
 #include "controls/AppBannerPresenter.h"
-#include "forms/dialogs/ConfirmDeleteFolderDialog.h"
 #include "dialogs/FolderInfoDialog.h"
+#include "forms/dialogs/ConfirmDeleteFolderDialog.h"
 #include "forms/dialogs/NewFolderDialog.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"

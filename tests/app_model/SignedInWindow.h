@@ -5,8 +5,8 @@
 #include "AppModelFixture.h"
 
 #include "model/AppProvider.h"
-#include "root/TolvenMarrisca.h"
 #include "navigation/AppContext.h"
+#include "root/TolvenMarrisca.h"
 
 #include <QTest>
 

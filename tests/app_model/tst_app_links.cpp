@@ -5,10 +5,10 @@
 #include "model/AccountNotifier.h"
 #include "model/AppLinkHandler.h"
 #include "model/AppLinkHost.h"
-#include "platform/AppLinks.h"
 #include "model/DeepLink.h"
 #include "platform/AppLinkForwarder.h"
 #include "platform/AppLinkServer.h"
+#include "platform/AppLinks.h"
 
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeDialogOpeners.h"

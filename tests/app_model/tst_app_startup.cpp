@@ -3,19 +3,20 @@
 // that wears the theme and speaks the language the model chooses.
 #include "AppModelFixture.h"
 
-#include "model/AppProvider.h"
-#include "root/AppStartup.h"
-#include "model/errors/ErrorHandler.h"
-#include "model/GuardedApplication.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/AppProvider.h"
+#include "model/GuardedApplication.h"
+#include "model/errors/ErrorHandler.h"
 #include "platform/UrlSchemeRegistration.h"
+#include "root/AppStartup.h"
 #include "root/TolvenMarrisca.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -216,6 +217,36 @@ private slots:
         QVERIFY(!UrlSchemeRegistration::registerDesktopEntry(_home.filePath("blocked/apps"),
                                                              "/opt/tvm", launch));
         QVERIFY(launched.isEmpty());
+    }
+
+    // An installed copy's package entry names the scheme: nothing is written
+    // for the user and xdg-mime is not asked. Only the entry beside the
+    // executable's prefix counts.
+    void anInstalledCopyLeavesTheSchemeToItsPackage() {
+        int launches = 0;
+        const UrlSchemeRegistration::Launcher launch = [&launches](const QString &,
+                                                                   const QStringList &) {
+            ++launches;
+            return true;
+        };
+        const QString prefix = _home.filePath("prefix");
+        const QString executable = prefix + "/bin/tolven-marrisca";
+        const auto touch = [](const QString &path) {
+            QFile file(path);
+            return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(touch(executable));
+        QVERIFY(!UrlSchemeRegistration::isInstalled(executable));
+        QVERIFY(touch(prefix + "/share/applications/org.tolvenmarrisca.TolvenMarrisca.desktop"));
+        QVERIFY(UrlSchemeRegistration::isInstalled(executable));
+        QVERIFY(touch(prefix + "/tolven-marrisca"));
+        QVERIFY(!UrlSchemeRegistration::isInstalled(prefix + "/tolven-marrisca"));
+
+        const QString userEntry = _home.filePath("data/applications/tolven-marrisca-links.desktop");
+        QFile::remove(userEntry);
+        UrlSchemeRegistration::registerUrlScheme(executable, launch);
+        QVERIFY(!QFileInfo::exists(userEntry));
+        QCOMPARE(launches, 0);
     }
 
     void windowsKeysOfTheScheme() {

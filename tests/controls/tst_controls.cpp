@@ -4,8 +4,6 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
-#include "icons/IconFont.h"
-#include "model/build/PackageData.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/Themes.h"
@@ -34,7 +32,9 @@
 #include "ffi/CoreLibError.h"
 #include "icons/AppTheme.h"
 #include "icons/GlyphIcon.h"
+#include "icons/IconFont.h"
 #include "model/UserScope.h"
+#include "model/build/PackageData.h"
 
 #include <QAction>
 #include <QApplication>

@@ -98,7 +98,7 @@ protected:
         documents = nullptr;
     }
 
-    static QString appRoot() { return documents->path() + "/Tolven Marrisca"; }
+    static QString appRoot() { return documents->path(); }
 
     CoreHost &core = CoreHost::instance();
     HostMailbox &box = HostMailbox::instance();

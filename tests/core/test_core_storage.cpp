@@ -31,16 +31,16 @@ QByteArray readFile(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(CoreApplication, MakesItsOwnerOnlyFolderInsideTheDocuments) {
+TEST(CoreApplication, MakesItsDataFolderOwnerOnly) {
     QTemporaryDir documents;
-    const auto application = CoreApplication::open(documents.path() + "/not yet there");
-    EXPECT_EQ(application->root(), documents.path() + "/not yet there/Tolven Marrisca");
+    const auto application = CoreApplication::open(documents.path() + "/not yet/there/");
+    EXPECT_EQ(application->root(), documents.path() + "/not yet/there");
     EXPECT_EQ(QFileInfo(application->root()).permissions(), PrivateFiles::kDirectory);
     EXPECT_EQ(QFileInfo(application->accountsDirectory()).permissions(), PrivateFiles::kDirectory);
 
     EXPECT_THROW(CoreApplication::open("relative/path"), CallFailure);
     EXPECT_THROW(CoreApplication::open(""), CallFailure);
-    writeFile(documents.path() + "/blocked/Tolven Marrisca", "a file in the way");
+    writeFile(documents.path() + "/blocked", "a file in the way");
     EXPECT_THROW(CoreApplication::open(documents.path() + "/blocked"), CallFailure);
 }
 

@@ -16,10 +16,8 @@
 #include "controls/Messenger.h"
 #include "controls/SearchButton.h"
 #include "controls/StandardAppBar.h"
-#include "dialogs/messages/SystemMessagesButton.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/HelpButton.h"
@@ -27,6 +25,7 @@
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/ProgressOverlayDialog.h"
 #include "dialogs/StandardActions.h"
+#include "dialogs/messages/SystemMessagesButton.h"
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
@@ -35,6 +34,7 @@
 #include "model/HandleDialogResult.h"
 #include "model/user/MessagesCountNotifier.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 #include "shell/RouterConfig.h"
@@ -337,6 +337,29 @@ private slots:
         QVERIFY(second->hasFocus());
         QTest::keyClick(second, Qt::Key_B);
         QCOMPARE(second->text(), QStringLiteral("b"));
+    }
+
+    void aNestedDialogDimsTheOneBelowAndGivesTheFocusBack() {
+        Window w;
+        auto *below = new QLineEdit;
+        open(QStringLiteral("lower"), DialogRoute::Kind::general, below);
+        QVERIFY(below->hasFocus());
+        QWidget *lower = w.dialogs().top();
+        auto upper = open(QStringLiteral("upper"), DialogRoute::Kind::modal, framed(true));
+        // The layer dims what lies below its first dialog; a scrim of its
+        // own lies between the second and the first.
+        const auto scrims = w.dialogs().findChildren<QWidget *>(QStringLiteral("overlay:scrim"));
+        QCOMPARE(scrims.size(), 1);
+        QVERIFY(scrims.first()->isVisible());
+        QCOMPARE(scrims.first()->geometry(), w.dialogs().rect());
+        const QObjectList stacking = w.dialogs().children();
+        QVERIFY(stacking.indexOf(lower) < stacking.indexOf(scrims.first()));
+        QVERIFY(stacking.indexOf(scrims.first()) < stacking.indexOf(w.dialogs().top()));
+        QVERIFY(AppContext::pop());
+        QVERIFY(upper->done);
+        QVERIFY(w.dialogs().findChildren<QWidget *>(QStringLiteral("overlay:scrim")).isEmpty());
+        // The keyboard is back where it was before the upper dialog opened.
+        QVERIFY(below->hasFocus());
     }
 
     void aGuardedDialogShowsNothingWhenSignedOut() {

@@ -5,11 +5,6 @@
 #include "AppModelFixture.h"
 #include "SignedInWindow.h"
 
-#include "model/AppProvider.h"
-#include "model/build/PackageData.h"
-#include "forms/dialogs/ConfirmDelete.h"
-#include "forms/dialogs/ConfirmIdentity.h"
-#include "navigation/DialogRoute.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/types/Enumeration.h"
 #include "ffi/api/types/FolderFlags.h"
@@ -17,24 +12,29 @@
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
+#include "forms/dialogs/ConfirmDelete.h"
+#include "forms/dialogs/ConfirmIdentity.h"
 #include "icons/ContextMenuController.h"
 #include "icons/FolderIcon.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "model/AppProvider.h"
 #include "model/PageStorageBucket.h"
+#include "model/build/PackageData.h"
 #include "model/preferences/AuthenticatorPreference.h"
 #include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/ShortcutPreferences.h"
 #include "model/user/MessageManager.h"
 #include "model/user/ProgressMessagesNotifier.h"
 #include "model/user/User.h"
-#include "root/TolvenMarrisca.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
+#include "navigation/FixedRoutes.h"
+#include "navigation/FolderRoute.h"
+#include "root/TolvenMarrisca.h"
 #include "shell/AppDrawer.h"
 #include "shell/CountIcon.h"
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
-#include "navigation/FixedRoutes.h"
-#include "navigation/FolderRoute.h"
 
 #include "TestSupport.h"
 
@@ -54,9 +54,9 @@
 namespace tst_drawer {
 
 using tvmtest::AppModelFixture;
-using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
+using tvmtest::SignedInWindow;
 
 namespace {
 

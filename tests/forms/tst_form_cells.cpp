@@ -30,6 +30,7 @@
 #include "icons/AppTheme.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -311,6 +312,7 @@ private Q_SLOTS:
         f.onChanged = [&](const QString &path) { changes << path; };
         FileFormCell cell(f);
         cell.show();
+        QCOMPARE(cell.fileField()->text(), QString());
         QCOMPARE(cell.fileField()->placeholderText(), QStringLiteral("Tap to select a file"));
 
         dialogs.answerCancel();
@@ -322,7 +324,22 @@ private Q_SLOTS:
         dialogs.answer(QStringLiteral("/home/ana/exports/bank.csv"));
         QTest::mouseClick(&cell, Qt::LeftButton);
         QTRY_COMPARE(changes, QStringList{QStringLiteral("/home/ana/exports/bank.csv")});
-        QCOMPARE(cell.fileField()->placeholderText(), QStringLiteral("bank.csv"));
+        QCOMPARE(cell.fileField()->text(), QStringLiteral("bank.csv"));
+        // A chosen file is a value: drawn in the text colour, never the
+        // hint's fainter one, so it does not read as nothing chosen.
+        const QImage shown = cell.fileField()->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                darkest = qMin(darkest, qGray(shown.pixel(x, y)));
+        const QPalette colors = cell.fileField()->palette();
+        const int text = qGray(colors.color(QPalette::Active, QPalette::Text).rgb());
+        const int hint = qGray(colors.color(QPalette::Active, QPalette::PlaceholderText).rgb());
+        QVERIFY2(qAbs(darkest - text) < qAbs(darkest - hint),
+                 qPrintable(QStringLiteral("darkest %1, text %2, hint %3")
+                                .arg(darkest)
+                                .arg(text)
+                                .arg(hint)));
         QCOMPARE(form.value(QStringLiteral("file")).toString(),
                  QStringLiteral("/home/ana/exports/bank.csv"));
 

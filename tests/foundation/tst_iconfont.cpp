@@ -10,7 +10,9 @@ namespace tst_iconfont {
 class IconFontTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void loadsFromResources() { QCOMPARE(IconFont::family(), QStringLiteral("Material Symbols Outlined")); }
+    void loadsFromResources() {
+        QCOMPARE(IconFont::family(), QStringLiteral("Material Symbols Outlined"));
+    }
 
     void findsGlyphsByCodePoint_data() {
         QTest::addColumn<uint>("codePoint");

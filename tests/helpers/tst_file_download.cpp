@@ -2,9 +2,9 @@
 // body, the answers that must fail (and leave no file), cancel and time-out.
 #include "LoopbackHttpServer.h"
 
-#include "helpers/HttpStatusCode.h"
 #include "helpers/DownloadCancelled.h"
 #include "helpers/DownloadFile.h"
+#include "helpers/HttpStatusCode.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,11 +2,11 @@
 // exports written through the save dialog.
 #include "fakes/FakeFileDialogs.h"
 
-#include "helpers/NotRegularFile.h"
 #include "helpers/FileSecret.h"
 #include "helpers/FileStorage.h"
 #include "helpers/FileStorageError.h"
 #include "helpers/FormatBytes.h"
+#include "helpers/NotRegularFile.h"
 #include "helpers/RegularFile.h"
 #include "helpers/SuggestedFileName.h"
 

@@ -1,19 +1,19 @@
 // Uncaught errors: the text shown for a failure, the report and its member
 // order, sending it to a loopback service, and what the handler does before
 // and after the first screen.
-#include "model/build/BuildSettings.h"
-#include "model/device/DeviceData.h"
-#include "model/errors/ErrorHandler.h"
-#include "model/errors/ExceptionMessage.h"
-#include "helpers/HttpStatusCode.h"
-#include "model/errors/NoDefaultSummary.h"
-#include "helpers/NotRegularFile.h"
-#include "model/build/PackageData.h"
 #include "corelib_abi.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
+#include "helpers/HttpStatusCode.h"
+#include "helpers/NotRegularFile.h"
 #include "model/Detached.h"
+#include "model/build/BuildSettings.h"
+#include "model/build/PackageData.h"
+#include "model/device/DeviceData.h"
+#include "model/errors/ErrorHandler.h"
+#include "model/errors/ExceptionMessage.h"
+#include "model/errors/NoDefaultSummary.h"
 
 #include "LoopbackHttpServer.h"
 #include "TaskProbe.h"

@@ -1,10 +1,10 @@
 // Text helpers, date formatting, member URNs and catalogue-backed titles.
-#include "model/build/AppVersion.h"
-#include "model/build/PackageData.h"
 #include "model/FieldType.h"
 #include "model/MemberUrn.h"
 #include "model/StringExtension.h"
 #include "model/TextHelpers.h"
+#include "model/build/AppVersion.h"
+#include "model/build/PackageData.h"
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"

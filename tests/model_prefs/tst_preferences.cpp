@@ -4,11 +4,11 @@
 #include "FakePreferenceStore.h"
 #include "ModelTestSupport.h"
 
-#include "model/device/DeviceAuth.h"
 #include "fakes/FakeLocalAuthentication.h"
 #include "fakes/FakeSecureStorage.h"
 #include "model/AutoLock.h"
 #include "model/ThemeManager.h"
+#include "model/device/DeviceAuth.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/AuthenticationState.h"

@@ -3,12 +3,12 @@
 #include "FakeMessageAccount.h"
 #include "ModelTestSupport.h"
 
-#include "model/errors/NoDefaultSummary.h"
 #include "fakes/FakeClock.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/ListKeyRegistry.h"
 #include "model/MessageBuilder.h"
+#include "model/errors/NoDefaultSummary.h"
 #include "model/user/MessageManager.h"
 #include "model/user/UserFolders.h"
 

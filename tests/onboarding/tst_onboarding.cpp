@@ -8,30 +8,30 @@
 #include "FakePreferenceStore.h"
 #include "fakes/FakeBannerPresenter.h"
 
-#include "model/build/PackageData.h"
 #include "controls/Alert.h"
 #include "controls/AppBanner.h"
+#include "controls/LocalDeviceAuthentication.h"
 #include "controls/Messenger.h"
-#include "forms/dialogs/ConfirmIdentity.h"
 #include "ffi/CoreLib.h"
 #include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
+#include "forms/dialogs/ConfirmIdentity.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
-#include "onboarding/AuthenticateAccount.h"
-#include "controls/LocalDeviceAuthentication.h"
-#include "onboarding/LoginPage.h"
-#include "shell/AppScreens.h"
-#include "shell/HomeLayout.h"
-#include "onboarding/HomeSoftwareUpdate.h"
+#include "model/build/PackageData.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
-#include "shell/RouterConfig.h"
 #include "navigation/ScreenFactories.h"
+#include "onboarding/AuthenticateAccount.h"
+#include "onboarding/HomeSoftwareUpdate.h"
+#include "onboarding/LoginPage.h"
+#include "shell/AppScreens.h"
+#include "shell/HomeLayout.h"
+#include "shell/RouterConfig.h"
 
 #include "TestSupport.h"
 
@@ -463,12 +463,25 @@ private slots:
 
     void aWrongPasswordShowsTheCoreText() {
         SigninWindow w({"Alice"});
-        w.typePassword(QStringLiteral(" ") + password); // blanks are part of a password
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const QString wrong = QStringLiteral(" ") + password; // blanks are part of a password
+        w.typePassword(wrong);
         QTRY_VERIFY(!w.bannerText().isEmpty());
         QCOMPARE(w.dialogs.opened, QStringList{signingIn});
         QVERIFY(!w.f.model->isSignedIn());
         QVERIFY(w.location().startsWith("/accounts/"));
-        QVERIFY(w.shown("password-input"));
+        auto *field = qobject_cast<QLineEdit *>(w.shown("password-input"));
+        QVERIFY(field);
+        // The field has the keyboard again with the refused password
+        // selected: what is typed next replaces it, and Enter sends that.
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectionStart(), 0);
+        QCOMPARE(field->selectionLength(), wrong.size());
+        QTest::keyClicks(QApplication::focusWidget(), password);
+        QCOMPARE(field->text(), password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
     }
 
     void theRightPasswordSignsIn() {

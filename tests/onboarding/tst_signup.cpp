@@ -8,27 +8,29 @@
 
 #include "fakes/FakeFileDialogs.h"
 
-#include "model/build/PackageData.h"
+#include "colors/Themes.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
-#include "onboarding/dialogs/AccountSetupDialog.h"
-#include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
 #include "forms/NameForm.h"
+#include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
+#include "model/build/PackageData.h"
 #include "model/user/UserFolders.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
 #include "onboarding/AccountSetupPages.h"
 #include "onboarding/AgreeTerms.h"
 #include "onboarding/DiagonalDividerPainter.h"
 #include "onboarding/ThemePreview.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/Router.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "shell/RouterConfig.h"
 
 #include "TestSupport.h"
@@ -337,6 +339,44 @@ private slots:
         QVERIFY(w.f.model->accounts().list().isEmpty());
         QVERIFY(!w.f.model->isSignedIn());
         QCOMPARE(w.location(), "/accounts/new/confirm-password");
+
+        // The banner stands below the app bar: the back arrow is what a
+        // press on it reaches, and it goes back a step.
+        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
+        QWidget *back = w.shown("app-bar:back");
+        QVERIFY(banner && back);
+        const QRect backArea(back->mapTo(&w.window, QPoint()), back->size());
+        QTRY_VERIFY(QRect(banner->mapTo(&w.window, QPoint()), banner->size()).top() >=
+                    backArea.bottom());
+        QWidget *pressed = w.window.childAt(backArea.center());
+        QVERIFY(pressed && (pressed == back || back->isAncestorOf(pressed)));
+        QTest::mouseClick(pressed, Qt::LeftButton, {},
+                          pressed->mapFrom(&w.window, backArea.center()));
+        QTRY_COMPARE(w.location(), "/accounts/new/account-password");
+    }
+
+    void bothPasswordChoicesShowTheirMark() {
+        // The signed-out theme, as on the real page.
+        AppTheme::apply(QStringLiteral("default"), Themes::defaultTheme());
+        SignupWindow w;
+        FakeAppNavigator navigator;
+        w.state().transition(NewAccountAcceptedResponsibility{}, navigator);
+        w.state().transition(NewAccountName{"Alice"}, navigator);
+        w.go("/accounts/new/account-password");
+        QTRY_VERIFY(w.shown("choose-custom-password:mark"));
+        const QImage picture = w.window.grab().toImage();
+        // The chosen mark and the other one both stand out from what they
+        // are drawn on (the corner of their square lies outside the ring).
+        for (const char *key : {"choose-diceware-password:mark", "choose-custom-password:mark"}) {
+            const QWidget *mark = w.shown(QString::fromLatin1(key));
+            const QRect area(mark->mapTo(&w.window, QPoint()), mark->size());
+            const int background = qGray(picture.pixel(area.topLeft()));
+            int strokes = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    strokes += qAbs(qGray(picture.pixel(x, y)) - background) > 80 ? 1 : 0;
+            QVERIFY2(strokes > 20, key);
+        }
     }
 
     void aRefusalByTheCoreKeepsTheStep() {

@@ -6,7 +6,6 @@
 #include "AppModelFixture.h"
 #include "TestSupport.h"
 
-#include "model/errors/ErrorHandler.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
 #include "controls/AppBannerPresenter.h"
@@ -30,6 +29,7 @@
 #include "model/ConvertFirstResult.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
+#include "model/errors/ErrorHandler.h"
 #include "model/user/User.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"

@@ -8,28 +8,28 @@
 #include "RoutedWindow.h"
 #include "SignedInWindow.h"
 
-#include "model/AppProvider.h"
-#include "model/build/PackageData.h"
 #include "controls/AppIconButton.h"
 #include "controls/Messenger.h"
+#include "ffi/CoreLibError.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppProvider.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/SecretRoute.h"
+#include "root/TolvenMarrisca.h"
+#include "secret_actions/NewSecret.h"
+#include "secret_actions/SecretActions.h"
 #include "vault/dialogs/FilterChipGroup.h"
 #include "vault/dialogs/SearchFiltersDialog.h"
 #include "vault/dialogs/SearchFiltersFolder.h"
 #include "vault/dialogs/SearchFiltersType.h"
 #include "vault/dialogs/SearchFiltersView.h"
 #include "vault/dialogs/TagFilterView.h"
-#include "ffi/CoreLibError.h"
-#include "l10n/AppLocalizationsScope.h"
-#include "model/Detached.h"
-#include "model/UserScope.h"
-#include "model/user/User.h"
-#include "root/TolvenMarrisca.h"
-#include "navigation/AppContext.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/SecretRoute.h"
-#include "secret_actions/NewSecret.h"
-#include "secret_actions/SecretActions.h"
 #include "vault/lists/DocumentsList.h"
 #include "vault/search/SearchAppBar.h"
 #include "vault/search/SearchQueryInput.h"
@@ -48,8 +48,8 @@
 namespace tst_search {
 
 using tvmtest::AppModelFixture;
-using tvmtest::SignedInWindow;
 using tvmtest::finish;
+using tvmtest::SignedInWindow;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the metadata a save writes, and the failures of types without a form.
 #include "TestSupport.h"
 
-#include "helpers/NotRegularFile.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/DateTimeField.h"
+#include "helpers/NotRegularFile.h"
 #include "model/Clock.h"
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretFormKeys.h"

@@ -143,20 +143,24 @@ private Q_SLOTS:
 
     void loginViewCells_data() {
         QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("stored"); // the comment; null: none
         QTest::addColumn<bool>("comment");
-        QTest::newRow("neither") << false << false;
-        QTest::newRow("comment only") << false << true;
-        QTest::newRow("website only") << true << false;
-        QTest::newRow("both") << true << true;
+        QTest::newRow("neither") << false << QString() << false;
+        QTest::newRow("comment only") << false << "note" << true;
+        QTest::newRow("website only") << true << QString() << false;
+        QTest::newRow("both") << true << "note" << true;
+        QTest::newRow("empty comment") << false << "" << false;
+        QTest::newRow("blank comment") << true << " \n " << false;
     }
     void loginViewCells() {
         QFETCH(bool, website);
+        QFETCH(QString, stored);
         QFETCH(bool, comment);
-        const SecretData stored = storedLogin(
+        const SecretData secret = storedLogin(
             website ? std::optional(QStringLiteral("https://example.com")) : std::nullopt,
-            comment ? std::optional(QStringLiteral("note")) : std::nullopt);
+            stored.isNull() ? std::nullopt : std::optional(stored));
         AccountForm *form = nullptr;
-        const auto scope = host(contextFor(SecretType::account, stored, true), &form);
+        const auto scope = host(contextFor(SecretType::account, secret, true), &form);
         const auto shown = [&](const char *key) {
             return form->findChild<QWidget *>(QString::fromLatin1(key)) != nullptr;
         };

@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-#include "icons/IconFont.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"
@@ -15,6 +14,7 @@
 #include "icons/FieldTypeIcon.h"
 #include "icons/FolderIcon.h"
 #include "icons/FolderIconWithTitle.h"
+#include "icons/IconFont.h"
 #include "icons/IconWithTitle.h"
 #include "icons/PublicAddress.h"
 #include "icons/ScreenDetails.h"

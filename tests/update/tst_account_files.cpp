@@ -13,11 +13,11 @@
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
 #include "helpers/AccountContext.h"
-#include "model/ContactsTransfer.h"
-#include "model/FileBuffer.h"
 #include "helpers/LocalFileSecret.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
+#include "model/ContactsTransfer.h"
+#include "model/FileBuffer.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

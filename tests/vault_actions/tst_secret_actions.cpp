@@ -6,15 +6,7 @@
 #include "AppModelFixture.h"
 #include "SignedInWindow.h"
 
-#include "model/AppProvider.h"
-#include "model/build/PackageData.h"
 #include "controls/Messenger.h"
-#include "forms/dialogs/ConfirmDelete.h"
-#include "forms/dialogs/ConfirmIdentity.h"
-#include "navigation/DialogRoute.h"
-#include "secret_actions/dialogs/RotatePasswordDialog.h"
-#include "secret_actions/dialogs/UrlDialog.h"
-#include "forms/dialogs/VerifyPasswordDialog.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/PassphraseField.h"
@@ -23,18 +15,23 @@
 #include "forms/RotatePasswordForm.h"
 #include "forms/UrlForm.h"
 #include "forms/VerifyPassphraseForm.h"
+#include "forms/dialogs/ConfirmDelete.h"
+#include "forms/dialogs/ConfirmIdentity.h"
+#include "forms/dialogs/VerifyPasswordDialog.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "model/AppProvider.h"
 #include "model/CoreCalls.h"
 #include "model/ListKeyRegistry.h"
+#include "model/build/PackageData.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
-#include "root/TolvenMarrisca.h"
 #include "navigation/AppContext.h"
-#include "shell/FileDropLayout.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ViewSecretRoute.h"
+#include "root/TolvenMarrisca.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/DocumentContextMenu.h"
 #include "secret_actions/FileProgressStream.h"
@@ -44,6 +41,9 @@
 #include "secret_actions/SecretDownloads.h"
 #include "secret_actions/SecretGate.h"
 #include "secret_actions/TotpWithoutUrl.h"
+#include "secret_actions/dialogs/RotatePasswordDialog.h"
+#include "secret_actions/dialogs/UrlDialog.h"
+#include "shell/FileDropLayout.h"
 
 #include "TestSupport.h"
 #include "fakes/FakeAnimatedListState.h"
@@ -72,9 +72,9 @@
 namespace tst_secret_actions {
 
 using tvmtest::AppModelFixture;
-using tvmtest::SignedInWindow;
 using tvmtest::finish;
 using tvmtest::initialiseBridge;
+using tvmtest::SignedInWindow;
 
 namespace {
 

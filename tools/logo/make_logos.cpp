@@ -1,7 +1,8 @@
 // Draws the application's wordmark images: the drawer logo for light and
-// dark themes and the full logo. Run once after changing the design:
+// dark themes and the full logo; and, given a second folder, the desktop
+// icon at the hicolor theme's sizes. Run once after changing the design:
 //   g++ -std=c++20 -fPIC make_logos.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_logos
-//   QT_QPA_PLATFORM=offscreen ./make_logos <assets/images>
+//   QT_QPA_PLATFORM=offscreen ./make_logos <assets/images> [<assets/icons>]
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ void drawMark(QPainter &p, const QRectF &box, const QColor &hole) {
     p.fillPath(stone, accent);
     const QPointF c(box.left() + w * 0.5, box.top() + h * 0.42);
     QPainterPath keyhole;
+    // Winding: the slot's top inside the circle is part of the hole too.
+    keyhole.setFillRule(Qt::WindingFill);
     keyhole.addEllipse(c, w * 0.13, w * 0.13);
     keyhole.addRect(QRectF(c.x() - w * 0.055, c.y(), w * 0.11, h * 0.3));
     p.fillPath(keyhole.simplified(), hole);
@@ -67,6 +70,27 @@ QImage fullLogo() {
     return image;
 }
 
+// The mark alone, centred in a square with a little room around it.
+QImage icon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal h = size * 0.92, w = h * 80 / 92;
+    drawMark(p, QRectF((size - w) / 2, (size - h) / 2, w, h), Qt::white);
+    return image;
+}
+
+bool saveIcons(const QDir &root) {
+    bool ok = true;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        ok = root.mkpath(folder) && ok;
+        ok = icon(size).save(root.filePath(folder + QStringLiteral("/tolven-marrisca.png"))) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -78,5 +102,7 @@ int main(int argc, char *argv[]) {
     bool ok = drawerLogo(QColor(0x1B1B1F), 2).save(root.filePath("light/nav_drawer_tvm_logo.png"));
     ok = drawerLogo(QColor(0xE4E2E6), 2).save(root.filePath("dark/nav_drawer_tvm_logo.png")) && ok;
     ok = fullLogo().save(root.filePath("both/tvm_logo.png")) && ok;
+    if (argc > 2)
+        ok = saveIcons(QDir(QString::fromLocal8Bit(argv[2]))) && ok;
     return ok ? 0 : 1;
 }

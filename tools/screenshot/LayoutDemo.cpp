@@ -1,12 +1,12 @@
 #include "LayoutDemo.h"
 
+#include "navigation/KeyedSlot.h"
+#include "navigation/ScreenFactories.h"
+#include "navigation/ShellView.h"
+#include "onboarding/LogoLayout.h"
 #include "shell/AppScreens.h"
 #include "shell/DashboardLayoutWithAddSecret.h"
 #include "shell/HomeLayout.h"
-#include "navigation/KeyedSlot.h"
-#include "onboarding/LogoLayout.h"
-#include "navigation/ScreenFactories.h"
-#include "navigation/ShellView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

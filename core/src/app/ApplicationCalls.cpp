@@ -28,7 +28,7 @@ constexpr uint64_t kMaxTailLines = 100000;
 } // namespace
 
 void registerApplicationCalls(CallRegistry &calls) {
-    // newApplication: the application object on the documents folder.
+    // newApplication: the application object on its data folder.
     calls.add<CallId::apiApplicationApplicationNew>([](CallContext &ctx, WireWriter &out) {
         const auto [documents] = decodeCallArgs<Call<5>>(ctx);
         std::shared_ptr<CoreApplication> application = CoreApplication::open(documents);

@@ -14,12 +14,10 @@ CoreApplication::CoreApplication(QString root)
 
 CoreApplication::~CoreApplication() = default;
 
-std::shared_ptr<CoreApplication> CoreApplication::open(const QString &documentsPath) {
-    if (documentsPath.isEmpty() || !QDir::isAbsolutePath(documentsPath))
-        throw CallFailure(
-            QStringLiteral("The documents folder must be given as an absolute path."));
-    const QString root =
-        QDir::cleanPath(documentsPath + QLatin1Char('/') + QLatin1StringView(kFolderName));
+std::shared_ptr<CoreApplication> CoreApplication::open(const QString &dataFolder) {
+    if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
+        throw CallFailure(QStringLiteral("The data folder must be given as an absolute path."));
+    const QString root = QDir::cleanPath(dataFolder);
     if (!PrivateFiles::ensureDirectory(root))
         throw CallFailure(QStringLiteral("The application folder could not be created."));
     auto application = std::shared_ptr<CoreApplication>(new CoreApplication(root));

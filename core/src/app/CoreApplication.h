@@ -11,14 +11,13 @@ namespace tvmcore {
 
 class PreferenceStore;
 
-// The application object: the core library's folder inside the documents
-// directory, the device description it booted with, and the preference store.
+// The application object: the core library's data folder (the path the
+// application opens it on), the device description it booted with, and the
+// preference store.
 class CoreApplication : public HandleObject {
 public:
-    static constexpr auto kFolderName = "Tolven Marrisca";
-
     // Creates the folder and its subfolders owner-only. Throws CallFailure.
-    static std::shared_ptr<CoreApplication> open(const QString &documentsPath);
+    static std::shared_ptr<CoreApplication> open(const QString &dataFolder);
     ~CoreApplication() override;
 
     const QString &root() const { return _root; }

@@ -1,7 +1,6 @@
 #include "dialogs/messages/MessageDialogs.h"
 
 #include "dialogs/BeforeShowDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/messages/ReleaseNotesDialog.h"
 #include "dialogs/messages/SoftwareUpdateDialog.h"
@@ -9,6 +8,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/UserScope.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogScaffold.h"
-#include "dialogs/messages/ReleaseNotesView.h"
 #include "dialogs/StandardActions.h"
+#include "dialogs/messages/ReleaseNotesView.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/RootNavigator.h"
 

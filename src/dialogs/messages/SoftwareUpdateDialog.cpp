@@ -1,6 +1,5 @@
 #include "dialogs/messages/SoftwareUpdateDialog.h"
 
-#include "model/build/PackageData.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/DialogAppBar.h"
 #include "controls/PagePadding.h"
@@ -11,6 +10,7 @@
 #include "model/BuildNumber.h"
 #include "model/Detached.h"
 #include "model/UserUpdateAccount.h"
+#include "model/build/PackageData.h"
 #include "navigation/RootNavigator.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "dialogs/messages/SystemMessagesDialog.h"
 
 #include "controls/DialogAppBar.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/messages/SystemMessagesPanel.h"
+#include "navigation/DialogRoute.h"
 
 #include <QLabel>
 #include <QPushButton>

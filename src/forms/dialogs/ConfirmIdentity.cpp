@@ -1,7 +1,7 @@
 #include "forms/dialogs/ConfirmIdentity.h"
 
-#include "model/device/DeviceAuth.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/LocalDeviceAuthentication.h"
 #include "forms/FormKeys.h"
 #include "forms/PassphraseForm.h"
 #include "forms/VerifyPassphraseForm.h"
@@ -11,9 +11,9 @@
 #include "model/CoreLog.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
+#include "model/device/DeviceAuth.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
-#include "controls/LocalDeviceAuthentication.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -3,8 +3,8 @@
 
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
-#include "forms/dialogs/ConfirmIdentity.h"
 #include "dialogs/DialogText.h"
+#include "forms/dialogs/ConfirmIdentity.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/BannerPresenter.h"
 

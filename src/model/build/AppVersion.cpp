@@ -1,7 +1,7 @@
 #include "model/build/AppVersion.h"
 
-#include "model/build/PackageData.h"
 #include "l10n/AppLocalizations.h"
+#include "model/build/PackageData.h"
 
 QString appVersion(const AppLocalizations &messages) {
     const PackageInfo &info = PackageData::instance().packageInfo();

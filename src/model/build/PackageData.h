@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/build/PackageInfo.h"
 #include "model/SetOnce.h"
+#include "model/build/PackageInfo.h"
 
 // The package information of this process, read once at start-up; error
 // reports carry it and the software update compares its build number.

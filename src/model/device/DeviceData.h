@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/device/DeviceInfo.h"
 #include "model/OrderedJson.h"
 #include "model/SetOnce.h"
+#include "model/device/DeviceInfo.h"
 
 #include <QStringList>
 

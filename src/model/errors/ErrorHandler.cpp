@@ -1,10 +1,10 @@
 #include "model/errors/ErrorHandler.h"
 
+#include "helpers/HttpStatusCode.h"
 #include "model/build/BuildSettings.h"
+#include "model/build/PackageData.h"
 #include "model/device/DeviceData.h"
 #include "model/errors/ExceptionMessage.h"
-#include "helpers/HttpStatusCode.h"
-#include "model/build/PackageData.h"
 #include "model/ports/AppNavigator.h"
 
 #include <QCoro/QCoroNetworkReply>

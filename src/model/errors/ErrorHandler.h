@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/OrderedJson.h"
 #include "model/errors/ErrorInfo.h"
 #include "model/errors/UncaughtException.h"
-#include "model/OrderedJson.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

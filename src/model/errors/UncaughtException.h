@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/errors/ErrorInfo.h"
 #include "model/OrderedJson.h"
+#include "model/errors/ErrorInfo.h"
 
 // The last uncaught error with its report, kept for the error screen.
 struct UncaughtException {

@@ -1,6 +1,5 @@
 #include "model/user/User.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "ffi/api/application/ApplicationApi.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/ChangeNotification.h"
@@ -9,6 +8,7 @@
 #include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
 #include "model/MessageBuilder.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/UserPreferences.h"
 

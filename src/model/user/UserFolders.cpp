@@ -1,8 +1,8 @@
 #include "model/user/UserFolders.h"
 #include "ffi/api/types/FolderFlags.h"
 
-#include "model/errors/NoDefaultSummary.h"
 #include "model/SummaryExt.h"
+#include "model/errors/NoDefaultSummary.h"
 
 UserFolders::UserFolders(QList<Summary> folders, QObject *parent)
     : Notifier(parent), _list(std::move(folders)) {}

@@ -3,7 +3,6 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/DialogAppBar.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "icons/GlyphIcon.h"
@@ -11,8 +10,9 @@
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/UserScope.h"
-#include "onboarding/AccountSetupPages.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
+#include "onboarding/AccountSetupPages.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

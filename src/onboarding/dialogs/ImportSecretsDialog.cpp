@@ -5,7 +5,6 @@
 #include "controls/AppProgressIndicator.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "onboarding/dialogs/ChooseImportFormat.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "ffi/api/user/AccountUser.h"
@@ -16,6 +15,7 @@
 #include "model/Detached.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
+#include "onboarding/dialogs/ChooseImportFormat.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>

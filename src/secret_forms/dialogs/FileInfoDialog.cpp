@@ -3,12 +3,12 @@
 #include "controls/InfoPairCopyable.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "helpers/FormatBytes.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QVBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "controls/DialogAppBar.h"
 #include "dialogs/BeforeShowDialog.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/FullScreenScaffold.h"
+#include "navigation/DialogRoute.h"
 #include "secret_forms/dialogs/ImagePanZoomView.h"
 
 #include <QBuffer>

@@ -1,12 +1,12 @@
 #include "secret_forms/dialogs/TypeChooserOpeners.h"
 
 #include "colors/Breakpoint.h"
-#include "secret_forms/dialogs/ChooseContactTypeDialog.h"
-#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
-#include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "model/SecretTypeConvert.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
+#include "secret_forms/dialogs/ChooseContactTypeDialog.h"
+#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
+#include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "secret_forms/fields/CustomField.h"
 
 #include <QCoro/QCoroFuture>

@@ -2,7 +2,6 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/IconPopupMenu.h"
-#include "secret_forms/dialogs/RenameFieldDialog.h"
 #include "forms/FileFormCell.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
@@ -10,6 +9,7 @@
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "secret_forms/dialogs/RenameFieldDialog.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -2,12 +2,10 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
-#include "secret_forms/dialogs/FileInfoDialog.h"
-#include "secret_forms/dialogs/ImagePreviewDialog.h"
 #include "helpers/AppClipboard.h"
-#include "model/FileBuffer.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "model/FileBuffer.h"
 #include "model/GuardFfiCall.h"
 #include "model/UserScope.h"
 #include "model/preferences/ClipboardTimeout.h"
@@ -15,6 +13,8 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "secret_actions/ActionSupport.h"
+#include "secret_forms/dialogs/FileInfoDialog.h"
+#include "secret_forms/dialogs/ImagePreviewDialog.h"
 
 #include <QPointer>
 #include <QTimer>

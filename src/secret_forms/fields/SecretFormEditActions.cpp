@@ -2,9 +2,9 @@
 
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
-#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "secret_forms/fields/AddFieldButton.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "vault/contacts/ContactAvatar.h"
 
-#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "ffi/api/user/AccountUser.h"
+#include "icons/IconFont.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
 

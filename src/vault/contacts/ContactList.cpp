@@ -1,10 +1,10 @@
 #include "vault/contacts/ContactList.h"
 
 #include "helpers/AccountContext.h"
-#include "model/ContactsTransfer.h"
 #include "icons/ContextMenuController.h"
 #include "icons/ContextMenuRegion.h"
 #include "l10n/AppLocalizations.h"
+#include "model/ContactsTransfer.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"

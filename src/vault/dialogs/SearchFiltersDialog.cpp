@@ -2,12 +2,12 @@
 
 #include "colors/ThemeStyleSheet.h"
 #include "controls/AppIconButton.h"
-#include "navigation/DialogRoute.h"
 #include "dialogs/OpenDialogs.h"
-#include "vault/dialogs/SearchFiltersView.h"
 #include "l10n/AppLocalizations.h"
 #include "model/UserScope.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
+#include "vault/dialogs/SearchFiltersView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

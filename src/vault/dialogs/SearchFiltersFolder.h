@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vault/dialogs/FilterChipGroup.h"
 #include "ffi/api/types/Summary.h"
+#include "vault/dialogs/FilterChipGroup.h"
 
 #include <QUuid>
 

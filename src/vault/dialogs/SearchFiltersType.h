@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vault/dialogs/FilterChipGroup.h"
 #include "ffi/api/types/SecretType.h"
+#include "vault/dialogs/FilterChipGroup.h"
 
 // The type chips of the filter sheet: the nine types of the shortcut menu,
 // in its order, whichever of them the person has hidden from the menu;

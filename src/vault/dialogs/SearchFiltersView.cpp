@@ -1,11 +1,11 @@
 #include "vault/dialogs/SearchFiltersView.h"
 
-#include "vault/dialogs/SearchFiltersFolder.h"
-#include "vault/dialogs/SearchFiltersType.h"
-#include "vault/dialogs/TagFilterView.h"
 #include "l10n/AppLocalizations.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "vault/dialogs/SearchFiltersFolder.h"
+#include "vault/dialogs/SearchFiltersType.h"
+#include "vault/dialogs/TagFilterView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

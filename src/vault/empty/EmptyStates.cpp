@@ -1,9 +1,8 @@
 #include "vault/empty/EmptyStates.h"
 
-#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "helpers/AccountContext.h"
-#include "model/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
+#include "model/ContactsTransfer.h"
 #include "model/Detached.h"
 #include "model/SecretTypeAction.h"
 #include "model/SecretTypeConvert.h"
@@ -15,6 +14,7 @@
 #include "navigation/ParseLocation.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/OtpImport.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "vault/empty/EmptyLayout.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "vault/lists/DocumentsListItemDelegate.h"
 
-#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "icons/IconFont.h"
 #include "icons/SecretIcon.h"
 #include "model/SecretTypeConvert.h"
 #include "model/user/MemoryDocument.h"

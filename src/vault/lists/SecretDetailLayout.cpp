@@ -1,8 +1,8 @@
 #include "vault/lists/SecretDetailLayout.h"
 
-#include "icons/IconFont.h"
 #include "colors/TextStyles.h"
 #include "controls/TagChip.h"
+#include "icons/IconFont.h"
 #include "model/TextHelpers.h"
 
 #include <QFontMetrics>

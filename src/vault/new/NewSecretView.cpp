@@ -1,6 +1,7 @@
 #include "vault/new/NewSecretView.h"
 
 #include "controls/AppToggleButton.h"
+#include "controls/PagePadding.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
@@ -15,8 +16,8 @@
 #include "navigation/AppContext.h"
 #include "navigation/ParseLocation.h"
 #include "navigation/ScreenFactories.h"
-#include "secret_forms/SecretForm.h"
 #include "secret_actions/OtpImport.h"
+#include "secret_forms/SecretForm.h"
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
@@ -75,7 +76,10 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
     outer->addWidget(scroll);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 16, 0, 16);
+    // The page's inset on both sides, so that no cell or button meets the
+    // list's divider or the window's edge.
+    column->setContentsMargins(PagePadding::inset, PagePadding::inset, PagePadding::inset,
+                               PagePadding::inset);
     column->setSpacing(16);
 
     // Without an authenticator folder there is nowhere to import into.
@@ -97,7 +101,7 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
             {false}, body);
         toggle->setObjectName(QStringLiteral("new-secret:import-url"));
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(16, 0, 16, 0);
+        row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(toggle);
         row->addStretch(1);
         column->addLayout(row);

@@ -1,7 +1,6 @@
 #include "vault/search/SearchQueryInput.h"
 
 #include "controls/AppIconButton.h"
-#include "vault/dialogs/SearchFiltersDialog.h"
 #include "forms/FormCell.h"
 #include "forms/FormKey.h"
 #include "forms/SingleLineField.h"
@@ -9,6 +8,7 @@
 #include "model/Detached.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "vault/dialogs/SearchFiltersDialog.h"
 #include "vault/search/SearchFilterButton.h"
 
 #include <QHBoxLayout>

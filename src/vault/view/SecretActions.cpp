@@ -10,9 +10,9 @@
 #include "navigation/AppContext.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/ParseLocation.h"
-#include "secret_forms/SecretFormKeys.h"
 #include "secret_actions/PasswordRotation.h"
 #include "secret_actions/SecretActions.h"
+#include "secret_forms/SecretFormKeys.h"
 
 namespace {
 

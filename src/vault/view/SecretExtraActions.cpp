@@ -2,8 +2,8 @@
 
 #include "helpers/AccountContext.h"
 #include "helpers/AppClipboard.h"
-#include "model/ContactsTransfer.h"
 #include "l10n/AppLocalizations.h"
+#include "model/ContactsTransfer.h"
 #include "model/Detached.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"

@@ -1,10 +1,10 @@
 #include "vault/view/SecurityAlert.h"
 
-#include "model/build/BuildSettings.h"
 #include "colors/ThemeColors.h"
 #include "forms/LinkLauncher.h"
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
+#include "model/build/BuildSettings.h"
 #include "navigation/AppContext.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "vault/view/ViewSecret.h"
 
-#include "model/errors/ExceptionMessage.h"
 #include "controls/Alert.h"
 #include "controls/AlertKind.h"
 #include "controls/PageLoadingIndicator.h"
 #include "ffi/api/types/Document.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/DocumentEditor.h"
 #include "model/user/DocumentSession.h"

@@ -1,5 +1,6 @@
 #include "vault/view/ViewSecretWithData.h"
 
+#include "controls/PagePadding.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "l10n/AppLocalizations.h"
 #include "model/user/User.h"
@@ -73,7 +74,9 @@ ViewSecretWithData::ViewSecretWithData(User &user, Options options, QWidget *par
 QWidget *ViewSecretWithData::buildEdit(User &user) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The page's inset, as on the new-secret page.
+    column->setContentsMargins(PagePadding::inset, PagePadding::inset, PagePadding::inset,
+                               PagePadding::inset);
     SecretForm::Options form = formOptions(_options, user, false);
     form.onCancel = _options.onCancel;
     form.submitLabel = AppContext::intlOf(this).save();
@@ -119,9 +122,14 @@ QWidget *ViewSecretWithData::buildView(User &user) {
     _validation = new SecretValidation(user, _options.secret, body);
     column->addWidget(_validation);
 
-    QWidget *shown = buildSecretFormOrError(formOptions(_options, user, true), body);
+    // The form keeps the inset of the header and the detail line.
+    auto *formRow = new QWidget(body);
+    auto *formLayout = new QVBoxLayout(formRow);
+    formLayout->setContentsMargins(PagePadding::inset, 0, PagePadding::inset, 0);
+    QWidget *shown = buildSecretFormOrError(formOptions(_options, user, true), formRow);
     _form = qobject_cast<SecretForm *>(shown);
-    column->addWidget(shown);
+    formLayout->addWidget(shown);
+    column->addWidget(formRow);
 
     // The detail line keeps the header's inset.
     auto *detailRow = new QWidget(body);

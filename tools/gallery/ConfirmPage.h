@@ -1,7 +1,0 @@
-#pragma once
-
-class QWidget;
-
-// The tags cell with its suggestions open, the one-time-code cell and the
-// deletion confirmation in its name and identity stages.
-QWidget *confirmPage(int width);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Page.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the application page does before its picture (its options).
+struct AppOptions {
+    QString location;
+    QStringList signup;
+    QString banner;
+    QString successToast;
+    QString errorToast;
+    bool drawer = false;
+    bool layouts = false;
+    bool openDrawer = false;
+    bool openSecretType = false;
+    bool signedOut = false;
+    bool deviceSignin = false;
+    QString secretMenu;
+    QString vaultDialog;
+    int accountSetupPage = -1;
+    QString desktop;
+    bool importSecrets = false;
+    QString progressOverlay;
+    bool samples = false;
+    bool grid = false;
+    QString breachList;
+    bool editSecretDialog = false;
+};
+
+// The real application, started in the environment's documents folder.
+Page appPage();
+QCoro::Task<void> takeApp(Shot &shot, AppOptions options);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Page.h"
+
+// A form of stacked cells, editing beside viewing.
+Page formsPage();
