@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <vector>
@@ -25,12 +27,31 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
         Rows current = _list;
         co_return current;
     }
-    Rows loaded;
-    loaded.reserve(qsizetype(documents.size()));
-    for (Document &document : documents)
-        loaded.append(std::make_shared<MemoryDocument>(std::move(document)));
+    QFuture<Rows> made = rowsOf(std::move(documents));
+    Rows loaded = co_await made;
+    if (!alive)
+        co_return Rows();
+    if (generation != _queryGeneration) {
+        Rows current = _list;
+        co_return current;
+    }
     _list = loaded;
     co_return loaded;
+}
+
+QFuture<ResultSet::Rows> ResultSet::rowsOf(std::vector<Document> documents) {
+    // A row is an object of its own: made on the worker, handed to the caller.
+    QThread *owner = QThread::currentThread();
+    return QtConcurrent::run([documents = std::move(documents), owner]() mutable {
+        Rows rows;
+        rows.reserve(qsizetype(documents.size()));
+        for (Document &document : documents) {
+            auto row = std::make_shared<MemoryDocument>(std::move(document));
+            row->moveToThread(owner);
+            rows.append(std::move(row));
+        }
+        return rows;
+    });
 }
 
 bool ResultSet::hasDocument(const QUuid &secretId) const {

@@ -7,12 +7,14 @@
 #include "model/user/MemoryDocument.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QUuid>
 
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class User;
 class UserFolders;
@@ -44,6 +46,11 @@ public:
     // loads overlap, only the one started last is kept: an earlier answer
     // arriving later changes nothing and answers the rows as they stand.
     QCoro::Task<Rows> queryView(User &user);
+
+    // New unselected rows of the documents, in their order, made on a worker
+    // thread (a hundred thousand rows keep the event loop free) and owned by
+    // the calling thread.
+    static QFuture<Rows> rowsOf(std::vector<Document> documents);
 
     bool hasDocument(const QUuid &secretId) const;
     // Adds a row in label order, among rows in that order: labels
