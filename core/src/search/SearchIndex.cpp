@@ -18,8 +18,10 @@
 #include "secrets/SecretRecord.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <string.h>
 
@@ -78,78 +80,131 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
     const std::shared_ptr<AccountDatabase> db = session.database();
     const std::shared_ptr<AccountKeyring> keys = session.keyring();
     const QHash<QUuid, uint64_t> stored = storedPerFolder(*db);
-    // Every value opens into these, rather than each into a locked
-    // allocation of its own, which would cost more than the decryption.
-    SecureBuffer metaScratch(4096);
-    SecureBuffer bodyScratch(4096);
-    const auto openMeta = [&](const QString &folderId, const QString &secretId,
-                              const QByteArray &sealed) -> std::optional<SecretMeta> {
-        try {
-            const size_t size =
-                keys->openInto(SealedFields::kSecretMeta, folderId, secretId, sealed, metaScratch);
-            WireReader reader(metaScratch.data(), qsizetype(size));
-            SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
-            if (reader.atEnd())
-                return meta;
-        } catch (const AccountError &) {
-        } catch (const CryptoError &) {
-        } catch (const WireError &) {
-        }
-        return std::nullopt;
-    };
-    // The indexed fields, and a contact's card kind (an individual's when
-    // the body does not open).
-    const auto openContent = [&](const QString &folderId, const QString &secretId,
-                                 const QByteArray &sealed) -> std::optional<Secret> {
-        try {
-            const size_t size =
-                keys->openInto(SealedFields::kSecretBody, folderId, secretId, sealed, bodyScratch);
-            return SecretRecord::decode(QByteArrayView(bodyScratch.data(), qsizetype(size))).secret;
-        } catch (const AccountError &) {
-        } catch (const CryptoError &) {
-        } catch (const WireError &) {
-        }
-        return std::nullopt;
-    };
 
-    auto index = std::make_unique<SearchIndex>();
-    std::vector<Entry> entries;
-    SqlStatement rows(db->handle(), "SELECT id, meta FROM secrets WHERE folder_id = ?1");
-    SqlStatement body(db->handle(), "SELECT body FROM secrets WHERE folder_id = ?1 AND id = ?2");
-    for (const Summary &folder : session.folders()) {
-        const QString folderId = AccountKeyring::idText(folder.id);
-        uint64_t opened = 0;
-        rows.bind(1, folderId);
-        while (rows.step()) {
-            const QString secretId = rows.text(0);
-            const std::optional<SecretMeta> meta = openMeta(folderId, secretId, rows.blob(1));
+    // The sealed values are read from the database in batches on this
+    // thread, then opened, decoded and made into entries on several: opening
+    // a hundred thousand records is most of the work.
+    struct Sealed {
+        QUuid folderId;
+        QString folderText;
+        QString secretId;
+        QByteArray meta;
+        QByteArray body;
+    };
+    struct Opened {
+        std::optional<Entry> entry;
+    };
+    // Each worker opens into scratch buffers of its own, rather than each
+    // value into a locked allocation of its own, which would cost more than
+    // the decryption.
+    const auto openBatch = [&keys](const std::vector<Sealed> &batch, std::vector<Opened> &out,
+                                   size_t from, size_t to) {
+        SecureBuffer metaScratch(4096);
+        SecureBuffer bodyScratch(4096);
+        for (size_t i = from; i < to; ++i) {
+            const Sealed &sealed = batch[i];
+            std::optional<SecretMeta> meta;
+            try {
+                const size_t size = keys->openInto(SealedFields::kSecretMeta, sealed.folderText,
+                                                   sealed.secretId, sealed.meta, metaScratch);
+                WireReader reader(metaScratch.data(), qsizetype(size));
+                SecretMeta read = tvm::wire::read<SecretMeta>(reader);
+                if (reader.atEnd())
+                    meta = std::move(read);
+            } catch (const AccountError &) {
+            } catch (const CryptoError &) {
+            } catch (const WireError &) {
+            }
             if (!meta)
                 continue;
-            ++opened;
+            // The indexed fields, and a contact's card kind (an individual's
+            // when the body does not open).
             std::optional<Secret> content;
-            if (IndexedFields::hasFields(meta->kind)) {
-                body.bind(1, folderId).bind(2, secretId);
-                if (body.step())
-                    content = openContent(folderId, secretId, body.blob(0));
-                body.reset();
+            if (IndexedFields::hasFields(meta->kind) && !sealed.body.isNull()) {
+                try {
+                    const size_t size = keys->openInto(SealedFields::kSecretBody, sealed.folderText,
+                                                       sealed.secretId, sealed.body, bodyScratch);
+                    content = SecretRecord::decode(
+                                  QByteArrayView(bodyScratch.data(), qsizetype(size)))
+                                  .secret;
+                } catch (const AccountError &) {
+                } catch (const CryptoError &) {
+                } catch (const WireError &) {
+                }
             }
             std::vector<QString> fields;
             if (content) {
                 fields = IndexedFields::of(*content);
                 wipeContent(*content);
             }
-            entries.push_back(entryOf(
-                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr),
-                fields));
+            out[i].entry = entryOf(documentOf(sealed.folderId, QUuid(sealed.secretId), *meta,
+                                              content ? &*content : nullptr),
+                                   fields);
             for (QString &field : fields)
                 SearchText::wipe(field);
         }
-        rows.reset();
-        const uint64_t all = stored.value(folder.id);
-        if (all > opened)
-            index->_unreadable.insert(folder.id, all - opened);
-    }
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
+    constexpr size_t batchSize = 4096;
+    std::vector<Entry> entries;
+    QHash<QUuid, uint64_t> opened;
+    std::vector<Sealed> batch;
+    std::vector<Opened> out;
+    const auto flush = [&] {
+        if (batch.empty())
+            return;
+        out.assign(batch.size(), Opened{});
+        const size_t share = (batch.size() + workers - 1) / workers;
+        // A failure that is not a damaged value ends the build as before,
+        // once every worker is done.
+        std::vector<std::exception_ptr> failures((batch.size() + share - 1) / share);
+        const auto run = [&](size_t part) {
+            const size_t from = part * share;
+            try {
+                openBatch(batch, out, from, std::min(batch.size(), from + share));
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t part = 1; part < failures.size(); ++part)
+            threads.emplace_back(run, part);
+        run(0);
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!out[i].entry)
+                continue;
+            opened[batch[i].folderId] += 1;
+            entries.push_back(std::move(*out[i].entry));
+        }
+        batch.clear();
+        out.clear();
+    };
 
+    SqlStatement rows(db->handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1");
+    for (const Summary &folder : session.folders()) {
+        const QString folderId = AccountKeyring::idText(folder.id);
+        rows.bind(1, folderId);
+        while (rows.step()) {
+            batch.push_back(Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2)});
+            if (batch.size() == batchSize)
+                flush();
+        }
+        rows.reset();
+    }
+    flush();
+
+    auto index = std::make_unique<SearchIndex>();
+    for (const Summary &folder : session.folders()) {
+        const uint64_t all = stored.value(folder.id);
+        const uint64_t read = opened.value(folder.id);
+        if (all > read)
+            index->_unreadable.insert(folder.id, all - read);
+    }
     index->loadSorted(std::move(entries));
     return index;
 }
