@@ -4,6 +4,7 @@
 #include "BenchDocuments.h"
 
 #include "ffi/codec/ValueCodec.h"
+#include "search/IndexedFields.h"
 #include "search/SearchIndex.h"
 
 #include <QTemporaryDir>
@@ -17,14 +18,20 @@ namespace {
 
 using tvmcore::SearchIndex;
 
-std::vector<Document> documentsOf(size_t count) {
-    const auto folders = benchdata::folders();
-    std::vector<Document> documents;
+// A person's vault in 50 folders, with the fields the search matches.
+std::vector<SearchIndex::Indexed> documentsOf(size_t count) {
+    std::vector<QUuid> folders(50);
+    for (QUuid &folder : folders)
+        folder = QUuid::createUuid();
+    std::vector<SearchIndex::Indexed> documents;
     documents.reserve(count);
-    for (const benchdata::Generated &secret : benchdata::generate(count)) {
-        const Secret content = benchdata::contentOf(secret.meta);
-        documents.push_back(SearchIndex::documentOf(folders.at(secret.folder), QUuid::createUuid(),
-                                                    secret.meta, &content));
+    for (const benchdata::VaultSecret &secret : benchdata::generateVault(count, folders.size())) {
+        const Secret content = benchdata::contentOf(secret);
+        const benchdata::Generated &generated = secret.generated;
+        documents.push_back(SearchIndex::Indexed{
+            .document = SearchIndex::documentOf(folders.at(generated.folder), QUuid::createUuid(),
+                                                generated.meta, &content),
+            .fields = tvmcore::IndexedFields::of(content)});
     }
     return documents;
 }
@@ -106,7 +113,7 @@ void queryAfterChange(benchmark::State &state) {
 
 void buildAtSignIn(benchmark::State &state) {
     QTemporaryDir documents;
-    const auto session = benchdata::seededAccount(documents.path(), size_t(state.range(0)));
+    const auto session = benchdata::seededVault(documents.path(), size_t(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(SearchIndex::build(*session)->size());
     session->signOut();
@@ -129,9 +136,12 @@ int main(int argc, char **argv) {
     sizes(benchmark::RegisterBenchmark("queryMap/one_word", queryMap, "mail", QueryFilter{}));
     sizes(benchmark::RegisterBenchmark("queryMap/two_words", queryMap, "bank ta", QueryFilter{}));
     sizes(benchmark::RegisterBenchmark("queryMap/one_letter", queryMap, "a", QueryFilter{}));
+    sizes(benchmark::RegisterBenchmark("queryMap/user_name", queryMap, "alice12", QueryFilter{}));
+    sizes(benchmark::RegisterBenchmark("queryMap/website", queryMap, "bank.tax", QueryFilter{}));
+    sizes(benchmark::RegisterBenchmark("queryMap/accented", queryMap, "Müll", QueryFilter{}));
     sizes(benchmark::RegisterBenchmark("queryMap/word_and_chips", queryMap, "mail",
-                                       QueryFilter{.tags = {},
-                                                   .folders = {benchdata::folders()[0]},
+                                       QueryFilter{.tags = {QStringLiteral("mail")},
+                                                   .folders = {},
                                                    .types = {SecretType::account}}));
     sizes(benchmark::RegisterBenchmark("query_without_encoding/one_word", queryOnly, "mail"));
     sizes(benchmark::RegisterBenchmark("loadDocuments_encode_decode/all", loadDocuments));

@@ -1,7 +1,9 @@
 // One keystroke in the search bar until the search page shows the new
-// results, painted: over a real account of 10,000 logins, through the real
-// bridge and core library, with the KDF of the test profile.
+// results, painted: over a seeded vault of 10,000 and of 100,000 secrets,
+// through the real bridge and core library, with the KDF of the test
+// profile.
 #include "AppModelFixture.h"
+#include "BenchAccount.h"
 
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -17,72 +19,39 @@
 
 #include <QApplication>
 #include <QCoro/QCoroFuture>
-#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QTest>
 
-#include <random>
+#include <map>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int secretCount = 10'000;
+// The documents folder with a seeded vault of each size, made before the
+// core library opens it.
+QTemporaryDir *documents = nullptr;
+std::map<size_t, QString> vaults;
 
 QCoro::Task<void> initialiseBridge() {
     QFuture<void> ready = CoreLib::init();
     co_await ready;
 }
 
-QCoro::Task<Summary> importLogins(User &user, QString path) {
-    QFuture<Summary> reply = user.account().importFile(
-        ImportTarget{ImportFormat::chromeCsv, path, QStringLiteral("Imported")});
-    Summary folder = co_await reply;
-    co_return folder;
-}
-
-// Labels of one to three words and a number, the same on every run.
-QByteArray loginsCsv() {
-    static const char *words[] = {
-        "acme",   "mail",   "bank",   "github", "router", "office", "travel", "shop",
-        "cloud",  "server", "family", "school", "doctor", "phone",  "wifi",   "backup",
-        "laptop", "work",   "home",   "garden", "music",  "video",  "forum",  "news",
-        "energy", "water",  "tax",    "hotel",  "rental", "gym",    "camera", "wallet",
-        "market", "design", "photo",  "domain", "vpn",    "chat",   "notes",  "license"};
-    std::mt19937 random(20261214u);
-    std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);
-    std::uniform_int_distribution<int> three(1, 3);
-    std::uniform_int_distribution<int> number(0, 9999);
-    QByteArray csv("name,url,username,password,note\n");
-    for (int i = 0; i < secretCount; ++i) {
-        QByteArray label;
-        for (int n = three(random); n > 0; --n)
-            label += QByteArray(words[word(random)]) + ' ';
-        label += QByteArray::number(number(random));
-        csv += label + ",https://example.com/,user" + QByteArray::number(i) + ",pw" +
-               QByteArray::number(number(random)) + ",\n";
-    }
-    return csv;
-}
-
 struct SignedIn {
-    tvmtest::AppModelFixture fixture;
+    tvmtest::AppModelFixture fixture{tvmtest::AppModelFixture::Store::core,
+                                     documents->filePath(QStringLiteral("documents"))};
     std::unique_ptr<RouterConfig> config;
     std::unique_ptr<AppModelScope> scope;
     User *user = nullptr;
+    size_t count = 0;
 
-    SignedIn() {
+    explicit SignedIn(size_t secrets) : count(secrets) {
         tvmtest::finish(fixture.model->prepare());
-        tvmtest::finish(fixture.model->signUp(
-            QStringLiteral("Bench"), QStringLiteral("correct horse battery staple"), false));
+        tvmtest::finish(fixture.model->signIn(vaults[secrets], benchdata::kPassword, false));
         user = fixture.model->user();
-        const QString path = fixture.folder.filePath(QStringLiteral("logins.csv"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(loginsCsv()) < 0)
-            throw std::runtime_error("cannot write the logins file");
-        file.close();
-        tvmtest::finish(importLogins(*user, path), 600'000);
         config = std::make_unique<RouterConfig>(*fixture.model);
         scope = std::make_unique<AppModelScope>(fixture.model.get());
         scope->setChild(config->buildNavigator(scope.get()));
@@ -115,17 +84,29 @@ struct SignedIn {
     }
 };
 
+// Signed out again before the next size and before the process ends, so no
+// core stream outlives it.
 std::unique_ptr<SignedIn> shared;
 
-SignedIn &signedIn() {
+SignedIn &signedIn(size_t secrets) {
+    if (shared && shared->count != secrets) {
+        tvmtest::finish(shared->fixture.model->signOut(false));
+        shared.reset();
+    }
     if (!shared)
-        shared = std::make_unique<SignedIn>();
+        shared = std::make_unique<SignedIn>(secrets);
     return *shared;
+}
+
+template <typename B> void sizes(B *bench) {
+    bench->ArgsProduct({{0, 1}, {10'000, 100'000}})
+        ->ArgNames({"firstLetter", "secrets"})
+        ->Unit(benchmark::kMillisecond);
 }
 
 // range 0: one more letter of a word ("ba" to "ban"); 1: the first letter.
 void keystrokeToRepaintedResults(benchmark::State &state) {
-    SignedIn &s = signedIn();
+    SignedIn &s = signedIn(size_t(state.range(1)));
     SearchAppBar *bar = s.bar();
     if (!bar) {
         state.SkipWithError("the search bar is not shown");
@@ -155,17 +136,13 @@ void keystrokeToRepaintedResults(benchmark::State &state) {
     DocumentsList *list = s.scope->findChild<DocumentsList *>(QStringLiteral("list:documents"));
     state.counters["rows shown"] = list ? double(list->documents()->rowCount()) : 0;
 }
-BENCHMARK(keystrokeToRepaintedResults)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("firstLetter")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeToRepaintedResults)->Apply(sizes);
 
 // The same searches alone: the core library's index through the bridge, the
 // answer decoded into rows, nothing shown. The difference to the keystroke
 // is the bar, the list page built anew and the paint.
 void searchAlone(benchmark::State &state) {
-    SignedIn &s = signedIn();
+    SignedIn &s = signedIn(size_t(state.range(1)));
     const QString text = state.range(0) != 0 ? QStringLiteral("b") : QStringLiteral("ban");
     qsizetype rows = 0;
     for (auto _ : state) {
@@ -178,11 +155,13 @@ void searchAlone(benchmark::State &state) {
     }
     state.counters["result rows"] = double(rows);
 }
-BENCHMARK(searchAlone)->Arg(0)->Arg(1)->ArgName("firstLetter")->Unit(benchmark::kMillisecond);
+BENCHMARK(searchAlone)->Apply(sizes);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
+        return *seeded;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TVM_KDF_PROFILE", "test");
     qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
@@ -190,9 +169,16 @@ int main(int argc, char **argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
     PackageData::instance().initialize(tvmtest::testPackage());
     AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
+    QTemporaryDir directory;
+    documents = &directory;
+    for (const size_t count : {size_t(10'000), size_t(100'000)})
+        vaults[count] =
+            benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
     tvmtest::finish(initialiseBridge());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (shared)
+        tvmtest::finish(shared->fixture.model->signOut(false));
     shared.reset();
     benchmark::Shutdown();
     return 0;

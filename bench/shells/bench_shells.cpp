@@ -20,6 +20,10 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <sys/resource.h>
+
+#include <map>
+
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -31,11 +35,13 @@ QCoro::Task<void> initialiseBridge() {
 }
 
 constexpr size_t secretCount = 10000;
+constexpr size_t largeCount = 100000;
 
-// The documents folder with the seeded account, made before the core
-// library opens it.
+// The documents folder with the seeded accounts, made before the core
+// library opens it: the shell's account and a person's vault of each size.
 QTemporaryDir *documents = nullptr;
 QString seededAddress;
+std::map<size_t, QString> vaults;
 
 struct SignedIn {
     tvmtest::AppModelFixture fixture{tvmtest::AppModelFixture::Store::core,
@@ -115,9 +121,16 @@ void resizeAcrossTheLargeWidth(benchmark::State &state) {
 BENCHMARK(resizeAcrossTheLargeWidth)->Unit(benchmark::kMillisecond);
 
 // Signed out, then the account's password to the all-secrets list painted
-// with every row loaded (the key derivation is the test profile's).
+// with every row loaded (the key derivation is the test profile's), on a
+// vault of 10,000 or 100,000 secrets; the peak resident memory of the
+// process with the list shown.
 void signInToThePaintedList(benchmark::State &state) {
     SignedIn &s = signedIn();
+    const QString address = vaults[size_t(state.range(0))];
+    if (address.isEmpty()) {
+        state.SkipWithError("the vault was not seeded");
+        return;
+    }
     AppModel &model = *s.fixture.model;
     // The list is shown once its page has stopped loading and has rows.
     const auto listShown = [&s]() -> DocumentsList * {
@@ -137,7 +150,7 @@ void signInToThePaintedList(benchmark::State &state) {
         s.config->router().flush();
         s.settle();
         state.ResumeTiming();
-        tvmtest::finish(model.signIn(seededAddress, benchdata::kPassword, false));
+        tvmtest::finish(model.signIn(address, benchdata::kPassword, false));
         s.config->router().go(QStringLiteral("/all-secrets"));
         s.config->router().flush();
         QElapsedTimer waited;
@@ -155,12 +168,21 @@ void signInToThePaintedList(benchmark::State &state) {
         rows = list->model()->rowCount();
     }
     state.counters["rows"] = rows;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak resident MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(signInToThePaintedList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(signInToThePaintedList)
+    ->Arg(int64_t(secretCount))
+    ->Arg(int64_t(largeCount))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
+        return *seeded;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TVM_KDF_PROFILE", "test");
     QApplication app(argc, argv);
@@ -177,6 +199,9 @@ int main(int argc, char **argv) {
         seededAddress = session->account().address;
         session->signOut();
     }
+    for (const size_t count : {secretCount, largeCount})
+        vaults[count] =
+            benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
     tvmtest::finish(initialiseBridge());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -44,9 +44,10 @@ void CoreLibExecutor::writeSink(WireWriter &writer, int64_t sinkPort) {
 }
 
 void CoreLibExecutor::dispatchAsync(int32_t callId, const ArgumentWriter &writeArguments,
-                                    CoreLibPorts::Handler onReply) {
+                                    CoreLibPorts::Handler onReply,
+                                    CoreLibPorts::Delivery delivery) {
     CoreLibPorts &ports = CoreLibPorts::instance();
-    const int64_t port = ports.open(std::move(onReply), true);
+    const int64_t port = ports.open(std::move(onReply), true, delivery);
     try {
         // Resolved before the buffer exists, so a missing export cannot strand it.
         const auto dispatch = _exports->dispatchAsync();

@@ -42,6 +42,32 @@ TEST(SealedValues, OpenOnlyWhereAndHowTheyWereSealed) {
               QStringLiteral("The account is not signed in."));
 }
 
+// Records open into ordinary memory (a guarded allocation per record made
+// imports and syncs several times slower); keys and saved passwords stay
+// guarded, and a copy keeps the memory of its original.
+TEST(SealedValues, RecordsOpenIntoOrdinaryMemoryAndKeysIntoGuarded) {
+    ASSERT_GE(sodium_init(), 0);
+    AccountKeyring keys(SecureBuffer::random(Aead::kKeyBytes), Cipher::xChaCha20Poly1305);
+    const QUuid folder = QUuid::createUuid();
+    keys.addFolderKey(folder, Cipher::xChaCha20Poly1305, SecureBuffer::random(Aead::kKeyBytes));
+    const QString f = AccountKeyring::idText(folder);
+    using Memory = SecureBuffer::Memory;
+    const std::vector<std::pair<SealedField, Memory>> fields{
+        {SealedFields::kSecretMeta, Memory::Ordinary},
+        {SealedFields::kSecretBody, Memory::Ordinary},
+        {SealedFields::kEventSnapshot, Memory::Ordinary},
+        {SealedFields::kIdentityKey, Memory::Guarded},
+        {SealedFields::kSavedFolderPassword, Memory::Guarded},
+    };
+    for (const auto &[field, memory] : fields) {
+        const QByteArray sealed = keys.seal(field, f, QStringLiteral("id"), "value");
+        const SecureBuffer opened = keys.open(field, f, QStringLiteral("id"), sealed);
+        EXPECT_EQ(opened.view(), QByteArrayView("value")) << field.table;
+        EXPECT_EQ(opened.memory(), memory) << field.table;
+        EXPECT_EQ(opened.clone().memory(), memory) << field.table;
+    }
+}
+
 TEST(SealedValues, AValueNeverOpensUnderTheOtherCipher) {
     ASSERT_GE(sodium_init(), 0);
     if (!Aead::isAvailable(Cipher::aesGcm256))

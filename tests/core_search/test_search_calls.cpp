@@ -20,6 +20,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 namespace secrettest::test_search_calls {
 namespace {
 
@@ -214,6 +216,113 @@ TEST_F(SearchCalls, DetachedViewShowsAFolderAsItWasAtACommit) {
 
     EXPECT_EQ(openAt(folder, QString(64, u'0')).action, CORELIB_ACTION_ERROR);
     EXPECT_EQ(openAt(Summary{.id = QUuid::createUuid()}, older).action, CORELIB_ACTION_ERROR);
+}
+
+// A small account whose secrets hold, besides what the search should find,
+// a password, a card number and a note's text that it must never find.
+class QueryFixture : public SearchCalls {
+protected:
+    void SetUp() override {
+        SearchCalls::SetUp();
+        const Summary &folder = defaultFolder();
+        SecretMeta mail = metaFor(SecretType::account, "Mail");
+        mail.tags = {"personal"};
+        created(folder, mail,
+                Secret_Account{.account = "alice",
+                               .password = "hunter2-zebra",
+                               .url = "https://mail.example.org:8443/inbox/private-folder"});
+        created(folder, metaFor(SecretType::account, "Old mail"),
+                Secret_Account{.account = "ann", .url = "http://old.example.net"});
+        created(folder, metaFor(SecretType::note, "Hotmail archive"),
+                Secret_Note{.text = "meeting about the zeppelin"});
+        created(folder, metaFor(SecretType::account, "Ünïcode Consortium"),
+                Secret_Account{.account = "editor", .url = "unicode.org/login"});
+        created(folder, metaFor(SecretType::account, "Cafe Royal"),
+                Secret_Account{.account = "guest"});
+        created(folder, metaFor(SecretType::card, "Müller Bank"),
+                Secret_Card{.number = "4111111111111111", .cvv = "737", .name = "Hans Gruber"});
+        created(folder, metaFor(SecretType::card, "Savings bank"),
+                Secret_Card{.number = "5500005555555559", .cvv = "123"});
+        Vcard card = Vcard::blank(Kind::individual);
+        card.email = {TextProperty{.value = "bob@mail.stone.example"}};
+        card.org = {TextListProperty{.value = {"Quarry Works", "Cutting"}}};
+        created(folderFlagged(FolderFlags::Contacts), metaFor(SecretType::contact, "Bob Stone"),
+                Secret_Contact{.vcard = card});
+    }
+};
+
+struct QueryRow {
+    const char *name;
+    QString query;
+    QStringList expected; // in the order answered
+};
+
+const std::vector<QueryRow> &queryRows() {
+    static const std::vector<QueryRow> rows{
+        // The start of the name, a word of it, inside it, then other fields
+        // (here a contact's e-mail address).
+        {"NameStartWordStartInsideOther",
+         "mail",
+         {"Mail", "Old mail", "Hotmail archive", "Bob Stone"}},
+        {"NamePrefix", "ünï", {"Ünïcode Consortium"}},
+        {"WordStart", "royal", {"Cafe Royal"}},
+        {"Inside", "otmai", {"Hotmail archive"}},
+        {"UserName", "alice", {"Mail"}},
+        // Inside two names, then one user name.
+        {"NameBeforeOtherFields", "an", {"Müller Bank", "Savings bank", "Old mail"}},
+        {"WebsiteHost", "mail.example.org", {"Mail"}},
+        {"WebsiteHostWithoutScheme", "unicode.org", {"Ünïcode Consortium"}},
+        {"WebsitePath", "inbox", {}},
+        {"WebsitePort", "8443", {}},
+        {"ContactEmail", "bob@mail.stone", {"Bob Stone"}},
+        {"ContactOrganisation", "quarry cutting", {"Bob Stone"}},
+        {"CardHolder", "gruber", {"Müller Bank"}},
+        {"AccentsInTheText", "unic", {"Ünïcode Consortium"}},
+        {"AccentsAndCase", "MULLER", {"Müller Bank"}},
+        {"AccentsInTheQuery", "Café", {"Cafe Royal"}},
+        {"Case", "MAIL.Example.ORG ALICE", {"Mail"}},
+        // Ties by name: both are banks at a word start.
+        {"TiesByName", "bank", {"Müller Bank", "Savings bank"}},
+        {"EveryWordMatches", "mail zeppelin", {}},
+        {"CardNumber", "4111", {}},
+        {"CardCode", "737", {}},
+        {"Password", "hunter2", {}},
+        {"NoteText", "zeppelin", {}},
+        {"Tag", "personal", {"Mail"}},
+        {"ControlCharacters", QStringLiteral("\x01\x02\x1f"), {}},
+        {"LoneSurrogates", QString(std::array{QChar(0xdfff), QChar(0xd800)}.data(), 2), {}},
+        {"LongQuery", QString(10000, u'm'), {}},
+        {"LongQueryOfOneWord",
+         QStringLiteral("mail ").repeated(2000),
+         {"Mail", "Old mail", "Hotmail archive", "Bob Stone"}},
+    };
+    return rows;
+}
+
+class AccountQueries : public QueryFixture, public ::testing::WithParamInterface<QueryRow> {};
+
+TEST_P(AccountQueries, FindWhatAPersonRemembersInRankOrder) {
+    EXPECT_EQ(labels(query(GetParam().query)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Account, AccountQueries, ::testing::ValuesIn(queryRows()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QueryFixture, TheIndexBuiltAtSignInFindsTheSame) {
+    signInAgain();
+    for (const QueryRow &row : queryRows())
+        EXPECT_EQ(labels(query(row.query)), row.expected) << row.name;
+}
+
+TEST_F(QueryFixture, AnEditedLoginIsFoundByItsNewFieldsOnly) {
+    const QUuid id = created(defaultFolder(), metaFor(SecretType::account, "Forum"),
+                             Secret_Account{.account = "carol", .url = "https://forum.test"});
+    ASSERT_FALSE(update(defaultFolder(), id, metaFor(SecretType::account, "Forum"),
+                       Secret_Account{.account = "dave", .url = "https://board.test"})
+                    .failed());
+    EXPECT_EQ(labels(query("carol")), QStringList());
+    EXPECT_EQ(labels(query("forum.test")), QStringList());
+    EXPECT_EQ(labels(query("dave board.test")), QStringList{"Forum"});
 }
 
 TEST_F(SearchCalls, SigningOutDropsTheIndexAndTheDetachedView) {

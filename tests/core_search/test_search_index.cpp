@@ -3,6 +3,7 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "ffi/codec/ValueCodec.h"
 #include "search/AvatarPhoto.h"
+#include "search/IndexedFields.h"
 #include "search/SearchIndex.h"
 #include "search/SearchText.h"
 
@@ -276,6 +277,63 @@ INSTANTIATE_TEST_SUITE_P(Text, Find,
                                            FindCase{"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x9c\xac",
                                                     SearchText::Match::Inside},
                                            FindCase{"", "a", SearchText::Match::None}));
+
+// Text from UTF-16 units, lone surrogates included.
+QString unitsOf(std::initializer_list<char16_t> units) {
+    return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size()));
+}
+
+struct FoldCase {
+    const char *name;
+    QString text;
+    QString expected;
+};
+
+class Fold : public ::testing::TestWithParam<FoldCase> {};
+
+// Accents and case go; control characters and lone surrogates become
+// spaces, so that they neither match nor join words.
+TEST_P(Fold, DropsMarksThenFoldsCase) {
+    EXPECT_EQ(SearchText::fold(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Fold,
+    ::testing::Values(FoldCase{"Ascii", "GitHub 42", "github 42"},
+                      FoldCase{"Accents", "Ünïcode Müller", "unicode muller"},
+                      FoldCase{"Composed", QStringLiteral("Cafe\u0301"), "cafe"},
+                      FoldCase{"DottedCapitalI", QStringLiteral("\u0130stanbul"), "istanbul"},
+                      FoldCase{"Greek", QStringLiteral("\u0386\u03a3\u03a0\u03a1\u039f"),
+                               QStringLiteral("\u03b1\u03c3\u03c0\u03c1\u03bf")},
+                      FoldCase{"ControlCharacters", QStringLiteral("a\x01" "b\x1f\x7f"), "a b  "},
+                      FoldCase{"LoneSurrogates", unitsOf({u'x', 0xdc00, 0xd800}),
+                               "x  "},
+                      FoldCase{"PairKept", QStringLiteral("\U0001F600x"),
+                               QStringLiteral("\U0001F600x")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct HostCase {
+    const char *name;
+    QString url;
+    QString host;
+};
+
+class Hosts : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(Hosts, LeaveSchemeUserPortAndPathOut) {
+    EXPECT_EQ(tvmcore::IndexedFields::hostOf(GetParam().url), GetParam().host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Hosts,
+    ::testing::Values(HostCase{"Full", "https://user:pw@mail.example.org:8443/a/b?q#f",
+                               "mail.example.org"},
+                      HostCase{"NoScheme", " example.com/login ", "example.com"},
+                      HostCase{"QueryOnly", "http://example.com?next=/x", "example.com"},
+                      HostCase{"Ipv6", "http://[::1]:80/", "::1"},
+                      HostCase{"NoHost", "file:///etc/passwd", ""},
+                      HostCase{"Empty", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct PhotoCase {
     const char *name;

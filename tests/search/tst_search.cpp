@@ -330,6 +330,32 @@ private slots:
         QVERIFY(!results().results().has_value());
     }
 
+    // Text no secret can hold finds nothing at once, with no error shown,
+    // and the page says so.
+    void aQueryThatCannotMatchFindsNothingWithoutAnError_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("10,000 characters") << QString(10000, u'd');
+        QTest::newRow("control characters") << QStringLiteral("\x01\x02\x1f\x7f");
+        const QChar lone[] = {QChar(0xdc00), QChar(0xd800)};
+        QTest::newRow("lone surrogates") << QString(lone, 2);
+    }
+
+    void aQueryThatCannotMatchFindsNothingWithoutAnError() {
+        QFETCH(QString, query);
+        signedIn();
+        goTo(QStringLiteral("/search"));
+        SearchAppBar *bar = nullptr;
+        QTRY_VERIFY((bar = shownBar()));
+        QLineEdit *field = bar->queryInput()->field();
+        field->setText(query);
+        QTRY_VERIFY(results().results().has_value());
+        QTRY_VERIFY(results().results()->isEmpty());
+        QCOMPARE(bannerText(), QString());
+        QTRY_VERIFY(!_window->findChild<DocumentsList *>("list:documents"));
+        QVERIFY(!_window->findChild<QWidget *>("list:error"));
+        field->clear();
+    }
+
     void aFilterAloneListsItsSecrets() {
         signedIn();
         goTo(QStringLiteral("/search"));

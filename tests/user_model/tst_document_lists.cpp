@@ -224,9 +224,13 @@ private Q_SLOTS:
         // İ lower-cases to i and a combining dot (U+0307), which sorts after b.
         QTest::newRow("full case mapping") << QStringList{QString::fromUtf8("İa")} << "ib"
                                            << QStringList{"ib", QString::fromUtf8("İa")};
-        // A list loaded in the core library's order is sorted as a whole.
-        QTest::newRow("the whole list is sorted")
-            << QStringList{"Zulu", "alpha"} << "Mike" << QStringList{"alpha", "Mike", "Zulu"};
+        // After the rows of an equal label, as a stable sort would put it.
+        QTest::newRow("after equal labels")
+            << QStringList{"alpha", "Alpha", "beta"} << "ALPHA"
+            << QStringList{"alpha", "Alpha", "ALPHA", "beta"};
+        QTest::newRow("into an empty list") << QStringList{} << "Solo" << QStringList{"Solo"};
+        QTest::newRow("last") << QStringList{"a", "b", "c", "d", "e"} << "z"
+                              << QStringList{"a", "b", "c", "d", "e", "z"};
     }
     void insertionSortsByLowerCasedCodeUnits() {
         QFETCH(QStringList, before);

@@ -103,17 +103,21 @@ std::pair<Cipher, const SecureBuffer *> AccountKeyring::keyFor(const SealedField
 
 QByteArray AccountKeyring::seal(const SealedField &field, const QString &firstId,
                                 const QString &secondId, QByteArrayView plaintext) const {
-    std::lock_guard guard(_mutex);
+    std::shared_lock guard(_mutex);
     const auto [cipher, key] = keyFor(field, firstId);
     return Aead::seal(cipher, *key, plaintext, SealedFields::binding(field, firstId, secondId));
 }
 
 SecureBuffer AccountKeyring::open(const SealedField &field, const QString &firstId,
                                   const QString &secondId, QByteArrayView sealed) const {
-    std::lock_guard guard(_mutex);
+    std::shared_lock guard(_mutex);
     const auto [cipher, key] = keyFor(field, firstId);
+    // Keys and saved passwords stay guarded; records are many and brief.
+    const bool holdsKey = field.table == SealedFields::kIdentityKey.table ||
+                          field.table == SealedFields::kSavedFolderPassword.table;
     std::optional<SecureBuffer> plaintext =
-        Aead::open(cipher, *key, sealed, SealedFields::binding(field, firstId, secondId));
+        Aead::open(cipher, *key, sealed, SealedFields::binding(field, firstId, secondId),
+                   holdsKey ? SecureBuffer::Memory::Guarded : SecureBuffer::Memory::Ordinary);
     if (!plaintext)
         throw damagedValue();
     return std::move(*plaintext);
@@ -122,7 +126,7 @@ SecureBuffer AccountKeyring::open(const SealedField &field, const QString &first
 size_t AccountKeyring::openInto(const SealedField &field, const QString &firstId,
                                 const QString &secondId, QByteArrayView sealed,
                                 SecureBuffer &scratch) const {
-    std::lock_guard guard(_mutex);
+    std::shared_lock guard(_mutex);
     const auto [cipher, key] = keyFor(field, firstId);
     const std::optional<size_t> size = Aead::openInto(
         cipher, *key, sealed, SealedFields::binding(field, firstId, secondId), scratch);

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 
 namespace tvmcore {
@@ -68,7 +69,8 @@ private:
     std::pair<Cipher, const SecureBuffer *> keyFor(const SealedField &field,
                                                    const QString &firstId) const;
 
-    mutable std::mutex _mutex;
+    // Sealing and opening share it; changing the keys takes it alone.
+    mutable std::shared_mutex _mutex;
     SecureBuffer _accountKey;
     const Cipher _accountCipher;
     std::map<QUuid, FolderKey> _folders;

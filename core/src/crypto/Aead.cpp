@@ -83,8 +83,9 @@ QByteArray Aead::seal(Cipher cipher, const SecureBuffer &key, QByteArrayView pla
 }
 
 std::optional<SecureBuffer> Aead::open(Cipher cipher, const SecureBuffer &key,
-                                       QByteArrayView sealed, QByteArrayView additionalData) {
-    SecureBuffer plaintext;
+                                       QByteArrayView sealed, QByteArrayView additionalData,
+                                       SecureBuffer::Memory memory) {
+    SecureBuffer plaintext(0, memory);
     const std::optional<size_t> size = openInto(cipher, key, sealed, additionalData, plaintext);
     if (!size)
         return std::nullopt;
@@ -107,7 +108,7 @@ std::optional<size_t> Aead::openInto(Cipher cipher, const SecureBuffer &key, QBy
 
     // A buffer of exactly the plaintext's size when it has none to reuse.
     if (scratch.size() < bodySize - kTagBytes)
-        scratch = SecureBuffer(bodySize - kTagBytes);
+        scratch = SecureBuffer(bodySize - kTagBytes, scratch.memory());
     // A zero-length plaintext still needs somewhere to point.
     unsigned char spare = 0;
     unsigned char *out = scratch.isEmpty() ? &spare : scratch.data();

@@ -28,12 +28,14 @@ public:
     static QByteArray seal(Cipher cipher, const SecureBuffer &key, QByteArrayView plaintext,
                            QByteArrayView additionalData);
     // Nothing when the value was not sealed with this cipher, key and
-    // additional data, or was changed since.
-    static std::optional<SecureBuffer> open(Cipher cipher, const SecureBuffer &key,
-                                            QByteArrayView sealed, QByteArrayView additionalData);
-    // As open(), into `scratch` (grown when too small), for opening many
-    // values in a row without a fresh locked allocation each: the size of
-    // the plaintext at its start.
+    // additional data, or was changed since. The plaintext takes `memory`.
+    static std::optional<SecureBuffer>
+    open(Cipher cipher, const SecureBuffer &key, QByteArrayView sealed,
+         QByteArrayView additionalData,
+         SecureBuffer::Memory memory = SecureBuffer::Memory::Guarded);
+    // As open(), into `scratch` (grown when too small, in its own kind of
+    // memory), for opening many values in a row without a fresh allocation
+    // each: the size of the plaintext at its start.
     static std::optional<size_t> openInto(Cipher cipher, const SecureBuffer &key,
                                           QByteArrayView sealed, QByteArrayView additionalData,
                                           SecureBuffer &scratch);

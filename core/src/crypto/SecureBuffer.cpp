@@ -2,16 +2,18 @@
 
 #include <sodium.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 namespace tvmcore {
 
-SecureBuffer::SecureBuffer(size_t size) {
+SecureBuffer::SecureBuffer(size_t size, Memory memory) : _memory(memory) {
     if (size == 0)
         return;
-    _data = static_cast<uint8_t *>(sodium_malloc(size));
+    _data = static_cast<uint8_t *>(memory == Memory::Guarded ? sodium_malloc(size)
+                                                               : std::malloc(size));
     if (!_data)
         throw std::bad_alloc();
     _size = size;
@@ -19,13 +21,15 @@ SecureBuffer::SecureBuffer(size_t size) {
 }
 
 SecureBuffer::SecureBuffer(SecureBuffer &&other) noexcept
-    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)) {}
+    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)),
+      _memory(other._memory) {}
 
 SecureBuffer &SecureBuffer::operator=(SecureBuffer &&other) noexcept {
     if (this != &other) {
         wipe();
         _data = std::exchange(other._data, nullptr);
         _size = std::exchange(other._size, 0);
+        _memory = other._memory;
     }
     return *this;
 }
@@ -37,8 +41,8 @@ SecureBuffer SecureBuffer::random(size_t size) {
     return buffer;
 }
 
-SecureBuffer SecureBuffer::copyOf(const void *data, size_t size) {
-    SecureBuffer buffer(size);
+SecureBuffer SecureBuffer::copyOf(const void *data, size_t size, Memory memory) {
+    SecureBuffer buffer(size, memory);
     if (size)
         std::memcpy(buffer._data, data, size);
     return buffer;
@@ -59,8 +63,12 @@ bool SecureBuffer::equals(const SecureBuffer &other) const {
 }
 
 void SecureBuffer::wipe() {
-    if (_data)
+    if (_data && _memory == Memory::Guarded) {
         sodium_free(_data); // zeroes before it frees
+    } else if (_data) {
+        sodium_memzero(_data, _size);
+        std::free(_data);
+    }
     _data = nullptr;
     _size = 0;
 }

@@ -31,7 +31,8 @@ AccountError unknownFolder() {
 
 // The secret's two parts in one buffer: the length of the first, then both.
 SecureBuffer secretContent(QByteArrayView meta, QByteArrayView body) {
-    SecureBuffer content(4 + size_t(meta.size()) + size_t(body.size()));
+    SecureBuffer content(4 + size_t(meta.size()) + size_t(body.size()),
+                         SecureBuffer::Memory::Ordinary);
     qToLittleEndian(uint32_t(meta.size()), content.data());
     if (!meta.isEmpty())
         std::memcpy(content.data() + 4, meta.data(), size_t(meta.size()));
@@ -41,7 +42,7 @@ SecureBuffer secretContent(QByteArrayView meta, QByteArrayView body) {
 }
 
 SecureBuffer saltedPayload(const SecureBuffer &content) {
-    SecureBuffer payload(kSaltBytes + content.size());
+    SecureBuffer payload(kSaltBytes + content.size(), SecureBuffer::Memory::Ordinary);
     randombytes_buf(payload.data(), kSaltBytes);
     if (!content.isEmpty())
         std::memcpy(payload.data() + kSaltBytes, content.data(), content.size());
@@ -108,7 +109,7 @@ QString FolderEventLog::appendSecret(EventKind kind, const QUuid &folderId, cons
 QString FolderEventLog::appendFolder(EventKind kind, const Summary &folder) {
     WireWriter out;
     tvm::wire::write(out, folder);
-    const SecureBuffer content = SecureBuffer::copyOf(out.bytes());
+    const SecureBuffer content = SecureBuffer::copyOf(out.bytes(), SecureBuffer::Memory::Ordinary);
     return append(kind, folder.id, QUuid(), &content);
 }
 

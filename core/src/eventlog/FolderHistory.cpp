@@ -70,8 +70,10 @@ SecretAtCommit secretOf(const QUuid &id, const SecureBuffer &payload) {
     if (qsizetype(metaSize) > content.size() - 4)
         throw historyDamaged();
     return SecretAtCommit{.id = id,
-                          .meta = SecureBuffer::copyOf(content.sliced(4, metaSize)),
-                          .body = SecureBuffer::copyOf(content.sliced(4 + metaSize))};
+                          .meta = SecureBuffer::copyOf(content.sliced(4, metaSize),
+                                                       SecureBuffer::Memory::Ordinary),
+                          .body = SecureBuffer::copyOf(content.sliced(4 + metaSize),
+                                                       SecureBuffer::Memory::Ordinary)};
 }
 
 } // namespace

@@ -66,7 +66,8 @@ std::unique_ptr<DetachedView> DetachedView::open(const AccountSession &session,
     std::sort(
         view->_documents.begin(), view->_documents.end(), [](const Document &a, const Document &b) {
             const int order =
-                SearchText::compare(SearchText::fold(a.meta.label), SearchText::fold(b.meta.label));
+                SearchText::compare(SearchText::sortKey(a.meta.label),
+                                    SearchText::sortKey(b.meta.label));
             return order != 0 ? order < 0 : a.secretId < b.secretId;
         });
     return view;

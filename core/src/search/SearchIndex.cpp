@@ -12,13 +12,18 @@
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireError.h"
 #include "search/DocumentSelection.h"
+#include "search/IndexedFields.h"
 #include "search/SearchText.h"
 #include "secrets/SecretChange.h"
 #include "secrets/SecretRecord.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
+
+#include <string.h>
 
 #include <sodium.h>
 
@@ -27,6 +32,18 @@ namespace {
 
 uint32_t typeBit(SecretType type) {
     return uint32_t(1) << tvm::enumIndex(type);
+}
+
+// The parts of a content opened for the index that it never keeps.
+void wipeContent(Secret &secret) {
+    if (auto *login = std::get_if<Secret_Account>(&secret)) {
+        SearchText::wipe(login->password);
+    } else if (auto *card = std::get_if<Secret_Card>(&secret)) {
+        SearchText::wipe(card->number);
+        SearchText::wipe(card->cvv);
+        if (card->atmPin)
+            SearchText::wipe(*card->atmPin);
+    }
 }
 
 void wipeDocument(Document &document) {
@@ -56,92 +73,155 @@ void SearchIndex::wipe(Entry &entry) {
     SearchText::wipe(entry.labelKey);
     SearchText::wipe(entry.text);
     SearchText::wipe(entry.wire);
+    entry.labelEnd = 0;
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
     const std::shared_ptr<AccountDatabase> db = session.database();
     const std::shared_ptr<AccountKeyring> keys = session.keyring();
     const QHash<QUuid, uint64_t> stored = storedPerFolder(*db);
-    // Every value opens into these, rather than each into a locked
-    // allocation of its own, which would cost more than the decryption.
-    SecureBuffer metaScratch(4096);
-    SecureBuffer bodyScratch(4096);
-    const auto openMeta = [&](const QString &folderId, const QString &secretId,
-                              const QByteArray &sealed) -> std::optional<SecretMeta> {
-        try {
-            const size_t size =
-                keys->openInto(SealedFields::kSecretMeta, folderId, secretId, sealed, metaScratch);
-            WireReader reader(metaScratch.data(), qsizetype(size));
-            SecretMeta meta = tvm::wire::read<SecretMeta>(reader);
-            if (reader.atEnd())
-                return meta;
-        } catch (const AccountError &) {
-        } catch (const CryptoError &) {
-        } catch (const WireError &) {
-        }
-        return std::nullopt;
-    };
-    // A contact's card kind; an individual's when the body does not open.
-    const auto openContent = [&](const QString &folderId, const QString &secretId,
-                                 const QByteArray &sealed) -> std::optional<Secret> {
-        try {
-            const size_t size =
-                keys->openInto(SealedFields::kSecretBody, folderId, secretId, sealed, bodyScratch);
-            return SecretRecord::decode(QByteArrayView(bodyScratch.data(), qsizetype(size))).secret;
-        } catch (const AccountError &) {
-        } catch (const CryptoError &) {
-        } catch (const WireError &) {
-        }
-        return std::nullopt;
-    };
 
-    auto index = std::make_unique<SearchIndex>();
-    std::vector<Entry> entries;
-    SqlStatement rows(db->handle(), "SELECT id, meta FROM secrets WHERE folder_id = ?1");
-    SqlStatement body(db->handle(), "SELECT body FROM secrets WHERE folder_id = ?1 AND id = ?2");
-    for (const Summary &folder : session.folders()) {
-        const QString folderId = AccountKeyring::idText(folder.id);
-        uint64_t opened = 0;
-        rows.bind(1, folderId);
-        while (rows.step()) {
-            const QString secretId = rows.text(0);
-            const std::optional<SecretMeta> meta = openMeta(folderId, secretId, rows.blob(1));
+    // The sealed values are read from the database in batches on this
+    // thread, then opened, decoded and made into entries on several: opening
+    // a hundred thousand records is most of the work.
+    struct Sealed {
+        QUuid folderId;
+        QString folderText;
+        QString secretId;
+        QByteArray meta;
+        QByteArray body;
+    };
+    struct Opened {
+        std::optional<Entry> entry;
+    };
+    // Each worker opens into scratch buffers of its own, rather than each
+    // value into a locked allocation of its own, which would cost more than
+    // the decryption.
+    const auto openBatch = [&keys](const std::vector<Sealed> &batch, std::vector<Opened> &out,
+                                   size_t from, size_t to) {
+        SecureBuffer metaScratch(4096);
+        SecureBuffer bodyScratch(4096);
+        for (size_t i = from; i < to; ++i) {
+            const Sealed &sealed = batch[i];
+            std::optional<SecretMeta> meta;
+            try {
+                const size_t size = keys->openInto(SealedFields::kSecretMeta, sealed.folderText,
+                                                   sealed.secretId, sealed.meta, metaScratch);
+                WireReader reader(metaScratch.data(), qsizetype(size));
+                SecretMeta read = tvm::wire::read<SecretMeta>(reader);
+                if (reader.atEnd())
+                    meta = std::move(read);
+            } catch (const AccountError &) {
+            } catch (const CryptoError &) {
+            } catch (const WireError &) {
+            }
             if (!meta)
                 continue;
-            ++opened;
+            // The indexed fields, and a contact's card kind (an individual's
+            // when the body does not open).
             std::optional<Secret> content;
-            if (meta->kind == SecretType::contact) {
-                body.bind(1, folderId).bind(2, secretId);
-                if (body.step())
-                    content = openContent(folderId, secretId, body.blob(0));
-                body.reset();
+            if (IndexedFields::hasFields(meta->kind) && !sealed.body.isNull()) {
+                try {
+                    const size_t size = keys->openInto(SealedFields::kSecretBody, sealed.folderText,
+                                                       sealed.secretId, sealed.body, bodyScratch);
+                    content = SecretRecord::decode(
+                                  QByteArrayView(bodyScratch.data(), qsizetype(size)))
+                                  .secret;
+                } catch (const AccountError &) {
+                } catch (const CryptoError &) {
+                } catch (const WireError &) {
+                }
             }
-            entries.push_back(entryOf(
-                documentOf(folder.id, QUuid(secretId), *meta, content ? &*content : nullptr)));
+            std::vector<QString> fields;
+            if (content) {
+                fields = IndexedFields::of(*content);
+                wipeContent(*content);
+            }
+            out[i].entry = entryOf(documentOf(sealed.folderId, QUuid(sealed.secretId), *meta,
+                                              content ? &*content : nullptr),
+                                   fields);
+            for (QString &field : fields)
+                SearchText::wipe(field);
+        }
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
+    constexpr size_t batchSize = 4096;
+    std::vector<Entry> entries;
+    QHash<QUuid, uint64_t> opened;
+    std::vector<Sealed> batch;
+    std::vector<Opened> out;
+    const auto flush = [&] {
+        if (batch.empty())
+            return;
+        out.assign(batch.size(), Opened{});
+        const size_t share = (batch.size() + workers - 1) / workers;
+        // A failure that is not a damaged value ends the build as before,
+        // once every worker is done.
+        std::vector<std::exception_ptr> failures((batch.size() + share - 1) / share);
+        const auto run = [&](size_t part) {
+            const size_t from = part * share;
+            try {
+                openBatch(batch, out, from, std::min(batch.size(), from + share));
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t part = 1; part < failures.size(); ++part)
+            threads.emplace_back(run, part);
+        run(0);
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!out[i].entry)
+                continue;
+            opened[batch[i].folderId] += 1;
+            entries.push_back(std::move(*out[i].entry));
+        }
+        batch.clear();
+        out.clear();
+    };
+
+    SqlStatement rows(db->handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1");
+    for (const Summary &folder : session.folders()) {
+        const QString folderId = AccountKeyring::idText(folder.id);
+        rows.bind(1, folderId);
+        while (rows.step()) {
+            batch.push_back(Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2)});
+            if (batch.size() == batchSize)
+                flush();
         }
         rows.reset();
-        const uint64_t all = stored.value(folder.id);
-        if (all > opened)
-            index->_unreadable.insert(folder.id, all - opened);
     }
+    flush();
 
+    auto index = std::make_unique<SearchIndex>();
+    for (const Summary &folder : session.folders()) {
+        const uint64_t all = stored.value(folder.id);
+        const uint64_t read = opened.value(folder.id);
+        if (all > read)
+            index->_unreadable.insert(folder.id, all - read);
+    }
     index->loadSorted(std::move(entries));
     return index;
 }
 
-void SearchIndex::load(const std::vector<Document> &documents) {
+void SearchIndex::load(const std::vector<Indexed> &documents) {
     std::vector<Entry> entries;
     entries.reserve(documents.size());
     QHash<Key, size_t> seen;
-    for (const Document &document : documents) {
+    for (const auto &[document, fields] : documents) {
         // The last of two documents with the same ids wins, as with put().
         const Key key{document.folderId, document.secretId};
         if (const auto at = seen.constFind(key); at != seen.cend()) {
             wipe(entries[*at]);
-            entries[*at] = entryOf(document);
+            entries[*at] = entryOf(document, fields);
         } else {
             seen.insert(key, entries.size());
-            entries.push_back(entryOf(document));
+            entries.push_back(entryOf(document, fields));
         }
     }
     std::unique_lock lock(_mutex);
@@ -177,10 +257,14 @@ Document SearchIndex::documentOf(const QUuid &folderId, const QUuid &secretId,
     return document;
 }
 
-SearchIndex::Entry SearchIndex::entryOf(const Document &document) {
+SearchIndex::Entry SearchIndex::entryOf(const Document &document,
+                                        const std::vector<QString> &fields) {
+    SearchText::MatchText text =
+        SearchText::matchText(document.meta.label, document.meta.tags, fields);
     return Entry{.document = document,
-                 .labelKey = SearchText::fold(document.meta.label),
-                 .text = SearchText::matchText(document.meta.label, document.meta.tags),
+                 .labelKey = SearchText::sortKey(document.meta.label),
+                 .text = std::move(text.text),
+                 .labelEnd = text.labelEnd,
                  .wire = DocumentList::encode(document)};
 }
 
@@ -236,8 +320,8 @@ void SearchIndex::removeLocked(const Key &key) {
     changedLocked();
 }
 
-void SearchIndex::put(const Document &document) {
-    Entry entry = entryOf(document);
+void SearchIndex::put(const Document &document, const std::vector<QString> &fields) {
+    Entry entry = entryOf(document, fields);
     std::unique_lock lock(_mutex);
     removeLocked(Key{document.folderId, document.secretId});
     insertLocked(std::move(entry));
@@ -282,9 +366,14 @@ void SearchIndex::removeFolder(const QUuid &folderId) {
 
 void SearchIndex::apply(const SecretChange &change) {
     std::optional<Entry> after;
-    if (change.after)
+    if (change.after) {
+        std::vector<QString> fields = IndexedFields::of(change.after->secret);
         after = entryOf(documentOf(change.after->folderId, change.secretId, change.after->meta,
-                                   &change.after->secret));
+                                   &change.after->secret),
+                        fields);
+        for (QString &field : fields)
+            SearchText::wipe(field);
+    }
     std::unique_lock lock(_mutex);
     if (change.before)
         removeLocked(Key{change.before->folderId, change.secretId});
@@ -344,9 +433,12 @@ std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
         size += size_t(entry.text.size()) + 1;
     scan->text.reserve(size);
     scan->starts.reserve(_order.size() + 1);
+    scan->labelEnds.reserve(_order.size());
     for (const uint32_t slot : _order) {
+        const Entry &entry = _entries[slot];
         scan->starts.push_back(uint32_t(scan->text.size()));
-        scan->text.append(_entries[slot].text.constData(), size_t(_entries[slot].text.size()));
+        scan->labelEnds.push_back(uint32_t(scan->text.size()) + entry.labelEnd);
+        scan->text.append(entry.text.constData(), size_t(entry.text.size()));
         scan->text.push_back(SearchText::kSeparator);
     }
     scan->starts.push_back(uint32_t(scan->text.size()));
@@ -354,31 +446,65 @@ std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
     return scan;
 }
 
+namespace {
+
+// The ranks of SearchText, best first, as the candidates keep them.
+uint8_t rankValue(SearchText::Rank rank) {
+    return uint8_t(rank);
+}
+
+} // namespace
+
 std::vector<SearchIndex::Candidate> SearchIndex::scan(const ScanText &scan, std::string_view word) {
     std::vector<Candidate> found;
-    const std::string_view text = scan.text;
+    const char *const text = scan.text.data();
+    const size_t size = scan.text.size();
     uint32_t position = 0;
-    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at)) {
+    size_t from = 0;
+    while (from < size) {
+        const void *hit = memmem(text + from, size - from, word.data(), word.size());
+        if (!hit)
+            break;
+        const auto at = size_t(static_cast<const char *>(hit) - text);
+        // Positions are few compared with the bytes: a step per document
+        // passed costs less than a search among the starts.
         while (scan.starts[position + 1] <= at)
             ++position;
         const uint32_t start = scan.starts[position];
-        const bool wordStart = !SearchText::continuesWord(
-            text.substr(start, scan.starts[position + 1] - start), at - start);
-        if (found.empty() || found.back().position != position)
-            found.push_back(Candidate{.position = position, .inside = 1});
-        if (wordStart) {
-            // Nothing more to learn from this document.
-            found.back().inside = 0;
-            at = scan.starts[position + 1];
-        } else {
-            ++at;
-        }
+        const uint32_t end = scan.starts[position + 1];
+        // The first hit in a document past its label ranks it: the label
+        // does not hold the word.
+        const SearchText::Rank rank =
+            at >= scan.labelEnds[position]
+                ? SearchText::Rank::OtherField
+                : SearchText::rank(std::string_view(text + start, end - start),
+                                   scan.labelEnds[position] - start, word);
+        found.push_back(
+            Candidate{.position = position, .worst = rankValue(rank), .sum = rankValue(rank)});
+        from = end;
     }
     return found;
 }
 
+void SearchIndex::narrow(const ScanText &scan, std::string_view word,
+                         std::vector<Candidate> &candidates) {
+    std::erase_if(candidates, [&](Candidate &candidate) {
+        const uint32_t start = scan.starts[candidate.position];
+        const SearchText::Rank rank = SearchText::rank(
+            std::string_view(scan.text).substr(start, scan.starts[candidate.position + 1] - start),
+            scan.labelEnds[candidate.position] - start, word);
+        if (rank == SearchText::Rank::None)
+            return true;
+        candidate.worst = std::max(candidate.worst, rankValue(rank));
+        candidate.sum += rankValue(rank);
+        return false;
+    });
+}
+
 DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter) const {
     std::vector<QByteArray> words = SearchText::words(query);
+    if (words.empty() && !query.trimmed().isEmpty())
+        return {}; // nothing in it that could match
     // The longest word is likely the rarest: scanned for first, it leaves
     // the fewest documents to look at for the others.
     std::stable_sort(words.begin(), words.end(),
@@ -395,47 +521,46 @@ DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter)
     if (words.empty()) {
         candidates.reserve(_order.size());
         for (uint32_t position = 0; position < _order.size(); ++position)
-            candidates.push_back(Candidate{.position = position, .inside = 0});
+            candidates.push_back(Candidate{.position = position, .worst = 0, .sum = 0});
     } else {
         const std::shared_ptr<const ScanText> text = scanText();
         candidates =
             scan(*text, std::string_view(words.front().constData(), size_t(words.front().size())));
-        for (size_t i = 1; i < words.size(); ++i) {
-            const std::string_view word(words[i].constData(), size_t(words[i].size()));
-            std::erase_if(candidates, [&](Candidate &candidate) {
-                const uint32_t start = text->starts[candidate.position];
-                const SearchText::Match match = SearchText::find(
-                    std::string_view(text->text)
-                        .substr(start, text->starts[candidate.position + 1] - start),
-                    word);
-                candidate.inside += match == SearchText::Match::Inside ? 1 : 0;
-                return match == SearchText::Match::None;
-            });
-        }
+        for (size_t i = 1; i < words.size() && !candidates.empty(); ++i)
+            narrow(*text, std::string_view(words[i].constData(), size_t(words[i].size())),
+                   candidates);
     }
-
-    // Ranked by the words found only inside a word, label order within.
-    std::vector<std::vector<uint32_t>> ranked(words.size() + 1);
-    for (const Candidate &candidate : candidates) {
+    std::erase_if(candidates, [&](const Candidate &candidate) {
         const Document &document = _entries[_order[candidate.position]].document;
         if (!filter.folders.empty() && !chosen(filter.folders, document.folderId))
-            continue;
+            return true;
         if (types != 0 && !(types & typeBit(document.meta.kind)))
-            continue;
-        if (!filter.tags.empty() &&
-            std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
-                         [&](const QString &tag) { return chosen(filter.tags, tag); }))
-            continue;
-        ranked[candidate.inside].push_back(_order[candidate.position]);
-    }
-    size_t total = 0;
-    for (const auto &rank : ranked)
-        total += rank.size();
+            return true;
+        return !filter.tags.empty() &&
+               std::none_of(document.meta.tags.begin(), document.meta.tags.end(),
+                            [&](const QString &tag) { return chosen(filter.tags, tag); });
+    });
+
+    // By weakest rank, then by the sum of ranks, label order within: a
+    // counting sort keeps the label order the candidates come in.
+    const size_t sums = words.size() * rankValue(SearchText::Rank::OtherField) + 1;
+    const auto keyOf = [&](const Candidate &candidate) {
+        return size_t(candidate.worst) * sums + candidate.sum;
+    };
+    std::vector<uint32_t> first((size_t(rankValue(SearchText::Rank::OtherField)) + 1) * sums + 1,
+                                0);
+    for (const Candidate &candidate : candidates)
+        ++first[keyOf(candidate) + 1];
+    for (size_t key = 1; key < first.size(); ++key)
+        first[key] += first[key - 1];
+    std::vector<uint32_t> ranked(candidates.size());
+    for (const Candidate &candidate : candidates)
+        ranked[first[keyOf(candidate)]++] = _order[candidate.position];
+
     DocumentList found;
-    found.reserve(total);
-    for (const auto &rank : ranked)
-        for (const uint32_t slot : rank)
-            found.append(_entries[slot].wire);
+    found.reserve(ranked.size());
+    for (const uint32_t slot : ranked)
+        found.append(_entries[slot].wire);
     return found;
 }
 
@@ -464,7 +589,8 @@ DocumentCount SearchIndex::counts(const std::vector<Summary> &folders) const {
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         counts.tags.push_back(TagCount{.name = it.key(), .count = it.value()});
     std::sort(counts.tags.begin(), counts.tags.end(), [](const TagCount &a, const TagCount &b) {
-        const int order = SearchText::compare(SearchText::fold(a.name), SearchText::fold(b.name));
+        const int order =
+            SearchText::compare(SearchText::sortKey(a.name), SearchText::sortKey(b.name));
         return order != 0 ? order < 0 : SearchText::compare(a.name, b.name) < 0;
     });
     return counts;

@@ -25,7 +25,8 @@ namespace tvmcore {
 class AccountSession;
 struct SecretChange;
 
-// The decrypted metadata of every secret of a signed-in account, held in
+// The decrypted metadata of every secret of a signed-in account, and the few
+// fields of its content that the search matches (IndexedFields), held in
 // memory only, for the lists, the search and the counts. Documents are kept
 // in label order (lower-cased, by UTF-16 code unit; ties by folder and
 // secret id), which is the order every answer comes in. Safe to use from
@@ -39,18 +40,25 @@ public:
     SearchIndex &operator=(const SearchIndex &) = delete;
 
     // Opens the metadata of every secret of the account's folders once, and
-    // the content of contacts for their card kind. A secret whose metadata
-    // does not open is left out and counts for its folder only.
+    // the content of the types that have indexed fields (a contact's also
+    // gives its card kind). A secret whose metadata does not open is left
+    // out and counts for its folder only; one whose content does not open
+    // is found by its label and tags.
     static std::unique_ptr<SearchIndex> build(const AccountSession &session);
 
     // The entry of a secret; the content only matters for a contact.
     static Document documentOf(const QUuid &folderId, const QUuid &secretId, const SecretMeta &meta,
                                const Secret *secret);
 
+    // A document with the fields of its content that queries match.
+    struct Indexed {
+        Document document;
+        std::vector<QString> fields{};
+    };
     // Replaces every document by these.
-    void load(const std::vector<Document> &documents);
+    void load(const std::vector<Indexed> &documents);
     // Adds the document, or replaces the one of the same folder and secret.
-    void put(const Document &document);
+    void put(const Document &document, const std::vector<QString> &fields = {});
     void remove(const QUuid &folderId, const QUuid &secretId);
     void removeFolder(const QUuid &folderId);
     void apply(const SecretChange &change);
@@ -59,11 +67,14 @@ public:
 
     DocumentList documents(const std::vector<DocumentView> &views,
                            const std::optional<ArchiveFilter> &archive) const;
-    // Documents whose label or tags hold every word of `query`, within the
-    // filter's chips: any chip of a dimension, every dimension that has
-    // chips. Documents in which every word begins a word of the label or a
-    // tag come first; then those with one word found only inside a word,
-    // and so on; label order within each.
+    // Documents whose label, tags or indexed fields hold every word of
+    // `query` (folded, SearchText), within the filter's chips: any chip of
+    // a dimension, every dimension that has chips. Ranked by each word's
+    // weakest match: at the start of the label, at the start of a word of
+    // the label, inside the label, in another field; then by the sum of the
+    // words' ranks; label order within each. A query without words lists
+    // every document the chips keep when it is blank, and none when it held
+    // only control characters or other text that never matches.
     DocumentList query(const QString &query, const QueryFilter &filter) const;
     // Per folder (each of `folders`, in its order), per type id, per tag
     // (in case-insensitive order) and favourites.
@@ -74,9 +85,10 @@ public:
 private:
     struct Entry {
         Document document;
-        QString labelKey; // the lower-cased label
-        QByteArray text;  // what a query matches (SearchText::matchText)
-        QByteArray wire;  // the document as answers carry it
+        QString labelKey;      // the lower-cased label
+        QByteArray text;       // what a query matches (SearchText::matchText)
+        uint32_t labelEnd = 0; // the label's bytes at the start of `text`
+        QByteArray wire;       // the document as answers carry it
     };
     // Every entry's match text in label order, one after the other, so that
     // a query runs through the whole index at the speed of memory. Built on
@@ -87,11 +99,13 @@ private:
         ScanText &operator=(const ScanText &) = delete;
         ~ScanText(); // wipes the text: it holds every label and tag
         std::string text;
-        std::vector<uint32_t> starts; // of each position's text, then the end
+        std::vector<uint32_t> starts;    // of each position's text, then the end
+        std::vector<uint32_t> labelEnds; // of each position's label
     };
     struct Candidate {
         uint32_t position; // in _order
-        uint32_t inside;   // words found only inside a word
+        uint8_t worst;     // the weakest SearchText::Rank of the words so far
+        uint32_t sum;      // of the words' ranks
     };
     struct Key {
         QUuid folderId;
@@ -102,7 +116,7 @@ private:
         }
     };
 
-    static Entry entryOf(const Document &document);
+    static Entry entryOf(const Document &document, const std::vector<QString> &fields);
     static void wipe(Entry &entry);
     void loadSorted(std::vector<Entry> entries);
     static bool before(const Entry &a, const Entry &b);
@@ -113,7 +127,11 @@ private:
     void changedLocked();
     // The scan text of the current entries; the shared lock must be held.
     std::shared_ptr<const ScanText> scanText() const;
+    // The documents that hold `word`, with its rank in each.
     static std::vector<Candidate> scan(const ScanText &scan, std::string_view word);
+    // Ranks and keeps the candidates that hold `word` as well.
+    static void narrow(const ScanText &scan, std::string_view word,
+                       std::vector<Candidate> &candidates);
 
     mutable std::shared_mutex _mutex;
     std::vector<Entry> _entries;

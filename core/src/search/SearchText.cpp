@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <QList>
+#include <QSet>
+
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -13,32 +16,102 @@ int SearchText::compare(const QString &a, const QString &b) {
     return x.compare(y);
 }
 
-QByteArray SearchText::matchText(const QString &label, const std::vector<QString> &tags) {
-    QString text = fold(label);
-    for (const QString &tag : tags) {
-        text += QChar(kSeparator);
-        text += fold(tag);
+QString SearchText::fold(const QString &text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    // Most texts are printable ASCII, where lower-casing is all of it.
+    if (plain)
+        return text.toLower();
+    QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() &&
+            decomposed.at(i + 1).isLowSurrogate()) {
+            const QChar low = decomposed.at(++i);
+            if (!QChar::isMark(QChar::surrogateToUcs4(c, low))) {
+                kept += c;
+                kept += low;
+            }
+        } else if (c.isSurrogate() || c.category() == QChar::Other_Control) {
+            kept += QLatin1Char(' ');
+        } else if (!c.isMark()) {
+            kept += c;
+        }
     }
-    QByteArray utf8 = text.toUtf8();
-    wipe(text);
-    return utf8;
+    wipe(decomposed);
+    QString folded = kept.toCaseFolded();
+    wipe(kept);
+    return folded;
+}
+
+namespace {
+
+void appendFolded(QByteArray &out, const QString &text) {
+    QString folded = SearchText::fold(text);
+    QByteArray utf8 = folded.toUtf8();
+    out += utf8;
+    SearchText::wipe(folded);
+    SearchText::wipe(utf8);
+}
+
+} // namespace
+
+SearchText::MatchText SearchText::matchText(const QString &label, const std::vector<QString> &tags,
+                                            const std::vector<QString> &fields) {
+    MatchText out;
+    appendFolded(out.text, label);
+    out.labelEnd = uint32_t(out.text.size());
+    for (const std::vector<QString> *texts : {&tags, &fields})
+        for (const QString &text : *texts) {
+            out.text += kSeparator;
+            appendFolded(out.text, text);
+        }
+    // Grown in steps, the array may have left copies behind; one exact
+    // copy, and the grown one wiped.
+    QByteArray exact(out.text.constData(), out.text.size());
+    wipe(out.text);
+    out.text = std::move(exact);
+    return out;
 }
 
 std::vector<QByteArray> SearchText::words(const QString &query) {
     const QString folded = fold(query);
     std::vector<QByteArray> words;
+    QSet<QByteArray> seen;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= folded.size(); ++i) {
         const bool boundary =
             i == folded.size() || folded.at(i).isSpace() || folded.at(i) == QChar(kSeparator);
         if (boundary && start >= 0) {
-            words.push_back(QStringView(folded).mid(start, i - start).toUtf8());
+            QByteArray word = QStringView(folded).mid(start, i - start).toUtf8();
+            // A word typed twice asks nothing more.
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                words.push_back(std::move(word));
+            }
             start = -1;
         } else if (!boundary && start < 0) {
             start = i;
         }
     }
     return words;
+}
+
+SearchText::Rank SearchText::rank(std::string_view text, size_t labelEnd, std::string_view word) {
+    const std::string_view label = text.substr(0, labelEnd);
+    size_t at = label.find(word);
+    if (at == 0)
+        return Rank::LabelStart;
+    if (at != std::string_view::npos) {
+        for (; at != std::string_view::npos; at = label.find(word, at + 1))
+            if (!continuesWord(label, at))
+                return Rank::LabelWordStart;
+        return Rank::InLabel;
+    }
+    return text.find(word, labelEnd) != std::string_view::npos ? Rank::OtherField : Rank::None;
 }
 
 bool SearchText::continuesWord(std::string_view text, size_t at) {

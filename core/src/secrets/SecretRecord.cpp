@@ -30,7 +30,8 @@ SecureBuffer SecretRecord::encode() const {
         writer.writeCount(qsizetype(key.size()));
         writer.writeRaw(key.data(), qsizetype(key.size()));
     }
-    SecureBuffer plain = SecureBuffer::copyOf(writer.data(), size_t(writer.position()));
+    SecureBuffer plain = SecureBuffer::copyOf(writer.data(), size_t(writer.position()),
+                                              SecureBuffer::Memory::Ordinary);
     sodium_memzero(writer.data(), size_t(writer.capacity()));
     return plain;
 }

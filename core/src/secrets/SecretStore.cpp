@@ -76,7 +76,8 @@ bool SecretStore::contains(const QUuid &folderId, const QUuid &secretId) const {
 SecureBuffer SecretStore::encodeMeta(const SecretMeta &meta) {
     WireWriter writer;
     tvm::wire::write(writer, meta);
-    SecureBuffer plain = SecureBuffer::copyOf(writer.data(), size_t(writer.position()));
+    SecureBuffer plain = SecureBuffer::copyOf(writer.data(), size_t(writer.position()),
+                                              SecureBuffer::Memory::Ordinary);
     sodium_memzero(writer.data(), size_t(writer.capacity()));
     return plain;
 }

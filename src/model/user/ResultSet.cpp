@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <vector>
@@ -25,12 +27,31 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
         Rows current = _list;
         co_return current;
     }
-    Rows loaded;
-    loaded.reserve(qsizetype(documents.size()));
-    for (Document &document : documents)
-        loaded.append(std::make_shared<MemoryDocument>(std::move(document)));
+    QFuture<Rows> made = rowsOf(std::move(documents));
+    Rows loaded = co_await made;
+    if (!alive)
+        co_return Rows();
+    if (generation != _queryGeneration) {
+        Rows current = _list;
+        co_return current;
+    }
     _list = loaded;
     co_return loaded;
+}
+
+QFuture<ResultSet::Rows> ResultSet::rowsOf(std::vector<Document> documents) {
+    // A row is an object of its own: made on the worker, handed to the caller.
+    QThread *owner = QThread::currentThread();
+    return QtConcurrent::run([documents = std::move(documents), owner]() mutable {
+        Rows rows;
+        rows.reserve(qsizetype(documents.size()));
+        for (Document &document : documents) {
+            auto row = std::make_shared<MemoryDocument>(std::move(document));
+            row->moveToThread(owner);
+            rows.append(std::move(row));
+        }
+        return rows;
+    });
 }
 
 bool ResultSet::hasDocument(const QUuid &secretId) const {
@@ -41,22 +62,20 @@ int ResultSet::createDocument(const QUuid &secretId, Document document, bool not
     if (hasDocument(secretId))
         return -1;
     Rows &target = rows();
-    target.append(std::make_shared<MemoryDocument>(std::move(document)));
-
-    // Lower-case each label once rather than in every comparison. toLower
-    // applies the full case mappings; QString's < compares UTF-16 units.
-    std::vector<std::pair<QString, MemoryDocumentPtr>> keyed;
-    keyed.reserve(size_t(target.size()));
-    for (const MemoryDocumentPtr &row : target)
-        keyed.emplace_back(row->document().meta.label.toLower(), row);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 0; i < target.size(); ++i)
-        target[i] = keyed[size_t(i)].second;
+    // The rows are in label order already: the new one goes after the last
+    // row whose key is not greater, found by halving. toLower applies the
+    // full case mappings; QString's < compares UTF-16 units.
+    const QString key = document.meta.label.toLower();
+    const auto after = std::upper_bound(
+        target.cbegin(), target.cend(), key, [](const QString &label, const MemoryDocumentPtr &row) {
+            return label < row->document().meta.label.toLower();
+        });
+    const qsizetype at = after - target.cbegin();
+    target.insert(at, std::make_shared<MemoryDocument>(std::move(document)));
 
     if (notify)
         notifyListeners();
-    return int(indexOf(secretId));
+    return int(at);
 }
 
 bool ResultSet::updateDocument(const QUuid &secretId, Document document) {

@@ -7,12 +7,14 @@
 #include "model/user/MemoryDocument.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QUuid>
 
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class User;
 class UserFolders;
@@ -45,11 +47,17 @@ public:
     // arriving later changes nothing and answers the rows as they stand.
     QCoro::Task<Rows> queryView(User &user);
 
+    // New unselected rows of the documents, in their order, made on a worker
+    // thread (a hundred thousand rows keep the event loop free) and owned by
+    // the calling thread.
+    static QFuture<Rows> rowsOf(std::vector<Document> documents);
+
     bool hasDocument(const QUuid &secretId) const;
-    // Adds a row and sorts all rows by label: labels lower-cased with the
-    // full Unicode case mappings, then compared by UTF-16 code units, a
-    // prefix first. Answers the row's new index, or -1 (and changes
-    // nothing) when the secret already has a row.
+    // Adds a row in label order, among rows in that order: labels
+    // lower-cased with the full Unicode case mappings, then compared by
+    // UTF-16 code units, a prefix first; after the rows of an equal label.
+    // Answers the row's new index, or -1 (and changes nothing) when the
+    // secret already has a row.
     int createDocument(const QUuid &secretId, Document document, bool notify = false);
     // Replaces the document of the secret's row in place; false when it has none.
     bool updateDocument(const QUuid &secretId, Document document);

@@ -15,18 +15,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-UserDocuments::Rows wrap(std::vector<Document> documents) {
-    UserDocuments::Rows rows;
-    rows.reserve(qsizetype(documents.size()));
-    for (Document &document : documents)
-        rows.append(std::make_shared<MemoryDocument>(std::move(document)));
-    return rows;
-}
-
-} // namespace
-
 UserDocuments::UserDocuments(const AppNavigator *navigator, ListKeyRegistry &lists)
     : _navigator(navigator), _lists(lists) {}
 
@@ -61,14 +49,18 @@ QCoro::Task<UserDocuments::Rows> UserDocuments::querySearchIndex(User &user, QSt
                                                                  QueryFilter filter) {
     QFuture<std::vector<Document>> reply = user.account().queryMap(query, filter);
     std::vector<Document> documents = co_await reply;
-    co_return wrap(std::move(documents));
+    QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
+    Rows rows = co_await made;
+    co_return rows;
 }
 
 QCoro::Task<UserDocuments::Rows> UserDocuments::openDetachedView(User &user, Summary folder,
                                                                  QString commit) {
     QFuture<std::vector<Document>> reply = user.account().openDetachedView(folder, commit);
     std::vector<Document> documents = co_await reply;
-    co_return wrap(std::move(documents));
+    QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
+    Rows rows = co_await made;
+    co_return rows;
 }
 
 QCoro::Task<std::optional<Document>> UserDocuments::fetchOne(User &user, QUuid folderId,

@@ -82,7 +82,11 @@ void DocumentsList::setGrid(bool grid) {
     setResizeMode(QListView::Adjust);
     setSpacing(grid ? gridSpacing : 0);
     // Rows without tags are all alike, which keeps ten thousand of them cheap.
+    // Rows with tags are measured one by one: in batches between events, so
+    // the first rows paint before a hundred thousand are laid out.
     setUniformItemSizes(grid || !_showTags);
+    setLayoutMode(uniformItemSizes() ? QListView::SinglePass : QListView::Batched);
+    setBatchSize(layoutBatch);
     updateTiles();
     doItemsLayout();
 }

@@ -36,6 +36,8 @@ public:
     };
 
     static constexpr int gridSpacing = 16;
+    // Rows of varying height laid out per turn of the event loop.
+    static constexpr int layoutBatch = 200;
 
     DocumentsList(User &user, DocumentsListModel::RowsSource rows, Options options,
                   QWidget *parent = nullptr);

@@ -7,7 +7,6 @@
 DocumentsListModel::DocumentsListModel(RowsSource rows, std::optional<ListKey> key, QObject *parent)
     : QAbstractListModel(parent), _rows(std::move(rows)), _key(key) {
     _count = int(_rows().size());
-    followAll();
     if (_key)
         ListKeyRegistry::global().attach(*_key, this);
 }
@@ -32,6 +31,7 @@ QVariant DocumentsListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
     const MemoryDocumentPtr row = document(index.row());
+    follow(row);
     switch (role) {
     case KeyRole:
     case Qt::AccessibleTextRole:
@@ -56,7 +56,6 @@ void DocumentsListModel::addItem(int index) {
     beginInsertRows({}, index, index);
     ++_count;
     endInsertRows();
-    follow(rows.at(index));
 }
 
 void DocumentsListModel::removeItem(int index) {
@@ -85,31 +84,31 @@ void DocumentsListModel::removeItem(int index) {
 void DocumentsListModel::refresh() {
     const int now = int(_rows().size());
     if (now == _count) {
+        // Followed again as the views read the rows anew.
+        forgetAll();
         if (_count > 0)
             emit dataChanged(index(0), index(_count - 1));
-        followAll();
         return;
     }
     beginResetModel();
     _count = now;
-    followAll();
+    forgetAll();
     endResetModel();
 }
 
-void DocumentsListModel::follow(const MemoryDocumentPtr &row) {
+void DocumentsListModel::follow(const MemoryDocumentPtr &row) const {
     if (!row || _followed.contains(row.get()))
         return;
     const MemoryDocument *raw = row.get();
     _followed.insert(raw, row);
-    connect(row.get(), &Notifier::changed, this, [this, raw] { rowChanged(raw); });
+    auto *self = const_cast<DocumentsListModel *>(this);
+    connect(row.get(), &Notifier::changed, self, [self, raw] { self->rowChanged(raw); });
 }
 
-void DocumentsListModel::followAll() {
+void DocumentsListModel::forgetAll() {
     for (const MemoryDocumentPtr &row : std::as_const(_followed))
         disconnect(row.get(), nullptr, this, nullptr);
     _followed.clear();
-    for (const MemoryDocumentPtr &row : _rows())
-        follow(row);
 }
 
 void DocumentsListModel::rowChanged(const MemoryDocument *row) {

@@ -45,8 +45,11 @@ public:
     void refresh();
 
 private:
-    void follow(const MemoryDocumentPtr &row);
-    void followAll();
+    // Rows are followed once a view has read them: a row never painted has
+    // nothing to repaint, and a list of a hundred thousand rows then costs
+    // its views no connection per row.
+    void follow(const MemoryDocumentPtr &row) const;
+    void forgetAll();
     void rowChanged(const MemoryDocument *row);
 
     RowsSource _rows;
@@ -54,6 +57,6 @@ private:
     // The rows announced to the views; the shared rows may already hold one
     // more or one less while an insertion or removal is announced.
     int _count = 0;
-    // The rows whose own changes (the selection) repaint them.
-    QHash<const MemoryDocument *, MemoryDocumentPtr> _followed;
+    // The rows read so far whose own changes (the selection) repaint them.
+    mutable QHash<const MemoryDocument *, MemoryDocumentPtr> _followed;
 };
