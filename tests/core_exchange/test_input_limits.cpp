@@ -159,7 +159,7 @@ QString sha256Of(const QByteArray &bytes) {
 
 // An archive of a header and a database of zeros under a manifest.
 QString archiveOf(const QString &folder, const ArchiveBomb &bomb) {
-    QFile seed(QStringLiteral(TVM_SOURCE_DIR "/fuzz/backup-manifest-seeds/manifest.json"));
+    QFile seed(QStringLiteral(TVM_SOURCE_DIR "/fuzz/corpus/backup_manifest/manifest.json"));
     if (!seed.open(QIODevice::ReadOnly))
         return {};
     QJsonObject manifest = QJsonDocument::fromJson(seed.readAll()).object();
