@@ -44,10 +44,9 @@ void CoreLibExecutor::writeSink(WireWriter &writer, int64_t sinkPort) {
 }
 
 void CoreLibExecutor::dispatchAsync(int32_t callId, const ArgumentWriter &writeArguments,
-                                    CoreLibPorts::Handler onReply,
-                                    CoreLibPorts::Delivery delivery) {
+                                    CoreLibPorts::Handler onReply) {
     CoreLibPorts &ports = CoreLibPorts::instance();
-    const int64_t port = ports.open(std::move(onReply), true, delivery);
+    const int64_t port = ports.open(std::move(onReply), true);
     try {
         // Resolved before the buffer exists, so a missing export cannot strand it.
         const auto dispatch = _exports->dispatchAsync();

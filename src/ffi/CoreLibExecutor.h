@@ -10,7 +10,6 @@
 #include <QFuture>
 #include <QPromise>
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -29,10 +28,8 @@ public:
 
     explicit CoreLibExecutor(std::shared_ptr<const CoreLibExports> exports);
 
-    // The future completes on the GUI thread when the reply arrives; the
-    // reply is decoded before, on the core library's thread that posts it,
-    // so a large answer keeps the event loop free. There is no time-out: a
-    // call the core library never answers never completes.
+    // The future completes on the GUI thread when the reply arrives. There is
+    // no time-out: a call the core library never answers never completes.
     template <typename T> QFuture<T> executeAsync(CoreLibCallTask<T> task);
 
     // Blocks the event loop until the core library answers. A failure while
@@ -49,8 +46,7 @@ public:
 
     // The untyped steps the templates above are built on.
     void dispatchAsync(int32_t callId, const ArgumentWriter &writeArguments,
-                       CoreLibPorts::Handler onReply,
-                       CoreLibPorts::Delivery delivery = CoreLibPorts::Delivery::eventLoop);
+                       CoreLibPorts::Handler onReply);
     void dispatchSync(int32_t callId, const ArgumentWriter &writeArguments, bool hasErrorDecoder,
                       const CoreLibReply::Decoder &onSuccess);
     void startStream(int32_t callId, const ArgumentWriter &writeArguments,
@@ -64,35 +60,24 @@ template <typename T> QFuture<T> CoreLibExecutor::executeAsync(CoreLibCallTask<T
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    // Runs on the posting thread: decodes, then completes on the event loop.
-    auto onReply = [promise, decode = std::move(task.decodeResult),
-                    hasErrorDecoder = task.hasErrorDecoder](const QByteArray &reply) {
-        using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
-        auto value = std::make_shared<std::optional<Value>>();
-        std::exception_ptr failure;
-        try {
-            CoreLibReply::decodeSingle(reply, hasErrorDecoder, [&](WireReader &reader) {
-                if constexpr (std::is_void_v<T>) {
-                    if (decode)
-                        decode(reader);
-                } else {
-                    value->emplace(decode(reader));
-                }
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Refused while the application quits: the future then never completes.
-        CoreLibPorts::instance().toEventLoop([promise, value, failure] {
-            if (failure)
-                promise->setException(failure);
-            else if constexpr (!std::is_void_v<T>)
-                promise->addResult(std::move(**value));
-            promise->finish();
-        });
-    };
-    dispatchAsync(task.callId, task.writeArguments, std::move(onReply),
-                  CoreLibPorts::Delivery::wherePosted);
+    dispatchAsync(task.callId, task.writeArguments,
+                  [promise, decode = std::move(task.decodeResult),
+                   hasErrorDecoder = task.hasErrorDecoder](const QByteArray &reply) {
+                      try {
+                          CoreLibReply::decodeSingle(reply, hasErrorDecoder,
+                                                     [&](WireReader &reader) {
+                                                         if constexpr (std::is_void_v<T>) {
+                                                             if (decode)
+                                                                 decode(reader);
+                                                         } else {
+                                                             promise->addResult(decode(reader));
+                                                         }
+                                                     });
+                      } catch (...) {
+                          promise->setException(std::current_exception());
+                      }
+                      promise->finish();
+                  });
     return future;
 }
 

@@ -28,11 +28,10 @@ void CoreLibPorts::attach() {
     QObject::connect(app, &QObject::destroyed, _dispatcher, [this] { _quitting.store(true); });
 }
 
-int64_t CoreLibPorts::open(Handler handler, bool singleReply, Delivery delivery) {
+int64_t CoreLibPorts::open(Handler handler, bool singleReply) {
     const int64_t port = _lastPort.fetch_add(1) + 1;
     const QMutexLocker lock(&_mutex);
-    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)),
-                              singleReply || delivery == Delivery::wherePosted, delivery});
+    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply});
     return port;
 }
 
@@ -54,29 +53,14 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
     if (_quitting.load() || size < 0 || (size > 0 && !data))
         return false;
     QObject *dispatcher = nullptr;
-    std::shared_ptr<const Handler> direct;
     {
         const QMutexLocker lock(&_mutex);
-        const auto it = _ports.find(port);
-        if (it == _ports.end())
+        if (!_ports.contains(port))
             return false;
         dispatcher = _dispatcher;
-        if (dispatcher && it->delivery == Delivery::wherePosted) {
-            direct = std::move(it->handler);
-            _ports.erase(it);
-        }
     }
     if (!dispatcher)
         return false;
-    if (direct) {
-        // Read in place, on this thread: the handler copies what it keeps.
-        try {
-            (*direct)(QByteArray::fromRawData(reinterpret_cast<const char *>(data), size));
-        } catch (...) {
-            CoreLibUncaught::report(std::current_exception());
-        }
-        return true;
-    }
     QByteArray copy(reinterpret_cast<const char *>(data), size);
     // Queued, never blocking: the caller may be any thread of the core library.
     QMetaObject::invokeMethod(
@@ -86,29 +70,6 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
             // Decoded by now; a handler that kept the message shares it and
             // the last holder's wipe is the one that counts.
             SecureWipe::array(copy);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-bool CoreLibPorts::toEventLoop(std::function<void()> step) {
-    if (_quitting.load())
-        return false;
-    QObject *dispatcher = nullptr;
-    {
-        const QMutexLocker lock(&_mutex);
-        dispatcher = _dispatcher;
-    }
-    if (!dispatcher)
-        return false;
-    QMetaObject::invokeMethod(
-        dispatcher,
-        [step = std::move(step)] {
-            try {
-                step();
-            } catch (...) {
-                CoreLibUncaught::report(std::current_exception());
-            }
         },
         Qt::QueuedConnection);
     return true;

@@ -15,17 +15,12 @@ class QObject;
 
 // The reply ports of the core library. A port is a positive 64-bit number
 // from a counter and is never reused. The core library posts to a port from
-// any of its threads. On an event-loop port the message is copied and queued
-// to one dispatcher object on the GUI thread, so its handler runs on the
-// event loop and the messages of the port arrive in the order they were
-// posted. On a port opened where-posted (single replies only) the handler
-// runs at once on the posting thread and reads the message in place, so a
-// reply of a hundred thousand rows is decoded off the event loop; it hands
-// what it decoded to the event loop with toEventLoop.
+// any of its threads; the message is copied and queued to one dispatcher
+// object on the GUI thread, so handlers always run on the event loop and the
+// messages of one port arrive in the order they were posted.
 class CoreLibPorts {
 public:
     using Handler = std::function<void(const QByteArray &message)>;
-    enum class Delivery { eventLoop, wherePosted };
 
     static CoreLibPorts &instance();
 
@@ -34,20 +29,13 @@ public:
     void attach();
 
     // Opens a port. A single-reply port closes itself on its first message.
-    // A where-posted port is a single-reply port whose handler must be safe
-    // on any thread and must copy what it keeps of the message.
-    int64_t open(Handler handler, bool singleReply, Delivery delivery = Delivery::eventLoop);
+    int64_t open(Handler handler, bool singleReply);
     void close(int64_t port);
     bool isOpen(int64_t port) const;
 
     // Queues a copy of the message for the port; false when the port is not
     // open, nothing is attached, or the application is quitting. Any thread.
     bool post(int64_t port, const uint8_t *data, qsizetype size);
-
-    // Queues the step to the dispatcher on the GUI thread; false (and the
-    // step dropped) when nothing is attached or the application is quitting.
-    // Any thread.
-    bool toEventLoop(std::function<void()> step);
 
     // The host's post-message function handed to the core library.
     static bool postMessage(int64_t port, const CoreLibMessage *message) noexcept;
@@ -56,7 +44,6 @@ private:
     struct Entry {
         std::shared_ptr<const Handler> handler;
         bool singleReply = false;
-        Delivery delivery = Delivery::eventLoop;
     };
 
     CoreLibPorts() = default;

@@ -14,10 +14,8 @@
 
 #include <QCoreApplication>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -260,31 +258,6 @@ private Q_SLOTS:
         auto outcome = settle(future);
         QTRY_VERIFY(outcome->done);
         checkOutcome(*outcome);
-    }
-
-    // A reply is decoded on the thread that posts it, off the event loop;
-    // the future completes and its awaiting coroutine resumes on the event loop.
-    void asyncRepliesAreDecodedWherePosted() {
-        ScriptedCore::instance().queueReply(23, textReply(0, QStringLiteral("rows")));
-        QThread *decodedOn = nullptr;
-        CoreLibCallTask<QString> task{23, {}, [&decodedOn](WireReader &reader) {
-                                          decodedOn = QThread::currentThread();
-                                          return reader.readText();
-                                      }};
-        auto future = executor().executeAsync(std::move(task));
-        QVERIFY(decodedOn);
-        QVERIFY(!future.isFinished());
-        const auto resumedOn = std::make_shared<QThread *>(nullptr);
-        auto awaiting = [](QFuture<QString> reply,
-                           std::shared_ptr<QThread *> on) -> QCoro::Task<QString> {
-            QString text = co_await reply;
-            *on = QThread::currentThread();
-            co_return text;
-        }(future, resumedOn);
-        QTRY_VERIFY(*resumedOn);
-        QVERIFY(decodedOn != QCoreApplication::instance()->thread());
-        QCOMPARE(*resumedOn, QCoreApplication::instance()->thread());
-        QCOMPARE(future.result(), QStringLiteral("rows"));
     }
 
     void syncReplies_data() { replyTable(); }
