@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WebDav, SixtyFourLevelsAreStillAListing) {
     CannedHttpServer server(multiStatus(
-        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
-        QByteArray("<D:a>").repeated(62) + "<D:href>/dav/0xabc/log/r1</D:href>" +
-        QByteArray("</D:a>").repeated(62) + "</D:multistatus>"));
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>" +
+        QByteArray("<D:a>").repeated(61) + "<D:href>/dav/0xabc/log/r1</D:href>" +
+        QByteArray("</D:a>").repeated(61) + "</D:response></D:multistatus>"));
     EXPECT_EQ(tvmcore::SyncTransport::open(server.url())->list(QStringLiteral("0xabc/log")),
               QStringList{QStringLiteral("r1")});
 }
