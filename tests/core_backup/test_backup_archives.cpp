@@ -337,6 +337,7 @@ TEST_F(BackupTest, AReplacedAccountIsKeptUntilTheImportedOneIsSignedIn) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
     const QUuid after =
         created(home, metaFor(SecretType::note, "After export"), Secret_Note{.text = "later"});
+    const std::vector<Summary> chosen = folders();
     signOut();
     const QString address = signedIn.account.address;
     const QString accountFolder = accountsDirectory() + QLatin1Char('/') + address;
@@ -352,7 +353,7 @@ TEST_F(BackupTest, AReplacedAccountIsKeptUntilTheImportedOneIsSignedIn) {
     EXPECT_TRUE(held.exists);
     EXPECT_EQ(held.existingName, QStringLiteral("Ada"));
 
-    const Message imported = importArchive(archive, folders());
+    const Message imported = importArchive(archive, chosen);
     ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
     const QDir keptRoot(application->root() + QStringLiteral("/replaced"));
     const QStringList kept = keptRoot.entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -205,9 +205,9 @@ TEST_P(PlantedLinks, AreNeverFollowed) {
     EXPECT_EQ(error, GetParam().error);
 
     // The folder the link names is as it was: same entries, same mode.
-    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                               QDir::Hidden),
-              QStringList{QStringLiteral("keep")});
+    EXPECT_EQ(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("keep")});
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(elsewhere.path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
@@ -229,13 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedLink{"listALinkedFolder", "0xabc/log",
                     [](tvmcore::SyncTransport &t) { t.list(QStringLiteral("0xabc/log")); },
                     kLinkRefused},
-        PlantedLink{"readThroughALinkedFolder", "0xabc",
-                    [](tvmcore::SyncTransport &t) {
-                        t.read(QStringLiteral("0xabc/keep"), 1 << 20);
-                    },
-                    kLinkRefused},
-        PlantedLink{"removeAboveALink", "0xabc/log",
-                    [](tvmcore::SyncTransport &t) { t.remove(QStringLiteral("0xabc")); }, {}},
+        PlantedLink{
+            "readThroughALinkedFolder", "0xabc",
+            [](tvmcore::SyncTransport &t) { t.read(QStringLiteral("0xabc/keep"), 1 << 20); },
+            kLinkRefused},
+        PlantedLink{"removeAboveALink",
+                    "0xabc/log",
+                    [](tvmcore::SyncTransport &t) { t.remove(QStringLiteral("0xabc")); },
+                    {}},
         PlantedLink{"removeThroughALink", "0xabc",
                     [](tvmcore::SyncTransport &t) { t.remove(QStringLiteral("0xabc/keep")); },
                     kLinkRefused}),

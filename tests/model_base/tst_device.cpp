@@ -229,7 +229,8 @@ private Q_SLOTS:
                                  << "p8" << false;
         QTest::newRow("no platform") << R"({"computerName":"tablet C"})"
                                      << "id-1" << false;
-        QTest::newRow("not json") << "{\"platform\"" << "id-1" << false;
+        QTest::newRow("not json") << "{\"platform\""
+                                  << "id-1" << false;
         QTest::newRow("blank name") << R"({"platform":"windows","computerName":"  "})"
                                     << "id-1" << true;
     }

@@ -105,8 +105,9 @@ SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installer
     }
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&hash, digest);
-    if (QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest)
-                                .toHex()) != release->sha256)
+    if (QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex()) !=
+        release->sha256)
         return invalidSignature(
             QStringLiteral("The installer is not the one the signed release describes."));
     return {true, {}};

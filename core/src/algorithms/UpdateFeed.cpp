@@ -25,7 +25,8 @@ CoreAlgorithmError malformedFeed(const QString &why) {
 QString requiredText(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString() || v.toString().isEmpty())
-        throw malformedFeed(QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
+        throw malformedFeed(
+            QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
     // One line each in the signed manifest.
     if (v.toString().contains(QLatin1Char('\n')) || v.toString().contains(QLatin1Char('\r')))
         throw malformedFeed(

@@ -81,9 +81,10 @@ QString keepAside(const QString &root, const QString &old, const QString &addres
     const QString kept = root + QLatin1Char('/') + QLatin1String(BackupImport::kKeptFolder);
     if (!PrivateFiles::ensureDirectory(kept))
         return {};
-    const QString named = kept + QLatin1Char('/') +
-                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                          QLatin1Char('-') + address;
+    const QString named =
+        kept + QLatin1Char('/') +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QLatin1Char('-') + address;
     QString target = named;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = named + QLatin1Char('-') + QString::number(n);

@@ -152,9 +152,9 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                 // login and starts again (a fresh accept handle).
                 meeting.reset();
                 log.write(LogLevel::Info, kTarget, QStringLiteral("pairing server wants a login"));
-                tellPairing<AcceptEvent>(sink, AcceptEvent_CredentialsNeeded{
-                                                   .field0 = ServerUrl::withoutCredentials(
-                                                       from.server)});
+                tellPairing<AcceptEvent>(sink,
+                                         AcceptEvent_CredentialsNeeded{
+                                             .field0 = ServerUrl::withoutCredentials(from.server)});
                 return;
             }
             const AccountInfo account = fetch(sink, application, *meeting, log);

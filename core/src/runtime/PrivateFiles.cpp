@@ -19,8 +19,8 @@ bool restrictFolder(const QString &path) {
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 &&
-                    ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    const bool ok =
+        ::fstat(fd, &info) == 0 && ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
     ::close(fd);
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,8 +88,8 @@ DirectoryTransport::Folder DirectoryTransport::openFolder(const QString &path, b
         const QByteArray name = QFile::encodeName(part);
         if (part == QLatin1String(".") || part == QLatin1String(".."))
             throw linkRefused();
-        int next = ::openat(folder.fd, name.constData(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next =
+            ::openat(folder.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(folder.fd, name.constData(), 0700) != 0 && errno != EEXIST)
                 throw SyncError(QStringLiteral("A folder could not be made on the server."));
@@ -189,8 +190,8 @@ void DirectoryTransport::writeNew(const QString &path, const QByteArray &bytes) 
     const Folder parent = openFolder(parentOf(path), true);
     if (parent.fd < 0)
         throw SyncError(QStringLiteral("A folder could not be made on the server."));
-    const QByteArray tempName =
-        QFile::encodeName(QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QByteArray tempName = QFile::encodeName(
+        QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     const int fd = ::openat(parent.fd, tempName.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

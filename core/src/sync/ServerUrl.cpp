@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tvmcore {
 
 QString ServerUrl::localPath(const QString &url) {
