@@ -317,8 +317,8 @@ const std::vector<WiredCall> kWiredCalls = {
                                                       "1748e2d0ca174dd4fa2b6"),
                              .size = 58,
                              .signature = QStringLiteral(
-                                 "H5kKicJuMTq3Cy0LUdZ0YasyR9bpSJqMVAqdNgfR8H9oX5GuZ2xEwcf1DXILAdSV"
-                                 "WY+zuJ0BnpQHPKtHzeEFAQ=="),
+                                 "uFhiaiEQApmJyVXrLTK/fe6PXsVjgZIhcxUtAt+fNTxi08SpdRfUxwNkYJAS7I5u"
+                                 "Q5P0WHurXIzhe6XgQJqxBg=="),
                              .releaseNotes = QStringLiteral("https://example.org/notes/1.5.0"),
                          }));
         },
