@@ -6,6 +6,7 @@
 
 #include "AlgorithmTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,9 +79,12 @@ TEST_F(UpdateFeedTest, AnswersTheNewestReleaseOfTheChannel) {
     EXPECT_EQ(older.releaseNotes, QStringLiteral("https://example.org/notes/1.5.0"));
     EXPECT_FALSE(older.signature.has_value());
 
-    EXPECT_FALSE(UpdateFeed::check(QStringLiteral("150"), QStringLiteral("beta"),
-                                   QStringLiteral("windows"), feed)
-                     .updateAvailable);
+    // The running build or a newer one: nothing is offered.
+    for (const char *running : {"150", "151"})
+        EXPECT_FALSE(UpdateFeed::check(QLatin1String(running), QStringLiteral("beta"),
+                                       QStringLiteral("windows"), feed)
+                         .updateAvailable)
+            << running;
     EXPECT_EQ(UpdateFeed::check(QStringLiteral("1"), QStringLiteral("stable"),
                                 QStringLiteral("windows"), feed)
                   .version,
@@ -113,6 +117,9 @@ TEST_F(UpdateFeedTest, BrokenFeedsAreClearErrors) {
     badDigest[QStringLiteral("sha256")] = QStringLiteral("abc");
     QJsonObject fractionalBuild = release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0"));
     fractionalBuild[QStringLiteral("buildNumber")] = 2.5;
+    // One line each in the signed manifest: no field may forge another.
+    QJsonObject twoLines = release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0"));
+    twoLines[QStringLiteral("version")] = QStringLiteral("0.2.0\nbuildNumber=9");
 
     const QList<QString> feeds{
         write("{ not json"),
@@ -121,6 +128,7 @@ TEST_F(UpdateFeedTest, BrokenFeedsAreClearErrors) {
         writeFeed({noVersion}),
         writeFeed({badDigest}),
         writeFeed({fractionalBuild}),
+        writeFeed({twoLines}),
         _dir.path(), // a directory
         _dir.filePath(QStringLiteral("missing.json")),
     };
@@ -148,7 +156,17 @@ protected:
         crypto_sign_keypair(_publicKey, _secretKey);
         _installer =
             write(QByteArray(100000, 'i') + "installer body", QStringLiteral("setup.msix"));
-        _feed = feedSigning(content());
+        _feed = feedSigning(manifest());
+    }
+
+    // What the maker signs: the release as it is, the installer's size and
+    // digest included.
+    QByteArray manifest(const QString &version = QStringLiteral("0.2.0"), int build = 2) const {
+        const QByteArray installer = content();
+        return "tolven-marrisca-release 1\nchannel=beta\nplatform=windows\nversion=" +
+               version.toUtf8() + "\nbuildNumber=" + QByteArray::number(build) +
+               "\nsize=" + QByteArray::number(installer.size()) + "\nsha256=" +
+               QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex() + "\n";
     }
 
     QByteArray content() const {
@@ -164,8 +182,14 @@ protected:
         return QString::fromLatin1(
             QByteArray(reinterpret_cast<const char *>(sig), sizeof sig).toBase64());
     }
+    // The feed's release 0.2.0 (build 2) of the installer, its signature
+    // over `message` (or `signature` as given).
     QString feedSigning(const QByteArray &message, const QString &signature = {}) {
         QJsonObject r = release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0"));
+        const QByteArray installer = content();
+        r[QStringLiteral("size")] = installer.size();
+        r[QStringLiteral("sha256")] = QString::fromLatin1(
+            QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
         r[QStringLiteral("signature")] = signature.isEmpty() ? signatureOf(message) : signature;
         return writeFeed({r});
     }
@@ -201,22 +225,37 @@ TEST_F(SignatureTest, RefusesTamperedInstallersSignaturesAndKeys) {
     ASSERT_TRUE(verify(publicKeyHex()).valid);
 
     // One flipped bit of the signature.
-    QByteArray signature = QByteArray::fromBase64(signatureOf(content()).toLatin1());
+    QByteArray signature = QByteArray::fromBase64(signatureOf(manifest()).toLatin1());
     signature[10] = char(signature[10] ^ 0x01);
     _feed = feedSigning({}, QString::fromLatin1(signature.toBase64()));
     EXPECT_FALSE(verify(publicKeyHex()).valid);
 
-    // A signature of other bytes, a malformed one, and another key.
+    // A signature of other bytes, of the installer's bytes alone (which
+    // binds no version), a malformed one, and another key.
     _feed = feedSigning("other bytes");
+    EXPECT_FALSE(verify(publicKeyHex()).valid);
+    _feed = feedSigning(content());
     EXPECT_FALSE(verify(publicKeyHex()).valid);
     _feed = feedSigning({}, QStringLiteral("not base64 !!"));
     EXPECT_FALSE(verify(publicKeyHex()).valid);
-    _feed = feedSigning(content());
+    _feed = feedSigning(manifest());
     unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(otherPublic, otherSecret);
     EXPECT_FALSE(verify(QString::fromLatin1(
                             QByteArray(reinterpret_cast<const char *>(otherPublic), 32).toHex()))
                      .valid);
+    EXPECT_TRUE(verify(publicKeyHex()).valid);
+}
+
+// Whoever can edit the feed cannot pass an older signed installer off as a
+// newer release: the signature is over the version and build it was made
+// for.
+TEST_F(SignatureTest, AnOlderSignedInstallerRelabelledAsNewerIsRefused) {
+    _feed = feedSigning(manifest(QStringLiteral("0.1.0"), 1));
+    const auto relabelled = verify(publicKeyHex());
+    EXPECT_FALSE(relabelled.valid);
+    EXPECT_EQ(relabelled.reason, QStringLiteral("The signature does not match."));
+    _feed = feedSigning(manifest(QStringLiteral("0.2.0"), 2));
     EXPECT_TRUE(verify(publicKeyHex()).valid);
 }
 
@@ -237,7 +276,7 @@ TEST_F(SignatureTest, WithoutAKeyOrAPublishedSignatureNothingIsValid) {
     EXPECT_FALSE(unsigned_.valid);
     EXPECT_TRUE(unsigned_.reason.contains(QStringLiteral("no signature")));
 
-    _feed = feedSigning(content());
+    _feed = feedSigning(manifest());
     EXPECT_FALSE(algotest::errorOf<CoreAlgorithmError>([&] {
                      SignatureCheck::verifyInstaller(_dir.filePath(QStringLiteral("gone.msix")),
                                                      kUrl, publicKeyHex(), _feed);

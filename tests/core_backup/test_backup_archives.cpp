@@ -36,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -325,6 +326,64 @@ TEST_F(BackupTest, ImportIsRefusedWhileTheAccountIsSignedIn) {
     EXPECT_EQ(tree(accountsDirectory()), accounts);
     EXPECT_TRUE(QDir(application->root() + "/staging").isEmpty());
     EXPECT_EQ(stored(home, login).meta.label, QStringLiteral("Harbour login"));
+}
+
+// An archive carrying the address of an account on this device proves
+// nothing (its checksum is unkeyed, its manifest plain JSON): importing it
+// keeps the account it replaces whole, owner-only, named with the time,
+// until the imported account is signed in to; put back, it opens with its
+// own password.
+TEST_F(BackupTest, AReplacedAccountIsKeptUntilTheImportedOneIsSignedIn) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    const QUuid after =
+        created(home, metaFor(SecretType::note, "After export"), Secret_Note{.text = "later"});
+    const std::vector<Summary> chosen = folders();
+    signOut();
+    const QString address = signedIn.account.address;
+    const QString accountFolder = accountsDirectory() + QLatin1Char('/') + address;
+    const QMap<QString, QByteArray> before = tree(accountFolder);
+
+    // The warning names the account as this device knows it, whatever the
+    // archive calls itself.
+    Entries entries = entriesOf(archive);
+    editManifest(entries, [](QJsonObject &json) { json["accountName"] = "Mallory"; });
+    QFile renamed(written(entries));
+    ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+    const Inventory held = result<Inventory>(inventory(renamed.readAll()));
+    EXPECT_TRUE(held.exists);
+    EXPECT_EQ(held.existingName, QStringLiteral("Ada"));
+
+    const Message imported = importArchive(archive, chosen);
+    ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
+    const QDir keptRoot(application->root() + QStringLiteral("/replaced"));
+    const QStringList kept = keptRoot.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}-") + address + "$")
+                    .match(kept.front())
+                    .hasMatch())
+        << kept.front().toStdString();
+    const QString keptFolder = keptRoot.filePath(kept.front());
+    EXPECT_EQ(QFileInfo(keptFolder).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(keptRoot.path()).permissions() & 0x0077, 0);
+    EXPECT_EQ(tree(keptFolder), before) << "kept complete";
+    // A restart's recovery keeps it too.
+    tvmcore::BackupImport(application->root()).recover();
+    EXPECT_TRUE(QFileInfo(keptFolder).isDir());
+
+    // Put back by hand, as the README says: it opens with its password.
+    const QString importedAside = scratchPath("imported-account");
+    ASSERT_TRUE(QDir().rename(accountFolder, importedAside));
+    ASSERT_TRUE(QDir().rename(keptFolder, accountFolder));
+    ASSERT_TRUE(signInFresh());
+    EXPECT_EQ(stored(home, after).meta.label, QStringLiteral("After export"));
+    signOut();
+    ASSERT_TRUE(QDir().rename(accountFolder, keptFolder));
+    ASSERT_TRUE(QDir().rename(importedAside, accountFolder));
+
+    // The imported account's first sign-in lets the kept folder go.
+    ASSERT_TRUE(signInFresh());
+    EXPECT_FALSE(typeOf(home, after).has_value());
+    EXPECT_FALSE(QFileInfo::exists(keptFolder));
 }
 
 TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {

@@ -9,7 +9,7 @@
 
 #include <csignal>
 
-bool LighttpdServer::start(const QString &documentRoot) {
+bool LighttpdServer::start(const QString &documentRoot, const QString &login) {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return false;
@@ -20,7 +20,20 @@ bool LighttpdServer::start(const QString &documentRoot) {
     if (!config.open(QIODevice::WriteOnly))
         return false;
     QDir().mkpath(_dir.filePath(QStringLiteral("uploads")));
-    config.write(QStringLiteral("server.modules = (\"mod_webdav\")\n"
+    QString auth;
+    if (!login.isEmpty()) {
+        QFile users(_dir.filePath(QStringLiteral("users")));
+        if (!users.open(QIODevice::WriteOnly))
+            return false;
+        users.write(login.toUtf8() + '\n');
+        auth = QStringLiteral("auth.backend = \"plain\"\n"
+                              "auth.backend.plain.userfile = \"%1\"\n"
+                              "auth.require = ( \"/\" => ( \"method\" => \"basic\", "
+                              "\"realm\" => \"sync\", \"require\" => \"valid-user\" ) )\n")
+                   .arg(users.fileName());
+    }
+    config.write(QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", "
+                                "\"mod_webdav\")\n"
                                 "server.document-root = \"%1\"\n"
                                 "server.bind = \"127.0.0.1\"\n"
                                 "server.port = %2\n"
@@ -33,6 +46,7 @@ bool LighttpdServer::start(const QString &documentRoot) {
                      .arg(_dir.filePath(QStringLiteral("error.log")))
                      .arg(_dir.filePath(QStringLiteral("uploads")))
                      .toUtf8());
+    config.write(auth.toUtf8());
     config.close();
     _process.start(QStringLiteral("lighttpd"),
                    {QStringLiteral("-D"), QStringLiteral("-f"), config.fileName()});

@@ -8,8 +8,9 @@
 // loopback port, serving a folder of the test's own; stopped when dropped.
 class LighttpdServer {
 public:
-    // False when lighttpd is missing or does not start.
-    bool start(const QString &documentRoot);
+    // False when lighttpd is missing or does not start. With `login`
+    // ("user:password") every request must carry it (Basic), else 401.
+    bool start(const QString &documentRoot, const QString &login = {});
     ~LighttpdServer();
 
     QString url() const { return _url; }

@@ -244,7 +244,9 @@ void SyncTest::SetUp() {
     ASSERT_TRUE(server.isValid());
     if (transport == Transport::WebDav) {
         webDav = std::make_unique<LighttpdServer>();
-        ASSERT_TRUE(webDav->start(server.path())) << "lighttpd with mod_webdav did not start";
+        ASSERT_TRUE(
+            webDav->start(server.path(), loginRequired ? credentials.chopped(1) : QString()))
+            << "lighttpd with mod_webdav did not start";
     }
     tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
     a = std::make_unique<Device>(QStringLiteral(R"({"computerName":"desk A"})"));

@@ -102,8 +102,10 @@ enum class Transport { Directory, WebDav };
 class SyncTest : public ::testing::Test {
 protected:
     Transport transport = Transport::Directory;
-    // "user:password@" put into the WebDAV address (the test server ignores it).
+    // "user:password@" put into the WebDAV address (the test server ignores
+    // it unless `loginRequired`, when it answers 401 without it).
     QString credentials;
+    bool loginRequired = false;
 
     void SetUp() override;
     void TearDown() override;

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -367,6 +369,39 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
                     .endsWith(QLatin1Char('.')));
 }
 
+// A link seen by someone else lets their device in first: the offering
+// side names the device that joined, and revoking it with that record
+// takes the trust away at once.
+TEST_P(Pairing, AThirdDeviceTakingTheLinkIsNamedAndRevokedAtOnce) {
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    const QString intruder = QStringLiteral(R"({"computerName":"tablet C","platform":"android"})");
+    Device c(intruder);
+    const int64_t onC = accept(c, PairUrl_ShareUrl{.field0 = link});
+    const std::optional<AcceptEvent> fetched = nextEvent<AcceptEvent>(c.box, onC);
+    ASSERT_TRUE(fetched && fetched->is<AcceptEvent_Fetch>());
+    const std::optional<AcceptEvent> stored = nextEvent<AcceptEvent>(c.box, onC);
+    ASSERT_TRUE(stored && stored->is<AcceptEvent_Finished>());
+
+    const std::optional<OfferEvent> finished = nextEvent<OfferEvent>(a->box, offerSink);
+    ASSERT_TRUE(finished && finished->is<OfferEvent_Finished>());
+    expectEnd(a->box, offerSink);
+    const TrustedDevice joined = finished->as<OfferEvent_Finished>()->field0;
+    EXPECT_EQ(joined.deviceInfo, intruder);
+    std::vector<TrustedDevice> trusted = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(trusted.size(), 2u);
+    EXPECT_EQ(trusted.back().publicId, joined.publicId);
+
+    // The device it was meant for is refused: the link served once.
+    EXPECT_FALSE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link})).isEmpty());
+
+    const Message revoked = a->call(112, [&](WireWriter &w) { tvm::wire::write(w, joined); });
+    ASSERT_EQ(revoked.action, CORELIB_ACTION_SUCCESS) << revoked.text().toStdString();
+    trusted = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(trusted.size(), 1u);
+    EXPECT_NE(trusted.front().publicId, joined.publicId);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
                          ::testing::Values(Transport::Directory, Transport::WebDav),
                          [](const auto &info) {
@@ -436,6 +471,82 @@ TEST_P(PairingLeavesNoSecret, InAnyLogErrorOrServerFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OverWebDav, PairingLeavesNoSecret, ::testing::Values(Transport::WebDav),
+                         [](const auto &) { return "WebDav"; });
+
+// A server that wants a login: the account's device holds it, the link
+// does not carry it, and the new device is asked for it.
+class PairingBehindALogin : public Pairing {
+protected:
+    void SetUp() override {
+        credentials = QStringLiteral("ada:s3cr3t-Pass@");
+        loginRequired = true;
+        Pairing::SetUp();
+    }
+    // The accept's one event, a request for the login naming the server.
+    void expectAskedForLogin(int64_t sink) {
+        const std::optional<AcceptEvent> asked = nextEvent<AcceptEvent>(b->box, sink);
+        ASSERT_TRUE(asked && asked->is<AcceptEvent_CredentialsNeeded>())
+            << (asked && asked->is<AcceptEvent_Error>()
+                    ? asked->as<AcceptEvent_Error>()->field0.toStdString()
+                    : "");
+        EXPECT_EQ(asked->as<AcceptEvent_CredentialsNeeded>()->field0, webDav->url());
+        expectEnd(b->box, sink);
+    }
+};
+
+TEST_P(PairingBehindALogin, TheLinkCarriesNoLoginAndTheNewDeviceIsAskedForIt) {
+    const int64_t offerSink = offerOnServer();
+    const QString link = offeredLink(offerSink);
+    const std::optional<PairingLink> parsed = PairingLink::parse(link);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->server, webDav->url());
+    const QByteArray payload = QByteArray::fromBase64(link.mid(link.indexOf(u',') + 1).toLatin1());
+    EXPECT_FALSE(payload.contains("s3cr3t-Pass"));
+    EXPECT_FALSE(payload.contains("ada"));
+
+    // Without a login, and with a wrong one: asked (again), nothing joined.
+    expectAskedForLogin(accept(*b, PairUrl_ShareUrl{.field0 = link}));
+    expectAskedForLogin(accept(*b, PairUrl_WithLogin{.url = link,
+                                                     .userName = QStringLiteral("ada"),
+                                                     .password = QStringLiteral("wrong")}));
+    // A login next to one the address already holds is refused.
+    const QString withLogin = QString(webDav->url()).insert(7, credentials);
+    EXPECT_FALSE(acceptError(*b, accept(*b, PairUrl_WithLogin{.url = withLogin,
+                                                              .userName = QStringLiteral("ada"),
+                                                              .password = QStringLiteral("x")}))
+                     .isEmpty());
+
+    expectFetchedOnB(accept(*b, PairUrl_WithLogin{.url = link,
+                                                  .userName = QStringLiteral("ada"),
+                                                  .password = QStringLiteral("s3cr3t-Pass")}));
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+    // What the person typed is kept nowhere in the clear on the new device.
+    EXPECT_FALSE(everythingUnder(b->documentsPath()).contains("s3cr3t-Pass"));
+}
+
+// A link made before links stopped carrying the login still works once
+// the login is dropped on reading; the server then asks for it.
+TEST_P(PairingBehindALogin, AnOlderLinkWithALoginHasItDroppedOnReading) {
+    const int64_t offerSink = offerOnServer();
+    const std::optional<PairingLink> parsed = PairingLink::parse(offeredLink(offerSink));
+    ASSERT_TRUE(parsed);
+    const QString withLogin = QString(webDav->url()).insert(7, credentials);
+    const QJsonObject older{
+        {QStringLiteral("server"), withLogin},
+        {QStringLiteral("pairingId"), parsed->pairingId.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("publicKey"), QString::fromLatin1(parsed->publicKey.toHex())},
+    };
+    const QString olderLink =
+        QStringLiteral("data:application/vnd.tolvenmarrisca.pairing+json;base64,") +
+        QString::fromLatin1(QJsonDocument(older).toJson(QJsonDocument::Compact).toBase64());
+    const std::optional<PairingLink> read = PairingLink::parse(olderLink);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->server, webDav->url());
+    expectAskedForLogin(accept(*b, PairUrl_ShareUrl{.field0 = olderLink}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OverWebDav, PairingBehindALogin, ::testing::Values(Transport::WebDav),
                          [](const auto &) { return "WebDav"; });
 
 } // namespace

@@ -6,10 +6,14 @@
 
 #include "account/FolderTable.h"
 #include "ffi/api/types/AccountData.h"
+#include "sync/SyncError.h"
+#include "sync/SyncTransport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -156,6 +160,86 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"serverFolderRemoved",
                 [](const QString &root, const QString &) { QDir(root).removeRecursively(); },
                 QStringLiteral("The server folder is missing or cannot be reached.")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace synctest::test_sync_hostile
+
+namespace synctest::test_sync_hostile {
+namespace {
+
+// A link planted in a shared file: server (by anyone who can write there)
+// leads nowhere: the client never follows it to write, restrict, list,
+// read or delete elsewhere, and says why.
+struct PlantedLink {
+    const char *name;
+    const char *link; // where the link is planted, relative to the server root
+    std::function<void(tvmcore::SyncTransport &)> operation;
+    QString error; // empty: the operation succeeds without touching the target
+};
+
+class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
+
+const QString kLinkRefused =
+    QStringLiteral("The server folder holds a link where a folder or file of the account "
+                   "belongs; links are not followed.");
+
+TEST_P(PlantedLinks, AreNeverFollowed) {
+    QTemporaryDir server;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(server.isValid() && elsewhere.isValid());
+    put(elsewhere.filePath(QStringLiteral("keep")), "not the server's");
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+    const QString link = server.filePath(QLatin1String(GetParam().link));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), link));
+
+    const auto transport =
+        tvmcore::SyncTransport::open(QUrl::fromLocalFile(server.path()).toString());
+    QString error;
+    try {
+        GetParam().operation(*transport);
+    } catch (const tvmcore::SyncError &e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error, GetParam().error);
+
+    // The folder the link names is as it was: same entries, same mode.
+    EXPECT_EQ(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("keep")});
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(elsewhere.path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileServer, PlantedLinks,
+    ::testing::Values(
+        PlantedLink{"writeUnderALinkedAccountFolder", "0xabc",
+                    [](tvmcore::SyncTransport &t) {
+                        t.writeNew(QStringLiteral("0xabc/log/dev/0000000000000001"), "record");
+                    },
+                    kLinkRefused},
+        PlantedLink{"writeUnderALinkedLogFolder", "0xabc/log",
+                    [](tvmcore::SyncTransport &t) {
+                        t.writeNew(QStringLiteral("0xabc/log/dev/0000000000000001"), "record");
+                    },
+                    kLinkRefused},
+        PlantedLink{"listALinkedFolder", "0xabc/log",
+                    [](tvmcore::SyncTransport &t) { t.list(QStringLiteral("0xabc/log")); },
+                    kLinkRefused},
+        PlantedLink{
+            "readThroughALinkedFolder", "0xabc",
+            [](tvmcore::SyncTransport &t) { t.read(QStringLiteral("0xabc/keep"), 1 << 20); },
+            kLinkRefused},
+        PlantedLink{"removeAboveALink",
+                    "0xabc/log",
+                    [](tvmcore::SyncTransport &t) { t.remove(QStringLiteral("0xabc")); },
+                    {}},
+        PlantedLink{"removeThroughALink", "0xabc",
+                    [](tvmcore::SyncTransport &t) { t.remove(QStringLiteral("0xabc/keep")); },
+                    kLinkRefused}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "net/TransferGuard.h"
 #include "sync/BoundedRun.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
 #include "sync/SyncTransport.h"
 
@@ -262,6 +263,47 @@ TEST_F(Deadlines, ARequestWhoseCallerGaveUpStopsWithinASecond) {
     ASSERT_TRUE(server.hungUp()) << "the request outlived its caller";
     EXPECT_LT(*server.hungUp() - gaveUp, std::chrono::milliseconds(1500));
 }
+
+// Plain http: would hand the server's login and everything stored to anyone
+// on the way: refused with a sentence except on this computer's loopback.
+struct Address {
+    const char *name;
+    QString url;
+    bool allowed;
+};
+
+class ServerAddresses : public ::testing::TestWithParam<Address> {};
+
+TEST_P(ServerAddresses, PlainHttpOnlyOnLoopback) {
+    QString error;
+    try {
+        tvmcore::ServerUrl::check(GetParam().url);
+    } catch (const tvmcore::SyncError &e) {
+        error = e.message();
+    }
+    if (GetParam().allowed)
+        EXPECT_EQ(error, QString());
+    else
+        EXPECT_EQ(error, QStringLiteral("A server address must start with https:; plain http: is "
+                                        "refused (except for 127.0.0.1 or ::1 on this computer) "
+                                        "because anyone on the network could read the user name "
+                                        "and password and change what is stored."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WebDav, ServerAddresses,
+    ::testing::Values(
+        Address{"https", QStringLiteral("https://dav.example.org/sync/"), true},
+        Address{"httpsWithLogin", QStringLiteral("https://ada:pw@dav.example.org/sync/"), true},
+        Address{"loopbackHttp", QStringLiteral("http://127.0.0.1:8080/dav/"), true},
+        Address{"loopbackHttpWithLogin", QStringLiteral("http://ada:pw@127.0.0.1:8080/"), true},
+        Address{"loopbackHttpIpv6", QStringLiteral("http://[::1]:8080/"), true},
+        Address{"plainHttp", QStringLiteral("http://dav.example.org/sync/"), false},
+        Address{"plainHttpWithLogin", QStringLiteral("http://ada:pw@dav.example.org/"), false},
+        Address{"plainHttpOnTheLan", QStringLiteral("http://192.168.1.20/dav/"), false},
+        // A name can resolve anywhere; only the addresses themselves count.
+        Address{"plainHttpLocalhostName", QStringLiteral("http://localhost:8080/"), false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace synctest::test_sync_webdav

@@ -317,8 +317,8 @@ const std::vector<WiredCall> kWiredCalls = {
                                                       "1748e2d0ca174dd4fa2b6"),
                              .size = 58,
                              .signature = QStringLiteral(
-                                 "H5kKicJuMTq3Cy0LUdZ0YasyR9bpSJqMVAqdNgfR8H9oX5GuZ2xEwcf1DXILAdSV"
-                                 "WY+zuJ0BnpQHPKtHzeEFAQ=="),
+                                 "uFhiaiEQApmJyVXrLTK/fe6PXsVjgZIhcxUtAt+fNTxi08SpdRfUxwNkYJAS7I5u"
+                                 "Q5P0WHurXIzhe6XgQJqxBg=="),
                              .releaseNotes = QStringLiteral("https://example.org/notes/1.5.0"),
                          }));
         },
@@ -411,7 +411,15 @@ const std::vector<WiredCall> kWiredCalls = {
     // Pairing links, exactly as an offer writes them.
     answersBool<12>("PairingLink", true, pairingLink(pairingPayload())),
     answersBool<12>("PairingLinkOverAServerWithPortAndPath", true,
+                    pairingLinkWith("server", QStringLiteral("https://10.0.0.2:5053/sync"))),
+    // Plain http: only on loopback, as for every server.
+    answersBool<12>("PairingLinkOverPlainHttp", false,
                     pairingLinkWith("server", QStringLiteral("http://10.0.0.2:5053/sync"))),
+    answersBool<12>("PairingLinkOverLoopbackHttp", true,
+                    pairingLinkWith("server", QStringLiteral("http://127.0.0.1:5053/sync"))),
+    // An older link's server login is dropped on reading, not refused.
+    answersBool<12>("PairingLinkWithAServerLogin", true,
+                    pairingLinkWith("server", QStringLiteral("https://ada:pw@10.0.0.2/sync"))),
     answersBool<12>("PairingLinkOverAServerFolder", true,
                     pairingLinkWith("server", QStringLiteral("file:///srv/shared/sync"))),
     answersBool<12>("PairingLinkOverARelativeFolder", false,

@@ -4,6 +4,7 @@
 #include "model/device/DeviceAuth.h"
 #include "model/device/DeviceData.h"
 #include "model/device/FullDeviceInfo.h"
+#include "model/device/JoinedDevice.h"
 #include "platform/KeychainSecureStorage.h"
 #include "platform/PolkitLocalAuthentication.h"
 #include "platform/PolkitTypes.h"
@@ -210,6 +211,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             std::invalid_argument,
             FullDeviceInfo::fromJson(QStringLiteral("{\"platform\":3}")).platform());
+    }
+
+    // The device that joined through a pairing offer, as the offer names it;
+    // the description is the joining device's own, so whatever it holds
+    // still names a device (by its public id at worst).
+    void joinedDeviceIsNamed_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("windows by its computer name")
+            << R"({"platform":"windows","productName":"Windows 11","computerName":"PC-1"})"
+            << "PC-1" << true;
+        QTest::newRow("linux by its system") << R"({"platform":"linux","prettyName":"Fedora 40"})"
+                                             << "Fedora 40" << true;
+        QTest::newRow("a phone") << R"({"platform":"android","model":"Pixel 8","host":"p8"})"
+                                 << "p8" << false;
+        QTest::newRow("no platform") << R"({"computerName":"tablet C"})"
+                                     << "id-1" << false;
+        QTest::newRow("not json") << "{\"platform\""
+                                  << "id-1" << false;
+        QTest::newRow("blank name") << R"({"platform":"windows","computerName":"  "})"
+                                    << "id-1" << true;
+    }
+
+    void joinedDeviceIsNamed() {
+        QFETCH(QString, json);
+        QFETCH(QString, name);
+        QFETCH(bool, desktop);
+        const TrustedDevice device{.rawBytes = "raw", .deviceInfo = json, .publicId = "id-1"};
+        const JoinedDevice joined = JoinedDevice::from(OfferEvent_Finished{device});
+        QCOMPARE(joined.name, name);
+        QCOMPARE(joined.isDesktop, desktop);
+        QCOMPARE(joined.device.rawBytes, QByteArray("raw"));
+        QCOMPARE(joined.device.publicId, QStringLiteral("id-1"));
     }
 
     void securityTypeFollowsTheDevice_data() {

@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Pairing, UnionTexts,
-    testing::Values(UnionCase{textOf(OfferEvent(OfferEvent_Finished{})), "OfferEvent.finished()"},
+    testing::Values(UnionCase{textOf(OfferEvent(OfferEvent_Finished{})),
+                              "OfferEvent.finished(field0: Instance of 'TrustedDevice')"},
                     UnionCase{textOf(OfferEvent(OfferEvent_PairingUrl{"tvm+pair://x"})),
                               "OfferEvent.pairingUrl(field0: tvm+pair://x)"},
                     UnionCase{textOf(PairUrl(PairUrl_ServerOriginUrl{"https://sync.example.org"})),

@@ -14,6 +14,7 @@
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/InflightNotification.h"
 #include "ffi/api/types/Inventory.h"
+#include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/types/Preference.h"
 #include "ffi/api/types/RestoreOptions.h"
@@ -129,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         golden("json", SecurityReportFormat::json, le32(1)),
         golden("serverOrigin", PairUrl(PairUrl_ServerOriginUrl{"https://s"}),
                le32(1) + text("https://s")),
+        golden("withLogin", PairUrl(PairUrl_WithLogin{"https://s", "u", "p"}),
+               le32(2) + text("https://s") + text("u") + text("p")),
         golden("locked", SigninResult(SigninResult_Locked{}), le32(1)),
         golden("noFiles", AccountFileUsage{}, le32(0) + text("0")),
         golden("secReportRow",
@@ -321,12 +324,16 @@ TEST(RoundTrip, OtherRecords) {
     expectRoundTrip(
         EventLogs{{{"2026-01-01T00:00:00Z", "c0", "x", 7, EventLogType_CreateVault{}},
                    {"2026-01-02T00:00:00Z", "c1", "y", 8, EventLogType_UpdateSecret{kWireSecret}}}});
-    expectRoundTrip(Inventory{"0xabc", folder("Identity"), {folder("A"), folder("B")}, true});
+    expectRoundTrip(
+        Inventory{"0xabc", folder("Identity"), {folder("A"), folder("B")}, true, "Ada"});
     expectRoundTrip(RestoreOptions{{folder("A")}});
     expectRoundTrip(Startup{{{"0xabc", "Ann"}, {"0xdef", "Bob"}}});
     expectRoundTrip(FileIntegrityEvent(
         FileIntegrityEvent_Failure{{"f", "s", "n"}, IntegrityFailure_Corrupted{"p", "e", "a"}}));
     expectRoundTrip(AcceptEvent(AcceptEvent_Finished{{"0xabc", "Ann"}}));
+    expectRoundTrip(AcceptEvent(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"}));
+    expectRoundTrip(OfferEvent(OfferEvent_Finished{{"raw", R"({"computerName":"C"})", "t", "id"}}));
+    expectRoundTrip(PairUrl(PairUrl_WithLogin{"data:,x", "ada", "pw"}));
     expectRoundTrip(SecReportRow{Document{kFolder, kWireSecret, {}, {}}, QString("field-1"), 4, false});
 }
 

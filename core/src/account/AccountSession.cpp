@@ -75,7 +75,10 @@ std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store
         throw AccountError::wrongPassword();
     auto keys = std::make_shared<AccountKeyring>(std::move(*accountKey), generation->cipher);
     FolderTable::loadKeys(*db, *keys);
-    BackupImport::adoptDevice(*db, *keys, deviceInfo);
+    // The imported account opened with its password: what it replaced need
+    // not be kept any longer.
+    if (BackupImport::adoptDevice(*db, *keys, deviceInfo))
+        BackupImport::dropKept(store.root(), address);
 
     // A cipher change that stopped half-way left the previous generation
     // behind; the database has told which one is live.

@@ -11,6 +11,7 @@ class AccountStore {
 public:
     explicit AccountStore(QString applicationRoot);
 
+    const QString &root() const { return _root; }
     QString accountsDirectory() const;
     // The folder of an account; empty when `address` is not a valid
     // address, so that no text from outside ever becomes a path of its own.

@@ -84,15 +84,31 @@ SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installer
     QFile file(installerPath);
     if (!std::filesystem::is_regular_file(status) || !file.open(QIODevice::ReadOnly))
         throw CoreAlgorithmError(QStringLiteral("The downloaded installer cannot be read."));
-    if (file.size() == 0)
-        return verifyDetached({}, *release->signature, publicKeyHex);
-    // Mapped rather than read: installers run to hundreds of megabytes.
-    uchar *mapped = file.map(0, file.size());
-    if (!mapped)
-        throw CoreAlgorithmError(QStringLiteral("The downloaded installer cannot be read."));
-    const QByteArray view =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
-    const Verdict verdict = verifyDetached(view, *release->signature, publicKeyHex);
-    file.unmap(mapped);
-    return verdict;
+    // The signature is over the release's manifest; the installer must be
+    // the one it names, byte for byte.
+    const Verdict signedRelease =
+        verifyDetached(UpdateFeed::signedManifest(*release), *release->signature, publicKeyHex);
+    if (!signedRelease.valid)
+        return signedRelease;
+    if (quint64(file.size()) != release->size)
+        return invalidSignature(
+            QStringLiteral("The installer is not the one the signed release describes."));
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    if (file.size() > 0) {
+        // Mapped rather than read: installers run to hundreds of megabytes.
+        uchar *mapped = file.map(0, file.size());
+        if (!mapped)
+            throw CoreAlgorithmError(QStringLiteral("The downloaded installer cannot be read."));
+        crypto_hash_sha256_update(&hash, mapped, static_cast<unsigned long long>(file.size()));
+        file.unmap(mapped);
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&hash, digest);
+    if (QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex()) !=
+        release->sha256)
+        return invalidSignature(
+            QStringLiteral("The installer is not the one the signed release describes."));
+    return {true, {}};
 }

@@ -4,7 +4,9 @@
 #include <QString>
 
 // Checks a downloaded installer against the Ed25519 signature that the update
-// feed publishes for its download URL, with the public key of the build.
+// feed publishes for its download URL, with the public key of the build: the
+// signature must be over the release's manifest (UpdateFeed::signedManifest),
+// and the installer's size and SHA-256 those the manifest names.
 class SignatureCheck {
 public:
     struct Verdict {

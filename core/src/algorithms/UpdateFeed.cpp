@@ -25,7 +25,12 @@ CoreAlgorithmError malformedFeed(const QString &why) {
 QString requiredText(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString() || v.toString().isEmpty())
-        throw malformedFeed(QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
+        throw malformedFeed(
+            QStringLiteral("a release has no \"%1\" text.").arg(QLatin1String(key)));
+    // One line each in the signed manifest.
+    if (v.toString().contains(QLatin1Char('\n')) || v.toString().contains(QLatin1Char('\r')))
+        throw malformedFeed(
+            QStringLiteral("a release's \"%1\" holds a line break.").arg(QLatin1String(key)));
     return v.toString();
 }
 
@@ -153,4 +158,14 @@ UpdateFeed::Status UpdateFeed::check(const QString &buildNumber, const QString &
     s.signature = newest->signature;
     s.releaseNotes = newest->releaseNotes;
     return s;
+}
+
+QByteArray UpdateFeed::signedManifest(const Release &release) {
+    const QString text = QStringLiteral("tolven-marrisca-release 1\n"
+                                        "channel=%1\nplatform=%2\nversion=%3\n"
+                                        "buildNumber=%4\nsize=%5\nsha256=%6\n")
+                             .arg(release.channel, release.platform, release.version,
+                                  QString::number(release.buildNumber),
+                                  QString::number(release.size), release.sha256);
+    return text.toUtf8();
 }

@@ -17,7 +17,7 @@
 //         "downloadLabel": "Installer",   "downloadUrl": "https://...",
 //         "sha256": "<64 hexadecimal digits of the installer>",
 //         "size": 48213412,
-//         "signature": "<Base64 Ed25519 signature of the installer>",
+//         "signature": "<Base64 Ed25519 signature of the release manifest>",
 //         "releaseNotes": "https://..."
 //       }
 //     ]
@@ -25,7 +25,13 @@
 //
 // "signature" may be left out (the signature check then fails); every other
 // field is required. The newest release is the one with the highest
-// "buildNumber" for a channel and platform.
+// "buildNumber" for a channel and platform, and it is offered only when that
+// is higher than the running build's.
+//
+// The signature is over the release manifest (signedManifest), not over the
+// installer alone: it binds channel, platform, version, build number, size
+// and the installer's SHA-256 together, so whoever can edit the feed cannot
+// offer an older signed installer as a newer release.
 class UpdateFeed {
 public:
     struct Release {
@@ -71,4 +77,14 @@ public:
     // configured, the feed is broken, or it lists no release for them.
     static Status check(const QString &buildNumber, const QString &channel, const QString &platform,
                         const QString &configuredFeed = {});
+
+    // The bytes the release's signature is over, UTF-8 lines ending in "\n":
+    //   tolven-marrisca-release 1
+    //   channel=<channel>
+    //   platform=<platform>
+    //   version=<version>
+    //   buildNumber=<decimal>
+    //   size=<decimal>
+    //   sha256=<64 lower-case hexadecimal digits>
+    static QByteArray signedManifest(const Release &release);
 };

@@ -17,7 +17,11 @@ CoreApplication::~CoreApplication() = default;
 std::shared_ptr<CoreApplication> CoreApplication::open(const QString &dataFolder) {
     if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
         throw CallFailure(QStringLiteral("The data folder must be given as an absolute path."));
-    const QString root = QDir::cleanPath(dataFolder);
+    // A data folder that is itself a link (moved to another disk) is taken
+    // where it leads, once; below it no link is ever followed.
+    const QFileInfo given(QDir::cleanPath(dataFolder));
+    const QString root =
+        given.isSymLink() && given.isDir() ? given.canonicalFilePath() : given.filePath();
     if (!PrivateFiles::ensureDirectory(root))
         throw CallFailure(QStringLiteral("The application folder could not be created."));
     auto application = std::shared_ptr<CoreApplication>(new CoreApplication(root));

@@ -2,6 +2,7 @@
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
+#include "account/AccountHeader.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
 #include "account/SqlStatement.h"
@@ -293,11 +294,20 @@ Inventory BackupArchive::inventory(const QByteArray &bytes, const AccountStore &
         damaged();
     parseHeader(zip.read(index, kMaxHeaderBytes), manifest);
     const QString directory = store.directoryOf(manifest.address);
-    return Inventory{.address = manifest.address,
-                     .identity = manifest.identity,
-                     .folders = manifest.folders,
-                     .exists = !directory.isEmpty() &&
-                               QFileInfo::exists(AccountStore::headerPath(directory))};
+    Inventory inventory{.address = manifest.address,
+                        .identity = manifest.identity,
+                        .folders = manifest.folders,
+                        .exists = !directory.isEmpty() &&
+                                  QFileInfo::exists(AccountStore::headerPath(directory))};
+    // The account it would replace, by the name this device knows it by:
+    // the archive's own name is whatever its maker wrote.
+    if (inventory.exists) {
+        try {
+            inventory.existingName = AccountHeader::load(AccountStore::headerPath(directory)).name;
+        } catch (const AccountError &) {
+        }
+    }
+    return inventory;
 }
 
 BackupArchive::Checked BackupArchive::open(const QString &path, const QString &databasePath,

@@ -17,6 +17,7 @@
 #include "files/FileError.h"
 #include "runtime/PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -71,6 +72,39 @@ bool renamePath(const QString &from, const QString &to) {
     if (QFileInfo::exists(to))
         return false;
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The account folder an import replaced, moved under "replaced/" and named
+// with the time and its address; the path, or empty when it could not be
+// moved (it then stays where it was, for the next recovery to try again).
+QString keepAside(const QString &root, const QString &old, const QString &address) {
+    const QString kept = root + QLatin1Char('/') + QLatin1String(BackupImport::kKeptFolder);
+    if (!PrivateFiles::ensureDirectory(kept))
+        return {};
+    const QString named =
+        kept + QLatin1Char('/') +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QLatin1Char('-') + address;
+    QString target = named;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = named + QLatin1Char('-') + QString::number(n);
+    if (!renamePath(old, target))
+        return {};
+    PrivateFiles::ensureDirectory(target);
+    try {
+        flushPath(kept);
+    } catch (const ExchangeError &) {
+    }
+    return target;
+}
+
+// The name this device knows an account folder's account by.
+QString nameIn(const QString &accountDirectory) {
+    try {
+        return AccountHeader::load(AccountStore::headerPath(accountDirectory)).name;
+    } catch (const AccountError &) {
+        return {};
+    }
 }
 
 void checkpoint(BackupImport::Step step) {
@@ -156,11 +190,11 @@ void BackupImport::setCheckpointForTesting(std::function<void(Step)> checkpoint)
     g_checkpoint = std::move(checkpoint);
 }
 
-void BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
+bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
                                const QString &deviceInfo) {
     const QString marker = QLatin1String(kNewDeviceMeta);
     if (db.meta(marker).isEmpty())
-        return;
+        return false;
     const std::vector<Summary> identity = FolderTable::list(db, keys, FolderTable::Role::Identity);
     if (identity.size() != 1)
         throw AccountError::damagedDatabase();
@@ -174,6 +208,19 @@ void BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
     DeviceRecords::insert(db, keys, DeviceRecords::describe(deviceKey.publicKey(), deviceInfo));
     SqlStatement(db.handle(), "DELETE FROM meta WHERE key = ?1").bind(1, marker).run();
     transaction.commit();
+    return true;
+}
+
+void BackupImport::dropKept(const QString &applicationRoot, const QString &address) {
+    const QDir kept(applicationRoot + QLatin1Char('/') + QLatin1String(kKeptFolder));
+    for (const QString &entry : kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        // "<date>-<time>-<address>", perhaps with "-<n>" after it.
+        if (entry.section(QLatin1Char('-'), 2, 2) != address)
+            continue;
+        const QFileInfo info(kept.filePath(entry));
+        if (info.isDir() && !info.isSymLink())
+            QDir(info.filePath()).removeRecursively();
+    }
 }
 
 void BackupImport::recover() const {
@@ -184,14 +231,20 @@ void BackupImport::recover() const {
         const QString work = staging.filePath(entry);
         const QString old = work + QLatin1Char('/') + QLatin1String(kOldFolder);
         if (QFileInfo(old).isDir()) {
-            // Moved aside and never replaced: the account goes back.
+            // Moved aside and never replaced: the account goes back. Replaced:
+            // it is kept until the new one has been signed in to.
             try {
                 const AccountHeader header = AccountHeader::load(AccountStore::headerPath(old));
                 const QString target = store.directoryOf(header.address);
                 if (!target.isEmpty() && !QFileInfo::exists(target))
                     renamePath(old, target);
+                else if (!target.isEmpty())
+                    keepAside(_root, old, header.address);
             } catch (const AccountError &) {
             }
+            // An account folder is never removed with the staging.
+            if (QFileInfo(old).isDir())
+                continue;
         }
         QDir(work).removeRecursively();
     }
@@ -287,7 +340,7 @@ AccountInfo BackupImport::run(const QString &archivePath, const RestoreOptions &
             QDir(work).removeRecursively();
             throw ExchangeError(
                 QStringLiteral("The account %1 is signed in on this device; sign out of it first.")
-                    .arg(info.name));
+                    .arg(nameIn(target)));
         }
         if (!renamePath(target, work + QLatin1Char('/') + QLatin1String(kOldFolder))) {
             lock.reset();
@@ -306,6 +359,11 @@ AccountInfo BackupImport::run(const QString &archivePath, const RestoreOptions &
     flushPath(store.accountsDirectory());
     checkpoint(Step::MovedIn);
     lock.reset();
+    // Nothing in the archive proves it is this account's: the replaced
+    // folder is kept whole until the new account has been signed in to.
+    const QString old = work + QLatin1Char('/') + QLatin1String(kOldFolder);
+    if (QFileInfo(old).isDir() && keepAside(_root, old, info.address).isEmpty())
+        return info; // left in staging: the next recovery keeps it aside
     QDir(work).removeRecursively();
     return info;
 }

@@ -16,10 +16,15 @@ class AccountKeyring;
 // built in "<application root>/staging" (outside the accounts folder, so
 // nothing lists it) and swapped in by renames: a crash leaves either the
 // account as it was or the whole new one, and recover() tidies up after it.
-// Failures throw ExchangeError or AccountError with a sentence to show.
+// An account it replaces is never deleted by the import: its folder is kept
+// whole under "<application root>/replaced/<yyyyMMdd-HHmmss>-<address>"
+// (owner-only) until the imported account is first signed in to with its
+// password. Failures throw ExchangeError or AccountError with a sentence to
+// show.
 class BackupImport {
 public:
     static constexpr auto kStagingFolder = "staging";
+    static constexpr auto kKeptFolder = "replaced";
     // Set in the imported database: its first sign-in gives this device a
     // device key of its own and adds it to the trusted devices.
     static constexpr auto kNewDeviceMeta = "device_pending";
@@ -35,8 +40,12 @@ public:
 
     // On sign-in of an imported account: a device key of this device's own
     // in place of the exporting device's, and this device among the trusted
-    // devices (the exporting device stays listed). Nothing for any other.
-    static void adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &deviceInfo);
+    // devices (the exporting device stays listed). Nothing for any other;
+    // true when it was the imported account's first sign-in.
+    static bool adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &deviceInfo);
+    // Removes the kept folders of the accounts of `address` that imports
+    // replaced (after the imported account's first sign-in).
+    static void dropKept(const QString &applicationRoot, const QString &address);
 
     // A test seam: called after each durable step; a throw of anything but
     // the core's own errors leaves the files as a crash at that point would.

@@ -22,6 +22,7 @@
 #include "tools/PairingLink.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace tvmcore {
 namespace {
@@ -35,7 +36,7 @@ void syncDown(AccountSession &session, const QString &server) {
     const SyncResult result = SyncEngine(session).syncAll(false);
     for (const RemoteResult &remote : result.remotes) {
         const auto *err = remote.result.as<RemoteResultValue_Err>();
-        if (err && withoutTrailingSlash(remote.origin.url) == withoutTrailingSlash(server))
+        if (err && ServerUrl::sameServer(remote.origin.url, server))
             throw PairingError(QStringLiteral("The account could not be fetched from the "
                                               "server: ") +
                                err->field0);
@@ -80,25 +81,81 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
 
 } // namespace
 
+namespace {
+
+// What the person gave: a pairing link, or a server address to open the
+// pairing on, each with the server's login when the server asked for one.
+struct AcceptFrom {
+    std::optional<PairingLink> link;
+    QString server; // as reached: with the login, if any
+};
+
+// `address` with the person's login put in; the address must carry none.
+QString withLogin(const QString &address, const QString &userName, const QString &password) {
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || !ServerUrl::isWebDav(address) || !url.userInfo().isEmpty())
+        throw PairingError(QStringLiteral("A user name and password are only for an https: "
+                                          "server address without one."));
+    url.setUserName(userName, QUrl::DecodedMode);
+    url.setPassword(password, QUrl::DecodedMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+AcceptFrom acceptFrom(const PairUrl &url) {
+    QString text;
+    const PairUrl_WithLogin *login = url.as<PairUrl_WithLogin>();
+    if (const auto *share = url.as<PairUrl_ShareUrl>())
+        text = share->field0;
+    else if (const auto *origin = url.as<PairUrl_ServerOriginUrl>())
+        text = origin->field0;
+    else
+        text = login->url;
+    AcceptFrom from;
+    if (url.is<PairUrl_ShareUrl>() || (login && PairingLink::parse(text))) {
+        from.link = PairingLink::parse(text);
+        if (!from.link)
+            throw PairingError(QStringLiteral("This pairing link is not valid."));
+        from.server = from.link->server;
+    } else {
+        ServerUrl::check(text);
+        from.server = text;
+    }
+    if (login)
+        from.server = withLogin(from.server, login->userName, login->password);
+    ServerUrl::check(from.server);
+    return from;
+}
+
+} // namespace
+
 void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application,
                             const PairUrl &url, AppLog &log) {
     runPairingSide<AcceptEvent, AcceptEvent_Error>(
         sink, log, kTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
-            if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
-                ServerUrl::check(origin->field0);
-                meeting = std::make_unique<PairingMeeting>(sink, origin->field0);
-                const QString link = meeting->open();
-                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing requested"));
-                tellPairing<AcceptEvent>(sink, AcceptEvent_PairingUrl{.field0 = link});
-                meeting->awaitJoin();
-            } else {
-                const std::optional<PairingLink> link =
-                    PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
-                if (!link)
-                    throw PairingError(QStringLiteral("This pairing link is not valid."));
-                meeting = std::make_unique<PairingMeeting>(sink, *link);
-                meeting->join();
-                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+            const AcceptFrom from = acceptFrom(url);
+            try {
+                if (!from.link) {
+                    meeting = std::make_unique<PairingMeeting>(sink, from.server);
+                    const QString link = meeting->open();
+                    log.write(LogLevel::Info, kTarget, QStringLiteral("pairing requested"));
+                    tellPairing<AcceptEvent>(sink, AcceptEvent_PairingUrl{.field0 = link});
+                    meeting->awaitJoin();
+                } else {
+                    meeting = std::make_unique<PairingMeeting>(sink, *from.link, from.server);
+                    meeting->join();
+                    log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+                }
+            } catch (const SyncError &e) {
+                if (!e.isLoginNeeded())
+                    throw;
+                // Nothing was written on the server: the person gives the
+                // login and starts again (a fresh accept handle).
+                meeting.reset();
+                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing server wants a login"));
+                tellPairing<AcceptEvent>(sink,
+                                         AcceptEvent_CredentialsNeeded{
+                                             .field0 = ServerUrl::withoutCredentials(from.server)});
+                return;
             }
             const AccountInfo account = fetch(sink, application, *meeting, log);
             log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));

@@ -25,9 +25,9 @@ PairingMeeting::PairingMeeting(StreamSink &sink, const QString &url)
       _expires(PairingClock::now().addMSecs(
           std::chrono::milliseconds(PairingClock::kLifetime).count())) {}
 
-PairingMeeting::PairingMeeting(StreamSink &sink, const PairingLink &link)
-    : _sink(sink), _url(link.server), _pairingId(link.pairingId), _keys(PairingChannel::generate()),
-      _peerKey(link.publicKey), _rendezvous(link.server, link.pairingId),
+PairingMeeting::PairingMeeting(StreamSink &sink, const PairingLink &link, const QString &server)
+    : _sink(sink), _url(server), _pairingId(link.pairingId), _keys(PairingChannel::generate()),
+      _peerKey(link.publicKey), _rendezvous(server, link.pairingId),
       _expires(PairingClock::now().addMSecs(
           std::chrono::milliseconds(PairingClock::kLifetime).count())) {}
 

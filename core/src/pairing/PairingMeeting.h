@@ -25,8 +25,9 @@ class PairingMeeting {
 public:
     // The opening side, on a server of its choice, under a fresh id.
     PairingMeeting(StreamSink &sink, const QString &url);
-    // The joining side, as the link says.
-    PairingMeeting(StreamSink &sink, const PairingLink &link);
+    // The joining side, as the link says, reaching its server at `server`
+    // (the link's address, with the login this side has for it if any).
+    PairingMeeting(StreamSink &sink, const PairingLink &link, const QString &server);
     ~PairingMeeting();
     PairingMeeting(const PairingMeeting &) = delete;
     PairingMeeting &operator=(const PairingMeeting &) = delete;

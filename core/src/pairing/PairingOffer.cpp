@@ -18,6 +18,7 @@
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
 #include "pairing/PairingRun.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
@@ -58,8 +59,10 @@ template <typename T> T onStrand(CoreAccount &account, std::function<T(AccountSe
 // The account's own address for the server, which must be one of its.
 QString serverOfAccount(AccountSession &session, const QString &url) {
     const auto db = session.database();
+    // Links carry no login: the address is compared without one, and the
+    // stored address (with the account's login for it) is what is used.
     for (const SyncState::Server &server : SyncState(*db, *session.keyring()).servers())
-        if (withoutTrailingSlash(server.origin.url) == withoutTrailingSlash(url))
+        if (ServerUrl::sameServer(server.origin.url, url))
             return server.origin.url;
     throw PairingError(QStringLiteral("The account does not sync with the server of this "
                                       "pairing; add that server to the account first."));
@@ -122,7 +125,9 @@ void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
         return trust(session, newDevice->device, server);
     });
     meeting.close();
-    tellPairing<OfferEvent>(sink, OfferEvent_Finished{});
+    // Named to the person at once: a link seen by someone else lets a device
+    // of theirs in first, and this is where it shows and can be revoked.
+    tellPairing<OfferEvent>(sink, OfferEvent_Finished{.field0 = newDevice->device});
 }
 
 } // namespace
@@ -148,7 +153,7 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
                     return serverOfAccount(session, link->server);
                 });
-                meeting = std::make_unique<PairingMeeting>(sink, *link);
+                meeting = std::make_unique<PairingMeeting>(sink, *link, server);
                 meeting->join();
                 log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing joined"));
                 converse(sink, account, *meeting, server);

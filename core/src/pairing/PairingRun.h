@@ -11,13 +11,6 @@
 
 namespace tvmcore {
 
-// A server address as the pairing compares it: without trailing slashes.
-inline QString withoutTrailingSlash(QString url) {
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
-
 // Sends one event of a pairing stream; a stream nobody listens to any
 // more stops the pairing.
 template <typename Event> void tellPairing(StreamSink &sink, const Event &event) {

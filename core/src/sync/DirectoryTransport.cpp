@@ -11,6 +11,9 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +45,20 @@ bool writeAll(int fd, const QByteArray &bytes) {
     return true;
 }
 
+SyncError linkRefused() {
+    return SyncError(QStringLiteral("The server folder holds a link where a folder or file of "
+                                    "the account belongs; links are not followed."));
+}
+
+QString parentOf(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString nameOf(const QString &path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 } // namespace
 
 std::unique_ptr<SyncTransport> SyncTransport::open(const QString &url) {
@@ -60,6 +77,43 @@ void DirectoryTransport::requireRoot() const {
         throw SyncError(QStringLiteral("The server folder is missing or cannot be reached."));
 }
 
+// Below the root every step is taken from the folder before it and never
+// through a link: on a shared folder anyone with write access could plant
+// one that leads our writes, chmods and deletions elsewhere.
+DirectoryTransport::Folder DirectoryTransport::openFolder(const QString &path, bool create) const {
+    Folder folder;
+    folder.fd = ::open(QFile::encodeName(_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0)
+        throw SyncError(QStringLiteral("The server folder is missing or cannot be reached."));
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray name = QFile::encodeName(part);
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            throw linkRefused();
+        int next =
+            ::openat(folder.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create) {
+            if (::mkdirat(folder.fd, name.constData(), 0700) != 0 && errno != EEXIST)
+                throw SyncError(QStringLiteral("A folder could not be made on the server."));
+            next = ::openat(folder.fd, name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (next < 0) {
+            if (errno == ENOENT)
+                return Folder{};
+            struct stat info {};
+            if ((errno == ELOOP || errno == ENOTDIR) &&
+                ::fstatat(folder.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISLNK(info.st_mode))
+                    throw linkRefused();
+                return Folder{}; // a file where a folder belongs: nothing there
+            }
+            throw unreadable();
+        }
+        folder.reset(next);
+    }
+    return folder;
+}
+
 void DirectoryTransport::check() {
     if (!QFileInfo(_root).isDir() && !PrivateFiles::ensureDirectory(_root))
         throw SyncError(QStringLiteral("The server folder cannot be created."));
@@ -74,22 +128,33 @@ void DirectoryTransport::check() {
 
 QStringList DirectoryTransport::list(const QString &path) {
     requireRoot();
-    const QDir dir(absolute(path));
-    if (!dir.exists())
+    Folder folder = openFolder(path, false);
+    if (folder.fd < 0)
         return {};
+    DIR *dir = ::fdopendir(folder.fd);
+    if (!dir)
+        throw unreadable();
+    folder.fd = -1; // closedir closes it
     QStringList names;
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
         if (!name.startsWith(QLatin1Char('.')))
             names.append(name);
+    }
+    ::closedir(dir);
+    names.sort();
     return names;
 }
 
 std::optional<QByteArray> DirectoryTransport::read(const QString &path, qint64 limit) {
     requireRoot();
-    const QByteArray native = QFile::encodeName(absolute(path));
+    const Folder parent = openFolder(parentOf(path), false);
+    if (parent.fd < 0)
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(nameOf(path));
     // No links followed, and a FIFO planted on the server cannot block us.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(parent.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
@@ -123,39 +188,40 @@ std::optional<QByteArray> DirectoryTransport::read(const QString &path, qint64 l
 
 void DirectoryTransport::writeNew(const QString &path, const QByteArray &bytes) {
     requireRoot();
-    const QString target = absolute(path);
-    const QString parent = QFileInfo(target).path();
     // A second try: another device tidying a folder it found empty may
     // remove it between our making it and our making the one inside it.
-    if (!PrivateFiles::ensureDirectory(parent) && !PrivateFiles::ensureDirectory(parent))
+    Folder first = openFolder(parentOf(path), true);
+    const Folder parent = first.fd >= 0 ? std::move(first) : openFolder(parentOf(path), true);
+    if (parent.fd < 0)
         throw SyncError(QStringLiteral("A folder could not be made on the server."));
-    const QString temporary =
-        parent + QStringLiteral("/.tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QByteArray tempName = QFile::encodeName(temporary);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray tempName = QFile::encodeName(
+        QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const int fd = ::openat(parent.fd, tempName.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw unwritable(errno);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
     if (!written) {
-        ::unlink(tempName.constData());
+        ::unlinkat(parent.fd, tempName.constData(), 0);
         throw unwritable(writeError);
     }
-    const QByteArray targetName = QFile::encodeName(target);
-    int rc = ::link(tempName.constData(), targetName.constData());
+    const QByteArray targetName = QFile::encodeName(nameOf(path));
+    int rc = ::linkat(parent.fd, tempName.constData(), parent.fd, targetName.constData(), 0);
     int linkError = errno;
     if (rc != 0 && linkError != EEXIST) {
         // Some shares cannot link; rename when nothing is there yet.
         struct stat info {};
-        if (::lstat(targetName.constData(), &info) != 0 && errno == ENOENT) {
-            rc = ::rename(tempName.constData(), targetName.constData());
+        if (::fstatat(parent.fd, targetName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT) {
+            rc = ::renameat(parent.fd, tempName.constData(), parent.fd, targetName.constData());
             linkError = errno;
         } else {
             linkError = EEXIST;
         }
     }
-    ::unlink(tempName.constData());
+    ::unlinkat(parent.fd, tempName.constData(), 0);
     if (rc == 0)
         return;
     if (linkError != EEXIST)
@@ -167,37 +233,110 @@ void DirectoryTransport::writeNew(const QString &path, const QByteArray &bytes) 
                                        "only this device writes to."));
 }
 
+namespace {
+
+// Everything inside the folder `fd`, never through a link: a link is
+// removed itself, whatever it points at.
+bool emptyFolder(int fd) {
+    const int own = ::dup(fd);
+    DIR *dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
+            continue;
+        const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0) {
+            ok = emptyFolder(child) && ok;
+            ::close(child);
+            ok = ::unlinkat(fd, name, AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = (::unlinkat(fd, name, 0) == 0 || errno == ENOENT) && ok;
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+} // namespace
+
 void DirectoryTransport::remove(const QString &path) {
     requireRoot();
-    const QString target = absolute(path);
-    const QFileInfo info(target);
-    if (!info.exists() && !info.isSymLink())
+    const Folder parent = openFolder(parentOf(path), false);
+    if (parent.fd < 0)
         return;
-    const bool removed = info.isDir() && !info.isSymLink() ? QDir(target).removeRecursively()
-                                                           : QFile::remove(target);
+    const QByteArray name = QFile::encodeName(nameOf(path));
+    struct stat info {};
+    if (::fstatat(parent.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw SyncError(QStringLiteral("Data could not be deleted from the server."));
+    }
+    bool removed = false;
+    if (S_ISDIR(info.st_mode)) {
+        const int fd =
+            ::openat(parent.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        removed = fd >= 0 && emptyFolder(fd);
+        if (fd >= 0)
+            ::close(fd);
+        removed = removed && ::unlinkat(parent.fd, name.constData(), AT_REMOVEDIR) == 0;
+    } else {
+        removed = ::unlinkat(parent.fd, name.constData(), 0) == 0;
+    }
     if (!removed)
         throw SyncError(QStringLiteral("Data could not be deleted from the server."));
 }
 
 QStringList DirectoryTransport::staleTemporaries(const QString &path, const QDateTime &before) {
     requireRoot();
+    Folder folder = openFolder(path, false);
+    if (folder.fd < 0)
+        return {};
+    const int fd = folder.fd;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir)
+        throw unreadable();
+    folder.fd = -1; // closedir closes it
     QStringList names;
-    const QDir dir(absolute(path));
-    for (const QFileInfo &info :
-         dir.entryInfoList({QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (info.lastModified() < before)
-            names.append(info.fileName());
+    const qint64 limit = before.toSecsSinceEpoch();
+    while (const dirent *entry = ::readdir(dir)) {
+        if (::strncmp(entry->d_name, ".tmp-", 5) != 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && qint64(info.st_mtime) < limit)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
     return names;
 }
 
 void DirectoryTransport::removeIfEmpty(const QString &path) {
     requireRoot();
+    const Folder parent = openFolder(parentOf(path), false);
+    if (parent.fd < 0)
+        return;
     // rmdir refuses a folder that holds anything, so a file another device
     // puts there at the same moment is never lost.
-    const QByteArray native = QFile::encodeName(absolute(path));
-    if (::rmdir(native.constData()) != 0 && errno != ENOTEMPTY && errno != EEXIST &&
-        errno != ENOENT)
+    const QByteArray name = QFile::encodeName(nameOf(path));
+    if (::unlinkat(parent.fd, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY &&
+        errno != EEXIST && errno != ENOENT)
         throw SyncError(QStringLiteral("Data could not be deleted from the server."));
+}
+
+} // namespace tvmcore
+
+namespace tvmcore {
+
+void DirectoryTransport::Folder::reset(int next) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = next;
 }
 
 } // namespace tvmcore

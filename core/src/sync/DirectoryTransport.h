@@ -2,6 +2,8 @@
 
 #include "sync/SyncTransport.h"
 
+#include <utility>
+
 namespace tvmcore {
 
 // A server that is a folder: on this disk, a network share, or a folder a
@@ -21,6 +23,19 @@ public:
     void removeIfEmpty(const QString &path) override;
 
 private:
+    // An open folder below the root, closed with the value.
+    struct Folder {
+        int fd = -1;
+        Folder() = default;
+        Folder(Folder &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
+        Folder &operator=(Folder &&) = delete;
+        ~Folder() { reset(-1); }
+        void reset(int next);
+    };
+    // The folder at `path` (relative, '/'-separated) reached from the root
+    // one name at a time without following a link; made owner-only when
+    // missing and `create`; fd -1 when missing. SyncError for a link.
+    Folder openFolder(const QString &path, bool create) const;
     QString absolute(const QString &path) const;
     void requireRoot() const;
 

@@ -1,9 +1,12 @@
 #include "sync/ServerUrl.h"
 
+#include "net/HttpClient.h"
 #include "sync/SyncError.h"
 
 #include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tvmcore {
 
@@ -41,6 +44,42 @@ void ServerUrl::check(const QString &url) {
         throw SyncError(QStringLiteral("The server address has no host."));
     if (parsed.hasQuery() || parsed.hasFragment())
         throw SyncError(QStringLiteral("A server address must not carry a query or a fragment."));
+    // Plain http: would hand the user name and password, and every request,
+    // to anyone on the way; only this computer's own loopback address is
+    // spared, as for the other services the core reaches.
+    if (!HttpClient::isAllowed(url))
+        throw SyncError(QStringLiteral(
+            "A server address must start with https:; plain http: is refused (except for "
+            "127.0.0.1 or ::1 on this computer) because anyone on the network could read the "
+            "user name and password and change what is stored."));
+}
+
+QString ServerUrl::withoutCredentials(const QString &url) {
+    // Cut by hand so the rest of the address stays exactly as written.
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return url;
+    const qsizetype start = scheme + 3;
+    qsizetype end = url.size();
+    for (const QChar stop : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = url.indexOf(stop, start);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype userInfoEnd = url.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (userInfoEnd < start)
+        return url;
+    return url.left(start) + url.mid(userInfoEnd + 1);
+}
+
+bool ServerUrl::sameServer(const QString &a, const QString &b) {
+    auto plain = [](const QString &url) {
+        QString bare = withoutCredentials(url);
+        while (bare.endsWith(QLatin1Char('/')))
+            bare.chop(1);
+        return bare;
+    };
+    return plain(a) == plain(b);
 }
 
 } // namespace tvmcore

@@ -11,9 +11,14 @@ public:
     // sentence when the address is not an absolute, local file: URL.
     static QString localPath(const QString &url);
     // Throws SyncError unless the address is one the sync can use: an
-    // absolute local file: folder, or an http: or https: WebDAV collection
-    // (plain http: only when the person typed it so).
+    // absolute local file: folder, or an https: WebDAV collection (plain
+    // http: only on this computer's loopback address).
     static void check(const QString &url);
+    // The address without a user name or password (unchanged when it has none).
+    static QString withoutCredentials(const QString &url);
+    // Whether two addresses name the same server folder, credentials and
+    // trailing slashes aside.
+    static bool sameServer(const QString &a, const QString &b);
     static bool isWebDav(const QString &url);
 };
 

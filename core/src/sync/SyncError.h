@@ -9,6 +9,18 @@ namespace tvmcore {
 class SyncError : public MessageError {
 public:
     using MessageError::MessageError;
+
+    // The server answered 401: it wants a user name and password, or
+    // another one than it was given.
+    static SyncError loginNeeded() {
+        SyncError error(QStringLiteral("The server refused the user name or password."));
+        error._loginNeeded = true;
+        return error;
+    }
+    bool isLoginNeeded() const { return _loginNeeded; }
+
+private:
+    bool _loginNeeded = false;
 };
 
 } // namespace tvmcore

@@ -38,7 +38,9 @@ SyncError unreachable() {
 }
 
 SyncError answered(long status) {
-    if (status == 401 || status == 403)
+    if (status == 401)
+        return SyncError::loginNeeded();
+    if (status == 403)
         return SyncError(QStringLiteral("The server refused the user name or password."));
     if (status == 507)
         return SyncError(QStringLiteral("The server has no space left."));

@@ -1,6 +1,5 @@
 #include "tools/PairingLink.h"
 
-#include "algorithms/UrlCheck.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
 
@@ -21,13 +20,10 @@ bool isLowerHex(const QString &text) {
     return true;
 }
 
-// A web server, or a folder on this computer (a share or a folder that a
-// file-sync tool keeps in step, at the same place on both devices).
+// An https: server (plain http: only on loopback), or a folder on this
+// computer (a share or a folder that a file-sync tool keeps in step, at the
+// same place on both devices): what a sync server may be.
 bool isServer(const QString &url) {
-    if (UrlCheck::isWebUrl(url))
-        return true;
-    if (!url.startsWith(QLatin1String("file:")))
-        return false;
     try {
         tvmcore::ServerUrl::check(url);
         return true;
@@ -62,7 +58,9 @@ std::optional<PairingLink> PairingLink::parse(const QString &text) {
         return std::nullopt;
 
     PairingLink link;
-    link.server = object.value(kServer).toString();
+    // Links made before links stopped carrying the server's login may hold
+    // one; it is dropped here and never used (the server asks again).
+    link.server = tvmcore::ServerUrl::withoutCredentials(object.value(kServer).toString());
     if (!isServer(link.server))
         return std::nullopt;
     const QString id = object.value(kPairingId).toString();
@@ -78,7 +76,7 @@ std::optional<PairingLink> PairingLink::parse(const QString &text) {
 
 QString PairingLink::toText() const {
     const QJsonObject object{
-        {kServer, server},
+        {kServer, tvmcore::ServerUrl::withoutCredentials(server)},
         {kPairingId, pairingId.toString(QUuid::WithoutBraces)},
         {kPublicKey, QString::fromLatin1(publicKey.toHex())},
     };

@@ -393,6 +393,10 @@ QCoro::Task<void> User::listDevices() {
         [this](const std::vector<TrustedDevice> &devices) { _devices.setList(devices); });
 }
 
+QCoro::Task<void> User::revokeDevice(TrustedDevice device) {
+    co_await whileAlive(this, _account->revokeDevice(device), [this] { return listDevices(); });
+}
+
 QCoro::Task<void> User::renameAccount(QString name) {
     co_await whileAlive(this, _account->renameAccount(name), [&](const SyncResult &synced) {
         reportSyncFailures(synced);

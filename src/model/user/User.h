@@ -139,6 +139,9 @@ public:
     QCoro::Task<void> updateServer(Origin server);
     QCoro::Task<std::optional<Origin>> findServer(QString url);
     QCoro::Task<void> listDevices();
+    // Revokes `device`, exactly as the core library gave it, then reloads
+    // the devices.
+    QCoro::Task<void> revokeDevice(TrustedDevice device);
     QCoro::Task<void> renameAccount(QString name);
 
 signals:

@@ -28,9 +28,16 @@ struct AcceptEvent_Finished {
 };
 TVM_VARIANT_VALUE(AcceptEvent_Finished);
 
+// the pairing's server (its address, without credentials) asks for a user
+// name and password; start again with PairUrl_WithLogin
+struct AcceptEvent_CredentialsNeeded {
+    QString field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_CredentialsNeeded);
+
 // The events of a pairing acceptance, on the joining device.
 struct AcceptEvent : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch,
-                                AcceptEvent_Finished> {
+                                AcceptEvent_Finished, AcceptEvent_CredentialsNeeded> {
     using Union::Union;
 };
 TVM_VALUE(AcceptEvent);

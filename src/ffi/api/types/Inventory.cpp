@@ -2,4 +2,4 @@
 
 #include "ffi/codec/ValueDescription.h"
 
-TVM_RECORD(Inventory, address, identity, folders, exists)
+TVM_RECORD(Inventory, address, identity, folders, exists, existingName)

@@ -4,5 +4,5 @@
 
 TVM_VARIANT(OfferEvent_PairingUrl, field0)
 TVM_VARIANT(OfferEvent_Error, field0)
-TVM_VARIANT(OfferEvent_Finished)
+TVM_VARIANT(OfferEvent_Finished, field0)
 TVM_UNION(OfferEvent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/TrustedDevice.h"
 #include "ffi/api/types/Value.h"
 
 // the pairing link to show
@@ -14,8 +15,11 @@ struct OfferEvent_Error {
 };
 TVM_VARIANT_VALUE(OfferEvent_Error);
 
-// the new device has joined
-struct OfferEvent_Finished {};
+// the new device has joined: its trusted-device record as it introduced
+// itself (name and kind in its description), ready to revoke
+struct OfferEvent_Finished {
+    TrustedDevice field0{};
+};
 TVM_VARIANT_VALUE(OfferEvent_Finished);
 
 // The events of a pairing offer, on the offering device.

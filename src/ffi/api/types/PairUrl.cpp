@@ -4,4 +4,5 @@
 
 TVM_VARIANT(PairUrl_ShareUrl, field0)
 TVM_VARIANT(PairUrl_ServerOriginUrl, field0)
+TVM_VARIANT(PairUrl_WithLogin, url, userName, password)
 TVM_UNION(PairUrl)

@@ -14,8 +14,17 @@ struct PairUrl_ServerOriginUrl {
 };
 TVM_VARIANT_VALUE(PairUrl_ServerOriginUrl);
 
+// a pairing link or a server address, with the user name and password the
+// server asked for; they reach the server only, are never stored or logged
+struct PairUrl_WithLogin {
+    QString url{};
+    QString userName{};
+    QString password{};
+};
+TVM_VARIANT_VALUE(PairUrl_WithLogin);
+
 // Where a pairing runs.
-struct PairUrl : tvm::Union<PairUrl_ShareUrl, PairUrl_ServerOriginUrl> {
+struct PairUrl : tvm::Union<PairUrl_ShareUrl, PairUrl_ServerOriginUrl, PairUrl_WithLogin> {
     using Union::Union;
 };
 TVM_VALUE(PairUrl);
