@@ -59,6 +59,19 @@ QString nameOf(const QString &path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// Calls `each` with the name of every entry of the folder open at `fd`,
+// whose handle it takes over; false, leaving the handle with the caller,
+// when the folder cannot be read.
+template <typename Each> bool eachEntry(int fd, Each &&each) {
+    DIR *dir = ::fdopendir(fd);
+    if (!dir)
+        return false;
+    while (const dirent *entry = ::readdir(dir))
+        each(entry->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SyncTransport> SyncTransport::open(const QString &url) {
@@ -131,17 +144,15 @@ QStringList DirectoryTransport::list(const QString &path) {
     Folder folder = openFolder(path, false);
     if (folder.fd < 0)
         return {};
-    DIR *dir = ::fdopendir(folder.fd);
-    if (!dir)
-        throw unreadable();
-    folder.fd = -1; // closedir closes it
     QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+    const bool read = eachEntry(folder.fd, [&names](const char *entry) {
+        const QString name = QFile::decodeName(entry);
         if (!name.startsWith(QLatin1Char('.')))
             names.append(name);
-    }
-    ::closedir(dir);
+    });
+    if (!read)
+        throw unreadable();
+    folder.fd = -1; // closed with the listing
     names.sort();
     return names;
 }
@@ -298,21 +309,19 @@ QStringList DirectoryTransport::staleTemporaries(const QString &path, const QDat
     if (folder.fd < 0)
         return {};
     const int fd = folder.fd;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir)
-        throw unreadable();
-    folder.fd = -1; // closedir closes it
     QStringList names;
     const qint64 limit = before.toSecsSinceEpoch();
-    while (const dirent *entry = ::readdir(dir)) {
-        if (::strncmp(entry->d_name, ".tmp-", 5) != 0)
-            continue;
+    const bool read = eachEntry(fd, [&names, fd, limit](const char *entry) {
+        if (::strncmp(entry, ".tmp-", 5) != 0)
+            return;
         struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && qint64(info.st_mtime) < limit)
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
+        if (::fstatat(fd, entry, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            qint64(info.st_mtime) < limit)
+            names.append(QFile::decodeName(entry));
+    });
+    if (!read)
+        throw unreadable();
+    folder.fd = -1; // closed with the listing
     return names;
 }
 
