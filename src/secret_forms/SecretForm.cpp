@@ -7,6 +7,7 @@
 #include "secret_forms/SecretFormKeys.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 #include "secret_forms/forms/AccountForm.h"
+#include "secret_forms/forms/ContactForm.h"
 #include "secret_forms/forms/NoteForm.h"
 #include "secret_forms/forms/PasswordForm.h"
 
@@ -26,6 +27,8 @@ QHash<int, SecretForm::Builder> &builders() {
          [](const SecretFormContext &c) -> QWidget * { return new PasswordForm(c); }},
         {tvm::enumIndex(SecretType::note),
          [](const SecretFormContext &c) -> QWidget * { return new NoteForm(c); }},
+        {tvm::enumIndex(SecretType::contact),
+         [](const SecretFormContext &c) -> QWidget * { return new ContactForm(c); }},
     };
     return table;
 }
