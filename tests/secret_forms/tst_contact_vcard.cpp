@@ -22,7 +22,7 @@ QVariant list(QVariantList items) {
     return QVariant(std::move(items));
 }
 template <typename T> QVariant one(T entry) {
-    return list({QVariant::fromValue(std::move(entry))});
+    return list({entryVariant(std::move(entry))});
 }
 
 TextProperty text(const QString &value) {
@@ -143,8 +143,8 @@ private slots:
             QTest::newRow("of two tels the empty one is dropped")
                 << std::optional<Vcard>(stored) << Kind::individual
                 << Values{{"name", "Ada"},
-                          {"tel", list({QVariant::fromValue(tel("")),
-                                        QVariant::fromValue(tel("+44 2"))})}}
+                          {"tel", list({entryVariant(tel("")),
+                                        entryVariant(tel("+44 2"))})}}
                 << expected;
         }
         {
@@ -156,8 +156,8 @@ private slots:
                 << std::optional<Vcard>() << Kind::location
                 << Values{{"name", "Depot"},
                           {"address",
-                           list({QVariant::fromValue(address(DeliveryAddress{.streetAddress = ""})),
-                                 QVariant::fromValue(
+                           list({entryVariant(address(DeliveryAddress{.streetAddress = ""})),
+                                 entryVariant(
                                      address(DeliveryAddress{.countryName = "France"}))})},
                           {"geo", one(UriProperty{.value = "geo:48.85,2.35"})}}
                 << expected;
@@ -169,8 +169,8 @@ private slots:
             QTest::newRow("company [\"\"] kept, [] dropped")
                 << std::optional<Vcard>() << Kind::individual
                 << Values{{"name", "Ada"},
-                          {"org", list({QVariant::fromValue(company({""})),
-                                        QVariant::fromValue(company({}))})}}
+                          {"org", list({entryVariant(company({""})),
+                                        entryVariant(company({}))})}}
                 << expected;
         }
         {
@@ -182,8 +182,8 @@ private slots:
             QTest::newRow("group members replaced, the rest kept")
                 << std::optional<Vcard>(stored) << Kind::group
                 << Values{{"name", "Team"},
-                          {"member", list({QVariant::fromValue(UriProperty{.value = ""}),
-                                           QVariant::fromValue(
+                          {"member", list({entryVariant(UriProperty{.value = ""}),
+                                           entryVariant(
                                                UriProperty{.value = "urn:tvm:member:def"})})}}
                 << expected;
         }
@@ -212,7 +212,7 @@ private slots:
         const P text = textDate("circa 1900");
         const P unparsed = dateTimeText("19850315T103000Z");
         const P yearOnly = calendarDate(1985, "", 0);
-        const QDateTime picked(QDate(2001, 2, 3), QTime(0, 0), QTimeZone::UTC);
+        const QDateTime picked(QDate(2001, 2, 3), QTime(0, 0), Qt::UTC);
         const P pickedSaved = dateTimeText("2001-02-03T00:00:00.000Z");
 
         QTest::newRow("19850315 shown and kept") << date << QDate(1985, 3, 15) << QVariant() << date;

@@ -59,11 +59,11 @@ protected:
             name, _inputs.formKey, toVariantList(working),
             [&working, child](const QString &childName, int index, int, const QVariant &item,
                               ArrayFormCell::ChangeCallback onChanged) -> QWidget * {
-                return child(childName, index, item.value<T>(),
+                return child(childName, index, entryOf<T>(item).value_or(T{}),
                              [&working, index, onChanged](T entry) {
                                  if (index < int(working.size()))
                                      working[size_t(index)] = entry;
-                                 onChanged(QVariant::fromValue(std::move(entry)));
+                                 onChanged(entryVariant(std::move(entry)));
                              });
             },
             spacing);

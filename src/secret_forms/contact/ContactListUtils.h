@@ -32,11 +32,29 @@ template <typename T> bool isListFieldEmptyForRender(const std::vector<T> &list,
     return readOnly && isListFieldEmpty(list);
 }
 
+// One vCard value as a form value. The card's unions have no ordering,
+// which a QVariant of them would ask for; this holder has none to ask.
+template <typename T> struct ContactEntry {
+    T value;
+    bool operator==(const ContactEntry &) const = default;
+};
+
+template <typename T> QVariant entryVariant(T value) {
+    return QVariant::fromValue(ContactEntry<T>{std::move(value)});
+}
+
+// The value a form value holds; none when it holds something else.
+template <typename T> std::optional<T> entryOf(const QVariant &value) {
+    if (value.metaType() != QMetaType::fromType<ContactEntry<T>>())
+        return std::nullopt;
+    return value.value<ContactEntry<T>>().value;
+}
+
 template <typename T> QVariantList toVariantList(const std::vector<T> &list) {
     QVariantList items;
     items.reserve(qsizetype(list.size()));
     for (const T &entry : list)
-        items.append(QVariant::fromValue(entry));
+        items.append(entryVariant(entry));
     return items;
 }
 
@@ -48,7 +66,7 @@ template <typename T> std::vector<T> fromVariantList(const QVariant &value) {
         return list;
     const QVariantList items = value.toList();
     for (const QVariant &item : items)
-        if (item.metaType() == QMetaType::fromType<T>())
-            list.push_back(item.value<T>());
+        if (std::optional<T> entry = entryOf<T>(item))
+            list.push_back(std::move(*entry));
     return list;
 }

@@ -25,8 +25,8 @@ QVariant valueOf(const FormWidgetState::FormData &values, const char *field) {
 std::optional<DateTimeOrTextProperty>
 occasionToSave(const std::optional<DateTimeOrTextProperty> &stored, const QVariant &value) {
     // The seed of a value that shows no day: the cell was neither set nor cleared.
-    if (value.metaType() == QMetaType::fromType<DateTimeOrTextProperty>())
-        return value.value<DateTimeOrTextProperty>();
+    if (std::optional<DateTimeOrTextProperty> kept = entryOf<DateTimeOrTextProperty>(value))
+        return kept;
     // The day shown at the start, unchanged (or picked again): kept as written.
     if (value.metaType() == QMetaType::fromType<QDateTime>()) {
         const std::optional<QDateTime> shown = occasionDate(stored);
@@ -110,7 +110,7 @@ std::optional<QDateTime> occasionDate(const std::optional<DateTimeOrTextProperty
         const int month = d.month.toInt(&monthOk);
         const QDate day(d.year, month, d.day);
         if (d.year >= 1 && monthOk && d.day > 0 && day.isValid())
-            return QDateTime(day, QTime(0, 0), QTimeZone::UTC);
+            return QDateTime(day, QTime(0, 0), Qt::UTC);
     }
     return std::nullopt;
 }
@@ -119,7 +119,7 @@ QVariant occasionSeed(const std::optional<DateTimeOrTextProperty> &property) {
     if (const std::optional<QDateTime> date = occasionDate(property))
         return QVariant(*date);
     if (property)
-        return QVariant::fromValue(*property);
+        return entryVariant(*property);
     return {};
 }
 

@@ -1,6 +1,7 @@
 // The login form of a new account's stored login, in one mode.
 #include "SecretFormsPage.h"
 
+#include "ContactSamples.h"
 #include "Shot.h"
 
 #include "controls/ControlCatalogue.h"
@@ -28,6 +29,7 @@ SecretData sampleLogin(const QUuid &id) {
 
 QCoro::Task<void> takeSecretForm(Shot &shot) {
     const QString mode = shot.value(QStringLiteral("mode"));
+    std::optional<ContactSample> contact = contactSample(shot.value(QStringLiteral("type")));
     co_await shot.startApplication();
     User *user = co_await Shot::signUp(QStringLiteral("Ada"));
     // The account applies its own theme and language first.
@@ -37,9 +39,14 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
     std::optional<SecretData> stored;
     if (mode != QLatin1String("create"))
         stored = sampleLogin(QUuid::createUuid());
+    if (contact) {
+        co_await prepareContactSample(user, *contact);
+        if (mode != QLatin1String("create"))
+            stored = contact->stored;
+    }
 
     QWidget *window = shot.showWindow(
-        [user, mode, folder, stored](QWidget *) {
+        [user, mode, folder, stored, contact](QWidget *) {
             auto *userScope = new UserScope(user);
             auto *scroll = new QScrollArea;
             scroll->setWidgetResizable(true);
@@ -49,7 +56,9 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
             SecretForm::Options o;
             o.location = QStringLiteral("/all-secrets");
             o.folder = folder;
-            o.type = SecretType::account;
+            o.type = contact ? SecretType::contact : SecretType::account;
+            if (contact)
+                o.contactType = contact->kind;
             o.secretData = stored;
             o.readOnly = mode == QLatin1String("view");
             o.showActions = !o.readOnly;
@@ -65,6 +74,9 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
         },
         880);
     co_await Shot::settle(900);
+    if (contact)
+        finishContactSample(window, *contact);
+    co_await Shot::settle(300);
     shot.finish(window);
 }
 
@@ -74,6 +86,8 @@ Page secretFormsPage() {
     return {"secret-forms",
             "the login form of a new account in one mode",
             {{QStringLiteral("mode"), QStringLiteral("create, view or edit"),
-              QStringLiteral("mode"), QStringLiteral("create")}},
+              QStringLiteral("mode"), QStringLiteral("create")},
+             {QStringLiteral("type"), QStringLiteral("login, or a contact: ") + contactSampleNames(),
+              QStringLiteral("type"), QStringLiteral("login")}},
             takeSecretForm};
 }
