@@ -35,7 +35,7 @@ AddressProperty address(DeliveryAddress value) {
     return AddressProperty{.value = std::move(value)};
 }
 TextListProperty company(std::vector<QString> parts) {
-    return TextListProperty{.value = std::move(parts), .delimiter = TextListDelimiter::semicolon};
+    return TextListProperty{.value = std::move(parts), .delimiter = TextListDelimiter::semiColon};
 }
 DateTimeOrTextProperty dateOf(DateAndOrTime value) {
     return DateTimeOrTextProperty(

@@ -70,7 +70,7 @@ Vcard person() {
                                             .countryName = QStringLiteral("United Kingdom")})};
     card.org = {TextListProperty{.value = {QStringLiteral("Analytical Engines"),
                                            QStringLiteral("Research")},
-                                 .delimiter = TextListDelimiter::semicolon}};
+                                 .delimiter = TextListDelimiter::semiColon}};
     card.title = {text(QStringLiteral("Mathematician"))};
     card.geo = {uri(QStringLiteral("geo:51.5074,-0.1338"))};
     card.bday = day(QStringLiteral("1815-12-10T00:00:00.000Z"));
@@ -113,7 +113,7 @@ QCoro::Task<QUuid> storeContact(User *user, const Summary &folder, const QString
     const Subscription subscription = progress.listen(
         [settle](const FileProgressEvent &event) {
             if (const auto *done = event.as<FileProgressEvent_Done>())
-                settle(done->secretId);
+                settle(done->secretId.value_or(QUuid()));
         },
         [settle](std::exception_ptr) { settle(QUuid()); });
     QUuid created = co_await stored;

@@ -16,7 +16,7 @@ QString OrganizationalSection::companyText(const TextListProperty &company) {
 
 TextListProperty OrganizationalSection::companyOf(const QString &text) {
     TextListProperty company;
-    company.delimiter = TextListDelimiter::semicolon;
+    company.delimiter = TextListDelimiter::semiColon;
     if (!text.isEmpty()) {
         const QStringList parts = text.split(QLatin1Char(';'));
         company.value.assign(parts.begin(), parts.end());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/types/Document.h"
+#include "ffi/api/types/Summary.h"
 #include "ffi/api/vcard/UriProperty.h"
 
 #include <QCoro/QCoroTask>

@@ -11,6 +11,7 @@
 #include "model/Detached.h"
 
 #include <QPointer>
+#include <QLabel>
 #include <QVBoxLayout>
 
 AddressNameDialog::AddressNameDialog(QWidget *parent) : QWidget(parent) {

@@ -7,6 +7,7 @@
 #include "secret_forms/contact/ContactVcard.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 Kind kindOf(const SecretFormContext &context, const std::optional<ContactFormRecord> &initial) {
