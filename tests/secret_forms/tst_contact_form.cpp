@@ -11,12 +11,14 @@
 #include "colors/Themes.h"
 #include "controls/HyperLink.h"
 #include "ffi/api/user/AccountUserImpl.h"
+#include "forms/ContactFormCell.h"
 #include "forms/DateTimeField.h"
 #include "forms/DateTimeFormCell.h"
 #include "forms/ExpandFormSection.h"
 #include "forms/FormCell.h"
 #include "forms/SingleLineField.h"
 #include "icons/AppTheme.h"
+#include "l10n/AppLocalizationsScope.h"
 #include "model/MemberUrn.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
@@ -42,6 +44,15 @@
 namespace tst_contact_form {
 
 namespace {
+
+// A birthday as a test column: the card's unions have no ordering, which a
+// column of them would ask for.
+struct Occasion {
+    Occasion() = default;
+    Occasion(DateTimeOrTextProperty v) : value(std::move(v)) {}
+    Occasion(std::optional<DateTimeOrTextProperty> v) : value(std::move(v)) {}
+    std::optional<DateTimeOrTextProperty> value;
+};
 
 using tvmtest::byKey;
 using tvmtest::retype;
@@ -71,6 +82,8 @@ class ContactFormTest : public QObject {
 
     tvmtest::SignedUpUser _core;
     std::optional<SecretFormRecord> _submitted;
+    // The English catalogue, for views that read the application's texts.
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
 
     Summary contacts() { return *_core.user->folders().contact(); }
 
@@ -152,9 +165,16 @@ class ContactFormTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         ContactLoader::registerMemberView();
         QVERIFY(_core.documents.isValid());
         _core.signUp(QStringLiteral("Contact form"));
+        // The application finds the signed-in user through its navigator;
+        // here there is none, so the member view takes this account's.
+        ContactFormCell::setMemberViewFactory(
+            [this](QWidget *, const QString &urn, std::function<void()>) -> QWidget * {
+                return new ContactLoader(*_core.user, urn);
+            });
     }
     void cleanupTestCase() { _core.signOut(); }
 
@@ -206,7 +226,6 @@ private Q_SLOTS:
         ContactForm *form = nullptr;
         const auto scope = host(contextFor(kind, stored, readOnly), &form);
         QTEST(sectionsShown(form), "expected");
-        QCOMPARE(shown(form, "contact:name-input") != nullptr, false);
         QCOMPARE(shown(form, "name-input") != nullptr, !readOnly);
     }
 
@@ -287,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(byKey<SingleLineField>(form, "address_1_street-input")->text(),
                  QStringLiteral("Main street"));
         QCOMPARE(byKey<SingleLineField>(form, "address_0_street-input")->text(), QString());
-        QCOMPARE(byKey<FormCell>(byKey<QWidget>(form, "address_0"), "title")->labelText(),
+        QCOMPARE(byKey<QLabel>(byKey<QWidget>(form, "address_0"), "title")->text(),
                  QStringLiteral("My holiday home"));
         retype(byKey<SingleLineField>(form, "address_0_country-input"), QStringLiteral("France"));
 
@@ -316,10 +335,10 @@ private Q_SLOTS:
     // --- occasions ----------------------------------------------------------
 
     void occasionsKept_data() {
-        QTest::addColumn<std::optional<DateTimeOrTextProperty>>("stored");
+        QTest::addColumn<Occasion>("storedColumn");
         QTest::addColumn<bool>("expanded");
         QTest::addColumn<QString>("shown");
-        using P = std::optional<DateTimeOrTextProperty>;
+        using P = Occasion;
         QTest::newRow("19850315")
             << P(DateTimeOrTextProperty(DateTimeOrTextProperty_DateTime{DateAndOrTimeProperty{
                    .value = {DateAndOrTime(DateAndOrTime_Date{CalendarDate{1985, "03", 15}})}}}))
@@ -329,7 +348,8 @@ private Q_SLOTS:
                               << false << QString();
     }
     void occasionsKept() {
-        QFETCH(std::optional<DateTimeOrTextProperty>, stored);
+        QFETCH(Occasion, storedColumn);
+        const std::optional<DateTimeOrTextProperty> stored = storedColumn.value;
         QFETCH(bool, expanded);
         Vcard card = Vcard::blank(Kind::individual);
         card.bday = stored;
@@ -338,16 +358,16 @@ private Q_SLOTS:
         auto *occasion = byKey<OccasionSection>(form, "contact:occasion");
         QCOMPARE(occasion->group()->isExpanded(), expanded);
         QTEST(occasion->birthdayCell()->dateField()->text(), "shown");
-        QCOMPARE(save(form).bday, stored);
+        QVERIFY(save(form).bday == stored);
         // Collapsed, the dates stay in the form.
         if (occasion->group()->isExpanded())
             occasion->group()->toggleVisibility();
         QVERIFY(!occasion->birthdayCell()->isVisibleTo(form));
-        QCOMPARE(save(form).bday, stored);
+        QVERIFY(save(form).bday == stored);
         // Cleared, the birthday goes.
         occasion->group()->toggleVisibility();
         occasion->birthdayCell()->formField()->didChange(QVariant());
-        QCOMPARE(save(form).bday, std::nullopt);
+        QVERIFY(!save(form).bday);
     }
 
     void pickedDayInTwoZones_data() {

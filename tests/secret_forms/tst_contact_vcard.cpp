@@ -16,6 +16,15 @@ namespace tst_contact_vcard {
 
 namespace {
 
+// A birthday as a test column: the card's unions have no ordering, which a
+// column of them would ask for.
+struct Occasion {
+    Occasion() = default;
+    Occasion(DateTimeOrTextProperty v) : value(std::move(v)) {}
+    Occasion(std::optional<DateTimeOrTextProperty> v) : value(std::move(v)) {}
+    std::optional<DateTimeOrTextProperty> value;
+};
+
 using Values = FormWidgetState::FormData;
 
 QVariant list(QVariantList items) {
@@ -201,12 +210,12 @@ private slots:
     // A stored birthday: what its cell shows, and what saving writes for
     // the cell left alone, set or cleared.
     void occasion_data() {
-        QTest::addColumn<std::optional<DateTimeOrTextProperty>>("stored");
+        QTest::addColumn<Occasion>("storedColumn");
         QTest::addColumn<QDate>("shown");
         QTest::addColumn<QVariant>("cell"); // an invalid variant: the cell left as seeded
-        QTest::addColumn<std::optional<DateTimeOrTextProperty>>("saved");
+        QTest::addColumn<Occasion>("savedColumn");
 
-        using P = std::optional<DateTimeOrTextProperty>;
+        using P = Occasion;
         const P date = calendarDate(1985, "03", 15);
         const P iso = dateTimeText("1990-07-01T00:00:00.000Z");
         const P text = textDate("circa 1900");
@@ -228,10 +237,12 @@ private slots:
     }
 
     void occasion() {
-        QFETCH(std::optional<DateTimeOrTextProperty>, stored);
+        QFETCH(Occasion, storedColumn);
+        const std::optional<DateTimeOrTextProperty> stored = storedColumn.value;
         QFETCH(QDate, shown);
         QFETCH(QVariant, cell);
-        QFETCH(std::optional<DateTimeOrTextProperty>, saved);
+        QFETCH(Occasion, savedColumn);
+        const std::optional<DateTimeOrTextProperty> saved = savedColumn.value;
 
         const std::optional<QDateTime> date = occasionDate(stored);
         QCOMPARE(date ? date->toUTC().date() : QDate(), shown);

@@ -165,7 +165,9 @@ QWidget *CommunicationSection::getTelFields() {
                 onChanged(TextOrUriProperty(TextOrUriProperty_Text{
                     TextProperty{.value = text, .parameters = setFirstTypeParameter(parameters, t)}}));
             };
-            return new PhoneFormCell(std::move(l));
+            auto *cell = new PhoneFormCell(std::move(l));
+            cell->setObjectName(childName + QStringLiteral("-cell"));
+            return cell;
         });
 }
 
@@ -193,7 +195,9 @@ QWidget *CommunicationSection::getEmailFields() {
                 onChanged(TextProperty{.value = text,
                                        .parameters = setFirstTypeParameter(parameters, t)});
             };
-            return new EmailFormCell(std::move(l));
+            auto *cell = new EmailFormCell(std::move(l));
+            cell->setObjectName(childName + QStringLiteral("-cell"));
+            return cell;
         });
 }
 
