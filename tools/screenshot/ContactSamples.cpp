@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -123,10 +124,12 @@ QCoro::Task<QUuid> storeContact(User *user, const Summary &folder, const QString
 } // namespace
 
 std::optional<ContactSample> contactSample(const QString &type) {
-    if (type == QLatin1String("individual") || type == QLatin1String("individual-collapsed"))
+    if (type == QLatin1String("individual") || type == QLatin1String("individual-occasion") ||
+        type == QLatin1String("individual-collapsed"))
         return ContactSample{contact(QStringLiteral("Ada Lovelace"), person(),
                                      QStringLiteral("Met at the Royal Society")),
-                             Kind::individual, type.endsWith(QLatin1String("collapsed"))};
+                             Kind::individual, type.endsWith(QLatin1String("collapsed")),
+                             type != QLatin1String("individual")};
     if (type == QLatin1String("organization"))
         return ContactSample{contact(QStringLiteral("Acme Corporation"), organisation()), Kind::org};
     if (type == QLatin1String("group"))
@@ -136,7 +139,8 @@ std::optional<ContactSample> contactSample(const QString &type) {
 }
 
 QString contactSampleNames() {
-    return QStringLiteral("individual, individual-collapsed, organization, group");
+    return QStringLiteral(
+        "individual, individual-occasion, individual-collapsed, organization, group");
 }
 
 QCoro::Task<void> prepareContactSample(User *user, ContactSample &sample) {
@@ -155,9 +159,12 @@ QCoro::Task<void> prepareContactSample(User *user, ContactSample &sample) {
 }
 
 void finishContactSample(QWidget *window, const ContactSample &sample) {
-    if (!sample.collapseOccasion || !window)
+    auto *occasion = window ? window->findChild<OccasionSection *>() : nullptr;
+    if (!occasion)
         return;
-    if (auto *occasion = window->findChild<OccasionSection *>())
-        if (occasion->group() && occasion->group()->isExpanded())
-            occasion->group()->toggleVisibility();
+    if (sample.collapseOccasion && occasion->group() && occasion->group()->isExpanded())
+        occasion->group()->toggleVisibility();
+    if (sample.showOccasion)
+        if (auto *scroll = window->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(occasion, 0, 300);
 }
