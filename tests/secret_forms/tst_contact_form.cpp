@@ -5,6 +5,7 @@
 // pruning).
 #include "Awaited.h"
 #include "SignedUpUser.h"
+#include "ContactCards.h"
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
@@ -45,14 +46,9 @@ namespace tst_contact_form {
 
 namespace {
 
-// A birthday as a test column: the card's unions have no ordering, which a
-// column of them would ask for.
-struct Occasion {
-    Occasion() = default;
-    Occasion(DateTimeOrTextProperty v) : value(std::move(v)) {}
-    Occasion(std::optional<DateTimeOrTextProperty> v) : value(std::move(v)) {}
-    std::optional<DateTimeOrTextProperty> value;
-};
+using tvmtest::Occasion;
+using tvmtest::tel;
+using tvmtest::text;
 
 using tvmtest::byKey;
 using tvmtest::retype;
@@ -62,9 +58,6 @@ QCoro::Task<std::optional<bool>> accepted() {
     co_return true;
 }
 
-TextProperty text(const QString &value, std::optional<Parameters> parameters = std::nullopt) {
-    return TextProperty{.value = value, .parameters = std::move(parameters)};
-}
 Parameters typed(TypeParameter type) {
     return Parameters{.types = std::vector<TypeParameter>{std::move(type)}};
 }
@@ -135,23 +128,8 @@ class ContactFormTest : public QObject {
 
     QUuid createContact(const QString &name, Vcard card) {
         card.formattedName = {text(name)};
-        SecretMeta meta;
-        meta.kind = SecretType::contact;
-        meta.label = name;
-        meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
-        CoreStream<FileProgressEvent> progress =
-            _core.handle->createSecret(contacts(), meta, Secret_Contact{card, UserData{}});
-        std::optional<QUuid> created;
-        bool failed = false;
-        const Subscription subscription = progress.listen(
-            [&created](const FileProgressEvent &event) {
-                if (const auto *done = event.as<FileProgressEvent_Done>())
-                    created = done->secretId;
-            },
-            [&failed](std::exception_ptr) { failed = true; });
-        if (!QTest::qWaitFor([&] { return created || failed; }, 20000) || !created)
-            throw std::runtime_error("the contact was not created");
-        return *created;
+        return _core.createSecret(contacts(), SecretType::contact, name,
+                                  Secret_Contact{card, UserData{}});
     }
 
     static QStringList sectionsShown(QWidget *form) {

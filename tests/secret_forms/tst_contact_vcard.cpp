@@ -2,6 +2,7 @@
 // the values the sections publish become the card again (only the managed
 // properties of the shown sections; the rest as stored), the dates of the
 // occasion section, and the TYPE helper of the list sections.
+#include "ContactCards.h"
 #include "TestSupport.h"
 
 #include "ffi/api/vcard/Vcard.h"
@@ -16,14 +17,9 @@ namespace tst_contact_vcard {
 
 namespace {
 
-// A birthday as a test column: the card's unions have no ordering, which a
-// column of them would ask for.
-struct Occasion {
-    Occasion() = default;
-    Occasion(DateTimeOrTextProperty v) : value(std::move(v)) {}
-    Occasion(std::optional<DateTimeOrTextProperty> v) : value(std::move(v)) {}
-    std::optional<DateTimeOrTextProperty> value;
-};
+using tvmtest::Occasion;
+using tvmtest::tel;
+using tvmtest::text;
 
 using Values = FormWidgetState::FormData;
 
@@ -34,12 +30,6 @@ template <typename T> QVariant one(T entry) {
     return list({entryVariant(std::move(entry))});
 }
 
-TextProperty text(const QString &value) {
-    return TextProperty{.value = value};
-}
-TextOrUriProperty tel(const QString &value) {
-    return TextOrUriProperty(TextOrUriProperty_Text{text(value)});
-}
 AddressProperty address(DeliveryAddress value) {
     return AddressProperty{.value = std::move(value)};
 }

@@ -113,22 +113,7 @@ class SecretFormsTest : public QObject {
 
     QUuid createInCore(const Summary &folder, SecretType kind, const QString &label,
                        const Secret &secret) {
-        SecretMeta meta;
-        meta.kind = kind;
-        meta.label = label;
-        meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
-        CoreStream<FileProgressEvent> progress = _core.handle->createSecret(folder, meta, secret);
-        std::optional<QUuid> created;
-        bool failed = false;
-        const Subscription subscription = progress.listen(
-            [&created](const FileProgressEvent &event) {
-                if (const auto *done = event.as<FileProgressEvent_Done>())
-                    created = done->secretId;
-            },
-            [&failed](std::exception_ptr) { failed = true; });
-        if (!QTest::qWaitFor([&] { return created || failed; }, 20000) || !created)
-            throw std::runtime_error("the secret was not created");
-        return *created;
+        return _core.createSecret(folder, kind, label, secret);
     }
 
 private Q_SLOTS:

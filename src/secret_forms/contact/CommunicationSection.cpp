@@ -139,6 +139,25 @@ QWidget *CommunicationSection::build() {
     return titledGroup(texts.communication(), fields, items, count == 0);
 }
 
+ContactLinkFormCell::LinkOptions
+CommunicationSection::linkCell(const QString &childName, int index, const QString &title,
+                               const QString &value, const std::optional<TypeParameter> &type,
+                               QList<TypeParameter> types) {
+    ContactLinkFormCell::LinkOptions l;
+    l.name = childName;
+    l.formKey = inputs().formKey;
+    l.cellDecoration = nextCell();
+    l.label = labelOf(index, title, type);
+    l.errorText = inputs().errorOf(childName);
+    l.readOnly = isReadOnly();
+    l.initialValue = value;
+    l.type = type;
+    l.types = std::move(types);
+    l.onSubmitted = inputs().submitAs(childName);
+    l.readOnlyPopupMenuItems = copyMenu(value);
+    return l;
+}
+
 QWidget *CommunicationSection::getTelFields() {
     const QString title = controlCatalogue(this).telInput();
     return listCell<TextOrUriProperty>(
@@ -149,18 +168,8 @@ QWidget *CommunicationSection::getTelFields() {
                 TextOrUriPropertyExtension::parameters(entry);
             const std::optional<TypeParameter> type = findFirstTypeParameter(parameters);
             const QString value = TextOrUriPropertyExtension::value(entry);
-            ContactLinkFormCell::LinkOptions l;
-            l.name = childName;
-            l.formKey = inputs().formKey;
-            l.cellDecoration = nextCell();
-            l.label = labelOf(index, title, type);
-            l.errorText = inputs().errorOf(childName);
-            l.readOnly = isReadOnly();
-            l.initialValue = value;
-            l.type = type;
-            l.types = telTypes(type);
-            l.onSubmitted = inputs().submitAs(childName);
-            l.readOnlyPopupMenuItems = copyMenu(value);
+            ContactLinkFormCell::LinkOptions l =
+                linkCell(childName, index, title, value, type, telTypes(type));
             l.onChanged = [onChanged, parameters](const QString &text, const TypeParameter &t) {
                 onChanged(TextOrUriProperty(TextOrUriProperty_Text{
                     TextProperty{.value = text, .parameters = setFirstTypeParameter(parameters, t)}}));
@@ -178,18 +187,8 @@ QWidget *CommunicationSection::getEmailFields() {
         [this, title](const QString &childName, int index, const TextProperty &entry,
                       std::function<void(TextProperty)> onChanged) -> QWidget * {
             const std::optional<TypeParameter> type = findFirstTypeParameter(entry.parameters);
-            ContactLinkFormCell::LinkOptions l;
-            l.name = childName;
-            l.formKey = inputs().formKey;
-            l.cellDecoration = nextCell();
-            l.label = labelOf(index, title, type);
-            l.errorText = inputs().errorOf(childName);
-            l.readOnly = isReadOnly();
-            l.initialValue = entry.value;
-            l.type = type;
-            l.types = emailTypes(type);
-            l.onSubmitted = inputs().submitAs(childName);
-            l.readOnlyPopupMenuItems = copyMenu(entry.value);
+            ContactLinkFormCell::LinkOptions l =
+                linkCell(childName, index, title, entry.value, type, emailTypes(type));
             l.onChanged = [onChanged, parameters = entry.parameters](const QString &text,
                                                                     const TypeParameter &t) {
                 onChanged(TextProperty{.value = text,

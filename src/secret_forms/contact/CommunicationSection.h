@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/ContactLinkFormCell.h"
 #include "secret_forms/contact/ContactListSection.h"
 
 // Telephones, e-mail, web and messaging addresses ("tel", "email", "url",
@@ -33,6 +34,11 @@ private:
     QWidget *uriFields(const QString &name, std::vector<UriProperty> &list, const QString &label,
                        QStringList schemes,
                        QList<TypeParameter> (*types)(const std::optional<TypeParameter> &));
+    // The options of a telephone or e-mail cell but its change action.
+    ContactLinkFormCell::LinkOptions linkCell(const QString &childName, int index,
+                                              const QString &title, const QString &value,
+                                              const std::optional<TypeParameter> &type,
+                                              QList<TypeParameter> types);
     std::optional<QString> labelOf(int index, const QString &listTitle,
                                    const std::optional<TypeParameter> &type);
 

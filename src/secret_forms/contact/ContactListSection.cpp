@@ -99,6 +99,23 @@ CellDecoration ContactListSection::nextCell() {
     return d;
 }
 
+TextFormCell::TextOptions ContactListSection::textCell(const QString &childName, int index,
+                                                      const QString &label, const QString &value) {
+    TextFormCell::TextOptions t;
+    t.name = childName;
+    t.formKey = _inputs.formKey;
+    t.fieldKey = childName + QStringLiteral("-input");
+    t.cellDecoration = nextCell();
+    t.label = firstLabel(index, label);
+    t.errorText = _inputs.errorOf(childName);
+    t.optional = true;
+    t.readOnly = isReadOnly();
+    t.initialValue = value;
+    t.onSubmitted = _inputs.submitAs(childName);
+    t.readOnlyPopupMenuItems = copyMenu(value);
+    return t;
+}
+
 QList<PopupMenuCallback> ContactListSection::copyMenu(const QString &value) {
     return {copyValueMenuItem(this, [value] { return copiedText(value); })};
 }

@@ -3,6 +3,7 @@
 #include "controls/PopupMenuCallback.h"
 #include "forms/ArrayFormCell.h"
 #include "forms/CellDecoration.h"
+#include "forms/TextFormCell.h"
 #include "secret_forms/contact/ContactListUtils.h"
 #include "secret_forms/contact/ContactSectionInputs.h"
 
@@ -79,6 +80,11 @@ protected:
     void startCells(int count, bool titled);
     CellDecoration nextCell();
 
+    // A one-line text cell of a list: its name, key, frame (the next one),
+    // label (the list's first cell only), error, read-only flag, value,
+    // submit action and "Copy value"; the caller adds the change action.
+    TextFormCell::TextOptions textCell(const QString &childName, int index, const QString &label,
+                                       const QString &value);
     // The read-only menu: "Copy value" of the text.
     QList<PopupMenuCallback> copyMenu(const QString &value);
     // The label of a list's first cell (both modes), none for the others.

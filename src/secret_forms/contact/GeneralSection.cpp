@@ -35,21 +35,10 @@ QWidget *GeneralSection::build() {
             QStringLiteral("nickname"), _nicknames,
             [this, label](const QString &childName, int index, const TextProperty &entry,
                           std::function<void(TextProperty)> onChanged) -> QWidget * {
-                TextFormCell::TextOptions t;
-                t.name = childName;
-                t.formKey = inputs().formKey;
-                t.fieldKey = childName + QStringLiteral("-input");
-                t.cellDecoration = nextCell();
-                t.label = firstLabel(index, label);
-                t.errorText = inputs().errorOf(childName);
-                t.optional = true;
-                t.readOnly = isReadOnly();
-                t.initialValue = entry.value;
-                t.onSubmitted = inputs().submitAs(childName);
+                TextFormCell::TextOptions t = textCell(childName, index, label, entry.value);
                 t.onChanged = [onChanged](const QString &text) {
                     onChanged(TextProperty{.value = text});
                 };
-                t.readOnlyPopupMenuItems = copyMenu(entry.value);
                 return new TextFormCell(std::move(t));
             }));
     }

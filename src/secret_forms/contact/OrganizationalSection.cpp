@@ -54,19 +54,8 @@ QWidget *OrganizationalSection::build() {
             [this, label](const QString &childName, int index, const TextListProperty &entry,
                           std::function<void(TextListProperty)> onChanged) -> QWidget * {
                 const QString text = companyText(entry);
-                TextFormCell::TextOptions t;
-                t.name = childName;
-                t.formKey = inputs().formKey;
-                t.fieldKey = childName + QStringLiteral("-input");
-                t.cellDecoration = nextCell();
-                t.label = firstLabel(index, label);
-                t.errorText = inputs().errorOf(childName);
-                t.optional = true;
-                t.readOnly = isReadOnly();
-                t.initialValue = text;
-                t.onSubmitted = inputs().submitAs(childName);
+                TextFormCell::TextOptions t = textCell(childName, index, label, text);
                 t.onChanged = [onChanged](const QString &typed) { onChanged(companyOf(typed)); };
-                t.readOnlyPopupMenuItems = copyMenu(text);
                 return new TextFormCell(std::move(t));
             }));
     }
@@ -102,20 +91,9 @@ QWidget *OrganizationalSection::textFields(const QString &name, std::vector<Text
         name, list,
         [this, label](const QString &childName, int index, const TextProperty &entry,
                       std::function<void(TextProperty)> onChanged) -> QWidget * {
-            TextFormCell::TextOptions t;
-            t.name = childName;
-            t.formKey = inputs().formKey;
-            t.fieldKey = childName + QStringLiteral("-input");
-            t.cellDecoration = nextCell();
-            t.label = firstLabel(index, label);
-            t.errorText = inputs().errorOf(childName);
-            t.optional = true;
-            t.readOnly = isReadOnly();
-            t.initialValue = entry.value;
-            t.onSubmitted = inputs().submitAs(childName);
+            TextFormCell::TextOptions t = textCell(childName, index, label, entry.value);
             // An edited entry carries its value alone.
             t.onChanged = [onChanged](const QString &typed) { onChanged(TextProperty{.value = typed}); };
-            t.readOnlyPopupMenuItems = copyMenu(entry.value);
             return new TextFormCell(std::move(t));
         });
 }

@@ -23,21 +23,10 @@ QWidget *SecuritySection::build() {
             [this, label](const QString &childName, int index, const TextOrUriProperty &entry,
                           std::function<void(TextOrUriProperty)> onChanged) -> QWidget * {
                 const QString value = TextOrUriPropertyExtension::value(entry);
-                TextFormCell::TextOptions t;
-                t.name = childName;
-                t.formKey = inputs().formKey;
-                t.fieldKey = childName + QStringLiteral("-input");
-                t.cellDecoration = nextCell();
-                t.label = firstLabel(index, label);
-                t.errorText = inputs().errorOf(childName);
-                t.optional = true;
-                t.readOnly = isReadOnly();
-                t.initialValue = value;
-                t.onSubmitted = inputs().submitAs(childName);
+                TextFormCell::TextOptions t = textCell(childName, index, label, value);
                 t.onChanged = [onChanged](const QString &typed) {
                     onChanged(TextOrUriProperty(TextOrUriProperty_Text{TextProperty{.value = typed}}));
                 };
-                t.readOnlyPopupMenuItems = copyMenu(value);
                 return new TextFormCell(std::move(t));
             });
     }
