@@ -63,6 +63,18 @@ class SecretFormHostTest : public QObject {
         return form;
     }
 
+    // A stored secret of the default folder in the edit mode, with Save.
+    SecretForm::Options editing(SecretType type, const SecretData &stored,
+                                SecretSavedCallback onSaved) {
+        SecretForm::Options e;
+        e.folder = defaultFolder();
+        e.type = type;
+        e.secretData = stored;
+        e.showActions = true;
+        e.onSaved = std::move(onSaved);
+        return e;
+    }
+
     // The stored secret of that name in the folder, read back from the core.
     std::optional<SecretData> findSecret(const Summary &folder, const QString &name) {
         const auto rows = finish(user().documents().queryFolder(user(), folder));
@@ -292,13 +304,9 @@ private Q_SLOTS:
         QVERIFY(stored);
 
         std::optional<Summary> savedIn;
-        SecretForm::Options e;
-        e.folder = defaultFolder();
-        e.type = SecretType::totp;
-        e.secretData = stored;
-        e.showActions = true;
-        e.onSaved = [&savedIn](const Summary &folder, const SecretData &) { savedIn = folder; };
-        auto form = hostForm(std::move(e));
+        auto form = hostForm(
+            editing(SecretType::totp, *stored,
+                    [&savedIn](const Summary &folder, const SecretData &) { savedIn = folder; }));
         retype(tvmtest::byKey<QLineEdit>(form.get(), QStringLiteral("totp:issuer-input")),
                QStringLiteral("Renamed"));
         submit(*form);
@@ -336,13 +344,9 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(file.fileName()));
 
         std::optional<SecretData> saved;
-        SecretForm::Options e;
-        e.folder = defaultFolder();
-        e.type = SecretType::file;
-        e.secretData = stored;
-        e.showActions = true;
-        e.onSaved = [&saved](const Summary &, const SecretData &data) { saved = data; };
-        auto form = hostForm(std::move(e));
+        auto form =
+            hostForm(editing(SecretType::file, *stored,
+                             [&saved](const Summary &, const SecretData &data) { saved = data; }));
         retype(tvmtest::byKey<SingleLineField>(form.get(), QStringLiteral("file:name-input")),
                QStringLiteral("Renamed file"));
         submit(*form);

@@ -15,27 +15,10 @@ PemForm::PemForm(const SecretFormContext &context, QWidget *parent)
     beginCells();
     std::optional<QString> comment = initial ? initial->userData.comment : std::nullopt;
 
-    MultiLineFormCell::MultiLineOptions pem;
-    pem.name = QStringLiteral("text");
-    pem.formKey = formKey();
-    pem.fieldKey = key(QStringLiteral("text-input"));
-    pem.cellDecoration = cellDecoration(isReadOnly() && leftOut(comment));
-    pem.label = messages.pemTitle();
-    pem.errorText = errors().value(pem.name);
-    pem.readOnly = isReadOnly();
-    pem.autofocus = autofocusField() == pem.name;
-    if (initial)
-        pem.initialValue = initial->text;
-    pem.validator = [this](const QVariant &value) {
-        return requiredValidator(QStringLiteral("text"), value);
-    };
-    pem.readOnlyPopupMenuItems = copyMenu(pem.initialValue);
-    // Hidden in the view mode until the person asks to see it.
-    pem.obscureText = isReadOnly();
-    pem.viewable = isReadOnly();
-    auto *cell = new MultiLineFormCell(std::move(pem));
+    MultiLineFormCell *cell = addSecretTextCell(
+        messages.pemTitle(), initial ? std::optional(initial->text) : std::nullopt,
+        isReadOnly() && leftOut(comment));
     cell->setObjectName(key(QStringLiteral("text-field")));
-    addCell(cell);
 
     Alert *notice = nullptr;
     if (!isReadOnly()) {

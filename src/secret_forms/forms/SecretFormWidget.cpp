@@ -151,27 +151,33 @@ void SecretFormBase::addPasswordCell(std::optional<QString> initialValue, bool l
     addHiddenCell(std::move(spec), !isReadOnly(), false);
 }
 
-void SecretFormBase::addTextCell(CellSpec spec) {
-    TextFormCell::TextOptions t;
-    t.name = spec.name;
-    t.formKey = formKey();
-    t.fieldKey = key(spec.keyPart);
-    t.cellDecoration = cellDecoration(spec.last);
-    t.label = spec.label;
-    t.errorText = errors().value(spec.name);
-    t.optional = !spec.required;
-    t.readOnly = isReadOnly();
-    t.autofocus = spec.autofocus && autofocusField() == spec.name;
-    t.initialValue = spec.initialValue;
+// What the text-like cells of a spec share, whatever their kind.
+template <typename CellOptions>
+void SecretFormBase::fillCellOptions(CellOptions &o, const CellSpec &spec) {
+    o.name = spec.name;
+    o.formKey = formKey();
+    o.fieldKey = key(spec.keyPart);
+    o.cellDecoration = cellDecoration(spec.last);
+    o.label = spec.label;
+    o.errorText = errors().value(spec.name);
+    o.optional = !spec.required;
+    o.readOnly = isReadOnly();
+    o.autofocus = spec.autofocus && autofocusField() == spec.name;
+    o.initialValue = spec.initialValue;
     if (spec.submits)
-        t.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
+        o.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
     if (spec.required)
-        t.validator = [this, name = spec.name](const QVariant &value) {
+        o.validator = [this, name = spec.name](const QVariant &value) {
             return requiredValidator(name, value);
         };
-    t.readOnlyPopupMenuItems = copyMenu(spec.initialValue);
+    o.readOnlyPopupMenuItems = copyMenu(spec.initialValue);
     if (spec.digitsOnly && !isReadOnly())
-        t.inputFormatter = new DigitFilter;
+        o.inputFormatter = new DigitFilter;
+}
+
+void SecretFormBase::addTextCell(CellSpec spec) {
+    TextFormCell::TextOptions t;
+    fillCellOptions(t, spec);
     auto *cell = new TextFormCell(std::move(t));
     if (spec.digitsOnly)
         cell->lineField()->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -180,28 +186,9 @@ void SecretFormBase::addTextCell(CellSpec spec) {
 
 void SecretFormBase::addHiddenCell(CellSpec spec, bool assistant, bool pin) {
     PassphraseFormCell::PassOptions pass;
-    pass.name = spec.name;
-    pass.formKey = formKey();
-    pass.fieldKey = key(spec.keyPart);
-    pass.cellDecoration = cellDecoration(spec.last);
-    pass.label = spec.label;
-    pass.errorText = errors().value(spec.name);
-    pass.optional = !spec.required;
-    pass.readOnly = isReadOnly();
-    pass.autofocus = spec.autofocus && autofocusField() == spec.name;
-    pass.initialValue = spec.initialValue;
-    if (spec.submits)
-        pass.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
-    if (spec.required)
-        pass.validator = [this, name = spec.name](const QVariant &value) {
-            return requiredValidator(name, value);
-        };
-    pass.readOnlyPopupMenuItems = copyMenu(spec.initialValue);
-    if (spec.digitsOnly) {
+    fillCellOptions(pass, spec);
+    if (spec.digitsOnly)
         pass.keyboardType = Qt::ImhDigitsOnly;
-        if (!isReadOnly())
-            pass.inputFormatter = new DigitFilter;
-    }
     pass.options.viewable = true;
     pass.options.passwordAssistant = assistant && !isReadOnly();
     pass.options.pin = pin;
@@ -229,6 +216,31 @@ void SecretFormBase::addDateCell(const QString &name, const QString &label,
                                     DateTimeField::displayPattern(shownIn, skeleton));
         })};
     addCell(new DateTimeFormCell(std::move(d)));
+}
+
+MultiLineFormCell *SecretFormBase::addSecretTextCell(const QString &label,
+                                                     std::optional<QString> initialValue,
+                                                     bool last) {
+    MultiLineFormCell::MultiLineOptions text;
+    text.name = QStringLiteral("text");
+    text.formKey = formKey();
+    text.fieldKey = key(QStringLiteral("text-input"));
+    text.cellDecoration = cellDecoration(last);
+    text.label = label;
+    text.errorText = errors().value(text.name);
+    text.readOnly = isReadOnly();
+    text.autofocus = autofocusField() == text.name;
+    text.initialValue = std::move(initialValue);
+    text.validator = [this](const QVariant &value) {
+        return requiredValidator(QStringLiteral("text"), value);
+    };
+    text.readOnlyPopupMenuItems = copyMenu(text.initialValue);
+    // Hidden in the view mode until the person asks to see it.
+    text.obscureText = isReadOnly();
+    text.viewable = isReadOnly();
+    auto *cell = new MultiLineFormCell(std::move(text));
+    addCell(cell);
+    return cell;
 }
 
 QCoro::Task<UserData> SecretFormBase::recordUserData(const FormData &data) const {

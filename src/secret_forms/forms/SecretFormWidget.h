@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class MultiLineFormCell;
 class NameFormCell;
 class QWidget;
 
@@ -88,6 +89,10 @@ protected:
     void addTextCell(CellSpec spec);
     // A value hidden like a password, with the eye to show it.
     void addHiddenCell(CellSpec spec, bool assistant, bool pin);
+    // The required "text" cell ("prefix:text-input"), hidden in the view
+    // mode until shown.
+    MultiLineFormCell *addSecretTextCell(const QString &label, std::optional<QString> initialValue,
+                                         bool last);
     // An optional day, shown and copied with the skeleton ("yM", "yMd").
     void addDateCell(const QString &name, const QString &label, std::optional<QDateTime> date,
                      const QString &skeleton, bool last);
@@ -103,6 +108,8 @@ protected:
     static Summary folderOf(const FormData &data, const Summary &fallback);
 
 private:
+    template <typename CellOptions> void fillCellOptions(CellOptions &o, const CellSpec &spec);
+
     SecretFormContext _context;
     QString _prefix;
     NameFormCell *_nameCell = nullptr;
