@@ -487,7 +487,7 @@ private Q_SLOTS:
         QPlainTextEdit *text =
             tvmtest::byKey<MultilineTextField>(form, QStringLiteral("pem:text-input"))->editor();
         text->setFocus();
-        QTest::keyClicks(text, QStringLiteral("  \n "));
+        text->insertPlainText(QStringLiteral("  \n "));
         QVERIFY(!tvmtest::finish(form->submit()));
         QCOMPARE(form->errors().value(QStringLiteral("text")), QStringLiteral("is required"));
         // Not parsed: any text is kept as typed.
@@ -540,6 +540,7 @@ private Q_SLOTS:
         c.onPreview = [&previews] { ++previews; };
         std::unique_ptr<UserScope> scope;
         auto *form = shownForm<FileForm>(c, scope);
+        AppClipboard::instance().setText(QString());
         QMenu *menu = openMenu(tvmtest::byKey<FileFormCell>(form, QStringLiteral("file-cell")));
         QVERIFY(menu);
         QStringList expected{"view-secret:file-download", "view-secret:copy-name",
@@ -549,10 +550,14 @@ private Q_SLOTS:
         expected << "view-secret:file-get-info";
         QCOMPARE(actionKeys(menu), expected);
         menu->findChild<QAction *>(QStringLiteral("view-secret:copy-name"))->trigger();
-        if (image)
-            menu->findChild<QAction *>(QStringLiteral("view-secret:file-view-image"))->trigger();
         closeMenu();
         QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("scan"));
+        if (image) {
+            menu = openMenu(tvmtest::byKey<FileFormCell>(form, QStringLiteral("file-cell")));
+            QVERIFY(menu);
+            menu->findChild<QAction *>(QStringLiteral("view-secret:file-view-image"))->trigger();
+            closeMenu();
+        }
         QTRY_COMPARE(previews, image ? 1 : 0);
     }
 
