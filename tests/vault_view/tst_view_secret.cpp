@@ -589,10 +589,10 @@ private slots:
         Secret content = sampleOf(type);
         if (type == SecretType::card) {
             content = Secret_Card{QStringLiteral("4111"), std::nullopt, QStringLiteral("123"),
-                                  std::nullopt, std::nullopt, {}};
+                                  std::nullopt,           std::nullopt, {}};
         } else if (type == SecretType::identity) {
             content = Secret_Identity{IdentityKind::passport, QStringLiteral("X1"), std::nullopt,
-                                      std::nullopt, std::nullopt, {}};
+                                      std::nullopt,           std::nullopt,         {}};
         } else if (type == SecretType::totp) {
             content = Secret_Totp{6,
                                   30,
