@@ -7,9 +7,16 @@
 #include "secret_forms/SecretFormKeys.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 #include "secret_forms/forms/AccountForm.h"
+#include "secret_forms/forms/BankForm.h"
+#include "secret_forms/forms/CardForm.h"
 #include "secret_forms/forms/ContactForm.h"
+#include "secret_forms/forms/CredentialsForm.h"
+#include "secret_forms/forms/FileForm.h"
+#include "secret_forms/forms/IdentityForm.h"
 #include "secret_forms/forms/NoteForm.h"
 #include "secret_forms/forms/PasswordForm.h"
+#include "secret_forms/forms/PemForm.h"
+#include "secret_forms/forms/TotpForm.h"
 
 #include <QHash>
 #include <QVBoxLayout>
@@ -18,17 +25,24 @@
 
 namespace {
 
+template <typename Form> SecretForm::Builder formBuilder() {
+    return [](const SecretFormContext &c) -> QWidget * { return new Form(c); };
+}
+
 QHash<int, SecretForm::Builder> &builders() {
     // The forms built so far; the other types answer "unsupported form type".
     static QHash<int, SecretForm::Builder> table{
-        {tvm::enumIndex(SecretType::account),
-         [](const SecretFormContext &c) -> QWidget * { return new AccountForm(c); }},
-        {tvm::enumIndex(SecretType::password),
-         [](const SecretFormContext &c) -> QWidget * { return new PasswordForm(c); }},
-        {tvm::enumIndex(SecretType::note),
-         [](const SecretFormContext &c) -> QWidget * { return new NoteForm(c); }},
-        {tvm::enumIndex(SecretType::contact),
-         [](const SecretFormContext &c) -> QWidget * { return new ContactForm(c); }},
+        {tvm::enumIndex(SecretType::account), formBuilder<AccountForm>()},
+        {tvm::enumIndex(SecretType::password), formBuilder<PasswordForm>()},
+        {tvm::enumIndex(SecretType::note), formBuilder<NoteForm>()},
+        {tvm::enumIndex(SecretType::card), formBuilder<CardForm>()},
+        {tvm::enumIndex(SecretType::bank), formBuilder<BankForm>()},
+        {tvm::enumIndex(SecretType::identity), formBuilder<IdentityForm>()},
+        {tvm::enumIndex(SecretType::totp), formBuilder<TotpForm>()},
+        {tvm::enumIndex(SecretType::pem), formBuilder<PemForm>()},
+        {tvm::enumIndex(SecretType::file), formBuilder<FileForm>()},
+        {tvm::enumIndex(SecretType::list), formBuilder<CredentialsForm>()},
+        {tvm::enumIndex(SecretType::contact), formBuilder<ContactForm>()},
     };
     return table;
 }

@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 #include <stdexcept>
@@ -45,28 +44,6 @@ struct SignedUpUser {
         UserServices services;
         services.navigator = &navigator;
         user = User::fromResponse(handle, response, services);
-    }
-
-    // Stores a secret in the folder through the core library and answers
-    // its id once the core has saved it; throws when it did not.
-    QUuid createSecret(const Summary &folder, SecretType kind, const QString &label,
-                       const Secret &secret) {
-        SecretMeta meta;
-        meta.kind = kind;
-        meta.label = label;
-        meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
-        CoreStream<FileProgressEvent> progress = handle->createSecret(folder, meta, secret);
-        std::optional<QUuid> created;
-        bool failed = false;
-        const Subscription subscription = progress.listen(
-            [&created](const FileProgressEvent &event) {
-                if (const auto *done = event.as<FileProgressEvent_Done>())
-                    created = done->secretId;
-            },
-            [&failed](std::exception_ptr) { failed = true; });
-        if (!QTest::qWaitFor([&] { return created || failed; }, 20000) || !created)
-            throw std::runtime_error("the secret was not created");
-        return *created;
     }
 
     // Drops the user model and signs the account out; nothing to do when

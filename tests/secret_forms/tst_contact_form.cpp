@@ -4,7 +4,7 @@
 // and a group's members (their look-up, the missing ones, the dialog's
 // pruning).
 #include "Awaited.h"
-#include "SignedUpUser.h"
+#include "SecretFormFixture.h"
 #include "ContactCards.h"
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
@@ -54,10 +54,6 @@ using tvmtest::byKey;
 using tvmtest::retype;
 using tvmtest::shown;
 
-QCoro::Task<std::optional<bool>> accepted() {
-    co_return true;
-}
-
 Parameters typed(TypeParameter type) {
     return Parameters{.types = std::vector<TypeParameter>{std::move(type)}};
 }
@@ -73,63 +69,37 @@ const QStringList allSections{"contact:general",      "contact:communication",
 class ContactFormTest : public QObject {
     Q_OBJECT
 
-    tvmtest::SignedUpUser _core;
-    std::optional<SecretFormRecord> _submitted;
+    tvmtest::SecretFormFixture _f;
     // The English catalogue, for views that read the application's texts.
     std::unique_ptr<AppLocalizationsScope> _catalogue;
 
-    Summary contacts() { return *_core.user->folders().contact(); }
+    Summary contacts() { return *_f.core.user->folders().contact(); }
 
     SecretFormContext contextFor(Kind kind, std::optional<Vcard> stored, bool readOnly) {
-        SecretFormContext c;
-        c.user = _core.user.get();
-        c.formKey = readOnly ? &SecretFormKeys::getViewFormKey(SecretType::contact)
-                             : (stored ? &SecretFormKeys::getEditFormKey(SecretType::contact)
-                                       : &SecretFormKeys::getNewFormKey(SecretType::contact));
-        c.folder = contacts();
-        c.readOnly = readOnly;
-        c.showActions = !readOnly;
+        std::optional<SecretData> data;
+        if (stored)
+            data = tvmtest::SecretFormFixture::stored(
+                SecretType::contact, Secret_Contact{*stored, UserData{}}, QStringLiteral("Ada"));
+        SecretFormContext c = _f.contextFor(SecretType::contact, data, readOnly, contacts());
         c.contactType = kind;
-        if (!readOnly)
-            c.autofocusField = QStringLiteral("name");
-        if (stored) {
-            SecretData data;
-            data.id = QUuid::createUuid();
-            data.meta.kind = SecretType::contact;
-            data.meta.label = QStringLiteral("Ada");
-            data.secret = Secret_Contact{*stored, UserData{}};
-            c.secretData = data;
-            c.initialRecord = FormRecordConversion::getFormRecord(c.folder, data);
-        }
-        c.checkAvailability = checkNewSecretAvailability(*_core.user);
-        _submitted.reset();
-        c.onSubmit = [this](SecretFormRecord record) {
-            _submitted = std::move(record);
-            return accepted();
-        };
         return c;
     }
 
     std::unique_ptr<UserScope> host(const SecretFormContext &c, ContactForm **form) {
-        auto scope = std::make_unique<UserScope>(_core.user.get());
-        *form = new ContactForm(c, scope.get());
-        scope->setChild(*form);
-        scope->resize(700, 1400);
-        scope->show();
-        return scope;
+        return _f.host(c, form);
     }
 
     // Submits and answers the card handed over.
     Vcard save(ContactForm *form) {
-        if (!tvmtest::finish(form->submit()) || !_submitted)
+        if (!tvmtest::finish(form->submit()) || !_f.submitted)
             throw std::runtime_error("the contact was not submitted");
-        return *_submitted->as<ContactFormRecord>()->vcard;
+        return *_f.submitted->as<ContactFormRecord>()->vcard;
     }
 
     QUuid createContact(const QString &name, Vcard card) {
         card.formattedName = {text(name)};
-        return _core.createSecret(contacts(), SecretType::contact, name,
-                                  Secret_Contact{card, UserData{}});
+        return _f.createInCore(contacts(), SecretType::contact, name,
+                               Secret_Contact{card, UserData{}});
     }
 
     static QStringList sectionsShown(QWidget *form) {
@@ -145,16 +115,16 @@ private Q_SLOTS:
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
         _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
         ContactLoader::registerMemberView();
-        QVERIFY(_core.documents.isValid());
-        _core.signUp(QStringLiteral("Contact form"));
+        QVERIFY(_f.core.documents.isValid());
+        _f.core.signUp(QStringLiteral("Contact form"));
         // The application finds the signed-in user through its navigator;
         // here there is none, so the member view takes this account's.
         ContactFormCell::setMemberViewFactory(
             [this](QWidget *, const QString &urn, std::function<void()>) -> QWidget * {
-                return new ContactLoader(*_core.user, urn);
+                return new ContactLoader(*_f.core.user, urn);
             });
     }
-    void cleanupTestCase() { _core.signOut(); }
+    void cleanupTestCase() { _f.core.signOut(); }
 
     // --- sections per kind, mode and stored content -------------------------
 
@@ -247,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(card.email.empty());
         QVERIFY(card.nickname.empty());
         QVERIFY(!card.bday && !card.anniversary);
-        QCOMPARE(_submitted->as<ContactFormRecord>()->folder.id, contacts().id);
+        QCOMPARE(_f.submitted->as<ContactFormRecord>()->folder.id, contacts().id);
     }
 
     void typeLabels_data() {
@@ -469,8 +439,8 @@ private Q_SLOTS:
         bob.secretId = QUuid::createUuid();
         bob.meta.label = QStringLiteral("Bob");
         const UriProperty missing{.value = toMemberUrn(QUuid::createUuid())};
-        UserScope scope(_core.user.get());
-        auto *dialog = new GroupMembersDialog(*_core.user, {ada, bob}, {missing}, &scope);
+        UserScope scope(_f.core.user.get());
+        auto *dialog = new GroupMembersDialog(*_f.core.user, {ada, bob}, {missing}, &scope);
         scope.setChild(dialog);
         GroupMembersList *list = dialog->list();
         QVERIFY(list);
@@ -482,14 +452,14 @@ private Q_SLOTS:
         QVERIFY(list->isMember(0) && !list->isMember(1));
 
         // Without people: the two texts, and no list.
-        auto *empty = new GroupMembersDialog(*_core.user, {}, {missing}, &scope);
+        auto *empty = new GroupMembersDialog(*_f.core.user, {}, {missing}, &scope);
         QVERIFY(!empty->list());
         QVERIFY(empty->findChild<QLabel *>("group-members:no-contacts"));
     }
 
 private:
     void finishDelete(const QUuid &id) {
-        CoreStream<FileProgressEvent> progress = _core.handle->deleteSecret(contacts(), id);
+        CoreStream<FileProgressEvent> progress = _f.core.handle->deleteSecret(contacts(), id);
         bool done = false;
         const Subscription subscription = progress.listen(
             [&done](const FileProgressEvent &event) {

@@ -18,6 +18,7 @@
 #include "model/user/UserDocuments.h"
 #include "navigation/AppContext.h"
 #include "root/TolvenMarrisca.h"
+#include "secret_actions/SecretActions.h"
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretForm.h"
 #include "secret_forms/SecretFormKeys.h"
@@ -60,6 +61,18 @@ class SecretFormHostTest : public QObject {
         form->resize(700, 900);
         form->show();
         return form;
+    }
+
+    // A stored secret of the default folder in the edit mode, with Save.
+    SecretForm::Options editing(SecretType type, const SecretData &stored,
+                                SecretSavedCallback onSaved) {
+        SecretForm::Options e;
+        e.folder = defaultFolder();
+        e.type = type;
+        e.secretData = stored;
+        e.showActions = true;
+        e.onSaved = std::move(onSaved);
+        return e;
     }
 
     // The stored secret of that name in the folder, read back from the core.
@@ -139,13 +152,13 @@ private Q_SLOTS:
     void typesWithoutAFormYet() {
         SecretForm::Options o;
         o.folder = defaultFolder();
-        o.type = SecretType::card;
+        o.type = SecretType::link;
         try {
             hostForm(std::move(o));
-            QFAIL("the card form is not built yet");
+            QFAIL("a link has no form of its own");
         } catch (const FormRecordConversion::UnsupportedFormType &error) {
             QCOMPARE(QString::fromUtf8(error.what()),
-                     QStringLiteral("unsupported form type SecretType.card"));
+                     QStringLiteral("unsupported form type SecretType.link"));
         }
     }
 
@@ -153,6 +166,7 @@ private Q_SLOTS:
     // builder standing in for the form.
     void contextForAFile() {
         std::optional<SecretFormContext> seen;
+        const SecretForm::Builder fileForm = SecretForm::builder(SecretType::file);
         SecretForm::setBuilder(SecretType::file, [&seen](const SecretFormContext &c) {
             seen = c;
             return new QWidget;
@@ -189,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!seen->fileMeta);
         QVERIFY(!seen->onPreview);
         QVERIFY(!seen->initialRecord);
-        SecretForm::setBuilder(SecretType::file, {});
+        SecretForm::setBuilder(SecretType::file, fileForm);
     }
 
     // Created, it lands in the list shown; edited into another folder, the
@@ -265,6 +279,86 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((saved = findSecret(defaultFolder(), QStringLiteral("Spaced"))),
                                  20000);
         QCOMPARE(saved->secret.as<Secret_Note>()->text, QStringLiteral(" x "));
+    }
+
+    // An authenticator edited from another folder is saved into the
+    // authenticator folder, with the key and address it had.
+    void totpEditMovesToTheAuthenticator() {
+        const QString url = QStringLiteral(
+            "otpauth://totp/Issuer:ada?secret=JBSWY3DPEHPK3PXP&issuer=Issuer&digits=8&period=60");
+        NewSecret created;
+        created.meta.kind = SecretType::totp;
+        created.meta.label = QStringLiteral("Stray code");
+        created.meta.lastUpdated = QStringLiteral("2025-01-01T00:00:00.000Z");
+        created.secret = Secret_Totp{8,
+                                     60,
+                                     QStringLiteral("Issuer"),
+                                     QStringLiteral("ada"),
+                                     url,
+                                     QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                     {}};
+        QVERIFY(finish(createSecret(user(), QStringLiteral("/all-secrets"), defaultFolder(),
+                                    {created}, false)));
+        const std::optional<SecretData> stored =
+            findSecret(defaultFolder(), QStringLiteral("Stray code"));
+        QVERIFY(stored);
+
+        std::optional<Summary> savedIn;
+        auto form = hostForm(
+            editing(SecretType::totp, *stored,
+                    [&savedIn](const Summary &folder, const SecretData &) { savedIn = folder; }));
+        retype(tvmtest::byKey<QLineEdit>(form.get(), QStringLiteral("totp:issuer-input")),
+               QStringLiteral("Renamed"));
+        submit(*form);
+        const Summary authenticator = *user().folders().authenticator();
+        QTRY_VERIFY_WITH_TIMEOUT(savedIn, 20000);
+        QCOMPARE(savedIn->id, authenticator.id);
+        QVERIFY(!findSecret(defaultFolder(), QStringLiteral("Stray code")));
+        const std::optional<SecretData> moved =
+            findSecret(authenticator, QStringLiteral("Stray code"));
+        QVERIFY(moved);
+        const auto *totp = moved->secret.as<Secret_Totp>();
+        QCOMPARE(totp->issuer, QStringLiteral("Renamed"));
+        QCOMPARE(totp->url, std::optional<QString>(url));
+        QCOMPARE(totp->secretBase32, std::optional<QString>(QStringLiteral("JBSWY3DPEHPK3PXP")));
+        QCOMPARE(totp->digits, 8u);
+        QCOMPARE(totp->step, 60u);
+    }
+
+    // A file edited without choosing another keeps the stored file.
+    void fileEditKeepsItsFile() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept as it was");
+        file.close();
+        FileFormRecord record;
+        record.folder = defaultFolder();
+        record.name = QStringLiteral("Kept file");
+        record.file = file.fileName();
+        finish(getNewFormSubmit(user(), AppContext::location(), SecretType::file)(record));
+        const std::optional<SecretData> stored =
+            findSecret(defaultFolder(), QStringLiteral("Kept file"));
+        QVERIFY(stored);
+        // The original goes: only the stored copy can be kept.
+        QVERIFY(QFile::remove(file.fileName()));
+
+        std::optional<SecretData> saved;
+        auto form =
+            hostForm(editing(SecretType::file, *stored,
+                             [&saved](const Summary &, const SecretData &data) { saved = data; }));
+        retype(tvmtest::byKey<SingleLineField>(form.get(), QStringLiteral("file:name-input")),
+               QStringLiteral("Renamed file"));
+        submit(*form);
+        QTRY_VERIFY_WITH_TIMEOUT(saved, 20000);
+        const std::optional<SecretData> reread =
+            findSecret(defaultFolder(), QStringLiteral("Renamed file"));
+        QVERIFY(reread);
+        const auto *before = stored->secret.as<Secret_File>();
+        const auto *after = reread->secret.as<Secret_File>();
+        QCOMPARE(after->checksum, before->checksum);
+        QCOMPARE(after->name, QStringLiteral("notes.txt"));
+        QCOMPARE(after->size, before->size);
     }
 
     // A chosen path that is not a regular file saves nothing.

@@ -5,6 +5,7 @@
 
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/DateTimeField.h"
+#include "forms/DigitFilter.h"
 #include "helpers/NotRegularFile.h"
 #include "model/Clock.h"
 #include "secret_forms/FormRecordConversion.h"
@@ -446,6 +447,31 @@ private Q_SLOTS:
         QCOMPARE(meta.flags, flags);
         QCOMPARE(meta.favorite, favorite);
         QCOMPARE(meta.tags, record.tags);
+    }
+
+    // The digit cells' filter: whatever reaches it, typed or pasted, leaves
+    // only its digits, accepted, with the cursor after the same digits.
+    void digitFilter_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("keptCursor");
+        QTest::newRow("pasted groups") << "4111 1111-1111 1111" << 19 << "4111111111111111" << 16;
+        QTest::newRow("typed letter") << "12a3" << 3 << "123" << 2;
+        QTest::newRow("paste in the middle") << "12 - 34" << 5 << "1234" << 2;
+        QTest::newRow("nothing but blanks") << " \t-" << 2 << "" << 0;
+        QTest::newRow("other scripts' digits")
+            << QString::fromUtf8("\u0661\u0662 7") << 4 << "7" << 1;
+    }
+    void digitFilter() {
+        QFETCH(QString, input);
+        QFETCH(int, cursor);
+        QFETCH(QString, kept);
+        QFETCH(int, keptCursor);
+        const DigitFilter filter;
+        QCOMPARE(filter.validate(input, cursor), QValidator::Acceptable);
+        QCOMPARE(input, kept);
+        QCOMPARE(cursor, keptCursor);
     }
 
     void typesWithoutAForm() {

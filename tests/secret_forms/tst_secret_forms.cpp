@@ -4,7 +4,7 @@
 // folder cell, and an authenticator edit that keeps its code computable.
 #include "Awaited.h"
 #include "ModelTestSupport.h"
-#include "SignedUpUser.h"
+#include "SecretFormFixture.h"
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
@@ -52,53 +52,20 @@ namespace {
 using tvmtest::awaited;
 using tvmtest::retype;
 
-QCoro::Task<std::optional<bool>> accepted() {
-    co_return true;
-}
-
 } // namespace
 
 class SecretFormsTest : public QObject {
     Q_OBJECT
 
-    tvmtest::SignedUpUser _core;
-    std::optional<SecretFormRecord> _submitted;
+    tvmtest::SecretFormFixture _f;
 
-    Summary defaultFolder() { return _core.user->folders().findDefaultSummary(); }
-
-    // The context a host gives, with a handler that keeps the record.
+    Summary defaultFolder() { return _f.defaultFolder(); }
     SecretFormContext contextFor(SecretType type, std::optional<SecretData> stored, bool readOnly) {
-        SecretFormContext c;
-        c.formKey = readOnly ? &SecretFormKeys::getViewFormKey(type)
-                             : (stored ? &SecretFormKeys::getEditFormKey(type)
-                                       : &SecretFormKeys::getNewFormKey(type));
-        c.folder = defaultFolder();
-        c.readOnly = readOnly;
-        c.showActions = !readOnly;
-        if (!readOnly)
-            c.autofocusField = QStringLiteral("name");
-        if (stored) {
-            c.secretData = stored;
-            c.initialRecord = FormRecordConversion::getFormRecord(c.folder, *stored);
-        }
-        c.checkAvailability = checkNewSecretAvailability(*_core.user);
-        _submitted.reset();
-        c.onSubmit = [this](SecretFormRecord record) {
-            _submitted = std::move(record);
-            return accepted();
-        };
-        return c;
+        return _f.contextFor(type, std::move(stored), readOnly);
     }
-
-    // The form inside the signed-in user's scope, shown.
     template <typename Form>
     std::unique_ptr<UserScope> host(const SecretFormContext &c, Form **form) {
-        auto scope = std::make_unique<UserScope>(_core.user.get());
-        *form = new Form(c, scope.get());
-        scope->setChild(*form);
-        scope->resize(600, 900);
-        scope->show();
-        return scope;
+        return _f.host(c, form);
     }
 
     SecretData storedLogin(std::optional<QString> website, std::optional<QString> comment) {
@@ -113,16 +80,16 @@ class SecretFormsTest : public QObject {
 
     QUuid createInCore(const Summary &folder, SecretType kind, const QString &label,
                        const Secret &secret) {
-        return _core.createSecret(folder, kind, label, secret);
+        return _f.createInCore(folder, kind, label, secret);
     }
 
 private Q_SLOTS:
     void initTestCase() {
         AppTheme::apply(QStringLiteral("light"), Themes::lightTheme());
-        QVERIFY(_core.documents.isValid());
-        _core.signUp(QStringLiteral("Secret forms"));
+        QVERIFY(_f.core.documents.isValid());
+        _f.core.signUp(QStringLiteral("Secret forms"));
     }
-    void cleanupTestCase() { _core.signOut(); }
+    void cleanupTestCase() { _f.core.signOut(); }
 
     // --- the login form ---------------------------------------------------
 
@@ -188,7 +155,7 @@ private Q_SLOTS:
 
         // Nothing typed: every required cell says so, and nothing is handed over.
         QVERIFY(!tvmtest::finish(form->submit()));
-        QVERIFY(!_submitted);
+        QVERIFY(!_f.submitted);
         QCOMPARE(form->errors().value(QStringLiteral("name")), QStringLiteral("is required"));
         QCOMPARE(form->errors().value(QStringLiteral("account")), QStringLiteral("is required"));
         QCOMPARE(form->errors().value(QStringLiteral("passphrase")), QStringLiteral("is required"));
@@ -210,7 +177,7 @@ private Q_SLOTS:
         // An address the core library refuses fails the submission.
         retype(website, QStringLiteral("not a web address"));
         QVERIFY(!tvmtest::finish(form->submit()));
-        QVERIFY(!_submitted);
+        QVERIFY(!_f.submitted);
         QCOMPARE(form->errors().value(QStringLiteral("website")),
                  QStringLiteral("must be a valid URL"));
 
@@ -222,8 +189,8 @@ private Q_SLOTS:
         verify->click();
         QTRY_VERIFY(form->verify());
         tvmtest::finish(form->submit());
-        QVERIFY(_submitted);
-        const auto *record = _submitted->as<AccountFormRecord>();
+        QVERIFY(_f.submitted);
+        const auto *record = _f.submitted->as<AccountFormRecord>();
         QVERIFY(record);
         QCOMPARE(record->name, QStringLiteral(" Bank "));
         QCOMPARE(record->account, QStringLiteral("ada"));
@@ -286,8 +253,8 @@ private Q_SLOTS:
         retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("password:password-input")),
                QStringLiteral("new"));
         tvmtest::finish(form->submit());
-        QVERIFY(_submitted);
-        const auto *record = _submitted->as<PasswordFormRecord>();
+        QVERIFY(_f.submitted);
+        const auto *record = _f.submitted->as<PasswordFormRecord>();
         QCOMPARE(record->password, QStringLiteral("new"));
         QCOMPARE(record->name, QStringLiteral("Wifi"));
         QCOMPARE(record->flags, 1u);
@@ -312,9 +279,9 @@ private Q_SLOTS:
         text->setFocus();
         QTest::keyClicks(text, typed);
         tvmtest::finish(form->submit());
-        QCOMPARE(_submitted.has_value(), accepted);
+        QCOMPARE(_f.submitted.has_value(), accepted);
         if (accepted)
-            QCOMPARE(_submitted->as<NoteFormRecord>()->text, typed);
+            QCOMPARE(_f.submitted->as<NoteFormRecord>()->text, typed);
         else
             QCOMPARE(form->errors().value(QStringLiteral("text")), QStringLiteral("is required"));
     }
@@ -340,11 +307,11 @@ private Q_SLOTS:
 
     void nameFollowsTheFolderCell() {
         const Summary a = defaultFolder();
-        const Summary b = tvmtest::finish(_core.user->createFolder(QStringLiteral("B")));
+        const Summary b = tvmtest::finish(_f.core.user->createFolder(QStringLiteral("B")));
         createInCore(b, SecretType::note, QStringLiteral("Taken"),
                      Secret_Note{QStringLiteral("x"), {}});
 
-        const SecretAvailabilityCheck check = checkNewSecretAvailability(*_core.user);
+        const SecretAvailabilityCheck check = checkNewSecretAvailability(*_f.core.user);
         QVERIFY(tvmtest::finish(check(QStringLiteral("Taken"), a)));
         QVERIFY(!tvmtest::finish(check(QStringLiteral("  Taken "), b)));
 
@@ -365,9 +332,9 @@ private Q_SLOTS:
         own.id = createInCore(b, SecretType::note, QStringLiteral("Mine"),
                               Secret_Note{QStringLiteral("y"), {}});
         QVERIFY(tvmtest::finish(
-            checkEditSecretAvailability(*_core.user, own)(QStringLiteral("Mine"), b)));
+            checkEditSecretAvailability(*_f.core.user, own)(QStringLiteral("Mine"), b)));
         QVERIFY(!tvmtest::finish(
-            checkEditSecretAvailability(*_core.user, own)(QStringLiteral("Taken"), b)));
+            checkEditSecretAvailability(*_f.core.user, own)(QStringLiteral("Taken"), b)));
     }
 
     // An authenticator given a new issuer keeps what its code is computed from.
@@ -383,7 +350,7 @@ private Q_SLOTS:
                                                   url,
                                                   QStringLiteral("JBSWY3DPEHPK3PXP"),
                                                   {}});
-        const SecretData stored = tvmtest::finish(awaited(_core.handle->readSecret(folder, id)));
+        const SecretData stored = tvmtest::finish(awaited(_f.core.handle->readSecret(folder, id)));
         const SecretFormRecord initial = FormRecordConversion::getFormRecord(folder, stored);
         TotpFormRecord submitted = *initial.as<TotpFormRecord>();
         submitted.issuer = QStringLiteral("Renamed");
@@ -391,7 +358,7 @@ private Q_SLOTS:
         const Secret edited = FormRecordConversion::editedSecret(submitted, stored, initial);
 
         CoreStream<FileProgressEvent> progress =
-            _core.handle->updateSecret(folder, id, stored.meta, edited, std::nullopt);
+            _f.core.handle->updateSecret(folder, id, stored.meta, edited, std::nullopt);
         bool done = false;
         bool failed = false;
         const Subscription subscription = progress.listen(
@@ -402,7 +369,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(done || failed, 20000);
         QVERIFY(!failed);
 
-        const SecretData saved = tvmtest::finish(awaited(_core.handle->readSecret(folder, id)));
+        const SecretData saved = tvmtest::finish(awaited(_f.core.handle->readSecret(folder, id)));
         const auto *totp = saved.secret.as<Secret_Totp>();
         QVERIFY(totp);
         QCOMPARE(totp->issuer, QStringLiteral("Renamed"));

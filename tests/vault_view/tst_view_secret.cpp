@@ -19,6 +19,7 @@
 #include "model/AppProvider.h"
 #include "model/CoreCalls.h"
 #include "model/NavigationHistory.h"
+#include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/DocumentEditor.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestEntries.h"
@@ -569,6 +571,79 @@ private slots:
                           Qt::LeftButton);
         QTRY_COMPARE(AppContext::location(), allSecrets);
         QVERIFY(!user().editor().mode());
+    }
+
+    // The pages and the edit dialog show the forms of these types, never the
+    // line of a type without a form.
+    void formsOnEveryHost_data() {
+        QTest::addColumn<int>("typeId");
+        for (SecretType type :
+             {SecretType::card, SecretType::bank, SecretType::identity, SecretType::totp,
+              SecretType::pem, SecretType::file, SecretType::list})
+            QTest::newRow(qPrintable(SecretTypeConvert::toSecretTypeName(type))) << int(type);
+    }
+    void formsOnEveryHost() {
+        QFETCH(int, typeId);
+        const SecretType type = SecretType(typeId);
+        QTemporaryDir dir;
+        Secret content = sampleOf(type);
+        if (type == SecretType::card) {
+            content = Secret_Card{QStringLiteral("4111"), std::nullopt, QStringLiteral("123"),
+                                  std::nullopt,           std::nullopt, {}};
+        } else if (type == SecretType::identity) {
+            content = Secret_Identity{IdentityKind::passport, QStringLiteral("X1"), std::nullopt,
+                                      std::nullopt,           std::nullopt,         {}};
+        } else if (type == SecretType::totp) {
+            content = Secret_Totp{6,
+                                  30,
+                                  QStringLiteral("Issuer"),
+                                  QStringLiteral("ada"),
+                                  QStringLiteral("otpauth://totp/Issuer:ada?secret="
+                                                 "JBSWY3DPEHPK3PXP&issuer=Issuer"),
+                                  QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                  {}};
+        } else if (type == SecretType::file) {
+            QFile file(dir.filePath(QStringLiteral("hosted.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("hosted");
+            file.close();
+            content =
+                Secret_File{QStringLiteral("hosted.txt"), QString(), {}, 0, file.fileName(), {}};
+        } else if (type == SecretType::list) {
+            content = Secret_List{{Credential{QStringLiteral("k"), QStringLiteral("v")}}, {}};
+        }
+        const QString label = QStringLiteral("Hosted ") + SecretTypeConvert::toSecretTypeName(type);
+        const QUuid id = create(made(label, content, type), defaultFolder());
+        const auto hostsTheForm = [](QWidget *host) {
+            return host->findChild<SecretForm *>() &&
+                   !host->findChild<QWidget *>(QStringLiteral("secret:form-unavailable"));
+        };
+
+        ViewSecret *view = open(defaultFolder(), id);
+        QVERIFY(hostsTheForm(view));
+        QCOMPARE(view->content()->form()->mode(), SecretForm::Mode::view);
+
+        goTo(allSecrets + QStringLiteral("/new/") + SecretTypeConvert::toSecretTypeName(type));
+        NewSecretView *created = nullptr;
+        QTRY_VERIFY((created = _window->findChild<NewSecretView *>()) != nullptr &&
+                    created->formType() == type);
+        QVERIFY(hostsTheForm(created));
+        goTo(allSecrets);
+
+        std::optional<bool> answer;
+        auto run = [&]() -> QCoro::Task<void> {
+            const bool closed = co_await openEditSecretDialog(allSecrets, defaultFolder(),
+                                                              read(defaultFolder(), id));
+            answer = closed;
+        };
+        QCoro::Task<void> editing = run();
+        DialogRoute *route = nullptr;
+        QTRY_VERIFY((route = windowDialog(QStringLiteral("edit-secret"))) != nullptr);
+        QTRY_VERIFY(route->findChild<SecretForm *>());
+        QVERIFY(hostsTheForm(route));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(route, QStringLiteral("form-cancel")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answer, std::optional<bool>(false));
     }
 
     // The edit-secret dialog saves and closes with true; Cancel answers

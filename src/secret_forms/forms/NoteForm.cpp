@@ -1,7 +1,6 @@
 #include "secret_forms/forms/NoteForm.h"
 
 #include "controls/ControlCatalogue.h"
-#include "forms/MultiLineFormCell.h"
 #include "l10n/AppLocalizations.h"
 
 NoteForm::NoteForm(const SecretFormContext &context, QWidget *parent)
@@ -10,25 +9,9 @@ NoteForm::NoteForm(const SecretFormContext &context, QWidget *parent)
     beginCells();
     std::optional<QString> comment = initial ? initial->userData.comment : std::nullopt;
 
-    MultiLineFormCell::MultiLineOptions note;
-    note.name = QStringLiteral("text");
-    note.formKey = formKey();
-    note.fieldKey = key(QStringLiteral("text-input"));
-    note.cellDecoration = cellDecoration(isReadOnly() && leftOut(comment));
-    note.label = controlCatalogue(this).note();
-    note.errorText = errors().value(note.name);
-    note.readOnly = isReadOnly();
-    note.autofocus = autofocusField() == note.name;
-    if (initial)
-        note.initialValue = initial->text;
-    note.validator = [this](const QVariant &value) {
-        return requiredValidator(QStringLiteral("text"), value);
-    };
-    note.readOnlyPopupMenuItems = copyMenu(note.initialValue);
-    // Hidden in the view mode until the person asks to see it.
-    note.obscureText = isReadOnly();
-    note.viewable = isReadOnly();
-    addCell(new MultiLineFormCell(std::move(note)));
+    addSecretTextCell(controlCatalogue(this).note(),
+                      initial ? std::optional(initial->text) : std::nullopt,
+                      isReadOnly() && leftOut(comment));
     endCells(std::move(comment));
 }
 

@@ -1,6 +1,9 @@
 #include "secret_forms/forms/SecretFormWidget.h"
 
 #include "controls/ControlCatalogue.h"
+#include "forms/DateTimeField.h"
+#include "forms/DateTimeFormCell.h"
+#include "forms/DigitFilter.h"
 #include "forms/FolderDropDown.h"
 #include "forms/FolderFormCell.h"
 #include "forms/FormBuilderForm.h"
@@ -9,6 +12,7 @@
 #include "forms/NameFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/TagsFormCell.h"
+#include "forms/TextFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 #include "secret_forms/fields/SecretFormEditActions.h"
@@ -82,20 +86,25 @@ QList<PopupMenuCallback> SecretFormBase::copyMenu(std::optional<QString> value) 
     return {copyValueMenuItem(this, [value] { return valueOf(value); })};
 }
 
-void SecretFormBase::beginCells() {
+void SecretFormBase::beginCells(std::optional<Summary> fixedFolder,
+                                std::optional<QString> nameKey) {
     _firstCell = true;
+    _fixedFolder = std::move(fixedFolder);
     if (isReadOnly())
         return;
-    FolderDropDown::Services services;
-    services.user = _context.user;
-    auto *folderCell = new FolderFormCell(formKey(), _context.folder, false, services);
-    folderCell->dropDown()->setObjectName(key(QStringLiteral("folder-input")));
-    cellsLayout()->addWidget(folderCell);
+    if (!_fixedFolder) {
+        FolderDropDown::Services services;
+        services.user = _context.user;
+        auto *folderCell = new FolderFormCell(formKey(), _context.folder, false, services);
+        folderCell->dropDown()->setObjectName(key(QStringLiteral("folder-input")));
+        cellsLayout()->addWidget(folderCell);
+    }
 
     NameFormCell::NameOptions n;
     n.name = QStringLiteral("name");
     n.formKey = formKey();
-    n.fieldKey = key(QStringLiteral("name-input"));
+    n.fieldKey = nameKey.value_or(key(QStringLiteral("name-input")));
+    n.cellDecoration.first = _fixedFolder.has_value();
     n.label = controlCatalogue(this).nameInput();
     n.errorText = errors().value(QStringLiteral("name"));
     n.autofocus = autofocusField() == QStringLiteral("name");
@@ -131,30 +140,114 @@ void SecretFormBase::addCell(QWidget *cell) {
 }
 
 void SecretFormBase::addPasswordCell(std::optional<QString> initialValue, bool last) {
+    CellSpec spec;
+    spec.name = QStringLiteral("passphrase");
+    spec.keyPart = QStringLiteral("password-input");
+    spec.label = controlCatalogue(this).passwordInput();
+    spec.initialValue = std::move(initialValue);
+    spec.required = true;
+    spec.last = last;
+    spec.autofocus = false;
+    addHiddenCell(std::move(spec), !isReadOnly(), false);
+}
+
+// What the text-like cells of a spec share, whatever their kind.
+template <typename CellOptions>
+void SecretFormBase::fillCellOptions(CellOptions &o, const CellSpec &spec) {
+    o.name = spec.name;
+    o.formKey = formKey();
+    o.fieldKey = key(spec.keyPart);
+    o.cellDecoration = cellDecoration(spec.last);
+    o.label = spec.label;
+    o.errorText = errors().value(spec.name);
+    o.optional = !spec.required;
+    o.readOnly = isReadOnly();
+    o.autofocus = spec.autofocus && autofocusField() == spec.name;
+    o.initialValue = spec.initialValue;
+    if (spec.submits)
+        o.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
+    if (spec.required)
+        o.validator = [this, name = spec.name](const QVariant &value) {
+            return requiredValidator(name, value);
+        };
+    o.readOnlyPopupMenuItems = copyMenu(spec.initialValue);
+    if (spec.digitsOnly && !isReadOnly())
+        o.inputFormatter = new DigitFilter;
+}
+
+void SecretFormBase::addTextCell(CellSpec spec) {
+    TextFormCell::TextOptions t;
+    fillCellOptions(t, spec);
+    auto *cell = new TextFormCell(std::move(t));
+    if (spec.digitsOnly)
+        cell->lineField()->setInputMethodHints(Qt::ImhDigitsOnly);
+    addCell(cell);
+}
+
+void SecretFormBase::addHiddenCell(CellSpec spec, bool assistant, bool pin) {
     PassphraseFormCell::PassOptions pass;
-    pass.name = QStringLiteral("passphrase");
-    pass.formKey = formKey();
-    pass.fieldKey = key(QStringLiteral("password-input"));
-    pass.cellDecoration = cellDecoration(last);
-    pass.label = controlCatalogue(this).passwordInput();
-    pass.errorText = errors().value(pass.name);
-    pass.readOnly = isReadOnly();
-    pass.initialValue = std::move(initialValue);
-    pass.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
-    pass.validator = [this](const QVariant &value) {
-        return requiredValidator(QStringLiteral("passphrase"), value);
-    };
-    pass.readOnlyPopupMenuItems = copyMenu(pass.initialValue);
+    fillCellOptions(pass, spec);
+    if (spec.digitsOnly)
+        pass.keyboardType = Qt::ImhDigitsOnly;
     pass.options.viewable = true;
-    pass.options.passwordAssistant = !isReadOnly();
+    pass.options.passwordAssistant = assistant && !isReadOnly();
+    pass.options.pin = pin;
     addCell(new PassphraseFormCell(std::move(pass)));
+}
+
+void SecretFormBase::addDateCell(const QString &name, const QString &label,
+                                 std::optional<QDateTime> date, const QString &skeleton,
+                                 bool last) {
+    DateTimeFormCell::DateOptions d;
+    d.name = name;
+    d.formKey = formKey();
+    d.cellDecoration = cellDecoration(last);
+    if (date)
+        d.date = *date;
+    d.label = label;
+    d.errorText = errors().value(name);
+    d.readOnly = isReadOnly();
+    d.format = skeleton;
+    // Copied as the cell shows it.
+    const QLocale shownIn = locale();
+    d.readOnlyPopupMenuItems = {
+        copyValueMenuDate(this, date, [shownIn, skeleton](const QDateTime &day) {
+            return shownIn.toString(DateTimeField::dayOf(day),
+                                    DateTimeField::displayPattern(shownIn, skeleton));
+        })};
+    addCell(new DateTimeFormCell(std::move(d)));
+}
+
+MultiLineFormCell *SecretFormBase::addSecretTextCell(const QString &label,
+                                                     std::optional<QString> initialValue,
+                                                     bool last) {
+    MultiLineFormCell::MultiLineOptions text;
+    text.name = QStringLiteral("text");
+    text.formKey = formKey();
+    text.fieldKey = key(QStringLiteral("text-input"));
+    text.cellDecoration = cellDecoration(last);
+    text.label = label;
+    text.errorText = errors().value(text.name);
+    text.readOnly = isReadOnly();
+    text.autofocus = autofocusField() == text.name;
+    text.initialValue = std::move(initialValue);
+    text.validator = [this](const QVariant &value) {
+        return requiredValidator(QStringLiteral("text"), value);
+    };
+    text.readOnlyPopupMenuItems = copyMenu(text.initialValue);
+    // Hidden in the view mode until the person asks to see it.
+    text.obscureText = isReadOnly();
+    text.viewable = isReadOnly();
+    auto *cell = new MultiLineFormCell(std::move(text));
+    addCell(cell);
+    return cell;
 }
 
 QCoro::Task<UserData> SecretFormBase::recordUserData(const FormData &data) const {
     return buildUserData(getOptionalFieldValue(data, QStringLiteral("comment")));
 }
 
-void SecretFormBase::endCells(std::optional<QString> comment) {
+void SecretFormBase::endCells(std::optional<QString> comment, QWidget *notice) {
     const AppLocalizations &messages = controlCatalogue(this);
     if (!leftOut(comment)) {
         MultiLineFormCell::MultiLineOptions m;
@@ -203,6 +296,10 @@ void SecretFormBase::endCells(std::optional<QString> comment) {
                                                initialUserData,
                                                [this] { onTextFieldSubmitted(); }));
     secretFormChanged();
+    if (notice) {
+        cellsLayout()->addWidget(spacer(gap));
+        cellsLayout()->addWidget(notice);
+    }
 
     if (!isReadOnly()) {
         cellsLayout()->addWidget(spacer(gap));
@@ -212,6 +309,8 @@ void SecretFormBase::endCells(std::optional<QString> comment) {
 }
 
 Summary SecretFormBase::currentFolder() const {
+    if (_fixedFolder)
+        return *_fixedFolder;
     if (FormField *folder = form()->field(QStringLiteral("folder")))
         if (folder->value().canConvert<Summary>())
             return folder->value().value<Summary>();

@@ -7,6 +7,7 @@
 #include "secret_forms/fields/SecretFormState.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class MultiLineFormCell;
 class NameFormCell;
 class QWidget;
 
@@ -53,28 +55,65 @@ protected:
     bool leftOut(const std::optional<QString> &value) const { return isOptionalFieldEmpty(value); }
 
     // The cells, in order. Own cells go between beginCells and endCells; the
-    // decoration of each is given by cellDecoration(isLast).
-    void beginCells();
+    // decoration of each is given by cellDecoration(isLast). A secret whose
+    // folder is fixed (an authenticator) has no folder cell: its name is
+    // checked in that folder and its record goes there. The name field's key
+    // is "prefix:name-input" unless another is given.
+    void beginCells(std::optional<Summary> fixedFolder = std::nullopt,
+                    std::optional<QString> nameKey = std::nullopt);
     CellDecoration cellDecoration(bool last);
     void addCell(QWidget *cell);
-    void endCells(std::optional<QString> comment);
+    // A notice, when given, stands under the custom fields and above the
+    // edit actions; the form takes it.
+    void endCells(std::optional<QString> comment, QWidget *notice = nullptr);
     // The "passphrase" cell: viewable, required, with the password assistant
     // when editable.
     void addPasswordCell(std::optional<QString> initialValue, bool last);
 
+    // One of a form's own text cells. Its key is "prefix:" and keyPart; its
+    // read-only menu copies the value it was opened with.
+    struct CellSpec {
+        QString name;
+        QString keyPart;
+        QString label;
+        std::optional<QString> initialValue;
+        bool required = false;
+        bool last = false;
+        // Takes the focus when the form's autofocus field is its name.
+        bool autofocus = true;
+        // Enter submits the form.
+        bool submits = true;
+        // Only the digits 0 to 9 get in, typed or pasted.
+        bool digitsOnly = false;
+    };
+    void addTextCell(CellSpec spec);
+    // A value hidden like a password, with the eye to show it.
+    void addHiddenCell(CellSpec spec, bool assistant, bool pin);
+    // The required "text" cell ("prefix:text-input"), hidden in the view
+    // mode until shown.
+    MultiLineFormCell *addSecretTextCell(const QString &label, std::optional<QString> initialValue,
+                                         bool last);
+    // An optional day, shown and copied with the skeleton ("yM", "yMd").
+    void addDateCell(const QString &name, const QString &label, std::optional<QDateTime> date,
+                     const QString &skeleton, bool last);
+
     // The custom fields with the comment cell's text, as the record keeps them.
     QCoro::Task<UserData> recordUserData(const FormData &data) const;
 
-    // The folder the folder cell names now; the host's before there is one.
+    // The folder the folder cell names now; the host's before there is one,
+    // or the fixed folder of a form without that cell.
     Summary currentFolder() const;
     std::vector<QString> recordTags() const;
     static QString text(const FormData &data, const QString &field);
     static Summary folderOf(const FormData &data, const Summary &fallback);
 
 private:
+    template <typename CellOptions> void fillCellOptions(CellOptions &o, const CellSpec &spec);
+
     SecretFormContext _context;
     QString _prefix;
     NameFormCell *_nameCell = nullptr;
+    std::optional<Summary> _fixedFolder;
     QWidget *_fieldsGap = nullptr;
     bool _firstCell = true;
 };
@@ -100,7 +139,7 @@ protected:
 
     // The parts every record shares: folder, name (as typed), tags and flags.
     void fillShared(Record &record, const FormData &data) const {
-        record.folder = folderOf(data, context().folder);
+        record.folder = folderOf(data, currentFolder());
         record.name = text(data, QStringLiteral("name"));
         record.tags = recordTags();
         record.flags = flags();

@@ -1,4 +1,4 @@
-// The login form of a new account's stored login, in one mode.
+// The form of one secret type, in one mode, over a sample secret of that type.
 #include "SecretFormsPage.h"
 
 #include "ContactSamples.h"
@@ -15,9 +15,8 @@
 
 namespace {
 
-SecretData sampleLogin(const QUuid &id) {
+SecretData sampleLogin() {
     SecretData data;
-    data.id = id;
     data.meta.kind = SecretType::account;
     data.meta.label = QStringLiteral("Bank of Example");
     data.meta.tags = {QStringLiteral("finance"), QStringLiteral("home")};
@@ -27,8 +26,111 @@ SecretData sampleLogin(const QUuid &id) {
     return data;
 }
 
+SecretData sampleOf(SecretType kind, const QString &label, Secret secret) {
+    SecretData data;
+    data.meta.kind = kind;
+    data.meta.label = label;
+    data.secret = std::move(secret);
+    return data;
+}
+
+UserData commented(const QString &comment) {
+    return UserData{{}, comment, {}};
+}
+
+// The stored secret each type is shown with, by the --type name.
+struct Sample {
+    const char *type;
+    SecretType kind;
+    SecretData (*stored)();
+};
+
+const Sample samples[] = {
+    {"login", SecretType::account, sampleLogin},
+    {"card", SecretType::card,
+     [] {
+         return sampleOf(SecretType::card, QStringLiteral("Travel card"),
+                         Secret_Card{QStringLiteral("4111111111111111"),
+                                     QStringLiteral("2027-03-15T00:00:00.000Z"),
+                                     QStringLiteral("123"), QStringLiteral("ADA LOVELACE"),
+                                     QStringLiteral("9876"),
+                                     commented(QStringLiteral("Blue card"))});
+     }},
+    {"bank", SecretType::bank,
+     [] {
+         return sampleOf(SecretType::bank, QStringLiteral("Savings"),
+                         Secret_Bank{QStringLiteral("12345678"),
+                                     QStringLiteral("40-11-62"),
+                                     QStringLiteral("DE89 3704 0044 0532 0130 00"),
+                                     QStringLiteral("COBADEFFXXX"),
+                                     QStringLiteral("COBADEFF"),
+                                     {}});
+     }},
+    {"identity", SecretType::identity,
+     [] {
+         return sampleOf(SecretType::identity, QStringLiteral("Passport"),
+                         Secret_Identity{IdentityKind::passport,
+                                         QStringLiteral("X1234567"),
+                                         QStringLiteral("London"),
+                                         QStringLiteral("2020-05-01T00:00:00.000Z"),
+                                         QStringLiteral("2030-04-30T00:00:00.000Z"),
+                                         {}});
+     }},
+    {"totp", SecretType::totp,
+     [] {
+         return sampleOf(SecretType::totp, QStringLiteral("Example mail"),
+                         Secret_Totp{6,
+                                     30,
+                                     QStringLiteral("Example"),
+                                     QStringLiteral("ada"),
+                                     QStringLiteral("otpauth://totp/Example:ada?secret="
+                                                    "JBSWY3DPEHPK3PXP&issuer=Example"),
+                                     QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                     {}});
+     }},
+    {"pem", SecretType::pem,
+     [] {
+         return sampleOf(SecretType::pem, QStringLiteral("Server certificate"),
+                         Secret_Pem{QStringLiteral("-----BEGIN CERTIFICATE-----\n"
+                                                   "MIIBszCCAVmgAwIBAgIUQ2V4YW1wbGU=\n"
+                                                   "-----END CERTIFICATE-----\n"),
+                                    1,
+                                    {}});
+     }},
+    {"file", SecretType::file,
+     [] {
+         return sampleOf(SecretType::file, QStringLiteral("Scanned letter"),
+                         Secret_File{QStringLiteral("letter.png"), QStringLiteral("image/png"),
+                                     QByteArray(32, '\x5a'), 48213, std::nullopt,
+                                     commented(QStringLiteral("From the bank"))});
+     }},
+    {"list", SecretType::list,
+     [] {
+         return sampleOf(SecretType::list, QStringLiteral("Router"),
+                         Secret_List{{Credential{QStringLiteral("admin"), QStringLiteral("s3cret")},
+                                      Credential{QStringLiteral("Wi-Fi"),
+                                                 QStringLiteral("long horse battery")}},
+                                     {}});
+     }},
+};
+
+const Sample &sampleNamed(const QString &type) {
+    for (const Sample &sample : samples)
+        if (type == QLatin1String(sample.type))
+            return sample;
+    return samples[0];
+}
+
+QString sampleNames() {
+    QStringList names;
+    for (const Sample &sample : samples)
+        names << QLatin1String(sample.type);
+    return names.join(QStringLiteral(", "));
+}
+
 QCoro::Task<void> takeSecretForm(Shot &shot) {
     const QString mode = shot.value(QStringLiteral("mode"));
+    const Sample &sample = sampleNamed(shot.value(QStringLiteral("type")));
     std::optional<ContactSample> contact = contactSample(shot.value(QStringLiteral("type")));
     co_await shot.startApplication();
     User *user = co_await Shot::signUp(QStringLiteral("Ada"));
@@ -37,16 +139,19 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
     const Summary folder = user->folders().findDefaultSummary();
 
     std::optional<SecretData> stored;
-    if (mode != QLatin1String("create"))
-        stored = sampleLogin(QUuid::createUuid());
+    if (mode != QLatin1String("create")) {
+        stored = sample.stored();
+        stored->id = QUuid::createUuid();
+    }
     if (contact) {
         co_await prepareContactSample(user, *contact);
-        if (mode != QLatin1String("create"))
+        if (stored)
             stored = contact->stored;
     }
+    const SecretType kind = contact ? SecretType::contact : sample.kind;
 
     QWidget *window = shot.showWindow(
-        [user, mode, folder, stored, contact](QWidget *) {
+        [user, mode, folder, stored, kind, contact](QWidget *) {
             auto *userScope = new UserScope(user);
             auto *scroll = new QScrollArea;
             scroll->setWidgetResizable(true);
@@ -56,7 +161,7 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
             SecretForm::Options o;
             o.location = QStringLiteral("/all-secrets");
             o.folder = folder;
-            o.type = contact ? SecretType::contact : SecretType::account;
+            o.type = kind;
             if (contact)
                 o.contactType = contact->kind;
             o.secretData = stored;
@@ -74,20 +179,22 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
         },
         880);
     co_await Shot::settle(900);
-    if (contact)
+    if (contact) {
         finishContactSample(window, *contact);
-    co_await Shot::settle(300);
+        co_await Shot::settle(300);
+    }
     shot.finish(window);
 }
 
 } // namespace
 
 Page secretFormsPage() {
-    return {"secret-forms",
-            "the login form of a new account in one mode",
-            {{QStringLiteral("mode"), QStringLiteral("create, view or edit"),
-              QStringLiteral("mode"), QStringLiteral("create")},
-             {QStringLiteral("type"), QStringLiteral("login, or a contact: ") + contactSampleNames(),
-              QStringLiteral("type"), QStringLiteral("login")}},
-            takeSecretForm};
+    return {
+        "secret-forms",
+        "the form of one secret type in one mode",
+        {{QStringLiteral("mode"), QStringLiteral("create, view or edit"), QStringLiteral("mode"),
+          QStringLiteral("create")},
+         {QStringLiteral("type"), sampleNames() + QStringLiteral(", ") + contactSampleNames(),
+          QStringLiteral("type"), QStringLiteral("login")}},
+        takeSecretForm};
 }

@@ -2,5 +2,5 @@
 
 #include "Page.h"
 
-// The login form of a new account in the create, view or edit mode.
+// The form of one secret type in the create, view or edit mode.
 Page secretFormsPage();
