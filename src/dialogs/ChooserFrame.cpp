@@ -6,6 +6,7 @@
 #include "navigation/AppContext.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -65,6 +66,23 @@ void ChooserFrame::cancel() {
         return;
     _done = true;
     emit finished(QVariant());
+}
+
+void ChooserFrame::keyPressEvent(QKeyEvent *event) {
+    if (_keys) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            enterPressed();
+            return;
+        case Qt::Key_Escape:
+            cancel();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChooserFrame::paintEvent(QPaintEvent *) {

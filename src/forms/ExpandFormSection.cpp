@@ -21,6 +21,8 @@ AppIconButton *ExpandFormSection::expandButton() const {
 void ExpandFormSection::toggleVisibility() {
     _expanded = !_expanded;
     rebuild();
+    if (_options.onToggled)
+        _options.onToggled(_expanded);
 }
 
 void ExpandFormSection::rebuild() {

@@ -25,6 +25,8 @@ public:
         FormKey *formKey = nullptr;
         bool expanded = false;
         bool showTitle = true;
+        // Runs after each toggle with the new state.
+        std::function<void(bool expanded)> onToggled;
     };
 
     explicit ExpandFormSection(Options options, QWidget *parent = nullptr);

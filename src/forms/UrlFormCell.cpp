@@ -11,9 +11,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 const QString geoScheme = QStringLiteral("geo:");
+const QString imppScheme = QStringLiteral("impp:");
+
+bool hasUriScheme(const QString &text) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(text).hasMatch();
+}
 
 std::shared_ptr<UrlFormCell::LinkState> startState(const UrlFormCell::UrlOptions &u) {
     auto state = std::make_shared<UrlFormCell::LinkState>();
@@ -56,6 +63,10 @@ QString UrlFormCell::transform(const LinkState &state, const QString &text) {
     // A map position is "geo:" and the coordinates, without "//".
     if (state.scheme == geoScheme)
         return geoScheme + text;
+    // A messaging address of another scheme ("xmpp:alice@example.org") is
+    // kept as typed; only a bare one becomes "impp://".
+    if (state.schemes.contains(imppScheme) && hasUriScheme(text))
+        return text;
     return state.scheme + QStringLiteral("//") + text;
 }
 

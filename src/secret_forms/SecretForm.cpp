@@ -9,6 +9,7 @@
 #include "secret_forms/forms/AccountForm.h"
 #include "secret_forms/forms/BankForm.h"
 #include "secret_forms/forms/CardForm.h"
+#include "secret_forms/forms/ContactForm.h"
 #include "secret_forms/forms/CredentialsForm.h"
 #include "secret_forms/forms/FileForm.h"
 #include "secret_forms/forms/IdentityForm.h"
@@ -41,6 +42,7 @@ QHash<int, SecretForm::Builder> &builders() {
         {tvm::enumIndex(SecretType::pem), formBuilder<PemForm>()},
         {tvm::enumIndex(SecretType::file), formBuilder<FileForm>()},
         {tvm::enumIndex(SecretType::list), formBuilder<CredentialsForm>()},
+        {tvm::enumIndex(SecretType::contact), formBuilder<ContactForm>()},
     };
     return table;
 }

@@ -123,6 +123,14 @@ private Q_SLOTS:
         QTest::newRow("impp typed") << QStringList{"impp:"} << "-"
                                     << "alice@example.com" << 0 << ""
                                     << "impp://alice@example.com";
+        // A messaging address of a scheme of its own is kept as typed.
+        QTest::newRow("xmpp typed") << QStringList{"impp:"} << "-"
+                                    << "xmpp:alice@example.org" << 0 << ""
+                                    << "xmpp:alice@example.org";
+        QTest::newRow("xmpp stored, edited") << QStringList{"impp:"} << "xmpp:alice@example.org"
+                                             << "xmpp:bob@example.org" << 0
+                                             << "xmpp:alice@example.org"
+                                             << "xmpp:bob@example.org";
     }
     void urlValue() {
         QFETCH(QStringList, schemes);

@@ -12,6 +12,7 @@
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
+#include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
 #include "model/errors/UncaughtException.h"
@@ -26,6 +27,8 @@
 #include "navigation/SecretRoute.h"
 #include "navigation/ShellView.h"
 #include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
+#include "secret_forms/fields/CustomField.h"
 #include "shell/DashboardLayoutWithAddSecret.h"
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
@@ -358,6 +361,69 @@ private slots:
         QTRY_COMPARE(layer->count(), 0);
         QTest::qWait(20);
         QCOMPARE(w.config->router().location(), before);
+    }
+
+    // Each chooser is a guarded route of its own name; Enter answers the
+    // secret-type and field-type choosers only, and Escape closes the
+    // contact-type chooser as it closes any dismissible modal dialog.
+    void typeChoosers_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("enterCloses");
+        QTest::newRow("secret type") << "secret-type" << "dialog:secret-type" << true;
+        QTest::newRow("contact type") << "contact-type" << "dialog:contact-type" << false;
+        QTest::newRow("field type") << "field-type" << "dialog:field-type" << false;
+    }
+    void typeChoosers() {
+        QFETCH(QString, route);
+        QFETCH(QString, key);
+        QFETCH(bool, enterCloses);
+        SignedInWindow w(1200);
+        QVERIFY(w.go(QStringLiteral("/all-secrets")));
+        auto answered = std::make_shared<int>(0);
+        const auto open = [&]() -> QCoro::Task<void> {
+            if (route == QLatin1String("secret-type")) {
+                std::optional<SecretType> type = co_await openSecretTypeDialog(&w.window);
+                *answered = type == SecretType::account ? 1 : -1;
+            } else if (route == QLatin1String("contact-type")) {
+                std::optional<Kind> kind = co_await openContactTypeDialog(&w.window);
+                *answered = kind ? 1 : -1;
+            } else {
+                std::shared_ptr<CustomField> field = co_await openFieldTypeDialog(&w.window);
+                *answered = field ? 1 : -1;
+            }
+        };
+        detached(open(), QStringLiteral("type chooser"));
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QTRY_VERIFY(shown(layer, key));
+        QCOMPARE(layer->top()->objectName(), route);
+        QWidget *chooser = shown(layer, key);
+        QTest::keyClick(chooser, Qt::Key_Return);
+        if (enterCloses) {
+            QTRY_COMPARE(*answered, 1);
+            QCOMPARE(layer->count(), 0);
+            return;
+        }
+        QTest::qWait(20);
+        QCOMPARE(*answered, 0);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : chooser,
+                        Qt::Key_Escape);
+        QTRY_COMPARE(*answered, -1);
+        QCOMPARE(layer->count(), 0);
+    }
+
+    void typeChooserSignedOut() {
+        SignedInWindow w(1200);
+        QVERIFY(w.go(QStringLiteral("/all-secrets")));
+        const auto open = [&]() -> QCoro::Task<void> {
+            std::optional<SecretType> type = co_await openSecretTypeDialog(&w.window);
+            Q_UNUSED(type)
+        };
+        detached(open(), QStringLiteral("type chooser"));
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QTRY_VERIFY(shown(layer, "dialog:secret-type"));
+        finish(w.f.model->signOut(false));
+        QTRY_VERIFY(!shown(layer, "dialog:secret-type"));
     }
 
     // ----- the file drop zone -----

@@ -10,7 +10,6 @@
 #include "secret_forms/fields/CustomField.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +40,7 @@ ChooseFieldTypeDialog::ChooseFieldTypeDialog(bool fillsWindow, QWidget *parent)
     setObjectName(QStringLiteral("dialog:field-type"));
     setFillsWindow(fillsWindow);
     setFocusPolicy(Qt::StrongFocus);
+    setKeyHandling(true);
     const AppLocalizations &texts = AppContext::intlOf(parent);
 
     QList<RadioMenuItem> items;
@@ -128,16 +128,3 @@ QVariant ChooseFieldTypeDialog::choice() const {
     return QVariant::fromValue(_field);
 }
 
-void ChooseFieldTypeDialog::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        next();
-        return;
-    case Qt::Key_Escape:
-        cancel();
-        return;
-    default:
-        ChooserFrame::keyPressEvent(event);
-    }
-}

@@ -37,7 +37,7 @@ public:
 
 protected:
     QVariant choice() const override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void enterPressed() override { next(); }
 
 private:
     QCoro::Task<std::optional<bool>> labelChosen(QString label);

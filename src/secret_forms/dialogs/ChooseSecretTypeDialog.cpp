@@ -8,13 +8,13 @@
 #include "model/preferences/ShortcutPreferences.h"
 #include "navigation/AppContext.h"
 
-#include <QKeyEvent>
 
 ChooseSecretTypeDialog::ChooseSecretTypeDialog(bool fillsWindow, QWidget *parent)
     : ChooserFrame(AppContext::intlOf(parent).secretTypeTitle(), parent) {
     setObjectName(QStringLiteral("dialog:secret-type"));
     setFillsWindow(fillsWindow);
     setFocusPolicy(Qt::StrongFocus);
+    setKeyHandling(true);
     const AppLocalizations &intl = AppContext::intlOf(parent);
     QList<RadioMenuItem> items;
     for (SecretType type : ShortcutPreferences::getShortcutKinds()) {
@@ -32,18 +32,4 @@ ChooseSecretTypeDialog::ChooseSecretTypeDialog(bool fillsWindow, QWidget *parent
 
 QVariant ChooseSecretTypeDialog::choice() const {
     return QVariant(SecretTypeConvert::toSecretTypeId(_chosen));
-}
-
-void ChooseSecretTypeDialog::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        submit();
-        return;
-    case Qt::Key_Escape:
-        cancel();
-        return;
-    default:
-        ChooserFrame::keyPressEvent(event);
-    }
 }

@@ -18,7 +18,6 @@ public:
 
 protected:
     QVariant choice() const override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     SecretType _chosen = SecretType::account;

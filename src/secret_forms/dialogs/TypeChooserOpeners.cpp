@@ -1,60 +1,51 @@
 #include "secret_forms/dialogs/TypeChooserOpeners.h"
 
 #include "colors/Breakpoint.h"
+#include "dialogs/BeforeShowDialog.h"
+#include "dialogs/OpenDialogs.h"
 #include "model/SecretTypeConvert.h"
-#include "navigation/OverlayLayer.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "secret_forms/dialogs/ChooseContactTypeDialog.h"
 #include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 #include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "secret_forms/fields/CustomField.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
 #include <QGridLayout>
-#include <QPromise>
 
 #include <memory>
 
 namespace {
 
-// Shows the chooser on the root's dialog layer and answers the value it
-// closes with; an invalid value when it is dismissed or taken away.
-QCoro::Task<QVariant> showChooser(ChooserFrame *chooser, RootNavigator *navigator) {
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    promise->start();
-    QFuture<QVariant> answer = promise->future();
-    auto settle = [promise](const QVariant &value) {
-        if (promise->future().isFinished())
-            return;
-        promise->addResult(value);
-        promise->finish();
-    };
-    OverlayLayer *layer = navigator->dialogLayer();
-    // The layer fills the window with its entry; an ordinary dialog sits
-    // centred in a clear host instead.
-    QWidget *entry = chooser;
-    if (!chooser->fillsWindow()) {
-        entry = new QWidget;
-        entry->setObjectName(QStringLiteral("dialog:host"));
-        auto *centre = new QGridLayout(entry);
+// Shows the chooser that `build` makes as the route `name`, inside the user
+// guard (nothing while signed out), and answers the value it closes with;
+// an invalid value when it is dismissed or taken away.
+QCoro::Task<QVariant> showChooser(QString name, bool fillsWindow,
+                                  std::function<ChooserFrame *(QWidget *parent)> build) {
+    beforeShowDialog();
+    QWidget *content = guardedDialog([build, fillsWindow](QWidget *parent) -> QWidget * {
+        ChooserFrame *chooser = build(parent);
+        QObject::connect(chooser, &ChooserFrame::finished, chooser, [chooser](const QVariant &v) {
+            DialogRoute::closeFrom(chooser, v.isValid() ? std::any(v) : std::any());
+        });
+        if (fillsWindow)
+            return chooser;
+        // An ordinary dialog sits centred in a clear host.
+        auto *host = new QWidget(parent);
+        host->setObjectName(QStringLiteral("dialog:host"));
+        auto *centre = new QGridLayout(host);
         centre->addWidget(chooser, 0, 0, Qt::AlignCenter);
-    }
-    QObject::connect(chooser, &ChooserFrame::finished, layer,
-                     [layer, entry](const QVariant &value) {
-                         if (layer->top() == entry)
-                             layer->pop(std::any(value));
-                         else
-                             layer->remove(entry);
-                     });
-    QObject::connect(chooser, &QObject::destroyed, layer, [settle] { settle(QVariant()); });
-    layer->push(entry, [settle](const std::any &result) {
-        const QVariant *value = std::any_cast<QVariant>(&result);
-        settle(value ? *value : QVariant());
+        return host;
     });
-    chooser->setFocus(Qt::PopupFocusReason);
-    QVariant value = co_await answer;
-    co_return value;
+    const std::any closed = co_await DialogRoute::show(
+        std::move(name), fillsWindow ? DialogRoute::Kind::general : DialogRoute::Kind::modal,
+        content);
+    co_return dialogValue<QVariant>(closed).value_or(QVariant());
+}
+
+bool fillsWindow(QWidget *context, RootNavigator *navigator) {
+    const QWidget *window = context ? context->window() : navigator->window();
+    return Breakpoint::isSmall(window->width());
 }
 
 } // namespace
@@ -63,9 +54,10 @@ QCoro::Task<std::optional<SecretType>> openSecretTypeDialog(QWidget *context) {
     RootNavigator *navigator = RootNavigator::main();
     if (!navigator)
         co_return std::nullopt;
-    const QWidget *window = context ? context->window() : navigator->window();
-    auto *chooser = new ChooseSecretTypeDialog(Breakpoint::isSmall(window->width()), navigator);
-    QVariant value = co_await showChooser(chooser, navigator);
+    const bool fills = fillsWindow(context, navigator);
+    QVariant value = co_await showChooser(
+        QStringLiteral("secret-type"), fills,
+        [fills](QWidget *parent) { return new ChooseSecretTypeDialog(fills, parent); });
     if (!value.isValid())
         co_return std::nullopt;
     co_return fromSecretTypeId(value.toLongLong());
@@ -73,11 +65,12 @@ QCoro::Task<std::optional<SecretType>> openSecretTypeDialog(QWidget *context) {
 
 QCoro::Task<std::optional<Kind>> openContactTypeDialog(QWidget *context) {
     Q_UNUSED(context)
-    RootNavigator *navigator = RootNavigator::main();
-    if (!navigator)
+    if (!RootNavigator::main())
         co_return std::nullopt;
-    auto *chooser = new ChooseContactTypeDialog(navigator);
-    QVariant value = co_await showChooser(chooser, navigator);
+    // An ordinary dialog at every width.
+    QVariant value = co_await showChooser(QStringLiteral("contact-type"), false, [](QWidget *parent) {
+        return new ChooseContactTypeDialog(parent);
+    });
     if (!value.isValid())
         co_return std::nullopt;
     co_return static_cast<Kind>(value.toInt());
@@ -87,8 +80,9 @@ QCoro::Task<std::shared_ptr<CustomField>> openFieldTypeDialog(QWidget *context) 
     RootNavigator *navigator = RootNavigator::main();
     if (!navigator)
         co_return std::shared_ptr<CustomField>();
-    const QWidget *window = context ? context->window() : navigator->window();
-    auto *chooser = new ChooseFieldTypeDialog(Breakpoint::isSmall(window->width()), navigator);
-    QVariant value = co_await showChooser(chooser, navigator);
+    const bool fills = fillsWindow(context, navigator);
+    QVariant value = co_await showChooser(
+        QStringLiteral("field-type"), fills,
+        [fills](QWidget *parent) { return new ChooseFieldTypeDialog(fills, parent); });
     co_return value.value<std::shared_ptr<CustomField>>();
 }

@@ -10,7 +10,10 @@
 #include "model/MemberUrn.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
+#include "model/TextHelpers.h"
 #include "navigation/AppContext.h"
+#include "secret_forms/contact/ContactViews.h"
+#include "vault/contacts/ContactAvatar.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLabel>
@@ -29,6 +32,15 @@ ContactLoader::ContactLoader(User &user, QString memberUrn, ContactListItem::Tap
 }
 
 void ContactLoader::registerMemberView() {
+    ContactViews::install(
+        [](User &user, const Summary &folder, const Document &document,
+           ContactViews::TapAction onTap) -> QWidget * {
+            return new ContactListItem(&user, folder, document, std::move(onTap));
+        },
+        [](QPainter *painter, const QRect &box, bool selected, const QString &name,
+           const QPalette &palette) {
+            ContactAvatar::paint(painter, box, nullptr, selected, toInitialString(name), palette);
+        });
     ContactFormCell::setMemberViewFactory(
         [](QWidget *context, const QString &memberUrn, std::function<void()> onTap) -> QWidget * {
             User *user = context ? UserScope::of(context) : nullptr;

@@ -21,7 +21,8 @@ public:
     ContactLoader(User &user, QString memberUrn, ContactListItem::TapAction onTap = {},
                   QWidget *parent = nullptr);
 
-    // Makes this the view of a member reference in the contact form's cells.
+    // Makes this the view of a member reference in the contact form's cells,
+    // and the contact row and avatar the group members show.
     static void registerMemberView();
 
     // The row once loaded; null otherwise.

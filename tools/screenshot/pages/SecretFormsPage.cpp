@@ -1,6 +1,7 @@
 // The form of one secret type, in one mode, over a sample secret of that type.
 #include "SecretFormsPage.h"
 
+#include "ContactSamples.h"
 #include "Shot.h"
 
 #include "controls/ControlCatalogue.h"
@@ -130,6 +131,7 @@ QString sampleNames() {
 QCoro::Task<void> takeSecretForm(Shot &shot) {
     const QString mode = shot.value(QStringLiteral("mode"));
     const Sample &sample = sampleNamed(shot.value(QStringLiteral("type")));
+    std::optional<ContactSample> contact = contactSample(shot.value(QStringLiteral("type")));
     co_await shot.startApplication();
     User *user = co_await Shot::signUp(QStringLiteral("Ada"));
     // The account applies its own theme and language first.
@@ -141,10 +143,15 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
         stored = sample.stored();
         stored->id = QUuid::createUuid();
     }
-    const SecretType kind = sample.kind;
+    if (contact) {
+        co_await prepareContactSample(user, *contact);
+        if (stored)
+            stored = contact->stored;
+    }
+    const SecretType kind = contact ? SecretType::contact : sample.kind;
 
     QWidget *window = shot.showWindow(
-        [user, mode, folder, stored, kind](QWidget *) {
+        [user, mode, folder, stored, kind, contact](QWidget *) {
             auto *userScope = new UserScope(user);
             auto *scroll = new QScrollArea;
             scroll->setWidgetResizable(true);
@@ -155,6 +162,8 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
             o.location = QStringLiteral("/all-secrets");
             o.folder = folder;
             o.type = kind;
+            if (contact)
+                o.contactType = contact->kind;
             o.secretData = stored;
             o.readOnly = mode == QLatin1String("view");
             o.showActions = !o.readOnly;
@@ -170,6 +179,10 @@ QCoro::Task<void> takeSecretForm(Shot &shot) {
         },
         880);
     co_await Shot::settle(900);
+    if (contact) {
+        finishContactSample(window, *contact);
+        co_await Shot::settle(300);
+    }
     shot.finish(window);
 }
 
@@ -181,6 +194,7 @@ Page secretFormsPage() {
         "the form of one secret type in one mode",
         {{QStringLiteral("mode"), QStringLiteral("create, view or edit"), QStringLiteral("mode"),
           QStringLiteral("create")},
-         {QStringLiteral("type"), sampleNames(), QStringLiteral("type"), QStringLiteral("login")}},
+         {QStringLiteral("type"), sampleNames() + QStringLiteral(", ") + contactSampleNames(),
+          QStringLiteral("type"), QStringLiteral("login")}},
         takeSecretForm};
 }
