@@ -115,8 +115,9 @@ void PairOfferDialog::rebuild() {
 
 QCoro::Task<void> openPairOfferDialog() {
     beforeShowDialog();
-    std::any closed = co_await DialogRoute::show(
+    QCoro::Task<std::any> showing = DialogRoute::show(
         QStringLiteral("pair-offer"), DialogRoute::Kind::general,
         guardedDialog([](QWidget *parent) { return new PairOfferDialog(parent); }));
+    std::any closed = co_await std::move(showing);
     Q_UNUSED(closed)
 }

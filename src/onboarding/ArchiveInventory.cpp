@@ -65,6 +65,8 @@ ArchiveInventory::ArchiveInventory(Options options, QWidget *parent)
     auto *address = new PublicAddress(inventory.address, texts.copyToClipboard(),
                                       [this](const QString &text) { copyToClipboard(text, this); });
     address->setObjectName(QStringLiteral("restore-archive:address"));
+    // A long address is cut at the dialog's edge; the copy takes it whole.
+    address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(address, 0, Qt::AlignLeading);
 
     if (inventory.exists) {

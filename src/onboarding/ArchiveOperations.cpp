@@ -12,6 +12,7 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
+#include "navigation/RootNavigator.h"
 #include "onboarding/PageBanner.h"
 
 #include <QCoro/QCoroFuture>
@@ -34,8 +35,9 @@ QCoro::Task<Inventory> readArchiveFile(QString path) {
 QCoro::Task<std::optional<RestoreArchiveState>> readArchive(QString path,
                                                             QPointer<QWidget> context) {
     PageBanner banner(context);
-    std::optional<Inventory> inventory =
-        co_await guardFfiCall([path] { return readArchiveFile(path); }, banner);
+    auto start = [path] { return readArchiveFile(path); };
+    QCoro::Task<std::optional<Inventory>> reading = guardFfiCall(start, banner);
+    std::optional<Inventory> inventory = co_await std::move(reading);
     if (!inventory)
         co_return std::nullopt;
     co_return RestoreArchiveState{path, std::move(*inventory)};
@@ -70,13 +72,14 @@ QCoro::Task<bool> importArchive(RestoreArchiveState state, RestoreOptions option
                                 QPointer<QWidget> context) {
     PageBanner banner(context);
     const QString path = state.archivePath;
-    std::optional<AccountInfo> account =
-        co_await guardFfiCall([path, options] { return importBackup(path, options); }, banner);
+    auto start = [path, options] { return importBackup(path, options); };
+    QCoro::Task<std::optional<AccountInfo>> importing = guardFfiCall(start, banner);
+    std::optional<AccountInfo> account = co_await std::move(importing);
     if (!account)
         co_return false;
     if (AppModel *model = context ? AppModelScope::of(context) : nullptr)
         model->accounts().addAccount(*account);
-    Toast::showSuccessMessage(AppContext::intl().importArchiveSuccess());
+    Toast::showSuccessMessage(controlCatalogue(context).importArchiveSuccess());
     AppContext::go(QStringLiteral("/"));
     if (context)
         DialogRoute::closeFrom(context);
@@ -99,6 +102,6 @@ QCoro::Task<void> restoreArchive(QPointer<User> user, RestoreArchiveState state,
         throw std::runtime_error("The account was signed out during the restore.");
     QCoro::Task<void> counts = user->loadDocumentCount();
     co_await std::move(counts);
-    Toast::showSuccessMessage(AppContext::intl().restoreArchiveSuccess());
+    Toast::showSuccessMessage(controlCatalogue(RootNavigator::main()).restoreArchiveSuccess());
     AppContext::go(QStringLiteral("/"));
 }

@@ -18,7 +18,10 @@ namespace {
 // Plain functions, so that each frame holds its own copies.
 QCoro::Task<std::any> importTask(RestoreArchiveState state, RestoreOptions options,
                                  QPointer<QWidget> context) {
-    const bool imported = co_await importArchive(std::move(state), std::move(options), context);
+    // Arguments of an awaited call are built in a statement of their own:
+    // GCC 12 destroys the temporaries of an awaited expression twice.
+    QCoro::Task<bool> importing = importArchive(std::move(state), std::move(options), context);
+    const bool imported = co_await std::move(importing);
     Q_UNUSED(imported)
     co_return std::any();
 }
@@ -30,8 +33,9 @@ QCoro::Task<void> runImport(RestoreArchiveState state, RestoreOptions options,
         [state, options, context](const ProgressCallback &, const std::vector<std::any> &) {
             return importTask(state, options, context);
         });
-    const QString heading = AppContext::intl().importingAccount();
-    ProgressRun run = co_await openProgressOverlayDialog(std::move(tasks), heading);
+    const QString heading = controlCatalogue(context).importingAccount();
+    QCoro::Task<ProgressRun> running = openProgressOverlayDialog(std::move(tasks), heading);
+    ProgressRun run = co_await std::move(running);
     Q_UNUSED(run)
 }
 } // namespace
@@ -95,8 +99,9 @@ ImportArchive::ImportArchive(FileDialogs *fileDialogs, QWidget *parent)
 }
 
 QCoro::Task<bool> ImportArchive::read(QPointer<ImportArchive> self, QString path) {
-    std::optional<RestoreArchiveState> archive =
-        co_await readArchive(std::move(path), QPointer<QWidget>(self.data()));
+    QCoro::Task<std::optional<RestoreArchiveState>> reading =
+        readArchive(std::move(path), QPointer<QWidget>(self.data()));
+    std::optional<RestoreArchiveState> archive = co_await std::move(reading);
     if (!archive || !self)
         co_return false;
     self->_options = allFolders(archive->inventory);

@@ -26,8 +26,9 @@ RestoreAccount::RestoreAccount(OnSelected onSelected, OnOptionsChanged onOptions
 }
 
 QCoro::Task<bool> RestoreAccount::read(QPointer<RestoreAccount> self, QString path) {
-    std::optional<RestoreArchiveState> archive =
-        co_await readArchive(std::move(path), QPointer<QWidget>(self.data()));
+    QCoro::Task<std::optional<RestoreArchiveState>> reading =
+        readArchive(std::move(path), QPointer<QWidget>(self.data()));
+    std::optional<RestoreArchiveState> archive = co_await std::move(reading);
     if (!archive || !self)
         co_return false;
     self->_options = allFolders(archive->inventory);

@@ -14,7 +14,8 @@
 namespace {
 QCoro::Task<std::optional<bool>> handOver(std::shared_ptr<SelectArchiveFile::OnSelected> onSelected,
                                           QString path) {
-    const bool read = co_await (*onSelected)(std::move(path));
+    QCoro::Task<bool> reading = (*onSelected)(std::move(path));
+    const bool read = co_await std::move(reading);
     co_return read;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "WidgetTestSupport.h"
 #include "fakes/FakeFileDialogs.h"
 
+#include "controls/Alert.h"
 #include "controls/AnimationSwitch.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/FileFormCell.h"
@@ -97,6 +98,15 @@ void chooseArchive(OnboardingWindow &w, FakeFileDialogs &files, const QString &p
     files.answer(path);
     finish(form->cell()->chooseFile());
     w.button(submit)->click();
+}
+
+// What the restore dialog answered, once it has.
+using RestoreAnswer = std::optional<std::optional<Result<RestoreArchiveState>>>;
+
+QCoro::Task<void> openRestore(User *user, FakeFileDialogs *files, RestoreAnswer *answer) {
+    std::optional<Result<RestoreArchiveState>> result =
+        co_await openRestoreAccountDialog(*user, files);
+    *answer = std::move(result);
 }
 
 } // namespace
@@ -219,19 +229,17 @@ private slots:
         QVERIFY(!namesOf(user->folders().list()).contains("Travel"));
 
         FakeFileDialogs files;
-        std::optional<std::optional<Result<RestoreArchiveState>>> answer;
-        [](User *user, FakeFileDialogs *files,
-           std::optional<std::optional<Result<RestoreArchiveState>>> *answer) -> QCoro::Task<void> {
-            auto result = co_await openRestoreAccountDialog(*user, files);
-            *answer = std::move(result);
-        }(user, &files, &answer);
+        RestoreAnswer answer;
+        openRestore(user, &files, &answer);
         QTRY_VERIFY(w.shown("restore-account-dialog"));
         auto *dialog = static_cast<RestoreAccountDialog *>(w.shown("restore-account-dialog"));
         QCOMPARE(dialog->submitButton()->text(), "Next");
         chooseArchive(w, files, archive.path, "dialog-submit");
         QTRY_VERIFY(w.shown("archive-inventory"));
         // The account is this device's own: the warning names it.
-        QCOMPARE(byKey<QLabel>(w.shown("restore-archive:overwrite"))->text(),
+        QCOMPARE(qobject_cast<QLabel *>(
+                     static_cast<Alert *>(w.shown("restore-archive:overwrite"))->child())
+                     ->text(),
                  "Importing this archive will overwrite the account Alice on this device.");
         auto *tile = w.button<QCheckBox>("restore-archive:inventory:Travel");
         QVERIFY(tile && tile->isChecked());
@@ -267,12 +275,8 @@ private slots:
         CoreCalls::setInstance(&_calls);
         User *user = w.f.model->user();
         FakeFileDialogs files;
-        std::optional<std::optional<Result<RestoreArchiveState>>> answer;
-        [](User *user, FakeFileDialogs *files,
-           std::optional<std::optional<Result<RestoreArchiveState>>> *answer) -> QCoro::Task<void> {
-            auto result = co_await openRestoreAccountDialog(*user, files);
-            *answer = std::move(result);
-        }(user, &files, &answer);
+        RestoreAnswer answer;
+        openRestore(user, &files, &answer);
         // The inventory is taken for this account, the file is no archive:
         // the core library refuses the restore itself.
         chooseArchive(w, files, dataPath("import/broken/binary.bin"), "dialog-submit");
@@ -298,17 +302,16 @@ private slots:
         QVERIFY(_calls.inventory.address.compare(address, Qt::CaseInsensitive) == 0);
         CoreCalls::setInstance(&_calls);
         FakeFileDialogs files;
-        [](User *user, FakeFileDialogs *files) -> QCoro::Task<void> {
-            auto result = co_await openRestoreAccountDialog(*user, files);
-            Q_UNUSED(result)
-        }(w.f.model->user(), &files);
+        RestoreAnswer answer;
+        openRestore(w.f.model->user(), &files, &answer);
         chooseArchive(w, files, dataPath("import/broken/binary.bin"), "dialog-submit");
         QTRY_VERIFY(w.shown("restore-archive:invalid"));
         QCOMPARE(w.button("dialog-submit")->text(), "Sign out");
         w.button("dialog-submit")->click();
-        // Out of the application too: the account's sign-in page follows.
+        // Out of the application too, on to the sign-in page (the model
+        // navigates through the fixture's recorder).
         QTRY_VERIFY(!w.f.model->isSignedIn());
-        QTRY_VERIFY(w.shown("LoginPage"));
+        QTRY_COMPARE(w.f.navigator.location(), QStringLiteral("/?signout=1"));
         QVERIFY(!w.shown("restore-account-dialog"));
     }
 };

@@ -114,7 +114,7 @@ QString decodedQrCode(const QImage &picture) {
                                 ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
     const ZXing::Result result =
         ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    return result.isValid() ? QString::fromStdWString(result.text()) : QString();
 }
 
 } // namespace
@@ -131,7 +131,7 @@ private:
         QDir().mkpath(documents);
         auto device = std::make_unique<DeviceProcess>(
             QStringLiteral(TVM_DEVICE_PROGRAM), documents,
-            QStringLiteral(R"({"computerName":"%1","platform":"linux"})").arg(name));
+            QStringLiteral(R"({"platform":"linux","name":"%1"})").arg(name));
         if (!device->start())
             qWarning("the device program did not start: %s", qPrintable(device->lastError()));
         return device;
@@ -207,7 +207,7 @@ private slots:
         PairAcceptDialog *dialog = openAccept(w);
         QVERIFY(dialog);
         QVERIFY(w.shown("accept-choose-device-message"));
-        w.button<QAbstractButton>("device-type:desktop")->click();
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
         QCOMPARE(dialog->submitButton()->text(), "Next");
         dialog->submitButton()->click();
         QTRY_VERIFY(w.shown("text-flow"));
@@ -237,7 +237,7 @@ private slots:
         // and kept nowhere.
         first.events.event(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"});
         QTRY_VERIFY(w.shown("pair-accept:login"));
-        QVERIFY(byKey<QLabel>(w.shown("pair-accept:login"))->text().contains("dav.example.org"));
+        QVERIFY(w.button<QLabel>("pair-accept:login-notice")->text().contains("dav.example.org"));
         w.type("pair-accept:login-user", "ann");
         w.type("pair-accept:login-password", "s3cret");
         w.button("pair-accept:login-submit")->click();
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(accept->error(), std::optional<QString>("The pairing link has expired."));
         dialog->submitButton()->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
-        QCOMPARE(second.stops, 1);
+        QTRY_COMPARE(second.stops, 1);
     }
 
     void mobileServerFlow() {
@@ -281,7 +281,7 @@ private slots:
         // Done closes the dialog while the code shows, and stops the accept.
         dialog->submitButton()->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
-        QCOMPARE(accept.stops, 1);
+        QTRY_COMPARE(accept.stops, 1);
     }
 
     // ----- desktop to desktop, through a directory server -----
@@ -294,7 +294,7 @@ private slots:
         OnboardingWindow w;
         PairOfferDialog *dialog = openOffer(w, {server});
         QVERIFY(dialog);
-        w.button<QAbstractButton>("device-type:desktop")->click();
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
         dialog->submitButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("selected-server"), 20000);
         QCOMPARE(byKey<ElidedLabel>(w.shown("selected-server"), "selected-server:url")->text(),
@@ -317,6 +317,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:joined"), 30000);
         QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-name")->text(),
                  "laptop");
+        QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-kind")->text(),
+                 "Desktop or laptop");
         QVERIFY(w.shown("pair-offer:revoke"));
         QCOMPARE(w.f.model->user()->devices().list().size(), size_t(2));
         const QString joinedId =
@@ -354,7 +356,7 @@ private slots:
         OnboardingWindow w;
         PairAcceptDialog *dialog = openAccept(w);
         QVERIFY(dialog);
-        w.button<QAbstractButton>("device-type:desktop")->click();
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
         dialog->submitButton()->click();
         w.type("url-input", offered->mid(5));
         dialog->submitButton()->click();

@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "dialogs/BeforeShowDialog.h"
+#include "dialogs/DialogColumn.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "l10n/AppLocalizations.h"
@@ -20,11 +21,7 @@ ImportAccountDialog::ImportAccountDialog(FileDialogs *fileDialogs, QWidget *pare
     column->setSpacing(16);
     column->addWidget(dialogTitle(texts.importAccountTitle()));
     _body = new ImportArchiveBody(fileDialogs);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(_body);
-    column->addWidget(scroll, 1);
+    column->addWidget(DialogColumn::scrolled(_body, 320, 640), 1);
 }
 
 void ImportAccountDialog::cancel() {
@@ -36,7 +33,8 @@ QCoro::Task<void> openImportAccountDialog(FileDialogs *fileDialogs) {
     auto *body = new ImportAccountDialog(fileDialogs);
     body->setMinimumWidth(320);
     body->setMaximumWidth(640);
-    std::optional<bool> closed =
-        co_await showHostedDialog<bool>(QStringLiteral("import-account"), body);
+    QCoro::Task<std::optional<bool>> showing =
+        showHostedDialog<bool>(QStringLiteral("import-account"), body);
+    std::optional<bool> closed = co_await std::move(showing);
     Q_UNUSED(closed)
 }

@@ -143,6 +143,7 @@ void PairAccept::askForLogin(const QString &server) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto *notice = new QLabel(texts.pairServerLoginNotice(server));
+    notice->setObjectName(QStringLiteral("pair-accept:login-notice"));
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
     column->addWidget(notice);

@@ -106,7 +106,8 @@ void PairAcceptDialog::rebuild() {
 
 QCoro::Task<void> openPairAcceptDialog() {
     beforeShowDialog();
-    std::any closed = co_await DialogRoute::show(QStringLiteral("pair-accept"),
-                                                 DialogRoute::Kind::general, new PairAcceptDialog);
+    QCoro::Task<std::any> showing = DialogRoute::show(
+        QStringLiteral("pair-accept"), DialogRoute::Kind::general, new PairAcceptDialog);
+    std::any closed = co_await std::move(showing);
     Q_UNUSED(closed)
 }

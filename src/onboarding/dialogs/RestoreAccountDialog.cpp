@@ -4,6 +4,7 @@
 #include "controls/AppProgressIndicator.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/BeforeShowDialog.h"
+#include "dialogs/DialogColumn.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
@@ -35,12 +36,8 @@ QCoro::Task<std::any> restoreTask(QPointer<User> user, RestoreArchiveState state
     co_return std::any(std::move(state));
 }
 
-QScrollArea *scrolled(QWidget *content) {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+QWidget *scrolled(QWidget *content) {
+    return DialogColumn::scrolled(content, 320, 640);
 }
 } // namespace
 

@@ -70,6 +70,12 @@ template <typename T = QAbstractButton> T *control(const QString &key) {
     return RootNavigator::main()->window()->findChild<T *>(key);
 }
 
+// As a tap on the radio tile does.
+void chooseDesktop() {
+    if (auto *tile = control<QWidget>(QStringLiteral("device-type:desktop")))
+        QMetaObject::invokeMethod(tile, "tapped");
+}
+
 QCoro::Task<void> submitArchive() {
     if (auto *form = control<FileImportForm>(QStringLiteral("archiveRestoreForm"))) {
         co_await form->cell()->chooseFile();
@@ -89,7 +95,8 @@ QCoro::Task<void> openArchiveDialog(QString which) {
     const QString path = scratch(QStringLiteral("archive.zip"));
     QFile::remove(path);
     const QString travel = QStringLiteral("Travel");
-    const Summary created = co_await user->createFolder(travel);
+    QCoro::Task<Summary> creating = user->createFolder(travel);
+    const Summary created = co_await std::move(creating);
     Q_UNUSED(created)
     QFuture<void> exported = user->account().exportArchiveFile(path);
     co_await exported;
@@ -105,7 +112,8 @@ QCoro::Task<void> openArchiveDialog(QString which) {
     } else {
         static ForeignArchiveCalls foreign;
         CoreCalls::setInstance(&foreign);
-        co_await AppContext::model().signOut(false);
+        QCoro::Task<void> signingOut = AppContext::model().signOut(false);
+        co_await std::move(signingOut);
         AppContext::go(QStringLiteral("/accounts/new/import"));
         co_await Shot::settle(300);
         detached(openImportAccountDialog(files), QStringLiteral("import dialog"));
@@ -116,14 +124,15 @@ QCoro::Task<void> openArchiveDialog(QString which) {
 
 QCoro::Task<void> openPairDialog(QString which) {
     if (which == QStringLiteral("accept")) {
-        if (AppContext::user())
-            co_await AppContext::model().signOut(false);
+        if (AppContext::user()) {
+            QCoro::Task<void> signingOut = AppContext::model().signOut(false);
+            co_await std::move(signingOut);
+        }
         AppContext::go(QStringLiteral("/accounts/new/connect"));
         co_await Shot::settle(300);
         detached(openPairAcceptDialog(), QStringLiteral("pair accept"));
         co_await Shot::settle(400);
-        if (auto *desktop = control(QStringLiteral("device-type:desktop")))
-            desktop->click();
+        chooseDesktop();
         if (auto *next = control<QPushButton>(QStringLiteral("pair-accept:submit")))
             next->click();
         co_await Shot::settle(400);
@@ -135,11 +144,11 @@ QCoro::Task<void> openPairDialog(QString which) {
     const QString server = scratch(QStringLiteral("server"));
     QDir().mkpath(server);
     const QString url = QUrl::fromLocalFile(server).toString();
-    co_await user->addServer(url);
+    QCoro::Task<void> adding = user->addServer(url);
+    co_await std::move(adding);
     detached(openPairOfferDialog(), QStringLiteral("pair offer"));
     co_await Shot::settle(400);
-    if (auto *desktop = control(QStringLiteral("device-type:desktop")))
-        desktop->click();
+    chooseDesktop();
     if (auto *next = control<QPushButton>(QStringLiteral("pair-offer:submit")))
         next->click();
     co_await Shot::settle(1500);
