@@ -67,6 +67,7 @@ ArchiveInventory::ArchiveInventory(Options options, QWidget *parent)
     address->setObjectName(QStringLiteral("restore-archive:address"));
     // A long address is cut at the dialog's edge; the copy takes it whole.
     address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    address->setStyleSheet(QStringLiteral("text-align: left;"));
     column->addWidget(address, 0, Qt::AlignLeading);
 
     if (inventory.exists) {

@@ -144,7 +144,7 @@ ImportArchiveBody::ImportArchiveBody(FileDialogs *fileDialogs, QWidget *parent) 
     row->setContentsMargins(0, 0, 0, 0);
     _import = new ImportArchive(fileDialogs);
     _import->setMaximumWidth(640);
-    row->addStretch(1);
+    row->addStretch(0);
     row->addWidget(_import, 1);
-    row->addStretch(1);
+    row->addStretch(0);
 }

@@ -16,8 +16,7 @@ RestoreAccount::RestoreAccount(OnSelected onSelected, OnOptionsChanged onOptions
     setObjectName(QStringLiteral("restore-account"));
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(16);
-    auto *notice =
-        new Alert(controlCatalogue(parent).restoreArchiveInfoNotice(), AlertKind::warn);
+    auto *notice = new Alert(controlCatalogue(parent).restoreArchiveInfoNotice(), AlertKind::warn);
     notice->setObjectName(QStringLiteral("restore-archive:info"));
     QPointer<RestoreAccount> self(this);
     _shown = new SelectArchiveFile([self](QString path) { return read(self, std::move(path)); },
