@@ -1,6 +1,7 @@
 #include "model/CoreCalls.h"
 
 #include "ffi/api/device/DeviceApi.h"
+#include "ffi/api/pairing/PairingAcceptImpl.h"
 #include "ffi/api/passwd/PasswdApi.h"
 #include "ffi/api/qr_code/QrCode.h"
 #include "ffi/api/totp/TotpApi.h"
@@ -29,6 +30,10 @@ void CoreCalls::setInstance(CoreCalls *calls) {
 
 bool CoreCalls::validatePairUrl(const QString &url) {
     return tvm::device::validatePairUrl(url);
+}
+
+std::shared_ptr<PairingAccept> CoreCalls::newPairingAccept() {
+    return PairingAcceptImpl::create();
 }
 
 bool CoreCalls::validateWebUrl(const QString &url) {

@@ -14,8 +14,10 @@
 #include <QFuture>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class PairingAccept;
 class User;
 
 // The core library's calls that belong to no signed-in account (pairing
@@ -38,6 +40,8 @@ public:
 
     // Whether the core library accepts `url` as a pairing link; answers at once.
     virtual bool validatePairUrl(const QString &url);
+    // A new accepting side of a device pairing; answers at once.
+    virtual std::shared_ptr<PairingAccept> newPairingAccept();
     // Whether the core library accepts `url`, as typed, as a web address;
     // answers at once.
     virtual bool validateWebUrl(const QString &url);

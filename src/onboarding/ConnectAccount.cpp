@@ -2,10 +2,12 @@
 
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
 #include "onboarding/HomeTextCopy.h"
 #include "onboarding/LargeButton.h"
 #include "onboarding/LogoLayout.h"
 #include "onboarding/NewAccountType.h"
+#include "onboarding/dialogs/PairAcceptDialog.h"
 
 #include <QVBoxLayout>
 
@@ -17,10 +19,9 @@ ConnectAccount::ConnectAccount(QWidget *parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
     column->addWidget(new HomeTextCopy(texts.connectCopy(), content));
-    _pair = new LargeButton(QStringLiteral("account:pair-device"), texts.pair(),
-                            NewAccountType::connectGlyph, {}, content);
-    // The pairing-accept dialog comes with pairing.
-    _pair->setEnabled(false);
+    _pair = new LargeButton(
+        QStringLiteral("account:pair-device"), texts.pair(), NewAccountType::connectGlyph,
+        [] { detached(openPairAcceptDialog(), QStringLiteral("pair accept dialog")); }, content);
     column->addWidget(_pair, 0, Qt::AlignHCenter);
 
     auto *logo = new LogoLayout(content, true, false, parent);

@@ -4,6 +4,7 @@
 // core library.
 
 #include "AppModelFixture.h"
+#include "OnboardingWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "fakes/FakeFileDialogs.h"
@@ -62,7 +63,7 @@ using tvmtest::initialiseBridge;
 
 namespace {
 
-const QString password = QStringLiteral("correct horse battery staple");
+const QString password = tvmtest::onboardingPassword;
 
 // Records the URLs the application asks the desktop to open.
 class UrlCatcher : public QObject {
@@ -74,77 +75,11 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// A model over a fresh documents folder, with the accounts given already
-// made, and the window with the router over it.
-struct SignupWindow {
-    AppModelFixture f;
-    std::unique_ptr<RouterConfig> config;
-    QWidget window;
-    AppModelScope *scope = nullptr;
-
-    explicit SignupWindow(const QStringList &names = {},
-                          AppModelFixture::Store store = AppModelFixture::Store::core)
-        : f(store) {
-        finish(f.model->prepare());
-        for (const QString &name : names) {
-            finish(f.model->signUp(name, password, false));
-            finish(f.model->signOut(false));
-        }
-        config = std::make_unique<RouterConfig>(*f.model);
-        scope = new AppModelScope(f.model.get(), &window);
-        scope->setChild(config->buildNavigator(scope));
-        // The scope fills the window, so that the dialog layer has the
-        // window's size and its dialogs are painted.
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(scope);
-        window.resize(1200, 800);
-        window.show();
-        QTRY_VERIFY(config->navigator().ready());
-    }
-
-    // Signed out while the window still stands: its dialogs and pages go
-    // with the account.
-    ~SignupWindow() {
-        if (f.model->isSignedIn())
-            finish(f.model->signOut(false));
-    }
+// The window, with the first-run setup at hand.
+struct SignupWindow : tvmtest::OnboardingWindow {
+    using OnboardingWindow::OnboardingWindow;
 
     NewAccountState &state() { return f.model->newAccount(); }
-    void go(const QString &location) {
-        config->router().go(location);
-        QTRY_COMPARE(config->router().location(), location);
-    }
-    QString location() { return config->router().location(); }
-    // The control with the key when it is there and shown.
-    QWidget *shown(const QString &key) { return tvmtest::shown(&window, key); }
-    template <typename T = QPushButton> T *button(const QString &key) {
-        return qobject_cast<T *>(shown(key));
-    }
-    // The banner of the page under the context, the window's by default.
-    QString bannerText(const QWidget *context = nullptr) {
-        QWidget *banner = Messenger::of(context ? context : RootNavigator::main())->banner();
-        return banner ? byKey<QLabel>(banner, "message:text")->text() : QString();
-    }
-    void back() {
-        QWidget *back = shown("app-bar:back");
-        QVERIFY(back);
-        auto *button = back->findChild<QAbstractButton *>();
-        QVERIFY(button);
-        button->click();
-    }
-    void type(const QString &key, const QString &text) {
-        QTRY_VERIFY(shown(key));
-        auto *field = static_cast<QLineEdit *>(shown(key));
-        field->clear();
-        QTest::keyClicks(field, text);
-    }
-    // Signs an account up through the model and waits for the signed-in page.
-    QString signUp(const QString &name) {
-        const QString address = finish(f.model->signUp(name, password, false)).account.address;
-        go(QStringLiteral("/all-secrets"));
-        return address;
-    }
     AccountSetupPages *openSetup(FakeFileDialogs *files) {
         detached(openAccountSetupDialog(files), QStringLiteral("test setup"));
         if (!QTest::qWaitFor([this] { return shown("account-setup-pages") != nullptr; }, 10000))
@@ -186,20 +121,24 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialog");
         QTest::newRow("connect") << "account:connect"
                                  << "/accounts/new/connect"
                                  << "ConnectAccount"
-                                 << "account:pair-device";
+                                 << "account:pair-device"
+                                 << "pair-accept-dialog";
         QTest::newRow("import") << "account:import"
                                 << "/accounts/new/import"
                                 << "ImportAccount"
-                                << "account:import-archive";
+                                << "account:import-archive"
+                                << "import-account-dialog";
     }
     void addAccountPages() {
         QFETCH(QString, choice);
         QFETCH(QString, location);
         QFETCH(QString, page);
         QFETCH(QString, action);
+        QFETCH(QString, dialog);
         SignupWindow w;
         QTRY_VERIFY(w.shown("LaunchPage"));
         w.button("account:add")->click();
@@ -209,9 +148,17 @@ private slots:
         static_cast<QAbstractButton *>(w.shown(choice))->click();
         QTRY_COMPARE(w.location(), location);
         QTRY_VERIFY(w.shown(page));
-        // Shown, and waiting for the flows that will open from them.
+        // Each opens its flow's dialog; cancelling it leaves the page.
         QVERIFY(w.button(action));
-        QVERIFY(!w.button(action)->isEnabled());
+        QVERIFY(w.button(action)->isEnabled());
+        w.button(action)->click();
+        QTRY_VERIFY(w.shown(dialog));
+        if (QPushButton *cancel = w.button("dialog-cancel"))
+            cancel->click();
+        else
+            QTest::keyClick(w.shown(dialog), Qt::Key_Escape);
+        QTRY_VERIFY(!w.shown(dialog));
+        QCOMPARE(w.location(), location);
     }
 
     void theChoicePageGoesBackToTheFirstPage() {

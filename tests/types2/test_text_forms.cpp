@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "PairUrl.serverOriginUrl(field0: https://sync.example.org)"},
                     UnionCase{textOf(PairUrl(PairUrl_ShareUrl{"link"})),
                               "PairUrl.shareUrl(field0: link)"},
+                    UnionCase{textOf(PairUrl(PairUrl_WithLogin{"https://dav.example.org", "ann",
+                                                               "s3cret pass"})),
+                              "PairUrl.withLogin(url: https://dav.example.org, userName: ann, "
+                              "password: <redacted>)"},
                     UnionCase{textOf(AcceptEvent(AcceptEvent_Finished{{"0xabc", "Ann"}})),
                               "AcceptEvent.finished(field0: Instance of 'AccountInfo')"},
                     UnionCase{textOf(AcceptEvent(AcceptEvent_Fetch{"0xabc"})),

@@ -211,6 +211,8 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             co_await offer(words);
         } else if (command == QLatin1String("accept")) {
             co_await accept(words);
+        } else if (command == QLatin1String("devices")) {
+            co_await devices();
         } else if (command == QLatin1String("signout")) {
             require(bool(_account), "not signed in");
             _transfers.reset();
@@ -430,6 +432,14 @@ QCoro::Task<> DeviceProgram::offer(const QStringList &words) {
             break;
     }
     say(QString::fromUtf8("ok offer"));
+}
+
+QCoro::Task<> DeviceProgram::devices() {
+    require(bool(_account), "not signed in");
+    const std::vector<TrustedDevice> trusted = co_await _account->listTrustedDevices();
+    for (const TrustedDevice &device : trusted)
+        say(QString::fromUtf8("device ") + device.publicId);
+    say(QString::fromUtf8("ok devices %1").arg(trusted.size()));
 }
 
 QCoro::Task<> DeviceProgram::accept(const QStringList &words) {

@@ -24,6 +24,8 @@
 //   offer <url>                       offers the account for pairing: prints
 //                                     "link <text>", ends when it is accepted
 //   accept <link>                     joins the account a link offers
+//   devices                           "device <public id>" for every device
+//                                     the account trusts, then ok devices <n>
 //   signout, quit
 
 #include "ffi/api/types/Summary.h"
@@ -71,6 +73,7 @@ private:
     QCoro::Task<QString> digestOf(const Summary &folder, const QUuid &secretId);
     QCoro::Task<> offer(const QStringList &words);
     QCoro::Task<> accept(const QStringList &words);
+    QCoro::Task<> devices();
     QCoro::Task<Summary> defaultFolder();
     void followTransfers();
 

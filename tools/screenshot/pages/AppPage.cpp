@@ -8,8 +8,10 @@
 //              [--vault-dialog url|rotate] [--progress-overlay TEXT]
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
-//              [--edit-secret-dialog]
+//              [--edit-secret-dialog] [--archive-dialog import|restore]
+//              [--pair-dialog offer|accept]
 //
+// --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -36,6 +38,7 @@
 #include "AppPage.h"
 
 #include "LayoutDemo.h"
+#include "PairingShots.h"
 #include "Samples.h"
 #include "Shot.h"
 
@@ -272,6 +275,10 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
             QStringLiteral("edit-secret dialog"));
         co_await Shot::settle(600);
     }
+    if (!options.archiveDialog.isEmpty())
+        co_await openArchiveDialog(options.archiveDialog);
+    if (!options.pairDialog.isEmpty())
+        co_await openPairDialog(options.pairDialog);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -312,7 +319,11 @@ Page appPage() {
          {QStringLiteral("breached"),
           QStringLiteral("a login whose password the breach list names ({breached})"),
           QStringLiteral("file")},
-         {QStringLiteral("edit-secret-dialog"), QStringLiteral("the edit dialog on that login")}},
+         {QStringLiteral("edit-secret-dialog"), QStringLiteral("the edit dialog on that login")},
+         {QStringLiteral("archive-dialog"), QStringLiteral("the import or restore archive dialog"),
+          QStringLiteral("which")},
+         {QStringLiteral("pair-dialog"), QStringLiteral("the pairing offer or accept dialog"),
+          QStringLiteral("which")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -337,6 +348,8 @@ Page appPage() {
             options.grid = shot.isSet(QStringLiteral("grid"));
             options.breachList = shot.value(QStringLiteral("breached"));
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
+            options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));
+            options.pairDialog = shot.value(QStringLiteral("pair-dialog"));
             return takeApp(shot, std::move(options));
         }};
 }

@@ -28,6 +28,8 @@ struct AppOptions {
     bool grid = false;
     QString breachList;
     bool editSecretDialog = false;
+    QString archiveDialog;
+    QString pairDialog;
 };
 
 // The real application, started in the environment's documents folder.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/device/JoinedDevice.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class User;
+
+// Names the device that has just joined the account: the notice, its name,
+// its kind and its public id (name and kind are the device's own claim, the
+// public id is not), and "Revoke this device", which asks first, revokes it
+// and closes the dialog.
+class JoinedDeviceView : public QWidget {
+    Q_OBJECT
+public:
+    JoinedDeviceView(JoinedDevice device, User *user, QWidget *parent = nullptr);
+
+    const JoinedDevice &device() const { return _device; }
+
+private:
+    static QCoro::Task<void> revoke(QPointer<JoinedDeviceView> self);
+
+    JoinedDevice _device;
+    QPointer<User> _user;
+};

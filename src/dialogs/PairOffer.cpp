@@ -1,0 +1,129 @@
+#include "dialogs/PairOffer.h"
+
+#include "controls/ControlCatalogue.h"
+#include "controls/ErrorMessage.h"
+#include "controls/LoadingIndicator.h"
+#include "dialogs/JoinedDeviceView.h"
+#include "dialogs/PairOfferView.h"
+#include "ffi/api/user/AccountUser.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/device/JoinedDevice.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroFuture>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PairOffer::PairOffer(PairUrl url, DeviceType type, QWidget *parent)
+    : QWidget(parent), _url(std::move(url)), _type(type), _column(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("pair-offer"));
+    _column->setContentsMargins(0, 0, 0, 0);
+    showContent(new LoadingIndicator(controlCatalogue(parent).connectingToServer()));
+}
+
+PairOffer::~PairOffer() {
+    if (_subscription)
+        _subscription->cancel();
+    if (_user) {
+        // Not waited for; its outcome is not shown.
+        QFuture<void> stopped = _user->account().stopPairingOffer();
+        Q_UNUSED(stopped)
+    }
+}
+
+void PairOffer::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (_painted)
+        return;
+    _painted = true;
+    QTimer::singleShot(0, this, &PairOffer::start);
+}
+
+void PairOffer::start() {
+    if (_started || !isVisible())
+        return;
+    _started = true;
+    _user = UserScope::of(this);
+    if (!_user) {
+        showError(QStringLiteral("No account is signed in."));
+        return;
+    }
+    try {
+        CoreStream<OfferEvent> stream = _user->account().startPairingOffer(_url);
+        QPointer<PairOffer> self(this);
+        _subscription = stream.listen(
+            [self](const OfferEvent &event) {
+                if (self)
+                    self->onEvent(event);
+            },
+            [self](std::exception_ptr error) {
+                if (self && !self->_joined)
+                    self->showError(ErrorMessage::messageOf(error));
+            });
+    } catch (...) {
+        showError(ErrorMessage::messageOf(std::current_exception()));
+    }
+}
+
+void PairOffer::onEvent(const OfferEvent &event) {
+    if (!isVisible() || _joined)
+        return;
+    if (const auto *link = event.as<OfferEvent_PairingUrl>()) {
+        _pairingUrl = link->field0;
+        showContent(new PairOfferView(link->field0, _url, _type));
+    } else if (const auto *error = event.as<OfferEvent_Error>()) {
+        showError(error->field0);
+    } else if (const auto *finished = event.as<OfferEvent_Finished>()) {
+        _joined = true;
+        detached(whenJoined(QPointer<PairOffer>(this), *finished),
+                 QStringLiteral("pairing offer finished"));
+    }
+}
+
+QCoro::Task<void> PairOffer::whenJoined(QPointer<PairOffer> self, OfferEvent_Finished finished) {
+    if (!self || !self->_user)
+        co_return;
+    QPointer<User> user = self->_user;
+    self->showContent(new LoadingIndicator(controlCatalogue(self).connectingToServer()));
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SyncResult> syncing = user->syncAll(false);
+        co_await std::move(syncing);
+        if (user) {
+            QCoro::Task<void> devices = user->listDevices();
+            co_await std::move(devices);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    // A failed sync or reload shows here, under the device that joined: the
+    // person still needs to see who that was.
+    if (failure)
+        column->addWidget(new ErrorMessage(failure));
+    column->addWidget(new JoinedDeviceView(JoinedDevice::from(finished), user.data()));
+    self->showContent(content);
+    emit self->joined();
+}
+
+void PairOffer::showError(const QString &message) {
+    auto *error = new ErrorMessage(message);
+    error->setObjectName(QStringLiteral("pair-offer:error"));
+    showContent(error);
+}
+
+void PairOffer::showContent(QWidget *content) {
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = content;
+    _column->addWidget(content);
+}

@@ -1,0 +1,123 @@
+#include "dialogs/PairOfferDialog.h"
+
+#include "controls/ControlCatalogue.h"
+#include "dialogs/AppDialog.h"
+#include "dialogs/BeforeShowDialog.h"
+#include "dialogs/ChooseDeviceType.h"
+#include "dialogs/ChooseServer.h"
+#include "dialogs/DialogColumn.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/PairOffer.h"
+#include "dialogs/StandardActions.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Notifier.h"
+#include "model/UserScope.h"
+#include "model/user/Remotes.h"
+#include "model/user/User.h"
+#include "navigation/DialogRoute.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+PairOfferDialog::PairOfferDialog(QWidget *parent) : QWidget(parent), _user(UserScope::of(parent)) {
+    setObjectName(QStringLiteral("pair-offer-dialog"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    const AppLocalizations &texts = controlCatalogue(parent);
+    const std::vector<Origin> listed = servers();
+    if (!listed.empty())
+        _server = listed.front();
+    _serverConfirmed = listed.size() == 1;
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("pair-offer:body"));
+    _column = new QVBoxLayout(body);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _submit = new QPushButton;
+    _submit->setObjectName(QStringLiteral("pair-offer:submit"));
+    _submit->setDefault(true);
+    connect(_submit, &QPushButton::clicked, this, &PairOfferDialog::press);
+    auto *dialog = new AppDialog(texts.connectDeviceTitle(), DialogColumn::scrolled(body, 420, 420),
+                                 standardActions({}, std::nullopt, _submit));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
+
+    if (_user)
+        connect(&_user->servers(), &Notifier::changed, this, &PairOfferDialog::serversChanged);
+    rebuild();
+    if (listed.empty())
+        QTimer::singleShot(0, this, &PairOfferDialog::serversChanged);
+}
+
+PairOffer *PairOfferDialog::offer() const {
+    return _offer;
+}
+
+std::vector<Origin> PairOfferDialog::servers() const {
+    return _user ? _user->servers().list() : std::vector<Origin>{};
+}
+
+void PairOfferDialog::serversChanged() {
+    if (_offer)
+        return;
+    const std::vector<Origin> listed = servers();
+    if (listed.empty()) {
+        DialogRoute::closeFrom(this);
+        return;
+    }
+    const bool stillThere = std::any_of(listed.begin(), listed.end(), [this](const Origin &server) {
+        return server.url == _server.url;
+    });
+    if (!stillThere)
+        _server = listed.front();
+    if (!_deviceConfirmed || !_serverConfirmed)
+        _serverConfirmed = listed.size() == 1;
+    rebuild();
+}
+
+void PairOfferDialog::press() {
+    if (!_deviceConfirmed) {
+        _deviceConfirmed = true;
+        rebuild();
+    } else if (_serverConfirmed || servers().size() < 2) {
+        DialogRoute::closeFrom(this);
+    } else {
+        _serverConfirmed = true;
+        rebuild();
+    }
+}
+
+void PairOfferDialog::rebuild() {
+    const AppLocalizations &texts = controlCatalogue(this);
+    _submit->setText(_serverConfirmed ? texts.done() : texts.next());
+    if (_offer)
+        return;
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    if (!_deviceConfirmed) {
+        _content =
+            new ChooseDeviceType([this](DeviceType type) { _type = type; }, false, nullptr, _type);
+    } else if (_serverConfirmed) {
+        _offer = new PairOffer(PairUrl_ServerOriginUrl{_server.url}, _type);
+        _content = _offer;
+    } else {
+        _content =
+            new ChooseServer(servers(), _type, [this](const Origin &server) { _server = server; });
+    }
+    _column->addWidget(_content);
+}
+
+QCoro::Task<void> openPairOfferDialog() {
+    beforeShowDialog();
+    QCoro::Task<std::any> showing = DialogRoute::show(
+        QStringLiteral("pair-offer"), DialogRoute::Kind::general,
+        guardedDialog([](QWidget *parent) { return new PairOfferDialog(parent); }));
+    std::any closed = co_await std::move(showing);
+    Q_UNUSED(closed)
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ffi/Subscription.h"
+#include "ffi/api/types/AcceptEvent.h"
+#include "ffi/api/types/PairUrl.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class PairingAccept;
+class QVBoxLayout;
+
+// A running accept of a pairing. Its handle is made with the view; the
+// accept starts after the first frame and stops (not waited for) when the
+// view goes. It shows the progress (with this device's QR code when the core
+// library hands one), or the error, which stays. When the server asks for a
+// login it asks for a user name and password and starts again on a fresh
+// handle with them; they go only into that start, never into a log, a
+// setting or the screen. When the account has arrived the device's accounts
+// are reloaded, a toast asks to sign in, the dialog closes and the new
+// account's sign-in page opens, set to configure the device's preferences.
+class PairAccept : public QWidget {
+    Q_OBJECT
+public:
+    explicit PairAccept(PairUrl url, QWidget *parent = nullptr);
+    ~PairAccept() override;
+
+    const QString &loadingMessage() const { return _loadingMessage; }
+    const std::optional<QString> &pairingUrl() const { return _pairingUrl; }
+    const std::optional<QString> &error() const { return _error; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void start();
+    void stop();
+    void onEvent(const AcceptEvent &event);
+    void showProgress();
+    void showError(const QString &message);
+    void askForLogin(const QString &server);
+    void retryWithLogin(const QString &userName, const QString &password);
+    void showContent(QWidget *content);
+    static QCoro::Task<void> whenFinished(QPointer<PairAccept> self, AccountInfo account);
+
+    PairUrl _url;
+    std::shared_ptr<PairingAccept> _accept;
+    std::optional<Subscription> _subscription;
+    QString _loadingMessage;
+    std::optional<QString> _pairingUrl;
+    std::optional<QString> _error;
+    QVBoxLayout *_column;
+    QPointer<QWidget> _content;
+    bool _painted = false;
+    bool _started = false;
+    bool _finished = false;
+};

@@ -1,0 +1,217 @@
+#include "onboarding/dialogs/RestoreAccountDialog.h"
+
+#include "controls/Alert.h"
+#include "controls/AppProgressIndicator.h"
+#include "controls/ControlCatalogue.h"
+#include "dialogs/BeforeShowDialog.h"
+#include "dialogs/DialogColumn.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/HostedDialog.h"
+#include "forms/FormKeys.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/ConvertFirstResult.h"
+#include "model/Detached.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
+#include "onboarding/ArchiveOperations.h"
+#include "onboarding/PageBanner.h"
+#include "onboarding/RestoreAccount.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+QCoro::Task<std::any> restoreTask(QPointer<User> user, RestoreArchiveState state,
+                                  RestoreOptions options, QString password) {
+    QCoro::Task<void> restoring =
+        restoreArchive(user, state, std::move(options), std::move(password));
+    co_await std::move(restoring);
+    co_return std::any(std::move(state));
+}
+
+QWidget *scrolled(QWidget *content) {
+    return DialogColumn::scrolled(content, 320, 640);
+}
+} // namespace
+
+RestoreAccountDialog::RestoreAccountDialog(User &user, FileDialogs *fileDialogs, QWidget *parent)
+    : QWidget(parent), _user(&user), _banner(std::make_unique<PageBanner>(this)),
+      _body(new QStackedLayout) {
+    setObjectName(QStringLiteral("restore-account-dialog"));
+    const AppLocalizations &texts = controlCatalogue(RootNavigator::main());
+    auto *outer = new QStackedLayout(this);
+
+    _choosing = new QWidget;
+    auto *column = new QVBoxLayout(_choosing);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    _title = dialogTitle(texts.restoreArchiveTitle());
+    column->addWidget(_title);
+    QPointer<RestoreAccountDialog> self(this);
+    _restore = new RestoreAccount(
+        [self](const RestoreArchiveState &state, const RestoreOptions &options) {
+            if (self)
+                self->onSelected(state, options);
+        },
+        [self](const RestoreOptions &options) {
+            if (self)
+                self->_options = options;
+        },
+        fileDialogs);
+    _body->addWidget(scrolled(_restore));
+    column->addLayout(_body, 1);
+
+    _actions = new QWidget;
+    auto *row = new QHBoxLayout(_actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addStretch(1);
+    auto *cancelButton = new QPushButton(texts.cancel());
+    cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
+    cancelButton->setAutoDefault(false);
+    connect(cancelButton, &QPushButton::clicked, this, &RestoreAccountDialog::cancel);
+    row->addWidget(cancelButton);
+    _submit = new QPushButton;
+    _submit->setObjectName(QStringLiteral("dialog-submit"));
+    _submit->setDefault(true);
+    connect(_submit, &QPushButton::clicked, this, &RestoreAccountDialog::submit);
+    row->addWidget(_submit);
+    column->addWidget(_actions);
+    outer->addWidget(_choosing);
+    refresh();
+}
+
+RestoreAccountDialog::~RestoreAccountDialog() = default;
+
+void RestoreAccountDialog::onSelected(const RestoreArchiveState &state,
+                                      const RestoreOptions &options) {
+    if (!_user)
+        return;
+    // Exact text: an address that differs in letter case names another
+    // account.
+    if (state.inventory.address == _user->address()) {
+        _archive = state;
+        _options = options;
+    } else {
+        _invalid = true;
+        auto *invalid =
+            new Alert(controlCatalogue(this).restoreSwitchIdentityNotice(), AlertKind::warn);
+        invalid->setObjectName(QStringLiteral("restore-archive:invalid"));
+        _body->addWidget(invalid);
+        _body->setCurrentWidget(invalid);
+    }
+    refresh();
+}
+
+void RestoreAccountDialog::refresh() {
+    const AppLocalizations &texts = controlCatalogue(this);
+    if (_invalid)
+        _submit->setText(texts.signOut());
+    else if (_verifying)
+        _submit->setText(texts.import_());
+    else
+        _submit->setText(texts.next());
+}
+
+void RestoreAccountDialog::submit() {
+    if (_restoring)
+        return;
+    if (_invalid) {
+        finish(std::nullopt);
+        detached(AppContext::model().signOut(), QStringLiteral("sign out from restore"));
+        return;
+    }
+    if (_verifying) {
+        if (FormWidgetState *form = FormKeys::verifyPassphraseForm().currentState())
+            detached(form->submit(), QStringLiteral("verify restore password"));
+        return;
+    }
+    if (!_archive) {
+        if (FormWidgetState *form = FormKeys::archiveRestoreForm().currentState())
+            detached(form->submit(), QStringLiteral("read restore archive"));
+        return;
+    }
+    showVerify();
+}
+
+void RestoreAccountDialog::showVerify() {
+    _verifying = true;
+    auto *verify = new QWidget;
+    verify->setObjectName(QStringLiteral("verify-restore"));
+    auto *column = new QVBoxLayout(verify);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *copy = new QLabel(controlCatalogue(this).restoreVerifyPassword());
+    copy->setTextFormat(Qt::PlainText);
+    copy->setWordWrap(true);
+    column->addWidget(copy);
+    VerifyPassphraseForm::Options v;
+    v.user = _user.data();
+    v.banner = _banner.get();
+    QPointer<RestoreAccountDialog> self(this);
+    v.onVerified = [self](const QString &password) {
+        if (self)
+            self->startRestore(password);
+    };
+    column->addWidget(new VerifyPassphraseForm(std::move(v)));
+    column->addStretch(1);
+    _body->addWidget(verify);
+    _body->setCurrentWidget(verify);
+    refresh();
+}
+
+void RestoreAccountDialog::startRestore(const QString &password) {
+    if (_restoring || !_archive)
+        return;
+    _restoring = true;
+    // The folders ticked at the moment of the verification.
+    const RestoreOptions options{_options ? _options->selectedFolders : std::vector<Summary>{}};
+    _options = options;
+    std::vector<ProgressTask> tasks;
+    tasks.push_back([user = _user, state = *_archive, options,
+                     password](const ProgressCallback &, const std::vector<std::any> &) {
+        return restoreTask(user, state, options, password);
+    });
+    QPointer<RestoreAccountDialog> self(this);
+    auto *progress = new AppProgressIndicator(
+        std::move(tasks),
+        [self](const ProgressRun &run) {
+            if (self)
+                self->finish(convertFirstResult<RestoreArchiveState>(run));
+        },
+        {}, AppProgressIndicator::defaultDelay, controlCatalogue(this).restoringAccount(),
+        QMargins(16, 16, 16, 16));
+    progress->setObjectName(QStringLiteral("app-progress-indicator"));
+    auto *outer = static_cast<QStackedLayout *>(layout());
+    outer->addWidget(progress);
+    outer->setCurrentWidget(progress);
+}
+
+void RestoreAccountDialog::cancel() {
+    // Dismissed while restoring, the restore goes on in the core library and
+    // the dialog answers nothing.
+    finish(std::nullopt);
+}
+
+void RestoreAccountDialog::finish(std::optional<Result<RestoreArchiveState>> result) {
+    if (_finished)
+        return;
+    _finished = true;
+    emit finished(std::move(result));
+}
+
+QCoro::Task<std::optional<Result<RestoreArchiveState>>>
+openRestoreAccountDialog(User &user, FileDialogs *fileDialogs) {
+    beforeShowDialog();
+    auto *body = new RestoreAccountDialog(user, fileDialogs);
+    body->setMinimumWidth(320);
+    body->setMaximumWidth(640);
+    return showHostedDialog<Result<RestoreArchiveState>>(QStringLiteral("restore-account"), body);
+}

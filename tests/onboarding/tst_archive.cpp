@@ -1,0 +1,327 @@
+// Account backup archives brought back: the folder choice, the import as a
+// new account of a fresh documents folder and the restore into the signed-in
+// account, driven through their dialogs against the real core library with
+// archives the core library itself exported.
+
+#include "AppModelFixture.h"
+#include "OnboardingWindow.h"
+#include "WidgetTestSupport.h"
+#include "fakes/FakeFileDialogs.h"
+
+#include "controls/Alert.h"
+#include "controls/AnimationSwitch.h"
+#include "ffi/api/user/AccountUser.h"
+#include "forms/FileFormCell.h"
+#include "forms/FileImportForm.h"
+#include "forms/PassphraseForm.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AccountNotifier.h"
+#include "model/CoreCalls.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "model/user/UserFolders.h"
+#include "onboarding/ArchiveOperations.h"
+#include "onboarding/dialogs/ImportAccountDialog.h"
+#include "onboarding/dialogs/RestoreAccountDialog.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoro/QCoroFuture>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestEntries.h"
+
+namespace tst_archive {
+
+using tvmtest::byKey;
+using tvmtest::dataPath;
+using tvmtest::finish;
+using tvmtest::OnboardingWindow;
+
+namespace {
+
+Summary folderNamed(const QString &name) {
+    Summary folder;
+    folder.id = QUuid::createUuidV5(QUuid(), name);
+    folder.name = name;
+    return folder;
+}
+
+template <typename Folders> QStringList namesOf(const Folders &folders) {
+    QStringList names;
+    for (const Summary &folder : folders)
+        names << folder.name;
+    return names;
+}
+
+// Answers the archive inventory the test gives, whatever the file holds;
+// every other call is the real one.
+class InventoryCalls : public CoreCalls {
+public:
+    Inventory inventory;
+    QFuture<Inventory> restoreArchiveInventory(const QByteArray &) override {
+        return QtFuture::makeReadyFuture(inventory);
+    }
+};
+
+// Alice's account exported by the core library into `folder` (with a folder
+// "Travel" that is deleted after the export), and her address.
+struct ExportedArchive {
+    QString path;
+    QString address;
+};
+
+QCoro::Task<void> exportArchive(User *user, QString path) {
+    QFuture<void> exported = user->account().exportArchiveFile(path);
+    co_await exported;
+}
+
+ExportedArchive exportAlice(OnboardingWindow &w, const QString &folder) {
+    ExportedArchive archive;
+    archive.address = w.signUp(QStringLiteral("Alice"));
+    archive.path = folder + QStringLiteral("/alice.zip");
+    User *user = w.f.model->user();
+    finish(user->createFolder(QStringLiteral("Travel")));
+    finish(exportArchive(user, archive.path));
+    return archive;
+}
+
+// The file form of the dialog showing, given the file and submitted with
+// the button of that dialog's step.
+void chooseArchive(OnboardingWindow &w, FakeFileDialogs &files, const QString &path,
+                   const QString &submit) {
+    QTRY_VERIFY(w.shown("archiveRestoreForm"));
+    auto *form = static_cast<FileImportForm *>(w.shown("archiveRestoreForm"));
+    files.answer(path);
+    finish(form->cell()->chooseFile());
+    w.button(submit)->click();
+}
+
+// What the restore dialog answered, once it has.
+using RestoreAnswer = std::optional<std::optional<Result<RestoreArchiveState>>>;
+
+QCoro::Task<void> openRestore(User *user, FakeFileDialogs *files, RestoreAnswer *answer) {
+    std::optional<Result<RestoreArchiveState>> result =
+        co_await openRestoreAccountDialog(*user, files);
+    *answer = std::move(result);
+}
+
+} // namespace
+
+class ArchiveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    QTemporaryDir _exports;
+    InventoryCalls _calls;
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        PackageData::instance().initialize(tvmtest::testPackage());
+        finish(tvmtest::initialiseBridge());
+        AnimationSwitch::setEnabled(false);
+        QVERIFY(_exports.isValid());
+    }
+    void cleanup() { CoreCalls::setInstance(nullptr); }
+
+    // ----- the folder choice -----
+
+    void folderChoice_data() {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("re-ticking moves a folder to the end")
+            << QStringList{"A", "B", "C"} << QStringList{"-A", "+A"} << QStringList{"B", "C", "A"};
+        QTest::newRow("ticking a selected folder adds it once")
+            << QStringList{"A", "B"} << QStringList{"+B", "+A"} << QStringList{"A", "B"};
+        QTest::newRow("ticking an absent folder twice adds it once")
+            << QStringList{"A"} << QStringList{"+C", "+C"} << QStringList{"A", "C"};
+        QTest::newRow("unticking every folder leaves none")
+            << QStringList{"A", "B"} << QStringList{"-B", "-A", "-A"} << QStringList{};
+    }
+    void folderChoice() {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, choices);
+        QFETCH(QStringList, expected);
+        RestoreOptions options;
+        for (const QString &name : start)
+            options.selectedFolders.push_back(folderNamed(name));
+        for (const QString &choice : choices)
+            options = chooseFolder(options, SelectedState{folderNamed(choice.mid(1)),
+                                                          choice.startsWith(QLatin1Char('+'))});
+        QCOMPARE(namesOf(options.selectedFolders), expected);
+    }
+
+    // ----- the import of an archive as an account -----
+
+    void importIntoAFreshDocumentsFolder() {
+        QTemporaryDir folder;
+        ExportedArchive archive;
+        {
+            OnboardingWindow source;
+            archive = exportAlice(source, folder.path());
+        }
+        OnboardingWindow w;
+        QVERIFY(w.f.model->accounts().list().isEmpty());
+        FakeFileDialogs files;
+        detached(openImportAccountDialog(&files), QStringLiteral("test import"));
+        QTRY_VERIFY(w.shown("import-account-dialog"));
+        auto *dialog = w.shown("import-account-dialog");
+
+        // Not an archive: the core library's message in the dialog's banner,
+        // and the file choice stays.
+        chooseArchive(w, files, dataPath("import/broken/binary.bin"), "form-submit");
+        QTRY_VERIFY(!w.bannerText(dialog).isEmpty());
+        QVERIFY(w.shown("select-archive-file"));
+        QVERIFY(!w.shown("archive-inventory"));
+
+        chooseArchive(w, files, archive.path, "form-submit");
+        QTRY_VERIFY(w.shown("archive-inventory"));
+        // Signed out: the folders are named, nothing can be unticked, and the
+        // import sends them all.
+        QVERIFY(w.shown("restore-archive:folder:Travel"));
+        QVERIFY(w.window.findChildren<QCheckBox *>().isEmpty());
+        QCOMPARE(
+            byKey<QPushButton>(dialog, "restore-archive:address")->text().contains(archive.address),
+            true);
+        QVERIFY(!w.shown("restore-archive:overwrite"));
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-account-dialog"));
+        QTRY_COMPARE(w.f.model->accounts().list().size(), qsizetype(1));
+        QCOMPARE(w.f.model->accounts().list().front().address, archive.address);
+        QTRY_VERIFY(w.shown("toast:success"));
+
+        // The imported account opens with its password, Travel and all.
+        finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
+        QVERIFY(namesOf(w.f.model->user()->folders().list()).contains("Travel"));
+    }
+
+    void anAccountOnThisDeviceOffersOnlySignIn() {
+        OnboardingWindow w;
+        const ExportedArchive archive = exportAlice(w, _exports.path());
+        finish(w.f.model->signOut(false));
+        FakeFileDialogs files;
+        detached(openImportAccountDialog(&files), QStringLiteral("test import"));
+        chooseArchive(w, files, archive.path, "form-submit");
+        QTRY_VERIFY(w.shown("restore-archive:sign-in-notice"));
+        QVERIFY(!w.shown("archive-inventory"));
+        QCOMPARE(w.button("dialog-submit")->text(), "Sign in");
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-account-dialog"));
+        QCOMPARE(w.f.model->accounts().list().size(), qsizetype(1));
+    }
+
+    // ----- the restore into the signed-in account -----
+
+    void restoreBringsBackTheArchivedFolders() {
+        OnboardingWindow w;
+        const ExportedArchive archive = exportAlice(w, _exports.path());
+        User *user = w.f.model->user();
+        const Summary travel = *std::find_if(
+            user->folders().list().begin(), user->folders().list().end(),
+            [](const Summary &folder) { return folder.name == QLatin1String("Travel"); });
+        finish(user->deleteFolder(travel));
+        QVERIFY(!namesOf(user->folders().list()).contains("Travel"));
+
+        FakeFileDialogs files;
+        RestoreAnswer answer;
+        openRestore(user, &files, &answer);
+        QTRY_VERIFY(w.shown("restore-account-dialog"));
+        auto *dialog = static_cast<RestoreAccountDialog *>(w.shown("restore-account-dialog"));
+        QCOMPARE(dialog->submitButton()->text(), "Next");
+        chooseArchive(w, files, archive.path, "dialog-submit");
+        QTRY_VERIFY(w.shown("archive-inventory"));
+        // The account is this device's own: the warning names it.
+        QCOMPARE(qobject_cast<QLabel *>(
+                     static_cast<Alert *>(w.shown("restore-archive:overwrite"))->child())
+                     ->text(),
+                 "Importing this archive will overwrite the account Alice on this device.");
+        auto *tile = w.button<QCheckBox>("restore-archive:inventory:Travel");
+        QVERIFY(tile && tile->isChecked());
+        tile->click();
+        QVERIFY(!tile->isChecked());
+        tile->click();
+        QVERIFY(tile->isChecked());
+        QCOMPARE(namesOf(dialog->options()->selectedFolders).last(), "Travel");
+
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(w.shown("verify-restore"));
+        QCOMPARE(dialog->submitButton()->text(), "Import");
+        // A wrong password is the verification's own banner; nothing starts.
+        w.type("password-input", "not the password");
+        w.button("dialog-submit")->click();
+        QTRY_COMPARE(w.bannerText(dialog), "Password verification failed");
+        QVERIFY(!dialog->isRestoring());
+
+        w.type("password-input", tvmtest::onboardingPassword);
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY(answer->has_value());
+        QVERIFY2(!(*answer)->hasError(), qPrintable(getExceptionMessage((*answer)->error())));
+        QCOMPARE((*answer)->value().archivePath, archive.path);
+        QVERIFY(namesOf(user->folders().list()).contains("Travel"));
+        QTRY_VERIFY(w.shown("toast:success"));
+    }
+
+    void aFailedRestoreEndsWithItsError() {
+        OnboardingWindow w;
+        const QString address = w.signUp(QStringLiteral("Alice"));
+        _calls.inventory = Inventory{address, {}, {folderNamed("Documents")}, true, "Alice"};
+        CoreCalls::setInstance(&_calls);
+        User *user = w.f.model->user();
+        FakeFileDialogs files;
+        RestoreAnswer answer;
+        openRestore(user, &files, &answer);
+        // The inventory is taken for this account, the file is no archive:
+        // the core library refuses the restore itself.
+        chooseArchive(w, files, dataPath("import/broken/binary.bin"), "dialog-submit");
+        QTRY_VERIFY(w.shown("archive-inventory"));
+        w.button("dialog-submit")->click();
+        w.type("password-input", tvmtest::onboardingPassword);
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY(answer->has_value() && (*answer)->hasError());
+        QVERIFY(!w.shown("toast:success"));
+    }
+
+    void anotherAccountsArchiveIsADeadEnd() {
+        OnboardingWindow w;
+        const QString address = w.signUp(QStringLiteral("Alice"));
+        // The same address but for letter case names another account.
+        _calls.inventory =
+            Inventory{address.toUpper() == address ? address.toLower() : address.toUpper(),
+                      {},
+                      {folderNamed("Documents")},
+                      false,
+                      {}};
+        QVERIFY(_calls.inventory.address.compare(address, Qt::CaseInsensitive) == 0);
+        CoreCalls::setInstance(&_calls);
+        FakeFileDialogs files;
+        RestoreAnswer answer;
+        openRestore(w.f.model->user(), &files, &answer);
+        chooseArchive(w, files, dataPath("import/broken/binary.bin"), "dialog-submit");
+        QTRY_VERIFY(w.shown("restore-archive:invalid"));
+        QCOMPARE(w.button("dialog-submit")->text(), "Sign out");
+        w.button("dialog-submit")->click();
+        // Out of the application too, on to the sign-in page (the model
+        // navigates through the fixture's recorder).
+        QTRY_VERIFY(!w.f.model->isSignedIn());
+        QTRY_COMPARE(w.f.navigator.location(), QStringLiteral("/?signout=1"));
+        QVERIFY(!w.shown("restore-account-dialog"));
+    }
+};
+
+TVM_TEST_ENTRY {
+    QApplication app(argc, argv);
+    ArchiveTest archive;
+    return QTest::qExec(&archive, argc, argv);
+}
+
+} // namespace tst_archive
+
+#include "tst_archive.moc"

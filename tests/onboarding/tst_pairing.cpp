@@ -1,0 +1,413 @@
+// Device pairing: the offer and accept dialogs in the window, against a
+// recording accept handle where the core library's answers are staged, and
+// desktop to desktop through a directory server with the second device in a
+// program of its own (one core application per process).
+
+#include "AppModelFixture.h"
+#include "DeviceProcess.h"
+#include "OnboardingWindow.h"
+#include "WidgetTestSupport.h"
+#include "fakes/FakeCoreStream.h"
+
+#include "controls/AnimationSwitch.h"
+#include "controls/QrCodeView.h"
+#include "dialogs/PairOffer.h"
+#include "dialogs/PairOfferDialog.h"
+#include "ffi/api/pairing/PairingAccept.h"
+#include "helpers/AppClipboard.h"
+#include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AccountNotifier.h"
+#include "model/CoreCalls.h"
+#include "model/Detached.h"
+#include "model/build/PackageData.h"
+#include "model/user/Devices.h"
+#include "model/user/User.h"
+#include "onboarding/dialogs/PairAccept.h"
+#include "onboarding/dialogs/PairAcceptDialog.h"
+#include "onboarding/dialogs/PairAcceptFlows.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ZXing/ReadBarcode.h>
+
+#include "TestEntries.h"
+
+namespace tst_pairing {
+
+using tvmtest::byKey;
+using tvmtest::finish;
+using tvmtest::OnboardingWindow;
+
+namespace {
+
+const QString validLink = QStringLiteral("data:application/test;base64,bGluaw==");
+// The device program reads its commands by words: no spaces.
+const QString devicePassword = QStringLiteral("pw-alice-0");
+
+// One accepting side as the test stages it: the URL it was started with,
+// the events the test sends, and how often it was stopped.
+class FakePairingAccept : public PairingAccept {
+public:
+    FakeCoreStream<AcceptEvent> events;
+    std::optional<PairUrl> started;
+    int stops = 0;
+
+    CoreStream<AcceptEvent> startPairingAccept(const PairUrl &url) override {
+        started = url;
+        return events.stream();
+    }
+    QFuture<void> stopPairingAccept() override {
+        ++stops;
+        return QtFuture::makeReadyFuture();
+    }
+};
+
+// Every new accept handle is a recording one; only validLink is a pairing
+// link.
+class PairingCalls : public CoreCalls {
+public:
+    std::vector<std::shared_ptr<FakePairingAccept>> made;
+
+    std::shared_ptr<PairingAccept> newPairingAccept() override {
+        made.push_back(std::make_shared<FakePairingAccept>());
+        return made.back();
+    }
+    bool validatePairUrl(const QString &url) override { return url == validLink; }
+};
+
+QString fileServer(const QTemporaryDir &root, const QString &name = QStringLiteral("server")) {
+    const QString path = root.filePath(name);
+    QDir().mkpath(path);
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// The next line of the program for which `wanted` holds, while the window's
+// event loop keeps running.
+std::optional<QString> awaitLine(DeviceProcess &device,
+                                 const std::function<bool(const QString &)> &wanted, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (std::optional<QString> line = device.waitFor(wanted, 10))
+            return line;
+        QTest::qWait(20);
+    }
+    return std::nullopt;
+}
+
+bool answerOf(const QString &line, const QString &command) {
+    return line.startsWith(QStringLiteral("ok ") + command) ||
+           line.startsWith(QStringLiteral("error ") + command);
+}
+
+QString decodedQrCode(const QImage &picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(),
+                                ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
+    const ZXing::Result result =
+        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    return result.isValid() ? QString::fromStdWString(result.text()) : QString();
+}
+
+} // namespace
+
+class PairingTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    PairingCalls _calls;
+
+    std::unique_ptr<DeviceProcess> launch(const QTemporaryDir &root, const QString &name) {
+        const QString documents = root.filePath(name);
+        QDir().mkpath(documents);
+        auto device = std::make_unique<DeviceProcess>(
+            QStringLiteral(TVM_DEVICE_PROGRAM), documents,
+            QStringLiteral(R"({"platform":"linux","name":"%1"})").arg(name));
+        if (!device->start())
+            qWarning("the device program did not start: %s", qPrintable(device->lastError()));
+        return device;
+    }
+
+    // The window signed in with a directory server; the offer dialog open.
+    PairOfferDialog *openOffer(OnboardingWindow &w, const QStringList &servers) {
+        finish(w.f.model->signUp(QStringLiteral("Alice"), devicePassword, false));
+        w.go(QStringLiteral("/all-secrets"));
+        for (const QString &server : servers)
+            finish(w.f.model->user()->addServer(server));
+        detached(openPairOfferDialog(), QStringLiteral("test offer"));
+        if (!QTest::qWaitFor([&w] { return w.shown("pair-offer-dialog") != nullptr; }, 10000))
+            return nullptr;
+        return static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
+    }
+
+    PairAcceptDialog *openAccept(OnboardingWindow &w) {
+        detached(openPairAcceptDialog(), QStringLiteral("test accept"));
+        if (!QTest::qWaitFor([&w] { return w.shown("pair-accept-dialog") != nullptr; }, 10000))
+            return nullptr;
+        return static_cast<PairAcceptDialog *>(w.shown("pair-accept-dialog"));
+    }
+
+private slots:
+    void initTestCase() {
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        PackageData::instance().initialize(tvmtest::testPackage());
+        finish(tvmtest::initialiseBridge());
+        AnimationSwitch::setEnabled(false);
+    }
+    void cleanup() {
+        CoreCalls::setInstance(nullptr);
+        _calls.made.clear();
+    }
+
+    // ----- the offer -----
+
+    void offerButtonLabels_data() {
+        QTest::addColumn<int>("servers");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("one server") << 1 << QStringList{"Done", "Done"};
+        QTest::newRow("two servers") << 2 << QStringList{"Next", "Next", "Done"};
+    }
+    void offerButtonLabels() {
+        QFETCH(int, servers);
+        QFETCH(QStringList, labels);
+        QTemporaryDir root;
+        QStringList urls;
+        for (int n = 0; n < servers; ++n)
+            urls << fileServer(root, QStringLiteral("server%1").arg(n));
+        OnboardingWindow w;
+        PairOfferDialog *dialog = openOffer(w, urls);
+        QVERIFY(dialog);
+        QStringList seen;
+        for (int step = 0; step < labels.size(); ++step) {
+            seen << dialog->submitButton()->text();
+            if (step + 1 < labels.size())
+                dialog->submitButton()->click();
+        }
+        QCOMPARE(seen, labels);
+        QTRY_VERIFY(dialog->offer());
+        QCOMPARE(dialog->server().url, urls.first());
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+    }
+
+    // ----- the accept, against staged answers -----
+
+    void desktopLinkFlow() {
+        CoreCalls::setInstance(&_calls);
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QVERIFY(w.shown("accept-choose-device-message"));
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        QCOMPARE(dialog->submitButton()->text(), "Next");
+        dialog->submitButton()->click();
+        QTRY_VERIFY(w.shown("text-flow"));
+        QCOMPARE(dialog->submitButton()->text(), "Next");
+
+        // A link the core library refuses: the field's error, nothing starts.
+        w.type("url-input", "data:not-a-link");
+        dialog->submitButton()->click();
+        QTRY_COMPARE(dialog->flow()->form()->errors().value("url"),
+                     std::optional<QString>("is invalid format"));
+        QVERIFY(_calls.made.empty() || !_calls.made.front()->started);
+
+        // Enter in the field takes a valid link as the button would.
+        w.type("url-input", validLink);
+        QTest::keyClick(w.shown("url-input"), Qt::Key_Return);
+        QTRY_COMPARE(dialog->submitButton()->text(), "Done");
+        QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
+        FakePairingAccept &first = *_calls.made.back();
+        QCOMPARE(*first.started, PairUrl(PairUrl_ShareUrl{validLink}));
+
+        // The fetch names the account shortened.
+        first.events.event(AcceptEvent_Fetch{"0x0123456789abcdef0123456789"});
+        auto *accept = dialog->flow()->accept();
+        QTRY_COMPARE(accept->loadingMessage(), "Fetching account 0x012...56789...");
+
+        // The server asks for a login: asked here, tried on a fresh handle,
+        // and kept nowhere.
+        first.events.event(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"});
+        QTRY_VERIFY(w.shown("pair-accept:login"));
+        QVERIFY(w.button<QLabel>("pair-accept:login-notice")->text().contains("dav.example.org"));
+        w.type("pair-accept:login-user", "ann");
+        w.type("pair-accept:login-password", "s3cret");
+        w.button("pair-accept:login-submit")->click();
+        QTRY_COMPARE(_calls.made.size(), size_t(2));
+        QCOMPARE(first.stops, 1);
+        FakePairingAccept &second = *_calls.made.back();
+        QTRY_VERIFY(second.started);
+        QCOMPARE(*second.started, PairUrl(PairUrl_WithLogin{validLink, "ann", "s3cret"}));
+        QVERIFY(!textOf(*second.started).contains("s3cret"));
+
+        // An error event stays in the dialog until it closes.
+        second.events.event(AcceptEvent_Error{"The pairing link has expired."});
+        QTRY_VERIFY(w.shown("pair-accept:error"));
+        QCOMPARE(accept->error(), std::optional<QString>("The pairing link has expired."));
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!w.shown("pair-accept-dialog"));
+        QTRY_COMPARE(second.stops, 1);
+    }
+
+    void mobileServerFlow() {
+        CoreCalls::setInstance(&_calls);
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        dialog->submitButton()->click();
+        QTRY_VERIFY(w.shown("inverted-flow"));
+        // Mobile is the first choice; confirmed, the button already says Done.
+        QCOMPARE(dialog->submitButton()->text(), "Done");
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        w.type("url-input", server);
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
+        FakePairingAccept &accept = *_calls.made.back();
+        QCOMPARE(*accept.started, PairUrl(PairUrl_ServerOriginUrl{server}));
+        accept.events.event(AcceptEvent_PairingUrl{validLink});
+        QTRY_VERIFY(w.shown("pair-accept:qr-code"));
+        auto *code = static_cast<QrCodeView *>(w.shown("pair-accept:qr-code"));
+        QTRY_VERIFY(!code->image().isNull());
+        QCOMPARE(decodedQrCode(code->image()), validLink);
+        // Done closes the dialog while the code shows, and stops the accept.
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!w.shown("pair-accept-dialog"));
+        QTRY_COMPARE(accept.stops, 1);
+    }
+
+    // ----- desktop to desktop, through a directory server -----
+
+    void theWindowOffersAndTheProgramJoins() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("laptop"));
+        QVERIFY(device->isRunning());
+        OnboardingWindow w;
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("selected-server"), 20000);
+        QCOMPARE(byKey<ElidedLabel>(w.shown("selected-server"), "selected-server:url")->text(),
+                 server);
+        // The tap copies the link, not the server shown.
+        QTest::mouseClick(w.shown("selected-server"), Qt::LeftButton);
+        const QString link = AppClipboard::instance().getText();
+        QCOMPARE(link, *dialog->offer()->pairingUrl());
+        QVERIFY(link.startsWith("data:"));
+
+        device->send(QStringLiteral("accept ") + link);
+        const std::optional<QString> accepted = awaitLine(
+            *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
+        QVERIFY(accepted);
+        QVERIFY2(accepted->startsWith("ok accept "), qPrintable(*accepted));
+        const QString address = w.f.model->user()->address();
+        QCOMPARE(accepted->mid(10), address);
+
+        // The window names the device that joined, with a revoke at hand.
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:joined"), 30000);
+        QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-name")->text(),
+                 "laptop");
+        QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-kind")->text(),
+                 "Desktop or laptop");
+        QVERIFY(w.shown("pair-offer:revoke"));
+        QCOMPARE(w.f.model->user()->devices().list().size(), size_t(2));
+        const QString joinedId =
+            byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-id")->text();
+        QVERIFY(!joinedId.isEmpty());
+
+        // The program holds the account and trusts both devices.
+        QVERIFY(device->run(QStringLiteral("signin %1 %2").arg(address, devicePassword)).ok);
+        const DeviceProcess::Answer devices = device->run(QStringLiteral("devices"));
+        QVERIFY2(devices.ok, qPrintable(devices.text));
+        QVERIFY(devices.lines.contains(QStringLiteral("device ") + joinedId));
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+        device->quit();
+    }
+
+    void theProgramOffersAndTheWindowJoins() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
+        const DeviceProcess::Answer signedUp =
+            device->run(QStringLiteral("signup Bob ") + devicePassword);
+        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
+        const QString address = signedUp.text;
+        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        device->send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        QVERIFY(offered && offered->startsWith("link "));
+
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", offered->mid(5));
+        dialog->submitButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
+            60000);
+        QVERIFY(!w.shown("pair-accept-dialog"));
+        const QList<AccountInfo> &accounts = w.f.model->accounts().list();
+        QVERIFY(std::any_of(accounts.begin(), accounts.end(), [&](const AccountInfo &account) {
+            return account.address == address;
+        }));
+        QVERIFY(awaitLine(
+                    *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
+                    .value_or(QString())
+                    .startsWith("ok offer"));
+        device->quit();
+    }
+
+    void aClosedOfferTakesNoOne() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("late"));
+        OnboardingWindow w;
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        // A mobile joins by the QR code: it holds the pairing link.
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:qr-code"), 20000);
+        auto *code = static_cast<QrCodeView *>(w.shown("pair-offer:qr-code"));
+        QTRY_VERIFY(!code->image().isNull());
+        const QString link = *dialog->offer()->pairingUrl();
+        QCOMPARE(decodedQrCode(code->image()), link);
+
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+        device->send(QStringLiteral("accept ") + link);
+        const std::optional<QString> accepted = awaitLine(
+            *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
+        QVERIFY(accepted);
+        QVERIFY2(accepted->startsWith("error accept"), qPrintable(*accepted));
+        QCOMPARE(w.f.model->user()->devices().list().size(), size_t(1));
+        device->quit();
+    }
+};
+
+TVM_TEST_ENTRY {
+    QApplication app(argc, argv);
+    PairingTest pairing;
+    return QTest::qExec(&pairing, argc, argv);
+}
+
+} // namespace tst_pairing
+
+#include "tst_pairing.moc"
