@@ -11,15 +11,15 @@ class ActionSetting : public SettingTile {
     Q_OBJECT
 public:
     struct Options {
-        QString title;
+        QString title{};
         char32_t leading = 0;
-        std::function<void()> onTap;
-        QString subTitle;
-        std::optional<char32_t> trailing;
-        std::optional<SettingTextStyle> textStyle;
-        std::optional<QColor> tileColor;
-        std::optional<QColor> hoverColor;
-        std::optional<QColor> splashColor;
+        std::function<void()> onTap{};
+        QString subTitle{};
+        std::optional<char32_t> trailing{};
+        std::optional<SettingTextStyle> textStyle{};
+        std::optional<QColor> tileColor{};
+        std::optional<QColor> hoverColor{};
+        std::optional<QColor> splashColor{};
     };
 
     explicit ActionSetting(Options options, QWidget *parent = nullptr);

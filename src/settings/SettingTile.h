@@ -20,12 +20,12 @@ public:
     struct Options {
         QWidget *title = nullptr;
         QWidget *leading = nullptr;
-        std::function<void()> onTap;
+        std::function<void()> onTap{};
         SettingSubTitle *subTitle = nullptr;
         QWidget *trailing = nullptr;
-        std::optional<QColor> tileColor;
-        std::optional<QColor> hoverColor;
-        std::optional<QColor> splashColor;
+        std::optional<QColor> tileColor{};
+        std::optional<QColor> hoverColor{};
+        std::optional<QColor> splashColor{};
     };
 
     explicit SettingTile(Options options, QWidget *parent = nullptr);

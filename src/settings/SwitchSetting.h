@@ -24,13 +24,13 @@ class SwitchSetting : public SettingTile {
 public:
     struct Options {
         bool value = false;
-        QString title;
-        std::optional<QString> subTitle;
-        std::optional<char32_t> leading;
-        std::function<QCoro::Task<bool>(bool current)> onBeforeChange;
-        std::function<QCoro::Task<void>(bool value)> onChanged;
+        QString title{};
+        std::optional<QString> subTitle{};
+        std::optional<char32_t> leading{};
+        std::function<QCoro::Task<bool>(bool current)> onBeforeChange{};
+        std::function<QCoro::Task<void>(bool value)> onChanged{};
         // The texts of the help alert; no help button when empty.
-        QStringList help;
+        QStringList help{};
         bool enabled = true;
     };
 

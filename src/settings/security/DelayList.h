@@ -21,11 +21,11 @@ class DelayList : public QWidget {
 public:
     struct Options {
         // The row keys: this followed by the value in decimal.
-        QString keyPrefix;
-        QList<int64_t> values;
-        std::function<QString(const AppLocalizations &texts, int64_t value)> title;
-        std::function<int64_t()> current;
-        std::function<QCoro::Task<void>(int64_t value)> change;
+        QString keyPrefix{};
+        QList<int64_t> values{};
+        std::function<QString(const AppLocalizations &texts, int64_t value)> title{};
+        std::function<int64_t()> current{};
+        std::function<QCoro::Task<void>(int64_t value)> change{};
     };
 
     DelayList(const QString &sectionTitle, Options options, QWidget *parent = nullptr);
