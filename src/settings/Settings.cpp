@@ -176,8 +176,8 @@ QCoro::Task<void> Settings::resetPreferences(QPointer<Settings> self, QString ad
         co_return;
     AppModel *model = &AppContext::model();
     AppBannerPresenter banner;
-    const std::optional<bool> done = co_await guardFfiCall(
-        [model, address] { return model->resetPreferencesToDefaults(address); }, banner);
+    auto start = [model, address] { return model->resetPreferencesToDefaults(address); };
+    const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (!self || !done)
         co_return;
     Toast::showSuccessMessage(AppContext::intlOf(self).preferencesReset());

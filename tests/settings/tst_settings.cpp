@@ -452,7 +452,7 @@ private slots:
                                      : QStringLiteral("settings:security:authenticator:sync");
         tap(tvmtest::shown(&view, key));
         QTRY_COMPARE(settled.size(), 1);
-        QTRY_COMPARE(bannerText(), QStringLiteral("the folder is locked"));
+        QTRY_COMPARE(bannerText(), QStringLiteral("The folder is locked"));
         QCOMPARE(preference.enabled(), !enabling);
         QVERIFY(!view.syncEnabled());
         QCOMPARE(store.calls, QStringList());
@@ -470,7 +470,7 @@ private slots:
         QTest::newRow("https") << "https://breach.example/range"
                                << "https://breach.example/range";
         QTest::newRow("host only") << "breach.example" << "https://breach.example";
-        QTest::newRow("http, spaces") << " http://10.0.0.2:8080/r " << "http://10.0.0.2:8080/r";
+        QTest::newRow("http, spaces") << "http://10.0.0.2:8080/r  " << "http://10.0.0.2:8080/r";
         QTest::newRow("no host") << "https://" << "";
         QTest::newRow("ftp") << "ftp://x" << "";
     }

@@ -115,8 +115,8 @@ QCoro::Task<void> AuthenticatorView::enable(QPointer<AuthenticatorView> self,
     if (value) {
         const QString name = AppContext::intlOf(self).authenticatorFolderName();
         AppBannerPresenter banner;
-        const std::optional<Summary> folder =
-            co_await guardFfiCall([user, name] { return enableFolder(user, name); }, banner);
+        auto start = [user, name] { return enableFolder(user, name); };
+        const std::optional<Summary> folder = co_await guardFfiCall(start, banner);
         if (!self)
             co_return;
         if (!folder) {
@@ -139,8 +139,8 @@ QCoro::Task<void> AuthenticatorView::sync(QPointer<AuthenticatorView> self, QPoi
     if (!self || !user)
         co_return;
     AppBannerPresenter banner;
-    const std::optional<bool> done =
-        co_await guardFfiCall([user, value] { return changeSync(user, value); }, banner);
+    auto start = [user, value] { return changeSync(user, value); };
+    const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (done) {
         if (value && user)
             inBackground(user.data(), user->syncAll(), QStringLiteral("sync after authenticator"));
