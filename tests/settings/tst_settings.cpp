@@ -457,7 +457,8 @@ private slots:
         QVERIFY(!view.syncEnabled());
         QCOMPARE(store.calls, QStringList());
         // The rows are made afresh from the real state.
-        QTRY_VERIFY(!tvmtest::shown<SwitchSetting>(&view, key)->value());
+        QTRY_VERIFY(tvmtest::shown<SwitchSetting>(&view, key));
+        QVERIFY(!tvmtest::shown<SwitchSetting>(&view, key)->value());
         auto *sync = tvmtest::shown<SwitchSetting>(&view, "settings:security:authenticator:sync");
         QCOMPARE(sync->isEnabled(), !enabling);
         QCOMPARE(tvmtest::shown(&view, "settings:security:authenticator:notice") != nullptr,
