@@ -2,6 +2,7 @@
 
 #include "navigation/ScreenFactories.h"
 #include "onboarding/OnboardingScreens.h"
+#include "settings/SettingsScreens.h"
 #include "shell/HomeShellPages.h"
 #include "shell/NotFoundPage.h"
 #include "shell/RoutePages.h"
@@ -27,6 +28,8 @@ ScreenFactories &AppScreens::factories() {
         NewSecretView::registerOn(registry);
         // The search route's bar.
         SearchAppBar::registerOn(registry);
+        // The settings pages' contents.
+        registerSettingsScreens(registry);
         return registry;
     }();
     return factories;

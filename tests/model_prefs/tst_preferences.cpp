@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         SecurityPreferences &security = models.user.security();
         finish(security.passwordCheck().setEnabled(address, true));
-        finish(security.passwordCheck().setServer(address, "file:///srv/breach"));
+        QCOMPARE(finish(security.passwordCheck().setServer(address, "file:///srv/breach")), false);
         finish(security.passwordVerification().setEnabled(address, true));
         finish(security.clipboardTimeout().changeTimeout(address, 15));
         finish(models.user.gridView().setGridViewPreference(address, true));

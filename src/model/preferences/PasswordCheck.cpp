@@ -36,7 +36,9 @@ QCoro::Task<void> PasswordCheck::setEnabled(QString address, bool value) {
     _enabled = value;
 }
 
-QCoro::Task<void> PasswordCheck::setServer(QString address, QString url) {
-    co_await _preferences.setString(address, PreferenceKeys::hashCheckServer(), url);
+QCoro::Task<bool> PasswordCheck::setServer(QString address, QString url) {
+    const bool stored =
+        co_await _preferences.setString(address, PreferenceKeys::hashCheckServer(), url);
     _serverUrl = url;
+    co_return stored;
 }

@@ -22,9 +22,10 @@ public:
 
     // Reads the service, then whether the check is on (on when never set).
     QCoro::Task<void> loadPreferences(QString address);
-    // Each writes, then takes the value even when the write failed.
+    // Each writes, then takes the value even when the write failed; the
+    // service answers whether it was stored, for a page that says so.
     QCoro::Task<void> setEnabled(QString address, bool value);
-    QCoro::Task<void> setServer(QString address, QString url);
+    QCoro::Task<bool> setServer(QString address, QString url);
 
 private:
     AccountPreferences &_preferences;
