@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
 #include "TestEntries.h"
@@ -114,7 +115,7 @@ QString decodedQrCode(const QImage &picture) {
                                 ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
     const ZXing::Result result =
         ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdWString(result.text()) : QString();
+    return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
 } // namespace
