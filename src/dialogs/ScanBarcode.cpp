@@ -98,8 +98,8 @@ void ScanBarcode::paintEvent(QPaintEvent *) {
         return;
     QSizeF size = _frame.size();
     size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2,
-                        size.width(), size.height());
+    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
     QVideoFrame::PaintOptions options;
     _frame.paint(&painter, target, options);
 }

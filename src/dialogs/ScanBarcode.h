@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BarcodeScanner.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -8,8 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-#include "platform/BarcodeScanner.h"
 
 // Checks a scanned text: nothing when it can be used, else the message to
 // show. A check that throws shows the exception's text.

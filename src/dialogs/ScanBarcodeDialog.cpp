@@ -62,9 +62,9 @@ void ScanBarcodeDialog::finish(std::optional<QString> text) {
 
 QCoro::Task<std::optional<QString>> openScanBarcodeDialog(BarcodeValidator validator) {
     beforeShowDialog();
-    std::any closed = co_await DialogRoute::show(QStringLiteral("scan-bar-code"),
-                                                 DialogRoute::Kind::general,
-                                                 new ScanBarcodeDialog(std::move(validator)));
+    std::any closed =
+        co_await DialogRoute::show(QStringLiteral("scan-bar-code"), DialogRoute::Kind::general,
+                                   new ScanBarcodeDialog(std::move(validator)));
     if (const QString *text = std::any_cast<QString>(&closed))
         co_return *text;
     co_return std::nullopt;

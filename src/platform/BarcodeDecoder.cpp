@@ -8,24 +8,42 @@ namespace {
 QString barcodeFormatName(ZXing::BarcodeFormat format) {
     using F = ZXing::BarcodeFormat;
     switch (format) {
-    case F::QRCode: return QStringLiteral("qrCode");
-    case F::MicroQRCode: return QStringLiteral("microQrCode");
-    case F::Aztec: return QStringLiteral("aztec");
-    case F::Codabar: return QStringLiteral("codabar");
-    case F::Code39: return QStringLiteral("code39");
-    case F::Code93: return QStringLiteral("code93");
-    case F::Code128: return QStringLiteral("code128");
-    case F::DataBar: return QStringLiteral("dataBar");
-    case F::DataBarExpanded: return QStringLiteral("dataBarExpanded");
-    case F::DataMatrix: return QStringLiteral("dataMatrix");
-    case F::EAN8: return QStringLiteral("ean8");
-    case F::EAN13: return QStringLiteral("ean13");
-    case F::ITF: return QStringLiteral("itf");
-    case F::MaxiCode: return QStringLiteral("maxiCode");
-    case F::PDF417: return QStringLiteral("pdf417");
-    case F::UPCA: return QStringLiteral("upcA");
-    case F::UPCE: return QStringLiteral("upcE");
-    default: return QStringLiteral("unknown");
+    case F::QRCode:
+        return QStringLiteral("qrCode");
+    case F::MicroQRCode:
+        return QStringLiteral("microQrCode");
+    case F::Aztec:
+        return QStringLiteral("aztec");
+    case F::Codabar:
+        return QStringLiteral("codabar");
+    case F::Code39:
+        return QStringLiteral("code39");
+    case F::Code93:
+        return QStringLiteral("code93");
+    case F::Code128:
+        return QStringLiteral("code128");
+    case F::DataBar:
+        return QStringLiteral("dataBar");
+    case F::DataBarExpanded:
+        return QStringLiteral("dataBarExpanded");
+    case F::DataMatrix:
+        return QStringLiteral("dataMatrix");
+    case F::EAN8:
+        return QStringLiteral("ean8");
+    case F::EAN13:
+        return QStringLiteral("ean13");
+    case F::ITF:
+        return QStringLiteral("itf");
+    case F::MaxiCode:
+        return QStringLiteral("maxiCode");
+    case F::PDF417:
+        return QStringLiteral("pdf417");
+    case F::UPCA:
+        return QStringLiteral("upcA");
+    case F::UPCE:
+        return QStringLiteral("upcE");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 
@@ -46,8 +64,8 @@ std::vector<DecodedBarcode> decodeBarcodes(const QImage &image) {
     for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
         if (!result.isValid())
             continue;
-        codes.push_back({barcodeFormatName(result.format()),
-                         QString::fromStdString(result.text())});
+        codes.push_back(
+            {barcodeFormatName(result.format()), QString::fromStdString(result.text())});
     }
     return codes;
 }

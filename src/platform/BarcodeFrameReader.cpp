@@ -21,8 +21,6 @@ bool BarcodeFrameReader::offer(const QVideoFrame &frame) {
     if (_busy || !frame.isValid())
         return false;
     _busy = true;
-    _watcher.setFuture(QtConcurrent::run([frame] {
-        return decodeBarcodes(frame);
-    }));
+    _watcher.setFuture(QtConcurrent::run([frame] { return decodeBarcodes(frame); }));
     return true;
 }

@@ -46,11 +46,10 @@ void CameraBarcodeScanner::start() {
         return;
     }
     _camera = std::make_unique<QCamera>(device);
-    connect(_camera.get(), &QCamera::errorOccurred, this,
-            [this](QCamera::Error error) {
-                if (error != QCamera::NoError)
-                    fail(_sawFrame);
-            });
+    connect(_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error) {
+        if (error != QCamera::NoError)
+            fail(_sawFrame);
+    });
     connect(_camera.get(), &QCamera::activeChanged, this, [this](bool active) {
         if (!active && _running)
             fail(_sawFrame);

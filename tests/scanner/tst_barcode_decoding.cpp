@@ -43,8 +43,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("side");
         QTest::addColumn<qreal>("degrees");
-        const QString otp =
-            QStringLiteral("otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
+        const QString otp = QStringLiteral(
+            "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
         QTest::newRow("upright") << otp << 320 << 0.0;
         QTest::newRow("quarter turn") << otp << 320 << 90.0;
         QTest::newRow("upside down") << otp << 320 << 180.0;

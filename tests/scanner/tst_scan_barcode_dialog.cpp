@@ -31,10 +31,10 @@ using Outcome = std::shared_ptr<tvmtest::TaskProbe<std::optional<QString>>>;
 
 QCoro::Task<std::optional<QString>> otpOnly(QString text) {
     if (text == QStringLiteral("throw"))
-        throw std::runtime_error("the check failed");
+        throw std::runtime_error("The check failed.");
     if (text.startsWith(QStringLiteral("otpauth:")))
         co_return std::nullopt;
-    co_return QStringLiteral("not an authenticator");
+    co_return QStringLiteral("Not an authenticator.");
 }
 
 int slowAnswers = 0;
@@ -95,18 +95,18 @@ private Q_SLOTS:
         const QString none;
         QTest::newRow("qr without validator") << none << QStringList{"qrCode:hello"} << true
                                               << QStringLiteral("hello") << false << none << 0;
-        QTest::newRow("empty qr without validator") << none << QStringList{"qrCode:"} << true
-                                                    << QStringLiteral("") << false << none << 0;
+        QTest::newRow("empty qr without validator")
+            << none << QStringList{"qrCode:"} << true << QStringLiteral("") << false << none << 0;
         QTest::newRow("validator accepts")
             << "otp" << QStringList{"qrCode:" + otp} << true << otp << false << none << 0;
         QTest::newRow("validator refuses, scanning goes on")
             << "otp" << QStringList{"qrCode:https://example.com"} << false << none << false
-            << QStringLiteral("not an authenticator") << 0;
+            << QStringLiteral("Not an authenticator.") << 0;
         QTest::newRow("refused, then a good one")
             << "otp" << QStringList{"qrCode:plain", "qrCode:" + otp} << true << otp << false
-            << QStringLiteral("not an authenticator") << 0;
+            << QStringLiteral("Not an authenticator.") << 0;
         QTest::newRow("validator throws") << "otp" << QStringList{"qrCode:throw"} << false << none
-                                          << false << QStringLiteral("the check failed") << 0;
+                                          << false << QStringLiteral("The check failed.") << 0;
         QTest::newRow("codes while a check is pending are ignored")
             << "slow" << QStringList{"qrCode:first", "qrCode:second"} << true
             << QStringLiteral("first") << false << none << 0;
@@ -114,8 +114,8 @@ private Q_SLOTS:
                                 << false << none << 0;
         QTest::newRow("ean-13 with validator") << "otp" << QStringList{"ean13:4006381333931"}
                                                << true << QString() << false << none << 0;
-        QTest::newRow("transient restarts") << none << QStringList{"transient"} << false << none
-                                            << false << none << 1;
+        QTest::newRow("transient restarts")
+            << none << QStringList{"transient"} << false << none << false << none << 1;
         QTest::newRow("three transients, then a code")
             << none << QStringList{"transient", "transient", "transient", "qrCode:hello"} << true
             << QStringLiteral("hello") << false << none << 3;
@@ -124,9 +124,9 @@ private Q_SLOTS:
             << QString() << true << none << 3;
         QTest::newRow("fatal") << none << QStringList{"fatal"} << true << QString() << true << none
                                << 0;
-        QTest::newRow("two codes in one turn") << none << QStringList{"qrCode:one", "qrCode:two"}
-                                               << true << QStringLiteral("one") << false << none
-                                               << 0;
+        QTest::newRow("two codes in one turn")
+            << none << QStringList{"qrCode:one", "qrCode:two"} << true << QStringLiteral("one")
+            << false << none << 0;
         QTest::newRow("code, then a failure") << none << QStringList{"qrCode:one", "fatal"} << true
                                               << QStringLiteral("one") << false << none << 0;
     }
@@ -142,13 +142,13 @@ private Q_SLOTS:
         FakeBarcodeScannerSource source;
         Window w;
         // A dialog below the scanner, which the scanner's close must leave alone.
-        DialogRoute *below = DialogRoute::push(QStringLiteral("below"), DialogRoute::Kind::modal,
-                                               new QWidget);
+        DialogRoute *below =
+            DialogRoute::push(QStringLiteral("below"), DialogRoute::Kind::modal, new QWidget);
         QPointer<DialogRoute> belowAlive(below);
         Outcome outcome = tvmtest::probe(openScanBarcodeDialog(validatorNamed(validator)));
         auto *route = w.scope.findChild<DialogRoute *>(QStringLiteral("scan-bar-code"));
         QVERIFY(route);
-        auto *dialog = qobject_cast<ScanBarcodeDialog *>(
+        QPointer<ScanBarcodeDialog> dialog = qobject_cast<ScanBarcodeDialog *>(
             tvmtest::byKey<QWidget>(route, QStringLiteral("scan-bar-code-dialog")));
         QVERIFY(dialog);
         QVERIFY(source.last);
@@ -159,7 +159,7 @@ private Q_SLOTS:
             QVERIFY(scanner);
             if (event == QStringLiteral("transient") || event == QStringLiteral("fatal")) {
                 scanner->running = false;
-                emit scanner->failed(QStringLiteral("camera trouble"),
+                emit scanner->failed(QStringLiteral("Camera trouble"),
                                      event == QStringLiteral("transient"));
             } else {
                 const qsizetype colon = event.indexOf(u':');
@@ -182,10 +182,10 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QVERIFY(!outcome->done);
             QVERIFY(scanner && scanner->running);
-            QCOMPARE(scanner->starts, 1 + restarts);
+            QCOMPARE(dialog->restarts(), restarts);
         }
-        QCOMPARE(dialog ? dialog->restarts() : restarts, restarts);
-        QCOMPARE(bannerText(), banner ? QStringLiteral("camera trouble") : QString());
+        QCOMPARE(source.starts, 1 + restarts);
+        QCOMPARE(bannerText(), banner ? QStringLiteral("Camera trouble") : QString());
         if (closes && toast.isEmpty())
             QCOMPARE(errorToastText(w), QString());
         QCOMPARE(source.created, 1);

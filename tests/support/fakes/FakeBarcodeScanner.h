@@ -13,9 +13,13 @@ public:
     int starts = 0;
     int stops = 0;
     bool running = false;
+    // Counts every start here as well, past the scanner's own end.
+    int *startCounter = nullptr;
 
     void start() override {
         ++starts;
+        if (startCounter)
+            ++*startCounter;
         running = true;
     }
     void stop() override {
@@ -29,18 +33,19 @@ public:
 struct FakeBarcodeScannerSource {
     bool camera = true;
     int created = 0;
+    int starts = 0;
     QPointer<FakeBarcodeScanner> last;
     BarcodeScannerSource previous;
 
     FakeBarcodeScannerSource() {
-        previous = setBarcodeScannerSource(
-            {[this] { return camera; },
-             [this](QObject *parent) -> BarcodeScanner * {
-                 auto *scanner = new FakeBarcodeScanner(parent);
-                 last = scanner;
-                 ++created;
-                 return scanner;
-             }});
+        previous = setBarcodeScannerSource({[this] { return camera; },
+                                            [this](QObject *parent) -> BarcodeScanner * {
+                                                auto *scanner = new FakeBarcodeScanner(parent);
+                                                scanner->startCounter = &starts;
+                                                last = scanner;
+                                                ++created;
+                                                return scanner;
+                                            }});
     }
     ~FakeBarcodeScannerSource() { setBarcodeScannerSource(std::move(previous)); }
     FakeBarcodeScannerSource(const FakeBarcodeScannerSource &) = delete;
