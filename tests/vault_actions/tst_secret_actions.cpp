@@ -47,6 +47,7 @@
 
 #include "TestSupport.h"
 #include "fakes/FakeAnimatedListState.h"
+#include "fakes/FakeBarcodeScanner.h"
 #include "fakes/FakeCoreStream.h"
 #include "fakes/FakeFileDialogs.h"
 
@@ -1059,6 +1060,67 @@ private slots:
                           Qt::LeftButton);
         QTRY_VERIFY(asking->done);
         QCOMPARE(*asking->value, std::optional<QString>(stored));
+    }
+
+    // Without a camera the import's dialog is as it was; with one, a scanned
+    // code goes through the same import as a typed address, and a code that
+    // is no authenticator shows why while scanning goes on.
+    void urlDialogScanAction_data() {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<QString>("toast"); // empty: any text
+        QTest::newRow("no camera") << false << QString() << false << QString();
+        QTest::newRow("an authenticator address") << true << totpUrl << true << QString();
+        QTest::newRow("a web address") << true << "https://example.com/" << false
+                                       << "This QR code holds no authenticator address.";
+        QTest::newRow("an address the core library refuses")
+            << true << "otpauth://bogus" << false << QString();
+    }
+    void urlDialogScanAction() {
+        QFETCH(bool, camera);
+        QFETCH(QString, scanned);
+        QFETCH(bool, imported);
+        QFETCH(QString, toast);
+        FakeBarcodeScannerSource source;
+        source.camera = camera;
+        auto importing = tvmtest::probe(importOtpAuthUrl(user(), allSecrets, defaultFolder()));
+        QTRY_VERIFY(windowDialog(QStringLiteral("url-dialog")));
+        QPointer<DialogRoute> urlDialog = windowDialog(QStringLiteral("url-dialog"));
+        auto *scan = urlDialog->findChild<QWidget *>(QStringLiteral("url-dialog:scan"));
+        if (!camera) {
+            QVERIFY(!scan);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(urlDialog, QStringLiteral("dialog-cancel")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(importing->done);
+            return;
+        }
+        QVERIFY(scan);
+        QCOMPARE(scan->toolTip(), QStringLiteral("Scan QR Code"));
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QTRY_VERIFY(windowDialog(QStringLiteral("scan-bar-code")) && source.last);
+        QPointer<DialogRoute> scanner = windowDialog(QStringLiteral("scan-bar-code"));
+        emit source.last->detected(QStringLiteral("qrCode"), scanned);
+        if (imported) {
+            QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Secret created"), 10000);
+            QTRY_VERIFY(importing->done);
+            QTRY_VERIFY(AppContext::location().startsWith(allSecrets + QLatin1Char('/')));
+            QVERIFY(!scanner || scanner->isResolved());
+            QVERIFY(!urlDialog || urlDialog->isResolved());
+            QCOMPARE(bannerText(), QString());
+            return;
+        }
+        if (toast.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!errorToastText().isEmpty(), 10000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(errorToastText(), toast, 10000);
+        QVERIFY(!scanner->isResolved() && source.last && source.last->running);
+        QVERIFY(scanner->close());
+        QVERIFY(!urlDialog->isResolved());
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(urlDialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(importing->done);
+        QCOMPARE(AppContext::location(), allSecrets);
     }
 
     // Save is off while the new password is empty; untouched it answers the

@@ -1,16 +1,27 @@
 #include "secret_actions/dialogs/UrlDialog.h"
 #include "dialogs/CancelOkRow.h"
 
+#include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
+#include "dialogs/ScanBarcodeDialog.h"
 #include "forms/FormKeys.h"
 #include "forms/UrlForm.h"
 #include "l10n/AppLocalizations.h"
+#include "model/CoreCalls.h"
 #include "model/Detached.h"
+#include "platform/BarcodeScanner.h"
 
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+// The icon font's "qr_code_scanner".
+constexpr char32_t scanQrCodeIcon = 0xF206;
+} // namespace
 
 UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("url-dialog"));
@@ -19,7 +30,10 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    column->addWidget(dialogTitle(title));
+    _titleRow = new QHBoxLayout;
+    _titleRow->setContentsMargins(0, 0, 0, 0);
+    _titleRow->addWidget(dialogTitle(title), 1);
+    column->addLayout(_titleRow);
 
     FormWidgetState::Options o;
     o.formKey = &FormKeys::urlFormKey();
@@ -42,6 +56,23 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
         [this] { detached(_form->submit(), QStringLiteral("url dialog submit")); }));
 }
 
+void UrlDialog::offerScan(BarcodeValidator validator) {
+    _scanValidator = std::move(validator);
+    AppIconButton::Options o;
+    o.icon = scanQrCodeIcon;
+    o.buttonKey = QStringLiteral("url-dialog:scan");
+    o.tooltip = controlCatalogue(this).scanQrCodeTitle();
+    o.onPressed = [this] { detached(scan(), QStringLiteral("scan a QR code")); };
+    _titleRow->addWidget(new AppIconButton(std::move(o)), 0, Qt::AlignTop);
+}
+
+QCoro::Task<void> UrlDialog::scan() {
+    QPointer<UrlDialog> self(this);
+    const std::optional<QString> text = co_await openScanBarcodeDialog(_scanValidator);
+    if (self && text)
+        self->finish(*text);
+}
+
 void UrlDialog::cancel() {
     finish(std::nullopt);
 }
@@ -56,5 +87,18 @@ void UrlDialog::finish(std::optional<QString> url) {
 QCoro::Task<std::optional<QString>> openOtpUrlDialog(QWidget *parent) {
     auto *body = new UrlDialog(controlCatalogue(parent).importTotp(),
                                QStringList{QStringLiteral("otpauth:")}, parent);
+    if (barcodeScannerSource().available())
+        body->offerScan(checkScannedOtpAuthUrl);
     return showHostedDialog<QString>(QStringLiteral("url-dialog"), body);
+}
+
+QCoro::Task<std::optional<QString>> checkScannedOtpAuthUrl(QString text) {
+    const QString refused = controlCatalogue(nullptr).scanNotOtpAuth();
+    if (!text.startsWith(QStringLiteral("otpauth:"), Qt::CaseInsensitive))
+        co_return refused;
+    // The core library's refusal is thrown, and its message is what the person sees.
+    const Secret parsed = co_await CoreCalls::instance().totpSecretByUri(text);
+    if (!parsed.as<Secret_Totp>())
+        co_return refused;
+    co_return std::nullopt;
 }

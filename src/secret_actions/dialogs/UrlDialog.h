@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/ScanBarcode.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class UrlForm;
 
 // Asks for one address with a fixed set of schemes ("otpauth:"). A typed
@@ -20,6 +23,10 @@ public:
 
     UrlForm *form() const { return _form; }
 
+    // Adds the "scan" action beside the title: a QR code that the validator
+    // accepts finishes the dialog with its text, as if it had been typed.
+    void offerScan(BarcodeValidator validator);
+
 signals:
     void finished(std::optional<QString> url);
 
@@ -28,10 +35,18 @@ public slots:
 
 private:
     void finish(std::optional<QString> url);
+    QCoro::Task<void> scan();
 
+    QHBoxLayout *_titleRow;
     UrlForm *_form;
+    BarcodeValidator _scanValidator;
     bool _finished = false;
 };
 
 // "Import TOTP", accepting only "otpauth:" addresses; the address or nothing.
+// With a camera, the address can also be scanned from a QR code.
 QCoro::Task<std::optional<QString>> openOtpUrlDialog(QWidget *parent);
+
+// Accepts a scanned text only when it is an "otpauth:" address that the core
+// library reads as an authenticator; otherwise the message to show.
+QCoro::Task<std::optional<QString>> checkScannedOtpAuthUrl(QString text);

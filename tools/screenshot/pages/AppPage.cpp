@@ -5,7 +5,7 @@
 //              [--layouts] [--open-drawer] [--open-secret-type]
 //              [--success-toast TEXT] [--error-toast TEXT]
 //              [--signed-out] [--device-signin] [--secret-menu TYPE]
-//              [--vault-dialog url|rotate] [--progress-overlay TEXT]
+//              [--vault-dialog url|rotate|scan] [--progress-overlay TEXT]
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
@@ -46,6 +46,7 @@
 #include "controls/AppBanner.h"
 #include "controls/Toast.h"
 #include "dialogs/OpenDialogs.h"
+#include "dialogs/ScanBarcodeDialog.h"
 #include "ffi/api/user/AccountUser.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
@@ -261,6 +262,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
                                           QStringLiteral("Bank of Example"),
                                           QStringLiteral("https://bank.example")),
                  QStringLiteral("rotation dialog"));
+    else if (options.vaultDialog == QStringLiteral("scan"))
+        detached(openScanBarcodeDialog(), QStringLiteral("scanner dialog"));
     if (!options.vaultDialog.isEmpty())
         co_await Shot::settle(500);
     if (User *user = AppContext::user(); user && options.editSecretDialog && !breached.isNull()) {
@@ -305,7 +308,7 @@ Page appPage() {
          {QStringLiteral("device-signin"), QStringLiteral("turn device sign-in on for each")},
          {QStringLiteral("secret-menu"), QStringLiteral("open a listed secret's context menu"),
           QStringLiteral("type")},
-         {QStringLiteral("vault-dialog"), QStringLiteral("open the url or rotate dialog"),
+         {QStringLiteral("vault-dialog"), QStringLiteral("open the url, rotate or scanner dialog"),
           QStringLiteral("which")},
          {QStringLiteral("account-setup"), QStringLiteral("open the first-run setup at a page"),
           QStringLiteral("page")},
