@@ -35,7 +35,7 @@ BankForm::BankForm(const SecretFormContext &context, QWidget *parent)
         return true;
     };
 
-    CellSpec number;
+    CellSetup number;
     number.name = QStringLiteral("number");
     number.keyPart = QStringLiteral("number-input");
     number.label = messages.bankAccountNumberInput();
@@ -49,7 +49,7 @@ BankForm::BankForm(const SecretFormContext &context, QWidget *parent)
     for (size_t i = 0; i < optional.size(); ++i) {
         if (leftOut(optional[i].value))
             continue;
-        CellSpec cell;
+        CellSetup cell;
         cell.name = QString::fromLatin1(optional[i].name);
         cell.keyPart = cell.name + QStringLiteral("-input");
         cell.label = optional[i].label;

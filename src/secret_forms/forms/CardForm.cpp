@@ -21,7 +21,7 @@ CardForm::CardForm(const SecretFormContext &context, QWidget *parent)
     const bool afterExpiry = afterName && leftOut(cardName);
     const bool afterCvv = afterExpiry && !expiry;
 
-    CellSpec number;
+    CellSetup number;
     number.name = QStringLiteral("number");
     number.keyPart = QStringLiteral("number-input");
     number.label = messages.cardNumberInput();
@@ -31,7 +31,7 @@ CardForm::CardForm(const SecretFormContext &context, QWidget *parent)
         number.initialValue = initial->number;
     addTextCell(std::move(number));
 
-    CellSpec cvv;
+    CellSetup cvv;
     cvv.name = QStringLiteral("cvv");
     cvv.keyPart = QStringLiteral("cvv-input");
     // The same short word in every language.
@@ -49,7 +49,7 @@ CardForm::CardForm(const SecretFormContext &context, QWidget *parent)
                     QStringLiteral("yM"), view && afterExpiry);
 
     if (!leftOut(cardName)) {
-        CellSpec name;
+        CellSetup name;
         name.name = QStringLiteral("cardName");
         name.keyPart = QStringLiteral("cardName-input");
         name.label = messages.cardNameInput();
@@ -58,7 +58,7 @@ CardForm::CardForm(const SecretFormContext &context, QWidget *parent)
         addTextCell(std::move(name));
     }
     if (!leftOut(atmPin)) {
-        CellSpec pin;
+        CellSetup pin;
         pin.name = QStringLiteral("atmPin");
         pin.keyPart = QStringLiteral("atmPin-input");
         pin.label = messages.atmPinInput();

@@ -29,7 +29,7 @@ IdentityForm::IdentityForm(const SecretFormContext &context, QWidget *parent)
     kindCell->dropDown()->setObjectName(key(QStringLiteral("kind-input")));
     addCell(kindCell);
 
-    CellSpec number;
+    CellSetup number;
     number.name = QStringLiteral("passphrase");
     number.keyPart = QStringLiteral("number-input");
     number.label = messages.number();
@@ -43,7 +43,7 @@ IdentityForm::IdentityForm(const SecretFormContext &context, QWidget *parent)
     addHiddenCell(std::move(number), kind == IdentityKind::personalIdNumber, true);
 
     if (!leftOut(place)) {
-        CellSpec cell;
+        CellSetup cell;
         cell.name = QStringLiteral("issuePlace");
         cell.keyPart = QStringLiteral("issue-place-input");
         cell.label = messages.issuePlaceInput();

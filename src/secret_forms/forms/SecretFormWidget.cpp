@@ -140,54 +140,54 @@ void SecretFormBase::addCell(QWidget *cell) {
 }
 
 void SecretFormBase::addPasswordCell(std::optional<QString> initialValue, bool last) {
-    CellSpec spec;
-    spec.name = QStringLiteral("passphrase");
-    spec.keyPart = QStringLiteral("password-input");
-    spec.label = controlCatalogue(this).passwordInput();
-    spec.initialValue = std::move(initialValue);
-    spec.required = true;
-    spec.last = last;
-    spec.autofocus = false;
-    addHiddenCell(std::move(spec), !isReadOnly(), false);
+    CellSetup setup;
+    setup.name = QStringLiteral("passphrase");
+    setup.keyPart = QStringLiteral("password-input");
+    setup.label = controlCatalogue(this).passwordInput();
+    setup.initialValue = std::move(initialValue);
+    setup.required = true;
+    setup.last = last;
+    setup.autofocus = false;
+    addHiddenCell(std::move(setup), !isReadOnly(), false);
 }
 
-// What the text-like cells of a spec share, whatever their kind.
+// What the text-like cells of a setup share, whatever their kind.
 template <typename CellOptions>
-void SecretFormBase::fillCellOptions(CellOptions &o, const CellSpec &spec) {
-    o.name = spec.name;
+void SecretFormBase::fillCellOptions(CellOptions &o, const CellSetup &setup) {
+    o.name = setup.name;
     o.formKey = formKey();
-    o.fieldKey = key(spec.keyPart);
-    o.cellDecoration = cellDecoration(spec.last);
-    o.label = spec.label;
-    o.errorText = errors().value(spec.name);
-    o.optional = !spec.required;
+    o.fieldKey = key(setup.keyPart);
+    o.cellDecoration = cellDecoration(setup.last);
+    o.label = setup.label;
+    o.errorText = errors().value(setup.name);
+    o.optional = !setup.required;
     o.readOnly = isReadOnly();
-    o.autofocus = spec.autofocus && autofocusField() == spec.name;
-    o.initialValue = spec.initialValue;
-    if (spec.submits)
+    o.autofocus = setup.autofocus && autofocusField() == setup.name;
+    o.initialValue = setup.initialValue;
+    if (setup.submits)
         o.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
-    if (spec.required)
-        o.validator = [this, name = spec.name](const QVariant &value) {
+    if (setup.required)
+        o.validator = [this, name = setup.name](const QVariant &value) {
             return requiredValidator(name, value);
         };
-    o.readOnlyPopupMenuItems = copyMenu(spec.initialValue);
-    if (spec.digitsOnly && !isReadOnly())
+    o.readOnlyPopupMenuItems = copyMenu(setup.initialValue);
+    if (setup.digitsOnly && !isReadOnly())
         o.inputFormatter = new DigitFilter;
 }
 
-void SecretFormBase::addTextCell(CellSpec spec) {
+void SecretFormBase::addTextCell(CellSetup setup) {
     TextFormCell::TextOptions t;
-    fillCellOptions(t, spec);
+    fillCellOptions(t, setup);
     auto *cell = new TextFormCell(std::move(t));
-    if (spec.digitsOnly)
+    if (setup.digitsOnly)
         cell->lineField()->setInputMethodHints(Qt::ImhDigitsOnly);
     addCell(cell);
 }
 
-void SecretFormBase::addHiddenCell(CellSpec spec, bool assistant, bool pin) {
+void SecretFormBase::addHiddenCell(CellSetup setup, bool assistant, bool pin) {
     PassphraseFormCell::PassOptions pass;
-    fillCellOptions(pass, spec);
-    if (spec.digitsOnly)
+    fillCellOptions(pass, setup);
+    if (setup.digitsOnly)
         pass.keyboardType = Qt::ImhDigitsOnly;
     pass.options.viewable = true;
     pass.options.passwordAssistant = assistant && !isReadOnly();

@@ -72,7 +72,7 @@ protected:
 
     // One of a form's own text cells. Its key is "prefix:" and keyPart; its
     // read-only menu copies the value it was opened with.
-    struct CellSpec {
+    struct CellSetup {
         QString name;
         QString keyPart;
         QString label;
@@ -86,9 +86,9 @@ protected:
         // Only the digits 0 to 9 get in, typed or pasted.
         bool digitsOnly = false;
     };
-    void addTextCell(CellSpec spec);
+    void addTextCell(CellSetup setup);
     // A value hidden like a password, with the eye to show it.
-    void addHiddenCell(CellSpec spec, bool assistant, bool pin);
+    void addHiddenCell(CellSetup setup, bool assistant, bool pin);
     // The required "text" cell ("prefix:text-input"), hidden in the view
     // mode until shown.
     MultiLineFormCell *addSecretTextCell(const QString &label, std::optional<QString> initialValue,
@@ -108,7 +108,7 @@ protected:
     static Summary folderOf(const FormData &data, const Summary &fallback);
 
 private:
-    template <typename CellOptions> void fillCellOptions(CellOptions &o, const CellSpec &spec);
+    template <typename CellOptions> void fillCellOptions(CellOptions &o, const CellSetup &setup);
 
     SecretFormContext _context;
     QString _prefix;

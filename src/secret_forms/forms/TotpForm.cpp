@@ -40,7 +40,7 @@ TotpForm::TotpForm(const SecretFormContext &context, QWidget *parent)
         addCell(gap);
     }
 
-    CellSpec account;
+    CellSetup account;
     account.name = QStringLiteral("account");
     account.keyPart = QStringLiteral("account-input");
     account.label = messages.account();
@@ -49,7 +49,7 @@ TotpForm::TotpForm(const SecretFormContext &context, QWidget *parent)
         account.initialValue = initial->account;
     addTextCell(std::move(account));
 
-    CellSpec issuer;
+    CellSetup issuer;
     issuer.name = QStringLiteral("issuer");
     issuer.keyPart = QStringLiteral("issuer-input");
     issuer.label = messages.issuerInput();
