@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPointer>
+
+class AppModel;
+class FileDialogs;
+class User;
+
+// What every step of an account-wide change works with: the signed-in
+// account, the application model (sign-in state, account list, preferences,
+// device sign-in) and the save dialog of the backup offer.
+struct DangerZoneContext {
+    QPointer<User> user;
+    AppModel *model = nullptr;
+    // The platform's own dialogs when null.
+    FileDialogs *fileDialogs = nullptr;
+};
