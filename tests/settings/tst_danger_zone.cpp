@@ -22,6 +22,7 @@
 #include "model/preferences/AuthenticationPreference.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "root/TolvenMarrisca.h"
 #include "settings/danger_zone/DangerZoneDialog.h"
@@ -34,6 +35,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,8 +120,8 @@ private:
         for (int i = 0; i <= others; ++i) {
             if (app->model->isSignedIn())
                 finish(app->model->signOut(true));
-            const QString name = i == others ? QStringLiteral("Alice")
-                                             : QStringLiteral("Other %1").arg(i + 1);
+            const QString name =
+                i == others ? QStringLiteral("Alice") : QStringLiteral("Other %1").arg(i + 1);
             finish(app->model->signUp(name, password, false));
         }
         _app = std::move(app);
@@ -159,17 +161,18 @@ private:
         DialogRoute::push(name, DialogRoute::Kind::general,
                           build(*model().user(), model(), &_fileDialogs));
         DangerZoneDialog *dialog = nullptr;
-        QTest::qWaitFor([&] {
+        const bool opened = QTest::qWaitFor([&] {
             dialog = tvmtest::shown<DangerZoneDialog>(window(), name + QStringLiteral("-dialog"));
             return dialog != nullptr;
         });
-        return dialog;
+        return opened ? dialog : nullptr;
     }
 
     template <typename T = QWidget> static T *in(QWidget *dialog, const QString &key) {
         return tvmtest::shown<T>(dialog, key);
     }
-    static QPushButton *button(QWidget *dialog, const QString &key = QStringLiteral("form-submit")) {
+    static QPushButton *button(QWidget *dialog,
+                               const QString &key = QStringLiteral("form-submit")) {
         return in<QPushButton>(dialog, key);
     }
     static void type(QWidget *dialog, const QString &text) {
@@ -333,11 +336,17 @@ private slots:
         const QString unable = QStringLiteral(
             "Unable to store account password on this device, TouchID, FaceID or passcode "
             "must be enabled.");
-        QTest::newRow("device sign-in off") << false << true << "" << "" << "";
-        QTest::newRow("device sign-in on") << true << true << "" << "new" << "";
-        QTest::newRow("owner refuses") << true << false << "" << "old" << unable;
-        QTest::newRow("keyring fails")
-            << false << true << "The keyring is locked" << "" << "The keyring is locked";
+        QTest::newRow("device sign-in off") << false << true << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("device sign-in on") << true << true << ""
+                                           << "new"
+                                           << "";
+        QTest::newRow("owner refuses") << true << false << ""
+                                       << "old" << unable;
+        QTest::newRow("keyring fails") << false << true << "The keyring is locked"
+                                       << ""
+                                       << "The keyring is locked";
     }
     void changePasswordCopies() {
         QFETCH(bool, deviceSignin);
@@ -378,7 +387,7 @@ private slots:
     // folder uses now: Next, the confirmation's lines and what goes to the
     // core library.
     void updateCipherChoices_data() {
-        QTest::addColumn<int>("current");  // Cipher
+        QTest::addColumn<int>("current"); // Cipher
         QTest::addColumn<QStringList>("taps");
         QTest::addColumn<bool>("next");
         QTest::addColumn<QStringList>("lines");
@@ -393,16 +402,15 @@ private slots:
             << chacha << QStringList{"kdf:balloon_hash"} << true
             << QStringList{"Key derivation: ARGON_2_ID -> BALLOON_HASH"} << chacha
             << int(KeyDerivation::balloonHash);
-        QTest::newRow("both") << chacha << QStringList{"kdf:balloon_hash", "cipher:aes-gcm-256"}
-                              << true
-                              << QStringList{"Encryption cipher: X_CHACHA20_POLY1305 -> AES_GCM_256",
-                                             "Key derivation: ARGON_2_ID -> BALLOON_HASH"}
-                              << aes << int(KeyDerivation::balloonHash);
-        QTest::newRow("changed back")
-            << chacha
-            << QStringList{"cipher:aes-gcm-256", "kdf:balloon_hash", "kdf:argon2_id",
-                           "cipher:x_chacha20_poly1305"}
-            << false << QStringList{} << 0 << -1;
+        QTest::newRow("both")
+            << chacha << QStringList{"kdf:balloon_hash", "cipher:aes-gcm-256"} << true
+            << QStringList{"Encryption cipher: X_CHACHA20_POLY1305 -> AES_GCM_256",
+                           "Key derivation: ARGON_2_ID -> BALLOON_HASH"}
+            << aes << int(KeyDerivation::balloonHash);
+        QTest::newRow("changed back") << chacha
+                                      << QStringList{"cipher:aes-gcm-256", "kdf:balloon_hash",
+                                                     "kdf:argon2_id", "cipher:x_chacha20_poly1305"}
+                                      << false << QStringList{} << 0 << -1;
         QTest::newRow("from x25519")
             << int(Cipher::x25519) << QStringList{"cipher:x_chacha20_poly1305"} << true
             << QStringList{"Encryption cipher: X25519 -> X_CHACHA20_POLY1305"} << chacha << -1;
@@ -439,7 +447,8 @@ private slots:
         button(choice)->click();
         waitForStep(dialog, QStringLiteral("confirm-change"));
         QStringList shown;
-        for (int i = 0; QWidget *pair = in(dialog, QStringLiteral("cipher-change:%1").arg(i)); ++i) {
+        for (int i = 0; QWidget *pair = in(dialog, QStringLiteral("cipher-change:%1").arg(i));
+             ++i) {
             auto *info = qobject_cast<InfoPair *>(pair);
             shown << info->label()->text() + QStringLiteral(": ") + info->value()->text();
         }
@@ -467,8 +476,8 @@ private slots:
         QTest::mouseClick(byKey<RadioMenuTile>(choice, "cipher:aes-gcm-256"), Qt::LeftButton);
         button(choice)->click();
         start(dialog);
-        QTRY_COMPARE_WITH_TIMEOUT(doneText(dialog), QStringLiteral("Encryption cipher was updated."),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(doneText(dialog),
+                                  QStringLiteral("Encryption cipher was updated."), 20000);
         const QList<Summary> folders = model().user()->folders().list();
         QVERIFY(!folders.isEmpty());
         for (const Summary &folder : folders)
@@ -486,7 +495,8 @@ private slots:
         finish(model().user()->addServer(QUrl::fromLocalFile(first).toString()));
         finish(model().user()->addServer(QUrl::fromLocalFile(second).toString()));
         QCOMPARE(model().user()->servers().list().size(), size_t(2));
-        QVERIFY(QDir(second).removeRecursively());
+        const QString away = second + QStringLiteral("-away");
+        QVERIFY(QDir().rename(second, away));
 
         DangerZoneDialog *dialog = open(&openCompactAccountDialog, "compact-account-dialog");
         confirmPresence(dialog);
@@ -497,7 +507,7 @@ private slots:
         QVERIFY(!button(dialog)->isEnabled());
         QVERIFY(in(dialog, QStringLiteral("servers-not-responding")));
 
-        QVERIFY(QDir().mkpath(second));
+        QVERIFY(QDir().rename(away, second));
         check->retryButton()->click();
         QVERIFY(check->isAsking());
         QVERIFY(!button(dialog)->isEnabled());
@@ -526,12 +536,17 @@ private slots:
         QVERIFY(in(dialog, QStringLiteral("backup:offer")));
         QCOMPARE(_fileDialogs.requests().back().suggestedName, address + QStringLiteral(".zip"));
 
-        const QString unwritable = _files.filePath(QStringLiteral("missing/folder/backup.zip"));
+        // A folder stands where the archive would go.
+        const QString unwritable = _files.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(unwritable));
+        const QStringList before = QDir(_files.path()).entryList(QDir::AllEntries | QDir::Hidden);
         _fileDialogs.answer(unwritable);
         button(dialog, QStringLiteral("backup:export"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!bannerOf(dialog).isEmpty(), 10000);
         QTRY_VERIFY(in(dialog, QStringLiteral("backup:offer")));
-        QVERIFY(!QFile::exists(unwritable));
+        QVERIFY(QFileInfo(unwritable).isDir());
+        QCOMPARE(QDir(_files.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QVERIFY(QDir(unwritable).isEmpty());
 
         const QString archive = _files.filePath(QStringLiteral("backup.zip"));
         _fileDialogs.answer(archive);

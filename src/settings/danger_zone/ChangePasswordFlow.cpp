@@ -126,8 +126,8 @@ QWidget *ChangePasswordFlow::confirmNewPassword() {
     options.submitEnabled = true;
     options.showActions = false;
     QPointer<ChangePasswordFlow> self(this);
-    auto *form = new PassphraseForm(std::move(options), PassphraseForm::PassOptions{},
-                                    std::nullopt, [self](PassphraseFormState state) {
+    auto *form = new PassphraseForm(std::move(options), PassphraseForm::PassOptions{}, std::nullopt,
+                                    [self](PassphraseFormState state) {
                                         return self ? self->confirmTyped(state.passphrase)
                                                     : refuseConfirmation();
                                     });

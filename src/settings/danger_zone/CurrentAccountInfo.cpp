@@ -7,8 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CurrentAccountInfo::CurrentAccountInfo(const QString &name, const QString &address,
-                                       QWidget *parent)
+CurrentAccountInfo::CurrentAccountInfo(const QString &name, const QString &address, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("current-account"));
     auto *tile = new QWidget;

@@ -49,6 +49,7 @@ void DangerZoneChange::complete(std::exception_ptr error, DangerZoneOutcome outc
     _state = error ? State::failed : State::done;
     _error = error;
     _warning = outcome.warning;
+    _followsUp = !error && outcome.afterwards;
     const bool watched = !_watcher.isNull();
     emit finished();
     if (!watched) {

@@ -37,6 +37,9 @@ public:
     State state() const { return _state; }
     std::exception_ptr error() const { return _error; }
     const std::optional<QString> &warning() const { return _warning; }
+    // Done, with follow-ups that take the person elsewhere (a deletion):
+    // the done line would only flash before they do.
+    bool followsUp() const { return _followsUp; }
 
     // The view that reports the outcome; none: the page under the dialog.
     void setWatcher(QObject *watcher) { _watcher = watcher; }
@@ -53,5 +56,6 @@ private:
     State _state = State::running;
     std::exception_ptr _error;
     std::optional<QString> _warning;
+    bool _followsUp = false;
     QPointer<QObject> _watcher;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/user/User.h"
+
 #include <QPointer>
 
 class AppModel;
 class FileDialogs;
-class User;
 
 // What every step of an account-wide change works with: the signed-in
 // account, the application model (sign-in state, account list, preferences,

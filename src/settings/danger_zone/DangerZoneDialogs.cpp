@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/AppModelScope.h"
 #include "model/UserScope.h"
+#include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
 #include "settings/danger_zone/ChangePasswordFlow.h"
 #include "settings/danger_zone/CompactAccountFlow.h"
@@ -25,10 +26,10 @@ QCoro::Task<void> openDangerZone(QString name, BuildDialog build) {
         name, DialogRoute::Kind::general,
         guardedDialog([build = std::move(build)](QWidget *parent) -> QWidget * {
             User *user = UserScope::of(parent);
-            AppModel *model = AppModelScope::of(parent);
-            if (!user || !model)
+            if (!user)
                 return new QWidget;
-            return build(*user, *model);
+            AppModel *model = AppModelScope::of(parent);
+            return build(*user, model ? *model : AppContext::model());
         }));
     Q_UNUSED(closed)
 }
@@ -46,22 +47,26 @@ const AppLocalizations &dangerZoneTexts() {
 namespace DangerZoneDialogs {
 
 DangerZoneDialog *changePassword(User &user, AppModel &model, FileDialogs *fileDialogs) {
-    return new DangerZoneDialog(QStringLiteral("change-password"), dangerZoneTexts().rotatePasswordTitle(),
+    return new DangerZoneDialog(QStringLiteral("change-password"),
+                                dangerZoneTexts().rotatePasswordTitle(),
                                 new ChangePasswordFlow(contextOf(user, model, fileDialogs)));
 }
 
 DangerZoneDialog *updateCipher(User &user, AppModel &model, FileDialogs *fileDialogs) {
-    return new DangerZoneDialog(QStringLiteral("update-cipher"), dangerZoneTexts().updateCipherTitle(),
+    return new DangerZoneDialog(QStringLiteral("update-cipher"),
+                                dangerZoneTexts().updateCipherTitle(),
                                 new UpdateCipherFlow(contextOf(user, model, fileDialogs)));
 }
 
 DangerZoneDialog *compactAccount(User &user, AppModel &model, FileDialogs *fileDialogs) {
-    return new DangerZoneDialog(QStringLiteral("compact-account"), dangerZoneTexts().compactAccountTitle(),
+    return new DangerZoneDialog(QStringLiteral("compact-account"),
+                                dangerZoneTexts().compactAccountTitle(),
                                 new CompactAccountFlow(contextOf(user, model, fileDialogs)));
 }
 
 DangerZoneDialog *deleteAccount(User &user, AppModel &model, FileDialogs *fileDialogs) {
-    return new DangerZoneDialog(QStringLiteral("delete-account"), dangerZoneTexts().deleteAccountTitle(),
+    return new DangerZoneDialog(QStringLiteral("delete-account"),
+                                dangerZoneTexts().deleteAccountTitle(),
                                 new DeleteAccountFlow(contextOf(user, model, fileDialogs)));
 }
 

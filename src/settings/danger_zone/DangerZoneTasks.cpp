@@ -47,7 +47,8 @@ QCoro::Task<bool> storeOnDevice(AppModel *model, QString address, QString passwo
 QCoro::Task<bool> deviceSigninEnabled(AppModel *model, QString address) {
     bool enabled = false;
     try {
-        enabled = co_await model->authPreferences().authentication().getDeviceSigninEnabled(address);
+        enabled =
+            co_await model->authPreferences().authentication().getDeviceSigninEnabled(address);
     } catch (...) {
         enabled = false;
     }
@@ -87,8 +88,8 @@ QCoro::Task<DangerZoneOutcome> runChangePassword(QPointer<User> user, AppModel *
     co_return outcome;
 }
 
-QCoro::Task<DangerZoneOutcome> runUpdateCipher(QPointer<User> user, QString password,
-                                               Cipher cipher, std::optional<KeyDerivation> kdf) {
+QCoro::Task<DangerZoneOutcome> runUpdateCipher(QPointer<User> user, QString password, Cipher cipher,
+                                               std::optional<KeyDerivation> kdf) {
     std::shared_ptr<AccountUser> account = handleOf(user);
     QFuture<void> changing = account->changeCipher(password, cipher, kdf);
     co_await changing;
@@ -198,9 +199,8 @@ DangerZoneTask compactAccount(QPointer<User> user) {
 
 DangerZoneTask deleteAccount(QPointer<User> user, AppModel *model, QPointer<DialogRoute> dialog,
                              QString deletedText) {
-    return [user, model, dialog, deletedText] {
-        return runDelete(user, model, dialog, deletedText);
-    };
+    return
+        [user, model, dialog, deletedText] { return runDelete(user, model, dialog, deletedText); };
 }
 
 } // namespace DangerZoneTasks

@@ -4,13 +4,14 @@
 #include "ffi/api/types/KeyDerivation.h"
 #include "settings/danger_zone/DangerZoneChange.h"
 
+#include "model/user/User.h"
+
 #include <QPointer>
 
 #include <optional>
 
 class AppModel;
 class DialogRoute;
-class User;
 
 // The changes themselves, each a task of its own values, so that it runs to
 // its end whatever happens to the dialog that started it.

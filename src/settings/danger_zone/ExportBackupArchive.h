@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/user/User.h"
 #include <QCoro/QCoroTask>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,6 @@
 class BannerPresenter;
 class FileDialogs;
 class QVBoxLayout;
-class User;
 
 // The offer to export a backup archive before an account-wide change: the
 // save dialog picks the file, the core library writes the archive there,

@@ -35,8 +35,7 @@ RadioMenuItem kdfItem(KeyDerivation kdf, const QString &key) {
 } // namespace
 
 SelectCipher::SelectCipher(User &user, CipherSelection current,
-                           std::function<void(const CipherSelection &)> onSelected,
-                           QWidget *parent)
+                           std::function<void(const CipherSelection &)> onSelected, QWidget *parent)
     : QWidget(parent), _current(current), _onSelected(std::move(onSelected)), _selection(current) {
     setObjectName(QStringLiteral("select-cipher"));
     const AppLocalizations &texts = controlCatalogue(parent);
@@ -58,14 +57,13 @@ SelectCipher::SelectCipher(User &user, CipherSelection current,
     column->addWidget(new BorderBox(ciphers));
 
     column->addWidget(choiceTitle(texts.keyDerivationTitle(), QStringLiteral("kdf:title")));
-    auto *kdfs = new RadioMenu(int(current.kdf),
-                               {kdfItem(KeyDerivation::argon2Id, QStringLiteral("kdf:argon2_id")),
-                                kdfItem(KeyDerivation::balloonHash,
-                                        QStringLiteral("kdf:balloon_hash"))},
-                               [this](const QVariant &value) {
-                                   select(CipherSelection{_selection.cipher,
-                                                          KeyDerivation(value.toInt())});
-                               });
+    auto *kdfs =
+        new RadioMenu(int(current.kdf),
+                      {kdfItem(KeyDerivation::argon2Id, QStringLiteral("kdf:argon2_id")),
+                       kdfItem(KeyDerivation::balloonHash, QStringLiteral("kdf:balloon_hash"))},
+                      [this](const QVariant &value) {
+                          select(CipherSelection{_selection.cipher, KeyDerivation(value.toInt())});
+                      });
     column->addWidget(new BorderBox(kdfs));
 
     FormNavigation::Options navigation;

@@ -37,13 +37,13 @@ TryDangerZoneChange::TryDangerZoneChange(Options options, QWidget *parent)
     change->setWatcher(this);
     QPointer<DangerZoneChange> watched(change);
     connect(change, &DangerZoneChange::finished, this, [this, watched] {
-        if (watched)
+        if (watched && !watched->followsUp())
             present(watched->state(), watched->error(), watched->warning());
     });
 }
 
 void TryDangerZoneChange::present(DangerZoneChange::State state, std::exception_ptr error,
-                               std::optional<QString> warning) {
+                                  std::optional<QString> warning) {
     _state = state;
     while (QLayoutItem *item = _progress->takeAt(0)) {
         if (QWidget *old = item->widget())

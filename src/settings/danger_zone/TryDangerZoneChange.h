@@ -30,7 +30,7 @@ public:
 
 private:
     void present(DangerZoneChange::State state, std::exception_ptr error,
-              std::optional<QString> warning);
+                 std::optional<QString> warning);
 
     Options _options;
     DangerZoneChange::State _state = DangerZoneChange::State::running;

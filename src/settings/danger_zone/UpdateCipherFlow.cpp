@@ -53,8 +53,8 @@ QList<std::pair<QString, QString>> UpdateCipherFlow::changeLines(const CipherCha
         lines.append({cipherTitle, SummaryExt::cipherName(current.cipher) + arrow +
                                        SummaryExt::cipherName(chosen.cipher)});
     if (current.kdf != chosen.kdf)
-        lines.append({kdfTitle, SummaryExt::kdfName(current.kdf) + arrow +
-                                    SummaryExt::kdfName(chosen.kdf)});
+        lines.append(
+            {kdfTitle, SummaryExt::kdfName(current.kdf) + arrow + SummaryExt::kdfName(chosen.kdf)});
     return lines;
 }
 

@@ -29,9 +29,8 @@ public:
 
     // The confirmation's lines: each change as its label and
     // "<current> -> <new>".
-    static QList<std::pair<QString, QString>> changeLines(const CipherChange &change,
-                                                          const QString &cipherTitle,
-                                                          const QString &kdfTitle);
+    static QList<std::pair<QString, QString>>
+    changeLines(const CipherChange &change, const QString &cipherTitle, const QString &kdfTitle);
 
 protected:
     int currentStep() const override { return int(step()); }

@@ -25,8 +25,8 @@ QCoro::Task<void> openDangerZoneDialog(QString which, QString step) {
     co_await Shot::settle(400);
     if (step != QStringLiteral("next"))
         co_return;
-    QWidget *dialog = RootNavigator::main()->window()->findChild<QWidget *>(
-        which + QStringLiteral("-dialog"));
+    QWidget *dialog =
+        RootNavigator::main()->window()->findChild<QWidget *>(which + QStringLiteral("-dialog"));
     if (!dialog)
         co_return;
     if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("password-input")))
