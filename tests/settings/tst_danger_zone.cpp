@@ -7,15 +7,18 @@
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
+#include "controls/ErrorMessage.h"
 #include "controls/InfoPair.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
 #include "controls/RadioMenuTile.h"
 #include "controls/ServerAvailabilityCheck.h"
 #include "ffi/CoreLibError.h"
+#include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/AutoLock.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/preferences/AuthPreferences.h"
@@ -33,6 +36,7 @@
 #include "fakes/FakeAccountUser.h"
 #include "fakes/FakeFileDialogs.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,10 +116,17 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(AppContext::location().section(QLatin1Char('?'), 0, 0), path,
                                   10000);
     }
+    // The core library's streams of a signed-in account end with its
+    // sign-out, not with the window.
+    void closeWindow() {
+        if (_app && _app->model->isSignedIn())
+            finish(_app->model->signOut(false));
+        _app.reset();
+    }
     // A window signed in to a new account of the real core, after `others`
     // accounts made before it on the same device.
     void signUp(int others = 0) {
-        _app.reset();
+        closeWindow();
         auto app = std::make_unique<tvmtest::AppWindow>();
         for (int i = 0; i <= others; ++i) {
             if (app->model->isSignedIn())
@@ -130,7 +141,7 @@ private:
     }
     // The same window over a recording account handle instead of the core.
     std::shared_ptr<FakeAccountUser> signInFake() {
-        _app.reset();
+        closeWindow();
         _app = std::make_unique<tvmtest::AppWindow>();
         const AccountInfo account{QStringLiteral("0xfake"), QStringLiteral("Fake")};
         model().accounts().replaceAll({account});
@@ -210,7 +221,11 @@ private:
         button(dialog)->click();
         waitForStep(dialog, QStringLiteral("try-change"));
     }
+    // The done line, or the failure the change step shows instead.
     static QString doneText(QWidget *dialog) {
+        if (QWidget *failed = in(dialog, QStringLiteral("change:failed")))
+            return QStringLiteral("failed: ") +
+                   byKey<QLabel>(failed, QStringLiteral("error-message:text"))->text();
         auto *label = in<QLabel>(dialog, QStringLiteral("change:done-text"));
         return label ? label->text() : QString();
     }
@@ -240,7 +255,7 @@ private slots:
         CoreCalls::setInstance(&_calls);
     }
     void cleanupTestCase() {
-        _app.reset();
+        closeWindow();
         CoreCalls::setInstance(nullptr);
     }
     void init() {
@@ -428,6 +443,12 @@ private slots:
         identity.cipher = Cipher(current);
         identity.kdf = KeyDerivation::argon2Id;
         fake->answer("identityFolderSummary", identity);
+        // The folders as they read after the change.
+        Summary documents = identity;
+        documents.id = QUuid::createUuid();
+        documents.name = QStringLiteral("Documents");
+        documents.flags = FolderFlags::Default;
+        fake->answer("loadFolders", std::vector<Summary>{documents});
 
         DangerZoneDialog *dialog = open(&openUpdateCipherDialog, "update-cipher-dialog");
         confirmPresence(dialog);
@@ -495,6 +516,8 @@ private slots:
         finish(model().user()->addServer(QUrl::fromLocalFile(first).toString()));
         finish(model().user()->addServer(QUrl::fromLocalFile(second).toString()));
         QCOMPARE(model().user()->servers().list().size(), size_t(2));
+        // The servers hold the account once it has synced with them.
+        finish(model().user()->syncAll());
         const QString away = second + QStringLiteral("-away");
         QVERIFY(QDir().rename(second, away));
 
@@ -513,6 +536,9 @@ private slots:
         QVERIFY(!button(dialog)->isEnabled());
         QVERIFY(!in(dialog, QStringLiteral("servers-not-responding")));
         QTRY_VERIFY_WITH_TIMEOUT(!check->isAsking(), 30000);
+        for (const auto &[server, answer] : check->collected().results())
+            QVERIFY2(!answer.hasError(), qPrintable(server.url + QStringLiteral(": ") +
+                                                    ErrorMessage::messageOf(answer.error())));
         QVERIFY(button(dialog)->isEnabled());
         QVERIFY(!in(dialog, QStringLiteral("servers-not-responding")));
     }
@@ -620,14 +646,18 @@ private slots:
         confirmPresence(dialog);
         waitForStep(dialog, QStringLiteral("confirm-change"));
         QTest::mouseClick(in(dialog, QStringLiteral("accept-consequences")), Qt::LeftButton);
+        AutoLock &lock = model().authPreferences().autoLock();
+        const bool lockWasRunning = lock.isRunning();
         start(dialog);
         QVERIFY(in(dialog, QStringLiteral("change:running")));
+        // The inactivity lock stands still while the change runs.
+        QVERIFY(!lock.isRunning());
         // The account model notifying refreshes the flow, never the change.
         model().user()->notifyListeners();
         dialog->flow()->refresh();
         QCOMPARE(fake->callsTo("deleteAccount").size(), size_t(1));
         if (closeFirst) {
-            QTest::mouseClick(dialog->findChild<QWidget *>("app-bar:back"), Qt::LeftButton);
+            dialog->findChild<QAbstractButton *>(QStringLiteral("back"))->click();
             QTRY_VERIFY(!tvmtest::shown(window(), QStringLiteral("delete-account-dialog")));
         }
         if (outcome == QStringLiteral("deletes")) {
@@ -647,6 +677,7 @@ private slots:
                         .contains(QStringLiteral("The disk is full")));
             QVERIFY(model().isSignedIn());
             QCOMPARE(model().accounts().list().size(), 1);
+            QCOMPARE(lock.isRunning(), lockWasRunning);
             return;
         }
         waitFor(QStringLiteral("/launch"));

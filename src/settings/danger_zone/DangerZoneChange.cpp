@@ -18,13 +18,15 @@ QCoro::Task<std::any> asAny(DangerZoneTask task) {
 
 } // namespace
 
-DangerZoneChange::DangerZoneChange() : QObject(QCoreApplication::instance()) {}
+DangerZoneChange::DangerZoneChange(DangerZoneTask task, AutoLock *lock)
+    : QObject(QCoreApplication::instance()), _task(std::move(task)), _lock(lock) {}
 
-DangerZoneChange *DangerZoneChange::start(DangerZoneTask task, AutoLock *lock) {
-    auto *change = new DangerZoneChange;
-    detached(run(QPointer<DangerZoneChange>(change), std::move(task), QPointer<AutoLock>(lock)),
+void DangerZoneChange::start() {
+    if (_started)
+        return;
+    _started = true;
+    detached(run(QPointer<DangerZoneChange>(this), std::move(_task), _lock),
              QStringLiteral("account-wide change"));
-    return change;
 }
 
 QCoro::Task<void> DangerZoneChange::run(QPointer<DangerZoneChange> self, DangerZoneTask task,

@@ -32,7 +32,11 @@ class DangerZoneChange : public QObject {
 public:
     enum class State { running, done, failed };
 
-    static DangerZoneChange *start(DangerZoneTask task, AutoLock *lock);
+    DangerZoneChange(DangerZoneTask task, AutoLock *lock);
+
+    // Runs the task, once. The watcher and its connections are in place
+    // first: a task may end before this returns.
+    void start();
 
     State state() const { return _state; }
     std::exception_ptr error() const { return _error; }
@@ -48,11 +52,13 @@ signals:
     void finished();
 
 private:
-    DangerZoneChange();
     static QCoro::Task<void> run(QPointer<DangerZoneChange> self, DangerZoneTask task,
                                  QPointer<AutoLock> lock);
     void complete(std::exception_ptr error, DangerZoneOutcome outcome);
 
+    DangerZoneTask _task;
+    QPointer<AutoLock> _lock;
+    bool _started = false;
     State _state = State::running;
     std::exception_ptr _error;
     std::optional<QString> _warning;

@@ -33,13 +33,14 @@ TryDangerZoneChange::TryDangerZoneChange(Options options, QWidget *parent)
     present(DangerZoneChange::State::running, nullptr, std::nullopt);
 
     // Started here, once: the step is made once per flow.
-    DangerZoneChange *change = DangerZoneChange::start(std::move(_options.task), _options.lock);
+    auto *change = new DangerZoneChange(std::move(_options.task), _options.lock);
     change->setWatcher(this);
     QPointer<DangerZoneChange> watched(change);
     connect(change, &DangerZoneChange::finished, this, [this, watched] {
         if (watched && !watched->followsUp())
             present(watched->state(), watched->error(), watched->warning());
     });
+    change->start();
 }
 
 void TryDangerZoneChange::present(DangerZoneChange::State state, std::exception_ptr error,
