@@ -1,6 +1,7 @@
 #include "settings/danger_zone/CurrentAccountInfo.h"
 
 #include "controls/BorderBox.h"
+#include "controls/StartAlignment.h"
 #include "icons/MonoSmallText.h"
 #include "model/user/User.h"
 
@@ -18,6 +19,7 @@ CurrentAccountInfo::CurrentAccountInfo(const QString &name, const QString &addre
     _name->setObjectName(QStringLiteral("current-account:name"));
     _name->setTextFormat(Qt::PlainText);
     _name->setWordWrap(true);
+    StartAlignment::apply(_name);
     _address = new MonoSmallText(address, Qt::ElideMiddle);
     _address->setObjectName(QStringLiteral("current-account:address"));
     lines->addWidget(_name);

@@ -6,6 +6,8 @@
 #include "navigation/RootNavigator.h"
 #include "settings/danger_zone/DangerZoneDialogs.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,8 +31,14 @@ QCoro::Task<void> openDangerZoneDialog(QString which, QString step) {
         RootNavigator::main()->window()->findChild<QWidget *>(which + QStringLiteral("-dialog"));
     if (!dialog)
         co_return;
-    if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("password-input")))
-        field->setText(QStringLiteral("correct horse battery staple"));
+    // Typed, as a person would, so that the form takes the value.
+    if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("password-input"))) {
+        field->setFocus();
+        for (const QChar c : QStringLiteral("correct horse battery staple")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
+    }
     if (auto *next = dialog->findChild<QPushButton *>(QStringLiteral("form-submit")))
         next->click();
     co_await Shot::settle(800);
