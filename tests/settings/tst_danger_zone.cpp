@@ -238,7 +238,7 @@ private:
         confirmPresence(dialog);
         waitForStep(dialog, QStringLiteral("choose-new-password"));
         type(dialog, newPassword);
-        QTRY_VERIFY_WITH_TIMEOUT(button(dialog)->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(button(dialog) && button(dialog)->isEnabled(), 10000);
         button(dialog)->click();
         waitForStep(dialog, QStringLiteral("confirm-new-password"));
         type(dialog, newPassword);
@@ -298,7 +298,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!button(dialog)->isEnabled());
         type(dialog, newPassword);
-        QTRY_VERIFY_WITH_TIMEOUT(button(dialog)->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(button(dialog) && button(dialog)->isEnabled(), 10000);
         button(dialog)->click();
         waitForStep(dialog, QStringLiteral("confirm-new-password"));
         // Letter case counts.

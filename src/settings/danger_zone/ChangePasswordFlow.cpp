@@ -6,14 +6,10 @@
 #include "forms/FormNavigation.h"
 #include "forms/PassphraseForm.h"
 #include "l10n/AppLocalizations.h"
-#include "model/AppModel.h"
 #include "model/Detached.h"
-#include "model/preferences/AuthPreferences.h"
 #include "settings/danger_zone/ConfirmDangerZoneChange.h"
-#include "settings/danger_zone/ConfirmPresence.h"
 #include "settings/danger_zone/CurrentAccountInfo.h"
 #include "settings/danger_zone/DangerZoneTasks.h"
-#include "settings/danger_zone/TryDangerZoneChange.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -53,14 +49,8 @@ QWidget *ChangePasswordFlow::buildStep(int shown) {
     const AppLocalizations &texts = controlCatalogue(this);
     switch (Step(shown)) {
     case Step::presence:
-        return new ConfirmPresence({.text = texts.changePasswordText(),
-                                    .onVerified =
-                                        [this](const QString &) {
-                                            _presenceConfirmed = true;
-                                            refresh();
-                                        },
-                                    .user = &user(),
-                                    .banner = banner()});
+        return presenceStep(texts.changePasswordText(),
+                            [this](const QString &) { _presenceConfirmed = true; });
     case Step::choose: {
         auto *view = new QWidget;
         view->setObjectName(QStringLiteral("choose-new-password"));
@@ -83,26 +73,14 @@ QWidget *ChangePasswordFlow::buildStep(int shown) {
     case Step::confirmPassword:
         return confirmNewPassword();
     case Step::confirm:
-        return new ConfirmDangerZoneChange({.nextLabel = texts.rotatePassword(),
-                                            .onNext =
-                                                [this] {
-                                                    _changeConfirmed = true;
-                                                    refresh();
-                                                },
-                                            .user = &user(),
-                                            .fileDialogs = context().fileDialogs,
-                                            .banner = banner()});
+        return confirmStep(texts.rotatePassword(), [this] { _changeConfirmed = true; });
     case Step::change:
         break;
     }
-    return new TryDangerZoneChange(
-        {.task = DangerZoneTasks::changePassword(context().user, context().model,
-                                                 _newPassword.value_or(QString()),
-                                                 texts.unableToStoreAccountPassword()),
-         .runningText = texts.changingPassword(),
-         .doneText = texts.changePasswordComplete(),
-         .user = &user(),
-         .lock = &context().model->authPreferences().autoLock()});
+    return changeStep(DangerZoneTasks::changePassword(context().user, context().model,
+                                                      _newPassword.value_or(QString()),
+                                                      texts.unableToStoreAccountPassword()),
+                      texts.changingPassword(), texts.changePasswordComplete());
 }
 
 QWidget *ChangePasswordFlow::confirmNewPassword() {

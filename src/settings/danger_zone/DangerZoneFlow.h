@@ -3,8 +3,13 @@
 #include "settings/danger_zone/ContextBanner.h"
 #include "settings/danger_zone/DangerZoneContext.h"
 
+#include "settings/danger_zone/DangerZoneChange.h"
+
 #include <QWidget>
 
+#include <functional>
+
+class ConfirmDangerZoneChange;
 class QVBoxLayout;
 
 // The steps of an account-wide change. A flow's step follows from its state
@@ -24,6 +29,13 @@ public:
 protected:
     virtual int currentStep() const = 0;
     virtual QWidget *buildStep(int step) = 0;
+
+    // The steps every flow shares. Each sets its flag through `then`
+    // (the presence step with the accepted password) and refreshes.
+    QWidget *presenceStep(const QString &text, std::function<void(const QString &)> then);
+    ConfirmDangerZoneChange *confirmStep(const QString &nextLabel, std::function<void()> then,
+                                         QWidget *extra = nullptr, bool canProceed = true);
+    QWidget *changeStep(DangerZoneTask task, const QString &runningText, const QString &doneText);
 
     const DangerZoneContext &context() const { return _context; }
     User &user() const { return *_context.user; }

@@ -4,13 +4,9 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "l10n/AppLocalizations.h"
-#include "model/AppModel.h"
-#include "model/preferences/AuthPreferences.h"
 #include "navigation/DialogRoute.h"
 #include "settings/danger_zone/ConfirmDangerZoneChange.h"
-#include "settings/danger_zone/ConfirmPresence.h"
 #include "settings/danger_zone/DangerZoneTasks.h"
-#include "settings/danger_zone/TryDangerZoneChange.h"
 
 #include <QVBoxLayout>
 
@@ -39,14 +35,8 @@ QWidget *DeleteAccountFlow::buildStep(int shown) {
     const AppLocalizations &texts = controlCatalogue(this);
     switch (Step(shown)) {
     case Step::presence:
-        return new ConfirmPresence({.text = texts.deleteAccountText(),
-                                    .onVerified =
-                                        [this](const QString &) {
-                                            _presenceConfirmed = true;
-                                            refresh();
-                                        },
-                                    .user = &user(),
-                                    .banner = banner()});
+        return presenceStep(texts.deleteAccountText(),
+                            [this](const QString &) { _presenceConfirmed = true; });
     case Step::confirm: {
         auto *extra = new QWidget;
         auto *column = new QVBoxLayout(extra);
@@ -57,27 +47,14 @@ QWidget *DeleteAccountFlow::buildStep(int shown) {
         _switch->setObjectName(QStringLiteral("accept-consequences"));
         column->addWidget(_switch);
         column->addWidget(new Alert(texts.deleteAccountFinalWarning(), AlertKind::warn));
-        _confirm = new ConfirmDangerZoneChange({.nextLabel = texts.deleteAccount(),
-                                                .onNext =
-                                                    [this] {
-                                                        _changeConfirmed = true;
-                                                        refresh();
-                                                    },
-                                                .extra = extra,
-                                                .canProceed = _acknowledged,
-                                                .user = &user(),
-                                                .fileDialogs = context().fileDialogs,
-                                                .banner = banner()});
+        _confirm = confirmStep(
+            texts.deleteAccount(), [this] { _changeConfirmed = true; }, extra, _acknowledged);
         return _confirm;
     }
     case Step::change:
         break;
     }
-    return new TryDangerZoneChange(
-        {.task = DangerZoneTasks::deleteAccount(context().user, context().model,
-                                                DialogRoute::of(this), texts.accountDeleted()),
-         .runningText = texts.deletingAccount(),
-         .doneText = texts.accountDeleted(),
-         .user = &user(),
-         .lock = &context().model->authPreferences().autoLock()});
+    return changeStep(DangerZoneTasks::deleteAccount(context().user, context().model,
+                                                     DialogRoute::of(this), texts.accountDeleted()),
+                      texts.deletingAccount(), texts.accountDeleted());
 }

@@ -4,16 +4,15 @@
 #include "controls/AppProgressIndicator.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/ErrorMessage.h"
-#include "controls/ServerCheckDisplay.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/FileDialogs.h"
 #include "helpers/QtFileDialogs.h"
 #include "helpers/SuggestedFileName.h"
-#include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
+#include "settings/danger_zone/TryDangerZoneChange.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -118,16 +117,7 @@ void ExportBackupArchive::rebuild() {
         _body->addWidget(progress);
         return;
     }
-    auto *done = new QWidget;
-    done->setObjectName(QStringLiteral("backup:exported"));
-    auto *line = new QHBoxLayout(done);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto *mark = new GlyphIcon(ServerCheckDisplay::okGlyph);
-    mark->setColor(QColor::fromRgba(ServerCheckDisplay::okColor));
-    auto *text = new QLabel(texts.archiveExported());
-    text->setTextFormat(Qt::PlainText);
-    line->addWidget(mark);
-    line->addWidget(text, 1);
+    QWidget *done =
+        TryDangerZoneChange::checkLine(texts.archiveExported(), QStringLiteral("backup:exported"));
     _body->addWidget(done);
 }

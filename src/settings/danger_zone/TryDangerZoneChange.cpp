@@ -68,19 +68,8 @@ void TryDangerZoneChange::present(DangerZoneChange::State state, std::exception_
     case DangerZoneChange::State::done:
         break;
     }
-    auto *done = new QWidget;
-    done->setObjectName(QStringLiteral("change:done"));
-    auto *line = new QHBoxLayout(done);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto *mark = new GlyphIcon(ServerCheckDisplay::okGlyph);
-    mark->setColor(QColor::fromRgba(ServerCheckDisplay::okColor));
-    auto *text = new QLabel(_options.doneText);
-    text->setObjectName(QStringLiteral("change:done-text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    line->addWidget(mark);
-    line->addWidget(text, 1);
+    QWidget *done = checkLine(_options.doneText, QStringLiteral("change:done"));
+    done->findChild<QLabel *>()->setObjectName(QStringLiteral("change:done-text"));
     _progress->addWidget(done);
     if (warning) {
         auto *alert = new Alert(*warning, AlertKind::warn);
@@ -95,4 +84,20 @@ void TryDangerZoneChange::present(DangerZoneChange::State state, std::exception_
             DialogRoute::closeFrom(self);
     };
     _progress->addWidget(new FormNavigation(std::move(navigation)));
+}
+
+QWidget *TryDangerZoneChange::checkLine(const QString &text, const QString &key) {
+    auto *row = new QWidget;
+    row->setObjectName(key);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *mark = new GlyphIcon(ServerCheckDisplay::okGlyph);
+    mark->setColor(QColor::fromRgba(ServerCheckDisplay::okColor));
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    line->addWidget(mark);
+    line->addWidget(label, 1);
+    return row;
 }

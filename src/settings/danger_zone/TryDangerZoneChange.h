@@ -28,6 +28,9 @@ public:
 
     DangerZoneChange::State state() const { return _state; }
 
+    // A blue check mark before the text: something is done.
+    static QWidget *checkLine(const QString &text, const QString &key);
+
 private:
     void present(DangerZoneChange::State state, std::exception_ptr error,
                  std::optional<QString> warning);

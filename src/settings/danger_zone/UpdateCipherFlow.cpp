@@ -7,16 +7,12 @@
 #include "controls/LoadingIndicator.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
-#include "model/AppModel.h"
 #include "model/Detached.h"
 #include "model/SummaryExt.h"
-#include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
 #include "settings/danger_zone/ConfirmDangerZoneChange.h"
-#include "settings/danger_zone/ConfirmPresence.h"
 #include "settings/danger_zone/DangerZoneTasks.h"
 #include "settings/danger_zone/SelectCipher.h"
-#include "settings/danger_zone/TryDangerZoneChange.h"
 
 #include <QCoro/QCoroFuture>
 #include <QVBoxLayout>
@@ -62,31 +58,21 @@ QWidget *UpdateCipherFlow::buildStep(int shown) {
     const AppLocalizations &texts = controlCatalogue(this);
     switch (Step(shown)) {
     case Step::presence:
-        return new ConfirmPresence({.text = texts.updateCipherText(),
-                                    .onVerified =
-                                        [this](const QString &password) {
-                                            _accountPassword = password;
-                                            refresh();
-                                        },
-                                    .user = &user(),
-                                    .banner = banner()});
+        return presenceStep(texts.updateCipherText(),
+                            [this](const QString &password) { _accountPassword = password; });
     case Step::choose:
         return chooseStep();
     case Step::confirm:
-        return confirmStep();
+        return confirmChangeStep();
     case Step::change:
         break;
     }
     const auto &[current, chosen] = *_cipherChange;
     const std::optional<KeyDerivation> kdf =
         current.kdf != chosen.kdf ? std::optional<KeyDerivation>(chosen.kdf) : std::nullopt;
-    return new TryDangerZoneChange(
-        {.task = DangerZoneTasks::updateCipher(context().user, _accountPassword.value_or(QString()),
-                                               chosen.cipher, kdf),
-         .runningText = texts.updatingCipher(),
-         .doneText = texts.updateCipherComplete(),
-         .user = &user(),
-         .lock = &context().model->authPreferences().autoLock()});
+    return changeStep(DangerZoneTasks::updateCipher(
+                          context().user, _accountPassword.value_or(QString()), chosen.cipher, kdf),
+                      texts.updatingCipher(), texts.updateCipherComplete());
 }
 
 QWidget *UpdateCipherFlow::chooseStep() {
@@ -139,7 +125,7 @@ QCoro::Task<void> UpdateCipherFlow::loadCurrent(QPointer<UpdateCipherFlow> self,
                                        }));
 }
 
-QWidget *UpdateCipherFlow::confirmStep() {
+QWidget *UpdateCipherFlow::confirmChangeStep() {
     const AppLocalizations &texts = controlCatalogue(this);
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
@@ -154,14 +140,6 @@ QWidget *UpdateCipherFlow::confirmStep() {
     }
     auto *box = new BorderBox(lines, {}, {}, QMargins(12, 12, 12, 12));
     box->setObjectName(QStringLiteral("cipher-change"));
-    return new ConfirmDangerZoneChange({.nextLabel = texts.updateCipher(),
-                                        .onNext =
-                                            [this] {
-                                                _changeConfirmed = true;
-                                                refresh();
-                                            },
-                                        .extra = box,
-                                        .user = &user(),
-                                        .fileDialogs = context().fileDialogs,
-                                        .banner = banner()});
+    return confirmStep(
+        texts.updateCipher(), [this] { _changeConfirmed = true; }, box);
 }

@@ -38,7 +38,7 @@ protected:
 
 private:
     QWidget *chooseStep();
-    QWidget *confirmStep();
+    QWidget *confirmChangeStep();
     static QCoro::Task<void> loadCurrent(QPointer<UpdateCipherFlow> self, QPointer<QWidget> view,
                                          QVBoxLayout *layout);
 
