@@ -10,8 +10,11 @@
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
 //              [--pair-dialog offer|accept]
+//              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
+//              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
+// The four account-wide changes (with --signup): DangerZoneShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -37,6 +40,7 @@
 
 #include "AppPage.h"
 
+#include "DangerZoneShots.h"
 #include "LayoutDemo.h"
 #include "PairingShots.h"
 #include "Samples.h"
@@ -282,6 +286,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openArchiveDialog(options.archiveDialog);
     if (!options.pairDialog.isEmpty())
         co_await openPairDialog(options.pairDialog);
+    if (!options.dangerZoneDialog.isEmpty())
+        co_await openDangerZoneDialog(options.dangerZoneDialog, options.dangerZoneStep);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -326,7 +332,19 @@ Page appPage() {
          {QStringLiteral("archive-dialog"), QStringLiteral("the import or restore archive dialog"),
           QStringLiteral("which")},
          {QStringLiteral("pair-dialog"), QStringLiteral("the pairing offer or accept dialog"),
-          QStringLiteral("which")}},
+          QStringLiteral("which")},
+         {QStringLiteral("change-password-dialog"),
+          QStringLiteral("the change-password dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("update-cipher-dialog"),
+          QStringLiteral("the update-cipher dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("compact-account-dialog"),
+          QStringLiteral("the compact-account dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("delete-account-dialog"),
+          QStringLiteral("the delete-account dialog at a step: password or next"),
+          QStringLiteral("step")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -353,6 +371,14 @@ Page appPage() {
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
             options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));
             options.pairDialog = shot.value(QStringLiteral("pair-dialog"));
+            for (const char *name :
+                 {"change-password", "update-cipher", "compact-account", "delete-account"}) {
+                const QString flag = QString::fromLatin1(name) + QStringLiteral("-dialog");
+                if (shot.isSet(flag)) {
+                    options.dangerZoneDialog = QString::fromLatin1(name);
+                    options.dangerZoneStep = shot.value(flag);
+                }
+            }
             return takeApp(shot, std::move(options));
         }};
 }

@@ -30,6 +30,9 @@ struct AppOptions {
     bool editSecretDialog = false;
     QString archiveDialog;
     QString pairDialog;
+    // One of the account-wide changes and its step (DangerZoneShots.h).
+    QString dangerZoneDialog;
+    QString dangerZoneStep;
 };
 
 // The real application, started in the environment's documents folder.
