@@ -31,13 +31,16 @@
 namespace {
 
 QCoro::Task<Summary> readVaultSummary(QString path) {
-    Summary folder = co_await CoreCalls::instance().readVaultSummary(path);
+    QFuture<Summary> reading = CoreCalls::instance().readVaultSummary(path);
+    Summary folder = co_await reading;
     co_return folder;
 }
 
 QCoro::Task<std::any> importFolderTask(QPointer<User> user, QString path, QString password,
                                        bool overwrite) {
-    Summary folder = co_await ImportFolderDialog::importFolder(user, path, password, overwrite);
+    QCoro::Task<Summary> importing =
+        ImportFolderDialog::importFolder(user, path, password, overwrite);
+    Summary folder = co_await std::move(importing);
     co_return std::any(std::move(folder));
 }
 
@@ -67,7 +70,8 @@ QCoro::Task<Summary> ImportFolderDialog::importFolder(QPointer<User> user, QStri
     if (!user)
         throw std::runtime_error("The account was signed out before the import.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
-    Summary folder = co_await account->importFolder(path, password, overwrite);
+    QFuture<Summary> importing = account->importFolder(path, password, overwrite);
+    Summary folder = co_await importing;
     if (user) {
         // Never two entries with one id, whatever the overwrite choice.
         UserFolders &folders = user->folders();
@@ -128,8 +132,9 @@ QCoro::Task<std::optional<bool>> ImportFolderDialog::readFile(QString path) {
     QPointer<ImportFolderDialog> self(this);
     const QString *chosen = &path;
     const std::shared_ptr<BannerPresenter> banner = sharedBanner();
-    std::optional<Summary> folder =
-        co_await guardFfiCall([chosen] { return readVaultSummary(*chosen); }, *banner);
+    auto start = [chosen] { return readVaultSummary(*chosen); };
+    QCoro::Task<std::optional<Summary>> reading = guardFfiCall(start, *banner);
+    std::optional<Summary> folder = co_await std::move(reading);
     if (!self || !folder || self->_step != Step::file)
         co_return false;
     self->_path = path;

@@ -57,7 +57,8 @@ AppModel *windowModel() {
 
 QCoro::Task<std::optional<QString>> askForPath(FileDialogs *dialogs, QPointer<QWidget> parent,
                                                QString suggestedName) {
-    std::optional<QString> path = co_await dialogs->saveFile(parent, QString(), suggestedName);
+    QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(parent, QString(), suggestedName);
+    std::optional<QString> path = co_await std::move(asking);
     co_return path;
 }
 
@@ -129,11 +130,13 @@ void StepDialog::cancel() {
 QCoro::Task<std::optional<QString>> StepDialog::chooseDestination(QString suggestedName) {
     QPointer<StepDialog> self(this);
     FileDialogs *dialogs = _services.fileDialogs;
-    const QPointer<QWidget> parent(this);
+    QWidget *parent = this;
     const std::shared_ptr<BannerPresenter> banner = _banner;
-    std::optional<std::optional<QString>> chosen = co_await guardFfiCall(
-        [dialogs, parent, suggestedName] { return askForPath(dialogs, parent, suggestedName); },
-        *banner);
+    // Only pointers in the starter; the name lives in this frame.
+    const QString *name = &suggestedName;
+    auto start = [dialogs, parent, name] { return askForPath(dialogs, parent, *name); };
+    QCoro::Task<std::optional<std::optional<QString>>> asking = guardFfiCall(start, *banner);
+    std::optional<std::optional<QString>> chosen = co_await std::move(asking);
     if (!self || !chosen)
         co_return std::nullopt;
     co_return *chosen;
@@ -173,7 +176,8 @@ QCoro::Task<void> StepDialog::saveThenWork(QString suggestedName, QString label,
         co_return;
     QPointer<StepDialog> self(this);
     _saving = true;
-    std::optional<QString> path = co_await chooseDestination(std::move(suggestedName));
+    QCoro::Task<std::optional<QString>> choosing = chooseDestination(std::move(suggestedName));
+    std::optional<QString> path = co_await std::move(choosing);
     if (!self)
         co_return;
     self->_saving = false;

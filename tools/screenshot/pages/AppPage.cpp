@@ -10,8 +10,10 @@
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
 //              [--pair-dialog offer|accept]
+//              [--export-folder password|identity|export]
 //
-// --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
+// --archive-dialog and --pair-dialog (with --signup): PairingShots.h;
+// --export-folder (with --signup): FolderExportShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -37,6 +39,7 @@
 
 #include "AppPage.h"
 
+#include "FolderExportShots.h"
 #include "LayoutDemo.h"
 #include "PairingShots.h"
 #include "Samples.h"
@@ -282,6 +285,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openArchiveDialog(options.archiveDialog);
     if (!options.pairDialog.isEmpty())
         co_await openPairDialog(options.pairDialog);
+    if (!options.exportFolder.isEmpty())
+        co_await openExportFolderShot(options.exportFolder);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -326,7 +331,9 @@ Page appPage() {
          {QStringLiteral("archive-dialog"), QStringLiteral("the import or restore archive dialog"),
           QStringLiteral("which")},
          {QStringLiteral("pair-dialog"), QStringLiteral("the pairing offer or accept dialog"),
-          QStringLiteral("which")}},
+          QStringLiteral("which")},
+         {QStringLiteral("export-folder"), QStringLiteral("the folder export dialog at a step"),
+          QStringLiteral("step")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -353,6 +360,7 @@ Page appPage() {
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
             options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));
             options.pairDialog = shot.value(QStringLiteral("pair-dialog"));
+            options.exportFolder = shot.value(QStringLiteral("export-folder"));
             return takeApp(shot, std::move(options));
         }};
 }

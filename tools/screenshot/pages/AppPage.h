@@ -30,6 +30,7 @@ struct AppOptions {
     bool editSecretDialog = false;
     QString archiveDialog;
     QString pairDialog;
+    QString exportFolder;
 };
 
 // The real application, started in the environment's documents folder.
