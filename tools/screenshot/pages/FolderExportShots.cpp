@@ -62,8 +62,9 @@ QCoro::Task<void> openExportFolderShot(QString step) {
     services.fileDialogs = &files;
     detached(
         [](User *user, Summary folder, StepDialog::Services services) -> QCoro::Task<void> {
-            std::optional<Result<Summary>> closed =
-                co_await openExportFolderDialog(*user, folder, services);
+            QCoro::Task<std::optional<Result<Summary>>> dialog =
+                openExportFolderDialog(*user, folder, services);
+            std::optional<Result<Summary>> closed = co_await std::move(dialog);
             Q_UNUSED(closed)
         }(user, travel, services),
         QStringLiteral("folder export dialog"));
