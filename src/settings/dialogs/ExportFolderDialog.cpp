@@ -123,6 +123,8 @@ void ExportFolderDialog::toIdentity() {
     column->addWidget(makeIdentityCheck());
     column->addStretch(1);
     showStep(step);
+    _passwordForm = nullptr;
+    _savePasswordBox = nullptr;
     setSubmitLabel(controlCatalogue(this).export_());
 }
 

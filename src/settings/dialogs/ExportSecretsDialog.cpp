@@ -76,7 +76,8 @@ ExportSecretsDialog::ExportSecretsDialog(User &user, bool authenticator, Service
 
 void ExportSecretsDialog::acknowledge(bool on) {
     _acknowledged = on;
-    _switch->setValue(on);
+    if (_switch)
+        _switch->setValue(on);
     if (_step == Step::acknowledge)
         setSubmitEnabled(on);
 }
@@ -100,6 +101,7 @@ void ExportSecretsDialog::toAccess() {
     const AppLocalizations &texts = controlCatalogue(this);
     _access = new ExportConfirmAccess(makeIdentityCheck());
     showStep(exportSecretsStep(texts, _access));
+    _switch = nullptr;
     setSubmitLabel(texts.export_());
     setSubmitEnabled(true);
 }

@@ -195,6 +195,7 @@ void ImportFolderDialog::toPassword() {
     column->addWidget(_passwordForm);
     column->addStretch(1);
     showStep(step);
+    _fileForm = nullptr;
 }
 
 void ImportFolderDialog::toIdentity() {
@@ -203,6 +204,8 @@ void ImportFolderDialog::toIdentity() {
     step->layout()->addWidget(makeIdentityCheck());
     static_cast<QVBoxLayout *>(step->layout())->addStretch(1);
     showStep(step);
+    _passwordForm = nullptr;
+    _overwriteSwitch = nullptr;
     setSubmitLabel(controlCatalogue(this).import_());
 }
 

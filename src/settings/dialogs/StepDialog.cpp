@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -43,6 +44,29 @@ public:
 
 private:
     QPointer<QWidget> _dialog;
+};
+
+// Asks for the room the current step needs, so that the dialog grows to fit
+// it and scrolls only where the window is too small.
+class StepDialogScroll : public QScrollArea {
+public:
+    static constexpr int preferredWidth = 480;
+
+    explicit StepDialogScroll(QStackedLayout *steps) : _steps(steps) {}
+
+    QSize sizeHint() const override {
+        // The height the scroll area itself gives the content at that width.
+        QWidget *content = widget();
+        if (!content || !_steps->currentWidget())
+            return QScrollArea::sizeHint();
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(preferredWidth)
+                                                        : content->sizeHint().height();
+        return {preferredWidth + verticalScrollBar()->sizeHint().width(),
+                height + 2 * frameWidth()};
+    }
+
+private:
+    QStackedLayout *_steps;
 };
 
 FileDialogs &platformFileDialogs() {
@@ -86,8 +110,10 @@ StepDialog::StepDialog(User &user, const QString &key, const QString &title, Ser
     _column->addWidget(_title);
 
     auto *content = new QWidget;
+    _steps->setContentsMargins(0, 0, 0, 0);
     content->setLayout(_steps);
-    auto *scroll = new QScrollArea;
+    auto *scroll = new StepDialogScroll(_steps);
+    _scroll = scroll;
     scroll->setObjectName(QStringLiteral("dialog-content"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -109,9 +135,20 @@ User *StepDialog::user() const {
 }
 
 void StepDialog::showStep(QWidget *step) {
+    // Steps only move forward: the one left goes, so that the dialog fits
+    // the step it shows. Later, as its own code may still be on the stack.
+    QWidget *left = _steps->currentWidget();
     if (_steps->indexOf(step) < 0)
         _steps->addWidget(step);
     _steps->setCurrentWidget(step);
+    if (left && left != step) {
+        if (_identity && left->isAncestorOf(_identity))
+            _identity = nullptr;
+        _steps->removeWidget(left);
+        left->hide();
+        left->deleteLater();
+    }
+    _scroll->updateGeometry();
 }
 
 void StepDialog::setSubmitLabel(const QString &label) {

@@ -103,6 +103,7 @@ private:
     QVBoxLayout *_column;
     QLabel *_title;
     QStackedLayout *_steps;
+    QWidget *_scroll = nullptr;
     QWidget *_actions;
     QPushButton *_submit;
     ConfirmIdentity *_identity = nullptr;

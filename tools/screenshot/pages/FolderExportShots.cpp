@@ -80,7 +80,9 @@ QCoro::Task<void> openExportFolderShot(QString step) {
         co_return;
     PassphraseField *field =
         dialog->identity()->passwordForm()->form()->cell()->passphraseField();
-    field->setText(QStringLiteral("correct horse battery staple"));
+    // As typed, so that the form hears of it.
+    field->clear();
+    field->insert(QStringLiteral("correct horse battery staple"));
     dialog->submitButton()->click();
     // The picture is taken while the core library derives the folder's key.
     co_await Shot::settle(100);
