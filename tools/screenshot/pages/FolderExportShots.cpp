@@ -70,6 +70,11 @@ QCoro::Task<void> openExportFolderShot(QString step) {
         QStringLiteral("folder export dialog"));
     co_await Shot::settle(800);
     ExportFolderDialog *dialog = shownDialog();
+    // The generated password comes from the core library.
+    for (int wait = 0; wait < 50 && dialog && !dialog->passwordForm()->password(); ++wait) {
+        co_await Shot::settle(100);
+        dialog = shownDialog();
+    }
     if (!dialog || step == QStringLiteral("password"))
         co_return;
     dialog->submitButton()->click();
@@ -84,6 +89,5 @@ QCoro::Task<void> openExportFolderShot(QString step) {
     field->clear();
     field->insert(QStringLiteral("correct horse battery staple"));
     dialog->submitButton()->click();
-    // The picture is taken while the core library derives the folder's key.
     co_await Shot::settle(100);
 }

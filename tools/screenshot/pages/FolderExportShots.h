@@ -7,5 +7,6 @@
 // on its "Travel" folder, at one of its steps:
 //   --export-folder password   the generated password and the save choice
 //   --export-folder identity   the account password asked before saving
-//   --export-folder export     the export running into a scratch file
+//   --export-folder export     the export run through into a scratch file; it
+//                              is usually done before the picture is taken
 QCoro::Task<void> openExportFolderShot(QString step);
