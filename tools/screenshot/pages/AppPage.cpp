@@ -12,9 +12,11 @@
 //              [--pair-dialog offer|accept]
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
+//              [--export-folder password|identity|export]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // The four account-wide changes (with --signup): DangerZoneShots.h.
+// --export-folder (with --signup): FolderExportShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -41,6 +43,7 @@
 #include "AppPage.h"
 
 #include "DangerZoneShots.h"
+#include "FolderExportShots.h"
 #include "LayoutDemo.h"
 #include "PairingShots.h"
 #include "Samples.h"
@@ -288,6 +291,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openPairDialog(options.pairDialog);
     if (!options.dangerZoneDialog.isEmpty())
         co_await openDangerZoneDialog(options.dangerZoneDialog, options.dangerZoneStep);
+    if (!options.exportFolder.isEmpty())
+        co_await openExportFolderShot(options.exportFolder);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -344,6 +349,8 @@ Page appPage() {
           QStringLiteral("step")},
          {QStringLiteral("delete-account-dialog"),
           QStringLiteral("the delete-account dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("export-folder"), QStringLiteral("the folder export dialog at a step"),
           QStringLiteral("step")}},
         [](Shot &shot) {
             AppOptions options;
@@ -379,6 +386,7 @@ Page appPage() {
                     options.dangerZoneStep = shot.value(flag);
                 }
             }
+            options.exportFolder = shot.value(QStringLiteral("export-folder"));
             return takeApp(shot, std::move(options));
         }};
 }

@@ -33,6 +33,7 @@ struct AppOptions {
     // One of the account-wide changes and its step (DangerZoneShots.h).
     QString dangerZoneDialog;
     QString dangerZoneStep;
+    QString exportFolder;
 };
 
 // The real application, started in the environment's documents folder.
