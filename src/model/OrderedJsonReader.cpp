@@ -97,11 +97,8 @@ bool OrderedJsonReader::object(OrderedJson &out, int depth) {
     ++_at; // '{'
     out = OrderedJson::object();
     QHash<QString, qsizetype> positions;
-    skipSpace();
-    if (_at < _text.size() && _text[_at] == '}') {
-        ++_at;
+    if (closesAtOnce('}'))
         return true;
-    }
     while (true) {
         skipSpace();
         if (_at >= _text.size() || _text[_at] != '"')
@@ -137,18 +134,11 @@ bool OrderedJsonReader::object(OrderedJson &out, int depth) {
             out._items.push_back(std::move(member));
         }
 
-        skipSpace();
-        if (_at >= _text.size())
-            return fail("unexpected end of text");
-        if (_text[_at] == ',') {
-            ++_at;
-            continue;
-        }
-        if (_text[_at] == '}') {
-            ++_at;
+        bool more = false;
+        if (!separator('}', more))
+            return false;
+        if (!more)
             return true;
-        }
-        return fail("expected ',' or '}'");
     }
 }
 
@@ -157,30 +147,41 @@ bool OrderedJsonReader::array(OrderedJson &out, int depth) {
         return fail("nesting too deep");
     ++_at; // '['
     out = OrderedJson::array();
-    skipSpace();
-    if (_at < _text.size() && _text[_at] == ']') {
-        ++_at;
+    if (closesAtOnce(']'))
         return true;
-    }
     while (true) {
         skipSpace();
         OrderedJson item;
         if (!value(item, depth))
             return false;
         out._items.push_back(std::move(item));
-        skipSpace();
-        if (_at >= _text.size())
-            return fail("unexpected end of text");
-        if (_text[_at] == ',') {
-            ++_at;
-            continue;
-        }
-        if (_text[_at] == ']') {
-            ++_at;
+        bool more = false;
+        if (!separator(']', more))
+            return false;
+        if (!more)
             return true;
-        }
-        return fail("expected ',' or ']'");
     }
+}
+
+bool OrderedJsonReader::closesAtOnce(char close) {
+    skipSpace();
+    if (_at < _text.size() && _text[_at] == close) {
+        ++_at;
+        return true;
+    }
+    return false;
+}
+
+bool OrderedJsonReader::separator(char close, bool &more) {
+    skipSpace();
+    if (_at >= _text.size())
+        return fail("unexpected end of text");
+    if (_text[_at] == ',' || _text[_at] == close) {
+        more = _text[_at] == ',';
+        ++_at;
+        return true;
+    }
+    return fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
 }
 
 bool OrderedJsonReader::hex4(char32_t &out) {

@@ -25,6 +25,10 @@ private:
     bool number(OrderedJson &out);
     bool literal(const char *word, OrderedJson value, OrderedJson &out);
     bool hex4(char32_t &out);
+    // An empty object or array: the closing bracket right away.
+    bool closesAtOnce(char close);
+    // After a member or element: ',' (more follow) or the closing bracket.
+    bool separator(char close, bool &more);
     void skipSpace();
     bool fail(const char *what);
 

@@ -164,7 +164,8 @@ private Q_SLOTS:
             << QByteArray("[0,-0,-12,9223372036854775807,9223372036854775808,1.5,-2e3,1E-2]")
             << QByteArray("[0,0,-12,9223372036854775807,9223372036854776000,1.5,-2000,0.01]");
         QTest::newRow("escapes and UTF-8")
-            << QByteArray(R"(["\"\\\/\b\f\n\r\t","\u00e9\u20ac\ud83d\ude00","é€😀"])")
+            << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u00e9\\u20ac\\ud83d\\ude00\","
+                          "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]")
             << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\",\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\","
                           "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]");
         QTest::newRow("literals") << QByteArray("[true,false,null]")
@@ -190,11 +191,11 @@ private Q_SLOTS:
                                              << QByteArray("error: unterminated string");
         QTest::newRow("control character") << QByteArray("\"a\nb\"")
                                            << QByteArray("error: control character");
-        QTest::newRow("lone high surrogate") << QByteArray(R"("\ud83d")")
+        QTest::newRow("lone high surrogate") << QByteArray("\"\\ud83d\"")
                                              << QByteArray("error: unpaired surrogate");
-        QTest::newRow("lone low surrogate") << QByteArray(R"("\ude00")")
+        QTest::newRow("lone low surrogate") << QByteArray("\"\\ude00\"")
                                             << QByteArray("error: unpaired surrogate");
-        QTest::newRow("invalid escape") << QByteArray(R"("\x")")
+        QTest::newRow("invalid escape") << QByteArray("\"\\x\"")
                                         << QByteArray("error: invalid escape");
         QTest::newRow("invalid UTF-8") << QByteArray("\"a\xff\"")
                                        << QByteArray("error: invalid UTF-8");

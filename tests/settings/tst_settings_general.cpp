@@ -1,12 +1,8 @@
 // The rename-account dialog and the about, contact and update pages, signed
 // in to a real account of the core library in a temporary documents folder.
 
-#include "AppModelFixture.h"
-#include "SignedInWindow.h"
-#include "WidgetTestSupport.h"
-
+#include "SettingsWindow.h"
 #include "TaskProbe.h"
-#include "TestSupport.h"
 
 #include "controls/Messenger.h"
 #include "controls/SoftwareUpdateFlow.h"
@@ -33,6 +29,7 @@
 #include "settings/about/Update.h"
 #include "settings/dialogs/RenameAccountDialog.h"
 
+#include <QCoro/QCoroFuture>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -49,12 +46,19 @@ namespace tst_settings_general {
 
 using tvmtest::byKey;
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
 
-const QString password = QStringLiteral("correct horse battery staple");
+// Takes the addresses that the desktop is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
 const QString ownName = QStringLiteral("Alice");
 
 // Puts a directory where the account's header file is, so that the core
@@ -87,45 +91,28 @@ private:
     bool _blocked = false;
 };
 
-// Takes the addresses that the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 } // namespace
 
 class SettingsGeneralTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
     UrlCatcher _urls;
 
     User &user() { return *_model->user(); }
-
-    QString bannerText() {
-        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
-        return banner ? byKey<QLabel>(banner, QStringLiteral("message:text"))->text() : QString();
-    }
-    void clearMessages() {
-        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
-            messenger->removeToast();
-            messenger->removeBanner();
-        }
-    }
+    void goTo(const QString &location) { _app->goTo(location); }
+    QWidget *find(const QString &key) { return _app->find(key); }
+    QString toastText(const char *kind = "toast:success") { return _app->toastText(kind); }
+    static QString bannerText() { return SettingsWindow::bannerText(); }
     DialogRoute *route(const QString &name) {
         return _window->findChild<DialogRoute *>(name);
     }
     // The signed-in account's header file in the core library's folder.
     QString headerPath() {
-        QDirIterator it(_app->fixture->folder.path(), {QStringLiteral("header.json")}, QDir::Files,
+        QDirIterator it(_app->dataFolder(), {QStringLiteral("header.json")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -136,7 +123,12 @@ private:
     }
     // The account's name as the core library lists it.
     QString storedName() {
-        for (const AccountInfo &account : finish(AccountUserImpl::listAccounts()))
+        const std::vector<AccountInfo> accounts =
+            finish([]() -> QCoro::Task<std::vector<AccountInfo>> {
+                std::vector<AccountInfo> listed = co_await AccountUserImpl::listAccounts();
+                co_return listed;
+            }());
+        for (const AccountInfo &account : accounts)
             if (account.address == user().address())
                 return account.name;
         return {};
@@ -144,37 +136,21 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(ownName, password);
+        _app = std::make_unique<SettingsWindow>(
+            ownName, QStringList{QStringLiteral("https"), QStringLiteral("mailto")}, &_urls);
         _model = _app->model;
-        _window = _app->window.get();
-        for (const char *scheme : {"https", "mailto", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &_urls, "open");
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        for (const char *scheme : {"https", "mailto", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
+    void cleanupTestCase() { _app.reset(); }
+    // A row that failed half-way leaves no dialog over the next one.
+    void cleanup() {
+        if (DialogRoute *open = route(QStringLiteral("rename-account")))
+            open->close();
+        QTRY_VERIFY(!route(QStringLiteral("rename-account")));
     }
     void init() {
-        clearMessages();
+        SettingsWindow::clear();
         _urls.opened.clear();
-    }
-
-    void goTo(const QString &location) {
-        AppContext::go(location);
-        QTRY_COMPARE(AppContext::location(), location);
-        QCoreApplication::processEvents();
-    }
-    QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
-    QString toastText(const char *kind = "toast:success") {
-        QWidget *toast = _window->findChild<QWidget *>(QString::fromLatin1(kind));
-        return toast ? byKey<QLabel>(toast, QStringLiteral("message:text"))->text() : QString();
     }
 
     void renameAccount_data() {
@@ -212,8 +188,7 @@ private slots:
         QTRY_VERIFY(route(QStringLiteral("rename-account")));
         DialogRoute *dialog = route(QStringLiteral("rename-account"));
         auto *form = byKey<NameForm>(dialog, QStringLiteral("renameAccountForm"));
-        QLineEdit *field = form->cell()->lineField()->findChild<QLineEdit *>();
-        QVERIFY(field);
+        QLineEdit *field = form->cell()->lineField();
         QCOMPARE(field->text(), ownName);
         tvmtest::retype(field, typed);
         const bool taken = outcome == QStringLiteral("error:is taken");

@@ -2,27 +2,17 @@
 // audit trail in a signed-in window, and log files and failing log calls
 // made for the occasion.
 
-#include "AppModelFixture.h"
-#include "SignedInWindow.h"
-#include "WidgetTestSupport.h"
+#include "SettingsWindow.h"
 
-#include "TaskProbe.h"
-#include "TestSupport.h"
 #include "fakes/FakeCoreApplication.h"
 
-#include "controls/CheckboxLabel.h"
-#include "controls/Messenger.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/application/CoreApplication.h"
 #include "helpers/FormatBytes.h"
 #include "l10n/AppLocalizations.h"
-#include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
-#include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
-#include "navigation/RootNavigator.h"
-#include "root/TolvenMarrisca.h"
 #include "settings/logs/AppLogs.h"
 #include "settings/logs/AuditLogList.h"
 #include "settings/logs/AuditLogRecord.h"
@@ -32,7 +22,6 @@
 #include "settings/logs/LogRowDelegate.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,13 +36,11 @@ namespace tst_settings_logs {
 
 using tvmtest::byKey;
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
 
-const QString password = QStringLiteral("correct horse battery staple");
-
+// Takes the addresses that the desktop is asked to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -112,34 +99,17 @@ class SettingsLogsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
     UrlCatcher _urls;
     QTemporaryDir _files;
 
     User &user() { return *_model->user(); }
-    void goTo(const QString &location) {
-        AppContext::go(location);
-        QTRY_COMPARE(AppContext::location(), location);
-        QCoreApplication::processEvents();
-    }
-    QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
-    QString toastText(const char *kind = "toast:success") {
-        QWidget *toast = _window->findChild<QWidget *>(QString::fromLatin1(kind));
-        return toast ? byKey<QLabel>(toast, QStringLiteral("message:text"))->text() : QString();
-    }
-    QString bannerText() {
-        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
-        return banner ? byKey<QLabel>(banner, QStringLiteral("message:text"))->text() : QString();
-    }
-    void clearMessages() {
-        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
-            messenger->removeToast();
-            messenger->removeBanner();
-        }
-    }
+    void goTo(const QString &location) { _app->goTo(location); }
+    QWidget *find(const QString &key) { return _app->find(key); }
+    QString toastText() { return _app->toastText(); }
+    static QString bannerText() { return SettingsWindow::bannerText(); }
     QString writeFile(const QString &name, const QByteArray &content) {
         const QString path = _files.filePath(name);
         QFile file(path);
@@ -158,23 +128,14 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _app = std::make_unique<SettingsWindow>(QStringLiteral("Alice"),
+                                                QStringList{QStringLiteral("file")}, &_urls);
         _model = _app->model;
-        _window = _app->window.get();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &_urls, "open");
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
-    }
+    void cleanupTestCase() { _app.reset(); }
     void init() {
-        clearMessages();
+        SettingsWindow::clear();
         _urls.opened.clear();
     }
 
@@ -299,7 +260,7 @@ private slots:
         } else {
             QVERIFY(stream->error());
             QVERIFY2(stream->error()->contains(error), qPrintable(*stream->error()));
-            QVERIFY(tvmtest::shown(view, QStringLiteral("log-file:error")));
+            QTRY_VERIFY(tvmtest::shown(view, QStringLiteral("log-file:error")));
             QVERIFY(!view->list()->isVisible());
         }
     }
@@ -343,7 +304,8 @@ private slots:
             QTRY_COMPARE(app->statusCalls, 2);
             QCOMPARE(page->refreshCount(), 2);
             QTRY_VERIFY(page->fileView());
-            QCOMPARE(byKey<QLabel>(page, QStringLiteral("app-logs:detail"))->text(),
+            QTRY_VERIFY(tvmtest::shown(page, QStringLiteral("app-logs:detail")));
+            QCOMPARE(tvmtest::shown<QLabel>(page, QStringLiteral("app-logs:detail"))->text(),
                      QStringLiteral("1 file(s) ") + formatBytes(0));
             QCOMPARE(bannerText(), QString());
         } else {
@@ -443,8 +405,8 @@ private slots:
                  QStringLiteral("create_folder|folder = ") +
                      folder.id.toString(QUuid::WithoutBraces));
 
-        auto *reverse = byKey<CheckboxLabel>(page, QStringLiteral("audit-logs:reverse"))
-                            ->findChild<QCheckBox *>();
+        auto *reverse = byKey<QCheckBox>(page, QStringLiteral("audit-logs:reverse"));
+        QVERIFY(reverse);
         QVERIFY(reverse->isChecked());
         QSignalSpy loaded(page, &AuditLogs::loaded);
         QTest::mouseClick(reverse, Qt::LeftButton);

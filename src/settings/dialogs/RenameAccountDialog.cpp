@@ -85,7 +85,8 @@ QCoro::Task<std::optional<bool>> RenameAccountDialog::rename(QString name) {
     auto start = [user, name] {
         return user ? user->renameAccount(name) : []() -> QCoro::Task<void> { co_return; }();
     };
-    const std::optional<bool> renamed = co_await guardFfiCall(start, banner);
+    QCoro::Task<std::optional<bool>> renaming = guardFfiCall(start, banner);
+    const std::optional<bool> renamed = co_await renaming;
     if (!self)
         co_return renamed.has_value();
     self->_renaming = false;
@@ -102,8 +103,8 @@ QCoro::Task<bool> openRenameAccountDialog() {
             return new QWidget(parent);
         return new RenameAccountDialog(*user, AppContext::model().accounts().list(), parent);
     });
-    std::any closed =
-        co_await DialogRoute::show(QStringLiteral("rename-account"), DialogRoute::Kind::modal,
-                                   content);
+    QCoro::Task<std::any> showing =
+        DialogRoute::show(QStringLiteral("rename-account"), DialogRoute::Kind::modal, content);
+    std::any closed = co_await showing;
     co_return dialogValue<bool>(closed).value_or(false);
 }

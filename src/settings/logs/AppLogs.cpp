@@ -2,10 +2,8 @@
 
 #include "colors/ThemeStyleSheet.h"
 #include "controls/AppBannerPresenter.h"
-#include "controls/AsyncSnapshotError.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/DetailsText.h"
-#include "controls/PagePadding.h"
 #include "controls/Toast.h"
 #include "ffi/api/application/CoreApplication.h"
 #include "helpers/FormatBytes.h"
@@ -14,6 +12,7 @@
 #include "model/GuardFfiCall.h"
 #include "settings/logs/ActionBar.h"
 #include "settings/logs/LogFileView.h"
+#include "settings/logs/LogPageContent.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDesktopServices>
@@ -35,21 +34,24 @@ QPushButton *textButton(const QString &key, const QString &text) {
 }
 
 QCoro::Task<AppLogStatus> statusOf(std::shared_ptr<CoreApplication> app) {
-    AppLogStatus status = co_await app->logStatus();
+    QFuture<AppLogStatus> answer = app->logStatus();
+    AppLogStatus status = co_await answer;
     co_return status;
 }
 
 QCoro::Task<void> deleteAll(std::shared_ptr<CoreApplication> app) {
-    co_await app->deleteLogs();
+    QFuture<void> deleted = app->deleteLogs();
+    co_await deleted;
 }
 
 } // namespace
 
 AppLogs::AppLogs(std::shared_ptr<CoreApplication> app, QWidget *parent)
-    : QWidget(parent), _app(std::move(app)), _layout(new QVBoxLayout(this)) {
+    : QWidget(parent), _app(std::move(app)), _content(new LogPageContent) {
     setObjectName(QStringLiteral("AppLogs"));
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_content);
     refresh();
 }
 
@@ -59,7 +61,8 @@ QUrl AppLogs::folderUrl(const QString &logFile) {
 
 void AppLogs::refresh() {
     ++_refreshCount;
-    setContent(nullptr); // nothing while the status is asked
+    _fileView = nullptr;
+    _content->setView(nullptr); // nothing while the status is asked
     detached(load(_refreshCount), QStringLiteral("read the log status"));
 }
 
@@ -68,7 +71,8 @@ QCoro::Task<void> AppLogs::load(int round) {
     std::exception_ptr failure;
     std::optional<AppLogStatus> status;
     try {
-        AppLogStatus answer = co_await statusOf(_app);
+        QCoro::Task<AppLogStatus> asking = statusOf(_app);
+        AppLogStatus answer = co_await asking;
         status = std::move(answer);
     } catch (...) {
         failure = std::current_exception();
@@ -83,29 +87,13 @@ QCoro::Task<void> AppLogs::load(int round) {
         rows->addWidget(self->actions(*status));
         self->_fileView = new LogFileView(status->logFile);
         rows->addWidget(self->_fileView, 1);
-        self->setContent(column);
+        self->_content->setView(column);
     } else {
-        auto *error =
-            new AsyncSnapshotError(failure, controlCatalogue(self).loadLogFileError());
-        error->setObjectName(QStringLiteral("app-logs:error"));
-        auto *padded = new QWidget;
-        auto *column = new QVBoxLayout(padded);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new PagePadding(error));
-        column->addStretch(1);
-        self->setContent(padded);
+        self->_fileView = nullptr;
+        self->_content->setError(failure, controlCatalogue(self).loadLogFileError(),
+                                 QStringLiteral("app-logs:error"));
     }
     emit self->refreshed();
-}
-
-void AppLogs::setContent(QWidget *content) {
-    if (_content) {
-        _layout->removeWidget(_content);
-        _content->deleteLater();
-    }
-    _fileView = nullptr;
-    _content = content ? content : new QWidget;
-    _layout->addWidget(_content, 1);
 }
 
 QWidget *AppLogs::actions(const AppLogStatus &status) {
@@ -147,8 +135,9 @@ QCoro::Task<void> AppLogs::deleteLogs() {
     QPointer<AppLogs> self(this);
     std::shared_ptr<CoreApplication> app = _app;
     AppBannerPresenter banner;
-    const std::optional<bool> deleted =
-        co_await guardFfiCall([app] { return deleteAll(app); }, banner);
+    auto start = [app] { return deleteAll(app); };
+    QCoro::Task<std::optional<bool>> deleting = guardFfiCall(start, banner);
+    const std::optional<bool> deleted = co_await deleting;
     if (!self)
         co_return;
     self->_deleting = false;

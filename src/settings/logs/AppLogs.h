@@ -9,7 +9,7 @@
 
 class CoreApplication;
 class LogFileView;
-class QVBoxLayout;
+class LogPageContent;
 
 // The application-log page: the current log file's name with the number and
 // size of all log files, "Delete logs" and "Open logs folder", and the lines
@@ -36,12 +36,10 @@ private:
     void refresh();
     QCoro::Task<void> load(int round);
     QCoro::Task<void> deleteLogs();
-    void setContent(QWidget *content);
     QWidget *actions(const AppLogStatus &status);
 
     std::shared_ptr<CoreApplication> _app;
-    QVBoxLayout *_layout;
-    QWidget *_content = nullptr;
+    LogPageContent *_content;
     LogFileView *_fileView = nullptr;
     int _refreshCount = 0;
     bool _deleting = false;

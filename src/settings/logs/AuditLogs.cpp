@@ -1,16 +1,15 @@
 #include "settings/logs/AuditLogs.h"
 
-#include "controls/AsyncSnapshotError.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/LoadingIndicator.h"
-#include "controls/PagePadding.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/user/User.h"
 #include "settings/logs/ActionBar.h"
 #include "settings/logs/AuditLogList.h"
+#include "settings/logs/LogPageContent.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -24,18 +23,19 @@ namespace {
 QCoro::Task<std::vector<QString>> readAudit(QPointer<User> user, bool reverse) {
     if (!user)
         throw std::runtime_error("The account has signed out.");
-    std::vector<QString> lines =
-        co_await user->account().readAuditLogs(AuditLogs::limit, reverse);
+    QFuture<std::vector<QString>> answer = user->account().readAuditLogs(AuditLogs::limit, reverse);
+    std::vector<QString> lines = co_await answer;
     co_return lines;
 }
 
 } // namespace
 
 AuditLogs::AuditLogs(User &user, QWidget *parent)
-    : QWidget(parent), _user(user), _layout(new QVBoxLayout(this)) {
+    : QWidget(parent), _user(user), _content(new LogPageContent) {
     setObjectName(QStringLiteral("AuditLogs"));
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     const AppLocalizations &texts = controlCatalogue(parent);
     auto *reverseBox =
         new CheckboxLabel(QStringLiteral("audit-logs:reverse"), texts.reverse(), _reverse,
@@ -48,7 +48,8 @@ AuditLogs::AuditLogs(User &user, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(reverseBox);
     row->addStretch(1);
-    _layout->addWidget(new ActionBar(bar));
+    layout->addWidget(new ActionBar(bar));
+    layout->addWidget(_content, 1);
     reload();
 }
 
@@ -59,7 +60,7 @@ void AuditLogs::reload() {
     column->addStretch(1);
     column->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
     column->addStretch(1);
-    setContent(waiting);
+    _content->setView(waiting);
     detached(load(_round, _reverse), QStringLiteral("read the audit logs"));
 }
 
@@ -68,7 +69,8 @@ QCoro::Task<void> AuditLogs::load(int round, bool reverse) {
     std::exception_ptr failure;
     std::optional<std::vector<QString>> lines;
     try {
-        std::vector<QString> answer = co_await readAudit(QPointer<User>(&_user), reverse);
+        QCoro::Task<std::vector<QString>> reading = readAudit(QPointer<User>(&_user), reverse);
+        std::vector<QString> answer = co_await reading;
         lines = std::move(answer);
     } catch (...) {
         failure = std::current_exception();
@@ -77,26 +79,10 @@ QCoro::Task<void> AuditLogs::load(int round, bool reverse) {
     if (!self || self->_round != round)
         co_return;
     const AppLocalizations &texts = controlCatalogue(self);
-    if (lines) {
-        self->setContent(new AuditLogList(convertAuditLogs(*lines), texts));
-    } else {
-        auto *error = new AsyncSnapshotError(failure, texts.loadAuditLogError());
-        error->setObjectName(QStringLiteral("audit-logs:error"));
-        auto *padded = new QWidget;
-        auto *column = new QVBoxLayout(padded);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new PagePadding(error));
-        column->addStretch(1);
-        self->setContent(padded);
-    }
+    if (lines)
+        self->_content->setView(new AuditLogList(convertAuditLogs(*lines), texts));
+    else
+        self->_content->setError(failure, texts.loadAuditLogError(),
+                                 QStringLiteral("audit-logs:error"));
     emit self->loaded();
-}
-
-void AuditLogs::setContent(QWidget *content) {
-    if (_content) {
-        _layout->removeWidget(_content);
-        _content->deleteLater();
-    }
-    _content = content;
-    _layout->addWidget(_content, 1);
 }

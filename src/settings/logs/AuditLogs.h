@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class CheckboxLabel;
-class QVBoxLayout;
+class LogPageContent;
 class User;
 
 // The audit-log page: "Reverse" (ticked at first: newest first) above the
@@ -25,11 +25,9 @@ signals:
 private:
     void reload();
     QCoro::Task<void> load(int round, bool reverse);
-    void setContent(QWidget *content);
 
     User &_user;
-    QVBoxLayout *_layout;
-    QWidget *_content = nullptr;
+    LogPageContent *_content;
     bool _reverse = true;
     int _round = 0;
 };

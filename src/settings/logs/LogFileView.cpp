@@ -14,6 +14,10 @@ LogFileView::LogFileView(const QString &logPath, QWidget *parent)
     _list->setObjectName(QStringLiteral("log-file:list"));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setUniformItemSizes(true);
+    // A long log is laid out a batch of rows per turn of the event loop, so
+    // that new rows never hold up the window while the file is read.
+    _list->setLayoutMode(QListView::Batched);
+    _list->setBatchSize(2000);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setMouseTracking(true);
