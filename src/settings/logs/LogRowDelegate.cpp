@@ -93,9 +93,11 @@ void LogRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     // The time above the target, at the far end.
     const QString time = record.isRaw ? QString() : shownTime(record.timestamp);
     const QFontMetrics smallMetrics(small);
+    // A few pixels to spare: the advance is rounded, and a time cut by one
+    // pixel would lose its seconds to the ellipsis.
     const int endWidth =
-        qMin(row.width() / 3, qMax(smallMetrics.horizontalAdvance(time),
-                                   smallMetrics.horizontalAdvance(record.target)));
+        qMin(row.width() / 3, 4 + qMax(smallMetrics.horizontalAdvance(time),
+                                       smallMetrics.horizontalAdvance(record.target)));
     const QRect end(row.right() - endWidth + 1, top, endWidth, firstHeight);
     drawLine(painter, option, end, time, small, colors.textSecondary(), Qt::AlignTrailing);
     drawLine(painter, option, end.translated(0, firstHeight + 2),
