@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -56,6 +57,9 @@ void readTwentyMegabyteLog(benchmark::State &state) {
         window.resize(1200, 800);
         auto *view = new LogFileView(path, &window);
         view->resize(1200, 800);
+        // Argument 1: the list on screen; 0: the reading alone, without a view.
+        if (state.range(0) == 0)
+            view->list()->setModel(nullptr);
         window.show();
 
         // A timer that fires on every free turn of the event loop: the gaps
@@ -81,7 +85,12 @@ void readTwentyMegabyteLog(benchmark::State &state) {
     state.counters["rows"] = rows;
     state.counters["longest event-loop hold ms"] = double(longestGap) / 1e6;
 }
-BENCHMARK(readTwentyMegabyteLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(readTwentyMegabyteLog)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,9 @@ private:
     QFile _file;
     QByteArray _buffer;
     qsizetype _lineNumber = 0;
-    std::vector<LogRecord> _records; // in file order
+    // In file order. A deque, so that growing never moves the records read
+    // so far: with a vector, each reallocation moved them all in one turn.
+    std::deque<LogRecord> _records;
     std::optional<QString> _error;
     bool _finished = false;
 };
