@@ -1,17 +1,12 @@
 #include "settings/security/DelayList.h"
 
-#include "colors/ThemeColors.h"
 #include "controls/PagePadding.h"
 #include "model/Detached.h"
 #include "navigation/AppContext.h"
-#include "settings/ActionSetting.h"
+#include "settings/ChoiceSetting.h"
 #include "settings/SettingsSection.h"
 
 #include <QVBoxLayout>
-
-namespace {
-constexpr char32_t checkGlyph = 0xE5CA;
-} // namespace
 
 DelayList::DelayList(const QString &sectionTitle, Options options, QWidget *parent)
     : QWidget(parent), _sectionTitle(sectionTitle), _options(std::move(options)) {
@@ -31,23 +26,13 @@ void DelayList::build() {
     QList<QWidget *> rows;
     QPointer<DelayList> self(this);
     for (const int64_t value : std::as_const(_options.values)) {
-        const bool selected = value == current;
-        ActionSetting::Options row{
-            .title = _options.title(texts, value),
-            .onTap =
-                [self, value] {
-                    if (self)
-                        detached(self.data(), choose(self, value),
-                                 QStringLiteral("change a delay"));
-                },
-        };
-        if (selected) {
-            row.trailing = checkGlyph;
-            row.tileColor = ThemeColors::current().surface3();
-        }
-        auto *tile = new ActionSetting(std::move(row));
+        auto *tile = new ChoiceSetting(_options.title(texts, value), QString(), value == current,
+                                       [self, value] {
+                                           if (self)
+                                               detached(self.data(), choose(self, value),
+                                                        QStringLiteral("change a delay"));
+                                       });
         tile->setObjectName(_options.keyPrefix + QString::number(value));
-        tile->setProperty("selected", selected);
         rows << tile;
     }
     // The rows may be in the middle of their own click.
