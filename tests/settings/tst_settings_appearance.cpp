@@ -1,10 +1,8 @@
 // The theme, language and shortcut-menu pages, signed in to a real account
 // of the core library in a window that really wears its themes.
 
-#include "AppModelFixture.h"
 #include "FakePreferenceStore.h"
-#include "SignedInWindow.h"
-#include "WidgetTestSupport.h"
+#include "SettingsWindow.h"
 
 #include "controls/AsyncSnapshotError.h"
 #include "controls/Messenger.h"
@@ -46,12 +44,9 @@ namespace tst_settings_appearance {
 
 using tvmtest::byKey;
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
-
-const QString password = QStringLiteral("correct horse battery staple");
 
 QString titleOf(QWidget *row) {
     return byKey<ElidedLabel>(row, QStringLiteral("title"))->text();
@@ -83,50 +78,28 @@ class AppearanceSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     User &user() { return *_model->user(); }
     QString address() { return user().address(); }
     LanguagePreference &language() { return _model->globalPreferences().language(); }
-
-    QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
-    void openPage(const QString &location, const QString &page) {
-        AppContext::go(QStringLiteral("/settings"));
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
-        AppContext::go(location);
-        QTRY_VERIFY(find(page));
-    }
-    QString errorToast() {
-        QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
-        return toast ? byKey<QLabel>(toast, QStringLiteral("message:text"))->text() : QString();
-    }
+    QWidget *find(const QString &key) { return _app->find(key); }
+    void openPage(const QString &location, const QString &page) { _app->openPage(location, page); }
+    QString errorToast() { return _app->toastText(QStringLiteral("toast:error")); }
     static bool isDark(const QPalette &palette) {
         return palette.color(QPalette::Window).lightness() < 128;
     }
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password,
-                                                &TolvenMarrisca::wearTheme);
+        _app = std::make_unique<SettingsWindow>(&TolvenMarrisca::wearTheme);
         _model = _app->model;
-        _window = _app->window.get();
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
-    }
-    void init() {
-        if (Messenger *messenger = Messenger::of(RootNavigator::main()))
-            messenger->removeToast();
-    }
+    void cleanupTestCase() { _app.reset(); }
+    void init() { SettingsWindow::clearMessages(); }
 
     void choosingAThemeStoresItAndWearsIt() {
         finish(_model->themeManager().chooseThemeId(address(), QStringLiteral("light")));

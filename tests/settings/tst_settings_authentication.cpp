@@ -1,10 +1,8 @@
 // The authentication page, signed in to a real account of the core library,
 // with the device's secure storage and owner verification faked.
 
-#include "AppModelFixture.h"
 #include "FakePreferenceStore.h"
-#include "SignedInWindow.h"
-#include "WidgetTestSupport.h"
+#include "SettingsWindow.h"
 
 #include "controls/AsyncSnapshotError.h"
 #include "controls/Messenger.h"
@@ -45,12 +43,11 @@ namespace tst_settings_authentication {
 
 using tvmtest::byKey;
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
 
-const QString password = QStringLiteral("correct horse battery staple");
+const QString password = SettingsWindow::password;
 const QString deviceKey = QStringLiteral("settings:security:device-signin");
 const QString multiFactorKey = QStringLiteral("settings:security:multi-factor-signin");
 const QString deviceVerificationKey = QStringLiteral("settings:security:device-verification");
@@ -62,27 +59,22 @@ class AuthenticationSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
     User &user() { return *_model->user(); }
     QString address() { return user().address(); }
-    FakeSecureStorage &storage() { return _app->fixture->storage; }
-    FakeLocalAuthentication &owner() { return _app->fixture->localAuthentication; }
+    FakeSecureStorage &storage() { return _app->app->fixture->storage; }
+    FakeLocalAuthentication &owner() { return _app->app->fixture->localAuthentication; }
     AuthenticationPreference &preference() {
         return _model->authPreferences().authentication();
     }
 
-    QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
+    QWidget *find(const QString &key) { return _app->find(key); }
     SwitchSetting *row(const QString &key) { return tvmtest::shown<SwitchSetting>(_window, key); }
     DialogRoute *verifyDialog() {
         return _window->findChild<DialogRoute *>(QStringLiteral("verify-password"));
-    }
-    QString bannerText() {
-        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
-        return banner ? byKey<QLabel>(banner, QStringLiteral("message:text"))->text() : QString();
     }
     bool storedPreference(const QString &key) {
         return finish(AccountPreferences::instance().getBool(address(), key)).value_or(false);
@@ -90,10 +82,8 @@ private:
 
     // The page made afresh, once its state has been read.
     void openPage() {
-        AppContext::go(QStringLiteral("/settings"));
-        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
-        AppContext::go(QStringLiteral("/settings/security/authentication"));
-        QTRY_VERIFY(find(QStringLiteral("settings:security:verification")));
+        _app->openPage(QStringLiteral("/settings/security/authentication"),
+                       QStringLiteral("settings:security:verification"));
     }
 
     // A click where the person would click: through the window, so that a
@@ -124,19 +114,11 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _app = std::make_unique<SettingsWindow>();
         _model = _app->model;
-        _window = _app->window.get();
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
-    }
+    void cleanupTestCase() { _app.reset(); }
 
     // Every test starts from a device that can verify its owner, nothing
     // stored and every switch off.
@@ -155,8 +137,7 @@ private slots:
             finish((preference().*setter)(address(), false));
         finish(user().preferences().security().passwordVerification().setEnabled(address(),
                                                                                   false));
-        if (Messenger *messenger = Messenger::of(RootNavigator::main()))
-            messenger->removeBanner();
+        SettingsWindow::clearMessages();
     }
 
     void deviceSigninTransitions_data() {
@@ -220,7 +201,7 @@ private slots:
         QCOMPARE(owner().prompts.size(), ownerSays.isEmpty() ? 0 : 1);
         QCOMPARE(storage().entries.value(address()), storedAfter);
         QTRY_COMPARE(storedPreference(PreferenceKeys::deviceSignin()), preferenceOn);
-        QCOMPARE(bannerText(),
+        QCOMPARE(SettingsWindow::bannerText(),
                  banner ? QStringLiteral("Unable to store account password on this device, "
                                          "TouchID, FaceID or passcode must be enabled.")
                         : QString());
@@ -378,7 +359,7 @@ private slots:
         store.failReads = true;
         AccountPreferences preferences(store);
         AuthenticationPreference failing(preferences);
-        AuthenticationView view(user(), failing, _app->fixture->deviceAuth, _window);
+        AuthenticationView view(user(), failing, _app->app->fixture->deviceAuth, _window);
         view.show();
         // The store fails at once: the page may be done before it is shown.
         QTRY_VERIFY(view.findChild<AsyncSnapshotError *>());

@@ -1,12 +1,12 @@
 #include "settings/appearance/LanguageSettings.h"
 
-#include "controls/PagePadding.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/StringExtension.h"
 #include "model/preferences/LanguagePreference.h"
 #include "navigation/AppContext.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 
 #include <QPointer>
@@ -43,13 +43,7 @@ std::optional<QString> displayName(DisplayName lookup, const QString &code,
 LanguageSettings::LanguageSettings(LanguagePreference &preference, QWidget *parent)
     : QWidget(parent), _preference(preference) {
     setObjectName(QStringLiteral("LanguageSettings"));
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
-    layout->addStretch(1);
+    _column = SettingsPage::column(this);
     connect(&preference, &Notifier::changed, this, &LanguageSettings::build);
     build();
 }
@@ -111,12 +105,5 @@ void LanguageSettings::build() {
                            code.value_or(QStringLiteral("null")));
         rows << row;
     }
-    // The old rows may be in the middle of their own click.
-    if (_section) {
-        _section->hide();
-        _section->setParent(nullptr);
-        _section->deleteLater();
-    }
-    _section = new SettingsSection(QString(), rows);
-    _column->addWidget(_section);
+    SettingsPage::replace(_column, _section, new SettingsSection(QString(), rows));
 }

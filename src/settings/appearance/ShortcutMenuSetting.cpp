@@ -2,7 +2,6 @@
 
 #include "controls/AsyncSnapshotError.h"
 #include "controls/LoadingIndicator.h"
-#include "controls/PagePadding.h"
 #include "ffi/api/types/SecretType.h"
 #include "icons/SecretIcon.h"
 #include "l10n/AppLocalizations.h"
@@ -11,6 +10,7 @@
 #include "model/SecretTypeConvert.h"
 #include "model/preferences/ShortcutPreferences.h"
 #include "navigation/AppContext.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 #include "settings/SwitchSetting.h"
 
@@ -30,13 +30,7 @@ ShortcutMenuSetting::ShortcutMenuSetting(ShortcutPreferences &preferences, QStri
                                          QWidget *parent)
     : QWidget(parent), _preferences(&preferences), _address(std::move(address)) {
     setObjectName(QStringLiteral("ShortcutMenuSetting"));
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
-    layout->addStretch(1);
+    _column = SettingsPage::column(this);
     auto *loading = new LoadingIndicator;
     loading->setObjectName(QStringLiteral("settings:appearance:shortcut-loading"));
     showContent(loading);
@@ -70,12 +64,7 @@ QCoro::Task<void> ShortcutMenuSetting::load(QPointer<ShortcutMenuSetting> self) 
 }
 
 void ShortcutMenuSetting::showContent(QWidget *content) {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = content;
-    _column->addWidget(_content);
+    SettingsPage::replace(_column, _content, content);
 }
 
 QWidget *ShortcutMenuSetting::build(const QStringList &hidden) {

@@ -1,11 +1,11 @@
 #include "settings/appearance/ThemeSettings.h"
 
-#include "controls/PagePadding.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/ThemeManager.h"
 #include "navigation/AppContext.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 
 #include <QPointer>
@@ -16,13 +16,7 @@
 ThemeSettings::ThemeSettings(ThemeManager &themes, QString address, QWidget *parent)
     : QWidget(parent), _themes(themes), _address(std::move(address)) {
     setObjectName(QStringLiteral("ThemeSettings"));
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
-    layout->addStretch(1);
+    _column = SettingsPage::column(this);
     connect(&themes, &Notifier::changed, this, &ThemeSettings::build);
     build();
 }
@@ -69,12 +63,5 @@ void ThemeSettings::build() {
         row->setObjectName(QStringLiteral("settings:appearance:theme-") + id);
         rows << row;
     }
-    // The old rows may be in the middle of their own click.
-    if (_section) {
-        _section->hide();
-        _section->setParent(nullptr);
-        _section->deleteLater();
-    }
-    _section = new SettingsSection(QString(), rows);
-    _column->addWidget(_section);
+    SettingsPage::replace(_column, _section, new SettingsSection(QString(), rows));
 }

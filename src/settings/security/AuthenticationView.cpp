@@ -1,12 +1,12 @@
 #include "settings/security/AuthenticationView.h"
 
 #include "controls/Alert.h"
-#include "controls/PagePadding.h"
 #include "l10n/AppLocalizations.h"
 #include "model/device/DeviceAuth.h"
 #include "model/preferences/AuthenticationPreference.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 #include "settings/SwitchSetting.h"
 #include "settings/security/AuthStateLoader.h"
@@ -40,10 +40,7 @@ AuthenticationView::AuthenticationView(User &user, AuthenticationPreference &pre
     setObjectName(QStringLiteral("AuthenticationView"));
     _loader = new AuthStateLoader(user.address(), preference, device,
                                   [this](const AuthenticationState &state) { return build(state); });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(_loader));
-    layout->addStretch(1);
+    SettingsPage::column(this)->addWidget(_loader);
 }
 
 QWidget *AuthenticationView::build(const AuthenticationState &state) {

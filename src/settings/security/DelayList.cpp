@@ -1,22 +1,16 @@
 #include "settings/security/DelayList.h"
 
-#include "controls/PagePadding.h"
 #include "model/Detached.h"
 #include "navigation/AppContext.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 
 #include <QVBoxLayout>
 
 DelayList::DelayList(const QString &sectionTitle, Options options, QWidget *parent)
     : QWidget(parent), _sectionTitle(sectionTitle), _options(std::move(options)) {
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
-    layout->addStretch(1);
+    _column = SettingsPage::column(this);
     build();
 }
 
@@ -35,14 +29,7 @@ void DelayList::build() {
         tile->setObjectName(_options.keyPrefix + QString::number(value));
         rows << tile;
     }
-    // The rows may be in the middle of their own click.
-    if (_section) {
-        _section->hide();
-        _section->setParent(nullptr);
-        _section->deleteLater();
-    }
-    _section = new SettingsSection(_sectionTitle, rows);
-    _column->addWidget(_section);
+    SettingsPage::replace(_column, _section, new SettingsSection(_sectionTitle, rows));
 }
 
 QCoro::Task<void> DelayList::choose(QPointer<DelayList> self, int64_t value) {
