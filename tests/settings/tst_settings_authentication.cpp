@@ -165,6 +165,9 @@ private slots:
             << true << true << "" << "yes" << false << false << "" << false << false;
         QTest::newRow("off: the owner refuses")
             << true << true << "" << "no" << false << true << old << true << false;
+        // Reported in the error toast by the row, not as stored.
+        QTest::newRow("off: the storage fails")
+            << true << true << "" << "yes" << true << true << old << true << false;
     }
     void deviceSigninTransitions() {
         QFETCH(bool, startOn);
@@ -205,6 +208,9 @@ private slots:
                  banner ? QStringLiteral("Unable to store account password on this device, "
                                          "TouchID, FaceID or passcode must be enabled.")
                         : QString());
+        if (storageFails && startOn)
+            QTRY_VERIFY(_app->toastText(QStringLiteral("toast:error"))
+                            .contains(QStringLiteral("keyring"), Qt::CaseInsensitive));
     }
 
     void thePasswordIsStoredBeforeThePreferenceTurnsOnAndDeletedBeforeItTurnsOff() {
