@@ -1,6 +1,7 @@
 #include "settings/SettingsScreens.h"
 
 #include "model/AppModel.h"
+#include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
@@ -10,8 +11,12 @@
 #include "settings/about/About.h"
 #include "settings/about/Contact.h"
 #include "settings/about/Update.h"
+#include "settings/appearance/LanguageSettings.h"
+#include "settings/appearance/ShortcutMenuSetting.h"
+#include "settings/appearance/ThemeSettings.h"
 #include "settings/logs/AppLogs.h"
 #include "settings/logs/AuditLogs.h"
+#include "settings/security/AuthenticationView.h"
 #include "settings/security/AuthenticatorView.h"
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
@@ -78,4 +83,28 @@ void registerSettingsScreens(ScreenFactories &factories) {
     registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
         return new AuditLogs(user, parent);
     });
+    registerUserContent(factories, QStringLiteral("AuthenticationView"),
+                        [](User &user, QWidget *parent) {
+                            AppModel &model = AppContext::model();
+                            return new AuthenticationView(
+                                user, model.authPreferences().authentication(),
+                                model.deviceAuth(), parent);
+                        });
+    registerUserContent(factories, QStringLiteral("ThemeSettings"),
+                        [](User &user, QWidget *parent) {
+                            return new ThemeSettings(AppContext::model().themeManager(),
+                                                     user.address(), parent);
+                        });
+    // The language is the device's, not the account's; the page still lives
+    // among the signed-in settings.
+    factories.registerContent(QStringLiteral("LanguageSettings"),
+                              [](const ScreenContext &, QWidget *parent) {
+                                  return new LanguageSettings(
+                                      AppContext::model().globalPreferences().language(), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("ShortcutMenuSetting"),
+                        [](User &user, QWidget *parent) {
+                            return new ShortcutMenuSetting(user.preferences().shortcuts(),
+                                                           user.address(), parent);
+                        });
 }

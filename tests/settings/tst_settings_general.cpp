@@ -149,7 +149,7 @@ private slots:
         QTRY_VERIFY(!route(QStringLiteral("rename-account")));
     }
     void init() {
-        SettingsWindow::clear();
+        SettingsWindow::clearMessages();
         _urls.opened.clear();
     }
 

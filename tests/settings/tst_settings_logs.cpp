@@ -135,7 +135,7 @@ private slots:
     }
     void cleanupTestCase() { _app.reset(); }
     void init() {
-        SettingsWindow::clear();
+        SettingsWindow::clearMessages();
         _urls.opened.clear();
     }
 

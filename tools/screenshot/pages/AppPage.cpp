@@ -4,7 +4,8 @@
 //   --page app [--location /settings] [--signup "Account name"] [--banner TEXT]
 //              [--layouts] [--open-drawer] [--open-secret-type]
 //              [--success-toast TEXT] [--error-toast TEXT]
-//              [--signed-out] [--device-signin] [--secret-menu TYPE]
+//              [--signed-out] [--device-signin] [--stand-in-device]
+//              [--secret-menu TYPE]
 //              [--vault-dialog url|rotate|scan] [--progress-overlay TEXT]
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
@@ -21,7 +22,9 @@
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
-// on for each.
+// on for each (the preference only). --stand-in-device gives the application
+// a device that can verify its owner, keeping passwords in memory, in place
+// of the platform's (which under Xvfb has no agent to ask).
 // --drawer (with --signup): sample folders, counts and tags, and the drawer
 // placed over the page's leading edge. --samples (with --signup): sample
 // secrets and contacts. --grid: lists as tiles. --breached FILE (with
@@ -57,6 +60,7 @@
 #include "ffi/api/user/AccountUser.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
+#include "model/device/DeviceAuth.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -81,6 +85,9 @@
 #include "shell/DrawerModel.h"
 #include "shell/RouterConfig.h"
 #include "vault/dialogs/EditSecretDialog.h"
+
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -145,7 +152,11 @@ QCoro::Task<void> placeDrawer(AppModel &model) {
 QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     if (options.layouts)
         registerLayoutDemo();
-    TolvenMarrisca *window = co_await shot.startApplication();
+    static FakeSecureStorage standInStorage;
+    static FakeLocalAuthentication standInOwner;
+    static DeviceAuth standInDevice(DeviceSecurityAuth(standInStorage, standInOwner), [] {});
+    TolvenMarrisca *window =
+        co_await shot.startApplication(options.standInDevice ? &standInDevice : nullptr);
     AppModel &model = AppContext::model();
     if (!options.desktop.isEmpty())
         DesktopColorScheme::instance().takePortalValue(
@@ -317,6 +328,8 @@ Page appPage() {
          {QStringLiteral("open-secret-type"), QStringLiteral("open the secret-type chooser")},
          {QStringLiteral("signed-out"), QStringLiteral("sign each new account out again")},
          {QStringLiteral("device-signin"), QStringLiteral("turn device sign-in on for each")},
+         {QStringLiteral("stand-in-device"),
+          QStringLiteral("a device that can verify its owner, passwords in memory")},
          {QStringLiteral("secret-menu"), QStringLiteral("open a listed secret's context menu"),
           QStringLiteral("type")},
          {QStringLiteral("vault-dialog"), QStringLiteral("open the url, rotate or scanner dialog"),
@@ -365,6 +378,7 @@ Page appPage() {
             options.openSecretType = shot.isSet(QStringLiteral("open-secret-type"));
             options.signedOut = shot.isSet(QStringLiteral("signed-out"));
             options.deviceSignin = shot.isSet(QStringLiteral("device-signin"));
+            options.standInDevice = shot.isSet(QStringLiteral("stand-in-device"));
             options.secretMenu = shot.value(QStringLiteral("secret-menu"));
             options.vaultDialog = shot.value(QStringLiteral("vault-dialog"));
             if (shot.isSet(QStringLiteral("account-setup")))

@@ -18,6 +18,7 @@ struct AppOptions {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    bool standInDevice = false;
     QString secretMenu;
     QString vaultDialog;
     int accountSetupPage = -1;
