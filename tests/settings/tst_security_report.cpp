@@ -280,7 +280,7 @@ private slots:
         QTest::addColumn<int>("score");
         QTest::addColumn<bool>("breached");
         QTest::addColumn<bool>("showAll");
-        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("kept");
         QTest::newRow("0") << 0 << false << false << true;
         QTest::newRow("2, the last weak score") << 2 << false << false << true;
         QTest::newRow("3") << 3 << false << false << false;
@@ -294,16 +294,16 @@ private slots:
         QFETCH(int, score);
         QFETCH(bool, breached);
         QFETCH(bool, showAll);
-        QFETCH(bool, listed);
+        QFETCH(bool, kept);
         const SecReportRow row = reportRow(QUuid::createUuid(), QStringLiteral("x"),
                                            uint8_t(score), breached);
-        QCOMPARE(SecurityReportLoader::listed(row, showAll), listed);
+        QCOMPARE(SecurityReportLoader::listed(row, showAll), kept);
         // In a report the filter keeps the core library's order.
         const SecReportRow weak = reportRow(QUuid::createUuid(), QStringLiteral("weak"), 0, false);
         const std::vector<SecReportRow> shown =
             SecurityReportLoader::filter({weak, row, weak}, showAll);
-        QCOMPARE(shown.size(), listed ? size_t(3) : size_t(2));
-        if (listed)
+        QCOMPARE(shown.size(), kept ? size_t(3) : size_t(2));
+        if (kept)
             QCOMPARE(shown[1], row);
     }
 
@@ -460,8 +460,12 @@ private slots:
         QVERIFY(view);
         const std::vector<SecReportRow> before = *view->loader()->rows();
         QTemporaryDir folder;
+        // Under a plain file, where no folder can be made.
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         const QString path = writable ? folder.filePath(suggested)
-                                      : folder.filePath(QStringLiteral("missing/") + suggested);
+                                      : folder.filePath(QStringLiteral("blocker/") + suggested);
         _dialogs.answer(path);
         const size_t asked = _dialogs.requests().size();
         QTest::mouseClick(byKey<QPushButton>(view, button), Qt::LeftButton);
@@ -473,9 +477,9 @@ private slots:
         } else {
             QTRY_VERIFY(!bannerText().isEmpty());
             QCOMPARE(toastText(), QString());
-            QVERIFY(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries |
-                                                  QDir::Hidden)
-                        .isEmpty());
+            QCOMPARE(QDir(folder.path())
+                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                     QStringList{QStringLiteral("blocker")});
         }
         QCOMPARE(*view->loader()->rows(), before);
     }
