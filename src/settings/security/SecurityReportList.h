@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/types/SecReportRow.h"
+#include "controls/IconPopupMenu.h"
 #include "ffi/api/types/Summary.h"
 
 #include <QListView>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-class IconPopupMenu;
 class SecurityReportItemDelegate;
 class SecurityReportListModel;
 
