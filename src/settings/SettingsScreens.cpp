@@ -21,6 +21,7 @@
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
 #include "settings/security/PasswordCheckView.h"
+#include "settings/security/SecurityReportView.h"
 
 #include <functional>
 
@@ -59,6 +60,10 @@ void registerSettingsScreens(ScreenFactories &factories) {
     registerUserContent(factories, QStringLiteral("PasswordCheckView"),
                         [](User &user, QWidget *parent) {
                             return new PasswordCheckView(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("SecurityReportView"),
+                        [](User &user, QWidget *parent) {
+                            return new SecurityReportView(user, parent);
                         });
     registerUserContent(factories, QStringLiteral("AuthenticatorView"),
                         [](User &user, QWidget *parent) {
