@@ -216,15 +216,15 @@ private:
 
     SecurityReportView *openPage() {
         AppContext::go(allSecrets);
-        QTest::qWaitFor([] { return AppContext::location() == allSecrets; });
+        (void)QTest::qWaitFor([] { return AppContext::location() == allSecrets; });
         AppContext::go(reportPage);
         SecurityReportView *view = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             view = tvmtest::shown<SecurityReportView>(_window, QStringLiteral("SecurityReportView"));
             return view != nullptr;
         });
         if (view)
-            QTest::qWaitFor([view] {
+            (void)QTest::qWaitFor([view] {
                 return view->loader()->rows().has_value() ||
                        view->findChild<QWidget *>(QStringLiteral("security-report:error"));
             }, 20000);

@@ -17,7 +17,9 @@ using tvm::calls::Call;
 
 // The open count streams of every account.
 AccountSinks &countStreams() {
-    static AccountSinks sinks;
+    // Never destroyed: a stream still open when the process exits ends
+    // after static destruction and leaves through it.
+    static AccountSinks &sinks = *new AccountSinks;
     return sinks;
 }
 

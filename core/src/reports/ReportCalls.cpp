@@ -27,12 +27,16 @@ using tvm::calls::Call;
 // The running checks of each kind, per account object, for the calls that
 // stop them.
 AccountSinks &accountChecks() {
-    static AccountSinks sinks;
+    // Never destroyed: a stream still open when the process exits ends
+    // after static destruction and leaves through it.
+    static AccountSinks &sinks = *new AccountSinks;
     return sinks;
 }
 
 AccountSinks &fileChecks() {
-    static AccountSinks sinks;
+    // Never destroyed: a stream still open when the process exits ends
+    // after static destruction and leaves through it.
+    static AccountSinks &sinks = *new AccountSinks;
     return sinks;
 }
 

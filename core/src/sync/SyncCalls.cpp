@@ -43,7 +43,9 @@ void log(CallContext &ctx, const QString &message) {
 // The open listening streams of every account, tagged with the server each
 // listens to (empty for all of them).
 AccountSinks &listeners() {
-    static AccountSinks sinks;
+    // Never destroyed: a stream still open when the process exits ends
+    // after static destruction and leaves through it.
+    static AccountSinks &sinks = *new AccountSinks;
     return sinks;
 }
 
