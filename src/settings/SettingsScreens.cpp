@@ -1,12 +1,18 @@
 #include "settings/SettingsScreens.h"
 
 #include "model/AppModel.h"
+#include "model/Detached.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
+#include "navigation/AccountFoldersRoute.h"
 #include "settings/Settings.h"
+#include "settings/account/folders/AccountManageFolders.h"
+#include "settings/account/folders/EditFolder.h"
+#include "settings/account/folders/FolderEvents.h"
+#include "settings/dialogs/TimeTravelDialog.h"
 #include "settings/security/AuthenticatorView.h"
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
@@ -29,6 +35,26 @@ void registerUserContent(ScreenFactories &factories, const QString &screen,
             none->setObjectName(screen);
             return none;
         });
+}
+
+// A page of one folder: the folder the route names by its lower-cased id;
+// the route table shows its own empty page when the account has none.
+void registerFolderContent(ScreenFactories &factories, const QString &screen,
+                           std::function<QWidget *(User &, const Summary &, QWidget *)> build) {
+    factories.registerContent(screen, [screen, build = std::move(build)](
+                                          const ScreenContext &context, QWidget *parent) {
+        User *user = AppContext::user();
+        const QUuid id(context.parameter(AccountFoldersRoute::folderParameter).toLower());
+        if (user && !id.isNull()) {
+            for (const Summary &folder : user->folders().list()) {
+                if (folder.id == id)
+                    return build(*user, folder, parent);
+            }
+        }
+        auto *none = new QWidget(parent);
+        none->setObjectName(screen);
+        return none;
+    });
 }
 
 } // namespace
@@ -54,4 +80,23 @@ void registerSettingsScreens(ScreenFactories &factories) {
                         [](User &user, QWidget *parent) {
                             return new AuthenticatorView(user, parent);
                         });
+    registerUserContent(factories, QStringLiteral("AccountManageFolders"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageFolders(user, parent);
+                        });
+    registerFolderContent(factories, QStringLiteral("EditFolder"),
+                          [](User &user, const Summary &folder, QWidget *parent) {
+                              return new EditFolder(user, folder, parent);
+                          });
+    registerFolderContent(factories, QStringLiteral("FolderEvents"),
+                          [](User &user, const Summary &folder, QWidget *parent) {
+                              return new FolderEvents(
+                                  user, folder,
+                                  [](QWidget *, const Summary &at, const EventLogData &event,
+                                     const QString &location) {
+                                      detached(openTimeTravelDialog(at, event, location),
+                                               QStringLiteral("time travel"));
+                                  },
+                                  parent);
+                          });
 }
