@@ -1,6 +1,7 @@
 #include "model/CoreCalls.h"
 
 #include "ffi/api/device/DeviceApi.h"
+#include "ffi/api/keyring/KeyringApi.h"
 #include "ffi/api/pairing/PairingAcceptImpl.h"
 #include "ffi/api/passwd/PasswdApi.h"
 #include "ffi/api/qr_code/QrCode.h"
@@ -85,6 +86,10 @@ QFuture<SyncStatus> CoreCalls::serverStatus(User &user, const QString &url) {
 
 QFuture<bool> CoreCalls::verifyPassword(User &user, const QString &password) {
     return user.account().verify(password);
+}
+
+void CoreCalls::updateKeyringPasswordIfExists(const QString &address, const QString &password) {
+    tvm::keyring::updateKeyringPasswordIfExists(address, password);
 }
 
 QFuture<TotpState> CoreCalls::totpState(const QString &url) {

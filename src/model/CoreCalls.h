@@ -76,4 +76,8 @@ public:
     virtual QFuture<Secret> totpSecretByUri(const QString &url);
     // Whether `password` is the signed-in account's password.
     virtual QFuture<bool> verifyPassword(User &user, const QString &password);
+    // Puts the new password in place of the one the core library's keyring
+    // holds for the account, only where it holds one; blocks until the core
+    // library answers and throws its failure.
+    virtual void updateKeyringPasswordIfExists(const QString &address, const QString &password);
 };

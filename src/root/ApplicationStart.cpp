@@ -62,7 +62,7 @@ std::unique_ptr<AppModel> ApplicationStart::createModel() {
         .globalPreferences = GlobalPreferences::instance(),
         .accountPreferences = AccountPreferences::instance(),
         .userPreferences = UserPreferences::instance(),
-        .deviceAuth = DeviceAuth::instance(),
+        .deviceAuth = _deviceAuth ? *_deviceAuth : DeviceAuth::instance(),
         .deviceData = DeviceData::instance(),
         .packageData = PackageData::instance(),
         .appLinks = AppLinks::instance(),

@@ -9,6 +9,7 @@
 class AppLinkServer;
 class AppModel;
 class AppProvider;
+class DeviceAuth;
 class TolvenMarrisca;
 
 // What the executable does between creating its application object and
@@ -30,6 +31,9 @@ public:
     // Starts start-up; a failure of it goes to the error handler, which ends
     // the process. The window shows once start-up is done.
     void begin(const QStringList &arguments);
+    // The device sign-in services the model is given, before begin(): by
+    // default the platform's own.
+    void setDeviceAuth(DeviceAuth *device) { _deviceAuth = device; }
 
     TolvenMarrisca *window() const { return _window.get(); }
 
@@ -43,4 +47,5 @@ private:
     std::unique_ptr<AppLinkServer> _linkServer;
     std::unique_ptr<AppProvider> _provider;
     std::unique_ptr<TolvenMarrisca> _window;
+    DeviceAuth *_deviceAuth = nullptr;
 };

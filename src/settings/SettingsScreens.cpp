@@ -1,6 +1,7 @@
 #include "settings/SettingsScreens.h"
 
 #include "model/AppModel.h"
+#include "model/preferences/GlobalPreferences.h"
 #include "model/Detached.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -9,6 +10,15 @@
 #include "navigation/ScreenFactories.h"
 #include "navigation/AccountFoldersRoute.h"
 #include "settings/Settings.h"
+#include "settings/about/About.h"
+#include "settings/about/Contact.h"
+#include "settings/about/Update.h"
+#include "settings/appearance/LanguageSettings.h"
+#include "settings/appearance/ShortcutMenuSetting.h"
+#include "settings/appearance/ThemeSettings.h"
+#include "settings/logs/AppLogs.h"
+#include "settings/logs/AuditLogs.h"
+#include "settings/security/AuthenticationView.h"
 #include "settings/account/folders/AccountManageFolders.h"
 #include "settings/account/folders/EditFolder.h"
 #include "settings/account/folders/FolderEvents.h"
@@ -79,6 +89,49 @@ void registerSettingsScreens(ScreenFactories &factories) {
     registerUserContent(factories, QStringLiteral("AuthenticatorView"),
                         [](User &user, QWidget *parent) {
                             return new AuthenticatorView(user, parent);
+                        });
+    factories.registerContent(QStringLiteral("About"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new About(AppContext::intlOf(parent), parent);
+                              });
+    factories.registerContent(QStringLiteral("Contact"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new Contact(AppContext::intlOf(parent), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("Update"), [](User &user, QWidget *parent) {
+        return new Update(AppContext::model().softwareUpdate(), user, AppContext::intlOf(parent),
+                          parent);
+    });
+    factories.registerContent(QStringLiteral("AppLogs"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new AppLogs(AppContext::model().app(), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
+        return new AuditLogs(user, parent);
+    });
+    registerUserContent(factories, QStringLiteral("AuthenticationView"),
+                        [](User &user, QWidget *parent) {
+                            AppModel &model = AppContext::model();
+                            return new AuthenticationView(
+                                user, model.authPreferences().authentication(),
+                                model.deviceAuth(), parent);
+                        });
+    registerUserContent(factories, QStringLiteral("ThemeSettings"),
+                        [](User &user, QWidget *parent) {
+                            return new ThemeSettings(AppContext::model().themeManager(),
+                                                     user.address(), parent);
+                        });
+    // The language is the device's, not the account's; the page still lives
+    // among the signed-in settings.
+    factories.registerContent(QStringLiteral("LanguageSettings"),
+                              [](const ScreenContext &, QWidget *parent) {
+                                  return new LanguageSettings(
+                                      AppContext::model().globalPreferences().language(), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("ShortcutMenuSetting"),
+                        [](User &user, QWidget *parent) {
+                            return new ShortcutMenuSetting(user.preferences().shortcuts(),
+                                                           user.address(), parent);
                         });
     registerUserContent(factories, QStringLiteral("AccountManageFolders"),
                         [](User &user, QWidget *parent) {

@@ -1,6 +1,7 @@
 #include "settings/SwitchSetting.h"
 
 #include "colors/TextStyles.h"
+#include "controls/Alert.h"
 #include "controls/StartAlignment.h"
 #include "controls/SwitchMark.h"
 #include "dialogs/HelpButton.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QWidget *helpColumn(const QStringList &texts) {
+QWidget *helpColumn(const QStringList &texts, const std::optional<QString> &notice) {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +29,8 @@ QWidget *helpColumn(const QStringList &texts) {
         StartAlignment::apply(line);
         layout->addWidget(line);
     }
+    if (notice)
+        layout->addWidget(new Alert(*notice, AlertKind::info, column));
     return column;
 }
 
@@ -69,7 +72,9 @@ QWidget *SwitchSetting::buildTitle() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(title, 1);
-    row->addWidget(new HelpButton([help = _options.help] { return helpColumn(help); }));
+    row->addWidget(new HelpButton([help = _options.help, notice = _options.helpNotice] {
+        return helpColumn(help, notice);
+    }));
     return area;
 }
 

@@ -31,6 +31,8 @@ public:
         std::function<QCoro::Task<void>(bool value)> onChanged{};
         // The texts of the help alert; no help button when empty.
         QStringList help{};
+        // A notice at the end of the help, in an information alert.
+        std::optional<QString> helpNotice{};
         bool enabled = true;
     };
 

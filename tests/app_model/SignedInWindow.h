@@ -22,11 +22,13 @@ struct AppWindow {
     std::unique_ptr<TolvenMarrisca> window;
     AppModel *model = nullptr;
 
-    AppWindow() {
+    // wear: how the window puts a theme in place; by default it records nothing
+    // and leaves the application's palette alone.
+    explicit AppWindow(ThemeManager::Applier wear = [](const QString &, bool) {}) {
         finish(fixture->model->prepare());
         model = fixture->model.get();
         provider = std::make_unique<AppProvider>(std::move(fixture->model));
-        window = std::make_unique<TolvenMarrisca>(*provider, [](const QString &, bool) {});
+        window = std::make_unique<TolvenMarrisca>(*provider, std::move(wear));
         window->resize(1200, 800);
         window->show();
         if (!QTest::qWaitFor(
@@ -37,7 +39,9 @@ struct AppWindow {
 
 // The same, signed up to a new account and showing its all-secrets list.
 struct SignedInWindow : AppWindow {
-    SignedInWindow(const QString &name, const QString &password) {
+    SignedInWindow(const QString &name, const QString &password,
+                   ThemeManager::Applier wear = [](const QString &, bool) {})
+        : AppWindow(std::move(wear)) {
         finish(model->signUp(name, password, false));
         AppContext::go(QStringLiteral("/"));
         if (!QTest::qWaitFor(

@@ -3,7 +3,7 @@
 
 #include "AppModelFixture.h"
 #include "FakePreferenceStore.h"
-#include "SignedInWindow.h"
+#include "SettingsWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "controls/Alert.h"
@@ -47,12 +47,9 @@ namespace tst_settings {
 
 using tvmtest::byKey;
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
-
-const QString password = QStringLiteral("correct horse battery staple");
 
 QCoro::Task<bool> answerOf(QFuture<bool> future) {
     const bool answer = co_await future;
@@ -73,8 +70,7 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
 
@@ -87,36 +83,19 @@ private:
     }
     QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
     QString toastText(const char *kind = "toast:success") {
-        QWidget *toast = _window->findChild<QWidget *>(QString::fromLatin1(kind));
-        return toast ? byKey<QLabel>(toast, QStringLiteral("message:text"))->text() : QString();
+        return _app->toastText(QString::fromLatin1(kind));
     }
-    QString bannerText() {
-        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
-        return banner ? byKey<QLabel>(banner, QStringLiteral("message:text"))->text() : QString();
-    }
-    void clearMessages() {
-        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
-            messenger->removeToast();
-            messenger->removeBanner();
-        }
-    }
+    static QString bannerText() { return SettingsWindow::bannerText(); }
+    static void clearMessages() { SettingsWindow::clearMessages(); }
     static void tap(QWidget *row) { QTest::mouseClick(row, Qt::LeftButton); }
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _app = std::make_unique<SettingsWindow>();
         _model = _app->model;
-        _window = _app->window.get();
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
-    }
+    void cleanupTestCase() { _app.reset(); }
     void init() { clearMessages(); }
 
     // The switch row with its check held open until the test answers it.

@@ -79,8 +79,9 @@ QCoro::Task<void> Shot::finishFitted(QWidget *window, int wait) {
     finish(window);
 }
 
-QCoro::Task<TolvenMarrisca *> Shot::startApplication() {
+QCoro::Task<TolvenMarrisca *> Shot::startApplication(DeviceAuth *device) {
     _start = std::make_unique<ApplicationStart>();
+    _start->setDeviceAuth(device);
     bool shown = false;
     QObject::connect(_start.get(), &ApplicationStart::shown, _start.get(),
                      [&shown] { shown = true; });

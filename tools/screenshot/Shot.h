@@ -9,6 +9,7 @@
 #include <optional>
 
 class ApplicationStart;
+class DeviceAuth;
 class QMenu;
 class QWidget;
 class TolvenMarrisca;
@@ -66,7 +67,8 @@ public:
     // The real start-up in the documents folder the environment gives (the
     // script points HOME at a fresh one), with the language preference set;
     // answers once the window shows.
-    QCoro::Task<TolvenMarrisca *> startApplication();
+    // device: the device sign-in services in place of the platform's.
+    QCoro::Task<TolvenMarrisca *> startApplication(DeviceAuth *device = nullptr);
     // Signs a new account up in the started application.
     static QCoro::Task<User *> signUp(const QString &name);
 

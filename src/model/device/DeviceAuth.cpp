@@ -162,3 +162,9 @@ QCoro::Task<bool> DeviceAuth::deleteAccountPassword(QString address) {
         std::rethrow_exception(failure);
     co_return deleted;
 }
+
+QCoro::Task<void> DeviceAuth::forgetDeletedAccountPassword(QString address) {
+    co_await waitForTurn();
+    Turn turn(*this);
+    co_await _security.secureStorage().remove(address);
+}

@@ -37,6 +37,10 @@ public:
     QCoro::Task<std::optional<QString>> readAccountPassword(QString address);
     // Deletes the stored password after verifying the owner; false when refused.
     QCoro::Task<bool> deleteAccountPassword(QString address);
+    // Deletes the stored password without asking the owner, for an account
+    // that no longer exists: what it would unlock is gone. Throws the
+    // storage's failure.
+    QCoro::Task<void> forgetDeletedAccountPassword(QString address);
 
     // Device sign-in is offered on every desktop platform; canAuthenticate
     // tells whether this device can verify its owner.

@@ -2,7 +2,6 @@
 
 #include "controls/Alert.h"
 #include "controls/AppBannerPresenter.h"
-#include "controls/PagePadding.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
@@ -11,6 +10,7 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "settings/SettingsPage.h"
 #include "settings/SettingsSection.h"
 #include "settings/SwitchSetting.h"
 
@@ -52,13 +52,7 @@ AuthenticatorView::AuthenticatorView(User &user, QWidget *parent)
     setObjectName(QStringLiteral("AuthenticatorView"));
     if (_folder)
         _syncEnabled = !SummaryExt::isSyncDisabled(*_folder);
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
-    layout->addStretch(1);
+    _column = SettingsPage::column(this);
     connect(&_preference, &Notifier::changed, this, &AuthenticatorView::build);
     build();
 }
@@ -96,14 +90,7 @@ void AuthenticatorView::build() {
         notice->setObjectName(QStringLiteral("settings:security:authenticator:notice"));
         column->addWidget(notice);
     }
-    // The old rows may be in the middle of their own tap.
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    _content = content;
-    _column->addWidget(_content);
+    SettingsPage::replace(_column, _content, content);
 }
 
 QCoro::Task<void> AuthenticatorView::enable(QPointer<AuthenticatorView> self,

@@ -6,12 +6,16 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
+
 // An in-memory keyring; `failing` makes every operation fail like a missing one.
 class FakeSecureStorage : public SecureStorage {
 public:
     QHash<QString, QString> entries;
     QStringList writes; // keys written, in order
     bool failing = false;
+    // When set, each change is appended to it: "store <key>", "delete <key>".
+    std::shared_ptr<QStringList> journal;
 
     QCoro::Task<std::optional<QString>> read(QString key) override {
         check();
@@ -22,11 +26,15 @@ public:
         check();
         writes.append(key);
         entries.insert(key, value);
+        if (journal)
+            journal->append(QStringLiteral("store ") + key);
         co_return;
     }
     QCoro::Task<void> remove(QString key) override {
         check();
         entries.remove(key);
+        if (journal)
+            journal->append(QStringLiteral("delete ") + key);
         co_return;
     }
 

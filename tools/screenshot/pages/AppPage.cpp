@@ -4,19 +4,27 @@
 //   --page app [--location /settings] [--signup "Account name"] [--banner TEXT]
 //              [--layouts] [--open-drawer] [--open-secret-type]
 //              [--success-toast TEXT] [--error-toast TEXT]
-//              [--signed-out] [--device-signin] [--secret-menu TYPE]
+//              [--signed-out] [--device-signin] [--stand-in-device]
+//              [--secret-menu TYPE]
 //              [--vault-dialog url|rotate|scan] [--progress-overlay TEXT]
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
 //              [--pair-dialog offer|accept]
+//              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
+//              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
+//              [--export-folder password|identity|export]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
+// The four account-wide changes (with --signup): DangerZoneShots.h.
+// --export-folder (with --signup): FolderExportShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
 // out again (for the signed-out pages), --device-signin turns device sign-in
-// on for each.
+// on for each (the preference only). --stand-in-device gives the application
+// a device that can verify its owner, keeping passwords in memory, in place
+// of the platform's (which under Xvfb has no agent to ask).
 // --drawer (with --signup): sample folders, counts and tags, and the drawer
 // placed over the page's leading edge. --samples (with --signup): sample
 // secrets and contacts. --grid: lists as tiles. --breached FILE (with
@@ -37,6 +45,8 @@
 
 #include "AppPage.h"
 
+#include "DangerZoneShots.h"
+#include "FolderExportShots.h"
 #include "LayoutDemo.h"
 #include "PairingShots.h"
 #include "Samples.h"
@@ -50,6 +60,7 @@
 #include "ffi/api/user/AccountUser.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
+#include "model/device/DeviceAuth.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -74,6 +85,9 @@
 #include "shell/DrawerModel.h"
 #include "shell/RouterConfig.h"
 #include "vault/dialogs/EditSecretDialog.h"
+
+#include "fakes/FakeLocalAuthentication.h"
+#include "fakes/FakeSecureStorage.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -138,7 +152,11 @@ QCoro::Task<void> placeDrawer(AppModel &model) {
 QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     if (options.layouts)
         registerLayoutDemo();
-    TolvenMarrisca *window = co_await shot.startApplication();
+    static FakeSecureStorage standInStorage;
+    static FakeLocalAuthentication standInOwner;
+    static DeviceAuth standInDevice(DeviceSecurityAuth(standInStorage, standInOwner), [] {});
+    TolvenMarrisca *window =
+        co_await shot.startApplication(options.standInDevice ? &standInDevice : nullptr);
     AppModel &model = AppContext::model();
     if (!options.desktop.isEmpty())
         DesktopColorScheme::instance().takePortalValue(
@@ -282,6 +300,10 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openArchiveDialog(options.archiveDialog);
     if (!options.pairDialog.isEmpty())
         co_await openPairDialog(options.pairDialog);
+    if (!options.dangerZoneDialog.isEmpty())
+        co_await openDangerZoneDialog(options.dangerZoneDialog, options.dangerZoneStep);
+    if (!options.exportFolder.isEmpty())
+        co_await openExportFolderShot(options.exportFolder);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -306,6 +328,8 @@ Page appPage() {
          {QStringLiteral("open-secret-type"), QStringLiteral("open the secret-type chooser")},
          {QStringLiteral("signed-out"), QStringLiteral("sign each new account out again")},
          {QStringLiteral("device-signin"), QStringLiteral("turn device sign-in on for each")},
+         {QStringLiteral("stand-in-device"),
+          QStringLiteral("a device that can verify its owner, passwords in memory")},
          {QStringLiteral("secret-menu"), QStringLiteral("open a listed secret's context menu"),
           QStringLiteral("type")},
          {QStringLiteral("vault-dialog"), QStringLiteral("open the url, rotate or scanner dialog"),
@@ -326,7 +350,21 @@ Page appPage() {
          {QStringLiteral("archive-dialog"), QStringLiteral("the import or restore archive dialog"),
           QStringLiteral("which")},
          {QStringLiteral("pair-dialog"), QStringLiteral("the pairing offer or accept dialog"),
-          QStringLiteral("which")}},
+          QStringLiteral("which")},
+         {QStringLiteral("change-password-dialog"),
+          QStringLiteral("the change-password dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("update-cipher-dialog"),
+          QStringLiteral("the update-cipher dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("compact-account-dialog"),
+          QStringLiteral("the compact-account dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("delete-account-dialog"),
+          QStringLiteral("the delete-account dialog at a step: password or next"),
+          QStringLiteral("step")},
+         {QStringLiteral("export-folder"), QStringLiteral("the folder export dialog at a step"),
+          QStringLiteral("step")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -340,6 +378,7 @@ Page appPage() {
             options.openSecretType = shot.isSet(QStringLiteral("open-secret-type"));
             options.signedOut = shot.isSet(QStringLiteral("signed-out"));
             options.deviceSignin = shot.isSet(QStringLiteral("device-signin"));
+            options.standInDevice = shot.isSet(QStringLiteral("stand-in-device"));
             options.secretMenu = shot.value(QStringLiteral("secret-menu"));
             options.vaultDialog = shot.value(QStringLiteral("vault-dialog"));
             if (shot.isSet(QStringLiteral("account-setup")))
@@ -353,6 +392,15 @@ Page appPage() {
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
             options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));
             options.pairDialog = shot.value(QStringLiteral("pair-dialog"));
+            for (const char *name :
+                 {"change-password", "update-cipher", "compact-account", "delete-account"}) {
+                const QString flag = QString::fromLatin1(name) + QStringLiteral("-dialog");
+                if (shot.isSet(flag)) {
+                    options.dangerZoneDialog = QString::fromLatin1(name);
+                    options.dangerZoneStep = shot.value(flag);
+                }
+            }
+            options.exportFolder = shot.value(QStringLiteral("export-folder"));
             return takeApp(shot, std::move(options));
         }};
 }

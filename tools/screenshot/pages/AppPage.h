@@ -18,6 +18,7 @@ struct AppOptions {
     bool openSecretType = false;
     bool signedOut = false;
     bool deviceSignin = false;
+    bool standInDevice = false;
     QString secretMenu;
     QString vaultDialog;
     int accountSetupPage = -1;
@@ -30,6 +31,10 @@ struct AppOptions {
     bool editSecretDialog = false;
     QString archiveDialog;
     QString pairDialog;
+    // One of the account-wide changes and its step (DangerZoneShots.h).
+    QString dangerZoneDialog;
+    QString dangerZoneStep;
+    QString exportFolder;
 };
 
 // The real application, started in the environment's documents folder.

@@ -1,0 +1,15 @@
+#pragma once
+
+class QVBoxLayout;
+class QWidget;
+
+// The frame of a settings page: its content at the top, inside the page
+// margin.
+class SettingsPage {
+public:
+    // Lays `page` out as a settings page; the column its content goes in.
+    static QVBoxLayout *column(QWidget *page);
+    // Puts `next` in the column in place of `current`. The old content goes
+    // later: its rows may be in the middle of their own tap.
+    static void replace(QVBoxLayout *column, QWidget *&current, QWidget *next);
+};
