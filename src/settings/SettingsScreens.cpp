@@ -19,6 +19,7 @@
 #include "settings/logs/AppLogs.h"
 #include "settings/logs/AuditLogs.h"
 #include "settings/security/AuthenticationView.h"
+#include "settings/account/ManageAccountSettings.h"
 #include "settings/account/folders/AccountManageFolders.h"
 #include "settings/account/folders/EditFolder.h"
 #include "settings/account/folders/FolderEvents.h"
@@ -132,6 +133,10 @@ void registerSettingsScreens(ScreenFactories &factories) {
                         [](User &user, QWidget *parent) {
                             return new ShortcutMenuSetting(user.preferences().shortcuts(),
                                                            user.address(), parent);
+                        });
+    registerUserContent(factories, QStringLiteral("ManageAccountSettings"),
+                        [](User &user, QWidget *parent) {
+                            return new ManageAccountSettings(user, parent);
                         });
     registerUserContent(factories, QStringLiteral("AccountManageFolders"),
                         [](User &user, QWidget *parent) {

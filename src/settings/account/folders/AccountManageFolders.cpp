@@ -13,6 +13,7 @@
 #include "navigation/AppContext.h"
 #include "navigation/FolderRoute.h"
 #include "settings/account/folders/ManagedFolderList.h"
+#include "settings/dialogs/ImportFolderDialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -38,9 +39,19 @@ AccountManageFolders::AccountManageFolders(User &user, QWidget *parent)
                      QStringLiteral("create folder"));
     });
 
+    auto *import = new QPushButton(texts.importFolder());
+    import->setObjectName(QStringLiteral("folder:import"));
+    import->setToolTip(texts.importFolderTooltip());
+    connect(import, &QPushButton::clicked, this, [self] {
+        if (self)
+            detached(AccountManageFolders::importFolder(self, self->_user),
+                     QStringLiteral("import folder"));
+    });
+
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->addStretch(1);
+    buttons->addWidget(import);
     buttons->addWidget(create);
 
     auto *column = new QVBoxLayout(this);
@@ -68,4 +79,17 @@ QCoro::Task<void> AccountManageFolders::create(QPointer<AccountManageFolders> se
                                   AppSnackBarAction{texts.open().toUpper(),
                                                     [id] { FolderRoute(id).go(); }});
     });
+}
+
+QCoro::Task<void> AccountManageFolders::importFolder(QPointer<AccountManageFolders> self,
+                                                     QPointer<User> user) {
+    if (!self || !user)
+        co_return;
+    const std::optional<Result<Summary>> result = co_await openImportFolderDialog(*user);
+    if (!self)
+        co_return;
+    AppBannerPresenter banner;
+    const QString done = AppContext::intlOf(self).folderImported();
+    handleDialogResult(result, banner,
+                       [&done](const Summary &) { Toast::showSuccessMessage(done); });
 }

@@ -16,6 +16,7 @@
 #include "navigation/AppContext.h"
 #include "settings/account/folders/FolderBlock.h"
 #include "settings/account/folders/RenameFolder.h"
+#include "settings/dialogs/ExportFolderDialog.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,6 +44,14 @@ EditFolder::EditFolder(User &user, Summary folder, QWidget *parent)
         _rename = new RenameFolder(user, _folder);
         column->addWidget(_rename);
     }
+
+    QPushButton *exportButton = blockButton(texts.exportFolder(), QStringLiteral("folder:export"));
+    connect(exportButton, &QPushButton::clicked, this, [self] {
+        if (self)
+            detached(EditFolder::exportFolder(self, self->_user), QStringLiteral("export folder"));
+    });
+    column->addWidget(
+        new FolderBlock(texts.export_(), texts.editFolderExportDetail(), exportButton));
 
     QPushButton *events = blockButton(texts.eventHistory(), QStringLiteral("folder:events"));
     const QUuid id = _folder.id;
@@ -102,4 +111,15 @@ QCoro::Task<void> EditFolder::remove(QPointer<EditFolder> self, QPointer<User> u
     }
     if (self)
         emit self->deleteSettled();
+}
+
+QCoro::Task<void> EditFolder::exportFolder(QPointer<EditFolder> self, QPointer<User> user) {
+    if (!self || !user)
+        co_return;
+    const std::optional<Result<Summary>> result =
+        co_await openExportFolderDialog(*user, self->_folder);
+    AppBannerPresenter banner;
+    handleDialogResult(result, banner, [](const Summary &) {
+        Toast::showSuccessMessage(AppContext::intl().folderExported());
+    });
 }

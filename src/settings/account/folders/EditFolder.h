@@ -9,7 +9,7 @@
 class RenameFolder;
 class User;
 
-// One folder's settings: renaming, its event history, its facts and
+// One folder's settings: renaming, export, its event history, its facts and
 // deleting it. The archive cannot be renamed; neither the archive nor the
 // default folder can be deleted.
 class EditFolder : public QWidget {
@@ -25,6 +25,7 @@ signals:
     void deleteSettled();
 
 private:
+    static QCoro::Task<void> exportFolder(QPointer<EditFolder> self, QPointer<User> user);
     static QCoro::Task<void> remove(QPointer<EditFolder> self, QPointer<User> user);
 
     QPointer<User> _user;
