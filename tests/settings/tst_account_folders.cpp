@@ -17,6 +17,7 @@
 #include "forms/dialogs/ConfirmIdentity.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/Detached.h"
 #include "model/SummaryExt.h"
 #include "model/build/PackageData.h"
 #include "model/preferences/AuthenticatorPreference.h"
@@ -34,6 +35,11 @@
 #include "settings/account/folders/FolderEventsModel.h"
 #include "settings/account/folders/ManagedFolderList.h"
 #include "settings/account/folders/RenameFolder.h"
+#include "settings/dialogs/DetachedViewList.h"
+#include "settings/dialogs/DetachedViewLoader.h"
+#include "settings/dialogs/TimeTravelDialog.h"
+#include "vault/lists/DocumentsList.h"
+#include "vault/lists/DocumentsListItemDelegate.h"
 
 #include "TestSupport.h"
 
@@ -365,6 +371,60 @@ private slots:
         copy->trigger();
         QTRY_COMPARE(QApplication::clipboard()->text(), events->model()->events()[1].commit);
         menu->close();
+    }
+
+    // At the secret's create event the secret is marked "Changed"; at the
+    // folder's creation the folder was empty and nothing is marked.
+    void timeTravelMarksTheChangedSecret_data() {
+        QTest::addColumn<int>("oldestFirst"); // the event's position, oldest first
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("create secret") << 1 << true;
+        QTest::newRow("create folder") << 0 << false;
+    }
+    void timeTravelMarksTheChangedSecret() {
+        QFETCH(int, oldestFirst);
+        QFETCH(bool, listed);
+        const Summary folder = folderNamed(QStringLiteral("Travelled"));
+        if (finish(fromFuture(user().account().loadEventLogs(folder, false))).events.size() < 2) {
+            NewSecret secret;
+            secret.meta.kind = SecretType::note;
+            secret.meta.label = QStringLiteral("Then");
+            secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+            secret.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+            QVERIFY(finish(createSecret(user(), AppContext::location(), folder, {secret}, false)));
+        }
+        const EventLogs log = finish(fromFuture(user().account().loadEventLogs(folder, false)));
+        const EventLogData event = log.events.at(size_t(oldestFirst));
+        detached(openTimeTravelDialog(folder, event, AppContext::location()),
+                 QStringLiteral("time travel"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("time-travel")));
+        DialogRoute *dialog = windowDialog(QStringLiteral("time-travel"));
+        auto *loader = dialog->findChild<DetachedViewLoader *>();
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->isOpen(), 10000);
+        auto *list = dialog->findChild<DocumentsList *>(QStringLiteral("timeTravelList"));
+        QCOMPARE(list != nullptr, listed);
+        if (list) {
+            QTRY_COMPARE(list->model()->rowCount(), 1);
+            QCOMPARE(list->itemDelegate()->chipOf(list->model()->index(0, 0)),
+                     std::optional<QString>(QStringLiteral("Changed")));
+        }
+        QPointer<DetachedViewLoader> gone(loader);
+        QVERIFY(DialogRoute::closeFrom(loader, {}));
+        QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
+        QTRY_VERIFY(!gone);
+    }
+
+    void onlyCreateAndUpdateEventsNameASecret() {
+        const QUuid id = QUuid::createUuid();
+        EventLogData event;
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::nullopt);
+        event.eventType = EventLogType(EventLogType_CreateSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::optional<QUuid>(id));
+        event.eventType = EventLogType(EventLogType_UpdateSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::optional<QUuid>(id));
+        event.eventType = EventLogType(EventLogType_DeleteSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::nullopt);
     }
 
     // Only the newest request's answer is shown, whichever comes first.
