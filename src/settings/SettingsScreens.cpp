@@ -1,29 +1,29 @@
 #include "settings/SettingsScreens.h"
 
 #include "model/AppModel.h"
-#include "model/preferences/GlobalPreferences.h"
 #include "model/Detached.h"
 #include "model/preferences/AuthPreferences.h"
+#include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
+#include "navigation/AccountFoldersRoute.h"
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
-#include "navigation/AccountFoldersRoute.h"
 #include "settings/Settings.h"
 #include "settings/about/About.h"
 #include "settings/about/Contact.h"
 #include "settings/about/Update.h"
-#include "settings/appearance/LanguageSettings.h"
-#include "settings/appearance/ShortcutMenuSetting.h"
-#include "settings/appearance/ThemeSettings.h"
-#include "settings/logs/AppLogs.h"
-#include "settings/logs/AuditLogs.h"
-#include "settings/security/AuthenticationView.h"
 #include "settings/account/ManageAccountSettings.h"
 #include "settings/account/folders/AccountManageFolders.h"
 #include "settings/account/folders/EditFolder.h"
 #include "settings/account/folders/FolderEvents.h"
+#include "settings/appearance/LanguageSettings.h"
+#include "settings/appearance/ShortcutMenuSetting.h"
+#include "settings/appearance/ThemeSettings.h"
 #include "settings/dialogs/TimeTravelDialog.h"
+#include "settings/logs/AppLogs.h"
+#include "settings/logs/AuditLogs.h"
+#include "settings/security/AuthenticationView.h"
 #include "settings/security/AuthenticatorView.h"
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
@@ -52,20 +52,20 @@ void registerUserContent(ScreenFactories &factories, const QString &screen,
 // the route table shows its own empty page when the account has none.
 void registerFolderContent(ScreenFactories &factories, const QString &screen,
                            std::function<QWidget *(User &, const Summary &, QWidget *)> build) {
-    factories.registerContent(screen, [screen, build = std::move(build)](
-                                          const ScreenContext &context, QWidget *parent) {
-        User *user = AppContext::user();
-        const QUuid id(context.parameter(AccountFoldersRoute::folderParameter).toLower());
-        if (user && !id.isNull()) {
-            for (const Summary &folder : user->folders().list()) {
-                if (folder.id == id)
-                    return build(*user, folder, parent);
+    factories.registerContent(
+        screen, [screen, build = std::move(build)](const ScreenContext &context, QWidget *parent) {
+            User *user = AppContext::user();
+            const QUuid id(context.parameter(AccountFoldersRoute::folderParameter).toLower());
+            if (user && !id.isNull()) {
+                for (const Summary &folder : user->folders().list()) {
+                    if (folder.id == id)
+                        return build(*user, folder, parent);
+                }
             }
-        }
-        auto *none = new QWidget(parent);
-        none->setObjectName(screen);
-        return none;
-    });
+            auto *none = new QWidget(parent);
+            none->setObjectName(screen);
+            return none;
+        });
 }
 
 } // namespace
@@ -83,14 +83,12 @@ void registerSettingsScreens(ScreenFactories &factories) {
             return new ClipboardTimeoutView(user.preferences().security().clipboardTimeout(),
                                             user.address(), AppContext::intlOf(parent), parent);
         });
-    registerUserContent(factories, QStringLiteral("PasswordCheckView"),
-                        [](User &user, QWidget *parent) {
-                            return new PasswordCheckView(user, parent);
-                        });
-    registerUserContent(factories, QStringLiteral("AuthenticatorView"),
-                        [](User &user, QWidget *parent) {
-                            return new AuthenticatorView(user, parent);
-                        });
+    registerUserContent(
+        factories, QStringLiteral("PasswordCheckView"),
+        [](User &user, QWidget *parent) { return new PasswordCheckView(user, parent); });
+    registerUserContent(
+        factories, QStringLiteral("AuthenticatorView"),
+        [](User &user, QWidget *parent) { return new AuthenticatorView(user, parent); });
     factories.registerContent(QStringLiteral("About"),
                               [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                   return new About(AppContext::intlOf(parent), parent);
@@ -107,41 +105,34 @@ void registerSettingsScreens(ScreenFactories &factories) {
                               [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                   return new AppLogs(AppContext::model().app(), parent);
                               });
-    registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
-        return new AuditLogs(user, parent);
-    });
-    registerUserContent(factories, QStringLiteral("AuthenticationView"),
-                        [](User &user, QWidget *parent) {
-                            AppModel &model = AppContext::model();
-                            return new AuthenticationView(
-                                user, model.authPreferences().authentication(),
-                                model.deviceAuth(), parent);
-                        });
-    registerUserContent(factories, QStringLiteral("ThemeSettings"),
-                        [](User &user, QWidget *parent) {
-                            return new ThemeSettings(AppContext::model().themeManager(),
-                                                     user.address(), parent);
-                        });
+    registerUserContent(factories, QStringLiteral("AuditLogs"),
+                        [](User &user, QWidget *parent) { return new AuditLogs(user, parent); });
+    registerUserContent(
+        factories, QStringLiteral("AuthenticationView"), [](User &user, QWidget *parent) {
+            AppModel &model = AppContext::model();
+            return new AuthenticationView(user, model.authPreferences().authentication(),
+                                          model.deviceAuth(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ThemeSettings"), [](User &user, QWidget *parent) {
+            return new ThemeSettings(AppContext::model().themeManager(), user.address(), parent);
+        });
     // The language is the device's, not the account's; the page still lives
     // among the signed-in settings.
-    factories.registerContent(QStringLiteral("LanguageSettings"),
-                              [](const ScreenContext &, QWidget *parent) {
-                                  return new LanguageSettings(
-                                      AppContext::model().globalPreferences().language(), parent);
-                              });
-    registerUserContent(factories, QStringLiteral("ShortcutMenuSetting"),
-                        [](User &user, QWidget *parent) {
-                            return new ShortcutMenuSetting(user.preferences().shortcuts(),
-                                                           user.address(), parent);
-                        });
-    registerUserContent(factories, QStringLiteral("ManageAccountSettings"),
-                        [](User &user, QWidget *parent) {
-                            return new ManageAccountSettings(user, parent);
-                        });
-    registerUserContent(factories, QStringLiteral("AccountManageFolders"),
-                        [](User &user, QWidget *parent) {
-                            return new AccountManageFolders(user, parent);
-                        });
+    factories.registerContent(
+        QStringLiteral("LanguageSettings"), [](const ScreenContext &, QWidget *parent) {
+            return new LanguageSettings(AppContext::model().globalPreferences().language(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ShortcutMenuSetting"), [](User &user, QWidget *parent) {
+            return new ShortcutMenuSetting(user.preferences().shortcuts(), user.address(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ManageAccountSettings"),
+        [](User &user, QWidget *parent) { return new ManageAccountSettings(user, parent); });
+    registerUserContent(
+        factories, QStringLiteral("AccountManageFolders"),
+        [](User &user, QWidget *parent) { return new AccountManageFolders(user, parent); });
     registerFolderContent(factories, QStringLiteral("EditFolder"),
                           [](User &user, const Summary &folder, QWidget *parent) {
                               return new EditFolder(user, folder, parent);

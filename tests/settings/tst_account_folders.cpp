@@ -1,9 +1,7 @@
 // The folder settings pages and a folder's event history, signed in to a
 // real account of the core library in a temporary documents folder.
 
-#include "AppModelFixture.h"
-#include "SignedInWindow.h"
-#include "WidgetTestSupport.h"
+#include "SettingsWindow.h"
 
 #include "controls/Messenger.h"
 #include "ffi/api/types/FolderFlags.h"
@@ -59,12 +57,9 @@
 namespace tst_account_folders {
 
 using tvmtest::finish;
-using tvmtest::initialiseBridge;
-using tvmtest::SignedInWindow;
+using tvmtest::SettingsWindow;
 
 namespace {
-
-const QString password = QStringLiteral("correct horse battery staple");
 
 template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
     T value = co_await future;
@@ -84,18 +79,11 @@ class AccountFoldersTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppLocalizationsScope> _catalogue;
-    std::unique_ptr<SignedInWindow> _app;
+    std::unique_ptr<SettingsWindow> _app;
     TolvenMarrisca *_window = nullptr;
-    AppModel *_model = nullptr;
 
-    User &user() { return *_model->user(); }
-
-    void goTo(const QString &location) {
-        AppContext::go(location);
-        QTRY_COMPARE(AppContext::location(), location);
-        QCoreApplication::processEvents();
-    }
+    User &user() { return _app->user(); }
+    void goTo(const QString &location) { _app->goTo(location); }
     template <typename T> T *page() {
         T *found = nullptr;
         for (T *candidate : _window->findChildren<T *>()) {
@@ -104,17 +92,7 @@ private:
         }
         return found;
     }
-    QString toastText() {
-        QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:success"));
-        return toast ? tvmtest::byKey<QLabel>(toast, QStringLiteral("message:text"))->text()
-                     : QString();
-    }
-    void clearMessages() {
-        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
-            messenger->removeToast();
-            messenger->removeBanner();
-        }
-    }
+    QString toastText() { return _app->toastText(); }
     DialogRoute *windowDialog(const QString &name) {
         return _window->findChild<DialogRoute *>(name);
     }
@@ -160,26 +138,17 @@ private:
         auto *dialog = confirm->findChild<ConfirmDelete *>();
         QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
         typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
-                     password);
+                     SettingsWindow::password);
         QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
     }
 
 private slots:
     void initTestCase() {
-        qputenv("TVM_KDF_PROFILE", "test");
-        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(tvmtest::testPackage());
-        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
-        _model = _app->model;
-        _window = _app->window.get();
+        _app = std::make_unique<SettingsWindow>();
+        _window = _app->window;
     }
-    void cleanupTestCase() {
-        if (_model && _model->user())
-            finish(_model->signOut(false));
-        _app.reset();
-    }
-    void init() { clearMessages(); }
+    void cleanupTestCase() { _app.reset(); }
+    void init() { SettingsWindow::clearMessages(); }
 
     // Every folder but the archive, each row keyed by its name; a tap opens
     // the folder's page, and a new folder shows up at once.
@@ -197,8 +166,8 @@ private slots:
         }
         QCOMPARE(keys, expected);
         QVERIFY(!keys.contains(QStringLiteral("folders:") + user().folders().archive()->name));
-        QVERIFY(keys.contains(QStringLiteral("folders:") +
-                              user().folders().findDefaultSummary().name));
+        QVERIFY(
+            keys.contains(QStringLiteral("folders:") + user().folders().findDefaultSummary().name));
         QVERIFY(keys.contains(QStringLiteral("folders:") + user().folders().authenticator()->name));
         if (std::optional<Summary> contacts = user().folders().contact())
             QVERIFY(keys.contains(QStringLiteral("folders:") + contacts->name));
@@ -206,7 +175,8 @@ private slots:
         const Summary added = folderNamed(QStringLiteral("Listed later"));
         QTRY_VERIFY(list->list()->folderModel()->rowOfKey(QStringLiteral("folders:Listed later")) >=
                     0);
-        const int row = list->list()->folderModel()->rowOfKey(QStringLiteral("folders:Listed later"));
+        const int row =
+            list->list()->folderModel()->rowOfKey(QStringLiteral("folders:Listed later"));
         const QRect rect = list->list()->visualRect(list->list()->folderModel()->index(row));
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, rect.center());
         QTRY_COMPARE(AppContext::location(), AccountFoldersRoute(added.id).uri().toString());
@@ -320,12 +290,9 @@ private slots:
             finish(createSecret(user(), AppContext::location(), folder, {secret}, false));
         QVERIFY(id);
         const SecretData data = finish(fromFuture(user().account().readSecret(folder, *id)));
-        UpdateSecretRequest request{&user(),
-                                    AppContext::location(),
-                                    folder,
-                                    data,
-                                    data.meta,
-                                    Secret(Secret_Note{QStringLiteral("second"), {}}),
+        UpdateSecretRequest request{&user(),   AppContext::location(),
+                                    folder,    data,
+                                    data.meta, Secret(Secret_Note{QStringLiteral("second"), {}}),
                                     folder};
         QVERIFY(finish(updateSecret(std::move(request))));
         const Summary renamed = finish(user().renameFolder(folder, QStringLiteral("History 2")));
@@ -334,17 +301,16 @@ private slots:
         FolderEvents *events = nullptr;
         QTRY_VERIFY((events = page<FolderEvents>()));
         QTRY_COMPARE_WITH_TIMEOUT(events->model()->rowCount(), 4, 10000);
-        const QStringList oldestFirst{QStringLiteral("Create folder"),
-                                      QStringLiteral("Create secret"),
-                                      QStringLiteral("Update secret"),
-                                      QStringLiteral("Set folder name")};
+        const QStringList oldestFirst{
+            QStringLiteral("Create folder"), QStringLiteral("Create secret"),
+            QStringLiteral("Update secret"), QStringLiteral("Set folder name")};
         QStringList newestFirst = oldestFirst;
         std::reverse(newestFirst.begin(), newestFirst.end());
         QVERIFY(events->reverse());
         QCOMPARE(modelKeys(*events->model(), Qt::DisplayRole), newestFirst);
-        QCOMPARE(modelKeys(*events->model(), FolderEventsModel::KeyRole),
-                 (QStringList{"folder-event:0", "folder-event:1", "folder-event:2",
-                              "folder-event:3"}));
+        QCOMPARE(
+            modelKeys(*events->model(), FolderEventsModel::KeyRole),
+            (QStringList{"folder-event:0", "folder-event:1", "folder-event:2", "folder-event:3"}));
 
         QSignalSpy loaded(events, &FolderEvents::loaded);
         tvmtest::byKey<QAbstractButton>(events, QStringLiteral("folder-events:reverse"))->click();
@@ -354,10 +320,11 @@ private slots:
                  QStringLiteral("folder-event:0"));
 
         const EventLogMeta meta = finish(fromFuture(user().account().loadEventLogMeta(renamed)));
-        auto *root = tvmtest::byKey<QToolButton>(events, QStringLiteral("folder-events:root-commit"));
+        auto *root =
+            tvmtest::byKey<QToolButton>(events, QStringLiteral("folder-events:root-commit"));
         QVERIFY(meta.rootCommit.size() > 13);
-        QCOMPARE(root->text(), meta.rootCommit.left(5) + QStringLiteral("...") +
-                                   meta.rootCommit.right(5));
+        QCOMPARE(root->text(),
+                 meta.rootCommit.left(5) + QStringLiteral("...") + meta.rootCommit.right(5));
         root->click();
         QTRY_COMPARE(QApplication::clipboard()->text(), meta.rootCommit);
 

@@ -47,27 +47,35 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        _app = std::make_unique<SettingsWindow>(&TolvenMarrisca::wearTheme);
-    }
+    void initTestCase() { _app = std::make_unique<SettingsWindow>(&TolvenMarrisca::wearTheme); }
     void cleanupTestCase() { _app.reset(); }
     void init() { SettingsWindow::clearMessages(); }
 
     void tilesShowTheirTitles_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("title");
-        QTest::newRow("info") << "settings:account-info" << "Account info";
-        QTest::newRow("rename") << "settings:account-rename" << "Account name";
-        QTest::newRow("report") << "settings:account-report" << "Report";
-        QTest::newRow("export archive") << "settings:export-archive" << "Export archive";
-        QTest::newRow("restore archive") << "settings:restore-archive" << "Restore archive";
-        QTest::newRow("import") << "settings:migrate-import" << "Import";
-        QTest::newRow("export") << "settings:migrate-export" << "Export";
+        QTest::newRow("info") << "settings:account-info"
+                              << "Account info";
+        QTest::newRow("rename") << "settings:account-rename"
+                                << "Account name";
+        QTest::newRow("report") << "settings:account-report"
+                                << "Report";
+        QTest::newRow("export archive") << "settings:export-archive"
+                                        << "Export archive";
+        QTest::newRow("restore archive") << "settings:restore-archive"
+                                         << "Restore archive";
+        QTest::newRow("import") << "settings:migrate-import"
+                                << "Import";
+        QTest::newRow("export") << "settings:migrate-export"
+                                << "Export";
         QTest::newRow("change password") << "settings:account:change-password"
                                          << "Change password";
-        QTest::newRow("update cipher") << "settings:account:update-cipher" << "Update cipher";
-        QTest::newRow("compact") << "settings:account:compact" << "Compact account";
-        QTest::newRow("delete") << "settings:account:delete" << "Delete account";
+        QTest::newRow("update cipher") << "settings:account:update-cipher"
+                                       << "Update cipher";
+        QTest::newRow("compact") << "settings:account:compact"
+                                 << "Compact account";
+        QTest::newRow("delete") << "settings:account:delete"
+                                << "Delete account";
     }
     void tilesShowTheirTitles() {
         QFETCH(QString, key);
@@ -90,8 +98,8 @@ private slots:
         const QString key = QStringLiteral("settings:export-authenticator");
         QVERIFY(!_app->find(key));
         User &user = _app->user();
-        const Summary folder = finish(fromFuture(
-            user.account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
+        const Summary folder = finish(
+            fromFuture(user.account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
         finish(user.loadFolders());
         QTRY_VERIFY(_app->find(key));
         QCOMPARE(titleOf(_app->find(key)), QStringLiteral("Authenticator export"));
@@ -114,8 +122,7 @@ private slots:
         QTest::addColumn<QRgb>("border");
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<QRgb>("text");
-        QTest::newRow("dark") << "dark" << QRgb(0xFF93000A) << QRgb(0xFF690005)
-                              << QRgb(0xFFC5C6D0);
+        QTest::newRow("dark") << "dark" << QRgb(0xFF93000A) << QRgb(0xFF690005) << QRgb(0xFFC5C6D0);
         QTest::newRow("light") << "light" << QRgb(0xFFBA1A1A) << QRgb(0xFF93000A)
                                << QRgb(0xFFFBFBFE);
     }
@@ -151,8 +158,7 @@ private slots:
 
     // The public key shows shortened and is copied whole.
     void accountInfoCopiesTheWholeKey() {
-        const AccountData data =
-            finish(fromFuture(_app->user().account().loadAccountData()));
+        const AccountData data = finish(fromFuture(_app->user().account().loadAccountData()));
         _app->openPage(page, QStringLiteral("ManageAccountSettings"));
         QTest::mouseClick(_app->find(QStringLiteral("settings:account-info")), Qt::LeftButton);
         QTRY_VERIFY(windowDialog(QStringLiteral("account-info")));

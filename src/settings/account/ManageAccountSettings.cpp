@@ -71,7 +71,8 @@ QCoro::Task<void> toastOnValue(Page page, QCoro::Task<std::optional<Result<T>>> 
     if (!page)
         co_return;
     AppBannerPresenter banner;
-    handleDialogResult(result, banner, [&message](const T &) { Toast::showSuccessMessage(message); });
+    handleDialogResult(result, banner,
+                       [&message](const T &) { Toast::showSuccessMessage(message); });
 }
 
 QCoro::Task<void> restoreAccount(QPointer<User> user) {
@@ -169,8 +170,7 @@ void ManageAccountSettings::build() {
     if (_user->folders().authenticator()) {
         migrate << tile(QStringLiteral("settings:export-authenticator"),
                         texts.settingMigrateAuthenticatorExport(),
-                        texts.settingMigrateAuthenticatorExportSubTitle(), 0xF7A3,
-                        [page, user] {
+                        texts.settingMigrateAuthenticatorExportSubTitle(), 0xF7A3, [page, user] {
                             if (user)
                                 detached(toastOnValue(page, openExportAuthenticatorDialog(*user),
                                                       AppContext::intl().dataExported()),
@@ -180,20 +180,22 @@ void ManageAccountSettings::build() {
 
     const DangerZoneColors danger = DangerZoneColors::of(ThemeColors::current().isDarkTheme());
     QList<QWidget *> dangerZone{
-        new DangerZoneSetting(QStringLiteral("settings:account:change-password"),
-                              texts.rotatePassword(), texts.settingChangePasswordSubTitle(),
-                              0xE897,
-                              [] { detached(openChangePasswordDialog(), QStringLiteral("change password")); }),
-        new DangerZoneSetting(QStringLiteral("settings:account:update-cipher"),
-                              texts.settingUpdateCipher(), texts.settingUpdateCipherSubTitle(),
-                              0xE0DA,
-                              [] { detached(openUpdateCipherDialog(), QStringLiteral("update cipher")); }),
-        new DangerZoneSetting(QStringLiteral("settings:account:compact"), texts.compactAccount(),
-                              texts.settingCompactAccountSubTitle(), 0xE5D6,
-                              [] { detached(openCompactAccountDialog(), QStringLiteral("compact account")); }),
-        new DangerZoneSetting(QStringLiteral("settings:account:delete"), texts.deleteAccount(),
-                              texts.settingDeleteAccountSubTitle(), 0xE872,
-                              [] { detached(openDeleteAccountDialog(), QStringLiteral("delete account")); }),
+        new DangerZoneSetting(
+            QStringLiteral("settings:account:change-password"), texts.rotatePassword(),
+            texts.settingChangePasswordSubTitle(), 0xE897,
+            [] { detached(openChangePasswordDialog(), QStringLiteral("change password")); }),
+        new DangerZoneSetting(
+            QStringLiteral("settings:account:update-cipher"), texts.settingUpdateCipher(),
+            texts.settingUpdateCipherSubTitle(), 0xE0DA,
+            [] { detached(openUpdateCipherDialog(), QStringLiteral("update cipher")); }),
+        new DangerZoneSetting(
+            QStringLiteral("settings:account:compact"), texts.compactAccount(),
+            texts.settingCompactAccountSubTitle(), 0xE5D6,
+            [] { detached(openCompactAccountDialog(), QStringLiteral("compact account")); }),
+        new DangerZoneSetting(
+            QStringLiteral("settings:account:delete"), texts.deleteAccount(),
+            texts.settingDeleteAccountSubTitle(), 0xE872,
+            [] { detached(openDeleteAccountDialog(), QStringLiteral("delete account")); }),
     };
 
     auto *content = new QWidget;

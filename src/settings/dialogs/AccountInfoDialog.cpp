@@ -41,8 +41,7 @@ AccountInfoDialog::AccountInfoDialog(const AccountData &data, QWidget *parent) :
 }
 
 QCoro::Task<void> openAccountInfo(AccountData data) {
-    QWidget *content = guardedDialog([data](QWidget *parent) -> QWidget * {
-        return new AccountInfoDialog(data, parent);
-    });
+    QWidget *content = guardedDialog(
+        [data](QWidget *parent) -> QWidget * { return new AccountInfoDialog(data, parent); });
     co_await DialogRoute::show(QStringLiteral("account-info"), DialogRoute::Kind::modal, content);
 }

@@ -1,12 +1,12 @@
 #include "settings/dialogs/DetachedDocumentDialog.h"
 
 #include "controls/DialogAppBar.h"
-#include "model/UserScope.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "model/UserScope.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
 #include "settings/dialogs/DetachedSecretView.h"
@@ -16,8 +16,7 @@
 #include <QVBoxLayout>
 
 DetachedDocumentDialog::DetachedDocumentDialog(Summary folder, EventLogData event,
-                                               Document document, QString location,
-                                               QWidget *parent)
+                                               Document document, QString location, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("detached-document-dialog"));
     const AppLocalizations &texts = AppContext::intl();

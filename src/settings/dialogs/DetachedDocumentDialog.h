@@ -10,8 +10,8 @@
 class DetachedDocumentDialog : public QWidget {
     Q_OBJECT
 public:
-    DetachedDocumentDialog(Summary folder, EventLogData event, Document document,
-                           QString location, QWidget *parent = nullptr);
+    DetachedDocumentDialog(Summary folder, EventLogData event, Document document, QString location,
+                           QWidget *parent = nullptr);
 };
 
 // Closes any context menu and the error banner, then shows the dialog on

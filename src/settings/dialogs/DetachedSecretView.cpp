@@ -24,8 +24,8 @@ QCoro::Task<SecretData> readDetached(QPointer<User> user, QUuid secretId) {
 
 } // namespace
 
-DetachedSecretView::DetachedSecretView(User &user, Summary folder, QUuid secretId,
-                                       QString location, QWidget *parent)
+DetachedSecretView::DetachedSecretView(User &user, Summary folder, QUuid secretId, QString location,
+                                       QWidget *parent)
     : QWidget(parent), _user(&user), _folder(std::move(folder)), _secretId(secretId),
       _location(std::move(location)), _stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("time-travel:secret"));

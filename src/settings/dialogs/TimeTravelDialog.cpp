@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TimeTravelDialog::TimeTravelDialog(User &user, Summary folder, EventLogData event,
-                                   QString location, QWidget *parent)
+TimeTravelDialog::TimeTravelDialog(User &user, Summary folder, EventLogData event, QString location,
+                                   QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("time-travel-dialog"));
     const AppLocalizations &texts = AppContext::intlOf(parent);
@@ -42,8 +42,7 @@ QCoro::Task<void> openTimeTravelDialog(Summary folder, EventLogData event, QStri
             return new QWidget;
         return new TimeTravelDialog(*user, folder, event, location, parent);
     });
-    const std::any closed =
-        co_await DialogRoute::show(QStringLiteral("time-travel"), DialogRoute::Kind::general,
-                                   content);
+    const std::any closed = co_await DialogRoute::show(QStringLiteral("time-travel"),
+                                                       DialogRoute::Kind::general, content);
     Q_UNUSED(closed);
 }

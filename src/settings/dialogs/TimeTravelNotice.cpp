@@ -26,8 +26,7 @@ QString eventTime(const QString &time) {
 
 } // namespace
 
-TimeTravelNotice::TimeTravelNotice(const EventLogData &event, const QString &text,
-                                   QWidget *parent)
+TimeTravelNotice::TimeTravelNotice(const EventLogData &event, const QString &text, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("time-travel:notice"));
     auto *icon = new GlyphIcon(historyGlyph);

@@ -24,9 +24,8 @@ AccountManageFolders::AccountManageFolders(User &user, QWidget *parent)
     setObjectName(QStringLiteral("AccountManageFolders"));
     const AppLocalizations &texts = AppContext::intlOf(this);
 
-    _list = new ManagedFolderList(user.folders(), [](const Summary &folder) {
-        AccountFoldersRoute(folder.id).go();
-    });
+    _list = new ManagedFolderList(
+        user.folders(), [](const Summary &folder) { AccountFoldersRoute(folder.id).go(); });
 
     auto *create = new QPushButton(texts.createFolder());
     create->setObjectName(QStringLiteral("folder:create"));
@@ -75,9 +74,9 @@ QCoro::Task<void> AccountManageFolders::create(QPointer<AccountManageFolders> se
     const AppLocalizations &texts = AppContext::intlOf(self);
     handleDialogResult(result, banner, [&texts](const Summary &folder) {
         const QUuid id = folder.id;
-        Toast::showSuccessMessage(texts.folderCreated(), nullptr,
-                                  AppSnackBarAction{texts.open().toUpper(),
-                                                    [id] { FolderRoute(id).go(); }});
+        Toast::showSuccessMessage(
+            texts.folderCreated(), nullptr,
+            AppSnackBarAction{texts.open().toUpper(), [id] { FolderRoute(id).go(); }});
     });
 }
 

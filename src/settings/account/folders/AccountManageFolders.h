@@ -17,8 +17,7 @@ public:
     ManagedFolderList *list() const { return _list; }
 
 private:
-    static QCoro::Task<void> importFolder(QPointer<AccountManageFolders> self,
-                                          QPointer<User> user);
+    static QCoro::Task<void> importFolder(QPointer<AccountManageFolders> self, QPointer<User> user);
     static QCoro::Task<void> create(QPointer<AccountManageFolders> self, QPointer<User> user);
 
     QPointer<User> _user;

@@ -55,9 +55,8 @@ EditFolder::EditFolder(User &user, Summary folder, QWidget *parent)
 
     QPushButton *events = blockButton(texts.eventHistory(), QStringLiteral("folder:events"));
     const QUuid id = _folder.id;
-    connect(events, &QPushButton::clicked, this, [id] {
-        AccountFoldersRoute(id, AccountFoldersRoute::eventsPage).go();
-    });
+    connect(events, &QPushButton::clicked, this,
+            [id] { AccountFoldersRoute(id, AccountFoldersRoute::eventsPage).go(); });
     column->addWidget(new FolderBlock(texts.events(), texts.editFolderEventsDetail(), events));
 
     QPushButton *info = blockButton(texts.getInfo(), QStringLiteral("folder:info"));
@@ -84,8 +83,7 @@ EditFolder::EditFolder(User &user, Summary folder, QWidget *parent)
                 detached(EditFolder::remove(self, self->_user), QStringLiteral("delete folder"));
         });
         remove->setObjectName(QStringLiteral("folder:delete"));
-        column->addWidget(
-            new FolderBlock(texts.delete_(), texts.editFolderDeleteDetail(), remove));
+        column->addWidget(new FolderBlock(texts.delete_(), texts.editFolderDeleteDetail(), remove));
     }
     column->addStretch(1);
 }
@@ -98,8 +96,8 @@ QCoro::Task<void> EditFolder::remove(QPointer<EditFolder> self, QPointer<User> u
     const std::optional<Result<Summary>> result =
         co_await openDeleteFolderDialog(self, *user, folder);
     AppBannerPresenter banner;
-    const bool deleted = handleDialogResult(result, banner, [](const Summary &) { return true; })
-                             .value_or(false);
+    const bool deleted =
+        handleDialogResult(result, banner, [](const Summary &) { return true; }).value_or(false);
     if (deleted && authenticator && user) {
         AuthenticatorPreference &preference = user->preferences().security().authenticator();
         co_await preference.setEnabled(user->address(), false);

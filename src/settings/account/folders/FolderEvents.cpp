@@ -74,9 +74,9 @@ public:
         painter->setFont(labelFont);
         const QFontMetrics labelMetrics(labelFont);
         const QRect top(text.left(), text.top(), text.width(), text.height() / 2);
-        painter->drawText(top, side | Qt::AlignBottom | Qt::TextSingleLine,
-                          labelMetrics.elidedText(index.data().toString(), Qt::ElideRight,
-                                                  top.width()));
+        painter->drawText(
+            top, side | Qt::AlignBottom | Qt::TextSingleLine,
+            labelMetrics.elidedText(index.data().toString(), Qt::ElideRight, top.width()));
         QFont timeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         timeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
         painter->setFont(timeFont);

@@ -48,12 +48,12 @@ public:
                           IconFont::text(rtl ? char32_t(0xE5CB) : chevronGlyph));
         const QRect name = inner.adjusted(iconSize + 16, 0, -(iconSize + 16), 0);
         painter->setFont(option.font);
-        const QString label = option.fontMetrics.elidedText(
-            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, name.width());
+        const QString label = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                            Qt::ElideRight, name.width());
         // Names are plain text; their own direction decides how they read.
-        painter->drawText(name, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) |
-                                    Qt::TextSingleLine,
-                          label);
+        painter->drawText(
+            name, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+            label);
         painter->restore();
     }
 };
