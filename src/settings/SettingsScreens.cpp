@@ -28,6 +28,7 @@
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
 #include "settings/security/PasswordCheckView.h"
+#include "settings/security/SecurityReportView.h"
 
 #include <functional>
 
@@ -83,12 +84,18 @@ void registerSettingsScreens(ScreenFactories &factories) {
             return new ClipboardTimeoutView(user.preferences().security().clipboardTimeout(),
                                             user.address(), AppContext::intlOf(parent), parent);
         });
-    registerUserContent(
-        factories, QStringLiteral("PasswordCheckView"),
-        [](User &user, QWidget *parent) { return new PasswordCheckView(user, parent); });
-    registerUserContent(
-        factories, QStringLiteral("AuthenticatorView"),
-        [](User &user, QWidget *parent) { return new AuthenticatorView(user, parent); });
+    registerUserContent(factories, QStringLiteral("PasswordCheckView"),
+                        [](User &user, QWidget *parent) {
+                            return new PasswordCheckView(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("SecurityReportView"),
+                        [](User &user, QWidget *parent) {
+                            return new SecurityReportView(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("AuthenticatorView"),
+                        [](User &user, QWidget *parent) {
+                            return new AuthenticatorView(user, parent);
+                        });
     factories.registerContent(QStringLiteral("About"),
                               [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                   return new About(AppContext::intlOf(parent), parent);

@@ -132,7 +132,8 @@ void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QP
     if (_content.folderName)
         paintItem(painter, folderRect(), folderGlyph, *_content.folderName,
                   folderAsLink ? palette.color(QPalette::Link) : secondary, folderAsLink);
-    paintItem(painter, timeRect(), clockGlyph, _content.time, secondary, false);
+    if (!_content.time.isEmpty())
+        paintItem(painter, timeRect(), clockGlyph, _content.time, secondary, false);
     if (!_chips.empty()) {
         const QColor chip = QColor::fromRgba(TagChip::defaultColor);
         QFont font = textFont();
