@@ -41,9 +41,11 @@ RenameFolder::RenameFolder(User &user, Summary folder, QWidget *parent)
             co_return false;
         co_return isAvailable(self->_user->folders().list(), self->_folder.id, name);
     };
+    // An empty name is never a rename.
     n.onNameChanged = [self](const NameChangeEvent &event) {
         if (self)
-            self->setCanUpdate(event.name != self->_folder.name && event.available);
+            self->setCanUpdate(!event.name.trimmed().isEmpty() &&
+                               event.name != self->_folder.name && event.available);
     };
     _form = new NameForm(o, n, NameFormState{_folder.name}, [self](NameFormState state) {
         if (self)
