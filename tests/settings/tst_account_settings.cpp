@@ -144,16 +144,18 @@ private slots:
 
     // The open page takes the other theme's colours at once.
     void dangerZoneRecoloursLive() {
+        const auto background = [this]() -> QRgb {
+            QWidget *row = _app->find(QStringLiteral("settings:account:compact"));
+            auto *entry = row ? qobject_cast<DangerZoneSetting *>(row->parentWidget()) : nullptr;
+            return entry ? entry->colors().background.rgba() : 0;
+        };
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
         _app->openPage(page, QStringLiteral("ManageAccountSettings"));
-        auto *entry = qobject_cast<DangerZoneSetting *>(
-            _app->find(QStringLiteral("settings:account:compact"))->parentWidget());
-        QVERIFY(entry);
-        QCOMPARE(entry->colors().background.rgba(), QRgb(0xFF93000A));
+        QCOMPARE(background(), QRgb(0xFF93000A));
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("dark")));
-        QTRY_COMPARE(entry->colors().background.rgba(), QRgb(0xFF690005));
-        QTRY_COMPARE(entry->row()->objectName(), QStringLiteral("settings:account:compact"));
+        QTRY_COMPARE(background(), QRgb(0xFF690005));
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
+        QTRY_COMPARE(background(), QRgb(0xFF93000A));
     }
 
     // The public key shows shortened and is copied whole.

@@ -26,6 +26,7 @@
 #include "settings/dialogs/RenameAccountDialog.h"
 
 #include <QCoro/QCoroFuture>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -178,7 +179,8 @@ void ManageAccountSettings::build() {
                         });
     }
 
-    const DangerZoneColors danger = DangerZoneColors::of(ThemeColors::current().isDarkTheme());
+    _dark = ThemeColors::current().isDarkTheme();
+    const DangerZoneColors danger = DangerZoneColors::of(_dark);
     QList<QWidget *> dangerZone{
         new DangerZoneSetting(
             QStringLiteral("settings:account:change-password"), texts.rotatePassword(),
@@ -217,4 +219,11 @@ void ManageAccountSettings::build() {
     }
     _content = content;
     layout()->addWidget(_content);
+}
+
+void ManageAccountSettings::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) &&
+        ThemeColors::current().isDarkTheme() != _dark)
+        build();
 }

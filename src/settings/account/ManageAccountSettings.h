@@ -13,9 +13,14 @@ class ManageAccountSettings : public QWidget {
 public:
     explicit ManageAccountSettings(User &user, QWidget *parent = nullptr);
 
+protected:
+    // The danger zone's border follows the theme at once.
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
 
+    bool _dark = false;
     QPointer<User> _user;
     QWidget *_content = nullptr;
 };
