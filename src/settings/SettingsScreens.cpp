@@ -1,19 +1,26 @@
 #include "settings/SettingsScreens.h"
 
 #include "model/AppModel.h"
-#include "model/preferences/GlobalPreferences.h"
+#include "model/Detached.h"
 #include "model/preferences/AuthPreferences.h"
+#include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
+#include "navigation/AccountFoldersRoute.h"
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
 #include "settings/Settings.h"
 #include "settings/about/About.h"
 #include "settings/about/Contact.h"
 #include "settings/about/Update.h"
+#include "settings/account/ManageAccountSettings.h"
+#include "settings/account/folders/AccountManageFolders.h"
+#include "settings/account/folders/EditFolder.h"
+#include "settings/account/folders/FolderEvents.h"
 #include "settings/appearance/LanguageSettings.h"
 #include "settings/appearance/ShortcutMenuSetting.h"
 #include "settings/appearance/ThemeSettings.h"
+#include "settings/dialogs/TimeTravelDialog.h"
 #include "settings/logs/AppLogs.h"
 #include "settings/logs/AuditLogs.h"
 #include "settings/security/AuthenticationView.h"
@@ -36,6 +43,26 @@ void registerUserContent(ScreenFactories &factories, const QString &screen,
             User *user = AppContext::user();
             if (user)
                 return build(*user, parent);
+            auto *none = new QWidget(parent);
+            none->setObjectName(screen);
+            return none;
+        });
+}
+
+// A page of one folder: the folder the route names by its lower-cased id;
+// the route table shows its own empty page when the account has none.
+void registerFolderContent(ScreenFactories &factories, const QString &screen,
+                           std::function<QWidget *(User &, const Summary &, QWidget *)> build) {
+    factories.registerContent(
+        screen, [screen, build = std::move(build)](const ScreenContext &context, QWidget *parent) {
+            User *user = AppContext::user();
+            const QUuid id(context.parameter(AccountFoldersRoute::folderParameter).toLower());
+            if (user && !id.isNull()) {
+                for (const Summary &folder : user->folders().list()) {
+                    if (folder.id == id)
+                        return build(*user, folder, parent);
+                }
+            }
             auto *none = new QWidget(parent);
             none->setObjectName(screen);
             return none;
@@ -85,31 +112,47 @@ void registerSettingsScreens(ScreenFactories &factories) {
                               [](const ScreenContext &, QWidget *parent) -> QWidget * {
                                   return new AppLogs(AppContext::model().app(), parent);
                               });
-    registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
-        return new AuditLogs(user, parent);
-    });
-    registerUserContent(factories, QStringLiteral("AuthenticationView"),
-                        [](User &user, QWidget *parent) {
-                            AppModel &model = AppContext::model();
-                            return new AuthenticationView(
-                                user, model.authPreferences().authentication(),
-                                model.deviceAuth(), parent);
-                        });
-    registerUserContent(factories, QStringLiteral("ThemeSettings"),
-                        [](User &user, QWidget *parent) {
-                            return new ThemeSettings(AppContext::model().themeManager(),
-                                                     user.address(), parent);
-                        });
+    registerUserContent(factories, QStringLiteral("AuditLogs"),
+                        [](User &user, QWidget *parent) { return new AuditLogs(user, parent); });
+    registerUserContent(
+        factories, QStringLiteral("AuthenticationView"), [](User &user, QWidget *parent) {
+            AppModel &model = AppContext::model();
+            return new AuthenticationView(user, model.authPreferences().authentication(),
+                                          model.deviceAuth(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ThemeSettings"), [](User &user, QWidget *parent) {
+            return new ThemeSettings(AppContext::model().themeManager(), user.address(), parent);
+        });
     // The language is the device's, not the account's; the page still lives
     // among the signed-in settings.
-    factories.registerContent(QStringLiteral("LanguageSettings"),
-                              [](const ScreenContext &, QWidget *parent) {
-                                  return new LanguageSettings(
-                                      AppContext::model().globalPreferences().language(), parent);
-                              });
-    registerUserContent(factories, QStringLiteral("ShortcutMenuSetting"),
-                        [](User &user, QWidget *parent) {
-                            return new ShortcutMenuSetting(user.preferences().shortcuts(),
-                                                           user.address(), parent);
-                        });
+    factories.registerContent(
+        QStringLiteral("LanguageSettings"), [](const ScreenContext &, QWidget *parent) {
+            return new LanguageSettings(AppContext::model().globalPreferences().language(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ShortcutMenuSetting"), [](User &user, QWidget *parent) {
+            return new ShortcutMenuSetting(user.preferences().shortcuts(), user.address(), parent);
+        });
+    registerUserContent(
+        factories, QStringLiteral("ManageAccountSettings"),
+        [](User &user, QWidget *parent) { return new ManageAccountSettings(user, parent); });
+    registerUserContent(
+        factories, QStringLiteral("AccountManageFolders"),
+        [](User &user, QWidget *parent) { return new AccountManageFolders(user, parent); });
+    registerFolderContent(factories, QStringLiteral("EditFolder"),
+                          [](User &user, const Summary &folder, QWidget *parent) {
+                              return new EditFolder(user, folder, parent);
+                          });
+    registerFolderContent(factories, QStringLiteral("FolderEvents"),
+                          [](User &user, const Summary &folder, QWidget *parent) {
+                              return new FolderEvents(
+                                  user, folder,
+                                  [](QWidget *, const Summary &at, const EventLogData &event,
+                                     const QString &location) {
+                                      detached(openTimeTravelDialog(at, event, location),
+                                               QStringLiteral("time travel"));
+                                  },
+                                  parent);
+                          });
 }

@@ -136,9 +136,32 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
     painter->drawText(visual(icon), Qt::AlignCenter, IconFont::text(iconOf(document)));
 
+    // The chip at the far end, in the chip's colour over a faint fill.
+    int chipWidth = 0;
+    if (_chip && _chip->secretId == document.secretId) {
+        QFont chipFont = option.font;
+        chipFont.setPixelSize(12);
+        const QFontMetrics chipMetrics(chipFont);
+        chipWidth = chipMetrics.horizontalAdvance(_chip->label) + 16;
+        const int chipHeight = chipMetrics.height() + 6;
+        const QRect chip(all.right() - pad - chipWidth + 1,
+                         _grid ? top + (lineH - chipHeight) / 2
+                               : all.top() + (all.height() - chipHeight) / 2,
+                         chipWidth, chipHeight);
+        QColor fill = _chip->color;
+        fill.setAlphaF(0.15);
+        painter->setPen(QPen(_chip->color, 1));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(visual(chip)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter->setFont(chipFont);
+        painter->drawText(visual(chip), Qt::AlignCenter, _chip->label);
+        painter->setBrush(Qt::NoBrush);
+        chipWidth += 8;
+    }
+
     // The name, on one line.
     const int textLeft = icon.right() + 1 + (_grid ? 8 : paddingH);
-    const int textRight = all.right() - pad;
+    const int textRight = all.right() - pad - chipWidth;
     const QRect name(textLeft, top, std::max(0, textRight - textLeft + 1), lineH);
     const QFont font = nameFont();
     painter->setFont(font);
@@ -162,4 +185,11 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
                      detail.height()));
     detail.paint(painter, detailArea.topLeft(), option.palette);
     painter->restore();
+}
+
+std::optional<QString> DocumentsListItemDelegate::chipOf(const QModelIndex &index) const {
+    const MemoryDocument *row = documentAt(index);
+    if (!_chip || !row || row->document().secretId != _chip->secretId)
+        return std::nullopt;
+    return _chip->label;
 }

@@ -2,6 +2,7 @@
 
 #include "ffi/api/types/Document.h"
 
+#include <QColor>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
@@ -51,6 +52,17 @@ public:
     // 1200 wide.
     bool highlighted(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
+    // A chip at the end of the one row showing the secret (time travel
+    // marks the secret an event changed); none by default.
+    struct TrailingChip {
+        QUuid secretId;
+        QString label;
+        QColor color;
+    };
+    void setTrailingChip(std::optional<TrailingChip> chip) { _chip = std::move(chip); }
+    // The chip's text when the row carries it.
+    std::optional<QString> chipOf(const QModelIndex &index) const;
+
     // Rows painted since the count was last reset (for the benchmark).
     int paintCount() const { return _paintCount; }
     void resetPaintCount() { _paintCount = 0; }
@@ -64,4 +76,5 @@ private:
     bool _grid = false;
     QSize _tileSize{tileMaxWidth, tileHeight};
     mutable int _paintCount = 0;
+    std::optional<TrailingChip> _chip;
 };

@@ -1,0 +1,425 @@
+// The folder settings pages and a folder's event history, signed in to a
+// real account of the core library in a temporary documents folder.
+
+#include "SettingsWindow.h"
+
+#include "controls/Messenger.h"
+#include "ffi/api/types/FolderFlags.h"
+#include "ffi/api/user/AccountUser.h"
+#include "forms/NameForm.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
+#include "forms/VerifyPassphraseForm.h"
+#include "forms/dialogs/ConfirmDelete.h"
+#include "forms/dialogs/ConfirmIdentity.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/Detached.h"
+#include "model/SummaryExt.h"
+#include "model/build/PackageData.h"
+#include "model/preferences/AuthenticatorPreference.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "navigation/AccountFoldersRoute.h"
+#include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
+#include "navigation/RootNavigator.h"
+#include "root/TolvenMarrisca.h"
+#include "secret_actions/SecretActions.h"
+#include "settings/account/folders/AccountManageFolders.h"
+#include "settings/account/folders/EditFolder.h"
+#include "settings/account/folders/FolderEvents.h"
+#include "settings/account/folders/FolderEventsModel.h"
+#include "settings/account/folders/ManagedFolderList.h"
+#include "settings/account/folders/RenameFolder.h"
+#include "settings/dialogs/DetachedViewList.h"
+#include "settings/dialogs/DetachedViewLoader.h"
+#include "settings/dialogs/TimeTravelDialog.h"
+#include "vault/lists/DocumentsList.h"
+#include "vault/lists/DocumentsListItemDelegate.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoro/QCoroFuture>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "TestEntries.h"
+
+namespace tst_account_folders {
+
+using tvmtest::finish;
+using tvmtest::SettingsWindow;
+
+namespace {
+
+template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
+    T value = co_await future;
+    co_return value;
+}
+
+QStringList modelKeys(const QAbstractItemModel &model, int role) {
+    QStringList keys;
+    for (int row = 0; row < model.rowCount(); ++row)
+        keys << model.index(row, 0).data(role).toString();
+    return keys;
+}
+
+} // namespace
+
+class AccountFoldersTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingsWindow> _app;
+    TolvenMarrisca *_window = nullptr;
+
+    User &user() { return _app->user(); }
+    void goTo(const QString &location) { _app->goTo(location); }
+    template <typename T> T *page() {
+        T *found = nullptr;
+        for (T *candidate : _window->findChildren<T *>()) {
+            if (candidate->isVisible())
+                found = candidate;
+        }
+        return found;
+    }
+    QString toastText() { return _app->toastText(); }
+    DialogRoute *windowDialog(const QString &name) {
+        return _window->findChild<DialogRoute *>(name);
+    }
+    static void typeAndEnter(QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    Summary folderNamed(const QString &name) {
+        for (const Summary &folder : user().folders().list())
+            if (folder.name == name)
+                return folder;
+        return finish(user().createFolder(name));
+    }
+    Summary authenticatorFolder() {
+        if (std::optional<Summary> folder = user().folders().authenticator())
+            return *folder;
+        const Summary made = finish(fromFuture(
+            user().account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
+        finish(user().loadFolders());
+        return made;
+    }
+    Summary folderOfKind(const QString &kind) {
+        if (kind == QLatin1String("default"))
+            return user().folders().findDefaultSummary();
+        if (kind == QLatin1String("archive"))
+            return *user().folders().archive();
+        if (kind == QLatin1String("authenticator"))
+            return authenticatorFolder();
+        return folderNamed(QStringLiteral("Plain"));
+    }
+    EditFolder *openFolderPage(const Summary &folder) {
+        goTo(AccountFoldersRoute(folder.id).uri().toString());
+        EditFolder *edit = nullptr;
+        [&] { QTRY_VERIFY((edit = page<EditFolder>())); }();
+        return edit;
+    }
+    void confirmDelete(const QString &name) {
+        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
+        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+        typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")), name);
+        auto *dialog = confirm->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+        typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     SettingsWindow::password);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
+    }
+
+private slots:
+    void initTestCase() {
+        _app = std::make_unique<SettingsWindow>();
+        _window = _app->window;
+    }
+    void cleanupTestCase() { _app.reset(); }
+    void init() { SettingsWindow::clearMessages(); }
+
+    // Every folder but the archive, each row keyed by its name; a tap opens
+    // the folder's page, and a new folder shows up at once.
+    void folderListHidesOnlyTheArchive() {
+        authenticatorFolder();
+        goTo(AccountFoldersRoute().uri().toString());
+        AccountManageFolders *list = nullptr;
+        QTRY_VERIFY((list = page<AccountManageFolders>()));
+        const QStringList keys =
+            modelKeys(*list->list()->folderModel(), ManagedFolderListModel::KeyRole);
+        QStringList expected;
+        for (const Summary &folder : user().folders().list()) {
+            if (!SummaryExt::isArchive(folder))
+                expected << QStringLiteral("folders:") + folder.name;
+        }
+        QCOMPARE(keys, expected);
+        QVERIFY(!keys.contains(QStringLiteral("folders:") + user().folders().archive()->name));
+        QVERIFY(
+            keys.contains(QStringLiteral("folders:") + user().folders().findDefaultSummary().name));
+        QVERIFY(keys.contains(QStringLiteral("folders:") + user().folders().authenticator()->name));
+        if (std::optional<Summary> contacts = user().folders().contact())
+            QVERIFY(keys.contains(QStringLiteral("folders:") + contacts->name));
+
+        const Summary added = folderNamed(QStringLiteral("Listed later"));
+        QTRY_VERIFY(list->list()->folderModel()->rowOfKey(QStringLiteral("folders:Listed later")) >=
+                    0);
+        const int row =
+            list->list()->folderModel()->rowOfKey(QStringLiteral("folders:Listed later"));
+        const QRect rect = list->list()->visualRect(list->list()->folderModel()->index(row));
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(AppContext::location(), AccountFoldersRoute(added.id).uri().toString());
+    }
+
+    void folderPageBlocksFollowTheKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("renames");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("default") << "default" << true << true;
+        QTest::newRow("archive") << "archive" << false << true;
+        QTest::newRow("authenticator") << "authenticator" << true << false;
+        QTest::newRow("plain") << "plain" << true << false;
+    }
+    void folderPageBlocksFollowTheKind() {
+        QFETCH(QString, kind);
+        QFETCH(bool, renames);
+        QFETCH(bool, notice);
+        EditFolder *edit = openFolderPage(folderOfKind(kind));
+        QVERIFY(edit);
+        QCOMPARE(edit->renameBlock() != nullptr, renames);
+        QCOMPARE(tvmtest::shown(edit, QStringLiteral("folder:delete-notice")) != nullptr, notice);
+        QCOMPARE(tvmtest::shown(edit, QStringLiteral("folder:delete")) != nullptr, !notice);
+        QVERIFY(tvmtest::shown(edit, QStringLiteral("folder:events")));
+        QVERIFY(tvmtest::shown(edit, QStringLiteral("folder:info")));
+    }
+
+    void routeWithoutFolderShowsTheEmptyPage() {
+        goTo(AccountFoldersRoute(QUuid::createUuid()).uri().toString());
+        QTRY_VERIFY(tvmtest::shown(_window, QStringLiteral("settings-page:empty")));
+    }
+
+    // Update is on only for a new name no other folder has, ignoring case.
+    void renameAvailability_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("current name") << "Renamable" << false;
+        QTest::newRow("current name, other case") << "RENAMABLE" << true;
+        QTest::newRow("other folder, other case") << "OTHER NAME" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("new name") << "Renamed" << true;
+    }
+    void renameAvailability() {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        folderNamed(QStringLiteral("Other name"));
+        EditFolder *edit = openFolderPage(folderNamed(QStringLiteral("Renamable")));
+        auto *field = tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input"));
+        tvmtest::retype(field, typed);
+        auto *update = tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:rename"));
+        QTRY_COMPARE(update->isEnabled(), enabled);
+        QCOMPARE(edit->renameBlock()->canUpdate(), enabled);
+    }
+
+    void renameChangesTheFolderOnce() {
+        const Summary before = folderNamed(QStringLiteral("Before"));
+        EditFolder *edit = openFolderPage(before);
+        tvmtest::retype(tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input")),
+                        QStringLiteral("After"));
+        auto *update = tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:rename"));
+        QTRY_VERIFY(update->isEnabled());
+        QSignalSpy settled(edit->renameBlock(), &RenameFolder::settled);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+        QCOMPARE(toastText(), QStringLiteral("Folder name changed"));
+        QCOMPARE(edit->renameBlock()->folder().name, QStringLiteral("After"));
+        QVERIFY(!update->isEnabled());
+        bool renamed = false;
+        for (const Summary &folder : user().folders().list())
+            renamed |= folder.id == before.id && folder.name == QLatin1String("After");
+        QVERIFY(renamed);
+    }
+
+    // Deleting the authenticator folder turns the authenticator off;
+    // another folder leaves the preference alone.
+    void deleteFolderTurnsAuthenticatorOffOnlyForItsFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("plain") << "plain" << true;
+        QTest::newRow("authenticator") << "authenticator" << false;
+    }
+    void deleteFolderTurnsAuthenticatorOffOnlyForItsFolder() {
+        QFETCH(QString, kind);
+        QFETCH(bool, enabledAfter);
+        AuthenticatorPreference &preference = user().preferences().security().authenticator();
+        finish(preference.setEnabled(user().address(), true));
+        const Summary folder = folderOfKind(kind);
+        EditFolder *edit = openFolderPage(folder);
+        QSignalSpy settled(edit, &EditFolder::deleteSettled);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:delete")),
+                          Qt::LeftButton);
+        confirmDelete(folder.name);
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), AccountFoldersRoute().uri().toString(),
+                                  10000);
+        QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
+        QCOMPARE(preference.enabled(), enabledAfter);
+        for (const Summary &left : user().folders().list())
+            QVERIFY(left.id != folder.id);
+    }
+
+    // A new folder, a secret made and changed, the folder renamed: the
+    // events in both directions, keyed from 0, and the root commit whole.
+    void eventHistoryInBothDirections() {
+        const Summary folder = folderNamed(QStringLiteral("History"));
+        NewSecret secret;
+        secret.meta.kind = SecretType::note;
+        secret.meta.label = QStringLiteral("Kept");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(Secret_Note{QStringLiteral("first"), {}});
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), AppContext::location(), folder, {secret}, false));
+        QVERIFY(id);
+        const SecretData data = finish(fromFuture(user().account().readSecret(folder, *id)));
+        UpdateSecretRequest request{&user(),   AppContext::location(),
+                                    folder,    data,
+                                    data.meta, Secret(Secret_Note{QStringLiteral("second"), {}}),
+                                    folder};
+        QVERIFY(finish(updateSecret(std::move(request))));
+        const Summary renamed = finish(user().renameFolder(folder, QStringLiteral("History 2")));
+
+        goTo(AccountFoldersRoute(folder.id, AccountFoldersRoute::eventsPage).uri().toString());
+        FolderEvents *events = nullptr;
+        QTRY_VERIFY((events = page<FolderEvents>()));
+        QTRY_COMPARE_WITH_TIMEOUT(events->model()->rowCount(), 4, 10000);
+        const QStringList oldestFirst{
+            QStringLiteral("Create folder"), QStringLiteral("Create secret"),
+            QStringLiteral("Update secret"), QStringLiteral("Set folder name")};
+        QStringList newestFirst = oldestFirst;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        QVERIFY(events->reverse());
+        QCOMPARE(modelKeys(*events->model(), Qt::DisplayRole), newestFirst);
+        QCOMPARE(
+            modelKeys(*events->model(), FolderEventsModel::KeyRole),
+            (QStringList{"folder-event:0", "folder-event:1", "folder-event:2", "folder-event:3"}));
+
+        QSignalSpy loaded(events, &FolderEvents::loaded);
+        tvmtest::byKey<QAbstractButton>(events, QStringLiteral("folder-events:reverse"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QCOMPARE(modelKeys(*events->model(), Qt::DisplayRole), oldestFirst);
+        QCOMPARE(events->model()->index(0).data(FolderEventsModel::KeyRole).toString(),
+                 QStringLiteral("folder-event:0"));
+
+        const EventLogMeta meta = finish(fromFuture(user().account().loadEventLogMeta(renamed)));
+        auto *root =
+            tvmtest::byKey<QToolButton>(events, QStringLiteral("folder-events:root-commit"));
+        QVERIFY(meta.rootCommit.size() > 13);
+        QCOMPARE(root->text(),
+                 meta.rootCommit.left(5) + QStringLiteral("...") + meta.rootCommit.right(5));
+        root->click();
+        QTRY_COMPARE(QApplication::clipboard()->text(), meta.rootCommit);
+
+        // The copy action of a row copies that event's commit, whole.
+        QMenu *menu = events->list()->openActions(1);
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("folder-event:1:actions"));
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("folder-event:1:copy-commit"));
+        QVERIFY(copy);
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("folder-event:1:time-travel")));
+        copy->trigger();
+        QTRY_COMPARE(QApplication::clipboard()->text(), events->model()->events()[1].commit);
+        menu->close();
+    }
+
+    // At the secret's create event the secret is marked "Changed"; at the
+    // folder's creation the folder was empty and nothing is marked.
+    void timeTravelMarksTheChangedSecret_data() {
+        QTest::addColumn<int>("oldestFirst"); // the event's position, oldest first
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("create secret") << 1 << true;
+        QTest::newRow("create folder") << 0 << false;
+    }
+    void timeTravelMarksTheChangedSecret() {
+        QFETCH(int, oldestFirst);
+        QFETCH(bool, listed);
+        const Summary folder = folderNamed(QStringLiteral("Travelled"));
+        if (finish(fromFuture(user().account().loadEventLogs(folder, false))).events.size() < 2) {
+            NewSecret secret;
+            secret.meta.kind = SecretType::note;
+            secret.meta.label = QStringLiteral("Then");
+            secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+            secret.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+            QVERIFY(finish(createSecret(user(), AppContext::location(), folder, {secret}, false)));
+        }
+        const EventLogs log = finish(fromFuture(user().account().loadEventLogs(folder, false)));
+        const EventLogData event = log.events.at(size_t(oldestFirst));
+        detached(openTimeTravelDialog(folder, event, AppContext::location()),
+                 QStringLiteral("time travel"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("time-travel")));
+        DialogRoute *dialog = windowDialog(QStringLiteral("time-travel"));
+        auto *loader = dialog->findChild<DetachedViewLoader *>();
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->isOpen(), 10000);
+        auto *list = dialog->findChild<DocumentsList *>(QStringLiteral("timeTravelList"));
+        QCOMPARE(list != nullptr, listed);
+        if (list) {
+            QTRY_COMPARE(list->model()->rowCount(), 1);
+            QCOMPARE(list->itemDelegate()->chipOf(list->model()->index(0, 0)),
+                     std::optional<QString>(QStringLiteral("Changed")));
+        }
+        QPointer<DetachedViewLoader> gone(loader);
+        QVERIFY(DialogRoute::closeFrom(loader, {}));
+        QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
+        QTRY_VERIFY(!gone);
+    }
+
+    void onlyCreateAndUpdateEventsNameASecret() {
+        const QUuid id = QUuid::createUuid();
+        EventLogData event;
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::nullopt);
+        event.eventType = EventLogType(EventLogType_CreateSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::optional<QUuid>(id));
+        event.eventType = EventLogType(EventLogType_UpdateSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::optional<QUuid>(id));
+        event.eventType = EventLogType(EventLogType_DeleteSecret{id});
+        QCOMPARE(DetachedViewList::eventSecretId(event), std::nullopt);
+    }
+
+    // Only the newest request's answer is shown, whichever comes first.
+    void reverseFlipsShowOnlyTheNewestAnswer() {
+        const Summary folder = folderNamed(QStringLiteral("Flipped"));
+        goTo(AccountFoldersRoute(folder.id, AccountFoldersRoute::eventsPage).uri().toString());
+        FolderEvents *events = nullptr;
+        QTRY_VERIFY((events = page<FolderEvents>()));
+        QTRY_COMPARE_WITH_TIMEOUT(events->model()->rowCount(), 1, 10000);
+        QSignalSpy loaded(events, &FolderEvents::loaded);
+        events->setReverse(false);
+        events->setReverse(true);
+        events->setReverse(false);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTest::qWait(50);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(!events->reverse());
+        QCOMPARE(events->model()->rowCount(), 1);
+        QCOMPARE(events->model()->index(0).data().toString(), QStringLiteral("Create folder"));
+    }
+};
+
+TVM_TEST_ENTRY {
+    QApplication app(argc, argv);
+    AccountFoldersTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace tst_account_folders
+
+#include "tst_account_folders.moc"
