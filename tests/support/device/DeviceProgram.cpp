@@ -192,6 +192,11 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             const QFuture<void> added = _account->addServer(origin);
             co_await added;
             say(QString::fromUtf8("ok server"));
+        } else if (command == QLatin1String("folder")) {
+            require(_account && words.size() == 2, "usage: folder <name>");
+            const QFuture<std::pair<Summary, SyncResult>> made = _account->createFolder(words[1]);
+            const std::pair<Summary, SyncResult> created = co_await made;
+            say(QString::fromUtf8("ok folder ") + created.first.id.toString(QUuid::WithoutBraces));
         } else if (command == QLatin1String("create")) {
             co_await create(words);
         } else if (command == QLatin1String("password")) {

@@ -10,6 +10,8 @@
 //   signup <name> <password>          ok signup <address>
 //   signin <address> <password>       ok signin
 //   server <url>                      adds a server
+//   folder <name>                     creates a folder (synced as it is
+//                                     made): ok folder <id>
 //   create <prefix> <first> <count> <fileEvery>
 //                                     creates secrets labelled prefix+number
 //                                     (a file for every fileEvery-th, 0 for
