@@ -41,6 +41,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -600,7 +601,12 @@ private slots:
         finish(user().addServer(url));
         goTo(pageOf(url));
         QTRY_VERIFY(find(QStringLiteral("server-status:sync")));
-        QVERIFY(QDir(QUrl(url).toLocalFile()).removeRecursively());
+        // A plain file where the folder was: nothing can be made there again.
+        const QString folder = QUrl(url).toLocalFile();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
         QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
         QVERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
@@ -611,6 +617,7 @@ private slots:
         AppContext::pop();
         QTRY_VERIFY(!find(QStringLiteral("system-messages-dialog")));
         finish(user().removeServer(url, false));
+        QFile::remove(folder);
     }
 
     // Two devices of one account over a directory server added from the

@@ -88,6 +88,9 @@ ServerStatusView::ServerStatusView(User &user, QString linkText, Origin server, 
     if (opensInBrowser(_server.url)) {
         auto *link = new HyperLink(shown, texts.openServer());
         link->setObjectName(QStringLiteral("server-status:link"));
+        // A long address is cut at the edge rather than widening the page.
+        link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        link->setMinimumWidth(1);
         const QString address = serverUrlWithoutPassword(_server.url);
         connect(link, &HyperLink::clicked, this, [address] { LinkLauncher::launch(address); });
         row->addWidget(link, 1);
