@@ -12,6 +12,8 @@
 #include "controls/Messenger.h"
 #include "controls/SlideReveal.h"
 #include "controls/TagChip.h"
+#include "controls/LabeledSwitch.h"
+#include "dialogs/ConfirmWithWarning.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/user/AccountUser.h"
