@@ -258,7 +258,7 @@ private slots:
             QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-cancel")),
                               Qt::LeftButton);
             QTRY_VERIFY(result->done);
-            QCOMPARE(result->value, std::optional<std::optional<QString>>(std::nullopt));
+            QVERIFY(result->value.has_value() && !result->value->has_value());
             return;
         }
         QTRY_VERIFY(result->done);
@@ -480,7 +480,6 @@ private slots:
         StatusReport report;
         report.local = statusWithRoot(QStringLiteral("root-a"));
         SyncStatus remote = statusWithRoot(sameRoot ? QStringLiteral("root-a") : "root-b");
-        remote.account = commit(QStringLiteral("acc2"));
         report.remotes.push_back({server, {remote, transfersOf(uploads, downloads)}});
         auto account = std::make_shared<FakeAccountUser>();
         account->answer("statusReport", report);
@@ -601,10 +600,19 @@ private slots:
     void aFailedSyncLeadsToTheSystemMessages() {
         const QString url = newServer();
         finish(user().addServer(url));
-        goTo(pageOf(url));
-        QTRY_VERIFY(find(QStringLiteral("server-status:sync")));
-        // A plain file where the folder was: nothing can be made there again.
+        finish(user().syncServer(url));
+        // A folder made while the server is away leaves the account ahead of it.
         const QString folder = QUrl(url).toLocalFile();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        finish(user().createFolder(QStringLiteral("Ahead")));
+        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")) ||
+                                     find(QStringLiteral("account-status:error")),
+                                 20000);
+        QVERIFY2(find(QStringLiteral("server-status:sync")),
+                 qPrintable(visibleTexts(find(QStringLiteral("ManageServer"))).join(u'|')));
+        // A plain file where the folder was: nothing can be made there again.
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -653,7 +661,10 @@ private slots:
         QVERIFY(accepted && accepted->startsWith(QStringLiteral("ok accept")));
         QTRY_VERIFY_WITH_TIMEOUT(events.back().as<OfferEvent_Finished>(), 30000);
         device.send(QStringLiteral("signin %1 %2").arg(user().address(), password));
-        QVERIFY(awaitLine(device, [](const QString &l) { return l == "ok signin"; }, 60000));
+        const std::optional<QString> signedIn = awaitLine(
+            device, [](const QString &l) { return l.contains(QStringLiteral(" signin")); }, 60000);
+        QVERIFY2(signedIn && signedIn->startsWith(QStringLiteral("ok signin")),
+                 qPrintable(signedIn.value_or(QStringLiteral("no answer"))));
 
         // The laptop makes a folder and secrets and syncs them.
         device.send(QStringLiteral("folder Travel"));

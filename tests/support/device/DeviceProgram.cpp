@@ -247,9 +247,11 @@ QCoro::Task<> DeviceProgram::signUp(const QStringList &words) {
 }
 
 QCoro::Task<> DeviceProgram::signIn(const QStringList &words) {
-    require(words.size() == 3, "usage: signin <address> <password>");
+    require(words.size() >= 3, "usage: signin <address> <password>");
+    // A password may hold single spaces: it is the rest of the line.
+    const QString password = words.mid(2).join(QLatin1Char(' '));
     std::shared_ptr<AccountUser> account = AccountUserImpl::create();
-    const SigninResult result = co_await account->signIn(words[1], words[2]);
+    const SigninResult result = co_await account->signIn(words[1], password);
     require(result.is<SigninResult_Success>(), "the account is open elsewhere");
     _account = std::move(account);
     followTransfers();

@@ -28,6 +28,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 // The header row: a tap anywhere but on its link or button runs `onTap`.
@@ -129,8 +132,17 @@ ServerStatusView::ServerStatusView(User &user, QString linkText, Origin server, 
 
 bool ServerStatusView::isSynced(const SyncStatus &local, const SyncStatus &remote,
                                 const FileTransfersSet &transfers) {
-    return local.root == remote.root && transfers.uploads.isEmpty() &&
-           transfers.downloads.isEmpty();
+    // The roots alone are not trusted: the core library reports the account's
+    // address as the root of both sides, so every part must agree as well.
+    const auto commits = [](const SyncStatus &status) {
+        std::map<QUuid, QString> folders;
+        for (const auto &[id, state] : status.folders)
+            folders[id] = state.commit;
+        return std::tuple(status.identity.commit, status.account.commit, status.device.commit,
+                          status.files ? status.files->commit : QString(), folders);
+    };
+    return local.root == remote.root && commits(local) == commits(remote) &&
+           transfers.uploads.isEmpty() && transfers.downloads.isEmpty();
 }
 
 void ServerStatusView::toggle() {

@@ -28,7 +28,8 @@ public:
     ServerStatusView(User &user, QString linkText, Origin server, SyncStatus local,
                      SyncStatus remote, FileTransfersSet transfers, QWidget *parent = nullptr);
 
-    // Equal roots and nothing waiting to move either way.
+    // Equal roots, every part at the same commit, and nothing waiting to
+    // move either way.
     static bool isSynced(const SyncStatus &local, const SyncStatus &remote,
                          const FileTransfersSet &transfers);
 
