@@ -466,6 +466,8 @@ private slots:
         QTest::addColumn<QStringList>("transferChips"); // empty: no transfers row
         QTest::newRow("in sync") << true << 0 << 0 << true << QStringList{};
         QTest::newRow("roots differ") << false << 0 << 0 << false << QStringList{};
+        // The core library gives both sides the same root: the parts decide.
+        QTest::newRow("same root, a part differs") << true << -1 << 0 << false << QStringList{};
         QTest::newRow("downloads pending") << true << 0 << 2 << false << QStringList{"Download 2"};
         QTest::newRow("both pending")
             << false << 3 << 1 << false << QStringList{"Upload 3", "Download 1"};
@@ -480,6 +482,10 @@ private slots:
         StatusReport report;
         report.local = statusWithRoot(QStringLiteral("root-a"));
         SyncStatus remote = statusWithRoot(sameRoot ? QStringLiteral("root-a") : "root-b");
+        if (uploads < 0) {
+            remote.account = commit(QStringLiteral("account-commit-2"));
+            uploads = 0;
+        }
         report.remotes.push_back({server, {remote, transfersOf(uploads, downloads)}});
         auto account = std::make_shared<FakeAccountUser>();
         account->answer("statusReport", report);
