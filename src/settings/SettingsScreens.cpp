@@ -7,6 +7,7 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/AccountFoldersRoute.h"
+#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
 #include "settings/Settings.h"
@@ -17,6 +18,8 @@
 #include "settings/account/folders/AccountManageFolders.h"
 #include "settings/account/folders/EditFolder.h"
 #include "settings/account/folders/FolderEvents.h"
+#include "settings/account/servers/AccountManageServers.h"
+#include "settings/account/servers/ManageServer.h"
 #include "settings/appearance/LanguageSettings.h"
 #include "settings/appearance/ShortcutMenuSetting.h"
 #include "settings/appearance/ThemeSettings.h"
@@ -37,12 +40,12 @@ namespace {
 // A settings page needs the signed-in account: without one (signing out
 // while the page is built) it is an empty box under the page's name.
 void registerUserContent(ScreenFactories &factories, const QString &screen,
-                         std::function<QWidget *(User &, QWidget *)> build) {
+                         std::function<QWidget *(User &, const ScreenContext &, QWidget *)> build) {
     factories.registerContent(
-        screen, [screen, build = std::move(build)](const ScreenContext &, QWidget *parent) {
+        screen, [screen, build = std::move(build)](const ScreenContext &context, QWidget *parent) {
             User *user = AppContext::user();
             if (user)
-                return build(*user, parent);
+                return build(*user, context, parent);
             auto *none = new QWidget(parent);
             none->setObjectName(screen);
             return none;
@@ -67,6 +70,13 @@ void registerFolderContent(ScreenFactories &factories, const QString &screen,
             none->setObjectName(screen);
             return none;
         });
+}
+
+void registerUserContent(ScreenFactories &factories, const QString &screen,
+                         std::function<QWidget *(User &, QWidget *)> build) {
+    registerUserContent(factories, screen,
+                        [build = std::move(build)](User &user, const ScreenContext &,
+                                                   QWidget *parent) { return build(user, parent); });
 }
 
 } // namespace
@@ -155,4 +165,14 @@ void registerSettingsScreens(ScreenFactories &factories) {
                                   },
                                   parent);
                           });
+    registerUserContent(factories, QStringLiteral("AccountManageServers"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageServers(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("ManageServer"),
+                        [](User &user, const ScreenContext &context, QWidget *parent) {
+                            return new ManageServer(
+                                user, context.parameter(AccountServersRoute::serverParameter),
+                                parent);
+                        });
 }

@@ -8,6 +8,7 @@
 #include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
 #include "model/MessageBuilder.h"
+#include "model/ServerUrl.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/UserPreferences.h"
@@ -355,7 +356,8 @@ QCoro::Task<void> User::listServers() {
 
 QCoro::Task<void> User::addServer(QString url) {
     const QPointer<User> alive(this);
-    const Origin server{.name = url, .url = url};
+    // Named by its address until renamed; a password in it is never a name.
+    const Origin server{.name = serverUrlWithoutPassword(url), .url = url};
     QFuture<void> added = _account->addServer(server);
     co_await added;
     if (!alive)

@@ -192,6 +192,11 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             const QFuture<void> added = _account->addServer(origin);
             co_await added;
             say(QString::fromUtf8("ok server"));
+        } else if (command == QLatin1String("folder")) {
+            require(_account && words.size() == 2, "usage: folder <name>");
+            const QFuture<std::pair<Summary, SyncResult>> made = _account->createFolder(words[1]);
+            const std::pair<Summary, SyncResult> created = co_await made;
+            say(QString::fromUtf8("ok folder ") + created.first.id.toString(QUuid::WithoutBraces));
         } else if (command == QLatin1String("create")) {
             co_await create(words);
         } else if (command == QLatin1String("password")) {
@@ -242,9 +247,11 @@ QCoro::Task<> DeviceProgram::signUp(const QStringList &words) {
 }
 
 QCoro::Task<> DeviceProgram::signIn(const QStringList &words) {
-    require(words.size() == 3, "usage: signin <address> <password>");
+    require(words.size() >= 3, "usage: signin <address> <password>");
+    // A password may hold single spaces: it is the rest of the line.
+    const QString password = words.mid(2).join(QLatin1Char(' '));
     std::shared_ptr<AccountUser> account = AccountUserImpl::create();
-    const SigninResult result = co_await account->signIn(words[1], words[2]);
+    const SigninResult result = co_await account->signIn(words[1], password);
     require(result.is<SigninResult_Success>(), "the account is open elsewhere");
     _account = std::move(account);
     followTransfers();

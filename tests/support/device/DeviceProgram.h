@@ -8,8 +8,11 @@
 // so whoever kills the program knows what was confirmed before it died.
 //
 //   signup <name> <password>          ok signup <address>
-//   signin <address> <password>       ok signin
+//   signin <address> <password>       ok signin (the password is the rest
+//                                     of the line)
 //   server <url>                      adds a server
+//   folder <name>                     creates a folder (synced as it is
+//                                     made): ok folder <id>
 //   create <prefix> <first> <count> <fileEvery>
 //                                     creates secrets labelled prefix+number
 //                                     (a file for every fileEvery-th, 0 for

@@ -10,7 +10,7 @@
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
-//              [--pair-dialog offer|accept]
+//              [--pair-dialog offer|accept] [--server synced|unsynced]
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //              [--export-folder password|identity|export]
@@ -29,7 +29,9 @@
 // placed over the page's leading edge. --samples (with --signup): sample
 // secrets and contacts. --grid: lists as tiles. --breached FILE (with
 // --signup): a login whose password the sorted breach list FILE names,
-// {breached} in --location; --edit-secret-dialog opens the edit-secret
+// {breached} in --location; --server synced|unsynced (with --signup): a
+// directory server in the home folder, synced once or never, its page
+// {server} in --location; --edit-secret-dialog opens the edit-secret
 // dialog on it.
 //
 // --secret-menu opens the copy context menu of a listed secret of that type
@@ -65,6 +67,7 @@
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
+#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
@@ -92,7 +95,9 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QCursor>
+#include <QDir>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
 
@@ -198,6 +203,17 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         user->verifiedSecrets().grant(breached);
         co_await Shot::settle();
     }
+    // A directory server, synced once or never ({server}).
+    QString serverPage;
+    if (User *user = AppContext::user(); user && !options.server.isEmpty()) {
+        const QString folder = QDir::home().filePath(QStringLiteral("server"));
+        QDir().mkpath(folder);
+        const QString url = QUrl::fromLocalFile(folder).toString();
+        co_await user->addServer(url);
+        if (options.server == QStringLiteral("synced"))
+            co_await user->syncServer(url);
+        serverPage = AccountServersRoute(url).uri().toString();
+    }
     if (User *user = AppContext::user(); user && options.grid)
         co_await user->preferences().gridView().setGridViewPreference(user->address(), true);
     if (!options.signup.isEmpty()) {
@@ -215,6 +231,7 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
                              SecretRoute::idText(user->folders().contact()->id));
         location.replace(QStringLiteral("{first}"), SecretRoute::idText(first));
         location.replace(QStringLiteral("{breached}"), SecretRoute::idText(breached));
+        location.replace(QStringLiteral("{server}"), serverPage);
         location.replace(QStringLiteral("{secret}"),
                          QUuid::createUuid().toString(QUuid::WithoutBraces));
         AppContext::go(location);
@@ -347,6 +364,9 @@ Page appPage() {
           QStringLiteral("a login whose password the breach list names ({breached})"),
           QStringLiteral("file")},
          {QStringLiteral("edit-secret-dialog"), QStringLiteral("the edit dialog on that login")},
+         {QStringLiteral("server"),
+          QStringLiteral("a directory server, synced or unsynced ({server})"),
+          QStringLiteral("state")},
          {QStringLiteral("archive-dialog"), QStringLiteral("the import or restore archive dialog"),
           QStringLiteral("which")},
          {QStringLiteral("pair-dialog"), QStringLiteral("the pairing offer or accept dialog"),
@@ -389,6 +409,7 @@ Page appPage() {
             options.samples = shot.isSet(QStringLiteral("samples"));
             options.grid = shot.isSet(QStringLiteral("grid"));
             options.breachList = shot.value(QStringLiteral("breached"));
+            options.server = shot.value(QStringLiteral("server"));
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
             options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));
             options.pairDialog = shot.value(QStringLiteral("pair-dialog"));

@@ -1,0 +1,251 @@
+#include "settings/account/servers/ServerStatus.h"
+
+#include "controls/AppBannerPresenter.h"
+#include "controls/ErrorMessage.h"
+#include "controls/HorizontalRule.h"
+#include "controls/HyperLink.h"
+#include "controls/LoadingIndicator.h"
+#include "controls/RevealIcon.h"
+#include "controls/SlideReveal.h"
+#include "controls/Toast.h"
+#include "dialogs/messages/MessageDialogs.h"
+#include "ffi/api/user/AccountUser.h"
+#include "forms/LinkLauncher.h"
+#include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+#include "model/GuardFfiCall.h"
+#include "model/ServerUrl.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "settings/account/servers/AccountDiffView.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+// The header row: a tap anywhere but on its link or button runs `onTap`.
+class StatusHeader : public QWidget {
+public:
+    explicit StatusHeader(std::function<void()> onTap) : _onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        QWidget *under = childAt(event->position().toPoint());
+        if (qobject_cast<HyperLink *>(under) || qobject_cast<QAbstractButton *>(under))
+            return;
+        if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+// Only web addresses are handed to the platform; a folder server's address
+// stays text. The password of an address is never handed on.
+bool opensInBrowser(const QString &url) {
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QStringLiteral("https") || scheme == QStringLiteral("http");
+}
+
+bool anyServerFailed(const SyncResult &result) {
+    for (const RemoteResult &remote : result.remotes)
+        if (remote.result.as<RemoteResultValue_Err>())
+            return true;
+    return false;
+}
+
+} // namespace
+
+ServerStatusView::ServerStatusView(User &user, QString linkText, Origin server, SyncStatus local,
+                                   SyncStatus remote, FileTransfersSet transfers, QWidget *parent)
+    : QWidget(parent), _user(&user), _server(std::move(server)),
+      _synced(isSynced(local, remote, transfers)), _expanded(!_synced) {
+    setObjectName(QStringLiteral("server-status:") + _server.url);
+    const AppLocalizations &texts = AppContext::intlOf(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _header = new StatusHeader([this] { toggle(); });
+    _header->setObjectName(QStringLiteral("server-status:header"));
+    auto *row = new QHBoxLayout(_header);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(8);
+    _revealIcon = new RevealIcon(_expanded);
+    row->addWidget(_revealIcon);
+    const QString shown = serverUrlWithoutPassword(linkText);
+    if (opensInBrowser(_server.url)) {
+        auto *link = new HyperLink(shown, texts.openServer());
+        link->setObjectName(QStringLiteral("server-status:link"));
+        // A long address is cut at the edge rather than widening the page.
+        link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        link->setMinimumWidth(1);
+        const QString address = serverUrlWithoutPassword(_server.url);
+        connect(link, &HyperLink::clicked, this, [address] { LinkLauncher::launch(address); });
+        row->addWidget(link, 1);
+    } else {
+        auto *text = new ElidedLabel(shown);
+        text->setObjectName(QStringLiteral("server-status:link"));
+        row->addWidget(text, 1);
+    }
+    row->addSpacing(8);
+    if (_synced) {
+        auto *check = new DiffStatusIcon(true);
+        check->setObjectName(QStringLiteral("server-status:in-sync"));
+        row->addWidget(check);
+    } else {
+        _syncButton = new QPushButton(texts.syncNow());
+        _syncButton->setObjectName(QStringLiteral("server-status:sync"));
+        _syncButton->setToolTip(texts.syncAccount());
+        QPointer<ServerStatusView> self(this);
+        connect(_syncButton, &QPushButton::clicked, this,
+                [self] { detached(syncNow(self), QStringLiteral("sync a server")); });
+        row->addWidget(_syncButton);
+    }
+    column->addWidget(_header);
+
+    auto *details = new QWidget;
+    auto *detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    detailColumn->addWidget(new HorizontalRule);
+    detailColumn->addWidget(new AccountDiffView(user, _server, local, remote, transfers));
+    _reveal = new SlideReveal(details, _expanded, SlideReveal::defaultDuration,
+                              QEasingCurve::InOutCubic);
+    _reveal->setObjectName(QStringLiteral("server-status:details"));
+    column->addWidget(_reveal);
+}
+
+bool ServerStatusView::isSynced(const SyncStatus &local, const SyncStatus &remote,
+                                const FileTransfersSet &transfers) {
+    // The roots alone are not trusted: the core library reports the account's
+    // address as the root of both sides, so every part must agree as well.
+    const auto commits = [](const SyncStatus &status) {
+        std::map<QUuid, QString> folders;
+        for (const auto &[id, state] : status.folders)
+            folders[id] = state.commit;
+        return std::tuple(status.identity.commit, status.account.commit, status.device.commit,
+                          status.files ? status.files->commit : QString(), folders);
+    };
+    return local.root == remote.root && commits(local) == commits(remote) &&
+           transfers.uploads.isEmpty() && transfers.downloads.isEmpty();
+}
+
+void ServerStatusView::toggle() {
+    _expanded = !_expanded;
+    _revealIcon->setOpen(_expanded);
+    _reveal->setOpen(_expanded);
+}
+
+QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
+    if (!self || !self->_user || !self->_syncButton->isEnabled())
+        co_return;
+    self->_syncButton->setEnabled(false);
+    QPointer<User> user = self->_user;
+    const QString url = self->_server.url;
+    AppBannerPresenter banner;
+    auto start = [user, url]() -> QCoro::Task<SyncResult> {
+        if (!user)
+            co_return SyncResult{};
+        co_return co_await user->syncServer(url);
+    };
+    const std::optional<SyncResult> result = co_await guardFfiCall(start, banner);
+    if (self)
+        self->_syncButton->setEnabled(true);
+    if (!result || !anyServerFailed(*result))
+        co_return;
+    const AppLocalizations &texts = AppContext::intl();
+    Toast::showErrorMessage(texts.msgSyncFailedTitle(),
+                            AppSnackBarAction{texts.details().toUpper(), [] {
+                                                  detached(openSystemMessagesDialog(),
+                                                           QStringLiteral("system messages"));
+                                              }});
+}
+
+StatusLoader::StatusLoader(User &user, std::optional<std::vector<Origin>> servers,
+                           LinkText linkText, QWidget *parent)
+    : QWidget(parent), _user(&user), _servers(std::move(servers)), _linkText(linkText) {
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    auto *loading = new LoadingIndicator(AppContext::intlOf(parent).loadingAccountStatus());
+    loading->setObjectName(QStringLiteral("account-status:loading"));
+    loading->setContentsMargins(16, 16, 16, 16);
+    setContent(loading);
+    detached(load(), QStringLiteral("load the account status"));
+}
+
+void StatusLoader::setContent(QWidget *content) {
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = content;
+    _column->addWidget(content);
+}
+
+QCoro::Task<void> StatusLoader::load() {
+    QPointer<StatusLoader> self(this);
+    std::exception_ptr failure;
+    std::optional<StatusReport> report;
+    try {
+        if (!_user)
+            co_return;
+        QFuture<StatusReport> reply = _user->account().statusReport(_servers);
+        report = co_await reply;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (report && self->_user) {
+        self->showReport(*report);
+    } else {
+        const QString message = AppContext::intlOf(self).accountStatusLoadError();
+        auto *error = failure ? new ErrorMessage(failure, message) : new ErrorMessage(message);
+        error->setObjectName(QStringLiteral("account-status:error"));
+        self->setContent(error);
+    }
+    emit self->loaded();
+}
+
+void StatusLoader::showReport(const StatusReport &report) {
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("account-status"));
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    bool first = true;
+    for (const auto &[server, status] : report.remotes) {
+        if (!first)
+            column->addWidget(new HorizontalRule);
+        first = false;
+        const QString link = _linkText == LinkText::url ? server.url : server.name;
+        column->addWidget(new ServerStatusView(*_user, link, server, report.local, status.first,
+                                               status.second, list));
+    }
+    setContent(list);
+}
+
+ServerStatusLoader::ServerStatusLoader(User &user, const Origin &server, QWidget *parent)
+    : StatusLoader(user, std::vector<Origin>{server}, LinkText::url, parent) {
+    setObjectName(QStringLiteral("ServerStatusLoader"));
+}
+
+AccountStatusLoader::AccountStatusLoader(User &user, QWidget *parent)
+    : StatusLoader(user, std::nullopt, LinkText::name, parent) {
+    setObjectName(QStringLiteral("AccountStatusLoader"));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ffi/api/types/FileTransfersSet.h"
+#include "ffi/api/types/Origin.h"
+#include "ffi/api/types/StatusReport.h"
+#include "ffi/api/types/SyncStatus.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QPushButton;
+class QVBoxLayout;
+class RevealIcon;
+class SlideReveal;
+class User;
+
+// How one server stands beside this device: a header with the server's link
+// and either the in-sync mark or "Sync now", over the commit-by-commit
+// comparison, which opens only for a server out of sync. The flags are set
+// once from the data given; only a tap on the header changes what shows.
+class ServerStatusView : public QWidget {
+    Q_OBJECT
+public:
+    ServerStatusView(User &user, QString linkText, Origin server, SyncStatus local,
+                     SyncStatus remote, FileTransfersSet transfers, QWidget *parent = nullptr);
+
+    // Equal roots, every part at the same commit, and nothing waiting to
+    // move either way.
+    static bool isSynced(const SyncStatus &local, const SyncStatus &remote,
+                         const FileTransfersSet &transfers);
+
+    bool synced() const { return _synced; }
+    bool expanded() const { return _expanded; }
+    SlideReveal *reveal() const { return _reveal; }
+    void toggle();
+
+private:
+    static QCoro::Task<void> syncNow(QPointer<ServerStatusView> self);
+
+    QPointer<User> _user;
+    Origin _server;
+    bool _synced;
+    bool _expanded;
+    QWidget *_header;
+    RevealIcon *_revealIcon;
+    QPushButton *_syncButton = nullptr;
+    SlideReveal *_reveal;
+};
+
+// The status of the account's servers as the core library reports it: one
+// view per server, asked for once when built. While the report is out a
+// spinner, on a failure "Failed to load account status".
+class StatusLoader : public QWidget {
+    Q_OBJECT
+public:
+    // The link text of a server's view.
+    enum class LinkText { url, name };
+
+    StatusLoader(User &user, std::optional<std::vector<Origin>> servers, LinkText linkText,
+                 QWidget *parent = nullptr);
+
+signals:
+    // The report (or its failure) shows.
+    void loaded();
+
+private:
+    QCoro::Task<void> load();
+    void showReport(const StatusReport &report);
+    void setContent(QWidget *content);
+
+    QPointer<User> _user;
+    std::optional<std::vector<Origin>> _servers;
+    LinkText _linkText;
+    QVBoxLayout *_column;
+    QWidget *_content = nullptr;
+};
+
+// The status of one server (the server page), linked by its address.
+class ServerStatusLoader : public StatusLoader {
+    Q_OBJECT
+public:
+    ServerStatusLoader(User &user, const Origin &server, QWidget *parent = nullptr);
+};
+
+// The status of every server of the account, each linked by its name.
+class AccountStatusLoader : public StatusLoader {
+    Q_OBJECT
+public:
+    explicit AccountStatusLoader(User &user, QWidget *parent = nullptr);
+};

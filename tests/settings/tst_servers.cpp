@@ -1,0 +1,732 @@
+// The server pages: the list, adding a server from the screen, its page with
+// rename and delete, the rename and address dialogs, and the sync status,
+// signed in to a real account with directory servers in a temporary folder;
+// the status table and the password walk on staged core answers.
+
+#include "AppModelFixture.h"
+#include "DeviceProcess.h"
+#include "SignedInWindow.h"
+#include "WidgetTestSupport.h"
+
+#include "controls/AppMenu.h"
+#include "controls/Messenger.h"
+#include "controls/SlideReveal.h"
+#include "controls/TagChip.h"
+#include "controls/LabeledSwitch.h"
+#include "dialogs/ConfirmWithWarning.h"
+#include "ffi/api/types/OfferEvent.h"
+#include "ffi/api/types/PairUrl.h"
+#include "ffi/api/user/AccountUser.h"
+#include "forms/NameForm.h"
+#include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/ServerUrl.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "navigation/AccountServersRoute.h"
+#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
+#include "root/TolvenMarrisca.h"
+#include "settings/PageSetting.h"
+#include "settings/account/servers/AccountDiffView.h"
+#include "settings/account/servers/AccountManageServers.h"
+#include "settings/account/servers/ManageServer.h"
+#include "settings/account/servers/ServerStatus.h"
+#include "settings/dialogs/RenameServerDialog.h"
+
+#include "TaskProbe.h"
+#include "TestSupport.h"
+#include "fakes/FakeAccountUser.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "TestEntries.h"
+
+namespace tst_servers {
+
+using tvmtest::byKey;
+using tvmtest::finish;
+using tvmtest::SignedInWindow;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+const QString serversPage = QStringLiteral("/settings/account/servers");
+
+CommitState commit(const QString &text) {
+    return CommitState{text};
+}
+
+FileTransfersSet transfersOf(int uploads, int downloads) {
+    FileTransfersSet set;
+    for (int i = 0; i < uploads; ++i)
+        set.uploads.insert(ExternalFile{QStringLiteral("f"), QStringLiteral("s"),
+                                        QStringLiteral("up%1").arg(i)});
+    for (int i = 0; i < downloads; ++i)
+        set.downloads.insert(ExternalFile{QStringLiteral("f"), QStringLiteral("s"),
+                                          QStringLiteral("down%1").arg(i)});
+    return set;
+}
+
+SyncStatus statusWithRoot(const QString &root) {
+    SyncStatus status;
+    status.root = root;
+    status.identity = commit(QStringLiteral("identity-commit-1"));
+    status.account = commit(QStringLiteral("account-commit-1"));
+    status.device = commit(QStringLiteral("device-commit-1"));
+    return status;
+}
+
+// Every text a person can read in the widget and its children.
+QStringList visibleTexts(QWidget *root) {
+    QStringList texts;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        texts << widget->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        else if (auto *elided = qobject_cast<ElidedLabel *>(widget))
+            texts << elided->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text();
+        else if (auto *field = qobject_cast<QLineEdit *>(widget))
+            texts << field->text();
+    }
+    return texts;
+}
+
+// The next line of the program for which `wanted` holds, while the window's
+// event loop keeps running.
+std::optional<QString> awaitLine(DeviceProcess &device,
+                                 const std::function<bool(const QString &)> &wanted, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (std::optional<QString> line = device.waitFor(wanted, 10))
+            return line;
+        QTest::qWait(20);
+    }
+    return std::nullopt;
+}
+
+QStringList chipTexts(QWidget *root) {
+    QStringList texts;
+    for (TagChip *chip : root->findChildren<TagChip *>())
+        texts << chip->text();
+    return texts;
+}
+
+} // namespace
+
+class ServersTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
+    AppModel *_model = nullptr;
+    QTemporaryDir _root;
+    int _servers = 0;
+
+    User &user() { return *_model->user(); }
+
+    void goTo(const QString &location) {
+        AppContext::go(location);
+        QTRY_COMPARE(AppContext::location(), location);
+        QCoreApplication::processEvents();
+    }
+    QWidget *find(const QString &key) { return tvmtest::shown(_window, key); }
+    QString toastText(const char *kind = "toast:success") {
+        QWidget *toast = _window->findChild<QWidget *>(QString::fromLatin1(kind));
+        return toast ? byKey<QLabel>(toast, QStringLiteral("message:text"))->text() : QString();
+    }
+    QString bannerText() {
+        QWidget *banner = Messenger::of(RootNavigator::main())->banner();
+        return banner ? byKey<QLabel>(banner, QStringLiteral("message:text"))->text() : QString();
+    }
+    void clearMessages() {
+        if (Messenger *messenger = Messenger::of(RootNavigator::main())) {
+            messenger->removeToast();
+            messenger->removeBanner();
+        }
+    }
+    // A new, empty server folder; its "file:" address.
+    QString newServer(const QString &name = QString()) {
+        const QString path = _root.filePath(
+            name.isEmpty() ? QStringLiteral("srv%1").arg(++_servers) : name);
+        QDir().mkpath(path);
+        return QUrl::fromLocalFile(path).toString();
+    }
+    QString pageOf(const QString &url) { return AccountServersRoute(url).uri().toString(); }
+    void chooseMenuEntry(const QString &key) {
+        QTest::mouseClick(find(QStringLiteral("server:actions")), Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QAction *action = AppMenu::shownMenu()->findChild<QAction *>(key);
+        QVERIFY(action);
+        action->trigger();
+    }
+    // Types into the open address dialog and presses "Ok".
+    void submitUrlDialog(const QString &typed) {
+        QTRY_VERIFY(find(QStringLiteral("url-dialog")));
+        QWidget *dialog = find(QStringLiteral("url-dialog"));
+        tvmtest::retype(byKey<QLineEdit>(dialog, QStringLiteral("url-input")), typed);
+        QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+    }
+    // A user of the staged core answers, with the servers given.
+    std::unique_ptr<User> fakeUser(std::shared_ptr<FakeAccountUser> account,
+                                   std::vector<Origin> servers) {
+        auto fake = std::make_unique<User>(
+            account, TrustedDevice{}, std::make_unique<UserFolders>(QList<Summary>{}),
+            std::make_unique<UserName>(AccountInfo{QStringLiteral("0xfa4e"), QStringLiteral("F")}));
+        fake->servers().setList(std::move(servers));
+        return fake;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        QVERIFY(_root.isValid());
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(tvmtest::initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
+    }
+    void cleanupTestCase() {
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _app.reset();
+    }
+    void init() { clearMessages(); }
+
+    void addressesHideTheirPassword_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("user and password") << "https://u:secret@host/dav" << "https://u@host/dav";
+        QTest::newRow("port kept") << "http://u:pw@host:8080/x?y" << "http://u@host:8080/x?y";
+        QTest::newRow("user only") << "https://u@host/dav" << "https://u@host/dav";
+        QTest::newRow("folder, kept as typed") << "file:///tmp/a%25b/c:d" << "file:///tmp/a%25b/c:d";
+        QTest::newRow("unparsable") << "https://u:se cret@ho st/x" << "https://u@ho st/x";
+        QTest::newRow("@ in the path") << "https://host/a:b@c" << "https://host/a:b@c";
+        QTest::newRow("not an address") << "Office: me@work" << "Office: me@work";
+    }
+    void addressesHideTheirPassword() {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QCOMPARE(serverUrlWithoutPassword(url), shown);
+    }
+
+    void theRenameDialogClosesWithTheEnteredName_data() {
+        QTest::addColumn<QString>("typed"); // "-" leaves the field as it is
+        QTest::addColumn<QString>("answer"); // "-" the dialog stays open
+        QTest::newRow("unchanged") << "-" << "Office";
+        QTest::newRow("new name") << "Home NAS" << "Home NAS";
+        QTest::newRow("empty") << "" << "-";
+    }
+    void theRenameDialogClosesWithTheEnteredName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        auto result = tvmtest::probe(openRenameServerDialog(_window, QStringLiteral("Office")));
+        QTRY_VERIFY(find(QStringLiteral("rename-server-dialog")));
+        QWidget *dialog = find(QStringLiteral("rename-server-dialog"));
+        auto *field = byKey<QLineEdit>(dialog, QStringLiteral("name-input"));
+        QCOMPARE(field->text(), QStringLiteral("Office"));
+        QTRY_VERIFY(field->hasFocus());
+        if (typed != QStringLiteral("-"))
+            tvmtest::retype(field, typed);
+        QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        if (answer == QStringLiteral("-")) {
+            auto *form = byKey<NameForm>(dialog, QStringLiteral("renameServerForm"));
+            QTRY_COMPARE(form->errors().value(QStringLiteral("name")),
+                         std::optional<QString>(QStringLiteral("is required")));
+            QVERIFY(!result->done);
+            QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-cancel")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(result->done);
+            QVERIFY(result->value.has_value() && !result->value->has_value());
+            return;
+        }
+        QTRY_VERIFY(result->done);
+        QCOMPARE(result->value, std::optional<std::optional<QString>>(answer));
+        QTRY_VERIFY(!find(QStringLiteral("rename-server-dialog")));
+    }
+
+    void theAddressDialogTakesWebAndFolderAddresses_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("https") << "https://dav.example/a" << "https://dav.example/a";
+        QTest::newRow("http") << "http://10.0.0.2:8080" << "http://10.0.0.2:8080";
+        QTest::newRow("folder") << "file:///srv/sync" << "file:///srv/sync";
+        QTest::newRow("no scheme takes https") << "dav.example/a" << "https://dav.example/a";
+    }
+    void theAddressDialogTakesWebAndFolderAddresses() {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        auto result = tvmtest::probe(openServerUrlDialog(_window));
+        QTRY_VERIFY(find(QStringLiteral("url-dialog")));
+        QVERIFY(visibleTexts(find(QStringLiteral("url-dialog"))).contains("Server URL"));
+        submitUrlDialog(typed);
+        QTRY_VERIFY(result->done);
+        QCOMPARE(result->value, std::optional<std::optional<QString>>(answer));
+    }
+
+    // Adding from the screen, with an address holding "/", ":" and "%" that
+    // must come back whole from the route.
+    void anAddedServerOpensItsPageAndIsListedByItsAddress() {
+        const QString url = newServer(QStringLiteral("a:b%c/srv"));
+        QVERIFY(url.contains(QStringLiteral("%25")));
+        goTo(serversPage);
+        QTRY_VERIFY(find(QStringLiteral("server-list:empty")));
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        submitUrlDialog(url);
+        QTRY_COMPARE(toastText(), QStringLiteral("Server added"));
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+        QTRY_VERIFY(find(QStringLiteral("ServerView")));
+        QCOMPARE(byKey<ServerName>(find(QStringLiteral("ServerView")), "server-name")->name(), url);
+        QTRY_VERIFY(find(QStringLiteral("server:status")));
+
+        goTo(serversPage);
+        auto *row = qobject_cast<PageSetting *>(find(QStringLiteral("server:") + url));
+        QVERIFY(row);
+        QCOMPARE(byKey<ElidedLabel>(row, QStringLiteral("title"))->text(), url);
+        QVERIFY(!find(QStringLiteral("server-list:empty")));
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+        finish(user().removeServer(url, true));
+    }
+
+    // The core library's sentence in the banner, and the list stays.
+    void aRefusedServerStaysOnTheList_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("relative folder") << "file:srv";
+        QTest::newRow("duplicate") << "duplicate";
+    }
+    void aRefusedServerStaysOnTheList() {
+        QFETCH(QString, url);
+        if (url == QStringLiteral("duplicate")) {
+            url = newServer();
+            finish(user().addServer(url));
+        }
+        const size_t before = user().servers().list().size();
+        goTo(serversPage);
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        submitUrlDialog(url);
+        QTRY_VERIFY(!bannerText().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(AppContext::location(), serversPage);
+        QCOMPARE(toastText(), QString());
+        QCOMPARE(user().servers().list().size(), before);
+        for (const Origin &server : user().servers().list())
+            finish(user().removeServer(server.url, true));
+    }
+
+    void aRouteThatNamesNoServerFailsToLoad() {
+        goTo(pageOf(QStringLiteral("file:///nowhere/at/all")));
+        QTRY_VERIFY(find(QStringLiteral("server:load-error")));
+        QVERIFY(visibleTexts(find(QStringLiteral("server:load-error")))
+                    .contains(QStringLiteral("Failed to load server")));
+        QVERIFY(!find(QStringLiteral("ServerView")));
+    }
+
+    void renamingShowsTheNewNameEverywhere() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        goTo(pageOf(url));
+        QTRY_VERIFY(find(QStringLiteral("ServerView")));
+        chooseMenuEntry(QStringLiteral("server:edit"));
+        QTRY_VERIFY(find(QStringLiteral("rename-server-dialog")));
+        QWidget *dialog = find(QStringLiteral("rename-server-dialog"));
+        tvmtest::retype(byKey<QLineEdit>(dialog, QStringLiteral("name-input")),
+                        QStringLiteral("Cellar"));
+        QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(toastText(), QStringLiteral("Server name changed"));
+        QTRY_COMPARE(byKey<ServerName>(find("ServerView"), "server-name")->name(),
+                     QStringLiteral("Cellar"));
+        QCOMPARE(AppContext::location(), pageOf(url));
+        QCOMPARE(user().servers().list().front().name, QStringLiteral("Cellar"));
+        goTo(serversPage);
+        auto *row = find(QStringLiteral("server:") + url);
+        QVERIFY(row);
+        QCOMPARE(byKey<ElidedLabel>(row, QStringLiteral("title"))->text(), QStringLiteral("Cellar"));
+        finish(user().removeServer(url, true));
+    }
+
+    // The page's actions on staged answers: what reaches the core library.
+    void theServerActionsCallTheCoreOnlyWhenNeeded_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("same name") << "server:edit" << "Office" << QStringList{};
+        QTest::newRow("new name") << "server:edit" << "Attic"
+                                  << QStringList{"updateServer", "listServers"};
+        QTest::newRow("delete declined") << "server:delete" << "cancel" << QStringList{};
+        QTest::newRow("delete refused")
+            << "server:delete" << "fail" << QStringList{"removeServer"};
+    }
+    void theServerActionsCallTheCoreOnlyWhenNeeded() {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, calls);
+        const Origin office{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("listServers", std::vector<Origin>{{QStringLiteral("Attic"), office.url}});
+        account->fail("removeServer", CoreLibError(QStringLiteral("the server is unreachable")));
+        std::unique_ptr<User> fake = fakeUser(account, {office});
+        goTo(serversPage);
+        auto *view = new ServerView(*fake, office, _window);
+        view->show();
+        QTRY_VERIFY(account->methods().contains("statusReport"));
+        account->calls.clear();
+        chooseMenuEntry(action);
+        if (action == QStringLiteral("server:edit")) {
+            QTRY_VERIFY(find(QStringLiteral("rename-server-dialog")));
+            QWidget *dialog = find(QStringLiteral("rename-server-dialog"));
+            tvmtest::retype(byKey<QLineEdit>(dialog, QStringLiteral("name-input")), typed);
+            QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!find(QStringLiteral("rename-server-dialog")));
+        } else {
+            QTRY_VERIFY(find(QStringLiteral("confirm-delete-server")));
+            QWidget *dialog = find(QStringLiteral("confirm-delete-server"));
+            QTest::mouseClick(byKey<QPushButton>(dialog, typed == QStringLiteral("cancel")
+                                                             ? QStringLiteral("dialog-cancel")
+                                                             : QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!find(QStringLiteral("confirm-delete-server")));
+        }
+        QTest::qWait(50);
+        QTRY_COMPARE(account->methods(), calls);
+        if (typed == QStringLiteral("fail")) {
+            QTRY_COMPARE(bannerText(), QStringLiteral("The server is unreachable"));
+            QCOMPARE(AppContext::location(), serversPage);
+        }
+        if (calls.isEmpty())
+            QCOMPARE(toastText(), QString());
+        if (typed == QStringLiteral("Attic")) {
+            QCOMPARE(account->callsTo("updateServer")[0].argument<Origin>(0).name, typed);
+            QTRY_COMPARE(byKey<ServerName>(view, "server-name")->name(), typed);
+        }
+        delete view;
+    }
+
+    // Deleting with or without the server's copy: the account's folder on
+    // the directory server stays or goes as chosen.
+    void deletingKeepsOrDropsTheServersCopy_data() {
+        QTest::addColumn<bool>("removeData");
+        QTest::newRow("remove data") << true;
+        QTest::newRow("keep data") << false;
+    }
+    void deletingKeepsOrDropsTheServersCopy() {
+        QFETCH(bool, removeData);
+        const QString url = newServer();
+        finish(user().addServer(url));
+        finish(user().syncServer(url));
+        const QString accountFolder =
+            QDir(QUrl(url).toLocalFile()).filePath(user().address());
+        QVERIFY(QDir(accountFolder).exists());
+        goTo(pageOf(url));
+        QTRY_VERIFY(find(QStringLiteral("ServerView")));
+        chooseMenuEntry(QStringLiteral("server:delete"));
+        QTRY_VERIFY(find(QStringLiteral("confirm-delete-server")));
+        auto *dialog = qobject_cast<ConfirmDeleteServer *>(find("confirm-delete-server"));
+        QVERIFY(dialog);
+        if (!removeData)
+            QTest::mouseClick(dialog->accountDataSwitch(), Qt::LeftButton);
+        QTest::mouseClick(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(toastText(), QStringLiteral("Server deleted"));
+        QTRY_COMPARE(AppContext::location(), serversPage);
+        QVERIFY(user().servers().list().empty());
+        QCOMPARE(QDir(accountFolder).exists(), !removeData);
+    }
+
+    // The status of one server on staged answers: whether it asks for a sync
+    // or shows the check, whether it opens, and the transfer chips.
+    void theStatusFollowsRootsAndTransfers_data() {
+        QTest::addColumn<bool>("sameRoot");
+        QTest::addColumn<int>("uploads");
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<bool>("synced");
+        QTest::addColumn<QStringList>("transferChips"); // empty: no transfers row
+        QTest::newRow("in sync") << true << 0 << 0 << true << QStringList{};
+        QTest::newRow("roots differ") << false << 0 << 0 << false << QStringList{};
+        // The core library gives both sides the same root: the parts decide.
+        QTest::newRow("same root, a part differs") << true << -1 << 0 << false << QStringList{};
+        QTest::newRow("downloads pending") << true << 0 << 2 << false << QStringList{"Download 2"};
+        QTest::newRow("both pending")
+            << false << 3 << 1 << false << QStringList{"Upload 3", "Download 1"};
+    }
+    void theStatusFollowsRootsAndTransfers() {
+        QFETCH(bool, sameRoot);
+        QFETCH(int, uploads);
+        QFETCH(int, downloads);
+        QFETCH(bool, synced);
+        QFETCH(QStringList, transferChips);
+        const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        StatusReport report;
+        report.local = statusWithRoot(QStringLiteral("root-a"));
+        SyncStatus remote = statusWithRoot(sameRoot ? QStringLiteral("root-a") : "root-b");
+        if (uploads < 0) {
+            remote.account = commit(QStringLiteral("account-commit-2"));
+            uploads = 0;
+        }
+        report.remotes.push_back({server, {remote, transfersOf(uploads, downloads)}});
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("statusReport", report);
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        ServerStatusLoader loader(*fake, server, _window);
+        loader.show();
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status")));
+        QCOMPARE(account->callsTo("statusReport")[0]
+                     .argument<std::optional<std::vector<Origin>>>(0),
+                 std::optional<std::vector<Origin>>(std::vector<Origin>{server}));
+        auto *view = loader.findChild<ServerStatusView *>();
+        QVERIFY(view);
+        QCOMPARE(view->synced(), synced);
+        QCOMPARE(view->expanded(), !synced);
+        QCOMPARE(tvmtest::shown(view, "server-status:sync") != nullptr, !synced);
+        QCOMPARE(tvmtest::shown(view, "server-status:in-sync") != nullptr, synced);
+        QCOMPARE(view->reveal()->isOpen(), !synced);
+        QWidget *transfers = view->findChild<QWidget *>(QStringLiteral("diff:transfers"));
+        QCOMPARE(transfers != nullptr, !transferChips.isEmpty());
+        if (transfers) {
+            QCOMPARE(chipTexts(transfers), transferChips);
+            QVERIFY(!transfers->findChild<DiffStatusIcon *>()->inSync());
+        }
+        // The header opens and closes the comparison.
+        QTest::mouseClick(view->findChild<QWidget *>("server-status:header"), Qt::LeftButton,
+                          {}, QPoint(2, 2));
+        QCOMPARE(view->expanded(), synced);
+        QCOMPARE(view->reveal()->isOpen(), synced);
+    }
+
+    // The rows of the comparison: folders on one side only, short and long
+    // commits, and the files row only when both sides have one.
+    void theComparisonListsEveryPart() {
+        const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        const QUuid both = QUuid::createUuid();
+        const QUuid localOnly = QUuid::createUuid();
+        const QUuid remoteOnly = QUuid::createUuid();
+        SyncStatus local = statusWithRoot(QStringLiteral("a"));
+        local.folders = {{both, commit(QStringLiteral("abc"))}, {localOnly, commit("0123456789")}};
+        local.files = commit(QStringLiteral("files-1"));
+        SyncStatus remote = statusWithRoot(QStringLiteral("b"));
+        remote.folders = {{remoteOnly, commit(QStringLiteral("9876543210"))},
+                          {both, commit(QStringLiteral("abd"))}};
+        auto account = std::make_shared<FakeAccountUser>();
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        AccountDiffView view(*fake, server, local, remote, FileTransfersSet{}, _window);
+        auto *folders = view.findChild<QWidget *>(QStringLiteral("diff:folders"));
+        const QList<DiffRow *> rows = folders->findChildren<DiffRow *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(chipTexts(rows[0]), QStringList({"abc", "abd"}));
+        QVERIFY(!rows[0]->findChild<DiffStatusIcon *>()->inSync());
+        QVERIFY(visibleTexts(folders).contains(QStringLiteral("Remote folder missing")));
+        auto *system = view.findChild<QWidget *>(QStringLiteral("diff:system"));
+        QCOMPARE(system->findChildren<DiffRow *>().size(), 3); // no files on the server
+        for (DiffRow *row : system->findChildren<DiffRow *>()) {
+            QCOMPARE(chipTexts(row).size(), 1);
+            QVERIFY(row->findChild<DiffStatusIcon *>()->inSync());
+        }
+        QVERIFY(chipTexts(system).contains(QStringLiteral("identity")));
+        auto *remoteFolders = view.findChild<QWidget *>(QStringLiteral("diff:remote-folders"));
+        QVERIFY(remoteFolders);
+        const QList<FetchRow *> fetch = remoteFolders->findChildren<FetchRow *>();
+        QCOMPARE(fetch.size(), 1);
+        QCOMPARE(chipTexts(fetch[0]), QStringList({"98765432"}));
+        QVERIFY(visibleTexts(fetch[0]).contains(remoteOnly.toString(QUuid::WithoutBraces)));
+
+        remote.files = commit(QStringLiteral("files-2"));
+        AccountDiffView withFiles(*fake, server, local, remote, FileTransfersSet{}, _window);
+        QCOMPARE(withFiles.findChild<QWidget *>("diff:system")->findChildren<DiffRow *>().size(),
+                 4);
+    }
+
+    void aFailedStatusShowsItsErrorInPlace() {
+        const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        auto account = std::make_shared<FakeAccountUser>();
+        auto pending = account->hold<StatusReport>("statusReport");
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        AccountStatusLoader loader(*fake, _window);
+        loader.show();
+        QVERIFY(tvmtest::shown(&loader, QStringLiteral("account-status:loading")));
+        QCOMPARE(account->callsTo("statusReport")[0]
+                     .argument<std::optional<std::vector<Origin>>>(0),
+                 std::optional<std::vector<Origin>>());
+        pending->setException(std::make_exception_ptr(CoreLibError(QStringLiteral("offline"))));
+        pending->finish();
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status:error")));
+        QVERIFY(visibleTexts(&loader).contains(QStringLiteral("Failed to load account status")));
+    }
+
+    // A server address with a password never shows it, wherever it appears.
+    void noWidgetShowsTheServersPassword() {
+        const QString url = QStringLiteral("https://u:secret@host/dav");
+        const Origin server{url, url};
+        StatusReport report;
+        report.local = statusWithRoot(QStringLiteral("a"));
+        report.remotes.push_back({server, {statusWithRoot(QStringLiteral("b")), {}}});
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("statusReport", report);
+        account->answer("statusReport", report);
+        account->answer<std::optional<Origin>>("findServer", server);
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        QWidget box(_window);
+        auto *list = new ServerList(*fake, &box);
+        auto *page = new ManageServer(*fake, url, &box);
+        auto *all = new AccountStatusLoader(*fake, &box);
+        box.show();
+        QTRY_VERIFY(tvmtest::shown(page, QStringLiteral("account-status")));
+        QTRY_VERIFY(tvmtest::shown(all, QStringLiteral("account-status")));
+        QVERIFY(list->findChild<QWidget *>(QStringLiteral("server:") + url));
+        const QStringList texts = visibleTexts(&box);
+        QVERIFY(texts.contains(QStringLiteral("https://u@host/dav")));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
+    }
+
+    // The server folder gone: the sync fails for that server, and the toast
+    // leads to the system message that records it.
+    void aFailedSyncLeadsToTheSystemMessages() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        finish(user().syncServer(url));
+        // A folder made while the server is away leaves the account ahead of it.
+        const QString folder = QUrl(url).toLocalFile();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        finish(user().createFolder(QStringLiteral("Ahead")));
+        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")) ||
+                                     find(QStringLiteral("account-status:error")),
+                                 20000);
+        QVERIFY2(find(QStringLiteral("server-status:sync")),
+                 qPrintable(visibleTexts(find(QStringLiteral("ManageServer"))).join(u'|')));
+        // A plain file where the folder was: nothing can be made there again.
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
+        QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
+        QVERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
+        QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
+        QTest::mouseClick(byKey<QPushButton>(toast, QStringLiteral("toast:action")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(find(QStringLiteral("system-messages-dialog")));
+        AppContext::pop();
+        QTRY_VERIFY(!find(QStringLiteral("system-messages-dialog")));
+        finish(user().removeServer(url, false));
+        QFile::remove(folder);
+    }
+
+    // Two devices of one account over a directory server added from the
+    // screen: the other device's folder is offered for recovery, its secrets
+    // arrive with "Sync now", and the server then reads as in sync.
+    void twoDevicesMeetThroughTheServerPage() {
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("laptop")));
+        DeviceProcess device(QStringLiteral(TVM_DEVICE_PROGRAM), home.filePath("laptop"),
+                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
+        QVERIFY2(device.start(), qPrintable(device.lastError()));
+        const QString url = newServer();
+        goTo(serversPage);
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        submitUrlDialog(url);
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+
+        // The laptop joins by pairing through the same server.
+        std::vector<OfferEvent> events;
+        Subscription offer =
+            user().account().startPairingOffer(PairUrl(PairUrl_ServerOriginUrl{url}))
+                .listen([&events](const OfferEvent &event) { events.push_back(event); },
+                        [](std::exception_ptr) {}, [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(!events.empty(), 20000);
+        const auto *link = events.front().as<OfferEvent_PairingUrl>();
+        QVERIFY(link);
+        device.send(QStringLiteral("accept ") + link->field0);
+        const std::optional<QString> accepted = awaitLine(
+            device, [](const QString &line) { return line.contains(QStringLiteral(" accept")); },
+            60000);
+        QVERIFY(accepted && accepted->startsWith(QStringLiteral("ok accept")));
+        QTRY_VERIFY_WITH_TIMEOUT(events.back().as<OfferEvent_Finished>(), 30000);
+        device.send(QStringLiteral("signin %1 %2").arg(user().address(), password));
+        const std::optional<QString> signedIn = awaitLine(
+            device, [](const QString &l) { return l.contains(QStringLiteral(" signin")); }, 60000);
+        QVERIFY2(signedIn && signedIn->startsWith(QStringLiteral("ok signin")),
+                 qPrintable(signedIn.value_or(QStringLiteral("no answer"))));
+
+        // The laptop makes a folder and secrets and syncs them.
+        device.send(QStringLiteral("folder Travel"));
+        const std::optional<QString> made = awaitLine(
+            device, [](const QString &l) { return l.contains(QStringLiteral(" folder")); }, 60000);
+        QVERIFY2(made && made->startsWith(QStringLiteral("ok folder ")), qPrintable(*made));
+        const QUuid travel(made->mid(10));
+        device.send(QStringLiteral("create Trip 1 2 0"));
+        QVERIFY(awaitLine(device, [](const QString &l) { return l.startsWith("ok create"); },
+                          60000));
+        device.send(QStringLiteral("sync"));
+        QVERIFY(awaitLine(device, [](const QString &l) { return l.startsWith("ok sync"); },
+                          60000));
+
+        // Out of sync, with the laptop's folder under "Remote Folders".
+        goTo(serversPage);
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        auto *view = tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view && !view->synced() && view->expanded());
+        auto *remote = view->findChild<QWidget *>(QStringLiteral("diff:remote-folders"));
+        QVERIFY(remote);
+        auto *fetch = remote->findChild<FetchRow *>(QStringLiteral("diff:fetch:") +
+                                                    travel.toString(QUuid::WithoutBraces));
+        QVERIFY(fetch);
+        QTest::mouseClick(byKey<QWidget>(fetch, QStringLiteral("diff:recover")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Folder recovered"), 20000);
+        QTRY_VERIFY(AppContext::location().contains(travel.toString(QUuid::WithoutBraces)));
+        QVERIFY(std::any_of(user().folders().list().begin(), user().folders().list().end(),
+                            [&travel](const Summary &f) { return f.id == travel; }));
+
+        // "Sync now" brings the laptop's secrets; the page built again reads in sync.
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:sync")), 20000);
+        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
+        const auto secrets = [this] {
+            uint64_t total = 0;
+            for (const VaultCount &count : user().documentCount().vaults)
+                total += count.count;
+            return total;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secrets() >= 2, 60000);
+        QTRY_VERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
+        QCOMPARE(toastText("toast:error"), QString());
+        goTo(serversPage);
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        view = tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view);
+        QTRY_VERIFY(find(QStringLiteral("server-status:in-sync")));
+        QVERIFY(view->synced() && !view->expanded());
+        device.quit();
+    }
+};
+
+TVM_TEST_MAIN(ServersTest)
+
+} // namespace tst_servers
+#include "tst_servers.moc"
