@@ -92,12 +92,17 @@ private slots:
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings/account/manage/report"));
     }
 
-    // Shown once the authenticator folder exists, gone once it is deleted.
+    // Gone once the authenticator folder is deleted, shown again once it
+    // exists (a new account starts with one).
     void authenticatorExportFollowsTheFolder() {
         _app->openPage(page, QStringLiteral("ManageAccountSettings"));
         const QString key = QStringLiteral("settings:export-authenticator");
-        QVERIFY(!_app->find(key));
         User &user = _app->user();
+        if (const std::optional<Summary> first = user.folders().authenticator()) {
+            QTRY_VERIFY(_app->find(key));
+            finish(user.deleteFolder(*first));
+        }
+        QTRY_VERIFY(!_app->find(key));
         const Summary folder = finish(
             fromFuture(user.account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
         finish(user.loadFolders());
