@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // A JSON value whose object members keep the order in which they were
 // inserted. Error reports and the device description are written in a fixed
-// member order, which Qt's JSON classes cannot do (they sort keys).
+// member order, and lines read from the core library are shown in theirs,
+// which Qt's JSON classes cannot do (they sort keys).
 class OrderedJson {
 public:
     enum class Type { Null, Bool, Integer, Double, String, Array, Object };
@@ -58,6 +61,15 @@ public:
     // UTF-8 JSON text; Indented puts two spaces per level.
     QByteArray toJson(Format format = Format::Compact) const;
 
+    // Reads UTF-8 JSON text (RFC 8259) into a value whose objects keep their
+    // members in the order written; a repeated member keeps its first place
+    // and takes the last value. Integers that fit 64 bits stay integers.
+    // Nothing for malformed JSON, invalid UTF-8, nesting deeper than
+    // maxParseDepth or anything but white space after the value; then
+    // `error`, when given, says what and at which byte.
+    static constexpr int maxParseDepth = 256;
+    static std::optional<OrderedJson> parse(QByteArrayView text, QString *error = nullptr);
+
     // Conversions from Qt's values. From QVariant, date-times (and any value
     // that has no JSON form) are left out of lists and maps.
     static OrderedJson fromJsonValue(const QJsonValue &value);
@@ -67,6 +79,8 @@ public:
     bool operator==(const OrderedJson &other) const;
 
 private:
+    friend class OrderedJsonReader;
+
     void write(QByteArray &out, Format format, int depth) const;
 
     Type _type = Type::Null;

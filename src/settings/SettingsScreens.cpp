@@ -7,6 +7,11 @@
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
 #include "settings/Settings.h"
+#include "settings/about/About.h"
+#include "settings/about/Contact.h"
+#include "settings/about/Update.h"
+#include "settings/logs/AppLogs.h"
+#include "settings/logs/AuditLogs.h"
 #include "settings/security/AuthenticatorView.h"
 #include "settings/security/AutoLockView.h"
 #include "settings/security/ClipboardTimeoutView.h"
@@ -54,4 +59,23 @@ void registerSettingsScreens(ScreenFactories &factories) {
                         [](User &user, QWidget *parent) {
                             return new AuthenticatorView(user, parent);
                         });
+    factories.registerContent(QStringLiteral("About"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new About(AppContext::intlOf(parent), parent);
+                              });
+    factories.registerContent(QStringLiteral("Contact"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new Contact(AppContext::intlOf(parent), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("Update"), [](User &user, QWidget *parent) {
+        return new Update(AppContext::model().softwareUpdate(), user, AppContext::intlOf(parent),
+                          parent);
+    });
+    factories.registerContent(QStringLiteral("AppLogs"),
+                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                                  return new AppLogs(AppContext::model().app(), parent);
+                              });
+    registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
+        return new AuditLogs(user, parent);
+    });
 }

@@ -145,6 +145,93 @@ private Q_SLOTS:
         QCOMPARE(object.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
     }
 
+    // Read back, a value keeps its members' order; the compact text of what
+    // was read, or the start of the error, is what the row expects.
+    void orderedJsonParse_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected"); // compact JSON, or "error: ..." (a prefix)
+        QTest::newRow("member order") << QByteArray(R"( {"z":1, "a":{"y":[],"b":null},"m":"x"} )")
+                                      << QByteArray(R"({"z":1,"a":{"y":[],"b":null},"m":"x"})");
+        QTest::newRow("repeated member keeps its place, last value")
+            << QByteArray(R"({"a":1,"b":2,"a":3})") << QByteArray(R"({"a":3,"b":2})");
+        QByteArray many = "{";
+        for (int i = 0; i < 40; ++i)
+            many += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("repeated member of a large object")
+            << QByteArray(many + R"("k3":"again"})")
+            << QByteArray(many).replace("\"k3\":3", "\"k3\":\"again\"").chopped(1) + "}";
+        QTest::newRow("numbers")
+            << QByteArray("[0,-0,-12,9223372036854775807,9223372036854775808,1.5,-2e3,1E-2]")
+            << QByteArray("[0,0,-12,9223372036854775807,9223372036854776000,1.5,-2000,0.01]");
+        QTest::newRow("escapes and UTF-8")
+            << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u00e9\\u20ac\\ud83d\\ude00\","
+                          "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]")
+            << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\",\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\","
+                          "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]");
+        QTest::newRow("literals") << QByteArray("[true,false,null]")
+                                  << QByteArray("[true,false,null]");
+        QTest::newRow("nesting at the limit")
+            << QByteArray(OrderedJson::maxParseDepth, '[') + QByteArray(OrderedJson::maxParseDepth, ']')
+            << QByteArray(OrderedJson::maxParseDepth, '[') + QByteArray(OrderedJson::maxParseDepth, ']');
+        QTest::newRow("nesting past the limit")
+            << QByteArray(OrderedJson::maxParseDepth + 1, '[') +
+                   QByteArray(OrderedJson::maxParseDepth + 1, ']')
+            << QByteArray("error: nesting too deep");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("error: unexpected end");
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << QByteArray("error: invalid value");
+        QTest::newRow("object trailing comma")
+            << QByteArray(R"({"a":1,})") << QByteArray("error: expected a member name");
+        QTest::newRow("leading zero") << QByteArray("01") << QByteArray("error: unexpected text");
+        QTest::newRow("bare fraction") << QByteArray("1.") << QByteArray("error: invalid number");
+        QTest::newRow("huge exponent") << QByteArray("1e999")
+                                       << QByteArray("error: number out of range");
+        QTest::newRow("text after the value") << QByteArray("{} x")
+                                              << QByteArray("error: unexpected text");
+        QTest::newRow("unterminated string") << QByteArray("\"abc")
+                                             << QByteArray("error: unterminated string");
+        QTest::newRow("control character") << QByteArray("\"a\nb\"")
+                                           << QByteArray("error: control character");
+        QTest::newRow("lone high surrogate") << QByteArray("\"\\ud83d\"")
+                                             << QByteArray("error: unpaired surrogate");
+        QTest::newRow("lone low surrogate") << QByteArray("\"\\ude00\"")
+                                            << QByteArray("error: unpaired surrogate");
+        QTest::newRow("invalid escape") << QByteArray("\"\\x\"")
+                                        << QByteArray("error: invalid escape");
+        QTest::newRow("invalid UTF-8") << QByteArray("\"a\xff\"")
+                                       << QByteArray("error: invalid UTF-8");
+        QTest::newRow("overlong UTF-8") << QByteArray("\"\xc0\xaf\"")
+                                        << QByteArray("error: invalid UTF-8");
+        QTest::newRow("misspelt literal") << QByteArray("[tru]")
+                                          << QByteArray("error: invalid literal");
+        QTest::newRow("single quotes") << QByteArray("{'a':1}")
+                                       << QByteArray("error: expected a member name");
+    }
+    void orderedJsonParse() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        QString error;
+        const std::optional<OrderedJson> value = OrderedJson::parse(text, &error);
+        if (expected.startsWith("error: ")) {
+            QVERIFY(!value);
+            QVERIFY2(error.startsWith(QString::fromUtf8(expected.mid(7))), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral(" at byte ")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(value, qPrintable(error));
+        QCOMPARE(error, QString());
+        QCOMPARE(value->toJson(), expected);
+    }
+
+    void orderedJsonParseReadsWhatItWrites() {
+        const OrderedJson written = nested();
+        QCOMPARE(OrderedJson::parse(written.toJson()), std::optional<OrderedJson>(written));
+        QCOMPARE(OrderedJson::parse(written.toJson(OrderedJson::Format::Indented)),
+                 std::optional<OrderedJson>(written));
+        const std::optional<OrderedJson> number = OrderedJson::parse("[7,7.25]");
+        QCOMPARE(number->at(0).type(), OrderedJson::Type::Integer);
+        QCOMPARE(number->at(1).type(), OrderedJson::Type::Double);
+    }
+
     void firstResultOfAProgressRun() {
         const auto failure = std::make_exception_ptr(CoreLibError(QStringLiteral("locked")));
         QVERIFY(convertFirstResult<int>(ProgressRun::ofError(failure)).hasError());

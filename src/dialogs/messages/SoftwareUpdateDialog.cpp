@@ -19,10 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SoftwareUpdateDialog::SoftwareUpdateDialog(SoftwareUpdate &update, User *user, QWidget *parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("software-update-dialog"));
-    const AppLocalizations &texts = controlCatalogue(RootNavigator::main());
+SoftwareUpdateFlow *newSoftwareUpdateFlow(SoftwareUpdate &update, User *user) {
     SoftwareUpdateFlow::Options options;
     const PackageData &package = PackageData::instance();
     if (package.isInitialized()) {
@@ -35,7 +32,14 @@ SoftwareUpdateDialog::SoftwareUpdateDialog(SoftwareUpdate &update, User *user, Q
     std::shared_ptr<SoftwareUpdateAccount> account;
     if (user)
         account = std::make_shared<UserUpdateAccount>(user);
-    _flow = new SoftwareUpdateFlow(update, account, options);
+    return new SoftwareUpdateFlow(update, account, options);
+}
+
+SoftwareUpdateDialog::SoftwareUpdateDialog(SoftwareUpdate &update, User *user, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("software-update-dialog"));
+    const AppLocalizations &texts = controlCatalogue(RootNavigator::main());
+    _flow = newSoftwareUpdateFlow(update, user);
 
     // A bordered box at most 720 wide, centred in the page margin.
     auto *box = new QFrame;

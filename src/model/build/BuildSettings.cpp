@@ -31,6 +31,18 @@ QUrl BuildSettings::websiteUrl() {
     return QUrl(QStringLiteral(TVM_WEBSITE_URL));
 }
 
+QString BuildSettings::contactGeneral() {
+    return QStringLiteral(TVM_CONTACT_GENERAL);
+}
+
+QString BuildSettings::contactSupport() {
+    return QStringLiteral(TVM_CONTACT_SUPPORT);
+}
+
+QString BuildSettings::contactSecurity() {
+    return QStringLiteral(TVM_CONTACT_SECURITY);
+}
+
 bool BuildSettings::isReleaseBuild() {
     return TVM_RELEASE_BUILD != 0;
 }

@@ -17,6 +17,11 @@ public:
     // The maker's web site, where the legal pages and the documentation
     // live; always an https address.
     static QUrl websiteUrl();
+    // The maker's e-mail addresses for general enquiries, support and
+    // vulnerability reports; plain addresses, checked when configuring.
+    static QString contactGeneral();
+    static QString contactSupport();
+    static QString contactSecurity();
     // From the build type: Release, RelWithDebInfo and MinSizeRel are release
     // builds; every other build type is a test build.
     static bool isReleaseBuild();

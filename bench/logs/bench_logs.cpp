@@ -1,0 +1,94 @@
+// A 20 MB application log of 100,000 lines, from opening the file to the last
+// row in the list on screen, with the longest time the window's event loop
+// was held up by the reading in between.
+#include "settings/logs/LogFileStream.h"
+#include "settings/logs/LogFileView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int lineCount = 100'000;
+constexpr int lineBytes = 200;
+
+// Lines of the core library's shape, each padded to lineBytes with its line break.
+QByteArray logText() {
+    const QByteArray levels[] = {"INFO", "DEBUG", "WARN", "ERROR", "TRACE"};
+    QByteArray text;
+    text.reserve(qsizetype(lineCount) * lineBytes);
+    for (int i = 0; i < lineCount; ++i) {
+        QByteArray line = R"({"timestamp":"2024-03-05T14:07:09.123456Z","level":")" +
+                          levels[i % 5] + R"(","target":"tvm_core::sync","fields":{"folder":")" +
+                          QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
+                          R"(","changes":)" + QByteArray::number(i % 97) +
+                          R"(,"message":"synchronised )";
+        const qsizetype pad = lineBytes - line.size() - 4; // `"}}` and the line break
+        line += QByteArray(std::max<qsizetype>(pad, 0), 'x') + "\"}}\n";
+        text += line;
+    }
+    return text;
+}
+
+void readTwentyMegabyteLog(benchmark::State &state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("app.log"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(logText()) < 0) {
+            state.SkipWithError("cannot write the log");
+            return;
+        }
+    }
+    const double megabytes = double(QFile(path).size()) / 1e6;
+    qint64 longestGap = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(1200, 800);
+        auto *view = new LogFileView(path, &window);
+        view->resize(1200, 800);
+        window.show();
+
+        // A timer that fires on every free turn of the event loop: the gaps
+        // between its ticks are how long the reading held the loop.
+        QElapsedTimer sinceTick;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        sinceTick.start();
+        probe.start();
+        while (!view->stream()->isFinished())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents(); // the last rows painted
+        probe.stop();
+        rows = view->stream()->rowCount();
+        if (view->stream()->error())
+            state.SkipWithError("the log did not read");
+    }
+    state.counters["MB"] = megabytes;
+    state.counters["rows"] = rows;
+    state.counters["longest event-loop hold ms"] = double(longestGap) / 1e6;
+}
+BENCHMARK(readTwentyMegabyteLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
