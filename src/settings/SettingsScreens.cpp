@@ -8,6 +8,9 @@
 #include "navigation/ScreenFactories.h"
 #include "settings/Settings.h"
 #include "settings/about/About.h"
+#include "settings/account/devices/AccountManageDevices.h"
+#include "settings/account/devices/ManageDevice.h"
+#include "settings/account/report/AccountManageReport.h"
 #include "settings/about/Contact.h"
 #include "settings/about/Update.h"
 #include "settings/logs/AppLogs.h"
@@ -78,4 +81,23 @@ void registerSettingsScreens(ScreenFactories &factories) {
     registerUserContent(factories, QStringLiteral("AuditLogs"), [](User &user, QWidget *parent) {
         return new AuditLogs(user, parent);
     });
+    registerUserContent(factories, QStringLiteral("AccountManageDevices"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageDevices(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("AccountManageReport"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageReport(user, parent);
+                        });
+    factories.registerContent(
+        QStringLiteral("ManageDevice"), [](const ScreenContext &context, QWidget *parent) {
+            User *user = AppContext::user();
+            if (!user) {
+                auto *none = new QWidget(parent);
+                none->setObjectName(QStringLiteral("ManageDevice"));
+                return none;
+            }
+            return static_cast<QWidget *>(new ManageDevice(
+                *user, context.parameter(QStringLiteral("publicId")), parent));
+        });
 }
