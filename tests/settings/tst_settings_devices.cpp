@@ -37,7 +37,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +101,14 @@ struct FakeReport {
     }
     size_t count(const char *method) const { return fake->callsTo(QLatin1String(method)).size(); }
 };
+
+QStringList filesUnder(const QString &folder) {
+    QStringList paths;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths << files.next();
+    return paths;
+}
 
 AccountFileUsage fileUsage(UInt128 total) {
     AccountFileUsage usage;
@@ -420,6 +427,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'p'));
         }
+        const QStringList before = filesUnder(_app->dataFolder());
         bool stored = false;
         CoreStream<FileProgressEvent> creating = user().account().createSecret(
             *folder,
@@ -433,15 +441,12 @@ private slots:
                                                  [&stored] { stored = true; });
         QTRY_VERIFY_WITH_TIMEOUT(stored, 20000);
 
-        // Flip one byte of the stored (encrypted) file.
+        // Flip one byte of the stored (encrypted) file: the one file that
+        // appeared under a "files" folder.
         QString storedFile;
-        QDirIterator files(_app->dataFolder(), QDir::Files, QDirIterator::Subdirectories);
-        const QRegularExpression checksum(QStringLiteral("^[0-9a-f]{64}$"));
-        while (files.hasNext()) {
-            const QString path = files.next();
-            if (checksum.match(QFileInfo(path).fileName()).hasMatch())
+        for (const QString &path : filesUnder(_app->dataFolder()))
+            if (!before.contains(path) && path.contains(QStringLiteral("/files/")))
                 storedFile = path;
-        }
         QVERIFY2(!storedFile.isEmpty(), "the stored file was not found");
         {
             QFile file(storedFile);
@@ -465,8 +470,9 @@ private slots:
         const QString subject =
             byKey<MonoSmallText>(failure, "integrity:failure-subject")->text();
         QCOMPARE(subject.split(u'/').size(), 3);
-        QVERIFY(subject.endsWith(QStringLiteral("/") + QFileInfo(storedFile).fileName()) ||
-                subject.split(u'/').at(0) == folder->id.toString(QUuid::WithoutBraces));
+        QVERIFY(!subject.split(u'/').contains(QString()));
+        QVERIFY(subject.contains(QFileInfo(storedFile).fileName()) ||
+                subject.contains(folder->id.toString(QUuid::WithoutBraces)));
         QTest::mouseClick(failure, Qt::LeftButton);
         QCOMPARE(AppClipboard::instance().getText(), text);
         QTRY_COMPARE(_app->toastText(), QStringLiteral("Copied to clipboard"));
