@@ -15,9 +15,12 @@
 #include "settings/about/Contact.h"
 #include "settings/about/Update.h"
 #include "settings/account/ManageAccountSettings.h"
+#include "settings/account/devices/AccountManageDevices.h"
+#include "settings/account/devices/ManageDevice.h"
 #include "settings/account/folders/AccountManageFolders.h"
 #include "settings/account/folders/EditFolder.h"
 #include "settings/account/folders/FolderEvents.h"
+#include "settings/account/report/AccountManageReport.h"
 #include "settings/account/servers/AccountManageServers.h"
 #include "settings/account/servers/ManageServer.h"
 #include "settings/appearance/LanguageSettings.h"
@@ -174,5 +177,18 @@ void registerSettingsScreens(ScreenFactories &factories) {
                             return new ManageServer(
                                 user, context.parameter(AccountServersRoute::serverParameter),
                                 parent);
+                        });
+    registerUserContent(factories, QStringLiteral("AccountManageDevices"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageDevices(user, parent);
+                        });
+    registerUserContent(factories, QStringLiteral("ManageDevice"),
+                        [](User &user, const ScreenContext &context, QWidget *parent) {
+                            return new ManageDevice(
+                                user, context.parameter(QStringLiteral("publicId")), parent);
+                        });
+    registerUserContent(factories, QStringLiteral("AccountManageReport"),
+                        [](User &user, QWidget *parent) {
+                            return new AccountManageReport(user, parent);
                         });
 }

@@ -1,0 +1,20 @@
+#include "settings/account/devices/DeviceTexts.h"
+
+#include <stdexcept>
+
+DeviceTexts DeviceTexts::of(const FullDeviceInfo &info, const QString &fallback) {
+    DeviceTexts texts;
+    try {
+        const QString machine = info.machine();
+        const std::optional<QString> name = info.computerName();
+        texts.title = name ? *name : machine;
+        if (name)
+            texts.subtitle = machine;
+        texts.operatingSystem = info.operatingSystem();
+    } catch (const std::invalid_argument &) {
+        texts = DeviceTexts{};
+    }
+    if (texts.title.isEmpty())
+        texts.title = fallback;
+    return texts;
+}

@@ -1,0 +1,195 @@
+#include "settings/account/devices/ManageDevice.h"
+
+#include "colors/TextStyles.h"
+#include "colors/ThemeColors.h"
+#include "controls/AppBannerPresenter.h"
+#include "controls/AppIconButton.h"
+#include "controls/BorderBox.h"
+#include "controls/PagePadding.h"
+#include "controls/TagChip.h"
+#include "controls/Toast.h"
+#include "dialogs/ConfirmWithWarning.h"
+#include "icons/DeviceIcon.h"
+#include "icons/ElidedLabel.h"
+#include "icons/GlyphIcon.h"
+#include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
+#include "model/GuardFfiCall.h"
+#include "model/TextHelpers.h"
+#include "model/user/User.h"
+#include "navigation/AccountDevicesRoute.h"
+#include "navigation/AppContext.h"
+#include "settings/account/devices/DeviceTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr char32_t revokeGlyph = 0xE0DB;
+// The clock of the secret lists' detail line.
+constexpr char32_t clockGlyph = 0xE8B5;
+constexpr QRgb detailGrey = 0xFF71768B;
+
+QFont detailsFont() {
+    QFont font = TextStyles::bodySmall();
+    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QLabel *plainLabel(const QString &text, const QString &key) {
+    auto *label = new QLabel(text);
+    label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString createdText(const QString &iso8601) {
+    try {
+        return formatDateTime(iso8601);
+    } catch (const std::invalid_argument &) {
+        return iso8601;
+    }
+}
+
+} // namespace
+
+ParsedDevice ParsedDevice::parse(const QString &description) {
+    ParsedDevice parsed;
+    std::optional<OrderedJson> json = OrderedJson::parse(description.toUtf8());
+    if (json && json->isObject()) {
+        parsed.info = FullDeviceInfo(json->toJsonValue().toObject());
+        parsed.json = std::move(json);
+    }
+    return parsed;
+}
+
+DeviceDetails::DeviceDetails(TrustedDevice device, const ParsedDevice &parsed, QWidget *parent)
+    : QWidget(parent), _device(std::move(device)) {
+    setObjectName(QStringLiteral("device:details"));
+    _details = parsed.json ? QString::fromUtf8(parsed.json->toJson(OrderedJson::Format::Indented))
+                           : _device.deviceInfo;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _toggle = new QPushButton;
+    _toggle->setObjectName(QStringLiteral("device:toggle-details"));
+    _toggle->setFlat(true);
+    connect(_toggle, &QPushButton::clicked, this, &DeviceDetails::toggle);
+    column->addWidget(_toggle, 0, Qt::AlignLeading);
+
+    _panel = new QWidget;
+    auto *panel = new QVBoxLayout(_panel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(16);
+    auto *text = plainLabel(_details, QStringLiteral("device:details-text"));
+    text->setFont(detailsFont());
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel->addWidget(new BorderBox(text, {}, {}, QMargins(12, 12, 12, 12)));
+    auto *when = new QHBoxLayout;
+    when->setSpacing(4);
+    auto *clock = new GlyphIcon(clockGlyph);
+    clock->setPixelSize(16);
+    clock->setColor(QColor::fromRgba(detailGrey));
+    when->addWidget(clock);
+    auto *created = new ElidedLabel(createdText(_device.created));
+    created->setObjectName(QStringLiteral("device:created"));
+    created->setFont(detailsFont());
+    QPalette grey = created->palette();
+    grey.setColor(QPalette::WindowText, QColor::fromRgba(detailGrey));
+    created->setPalette(grey);
+    when->addWidget(created, 1);
+    panel->addLayout(when);
+    column->addWidget(_panel);
+    _panel->setVisible(false);
+    _toggle->setText(AppContext::intlOf(this).showDetails());
+}
+
+void DeviceDetails::toggle() {
+    _visible = !_visible;
+    _panel->setVisible(_visible);
+    const AppLocalizations &t = AppContext::intlOf(this);
+    _toggle->setText(_visible ? t.hideDetails() : t.showDetails());
+}
+
+ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("ManageDevice"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    std::optional<TrustedDevice> found;
+    for (const TrustedDevice &device : user.devices().list())
+        if (device.publicId == publicId)
+            found = device;
+    if (!found) {
+        layout->addStretch(1);
+        return;
+    }
+    const TrustedDevice device = *found;
+    const bool current = device.publicId == user.currentDevice().publicId;
+    const ParsedDevice parsed = ParsedDevice::parse(device.deviceInfo);
+    const DeviceTexts texts = DeviceTexts::of(parsed.info, device.publicId);
+    const AppLocalizations &t = AppContext::intlOf(this);
+
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(new DeviceIcon(parsed.info.data()), 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *title = plainLabel(texts.title, QStringLiteral("device:title"));
+    title->setFont(TextStyles::titleMedium());
+    names->addWidget(title);
+    if (texts.subtitle)
+        names->addWidget(plainLabel(*texts.subtitle, QStringLiteral("device:machine")));
+    if (texts.operatingSystem)
+        names->addWidget(plainLabel(*texts.operatingSystem, QStringLiteral("device:os")));
+    if (current) {
+        names->addSpacing(8);
+        auto *chip = new TagChip(t.currentDevice());
+        chip->setObjectName(QStringLiteral("device:current"));
+        names->addWidget(chip, 0, Qt::AlignLeading);
+    }
+    heading->addLayout(names, 1);
+    if (!current) {
+        QPointer<ManageDevice> self(this);
+        QPointer<User> owner(&user);
+        AppIconButton::Options revokeOptions;
+        revokeOptions.icon = revokeGlyph;
+        revokeOptions.buttonKey = QStringLiteral("device:revoke");
+        revokeOptions.onPressed = [self, owner, device] {
+            detached(self, revoke(self, owner, device), QStringLiteral("revoke a device"));
+        };
+        revokeOptions.tooltip = t.revokeDevice();
+        auto *revokeButton = new AppIconButton(std::move(revokeOptions));
+        heading->addWidget(revokeButton, 0, Qt::AlignTop);
+    }
+    column->addLayout(heading);
+    column->addWidget(new DeviceDetails(device, parsed));
+    layout->addWidget(new PagePadding(inner));
+    layout->addStretch(1);
+}
+
+QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<User> user,
+                                       TrustedDevice device) {
+    const std::optional<bool> answer = co_await confirmRevokeDevice(self);
+    if (!self || !user || answer != std::optional<bool>(true))
+        co_return;
+    AppBannerPresenter banner;
+    // Revokes, then reads the devices again, so the list no longer has it.
+    auto start = [user, device] { return user->revokeDevice(device); };
+    const std::optional<bool> done = co_await guardFfiCall(start, banner);
+    if (!done)
+        co_return;
+    Toast::showSuccessMessage(AppContext::intlOf(self ? self.data() : nullptr).deviceRevoked());
+    AppContext::go(AccountDevicesRoute().uri().toString());
+}

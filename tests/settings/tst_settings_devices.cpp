@@ -1,0 +1,486 @@
+// The device pages and the account report: the real core library in a
+// signed-in window, a second device in the device program paired through a
+// directory server, and the recording account where the test feeds the
+// integrity streams.
+
+#include "DeviceProcess.h"
+#include "RoutedWindow.h"
+#include "SettingsWindow.h"
+
+#include "fakes/FakeAccountUser.h"
+
+#include "controls/AnimationSwitch.h"
+#include "dialogs/PairOffer.h"
+#include "dialogs/PairOfferDialog.h"
+#include "ffi/CoreLibError.h"
+#include "ffi/api/types/AccountUsage.h"
+#include "ffi/api/types/FileIntegrityEvent.h"
+#include "ffi/api/types/FileProgressEvent.h"
+#include "ffi/api/types/FolderIntegrityEvent.h"
+#include "ffi/api/types/Secret.h"
+#include "ffi/api/user/AccountUser.h"
+#include "helpers/AppClipboard.h"
+#include "helpers/FormatBytes.h"
+#include "icons/ElidedLabel.h"
+#include "icons/GlyphIcon.h"
+#include "icons/MonoSmallText.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/UserScope.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "settings/account/devices/ManageDevice.h"
+#include "settings/account/report/IntegrityChecks.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestEntries.h"
+
+namespace tst_settings_devices {
+
+using tvmtest::byKey;
+using tvmtest::finish;
+using tvmtest::SettingsWindow;
+
+namespace {
+
+const QString devicesPage = QStringLiteral("/settings/account/devices");
+const QString reportPage = QStringLiteral("/settings/account/manage/report");
+
+QString fileServer(const QTemporaryDir &root) {
+    const QString path = root.filePath(QStringLiteral("server"));
+    QDir().mkpath(path);
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString labelText(QWidget *root, const QString &key) {
+    QWidget *found = tvmtest::shown(root, key);
+    if (auto *label = qobject_cast<QLabel *>(found))
+        return label->text();
+    if (auto *elided = qobject_cast<ElidedLabel *>(found))
+        return elided->text();
+    return {};
+}
+
+// Rows of the device list by their control keys.
+QStringList deviceRows(QWidget *root) {
+    QStringList keys;
+    for (QWidget *row : root->findChildren<QWidget *>()) {
+        if (row->objectName().startsWith(QStringLiteral("device:")) && row->isVisible() &&
+            row->objectName() != QStringLiteral("device:enroll"))
+            keys << row->objectName();
+    }
+    keys.sort();
+    return keys;
+}
+
+// An integrity view alone in a user scope over the recording account.
+struct FakeReport {
+    tvmtest::RoutedWindow window;
+    std::shared_ptr<FakeAccountUser> fake =
+        window.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+    User &user = *window.fixture.model->user();
+    UserScope scope{&user};
+
+    void show(QWidget *view) {
+        scope.setChild(view);
+        scope.resize(800, 300);
+        scope.show();
+    }
+    FakeCoreStream<FolderIntegrityEvent> &folders() {
+        return fake->feed<FolderIntegrityEvent>(QStringLiteral("startCheckAccountIntegrity"));
+    }
+    FakeCoreStream<FileIntegrityEvent> &files() {
+        return fake->feed<FileIntegrityEvent>(QStringLiteral("startCheckFileIntegrity"));
+    }
+    size_t count(const char *method) const { return fake->callsTo(QLatin1String(method)).size(); }
+};
+
+QStringList filesUnder(const QString &folder) {
+    QStringList paths;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths << files.next();
+    return paths;
+}
+
+AccountFileUsage fileUsage(UInt128 total) {
+    AccountFileUsage usage;
+    usage.totalSize = total;
+    return usage;
+}
+
+ExternalFile aFile() {
+    return ExternalFile{QStringLiteral("f1"), QStringLiteral("s1"), QStringLiteral("a.bin")};
+}
+
+} // namespace
+
+class SettingsDevicesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingsWindow> _app;
+    QObject _urls;
+
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+
+    // The signed-in window over the real core, built on first use (the
+    // newest navigator is the main one).
+    void signedIn() {
+        if (!_app)
+            _app = std::make_unique<SettingsWindow>(QStringLiteral("Devices"), QStringList{},
+                                                    &_urls);
+    }
+    User &user() { return *_app->model->user(); }
+    QWidget *find(const QString &key) { return _app->find(key); }
+
+    // The file-check view in the report, started; the stream is the fake's.
+    struct FileCheck {
+        FakeReport report;
+        IntegrityAndUsage *view = nullptr;
+        explicit FileCheck(UInt128 total) {
+            AccountFileUsage usage = fileUsage(total);
+            User *user = &report.user;
+            view = new IntegrityAndUsage(total, [user, usage](std::function<void()> onClose) {
+                return new FileIntegrityCheck(*user, usage, std::move(onClose));
+            });
+            report.show(view);
+        }
+        void start() {
+            QTest::mouseClick(tvmtest::shown(view, "integrity:check-files"), Qt::LeftButton);
+        }
+        QString percent() { return labelText(view, QStringLiteral("integrity:percent")); }
+    };
+
+private slots:
+    void initTestCase() {
+        AnimationSwitch::setEnabled(false);
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(tvmtest::initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+    }
+    void cleanupTestCase() { _app.reset(); }
+    void cleanup() {
+        if (_app)
+            SettingsWindow::clear();
+    }
+
+    // ----- integrity streams, fed by the test -----
+
+    void theFolderCheckStopsOnceWhenLeft() {
+        FakeReport report;
+        auto *check = new AccountIntegrityCheck(report.user, QStringLiteral("12 kB"));
+        report.show(check);
+        QCOMPARE(report.count("startCheckAccountIntegrity"), size_t(1));
+        QVERIFY(tvmtest::shown(check, "integrity:folders-running"));
+        report.folders().event(FolderIntegrityEvent_Failure{
+            QStringLiteral("Work"), IntegrityFailure_Error{QStringLiteral("bad record")}});
+        QCoreApplication::processEvents();
+        // Failures wait for the end.
+        QVERIFY(tvmtest::shown(check, "integrity:folders-running"));
+        report.folders().event(FolderIntegrityEvent_Complete{});
+        QTRY_VERIFY(tvmtest::shown(check, "integrity:failed"));
+        QCOMPARE(labelText(check, "integrity:problems"), QStringLiteral("1 problems found"));
+        QVERIFY(!tvmtest::shown(check, "integrity:close"));
+        QCOMPARE(report.count("stopCheckAccountIntegrity"), size_t(0));
+        FakeCoreStream<FolderIntegrityEvent> &stream = report.folders();
+        delete check;
+        QCOMPARE(report.count("stopCheckAccountIntegrity"), size_t(1));
+        QVERIFY(!stream.listening());
+    }
+
+    void aFailingStreamShowsItsError_data() {
+        QTest::addColumn<bool>("files");
+        QTest::newRow("folders") << false;
+        QTest::newRow("files") << true;
+    }
+    void aFailingStreamShowsItsError() {
+        QFETCH(bool, files);
+        if (!files) {
+            FakeReport report;
+            auto *check = new AccountIntegrityCheck(report.user, QStringLiteral("1 kB"));
+            report.show(check);
+            report.folders().error(QStringLiteral("The vault is locked."));
+            QTRY_COMPARE(labelText(check, "integrity:stream-error-text"),
+                         QStringLiteral("The vault is locked."));
+            delete check;
+            QCOMPARE(report.count("stopCheckAccountIntegrity"), size_t(1));
+            return;
+        }
+        FileCheck check(UInt128(100));
+        check.start();
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:files-running"));
+        check.report.files().error(QStringLiteral("The vault is locked."));
+        QTRY_COMPARE(labelText(check.view, "integrity:stream-error-text"),
+                     QStringLiteral("The vault is locked."));
+        QTest::mouseClick(tvmtest::shown(check.view, "integrity:close"), Qt::LeftButton);
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:check-files"));
+        QVERIFY(check.report.count("stopCheckFileIntegrity") >= 1);
+    }
+
+    void fileProgressIsClampedAndRestarts() {
+        FileCheck check(UInt128(1000));
+        check.start();
+        QTRY_COMPARE(check.percent(), QStringLiteral("0%"));
+        check.report.files().event(FileIntegrityEvent_ReadFile{aFile(), 333});
+        QTRY_COMPARE(check.percent(), QStringLiteral("33%"));
+        check.report.files().event(FileIntegrityEvent_ReadFile{aFile(), 900});
+        QTRY_COMPARE(check.percent(), QStringLiteral("100%"));
+
+        // Cancel: back to the total; the check was asked to stop.
+        QTest::mouseClick(tvmtest::shown(check.view, "integrity:cancel"), Qt::LeftButton);
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:check-files"));
+        QVERIFY(!check.view->isChecking());
+        QCOMPARE(labelText(check.view, "integrity:files-total"), QStringLiteral("1 kB"));
+        QTRY_VERIFY(check.report.count("stopCheckFileIntegrity") >= 1);
+        // A second press starts afresh from 0 %.
+        check.start();
+        QTRY_COMPARE(check.report.count("startCheckFileIntegrity"), size_t(2));
+        QTRY_COMPARE(check.percent(), QStringLiteral("0%"));
+    }
+
+    void aZeroTotalStaysAtZero() {
+        FileCheck check(UInt128(0));
+        check.start();
+        check.report.files().event(FileIntegrityEvent_ReadFile{aFile(), 500});
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(check.percent(), QStringLiteral("0%"));
+        check.report.files().event(FileIntegrityEvent_Complete{});
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:success"));
+    }
+
+    void aTotalPast64BitsIsShownSaturated() {
+        FileCheck check(UInt128(1, 0));
+        QCOMPARE(labelText(check.view, "integrity:files-total"), formatBytes(~uint64_t(0)));
+        check.start();
+        check.report.files().event(FileIntegrityEvent_ReadFile{aFile(), ~uint64_t(0)});
+        QTRY_COMPARE(check.percent(), QStringLiteral("99%"));
+    }
+
+    void failureKinds_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("icon");
+        QTest::newRow("missing") << 0 << "File not found a/b/c" << 0xF804u;
+        QTest::newRow("corrupted") << 1 << "Corrupt file a/b/c" << 0xF7F6u;
+        QTest::newRow("error") << 2 << "disk on fire" << 0xF052u;
+    }
+    void failureKinds() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(uint, icon);
+        const IntegrityFailure failure =
+            kind == 0   ? IntegrityFailure(IntegrityFailure_Missing{QStringLiteral("a/b/c")})
+            : kind == 1 ? IntegrityFailure(IntegrityFailure_Corrupted{
+                              QStringLiteral("a/b/c"), QStringLiteral("00"), QStringLiteral("11")})
+                        : IntegrityFailure(IntegrityFailure_Error{QStringLiteral("disk on fire")});
+        FileCheck check(UInt128(10));
+        check.start();
+        check.report.files().event(FileIntegrityEvent_Failure{aFile(), failure});
+        check.report.files().event(FileIntegrityEvent_Complete{});
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:failed"));
+        QVERIFY(tvmtest::shown(check.view, "integrity:close"));
+        QWidget *row = tvmtest::shown(check.view, "integrity:failure");
+        QCOMPARE(labelText(row, "integrity:failure-text"), text);
+        QCOMPARE(uint(byKey<GlyphIcon>(row, "integrity:failure-icon")->codePoint()), icon);
+        QCOMPARE(byKey<MonoSmallText>(row, "integrity:failure-subject")->text(),
+                 QStringLiteral("f1/s1/a.bin"));
+        QTest::mouseClick(tvmtest::shown(check.view, "integrity:close"), Qt::LeftButton);
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:check-files"));
+    }
+
+    // ----- devices (the window is built once the fakes' windows are gone) -----
+
+    void theConnectButtonNeedsAServer() {
+        signedIn();
+        _app->goTo(devicesPage);
+        QTRY_VERIFY(find("devices:list"));
+        QVERIFY(find("devices:before-create-server"));
+        QVERIFY(find("devices:manage-servers"));
+        QVERIFY(!find("device:enroll"));
+        // The own device is listed.
+        QCOMPARE(deviceRows(find("AccountManageDevices")),
+                 QStringList{QStringLiteral("device:") + user().currentDevice().publicId});
+    }
+
+    void detailsAreIndentedInTheirMemberOrder_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("json") << R"({"platform":"linux","zeta":1,"alpha":{"b":true,"a":[1,"x"]}})"
+                              << "{\n  \"platform\": \"linux\",\n  \"zeta\": 1,\n  \"alpha\": {\n"
+                                 "    \"b\": true,\n    \"a\": [\n      1,\n      \"x\"\n    ]\n"
+                                 "  }\n}";
+        QTest::newRow("not json") << "<not json>" << "<not json>";
+        QTest::newRow("array") << "[1,2]" << "[1,2]";
+    }
+    void detailsAreIndentedInTheirMemberOrder() {
+        QFETCH(QString, description);
+        QFETCH(QString, details);
+        TrustedDevice device{{}, description, QStringLiteral("2024-03-05T14:07:09Z"),
+                             QStringLiteral("pk")};
+        DeviceDetails view(device, ParsedDevice::parse(description));
+        view.show();
+        QCOMPARE(view.detailsText(), details);
+        auto *toggle = byKey<QPushButton>(&view, "device:toggle-details");
+        QCOMPARE(toggle->text(), QStringLiteral("Show details"));
+        QVERIFY(!tvmtest::shown(&view, "device:details-text"));
+        toggle->click();
+        QCOMPARE(toggle->text(), QStringLiteral("Hide details"));
+        QCOMPARE(labelText(&view, "device:details-text"), details);
+        QVERIFY(!labelText(&view, "device:created").isEmpty());
+    }
+
+    void pairedDeviceIsListedAndRevoked() {
+        signedIn();
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        _app->goTo(devicesPage);
+        QTRY_VERIFY(find("device:enroll"));
+        QVERIFY(!find("devices:before-create-server"));
+
+        // The second device joins through the offer that "Connect device" opens.
+        QDir().mkpath(root.filePath("laptop"));
+        DeviceProcess device(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
+                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
+        QVERIFY2(device.start(), qPrintable(device.lastError()));
+        QTest::mouseClick(find("device:enroll"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer-dialog"), 10000);
+        auto *dialog = static_cast<PairOfferDialog *>(find("pair-offer-dialog"));
+        QTest::mouseClick(find("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
+        device.send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer:joined"), 60000);
+        const QString joinedId =
+            byKey<QLabel>(find("pair-offer:joined"), "pair-offer:joined-id")->text();
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!find("pair-offer-dialog"));
+
+        const QString own = QStringLiteral("device:") + user().currentDevice().publicId;
+        const QString other = QStringLiteral("device:") + joinedId;
+        QStringList both{own, other};
+        both.sort();
+        QTRY_COMPARE(deviceRows(find("AccountManageDevices")), both);
+
+        // The own device: "Current device" and no revoke.
+        _app->goTo(devicesPage + u'/' + user().currentDevice().publicId);
+        QTRY_VERIFY(find("device:current"));
+        QVERIFY(!find("device:revoke"));
+
+        // The other: no chip; declining the revoke changes nothing.
+        _app->goTo(devicesPage + u'/' + joinedId);
+        QTRY_VERIFY(find("device:revoke"));
+        QVERIFY(!find("device:current"));
+        QCOMPARE(labelText(find("ManageDevice"), "device:title"), QStringLiteral("laptop"));
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("dialog-cancel"));
+        QTest::mouseClick(find("dialog-cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!find("dialog-cancel"));
+        QCOMPARE(user().devices().list().size(), size_t(2));
+        QCOMPARE(AppContext::location(), devicesPage + u'/' + joinedId);
+
+        // Revoking: the toast, then the list without it.
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("dialog-submit"));
+        QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(_app->toastText(), QStringLiteral("Device revoked"), 20000);
+        QTRY_COMPARE(AppContext::location(), devicesPage);
+        QTRY_COMPARE(deviceRows(find("AccountManageDevices")), QStringList{own});
+        QCOMPARE(user().devices().list().size(), size_t(1));
+        device.quit();
+        finish(user().removeServer(server, false));
+    }
+
+    // ----- report -----
+
+    void reportWithoutFilesOrServers() {
+        signedIn();
+        _app->goTo(reportPage);
+        QTRY_VERIFY_WITH_TIMEOUT(find("report:folders"), 20000);
+        QVERIFY(!find("report:files"));
+        QVERIFY(!find("report:server-status"));
+        // The folder check of a sound account passes.
+        QTRY_VERIFY_WITH_TIMEOUT(find("integrity:folders-ok"), 20000);
+        QVERIFY(!labelText(find("integrity:folders-ok"), "integrity:folders-total").isEmpty());
+    }
+
+    void aCorruptedFileIsReported() {
+        signedIn();
+        // A file secret in the default folder, stored by the core library.
+        std::optional<Summary> folder;
+        for (const Summary &summary : user().folders().list())
+            if (summary.flags & 1)
+                folder = summary;
+        QVERIFY(folder);
+        QTemporaryDir sources;
+        const QString source = sources.filePath("photo.bin");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'p'));
+        }
+        const QStringList before = filesUnder(_app->dataFolder());
+        bool stored = false;
+        CoreStream<FileProgressEvent> creating = user().account().createSecret(
+            *folder,
+            SecretMeta{.kind = SecretType::file, .label = QStringLiteral("Photo"),
+                       .lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z")},
+            Secret_File{.name = QStringLiteral("photo.bin"),
+                        .mime = QStringLiteral("application/octet-stream"),
+                        .checksum = QByteArray(32, '\0'),
+                        .path = source});
+        Subscription listening = creating.listen([](const FileProgressEvent &) {}, {},
+                                                 [&stored] { stored = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(stored, 20000);
+
+        // Flip one byte of the stored (encrypted) file: the one file that
+        // appeared under a "files" folder.
+        QString storedFile;
+        for (const QString &path : filesUnder(_app->dataFolder()))
+            if (!before.contains(path) && path.contains(QStringLiteral("/files/")))
+                storedFile = path;
+        QVERIFY2(!storedFile.isEmpty(), "the stored file was not found");
+        {
+            QFile file(storedFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+            file.seek(0);
+            file.write(bytes);
+        }
+
+        _app->goTo(QStringLiteral("/settings"));
+        _app->goTo(reportPage);
+        QTRY_VERIFY_WITH_TIMEOUT(find("report:files"), 20000);
+        QTest::mouseClick(find("integrity:check-files"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(find("integrity:failed"), 30000);
+        QCOMPARE(labelText(find("integrity:failed"), "integrity:problems"),
+                 QStringLiteral("1 problems found"));
+        QWidget *failure = find("integrity:failure");
+        const QString text = labelText(failure, "integrity:failure-text");
+        QVERIFY2(text.startsWith(QStringLiteral("Corrupt file ")), qPrintable(text));
+        const QString subject =
+            byKey<MonoSmallText>(failure, "integrity:failure-subject")->text();
+        QCOMPARE(subject.split(u'/').size(), 3);
+        QVERIFY(!subject.split(u'/').contains(QString()));
+        QVERIFY(subject.contains(QFileInfo(storedFile).fileName()) ||
+                subject.contains(folder->id.toString(QUuid::WithoutBraces)));
+        QTest::mouseClick(failure, Qt::LeftButton);
+        QCOMPARE(AppClipboard::instance().getText(), text);
+        QTRY_COMPARE(_app->toastText(), QStringLiteral("Copied to clipboard"));
+    }
+
+};
+
+TVM_TEST_MAIN(SettingsDevicesTest)
+
+} // namespace tst_settings_devices
+#include "tst_settings_devices.moc"
