@@ -11,6 +11,7 @@
 #include "WidgetTestSupport.h"
 
 #include "controls/Messenger.h"
+#include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/ThemeManager.h"
@@ -48,8 +49,12 @@ struct SettingsWindow {
         : _schemes(schemes) {
         qputenv("TVM_KDF_PROFILE", "test");
         catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
-        finish(initialiseBridge());
-        PackageData::instance().initialize(testPackage());
+        // A test may have loaded the core library for checks made before
+        // the window.
+        if (!CoreLib::isInitialised())
+            finish(initialiseBridge());
+        if (!PackageData::instance().isInitialized())
+            PackageData::instance().initialize(testPackage());
         app = std::make_unique<SignedInWindow>(name, password, std::move(wear));
         model = app->model;
         window = app->window.get();

@@ -169,7 +169,7 @@ private slots:
     void cleanupTestCase() { _app.reset(); }
     void cleanup() {
         if (_app)
-            SettingsWindow::clear();
+            SettingsWindow::clearMessages();
     }
 
     // ----- integrity streams, fed by the test -----
