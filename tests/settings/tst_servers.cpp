@@ -703,9 +703,18 @@ private slots:
                             [&travel](const Summary &f) { return f.id == travel; }));
 
         // "Sync now" brings the laptop's secrets; the page built again reads in sync.
+        // On a busy machine the sync that follows the recovery may have
+        // brought them already: then the page reads in sync at once.
         goTo(pageOf(url));
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:sync")), 20000);
-        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
+        ServerStatusView *again = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (again = tvmtest::shown<ServerStatusView>(_window,
+                                                      QStringLiteral("server-status:") + url)) &&
+                (again->synced() || find(QStringLiteral("server-status:sync"))),
+            60000);
+        const bool pressed = !again->synced();
+        if (pressed)
+            QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
         const auto secrets = [this] {
             uint64_t total = 0;
             for (const VaultCount &count : user().documentCount().vaults)
@@ -713,7 +722,8 @@ private slots:
             return total;
         };
         QTRY_VERIFY_WITH_TIMEOUT(secrets() >= 2, 60000);
-        QTRY_VERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
+        if (pressed)
+            QTRY_VERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
         QCOMPARE(toastText("toast:error"), QString());
         goTo(serversPage);
         goTo(pageOf(url));
