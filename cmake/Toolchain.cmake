@@ -56,3 +56,16 @@ endif()
 function(tvm_target_defaults target)
   target_compile_options(${target} PRIVATE ${TVM_WARNINGS})
 endfunction()
+
+# The Qt layers above the bridge (model, catalogue, screens) keep the
+# sanitizers but two of the undefined-behaviour checks: a null and an
+# alignment test wrapped around every member access. AddressSanitizer already
+# stops on a null dereference with a full report, x86 does not fault on a
+# misaligned read, and these layers never reinterpret bytes (the codec and
+# the core, which do, keep both checks). The two cost about a quarter of
+# these layers' compile time at -O0.
+function(tvm_qt_layer target)
+  if(TVM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
+endfunction()
