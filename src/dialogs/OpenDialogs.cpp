@@ -70,8 +70,11 @@ QCoro::Task<void> openAccountLockedDialog() {
 }
 
 QCoro::Task<void> openFileMissingDialog(QString path, QString name) {
-    std::any closed = co_await DialogRoute::show(
-        QStringLiteral("file-missing"), DialogRoute::Kind::modal,
-        guardedDialog([path, name](QWidget *) { return new FileMissingDialog(path, name); }));
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QWidget *content =
+        guardedDialog([path, name](QWidget *) { return new FileMissingDialog(path, name); });
+    std::any closed = co_await DialogRoute::show(QStringLiteral("file-missing"),
+                                                 DialogRoute::Kind::modal, content);
     Q_UNUSED(closed)
 }

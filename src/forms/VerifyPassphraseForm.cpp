@@ -41,8 +41,8 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
         // Only pointers in the starter: the password lives in this frame
         // for as long as the call runs.
         const QString *typed = &password;
-        std::optional<bool> answer =
-            co_await guardFfiCall([user, typed] { return verify(user, *typed); }, banner);
+        auto start = [user, typed] { return verify(user, *typed); };
+        std::optional<bool> answer = co_await guardFfiCall(std::move(start), banner);
         verified = answer;
     }
     if (!self)

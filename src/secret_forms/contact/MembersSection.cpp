@@ -100,8 +100,10 @@ QCoro::Task<void> MembersSection::chooseMembers() {
         co_return;
     // A failed query shows in the banner; the section stays as it is.
     static AppBannerPresenter banner;
-    std::optional<std::vector<Document>> contacts =
-        co_await guardFfiCall([user] { return loadPeople(user); }, banner);
+    // Named first: GCC 12 destroys a capturing lambda made inside a co_await
+    // expression twice.
+    auto load = [user] { return loadPeople(user); };
+    std::optional<std::vector<Document>> contacts = co_await guardFfiCall(std::move(load), banner);
     if (!self || !contacts)
         co_return;
     std::optional<std::vector<UriProperty>> chosen =

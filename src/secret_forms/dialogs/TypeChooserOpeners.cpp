@@ -55,9 +55,8 @@ QCoro::Task<std::optional<SecretType>> openSecretTypeDialog(QWidget *context) {
     if (!navigator)
         co_return std::nullopt;
     const bool fills = fillsWindow(context, navigator);
-    QVariant value = co_await showChooser(
-        QStringLiteral("secret-type"), fills,
-        [fills](QWidget *parent) { return new ChooseSecretTypeDialog(fills, parent); });
+    auto build = [fills](QWidget *parent) { return new ChooseSecretTypeDialog(fills, parent); };
+    QVariant value = co_await showChooser(QStringLiteral("secret-type"), fills, std::move(build));
     if (!value.isValid())
         co_return std::nullopt;
     co_return fromSecretTypeId(value.toLongLong());
@@ -81,8 +80,7 @@ QCoro::Task<std::shared_ptr<CustomField>> openFieldTypeDialog(QWidget *context) 
     if (!navigator)
         co_return std::shared_ptr<CustomField>();
     const bool fills = fillsWindow(context, navigator);
-    QVariant value = co_await showChooser(
-        QStringLiteral("field-type"), fills,
-        [fills](QWidget *parent) { return new ChooseFieldTypeDialog(fills, parent); });
+    auto build = [fills](QWidget *parent) { return new ChooseFieldTypeDialog(fills, parent); };
+    QVariant value = co_await showChooser(QStringLiteral("field-type"), fills, std::move(build));
     co_return value.value<std::shared_ptr<CustomField>>();
 }

@@ -140,10 +140,13 @@ QCoro::Task<void> viewFileImage(QPointer<QWidget> context, QPointer<User> owner,
     if (!user)
         co_return;
     AccountContext account = secret_actions::accountContext(*user, context);
-    std::optional<std::optional<QByteArray>> bytes = co_await guardFfiCall(
-        [account, folder, data] { return loadFileBuffer(account, folder, data); }, banner);
+    // Each starter is named first: GCC 12 destroys a capturing lambda made
+    // inside a co_await expression twice.
+    auto load = [account, folder, data] { return loadFileBuffer(account, folder, data); };
+    std::optional<std::optional<QByteArray>> bytes = co_await guardFfiCall(std::move(load), banner);
     if (!bytes || !*bytes)
         co_return;
     QByteArray image = std::move(**bytes);
-    co_await guardFfiCall([meta, image] { return openFileImageDialog(meta, image); }, banner);
+    auto show = [meta, image] { return openFileImageDialog(meta, image); };
+    co_await guardFfiCall(std::move(show), banner);
 }

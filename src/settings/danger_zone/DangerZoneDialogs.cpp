@@ -22,15 +22,16 @@ using BuildDialog = std::function<DangerZoneDialog *(User &, AppModel &)>;
 
 QCoro::Task<void> openDangerZone(QString name, BuildDialog build) {
     beforeShowDialog();
-    std::any closed = co_await DialogRoute::show(
-        name, DialogRoute::Kind::general,
-        guardedDialog([build = std::move(build)](QWidget *parent) -> QWidget * {
-            User *user = UserScope::of(parent);
-            if (!user)
-                return new QWidget;
-            AppModel *model = AppModelScope::of(parent);
-            return build(*user, model ? *model : AppContext::model());
-        }));
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QWidget *content = guardedDialog([build = std::move(build)](QWidget *parent) -> QWidget * {
+        User *user = UserScope::of(parent);
+        if (!user)
+            return new QWidget;
+        AppModel *model = AppModelScope::of(parent);
+        return build(*user, model ? *model : AppContext::model());
+    });
+    std::any closed = co_await DialogRoute::show(name, DialogRoute::Kind::general, content);
     Q_UNUSED(closed)
 }
 
