@@ -93,11 +93,3 @@ BENCHMARK(readTwentyMegabyteLog)
     ->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
