@@ -4,6 +4,9 @@
 #include "FakePreferenceStore.h"
 #include "fakes/FakeAccountUser.h"
 
+#include "BenchMain.h"
+#include "l10n/AppLocalizationsScope.h"
+
 #include "model/AutoLock.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -18,7 +21,6 @@
 
 #include <QApplication>
 #include <QPromise>
-
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +67,6 @@ std::vector<SecReportRow> report(const QUuid &folderId) {
     }
     return rows;
 }
-
 
 // From the settled answer to the painted first screen of rows.
 void showTenThousandRows(benchmark::State &state) {
@@ -115,5 +116,11 @@ void toggleShowAll(benchmark::State &state) {
         benchmark::Counter(double(view.loader()->list()->reportModel()->rowCount()));
 }
 BENCHMARK(toggleShowAll)->Unit(benchmark::kMillisecond);
+
+// The page's texts come from the English catalogue, loaded for the run.
+[[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
+    .beforeApplication = {},
+    .setUp = [] { return std::make_shared<AppLocalizationsScope>(QStringLiteral("en"), nullptr); },
+});
 
 } // namespace
