@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
@@ -56,13 +55,3 @@ void openModalToFirstPaint(benchmark::State &state) {
 BENCHMARK(openModalToFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -42,14 +42,33 @@ QByteArray logText() {
 void readTwentyMegabyteLog(benchmark::State &state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("app.log"));
+    const QString warmPath = folder.filePath(QStringLiteral("warm.log"));
     {
+        const QByteArray text = logText();
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(logText()) < 0) {
+        QFile warmFile(warmPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 ||
+            !warmFile.open(QIODevice::WriteOnly) ||
+            warmFile.write(text.left(100 * lineBytes)) < 0) {
             state.SkipWithError("cannot write the log");
             return;
         }
     }
     const double megabytes = double(QFile(path).size()) / 1e6;
+    // The first rows painted in the process load the fonts, glyphs and
+    // style once: a cost of the application's start, not of reading a log,
+    // so a short log is shown and painted before the clock starts.
+    {
+        QWidget window;
+        window.resize(1200, 800);
+        auto *warm = new LogFileView(warmPath, &window);
+        warm->resize(1200, 800);
+        window.show();
+        while (!warm->stream()->isFinished())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        window.repaint();
+    }
     qint64 longestGap = 0;
     int rows = 0;
     for (auto _ : state) {
@@ -93,11 +112,3 @@ BENCHMARK(readTwentyMegabyteLog)
     ->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

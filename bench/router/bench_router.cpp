@@ -15,7 +15,6 @@
 #include "navigation/ShellView.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
@@ -110,14 +109,3 @@ void goBetweenPages(benchmark::State &state) {
 BENCHMARK(goBetweenPages)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The history logs every location; the log's cost is not the router's.
-    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Decoding one 1280×720 camera frame that shows a QR code of an
 // authenticator address, the frame converted and read as the scanner's
 // worker does it.
+#include "BenchMain.h"
 #include "Settled.h"
 #include "VideoFrames.h"
 
@@ -9,10 +10,11 @@
 #include "model/CoreCalls.h"
 #include "platform/BarcodeDecoder.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -42,18 +44,25 @@ void decodeEmptyFrame(benchmark::State &state) {
 }
 BENCHMARK(decodeEmptyFrame)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
-    QGuiApplication app(argc, argv);
+// The core library started with an application on a documents folder of
+// its own, for the whole run: the QR encoder that draws the frames is its.
+struct Run {
     QTemporaryDir documents;
-    tvmtest::settled(CoreLib::init());
-    std::shared_ptr<ApplicationImpl> application = ApplicationImpl::create(documents.path());
-    tvmtest::settled(application->bootup(QStringLiteral("{}")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    std::shared_ptr<ApplicationImpl> application;
+
+    Run() {
+        tvmtest::settled(CoreLib::init());
+        application = ApplicationImpl::create(documents.path());
+        tvmtest::settled(application->bootup(QStringLiteral("{}")));
+    }
+};
+
+[[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
+    .beforeApplication = [](int, char **) -> std::optional<int> {
+        qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
+        return std::nullopt;
+    },
+    .setUp = [] { return std::make_shared<Run>(); },
+});
+
+} // namespace

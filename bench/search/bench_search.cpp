@@ -4,6 +4,7 @@
 // profile.
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
+#include "BenchMain.h"
 
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -21,10 +22,10 @@
 #include <QCoro/QCoroFuture>
 #include <QTemporaryDir>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -157,29 +158,38 @@ void searchAlone(benchmark::State &state) {
 }
 BENCHMARK(searchAlone)->Apply(sizes);
 
-} // namespace
-
-int main(int argc, char **argv) {
-    if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
-        return *seeded;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TVM_KDF_PROFILE", "test");
-    qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
-    PackageData::instance().initialize(tvmtest::testPackage());
-    AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
+// What lives for the whole run: the catalogue, and the documents folder
+// with a seeded vault of each size, made before the core library opens it.
+struct Run {
+    std::optional<AppLocalizationsScope> catalogue;
     QTemporaryDir directory;
-    documents = &directory;
-    for (const size_t count : {size_t(10'000), size_t(100'000)})
-        vaults[count] =
-            benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
-    tvmtest::finish(initialiseBridge());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (shared)
-        tvmtest::finish(shared->fixture.model->signOut(false));
-    shared.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+
+    Run() {
+        PackageData::instance().initialize(tvmtest::testPackage());
+        catalogue.emplace(QStringLiteral("en"), nullptr);
+        documents = &directory;
+        for (const size_t count : {size_t(10'000), size_t(100'000)})
+            vaults[count] =
+                benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
+        tvmtest::finish(initialiseBridge());
+    }
+    ~Run() {
+        if (shared)
+            tvmtest::finish(shared->fixture.model->signOut(false));
+        shared.reset();
+        documents = nullptr;
+    }
+};
+
+[[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
+    .beforeApplication = [](int argc, char **argv) -> std::optional<int> {
+        if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
+            return seeded;
+        qputenv("TVM_KDF_PROFILE", "test");
+        qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
+        return std::nullopt;
+    },
+    .setUp = [] { return std::make_shared<Run>(); },
+});
+
+} // namespace

@@ -4,6 +4,9 @@
 #include "FakePreferenceStore.h"
 #include "fakes/FakeAccountUser.h"
 
+#include "BenchMain.h"
+#include "l10n/AppLocalizationsScope.h"
+
 #include "model/AutoLock.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -18,7 +21,6 @@
 
 #include <QApplication>
 #include <QPromise>
-
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +68,6 @@ std::vector<SecReportRow> report(const QUuid &folderId) {
     return rows;
 }
 
-
 // From the settled answer to the painted first screen of rows.
 void showTenThousandRows(benchmark::State &state) {
     Account account;
@@ -78,9 +79,11 @@ void showTenThousandRows(benchmark::State &state) {
         view->resize(1200, 900);
         view->show();
         QApplication::processEvents();
+        // The answer as the bridge hands it over: made before the clock.
+        std::vector<SecReportRow> answer = rows;
         state.ResumeTiming();
 
-        pending->addResult(rows);
+        pending->addResult(std::move(answer));
         pending->finish();
         while (!view->loader()->rows())
             QApplication::processEvents();
@@ -116,12 +119,10 @@ void toggleShowAll(benchmark::State &state) {
 }
 BENCHMARK(toggleShowAll)->Unit(benchmark::kMillisecond);
 
-} // namespace
+// The page's texts come from the English catalogue, loaded for the run.
+[[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
+    .beforeApplication = {},
+    .setUp = [] { return std::make_shared<AppLocalizationsScope>(QStringLiteral("en"), nullptr); },
+});
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace

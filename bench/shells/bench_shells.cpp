@@ -3,6 +3,7 @@
 // with an account of 10,000 secrets.
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
+#include "BenchMain.h"
 
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -18,11 +19,12 @@
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 
 #include <sys/resource.h>
 
 #include <map>
+#include <optional>
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
@@ -178,34 +180,43 @@ BENCHMARK(signInToThePaintedList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-} // namespace
-
-int main(int argc, char **argv) {
-    if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
-        return *seeded;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TVM_KDF_PROFILE", "test");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
-    PackageData::instance().initialize(tvmtest::testPackage());
-    AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
-    if (sodium_init() < 0)
-        return 1;
+// What lives for the whole run: the catalogue, and the documents folder
+// with the seeded accounts, made before the core library opens it.
+struct Run {
+    std::optional<AppLocalizationsScope> catalogue;
     QTemporaryDir directory;
-    documents = &directory;
-    {
-        auto session =
-            benchdata::seededAccount(directory.filePath(QStringLiteral("documents")), secretCount);
-        seededAddress = session->account().address;
-        session->signOut();
+
+    Run() {
+        PackageData::instance().initialize(tvmtest::testPackage());
+        catalogue.emplace(QStringLiteral("en"), nullptr);
+        if (sodium_init() < 0)
+            throw std::runtime_error("libsodium did not start");
+        documents = &directory;
+        {
+            auto session = benchdata::seededAccount(directory.filePath(QStringLiteral("documents")),
+                                                    secretCount);
+            seededAddress = session->account().address;
+            session->signOut();
+        }
+        for (const size_t count : {secretCount, largeCount})
+            vaults[count] =
+                benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
+        tvmtest::finish(initialiseBridge());
     }
-    for (const size_t count : {secretCount, largeCount})
-        vaults[count] =
-            benchdata::seedElsewhere(directory.filePath(QStringLiteral("documents")), count);
-    tvmtest::finish(initialiseBridge());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    shared.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+    ~Run() {
+        shared.reset();
+        documents = nullptr;
+    }
+};
+
+[[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
+    .beforeApplication = [](int argc, char **argv) -> std::optional<int> {
+        if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
+            return seeded;
+        qputenv("TVM_KDF_PROFILE", "test");
+        return std::nullopt;
+    },
+    .setUp = [] { return std::make_shared<Run>(); },
+});
+
+} // namespace

@@ -52,11 +52,3 @@ void progressEventAmongThousandRows(benchmark::State &state) {
 BENCHMARK(progressEventAmongThousandRows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
