@@ -575,6 +575,65 @@ private slots:
         QVERIFY(visibleTexts(&loader).contains(QStringLiteral("Failed to load account status")));
     }
 
+    // The account's report leaves out a server the core library cannot
+    // read: that server's row says why, under its name, beside the others.
+    void anUnreadServerSaysWhy() {
+        const Origin office{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        const Origin cellar{QStringLiteral("Cellar"), QStringLiteral("https://cellar.example/d")};
+        StatusReport report;
+        report.local = statusWithRoot(QStringLiteral("a"));
+        report.remotes.push_back({office, {statusWithRoot(QStringLiteral("a")), {}}});
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("statusReport", report);
+        account->fail("serverStatus", CoreLibError(QStringLiteral("The server did not answer.")));
+        std::unique_ptr<User> fake = fakeUser(account, {office, cellar});
+        AccountStatusLoader loader(*fake, _window);
+        loader.show();
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status")));
+        QVERIFY(tvmtest::shown(&loader, QStringLiteral("server-status:") + office.url));
+        QCOMPARE(account->callsTo("serverStatus").size(), size_t(1));
+        QCOMPARE(account->callsTo("serverStatus")[0].argument<QString>(0), cellar.url);
+        QWidget *unread =
+            tvmtest::shown(&loader, QStringLiteral("account-status:unread:") + cellar.url);
+        QVERIFY(unread);
+        const QStringList texts = visibleTexts(unread);
+        QVERIFY2(texts.contains(QStringLiteral("Failed to load account status")) &&
+                     texts.contains(QStringLiteral("Cellar: The server did not answer.")),
+                 qPrintable(texts.join(u'|')));
+    }
+
+    // A server added but never synced: its comparison with "Sync now"; while
+    // its folder is away, the reason in place of the status.
+    void aServerNeverSyncedOffersSyncNow() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        const QString folder = QUrl(url).toLocalFile();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        QWidget *unread = find(QStringLiteral("account-status:unread:") + url);
+        QVERIFY(unread);
+        QVERIFY2(visibleTexts(unread).contains(
+                     QStringLiteral("The server folder is missing or cannot be reached.")),
+                 qPrintable(visibleTexts(unread).join(u'|')));
+        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+
+        goTo(serversPage);
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        auto *view =
+            tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view && !view->synced() && view->expanded());
+        QVERIFY(visibleTexts(view).contains(QStringLiteral("Remote folder missing")));
+        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:sync"))->isEnabled(), 30000);
+        QCOMPARE(toastText("toast:error"), QString());
+        goTo(serversPage);
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 20000);
+        finish(user().removeServer(url, true));
+    }
+
     // A server address with a password never shows it, wherever it appears.
     void noWidgetShowsTheServersPassword() {
         const QString url = QStringLiteral("https://u:secret@host/dav");

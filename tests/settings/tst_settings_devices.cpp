@@ -28,6 +28,7 @@
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
+#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
@@ -410,6 +411,28 @@ private slots:
         // The folder check of a sound account passes.
         QTRY_VERIFY_WITH_TIMEOUT(find("integrity:folders-ok"), 20000);
         QVERIFY(!labelText(find("integrity:folders-ok"), "integrity:folders-total").isEmpty());
+    }
+
+    // A server of the account: the "Server status" block with its row,
+    // linked by the server's name to the server's page.
+    void theReportLinksEachServerToItsPage() {
+        signedIn();
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        finish(user().updateServer(Origin{QStringLiteral("Cellar"), server}));
+        _app->goTo(QStringLiteral("/settings"));
+        _app->goTo(reportPage);
+        QTRY_VERIFY_WITH_TIMEOUT(find("report:server-status"), 20000);
+        QWidget *block = find("report:server-status");
+        QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(block, QStringLiteral("server-status:") + server),
+                                 20000);
+        QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
+        auto *link = byKey<QLabel>(row, "server-status:link");
+        QCOMPARE(link->text(), QStringLiteral("Cellar"));
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, link->height() / 2));
+        QTRY_COMPARE(AppContext::location(), AccountServersRoute(server).uri().toString());
+        finish(user().removeServer(server, false));
     }
 
     void aCorruptedFileIsReported() {

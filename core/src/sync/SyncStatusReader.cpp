@@ -89,9 +89,17 @@ SyncStatus SyncStatusReader::local() const {
 }
 
 SyncStatus SyncStatusReader::server(const QString &url) const {
+    std::optional<SyncStatus> status = read(url);
+    if (!status)
+        throw SyncError(QStringLiteral("The server holds no data of this account yet."));
+    return std::move(*status);
+}
+
+std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
     const QString address = _session.account().address;
 
     struct Listing {
+        bool found = false;
         QString publicKey;
         Scopes scopes;
     };
@@ -102,7 +110,8 @@ SyncStatus SyncStatusReader::server(const QString &url) const {
             const std::optional<QByteArray> header =
                 server->read(RemoteLayout::header(address), 64 * 1024);
             if (!header)
-                throw SyncError(QStringLiteral("The server holds no data of this account yet."));
+                return result;
+            result.found = true;
             const std::optional<RemoteLayout::Header> parsed = RemoteLayout::parseHeader(*header);
             if (!parsed || parsed->address != address)
                 throw SyncError(QStringLiteral("The account's header on the server is damaged."));
@@ -132,6 +141,8 @@ SyncStatus SyncStatusReader::server(const QString &url) const {
             }
             return result;
         }).wait(std::chrono::steady_clock::now() + SyncEngine::timeLimit());
+    if (!listing.found)
+        return std::nullopt;
 
     std::vector<QUuid> folders;
     for (const auto &[scope, logs] : listing.scopes)
@@ -156,7 +167,11 @@ StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &
     const ServerFiles files(_session);
     for (const Origin &origin : asked) {
         try {
-            SyncStatus status = server(origin.url);
+            std::optional<SyncStatus> found = read(origin.url);
+            // A server that holds nothing of the account yet: an empty side.
+            SyncStatus status = found ? std::move(*found)
+                                      : statusOf(QString(), QString(), {},
+                                                 files.remote(origin.url), {});
             // The server's folders in this device's order, then its others.
             std::stable_sort(status.folders.begin(), status.folders.end(),
                              [&](const auto &x, const auto &y) {

@@ -14,10 +14,12 @@
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //              [--export-folder password|identity|export]
+//              [--second-device] [--corrupt-file] [--check-files]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // The four account-wide changes (with --signup): DangerZoneShots.h.
 // --export-folder (with --signup): FolderExportShots.h.
+// --second-device, --corrupt-file and --check-files: ReportShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -51,6 +53,7 @@
 #include "FolderExportShots.h"
 #include "LayoutDemo.h"
 #include "PairingShots.h"
+#include "ReportShots.h"
 #include "Samples.h"
 #include "Shot.h"
 
@@ -205,6 +208,7 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     }
     // A directory server, synced once or never ({server}).
     QString serverPage;
+    std::optional<QString> otherDevice;
     if (User *user = AppContext::user(); user && !options.server.isEmpty()) {
         const QString folder = QDir::home().filePath(QStringLiteral("server"));
         QDir().mkpath(folder);
@@ -213,6 +217,14 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         if (options.server == QStringLiteral("synced"))
             co_await user->syncServer(url);
         serverPage = AccountServersRoute(url).uri().toString();
+        if (options.secondDevice) {
+            QCoro::Task<std::optional<QString>> pairing = addSecondDevice(*user, url);
+            otherDevice = co_await std::move(pairing);
+        }
+    }
+    if (User *user = AppContext::user(); user && options.corruptFile) {
+        QCoro::Task<void> storing = storeCorruptFile(*user);
+        co_await std::move(storing);
     }
     if (User *user = AppContext::user(); user && options.grid)
         co_await user->preferences().gridView().setGridViewPreference(user->address(), true);
@@ -232,6 +244,9 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         location.replace(QStringLiteral("{first}"), SecretRoute::idText(first));
         location.replace(QStringLiteral("{breached}"), SecretRoute::idText(breached));
         location.replace(QStringLiteral("{server}"), serverPage);
+        if (const User *user = AppContext::user())
+            location.replace(QStringLiteral("{device}"),
+                             otherDevice.value_or(user->currentDevice().publicId));
         location.replace(QStringLiteral("{secret}"),
                          QUuid::createUuid().toString(QUuid::WithoutBraces));
         AppContext::go(location);
@@ -321,6 +336,10 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openDangerZoneDialog(options.dangerZoneDialog, options.dangerZoneStep);
     if (!options.exportFolder.isEmpty())
         co_await openExportFolderShot(options.exportFolder);
+    if (options.checkFiles) {
+        QCoro::Task<void> checking = checkFiles();
+        co_await std::move(checking);
+    }
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -384,7 +403,11 @@ Page appPage() {
           QStringLiteral("the delete-account dialog at a step: password or next"),
           QStringLiteral("step")},
          {QStringLiteral("export-folder"), QStringLiteral("the folder export dialog at a step"),
-          QStringLiteral("step")}},
+          QStringLiteral("step")},
+         {QStringLiteral("second-device"),
+          QStringLiteral("a second device paired through the server ({device})")},
+         {QStringLiteral("corrupt-file"), QStringLiteral("a stored file with a flipped byte")},
+         {QStringLiteral("check-files"), QStringLiteral("run the report's file check")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -422,6 +445,9 @@ Page appPage() {
                 }
             }
             options.exportFolder = shot.value(QStringLiteral("export-folder"));
+            options.secondDevice = shot.isSet(QStringLiteral("second-device"));
+            options.corruptFile = shot.isSet(QStringLiteral("corrupt-file"));
+            options.checkFiles = shot.isSet(QStringLiteral("check-files"));
             return takeApp(shot, std::move(options));
         }};
 }

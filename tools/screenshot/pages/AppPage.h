@@ -37,6 +37,10 @@ struct AppOptions {
     QString dangerZoneDialog;
     QString dangerZoneStep;
     QString exportFolder;
+    // The device and report pages (ReportShots.h).
+    bool secondDevice = false;
+    bool corruptFile = false;
+    bool checkFiles = false;
 };
 
 // The real application, started in the environment's documents folder.

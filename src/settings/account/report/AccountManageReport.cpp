@@ -16,6 +16,7 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "settings/account/report/IntegrityChecks.h"
+#include "settings/account/servers/ServerStatus.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -90,6 +91,14 @@ FileUsageView::FileUsageView(User &user, const AccountFileUsage &usage, QWidget 
     layout->addWidget(titledRows(t.files(), rows, {}));
 }
 
+AccountStatus::AccountStatus(User &user, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("report:server-status"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titledRows(AppContext::intlOf(this).serverStatus(),
+                                 {new AccountStatusLoader(user)}, {}));
+}
+
 AccountManageReport::AccountManageReport(User &user, QWidget *parent)
     : QWidget(parent), _user(&user) {
     setObjectName(QStringLiteral("AccountManageReport"));
@@ -137,6 +146,8 @@ QCoro::Task<void> AccountManageReport::load() {
     column->addWidget(new FolderUsageView(*_user, usage.folders));
     if (!usage.files.byFolder.isEmpty())
         column->addWidget(new FileUsageView(*_user, usage.files));
+    if (_hasServers)
+        column->addWidget(new AccountStatus(*_user));
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);

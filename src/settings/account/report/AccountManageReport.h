@@ -25,6 +25,14 @@ public:
     FileUsageView(User &user, const AccountFileUsage &usage, QWidget *parent = nullptr);
 };
 
+// "Server status": how every server of the account stands beside this
+// device, each linked by its name to its page.
+class AccountStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountStatus(User &user, QWidget *parent = nullptr);
+};
+
 // The account report: asks the core library for the usage once, when the
 // page is made, so the folder check runs once per visit.
 class AccountManageReport : public QWidget {

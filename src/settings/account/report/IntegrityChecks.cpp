@@ -186,8 +186,17 @@ IntegritySuccess::IntegritySuccess(std::function<void()> onClose, QWidget *paren
     row->addWidget(close);
 }
 
+std::function<void(std::exception_ptr)> StreamedCheck::streamFailed() {
+    return [self = QPointer<StreamedCheck>(this)](std::exception_ptr error) {
+        if (!self)
+            return;
+        self->_streamError = getExceptionMessage(error);
+        self->rebuild();
+    };
+}
+
 AccountIntegrityCheck::AccountIntegrityCheck(User &user, QString totalSize, QWidget *parent)
-    : QWidget(parent), _account(user.accountHandle()), _totalSize(std::move(totalSize)) {
+    : StreamedCheck(parent), _account(user.accountHandle()), _totalSize(std::move(totalSize)) {
     setObjectName(QStringLiteral("integrity:folders"));
     bareColumn(this);
     QPointer<AccountIntegrityCheck> self(this);
@@ -203,12 +212,7 @@ AccountIntegrityCheck::AccountIntegrityCheck(User &user, QString totalSize, QWid
                 self->rebuild();
             }
         },
-        [self](std::exception_ptr error) {
-            if (!self)
-                return;
-            self->_streamError = getExceptionMessage(error);
-            self->rebuild();
-        });
+        streamFailed());
     rebuild();
 }
 
@@ -249,7 +253,7 @@ void AccountIntegrityCheck::rebuild() {
 
 FileIntegrityCheck::FileIntegrityCheck(User &user, const AccountFileUsage &usage,
                                        std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), _account(user.accountHandle()), _onClose(std::move(onClose)),
+    : StreamedCheck(parent), _account(user.accountHandle()), _onClose(std::move(onClose)),
       _progress(usage.totalSize) {
     setObjectName(QStringLiteral("integrity:files"));
     bareColumn(this);
@@ -269,12 +273,7 @@ FileIntegrityCheck::FileIntegrityCheck(User &user, const AccountFileUsage &usage
                 self->rebuild();
             }
         },
-        [self](std::exception_ptr error) {
-            if (!self)
-                return;
-            self->_streamError = getExceptionMessage(error);
-            self->rebuild();
-        });
+        streamFailed());
     rebuild();
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,10 +74,25 @@ public:
     explicit IntegritySuccess(std::function<void()> onClose, QWidget *parent = nullptr);
 };
 
+// A check that listens to a stream of the core library: a failure of the
+// stream keeps its message and shows it in place of the check.
+class StreamedCheck : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    // The error callback for the stream's listener.
+    std::function<void(std::exception_ptr)> streamFailed();
+    virtual void rebuild() = 0;
+
+    std::optional<QString> _streamError;
+};
+
 // The check of the account's folders. It starts when created and is stopped
 // in the core library when the view goes, finished or not. Problems are
 // shown once the check completes; a stream failure shows its message.
-class AccountIntegrityCheck : public QWidget {
+class AccountIntegrityCheck : public StreamedCheck {
     Q_OBJECT
 public:
     AccountIntegrityCheck(User &user, QString totalSize, QWidget *parent = nullptr);
@@ -85,13 +101,12 @@ public:
     bool isComplete() const { return _complete; }
 
 private:
-    void rebuild();
+    void rebuild() override;
 
     std::shared_ptr<AccountUser> _account;
     QString _totalSize;
     Subscription _subscription;
     bool _complete = false;
-    std::optional<QString> _streamError;
     std::vector<IntegrityProblem> _failures;
     QPointer<QWidget> _content;
 };
@@ -99,7 +114,7 @@ private:
 // The check of the account's stored files, from "Check integrity" until its
 // close or cancel button or until the page goes: progress by the bytes read
 // against the total of the usage report, then the outcome.
-class FileIntegrityCheck : public QWidget {
+class FileIntegrityCheck : public StreamedCheck {
     Q_OBJECT
 public:
     FileIntegrityCheck(User &user, const AccountFileUsage &usage, std::function<void()> onClose,
@@ -111,7 +126,7 @@ public:
     bool isComplete() const { return _complete; }
 
 private:
-    void rebuild();
+    void rebuild() override;
     void cancel();
     void close();
     void stop();
@@ -121,7 +136,6 @@ private:
     FileIntegrityProgress _progress;
     Subscription _subscription;
     bool _complete = false;
-    std::optional<QString> _streamError;
     std::vector<IntegrityProblem> _failures;
     QPointer<QWidget> _content;
     QLabel *_percent = nullptr;

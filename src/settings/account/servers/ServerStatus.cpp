@@ -17,6 +17,7 @@
 #include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
 #include "model/user/User.h"
+#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/account/servers/AccountDiffView.h"
 
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -70,7 +72,7 @@ bool anyServerFailed(const SyncResult &result) {
 
 } // namespace
 
-ServerStatusView::ServerStatusView(User &user, QString linkText, Origin server, SyncStatus local,
+ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncStatus local,
                                    SyncStatus remote, FileTransfersSet transfers, QWidget *parent)
     : QWidget(parent), _user(&user), _server(std::move(server)),
       _synced(isSynced(local, remote, transfers)), _expanded(!_synced) {
@@ -87,16 +89,23 @@ ServerStatusView::ServerStatusView(User &user, QString linkText, Origin server, 
     row->setSpacing(8);
     _revealIcon = new RevealIcon(_expanded);
     row->addWidget(_revealIcon);
-    const QString shown = serverUrlWithoutPassword(linkText);
-    if (opensInBrowser(_server.url)) {
-        auto *link = new HyperLink(shown, texts.openServer());
-        link->setObjectName(QStringLiteral("server-status:link"));
+    const QString shown =
+        serverUrlWithoutPassword(link == Link::page ? _server.name : _server.url);
+    if (link == Link::page || opensInBrowser(_server.url)) {
+        auto *anchor = new HyperLink(shown, texts.openServer());
+        anchor->setObjectName(QStringLiteral("server-status:link"));
         // A long address is cut at the edge rather than widening the page.
-        link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        link->setMinimumWidth(1);
-        const QString address = serverUrlWithoutPassword(_server.url);
-        connect(link, &HyperLink::clicked, this, [address] { LinkLauncher::launch(address); });
-        row->addWidget(link, 1);
+        anchor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        anchor->setMinimumWidth(1);
+        if (link == Link::page) {
+            connect(anchor, &HyperLink::clicked, this,
+                    [url = _server.url] { AccountServersRoute(url).go(); });
+        } else {
+            const QString address = serverUrlWithoutPassword(_server.url);
+            connect(anchor, &HyperLink::clicked, this,
+                    [address] { LinkLauncher::launch(address); });
+        }
+        row->addWidget(anchor, 1);
     } else {
         auto *text = new ElidedLabel(shown);
         text->setObjectName(QStringLiteral("server-status:link"));
@@ -177,8 +186,8 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
 }
 
 StatusLoader::StatusLoader(User &user, std::optional<std::vector<Origin>> servers,
-                           LinkText linkText, QWidget *parent)
-    : QWidget(parent), _user(&user), _servers(std::move(servers)), _linkText(linkText) {
+                           ServerStatusView::Link link, QWidget *parent)
+    : QWidget(parent), _user(&user), _servers(std::move(servers)), _link(link) {
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     auto *loading = new LoadingIndicator(AppContext::intlOf(parent).loadingAccountStatus());
@@ -201,18 +210,41 @@ QCoro::Task<void> StatusLoader::load() {
     QPointer<StatusLoader> self(this);
     std::exception_ptr failure;
     std::optional<StatusReport> report;
+    std::vector<UnreadServer> unread;
     try {
         if (!_user)
             co_return;
         QFuture<StatusReport> reply = _user->account().statusReport(_servers);
         report = co_await reply;
+        if (!self || !self->_user)
+            co_return;
+        // The report leaves out a server the core library could not read;
+        // asking for that server alone tells why.
+        const std::vector<Origin> asked = _servers ? *_servers : _user->servers().list();
+        for (const Origin &server : asked) {
+            const bool reported = std::any_of(
+                report->remotes.begin(), report->remotes.end(),
+                [&server](const auto &entry) { return entry.first.url == server.url; });
+            if (reported)
+                continue;
+            UnreadServer missing{server, {}};
+            try {
+                QFuture<SyncStatus> status = _user->account().serverStatus(server.url);
+                co_await status;
+            } catch (...) {
+                missing.reason = ErrorMessage::messageOf(std::current_exception());
+            }
+            if (!self || !self->_user)
+                co_return;
+            unread.push_back(std::move(missing));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (report && self->_user) {
-        self->showReport(*report);
+        self->showReport(*report, unread);
     } else {
         const QString message = AppContext::intlOf(self).accountStatusLoadError();
         auto *error = failure ? new ErrorMessage(failure, message) : new ErrorMessage(message);
@@ -222,30 +254,48 @@ QCoro::Task<void> StatusLoader::load() {
     emit self->loaded();
 }
 
-void StatusLoader::showReport(const StatusReport &report) {
+void StatusLoader::showReport(const StatusReport &report, const std::vector<UnreadServer> &unread) {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("account-status"));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     bool first = true;
-    for (const auto &[server, status] : report.remotes) {
+    const auto divide = [&] {
         if (!first)
             column->addWidget(new HorizontalRule);
         first = false;
-        const QString link = _linkText == LinkText::url ? server.url : server.name;
-        column->addWidget(new ServerStatusView(*_user, link, server, report.local, status.first,
+    };
+    for (const auto &[server, status] : report.remotes) {
+        divide();
+        column->addWidget(new ServerStatusView(*_user, _link, server, report.local, status.first,
                                                status.second, list));
+    }
+    const QString heading = AppContext::intlOf(this).accountStatusLoadError();
+    for (const UnreadServer &server : unread) {
+        divide();
+        // Among several servers the failure names its server.
+        QString reason = server.reason;
+        if (_link == ServerStatusView::Link::page)
+            reason = serverUrlWithoutPassword(server.origin.name) +
+                     (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+        auto *error = reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
+        error->setObjectName(QStringLiteral("account-status:unread:") + server.origin.url);
+        auto *box = new QWidget;
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(16, 16, 16, 16);
+        boxColumn->addWidget(error);
+        column->addWidget(box);
     }
     setContent(list);
 }
 
 ServerStatusLoader::ServerStatusLoader(User &user, const Origin &server, QWidget *parent)
-    : StatusLoader(user, std::vector<Origin>{server}, LinkText::url, parent) {
+    : StatusLoader(user, std::vector<Origin>{server}, ServerStatusView::Link::address, parent) {
     setObjectName(QStringLiteral("ServerStatusLoader"));
 }
 
 AccountStatusLoader::AccountStatusLoader(User &user, QWidget *parent)
-    : StatusLoader(user, std::nullopt, LinkText::name, parent) {
+    : StatusLoader(user, std::nullopt, ServerStatusView::Link::page, parent) {
     setObjectName(QStringLiteral("AccountStatusLoader"));
 }

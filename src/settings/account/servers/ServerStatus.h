@@ -25,8 +25,13 @@ class User;
 class ServerStatusView : public QWidget {
     Q_OBJECT
 public:
-    ServerStatusView(User &user, QString linkText, Origin server, SyncStatus local,
-                     SyncStatus remote, FileTransfersSet transfers, QWidget *parent = nullptr);
+    // The header's link: the server's address, opened in the browser (a web
+    // address) or shown as text (a folder); or its name, leading to the
+    // server's page.
+    enum class Link { address, page };
+
+    ServerStatusView(User &user, Link link, Origin server, SyncStatus local, SyncStatus remote,
+                     FileTransfersSet transfers, QWidget *parent = nullptr);
 
     // Equal roots, every part at the same commit, and nothing waiting to
     // move either way.
@@ -53,28 +58,34 @@ private:
 
 // The status of the account's servers as the core library reports it: one
 // view per server, asked for once when built. While the report is out a
-// spinner, on a failure "Failed to load account status".
+// spinner, on a failure "Failed to load account status". A server the
+// report leaves out (the core library could not read it) shows that
+// failure with the reason the server gives.
 class StatusLoader : public QWidget {
     Q_OBJECT
 public:
-    // The link text of a server's view.
-    enum class LinkText { url, name };
-
-    StatusLoader(User &user, std::optional<std::vector<Origin>> servers, LinkText linkText,
-                 QWidget *parent = nullptr);
+    StatusLoader(User &user, std::optional<std::vector<Origin>> servers,
+                 ServerStatusView::Link link, QWidget *parent = nullptr);
 
 signals:
     // The report (or its failure) shows.
     void loaded();
 
 private:
+    // A server asked for that the report leaves out, with the reason the
+    // core library gives for it (empty when it could read it after all).
+    struct UnreadServer {
+        Origin origin;
+        QString reason;
+    };
+
     QCoro::Task<void> load();
-    void showReport(const StatusReport &report);
+    void showReport(const StatusReport &report, const std::vector<UnreadServer> &unread);
     void setContent(QWidget *content);
 
     QPointer<User> _user;
     std::optional<std::vector<Origin>> _servers;
-    LinkText _linkText;
+    ServerStatusView::Link _link;
     QVBoxLayout *_column;
     QWidget *_content = nullptr;
 };
