@@ -10,6 +10,7 @@
 #include "fakes/FakeAccountUser.h"
 
 #include "controls/AnimationSwitch.h"
+#include "controls/HyperLink.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/CoreLibError.h"
@@ -28,7 +29,6 @@
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
-#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
@@ -414,8 +414,9 @@ private slots:
     }
 
     // A server of the account: the "Server status" block with its row,
-    // linked by the server's name to the server's page.
-    void theReportLinksEachServerToItsPage() {
+    // headed by the server's name. A folder server's name is plain text:
+    // only a web address opens in the browser.
+    void theReportNamesEachServer() {
         signedIn();
         QTemporaryDir root;
         const QString server = fileServer(root);
@@ -430,8 +431,7 @@ private slots:
         QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
         auto *link = byKey<QLabel>(row, "server-status:link");
         QCOMPARE(link->text(), QStringLiteral("Cellar"));
-        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, link->height() / 2));
-        QTRY_COMPARE(AppContext::location(), AccountServersRoute(server).uri().toString());
+        QVERIFY(!qobject_cast<HyperLink *>(link));
         finish(user().removeServer(server, false));
     }
 

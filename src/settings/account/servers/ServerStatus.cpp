@@ -17,7 +17,6 @@
 #include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
 #include "model/user/User.h"
-#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/account/servers/AccountDiffView.h"
 
@@ -89,22 +88,15 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
     row->setSpacing(8);
     _revealIcon = new RevealIcon(_expanded);
     row->addWidget(_revealIcon);
-    const QString shown =
-        serverUrlWithoutPassword(link == Link::page ? _server.name : _server.url);
-    if (link == Link::page || opensInBrowser(_server.url)) {
+    const QString shown = serverUrlWithoutPassword(link == Link::name ? _server.name : _server.url);
+    if (opensInBrowser(_server.url)) {
         auto *anchor = new HyperLink(shown, texts.openServer());
         anchor->setObjectName(QStringLiteral("server-status:link"));
         // A long address is cut at the edge rather than widening the page.
         anchor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         anchor->setMinimumWidth(1);
-        if (link == Link::page) {
-            connect(anchor, &HyperLink::clicked, this,
-                    [url = _server.url] { AccountServersRoute(url).go(); });
-        } else {
-            const QString address = serverUrlWithoutPassword(_server.url);
-            connect(anchor, &HyperLink::clicked, this,
-                    [address] { LinkLauncher::launch(address); });
-        }
+        const QString address = serverUrlWithoutPassword(_server.url);
+        connect(anchor, &HyperLink::clicked, this, [address] { LinkLauncher::launch(address); });
         row->addWidget(anchor, 1);
     } else {
         auto *text = new ElidedLabel(shown);
@@ -276,7 +268,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
         divide();
         // Among several servers the failure names its server.
         QString reason = server.reason;
-        if (_link == ServerStatusView::Link::page)
+        if (_link == ServerStatusView::Link::name)
             reason = serverUrlWithoutPassword(server.origin.name) +
                      (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
         auto *error = reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
@@ -296,6 +288,6 @@ ServerStatusLoader::ServerStatusLoader(User &user, const Origin &server, QWidget
 }
 
 AccountStatusLoader::AccountStatusLoader(User &user, QWidget *parent)
-    : StatusLoader(user, std::nullopt, ServerStatusView::Link::page, parent) {
+    : StatusLoader(user, std::nullopt, ServerStatusView::Link::name, parent) {
     setObjectName(QStringLiteral("AccountStatusLoader"));
 }

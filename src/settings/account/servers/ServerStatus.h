@@ -25,10 +25,10 @@ class User;
 class ServerStatusView : public QWidget {
     Q_OBJECT
 public:
-    // The header's link: the server's address, opened in the browser (a web
-    // address) or shown as text (a folder); or its name, leading to the
-    // server's page.
-    enum class Link { address, page };
+    // The header's link text: the server's address (the server page) or its
+    // name (the account report). Either opens the server in the browser when
+    // it is a web address; a folder's is shown as text.
+    enum class Link { address, name };
 
     ServerStatusView(User &user, Link link, Origin server, SyncStatus local, SyncStatus remote,
                      FileTransfersSet transfers, QWidget *parent = nullptr);
