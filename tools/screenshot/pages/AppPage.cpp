@@ -13,11 +13,12 @@
 //              [--pair-dialog offer|accept] [--server synced|unsynced]
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
-//              [--export-folder password|identity|export]
+//              [--export-folder password|identity|export] [--time-travel]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // The four account-wide changes (with --signup): DangerZoneShots.h.
 // --export-folder (with --signup): FolderExportShots.h.
+// --time-travel (with --signup): TimeTravelShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -53,6 +54,7 @@
 #include "PairingShots.h"
 #include "Samples.h"
 #include "Shot.h"
+#include "TimeTravelShots.h"
 
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
@@ -321,6 +323,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         co_await openDangerZoneDialog(options.dangerZoneDialog, options.dangerZoneStep);
     if (!options.exportFolder.isEmpty())
         co_await openExportFolderShot(options.exportFolder);
+    if (options.timeTravel)
+        co_await openTimeTravelShot();
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -384,7 +388,9 @@ Page appPage() {
           QStringLiteral("the delete-account dialog at a step: password or next"),
           QStringLiteral("step")},
          {QStringLiteral("export-folder"), QStringLiteral("the folder export dialog at a step"),
-          QStringLiteral("step")}},
+          QStringLiteral("step")},
+         {QStringLiteral("time-travel"),
+          QStringLiteral("a folder's history and the time-travel dialog from its last change")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -422,6 +428,7 @@ Page appPage() {
                 }
             }
             options.exportFolder = shot.value(QStringLiteral("export-folder"));
+            options.timeTravel = shot.isSet(QStringLiteral("time-travel"));
             return takeApp(shot, std::move(options));
         }};
 }

@@ -37,6 +37,8 @@ struct AppOptions {
     QString dangerZoneDialog;
     QString dangerZoneStep;
     QString exportFolder;
+    // The time-travel dialog from a folder's event history (TimeTravelShots.h).
+    bool timeTravel = false;
 };
 
 // The real application, started in the environment's documents folder.
