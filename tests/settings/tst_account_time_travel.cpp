@@ -21,6 +21,7 @@
 #include "model/user/User.h"
 #include "navigation/DialogRoute.h"
 #include "secret_actions/NewSecret.h"
+#include "secret_actions/SecretActions.h"
 #include "settings/dialogs/DetachedDocumentDialog.h"
 #include "settings/dialogs/DetachedSecretView.h"
 #include "settings/dialogs/DetachedViewList.h"
@@ -152,14 +153,14 @@ private:
         detached(openTimeTravelDialog(folder, event, AppContext::location()),
                  QStringLiteral("time travel"));
         DetachedViewLoader *loader = nullptr;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 DialogRoute *dialog = windowDialog(QStringLiteral("time-travel"));
                 loader = dialog ? dialog->findChild<DetachedViewLoader *>() : nullptr;
                 return loader && loader->isOpen();
             },
             10000);
-        return loader;
+        return opened ? loader : nullptr;
     }
     // Closes the dialog as the row says: its back button, the inactivity
     // lock or a sign-out.
