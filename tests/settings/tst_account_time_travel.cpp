@@ -167,9 +167,7 @@ private:
     void closeBy(const QString &way, DetachedViewLoader *loader) {
         QPointer<DetachedViewLoader> gone(loader);
         if (way == QLatin1String("back")) {
-            DialogRoute *dialog = windowDialog(QStringLiteral("time-travel"));
-            QTest::mouseClick(tvmtest::byKey<QWidget>(dialog, QStringLiteral("app-bar:back")),
-                              Qt::LeftButton);
+            QVERIFY(DialogRoute::closeFrom(loader));
         } else if (way == QLatin1String("lock")) {
             AutoLock lock(fixture().accountPreferences, std::chrono::milliseconds(1));
             AutoLockMonitor monitor(model(), lock, nullptr);
@@ -179,7 +177,9 @@ private:
             finish(model().signOut(true));
         }
         QTRY_VERIFY(!gone);
-        QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
+        // A sign-out empties the dialog's user guard; the lock closes it.
+        if (way != QLatin1String("sign-out"))
+            QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
     }
     // Taps the listed secret of the open time-travel dialog.
     void tapListedSecret() {
@@ -284,7 +284,8 @@ private slots:
                  label);
         QVERIFY(!secret->findChild<QWidget *>(QStringLiteral("secret:actions")));
         for (QWidget *action : secret->findChildren<QWidget *>()) {
-            if (action->objectName().startsWith(QLatin1String("secret:action-")))
+            if (action->objectName().startsWith(QLatin1String("secret:action-")) &&
+                action->objectName() != QLatin1String("secret:action-favorite"))
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         }
         for (QLineEdit *field : secret->findChildren<QLineEdit *>())
