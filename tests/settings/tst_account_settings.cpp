@@ -3,6 +3,7 @@
 
 #include "SettingsWindow.h"
 
+#include "controls/BoxTitle.h"
 #include "controls/InfoPairCopyable.h"
 #include "ffi/api/user/AccountUser.h"
 #include "icons/ElidedLabel.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QCoro/QCoroFuture>
+#include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include "TestEntries.h"
@@ -44,6 +47,23 @@ private:
     }
     DialogRoute *windowDialog(const QString &name) const {
         return _app->window->findChild<DialogRoute *>(name);
+    }
+    // The danger zone's title, null while the page is not shown.
+    QLabel *dangerZoneTitle() const {
+        QWidget *zone = _app->find(QStringLiteral("settings:danger-zone"));
+        auto *title = zone ? zone->findChild<BoxTitle *>() : nullptr;
+        return title ? title->title() : nullptr;
+    }
+    // Whether some pixel of the label as drawn has exactly the colour.
+    static bool drawnIn(QLabel *label, QRgb colour) {
+        const QImage picture = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
     }
 
 private slots:
@@ -145,6 +165,11 @@ private slots:
         QCOMPARE(entry->colors().background.rgba(), background);
         QCOMPARE(entry->colors().text.rgba(), text);
         QCOMPARE(entry->colors().title.rgba(), QRgb(0xFFDE3730));
+        QLabel *title = dangerZoneTitle();
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Danger zone"));
+        QCOMPARE(title->palette().color(QPalette::WindowText).rgba(), QRgb(0xFFDE3730));
+        QVERIFY(drawnIn(title, QRgb(0xFFDE3730)));
     }
 
     // The open page takes the other theme's colours at once.
@@ -157,10 +182,16 @@ private slots:
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
         _app->openPage(page, QStringLiteral("ManageAccountSettings"));
         QCOMPARE(background(), QRgb(0xFF93000A));
+        const auto title = [this]() -> QRgb {
+            QLabel *label = dangerZoneTitle();
+            return label ? label->palette().color(QPalette::WindowText).rgba() : 0;
+        };
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("dark")));
         QTRY_COMPARE(background(), QRgb(0xFF690005));
+        QCOMPARE(title(), QRgb(0xFFDE3730));
         finish(_app->model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
         QTRY_COMPARE(background(), QRgb(0xFF93000A));
+        QCOMPARE(title(), QRgb(0xFFDE3730));
     }
 
     // The public key shows shortened and is copied whole.

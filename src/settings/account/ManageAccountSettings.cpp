@@ -208,6 +208,7 @@ void ManageAccountSettings::build() {
     column->addWidget(new SettingsSection(texts.settingBackup(), backup));
     column->addWidget(new SettingsSection(texts.settingMigrate(), migrate));
     auto *zone = new SettingsSection(texts.dangerZoneTitle(), dangerZone, danger.border);
+    zone->setTitleColor(danger.title);
     zone->setObjectName(QStringLiteral("settings:danger-zone"));
     column->addWidget(zone);
     column->addStretch(1);

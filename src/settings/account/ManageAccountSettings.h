@@ -14,7 +14,7 @@ public:
     explicit ManageAccountSettings(User &user, QWidget *parent = nullptr);
 
 protected:
-    // The danger zone's border follows the theme at once.
+    // The danger zone's border and title follow the theme at once.
     void changeEvent(QEvent *event) override;
 
 private:

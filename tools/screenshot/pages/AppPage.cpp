@@ -14,12 +14,13 @@
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //              [--export-folder password|identity|export]
-//              [--second-device] [--corrupt-file] [--check-files]
+//              [--second-device] [--corrupt-file] [--check-files] [--time-travel]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // The four account-wide changes (with --signup): DangerZoneShots.h.
 // --export-folder (with --signup): FolderExportShots.h.
 // --second-device, --corrupt-file and --check-files: ReportShots.h.
+// --time-travel (with --signup): TimeTravelShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -56,6 +57,7 @@
 #include "ReportShots.h"
 #include "Samples.h"
 #include "Shot.h"
+#include "TimeTravelShots.h"
 
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
@@ -340,6 +342,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         QCoro::Task<void> checking = checkFiles();
         co_await std::move(checking);
     }
+    if (options.timeTravel)
+        co_await openTimeTravelShot();
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -407,7 +411,9 @@ Page appPage() {
          {QStringLiteral("second-device"),
           QStringLiteral("a second device paired through the server ({device})")},
          {QStringLiteral("corrupt-file"), QStringLiteral("a stored file with a flipped byte")},
-         {QStringLiteral("check-files"), QStringLiteral("run the report's file check")}},
+         {QStringLiteral("check-files"), QStringLiteral("run the report's file check")},
+         {QStringLiteral("time-travel"),
+          QStringLiteral("a folder's history and the time-travel dialog from its last change")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -448,6 +454,7 @@ Page appPage() {
             options.secondDevice = shot.isSet(QStringLiteral("second-device"));
             options.corruptFile = shot.isSet(QStringLiteral("corrupt-file"));
             options.checkFiles = shot.isSet(QStringLiteral("check-files"));
+            options.timeTravel = shot.isSet(QStringLiteral("time-travel"));
             return takeApp(shot, std::move(options));
         }};
 }

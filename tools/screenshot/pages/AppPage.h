@@ -41,6 +41,8 @@ struct AppOptions {
     bool secondDevice = false;
     bool corruptFile = false;
     bool checkFiles = false;
+    // The time-travel dialog from a folder's event history (TimeTravelShots.h).
+    bool timeTravel = false;
 };
 
 // The real application, started in the environment's documents folder.
