@@ -3,6 +3,7 @@
 // a person uses, and the result is read back through the core library.
 
 #include "AppModelFixture.h"
+#include "Awaited.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -42,11 +43,6 @@ using tvmtest::finish;
 using tvmtest::initialiseBridge;
 
 namespace {
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 } // namespace
 
@@ -177,10 +173,10 @@ private slots:
         click(QStringLiteral("form-submit"));
         QTRY_COMPARE_WITH_TIMEOUT(page()->state(), ViewSecret::State::viewing, 20000);
         const std::vector<Document> found =
-            finish(fromFuture(user.account().queryMap(QStringLiteral("Harbour"), {})));
+            finish(tvmtest::awaited(user.account().queryMap(QStringLiteral("Harbour"), {})));
         QCOMPARE(found.size(), std::size_t(1));
         const SecretData stored =
-            finish(fromFuture(user.account().readSecret(folder, found.front().secretId)));
+            finish(tvmtest::awaited(user.account().readSecret(folder, found.front().secretId)));
         const auto *login = stored.secret.as<Secret_Account>();
         QVERIFY(login);
         QCOMPARE(login->account, QStringLiteral("alice"));

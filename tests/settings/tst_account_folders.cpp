@@ -1,6 +1,7 @@
 // The folder settings pages and a folder's event history, signed in to a
 // real account of the core library in a temporary documents folder.
 
+#include "Awaited.h"
 #include "SettingsWindow.h"
 
 #include "controls/Messenger.h"
@@ -61,11 +62,6 @@ using tvmtest::SettingsWindow;
 
 namespace {
 
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
-
 QStringList modelKeys(const QAbstractItemModel &model, int role) {
     QStringList keys;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -111,7 +107,7 @@ private:
     Summary authenticatorFolder() {
         if (std::optional<Summary> folder = user().folders().authenticator())
             return *folder;
-        const Summary made = finish(fromFuture(
+        const Summary made = finish(tvmtest::awaited(
             user().account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
         finish(user().loadFolders());
         return made;
@@ -289,7 +285,7 @@ private slots:
         const std::optional<QUuid> id =
             finish(createSecret(user(), AppContext::location(), folder, {secret}, false));
         QVERIFY(id);
-        const SecretData data = finish(fromFuture(user().account().readSecret(folder, *id)));
+        const SecretData data = finish(tvmtest::awaited(user().account().readSecret(folder, *id)));
         UpdateSecretRequest request{&user(),   AppContext::location(),
                                     folder,    data,
                                     data.meta, Secret(Secret_Note{QStringLiteral("second"), {}}),
@@ -319,7 +315,8 @@ private slots:
         QCOMPARE(events->model()->index(0).data(FolderEventsModel::KeyRole).toString(),
                  QStringLiteral("folder-event:0"));
 
-        const EventLogMeta meta = finish(fromFuture(user().account().loadEventLogMeta(renamed)));
+        const EventLogMeta meta =
+            finish(tvmtest::awaited(user().account().loadEventLogMeta(renamed)));
         auto *root =
             tvmtest::byKey<QToolButton>(events, QStringLiteral("folder-events:root-commit"));
         QVERIFY(meta.rootCommit.size() > 13);
@@ -352,7 +349,8 @@ private slots:
         QFETCH(int, oldestFirst);
         QFETCH(bool, listed);
         const Summary folder = folderNamed(QStringLiteral("Travelled"));
-        if (finish(fromFuture(user().account().loadEventLogs(folder, false))).events.size() < 2) {
+        if (finish(tvmtest::awaited(user().account().loadEventLogs(folder, false))).events.size() <
+            2) {
             NewSecret secret;
             secret.meta.kind = SecretType::note;
             secret.meta.label = QStringLiteral("Then");
@@ -360,7 +358,8 @@ private slots:
             secret.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
             QVERIFY(finish(createSecret(user(), AppContext::location(), folder, {secret}, false)));
         }
-        const EventLogs log = finish(fromFuture(user().account().loadEventLogs(folder, false)));
+        const EventLogs log =
+            finish(tvmtest::awaited(user().account().loadEventLogs(folder, false)));
         const EventLogData event = log.events.at(size_t(oldestFirst));
         detached(openTimeTravelDialog(folder, event, AppContext::location()),
                  QStringLiteral("time travel"));

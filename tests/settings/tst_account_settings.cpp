@@ -1,6 +1,7 @@
 // The account page: its tiles, the authenticator export that follows the
 // folder, the danger zone's colours in both themes and the account facts.
 
+#include "Awaited.h"
 #include "SettingsWindow.h"
 
 #include "controls/BoxTitle.h"
@@ -27,11 +28,6 @@ using tvmtest::SettingsWindow;
 namespace {
 
 const QString page = QStringLiteral("/settings/account/manage");
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 } // namespace
 
@@ -123,8 +119,8 @@ private slots:
             finish(user.deleteFolder(*first));
         }
         QTRY_VERIFY(!_app->find(key));
-        const Summary folder = finish(
-            fromFuture(user.account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
+        const Summary folder = finish(tvmtest::awaited(
+            user.account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
         finish(user.loadFolders());
         QTRY_VERIFY(_app->find(key));
         QCOMPARE(titleOf(_app->find(key)), QStringLiteral("Authenticator export"));
@@ -196,7 +192,7 @@ private slots:
 
     // The public key shows shortened and is copied whole.
     void accountInfoCopiesTheWholeKey() {
-        const AccountData data = finish(fromFuture(_app->user().account().loadAccountData()));
+        const AccountData data = finish(tvmtest::awaited(_app->user().account().loadAccountData()));
         _app->openPage(page, QStringLiteral("ManageAccountSettings"));
         QTest::mouseClick(_app->find(QStringLiteral("settings:account-info")), Qt::LeftButton);
         QTRY_VERIFY(windowDialog(QStringLiteral("account-info")));

@@ -4,6 +4,7 @@
 // tap asks first. Against the real core library and, to count the calls,
 // against a recording account handle.
 
+#include "Awaited.h"
 #include "SettingsWindow.h"
 
 #include "controls/AutoLockMonitor.h"
@@ -50,11 +51,6 @@ using tvmtest::finish;
 using tvmtest::SettingsWindow;
 
 namespace {
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 // Whether the core library still answers from a detached view.
 QCoro::Task<bool> viewIsOpen(std::shared_ptr<AccountUser> account, QUuid secretId) {
@@ -125,7 +121,8 @@ private:
                                              QStringLiteral("https://bank.example"),
                                              {}});
         _secretId = *finish(createSecret(user(), AppContext::location(), _folder, {login}, false));
-        const EventLogs log = finish(fromFuture(user().account().loadEventLogs(_folder, false)));
+        const EventLogs log =
+            finish(tvmtest::awaited(user().account().loadEventLogs(_folder, false)));
         _created = log.events.at(1);
         return *_real;
     }
@@ -345,7 +342,8 @@ private slots:
     // A folder empty at the commit shows the empty state, not a list.
     void emptyFolderShowsTheEmptyState() {
         real();
-        const EventLogs log = finish(fromFuture(user().account().loadEventLogs(_folder, false)));
+        const EventLogs log =
+            finish(tvmtest::awaited(user().account().loadEventLogs(_folder, false)));
         DetachedViewLoader *loader = openTravel(_folder, log.events.at(0));
         QVERIFY(loader);
         QTRY_VERIFY(loader->findChild<EmptyLayout *>());

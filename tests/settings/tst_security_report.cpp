@@ -4,6 +4,7 @@
 // account).
 
 #include "AppModelFixture.h"
+#include "Awaited.h"
 #include "FakePreferenceStore.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
@@ -71,11 +72,6 @@ const QString reportPage = QStringLiteral("/settings/security/report");
 // Listed in tests/data/breach/view-listed.txt: strong, but known from a breach.
 const QString listedStrong = QStringLiteral("Vq9#tLm2$pZx7!wRb4&kQ");
 const QString unlistedStrong = QStringLiteral("Jh4&wQz8!nTr2#Lp6$vXc");
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 QString breachList(const QString &name) {
     return QUrl::fromLocalFile(tvmtest::dataPath(QStringLiteral("breach/") + name)).toString();
@@ -403,8 +399,8 @@ private slots:
         QVERIFY(before);
 
         // Behind the page: a strong password nobody has leaked.
-        const SecretData stored =
-            finish(fromFuture(user().account().readSecret(defaultFolder(), before->document.secretId)));
+        const SecretData stored = finish(tvmtest::awaited(
+            user().account().readSecret(defaultFolder(), before->document.secretId)));
         std::optional<bool> saved;
         auto edit = [&]() -> QCoro::Task<void> {
             const bool answer = co_await openEditSecretDialog(reportPage, defaultFolder(), stored);

@@ -10,7 +10,6 @@
 #include "fakes/FakeAccountUser.h"
 
 #include "controls/AnimationSwitch.h"
-#include "controls/HyperLink.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/CoreLibError.h"
@@ -429,9 +428,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(block, QStringLiteral("server-status:") + server),
                                  20000);
         QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
-        auto *link = byKey<QLabel>(row, "server-status:link");
-        QCOMPARE(link->text(), QStringLiteral("Cellar"));
-        QVERIFY(!qobject_cast<HyperLink *>(link));
+        auto *name = byKey<ElidedLabel>(row, "server-status:link");
+        QCOMPARE(name->text(), QStringLiteral("Cellar"));
         finish(user().removeServer(server, false));
     }
 

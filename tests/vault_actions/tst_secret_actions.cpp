@@ -4,6 +4,7 @@
 // downloads, the authenticator import and the rotation and URL dialogs.
 
 #include "AppModelFixture.h"
+#include "Awaited.h"
 #include "SignedInWindow.h"
 
 #include "controls/Messenger.h"
@@ -83,11 +84,6 @@ const QString password = QStringLiteral("correct horse battery staple");
 const QString allSecrets = QStringLiteral("/all-secrets");
 const QString totpUrl = QStringLiteral(
     "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 NewSecret secretOf(const QString &label, Secret content, SecretType kind,
                    std::vector<QString> tags = {}, uint32_t flags = 0) {
@@ -211,7 +207,7 @@ private:
     }
 
     SecretData read(const Summary &folder, const QUuid &id) {
-        return finish(fromFuture(user().account().readSecret(folder, id)));
+        return finish(tvmtest::awaited(user().account().readSecret(folder, id)));
     }
 
     Document documentOf(const Summary &folder, const QUuid &id) {
@@ -859,7 +855,8 @@ private slots:
         totp.secret = Secret(content);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const QString copied = finish(::getSecretCopyValue(totp));
-            const TotpState state = finish(fromFuture(CoreCalls::instance().totpState(totpUrl)));
+            const TotpState state =
+                finish(tvmtest::awaited(CoreCalls::instance().totpState(totpUrl)));
             if (copied == state.code) {
                 QVERIFY(!copied.isEmpty());
                 return;

@@ -3,6 +3,7 @@
 // signed-in window against the real core library.
 
 #include "AppModelFixture.h"
+#include "Awaited.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -71,11 +72,6 @@ const QString listedWeak = QStringLiteral("password");
 const QString listedStrong = QStringLiteral("Vq9#tLm2$pZx7!wRb4&kQ");
 const QString unlistedWeak = QStringLiteral("hunter2");
 const QString unlistedStrong = QStringLiteral("Gx4!mW8#qTz2@Lr6$Vn");
-
-template <typename T> QCoro::Task<T> fromFuture(QFuture<T> future) {
-    T value = co_await future;
-    co_return value;
-}
 
 NewSecret made(const QString &label, Secret content, SecretType kind, uint32_t flags = 0) {
     NewSecret secret;
@@ -167,7 +163,7 @@ private:
     }
 
     SecretData read(const Summary &folder, const QUuid &id) {
-        return finish(fromFuture(user().account().readSecret(folder, id)));
+        return finish(tvmtest::awaited(user().account().readSecret(folder, id)));
     }
 
     static QString viewLocation(const Summary &folder, const QUuid &id) {
