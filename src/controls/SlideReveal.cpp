@@ -2,6 +2,7 @@
 
 #include "controls/AnimationSwitch.h"
 
+#include <QEvent>
 #include <QVariantAnimation>
 
 SlideReveal::SlideReveal(QWidget *child, bool isOpen, std::chrono::milliseconds duration,
@@ -9,6 +10,9 @@ SlideReveal::SlideReveal(QWidget *child, bool isOpen, std::chrono::milliseconds 
     : QWidget(parent), _child(child), _animation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("slide-reveal"));
     child->setParent(this);
+    // The child's height can change after it was first measured (its rows
+    // polished, its text laid out): measured again whenever it asks.
+    child->installEventFilter(this);
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);
     _animation->setDuration(int(AnimationSwitch::duration(duration).count()));
@@ -61,6 +65,12 @@ QSize SlideReveal::minimumSizeHint() const {
 
 void SlideReveal::resizeEvent(QResizeEvent *) {
     follow();
+}
+
+bool SlideReveal::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _child && event->type() == QEvent::LayoutRequest)
+        follow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SlideReveal::follow() {
