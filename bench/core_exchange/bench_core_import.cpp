@@ -1,6 +1,7 @@
-// A 10,000-row browser export imported into a new folder of a real account:
-// read, mapped, stored in one transaction with its event log, and the
-// search index kept current. Target: under 3 s.
+// A browser export of 1,000, 10,000 or 100,000 rows imported into a new
+// folder of a real account: read, mapped, stored in one transaction with its
+// event log, and the search index kept current. Targets: 1 s at 10,000 rows,
+// 10 s at 100,000.
 
 #include "account/AccountCreation.h"
 #include "account/AccountSession.h"
@@ -71,6 +72,13 @@ void BM_ImportChromeCsv(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_ImportChromeCsv)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The largest export a file may hold; each import lands in an account that
+// already holds the earlier ones, so once per account.
+BENCHMARK(BM_ImportChromeCsv)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
 
 int main(int argc, char **argv) {
     if (sodium_init() < 0)

@@ -1,5 +1,6 @@
-// A server folder holding one device's records of 10,000 secrets: another
-// device syncing with nothing new, and the same device merging them all.
+// A server folder holding one device's records of 10,000 or 100,000
+// secrets: another device syncing with nothing new, and the same device
+// merging them all (targets: 1 s at 10,000, 10 s at 100,000).
 #include "BenchAccount.h"
 #include "ffi/api/types/FolderFlags.h"
 
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <map>
+#include <memory>
+
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -25,6 +29,7 @@ namespace {
 using namespace tvmcore;
 
 constexpr size_t kSecrets = 10000;
+constexpr size_t kManySecrets = 100000;
 
 void copyTree(const QString &from, const QString &to) {
     QDir(to).removeRecursively();
@@ -41,8 +46,8 @@ void copyTree(const QString &from, const QString &to) {
     }
 }
 
-// Device A with its 10,000 secrets on the server, and the documents folder
-// of a device B made from A's account before it held any, ready to sync.
+// Device A with its secrets on the server, and the documents folder of a
+// device B made from A's account before it held any, ready to sync.
 struct World {
     QTemporaryDir server;
     QTemporaryDir documentsA;
@@ -50,8 +55,11 @@ struct World {
     QString address;
     QString url;
     std::unique_ptr<AccountSession> a;
+    // A copy of B that has merged every record, for the syncs with nothing new.
+    QTemporaryDir documentsB;
+    std::unique_ptr<AccountSession> syncedB;
 
-    World() {
+    explicit World(size_t secrets) {
         url = QUrl::fromLocalFile(server.path()).toString();
         {
             std::unique_ptr<AccountSession> empty = benchdata::seededAccount(documentsA.path(), 0);
@@ -72,7 +80,7 @@ struct World {
                 if (!(folder.flags & FolderFlags::NoSync))
                     folders.push_back(folder);
             AccountDatabase::Transaction transaction(*db);
-            for (const benchdata::Generated &secret : benchdata::generate(kSecrets))
+            for (const benchdata::Generated &secret : benchdata::generate(secrets))
                 store.insert(
                     folders.at(secret.folder % folders.size()).id, QUuid::createUuid(),
                     SecretStore::encodeMeta(secret.meta).view(),
@@ -118,13 +126,35 @@ struct World {
     }
 };
 
-World &world() {
-    static World instance;
-    return instance;
+std::map<size_t, std::unique_ptr<World>> &worlds() {
+    static std::map<size_t, std::unique_ptr<World>> made;
+    return made;
+}
+
+World &world(size_t secrets) {
+    std::unique_ptr<World> &made = worlds()[secrets];
+    if (!made)
+        made = std::make_unique<World>(secrets);
+    return *made;
+}
+
+// What main() signs out before the process ends: device A of every world
+// made, each signed out here, so that no session outlives the static maps.
+struct SignedOut {
+    std::unique_ptr<AccountSession> a;
+};
+
+SignedOut &world() {
+    for (auto &[secrets, made] : worlds()) {
+        made->syncedB.reset();
+        made->a.reset();
+    }
+    static SignedOut none;
+    return none;
 }
 
 void mergeNewRecords(benchmark::State &state) {
-    World &w = world();
+    World &w = world(size_t(state.range(0)));
     uint64_t changes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,23 +177,34 @@ void mergeNewRecords(benchmark::State &state) {
 }
 
 void syncWithNothingNew(benchmark::State &state) {
-    World &w = world();
-    static QTemporaryDir documents;
-    static std::unique_ptr<AccountSession> b;
-    if (!b) {
-        b = w.freshB(documents.path());
-        SyncEngine(*b).syncAll(false);
+    World &w = world(size_t(state.range(0)));
+    if (!w.syncedB) {
+        w.syncedB = w.freshB(w.documentsB.path());
+        SyncEngine(*w.syncedB).syncAll(false);
     }
     for (auto _ : state) {
-        const SyncResult result = SyncEngine(*b).syncAll(false);
+        const SyncResult result = SyncEngine(*w.syncedB).syncAll(false);
         benchmark::DoNotOptimize(result.remotes.size());
     }
 }
 
 } // namespace
 
-BENCHMARK(mergeNewRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(syncWithNothingNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(mergeNewRecords)
+    ->Arg(kSecrets)
+    ->ArgName("secrets")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(mergeNewRecords)
+    ->Arg(kManySecrets)
+    ->ArgName("secrets")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(syncWithNothingNew)
+    ->Arg(kSecrets)
+    ->Arg(kManySecrets)
+    ->ArgName("secrets")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (sodium_init() < 0)

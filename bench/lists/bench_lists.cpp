@@ -1,5 +1,5 @@
-// One secret inserted into a shown all-secrets list of 10,000 rows, from the
-// user model's sorted insertion to the painted window.
+// One secret inserted into a shown all-secrets list of 10,000 or 100,000
+// rows, from the user model's sorted insertion to the painted window.
 #include "model/user/AllSecretsList.h"
 #include "vault/lists/DocumentsList.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
@@ -29,12 +29,13 @@ Document documentNamed(const QString &label, const QUuid &folder) {
     return document;
 }
 
-void insertIntoTenThousandRows(benchmark::State &state) {
+void insertIntoShownRows(benchmark::State &state) {
     const QUuid folder = QUuid::createUuid();
     FilledSet set;
-    for (int i = 0; i < 10'000; ++i)
+    const auto count = int(state.range(1));
+    for (int i = 0; i < count; ++i)
         set.shared().append(std::make_shared<MemoryDocument>(
-            documentNamed(QStringLiteral("Secret %1").arg(i, 5, 10, QLatin1Char('0')), folder)));
+            documentNamed(QStringLiteral("Secret %1").arg(i, 6, 10, QLatin1Char('0')), folder)));
     DocumentsList::Options options;
     options.key = ListKey::allSecretsList;
     options.grid = state.range(0) != 0;
@@ -70,10 +71,9 @@ void insertIntoTenThousandRows(benchmark::State &state) {
     state.counters["rows painted per insert"] =
         benchmark::Counter(double(painted) / double(state.iterations()));
 }
-BENCHMARK(insertIntoTenThousandRows)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("grid")
+BENCHMARK(insertIntoShownRows)
+    ->ArgsProduct({{0, 1}, {10'000, 100'000}})
+    ->ArgNames({"grid", "rows"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+#include <map>
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace test_search_index {
@@ -210,6 +213,58 @@ TEST_F(IndexTest, ChangesKeepTheOrderAndTheCounts) {
               (QStringList{"Another wifi", "GitHub", "old git server"}));
     index.put(documentOf(2));
     EXPECT_EQ(labels(index.query("card", {})), QStringList{"Bank card"});
+}
+
+// Additions are merged into the order by the next reader: reads between
+// runs of additions, renames, removals and a folder's removal each see
+// every document in label order.
+TEST(IndexOrder, ManyChangesBetweenReadsKeepLabelOrder) {
+    SearchIndex index;
+    std::mt19937 random(7);
+    std::map<QUuid, std::pair<QUuid, QString>> held; // secret id: folder, label
+    const auto put = [&](const QUuid &folder, const QUuid &id) {
+        static const char *const words[] = {"alpha", "beta", "gamma"};
+        const QString label =
+            QStringLiteral("%1 %2").arg(QLatin1String(words[random() % 3])).arg(random() % 500);
+        index.put(SearchIndex::documentOf(folder, id,
+                                          SecretMeta{.kind = SecretType::note, .label = label},
+                                          nullptr));
+        held[id] = {folder, label};
+    };
+    const auto expected = [&](bool onlyBeta) {
+        QStringList out;
+        for (const auto &[id, place] : held)
+            if (!onlyBeta || place.second.startsWith(QStringLiteral("beta ")))
+                out << place.second;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int round = 0; round < 12; ++round) {
+        for (int step = 0; step < 60; ++step) {
+            const uint32_t choice = random() % 10;
+            if (held.empty() || choice < 6) {
+                put(random() % 2 ? kWork : kHome, QUuid::createUuid());
+            } else {
+                auto it = std::next(held.begin(), long(random() % held.size()));
+                if (choice < 8) {
+                    put(it->second.first, it->first);
+                } else {
+                    index.remove(it->second.first, it->first);
+                    held.erase(it);
+                }
+            }
+        }
+        if (round == 8) {
+            index.removeFolder(kHome);
+            std::erase_if(held, [](const auto &entry) { return entry.second.first == kHome; });
+        }
+        ASSERT_EQ(labels(index.documents({DocumentView_All{}}, std::nullopt)), expected(false))
+            << "round " << round;
+        // Every match at the start of the label: label order.
+        EXPECT_EQ(labels(index.query(QStringLiteral("beta"), {})), expected(true))
+            << "round " << round;
+        EXPECT_EQ(index.size(), held.size());
+    }
 }
 
 TEST_F(IndexTest, AnswersInTheCodecsListForm) {

@@ -4,17 +4,36 @@
 
 namespace tvmcore {
 
+void DocumentList::append(const QByteArray &encoded) {
+    // The array's bytes stay where they are while the list holds a copy.
+    _owned.push_back(encoded);
+    _pieces.emplace_back(encoded.constData(), size_t(encoded.size()));
+}
+
+void DocumentList::append(const std::shared_ptr<const void> &block, std::string_view encoded) {
+    if (_blocks.empty() || _blocks.back() != block)
+        _blocks.push_back(block);
+    _pieces.push_back(encoded);
+}
+
 void DocumentList::write(WireWriter &out) const {
-    out.writeCount(qsizetype(_encoded.size()));
-    for (const QByteArray &document : _encoded)
-        out.writeRaw(document.constData(), document.size());
+    out.writeCount(qsizetype(_pieces.size()));
+    // Pieces that follow each other in memory go out in one copy.
+    size_t i = 0;
+    while (i < _pieces.size()) {
+        const char *start = _pieces[i].data();
+        size_t size = _pieces[i].size();
+        for (++i; i < _pieces.size() && _pieces[i].data() == start + size; ++i)
+            size += _pieces[i].size();
+        out.writeRaw(start, qsizetype(size));
+    }
 }
 
 std::vector<Document> DocumentList::decode() const {
     std::vector<Document> documents;
-    documents.reserve(_encoded.size());
-    for (const QByteArray &document : _encoded) {
-        WireReader reader(document);
+    documents.reserve(_pieces.size());
+    for (const std::string_view piece : _pieces) {
+        WireReader reader(reinterpret_cast<const uint8_t *>(piece.data()), qsizetype(piece.size()));
         documents.push_back(tvm::wire::read<Document>(reader));
     }
     return documents;

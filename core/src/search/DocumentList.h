@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 class WireWriter;
@@ -12,13 +14,18 @@ namespace tvmcore {
 
 // Documents as the index answers them: each already in its wire encoding,
 // shared with the index, so that a long answer costs a copy of bytes
-// rather than an encoding per document.
+// rather than an encoding per document. An encoding is either an array of
+// its own or a piece of a block that the list keeps alive (the index lays
+// every encoding out in label order, so that a long answer copies runs of
+// neighbouring bytes).
 class DocumentList {
 public:
-    void append(const QByteArray &encoded) { _encoded.push_back(encoded); }
-    void reserve(size_t count) { _encoded.reserve(count); }
-    size_t size() const { return _encoded.size(); }
-    bool empty() const { return _encoded.empty(); }
+    void append(const QByteArray &encoded);
+    // A piece of `block`, which the list holds while it lives.
+    void append(const std::shared_ptr<const void> &block, std::string_view encoded);
+    void reserve(size_t count) { _pieces.reserve(count); }
+    size_t size() const { return _pieces.size(); }
+    bool empty() const { return _pieces.empty(); }
 
     // As the shared codec writes a list of documents: the count, then each.
     void write(WireWriter &out) const;
@@ -27,7 +34,9 @@ public:
     static QByteArray encode(const Document &document);
 
 private:
-    std::vector<QByteArray> _encoded;
+    std::vector<std::string_view> _pieces; // in answer order
+    std::vector<QByteArray> _owned;        // what pieces of own arrays point into
+    std::vector<std::shared_ptr<const void>> _blocks; // what other pieces point into
 };
 
 } // namespace tvmcore

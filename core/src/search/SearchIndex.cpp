@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -235,6 +236,7 @@ void SearchIndex::loadSorted(std::vector<Entry> entries) {
         wipe(entry);
     _entries = std::move(entries);
     changedLocked();
+    _added.clear();
     _order.resize(_entries.size());
     _slots.clear();
     _slots.reserve(qsizetype(_entries.size()));
@@ -290,8 +292,32 @@ void SearchIndex::insertLocked(Entry entry) {
     const Key key{entry.document.folderId, entry.document.secretId};
     _entries.push_back(std::move(entry));
     _slots.insert(key, slot);
-    _order.insert(orderOf(slot), slot);
+    _added.push_back(slot);
     changedLocked();
+}
+
+void SearchIndex::settleLocked() const {
+    if (_added.empty())
+        return;
+    const auto earlier = [this](uint32_t a, uint32_t b) { return before(_entries[a], _entries[b]); };
+    std::sort(_added.begin(), _added.end(), earlier);
+    std::vector<uint32_t> order;
+    order.reserve(_order.size() + _added.size());
+    std::merge(_order.begin(), _order.end(), _added.begin(), _added.end(),
+               std::back_inserter(order), earlier);
+    _order = std::move(order);
+    _added.clear();
+}
+
+std::shared_lock<std::shared_mutex> SearchIndex::readLock() const {
+    for (;;) {
+        std::shared_lock lock(_mutex);
+        if (_added.empty())
+            return lock;
+        lock.unlock();
+        std::unique_lock writer(_mutex);
+        settleLocked();
+    }
 }
 
 void SearchIndex::changedLocked() {
@@ -305,6 +331,7 @@ void SearchIndex::removeLocked(const Key &key) {
         return;
     const uint32_t slot = *found;
     _slots.erase(found);
+    settleLocked();
     _order.erase(orderOf(slot));
 
     // The last entry fills the hole, so that positions stay dense.
@@ -335,6 +362,7 @@ void SearchIndex::remove(const QUuid &folderId, const QUuid &secretId) {
 void SearchIndex::removeFolder(const QUuid &folderId) {
     std::unique_lock lock(_mutex);
     _unreadable.remove(folderId);
+    settleLocked();
     // One pass that keeps the survivors in order, rather than one removal
     // (and one shift of the order) per secret.
     std::vector<uint32_t> moved(_entries.size(), UINT32_MAX);
@@ -395,7 +423,7 @@ DocumentList SearchIndex::documents(const std::vector<DocumentView> &views,
                                     const std::optional<ArchiveFilter> &archive) const {
     const DocumentSelection selection(views, archive);
     DocumentList found;
-    std::shared_lock lock(_mutex);
+    const std::shared_lock lock = readLock();
     if (const auto &named = selection.named()) {
         std::vector<uint32_t> positions;
         for (const auto &[folderId, secretId] : *named) {
@@ -411,16 +439,26 @@ DocumentList SearchIndex::documents(const std::vector<DocumentView> &views,
             found.append(_entries[slot].wire);
         return found;
     }
-    for (const uint32_t slot : _order)
-        if (selection.selects(_entries[slot].document))
-            found.append(_entries[slot].wire);
+    const std::shared_ptr<const ScanText> scan = scanText();
+    for (uint32_t position = 0; position < _order.size(); ++position)
+        if (selection.selects(_entries[_order[position]].document))
+            answer(found, scan, position);
     return found;
 }
 
 SearchIndex::ScanText::~ScanText() {
-    // Capacity was reserved up front, so no earlier copy of the text is left.
+    // Capacity was reserved up front, so no earlier copy of the texts is left.
     if (!text.empty())
         sodium_memzero(text.data(), text.size());
+    if (!wire.empty())
+        sodium_memzero(wire.data(), wire.size());
+}
+
+void SearchIndex::answer(DocumentList &found, const std::shared_ptr<const ScanText> &scan,
+                         uint32_t position) {
+    const uint32_t start = scan->wireStarts[position];
+    found.append(scan, std::string_view(scan->wire).substr(
+                           start, scan->wireStarts[position + 1] - start));
 }
 
 std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
@@ -429,19 +467,27 @@ std::shared_ptr<const SearchIndex::ScanText> SearchIndex::scanText() const {
         return _scan;
     auto scan = std::make_shared<ScanText>();
     size_t size = 0;
-    for (const Entry &entry : _entries)
+    size_t wireSize = 0;
+    for (const Entry &entry : _entries) {
         size += size_t(entry.text.size()) + 1;
+        wireSize += size_t(entry.wire.size());
+    }
     scan->text.reserve(size);
+    scan->wire.reserve(wireSize);
     scan->starts.reserve(_order.size() + 1);
     scan->labelEnds.reserve(_order.size());
+    scan->wireStarts.reserve(_order.size() + 1);
     for (const uint32_t slot : _order) {
         const Entry &entry = _entries[slot];
         scan->starts.push_back(uint32_t(scan->text.size()));
         scan->labelEnds.push_back(uint32_t(scan->text.size()) + entry.labelEnd);
         scan->text.append(entry.text.constData(), size_t(entry.text.size()));
         scan->text.push_back(SearchText::kSeparator);
+        scan->wireStarts.push_back(uint32_t(scan->wire.size()));
+        scan->wire.append(entry.wire.constData(), size_t(entry.wire.size()));
     }
     scan->starts.push_back(uint32_t(scan->text.size()));
+    scan->wireStarts.push_back(uint32_t(scan->wire.size()));
     _scan = scan;
     return scan;
 }
@@ -516,14 +562,14 @@ DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter)
         return std::find(chips.begin(), chips.end(), value) != chips.end();
     };
 
-    std::shared_lock lock(_mutex);
+    const std::shared_lock lock = readLock();
     std::vector<Candidate> candidates;
+    const std::shared_ptr<const ScanText> text = scanText();
     if (words.empty()) {
         candidates.reserve(_order.size());
         for (uint32_t position = 0; position < _order.size(); ++position)
             candidates.push_back(Candidate{.position = position, .worst = 0, .sum = 0});
     } else {
-        const std::shared_ptr<const ScanText> text = scanText();
         candidates =
             scan(*text, std::string_view(words.front().constData(), size_t(words.front().size())));
         for (size_t i = 1; i < words.size() && !candidates.empty(); ++i)
@@ -555,12 +601,12 @@ DocumentList SearchIndex::query(const QString &query, const QueryFilter &filter)
         first[key] += first[key - 1];
     std::vector<uint32_t> ranked(candidates.size());
     for (const Candidate &candidate : candidates)
-        ranked[first[keyOf(candidate)]++] = _order[candidate.position];
+        ranked[first[keyOf(candidate)]++] = candidate.position;
 
     DocumentList found;
     found.reserve(ranked.size());
-    for (const uint32_t slot : ranked)
-        found.append(_entries[slot].wire);
+    for (const uint32_t position : ranked)
+        answer(found, text, position);
     return found;
 }
 

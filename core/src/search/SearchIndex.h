@@ -101,6 +101,11 @@ private:
         std::string text;
         std::vector<uint32_t> starts;    // of each position's text, then the end
         std::vector<uint32_t> labelEnds; // of each position's label
+        // Each position's document as answers carry it, one after the
+        // other: an answer copies runs of these rather than gathering
+        // arrays from all over memory.
+        std::string wire;
+        std::vector<uint32_t> wireStarts; // of each position's document, then the end
     };
     struct Candidate {
         uint32_t position; // in _order
@@ -120,13 +125,21 @@ private:
     static void wipe(Entry &entry);
     void loadSorted(std::vector<Entry> entries);
     static bool before(const Entry &a, const Entry &b);
-    // The position in _order of the entry in `slot`.
+    // The position in _order of the entry in `slot`; the order must be
+    // settled.
     std::vector<uint32_t>::iterator orderOf(uint32_t slot);
+    // Merges the entries added since into _order; the lock held alone.
+    void settleLocked() const;
+    // The shared lock, taken once the order is settled.
+    std::shared_lock<std::shared_mutex> readLock() const;
     void insertLocked(Entry entry);
     void removeLocked(const Key &key);
     void changedLocked();
     // The scan text of the current entries; the shared lock must be held.
     std::shared_ptr<const ScanText> scanText() const;
+    // Appends the document at `position` of the scan's order to an answer.
+    static void answer(DocumentList &found, const std::shared_ptr<const ScanText> &scan,
+                       uint32_t position);
     // The documents that hold `word`, with its rank in each.
     static std::vector<Candidate> scan(const ScanText &scan, std::string_view word);
     // Ranks and keeps the candidates that hold `word` as well.
@@ -135,8 +148,12 @@ private:
 
     mutable std::shared_mutex _mutex;
     std::vector<Entry> _entries;
-    QHash<Key, uint32_t> _slots;  // entry position by ids
-    std::vector<uint32_t> _order; // entry positions in label order
+    QHash<Key, uint32_t> _slots; // entry position by ids
+    // Entry positions in label order, and those added since, unsorted: a
+    // merge or an import of many secrets adds each in constant time, and
+    // the next reader merges them in at once (settleLocked).
+    mutable std::vector<uint32_t> _order;
+    mutable std::vector<uint32_t> _added;
     QHash<QUuid, uint64_t> _unreadable;
     mutable std::mutex _scanMutex;
     mutable std::shared_ptr<const ScanText> _scan; // null once stale

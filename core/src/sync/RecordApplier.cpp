@@ -20,14 +20,6 @@
 namespace tvmcore {
 namespace {
 
-void track(TrackedChanges &tracked, const QUuid &folderId, TrackedFolderChange change) {
-    std::vector<TrackedFolderChange> changes;
-    if (const auto *existing = tracked.folders.value(folderId))
-        changes = *existing;
-    changes.push_back(std::move(change));
-    tracked.folders.insert(folderId, std::move(changes));
-}
-
 std::optional<QUuid> whereIs(AccountDatabase &db, const QUuid &secretId) {
     SqlStatement query(db.handle(), "SELECT folder_id FROM secrets WHERE id = ?1");
     query.bind(1, AccountKeyring::idText(secretId));
@@ -61,6 +53,29 @@ SecretStore::Entry entryOf(const SyncRecord &record) {
 
 } // namespace
 
+void RecordApplier::track(const QUuid &folderId, TrackedFolderChange change) {
+    const auto at = _folderAt.constFind(folderId);
+    if (at != _folderAt.cend()) {
+        _folderChanges[*at].second.push_back(std::move(change));
+        return;
+    }
+    _folderAt.insert(folderId, _folderChanges.size());
+    _folderChanges.emplace_back(folderId, std::vector<TrackedFolderChange>{std::move(change)});
+}
+
+void RecordApplier::trackedInto(TrackedChanges &tracked) {
+    for (auto &[folderId, changes] : _folderChanges) {
+        std::vector<TrackedFolderChange> all;
+        if (const auto *earlier = tracked.folders.value(folderId))
+            all = *earlier;
+        all.insert(all.end(), std::make_move_iterator(changes.begin()),
+                   std::make_move_iterator(changes.end()));
+        tracked.folders.insert(folderId, std::move(all));
+    }
+    _folderChanges.clear();
+    _folderAt.clear();
+}
+
 const std::vector<Summary> &RecordApplier::folders() {
     if (!_folders)
         _folders = _session.folders();
@@ -88,9 +103,9 @@ uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
                               TrackedChanges &tracked) {
     switch (record.kind) {
     case SyncRecord::Kind::SecretPut:
-        return secretPut(record, deviceId, tracked);
+        return secretPut(record, deviceId);
     case SyncRecord::Kind::SecretDelete:
-        return secretDelete(record, deviceId, tracked);
+        return secretDelete(record, deviceId);
     case SyncRecord::Kind::FolderPut:
         return folderPut(record, deviceId, tracked);
     case SyncRecord::Kind::FolderDelete:
@@ -105,8 +120,7 @@ uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
     return 0;
 }
 
-uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &deviceId,
-                                  TrackedChanges &tracked) {
+uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &deviceId) {
     const auto db = _session.database();
     const auto keys = _session.keyring();
     const QString entity = SyncState::secretEntity(record.secretId);
@@ -151,18 +165,17 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
             },
             &encoded);
     if (from && *from != record.folderId) {
-        track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
-        track(tracked, record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
+        track(*from, TrackedFolderChange_Deleted{.field0 = record.secretId});
+        track(record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
     } else if (from) {
-        track(tracked, record.folderId, TrackedFolderChange_Updated{.field0 = record.secretId});
+        track(record.folderId, TrackedFolderChange_Updated{.field0 = record.secretId});
     } else {
-        track(tracked, record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
+        track(record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
     }
     return 1;
 }
 
-uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &deviceId,
-                                     TrackedChanges &tracked) {
+uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &deviceId) {
     const QString entity = SyncState::secretEntity(record.secretId);
     if (!wins(entity, record.clock, deviceId))
         return 0;
@@ -178,7 +191,7 @@ uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &de
         state.setVersion(entity, SyncState::Version{
                                      .clock = record.clock, .deviceId = deviceId, .deleted = true});
     });
-    track(tracked, *from, TrackedFolderChange_Deleted{.field0 = record.secretId});
+    track(*from, TrackedFolderChange_Deleted{.field0 = record.secretId});
     return 1;
 }
 

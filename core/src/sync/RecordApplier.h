@@ -3,7 +3,9 @@
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrackedChanges.h"
 
+#include <QHash>
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <optional>
@@ -31,17 +33,20 @@ public:
     // The number of changes made here (0 when the record lost or changed
     // nothing); what changed is added to `tracked`.
     uint64_t apply(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
+    // Adds the secrets' changes per folder that apply() has gathered so far
+    // to `tracked`, and forgets them. Call once the records are applied.
+    void trackedInto(TrackedChanges &tracked);
 
 private:
-    uint64_t secretPut(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
-    uint64_t secretDelete(const SyncRecord &record, const QString &deviceId,
-                          TrackedChanges &tracked);
+    uint64_t secretPut(const SyncRecord &record, const QString &deviceId);
+    uint64_t secretDelete(const SyncRecord &record, const QString &deviceId);
     uint64_t folderPut(const SyncRecord &record, const QString &deviceId, TrackedChanges &tracked);
     uint64_t folderDelete(const SyncRecord &record, const QString &deviceId,
                           TrackedChanges &tracked);
     uint64_t accountName(const SyncRecord &record, const QString &deviceId);
     uint64_t deviceTrusted(const SyncRecord &record, TrackedChanges &tracked);
     uint64_t deviceRevoked(const SyncRecord &record, TrackedChanges &tracked);
+    void track(const QUuid &folderId, TrackedFolderChange change);
 
     bool wins(const QString &entity, uint64_t clock, const QString &deviceId) const;
     // The account's folders, read once until a folder changes.
@@ -51,6 +56,11 @@ private:
 
     AccountSession &_session;
     std::optional<std::vector<Summary>> _folders;
+    // The secrets' changes per folder, in the order the folders arrived,
+    // each list grown in place: a merge of many secrets into one folder
+    // would otherwise copy the folder's list once per secret.
+    std::vector<std::pair<QUuid, std::vector<TrackedFolderChange>>> _folderChanges;
+    QHash<QUuid, size_t> _folderAt;
 };
 
 } // namespace tvmcore

@@ -132,6 +132,7 @@ private:
             }
             opened[i].reset();
         }
+        _applier.trackedInto(_tracked);
         finish(records);
     }
 

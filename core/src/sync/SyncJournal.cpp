@@ -46,9 +46,9 @@ void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted)
             entity,
             SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = deleted});
     const uint64_t sequence = state.lastSequence() + 1;
-    const SigningKey deviceKey =
-        IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice));
-    const QByteArray bytes = record.seal(_keys, deviceKey,
+    if (!_deviceKey)
+        _deviceKey.emplace(IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice)));
+    const QByteArray bytes = record.seal(_keys, *_deviceKey,
                                          SyncRecord::Place{.address = _session.account().address,
                                                            .deviceId = deviceId,
                                                            .sequence = sequence});

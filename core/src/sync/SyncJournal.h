@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/SigningKey.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrustedDevice.h"
 
@@ -60,6 +61,10 @@ private:
     AccountSession &_session;
     AccountDatabase &_db;
     const AccountKeyring &_keys;
+    // This device's signing key, opened by the first record written: an
+    // import or the start of the log writes thousands of records, and each
+    // opening takes locked memory of its own.
+    std::optional<SigningKey> _deviceKey;
 };
 
 } // namespace tvmcore
