@@ -47,6 +47,11 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
     _delegate = new DocumentsListItemDelegate(std::move(folderName), options.showTags, this);
     _model = new DocumentsListModel(std::move(rows), options.key, this);
     setItemDelegate(_delegate);
+    // Batched before anything lays the rows out: a hundred thousand rows
+    // measured in one pass would hold the event loop. setGrid() below picks
+    // the mode the rows call for.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
     setModel(_model);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
