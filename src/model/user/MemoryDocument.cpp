@@ -2,15 +2,18 @@
 
 #include <utility>
 
-MemoryDocument::MemoryDocument(Document document, QObject *parent)
-    : Notifier(parent), _document(std::move(document)) {}
+MemoryDocumentChanges &MemoryDocumentChanges::instance() {
+    // Never destroyed: views may still disconnect from it at exit.
+    static MemoryDocumentChanges &changes = *new MemoryDocumentChanges;
+    return changes;
+}
 
 void MemoryDocument::setDocument(Document document) {
     _document = std::move(document);
-    notifyListeners();
+    emit MemoryDocumentChanges::instance().rowChanged(this);
 }
 
 void MemoryDocument::setSelected(bool selected) {
     _selected = selected;
-    notifyListeners();
+    emit MemoryDocumentChanges::instance().rowChanged(this);
 }

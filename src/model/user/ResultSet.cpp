@@ -40,16 +40,11 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
 }
 
 QFuture<ResultSet::Rows> ResultSet::rowsOf(std::vector<Document> documents) {
-    // A row is an object of its own: made on the worker, handed to the caller.
-    QThread *owner = QThread::currentThread();
-    return QtConcurrent::run([documents = std::move(documents), owner]() mutable {
+    return QtConcurrent::run([documents = std::move(documents)]() mutable {
         Rows rows;
         rows.reserve(qsizetype(documents.size()));
-        for (Document &document : documents) {
-            auto row = std::make_shared<MemoryDocument>(std::move(document));
-            row->moveToThread(owner);
-            rows.append(std::move(row));
-        }
+        for (Document &document : documents)
+            rows.append(std::make_shared<MemoryDocument>(std::move(document)));
         return rows;
     });
 }

@@ -48,8 +48,7 @@ public:
     QCoro::Task<Rows> queryView(User &user);
 
     // New unselected rows of the documents, in their order, made on a worker
-    // thread (a hundred thousand rows keep the event loop free) and owned by
-    // the calling thread.
+    // thread (a hundred thousand rows keep the event loop free).
     static QFuture<Rows> rowsOf(std::vector<Document> documents);
 
     bool hasDocument(const QUuid &secretId) const;

@@ -2,11 +2,12 @@
 
 #include "model/ListKeyRegistry.h"
 
-#include <QSet>
-
 DocumentsListModel::DocumentsListModel(RowsSource rows, std::optional<ListKey> key, QObject *parent)
     : QAbstractListModel(parent), _rows(std::move(rows)), _key(key) {
     _count = int(_rows().size());
+    // A row's own changes (its selection, its document) repaint it.
+    connect(&MemoryDocumentChanges::instance(), &MemoryDocumentChanges::rowChanged, this,
+            &DocumentsListModel::rowChanged);
     if (_key)
         ListKeyRegistry::global().attach(*_key, this);
 }
@@ -31,7 +32,6 @@ QVariant DocumentsListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
     const MemoryDocumentPtr row = document(index.row());
-    follow(row);
     switch (role) {
     case KeyRole:
     case Qt::AccessibleTextRole:
@@ -66,49 +66,18 @@ void DocumentsListModel::removeItem(int index) {
     beginRemoveRows({}, index, index);
     --_count;
     endRemoveRows();
-    // The removed row is no longer among the shared rows: stop following
-    // the rows that are gone.
-    QSet<const MemoryDocument *> present;
-    for (const MemoryDocumentPtr &row : _rows())
-        present.insert(row.get());
-    for (auto it = _followed.begin(); it != _followed.end();) {
-        if (present.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        disconnect(it.value().get(), nullptr, this, nullptr);
-        it = _followed.erase(it);
-    }
 }
 
 void DocumentsListModel::refresh() {
     const int now = int(_rows().size());
     if (now == _count) {
-        // Followed again as the views read the rows anew.
-        forgetAll();
         if (_count > 0)
             emit dataChanged(index(0), index(_count - 1));
         return;
     }
     beginResetModel();
     _count = now;
-    forgetAll();
     endResetModel();
-}
-
-void DocumentsListModel::follow(const MemoryDocumentPtr &row) const {
-    if (!row || _followed.contains(row.get()))
-        return;
-    const MemoryDocument *raw = row.get();
-    _followed.insert(raw, row);
-    auto *self = const_cast<DocumentsListModel *>(this);
-    connect(row.get(), &Notifier::changed, self, [self, raw] { self->rowChanged(raw); });
-}
-
-void DocumentsListModel::forgetAll() {
-    for (const MemoryDocumentPtr &row : std::as_const(_followed))
-        disconnect(row.get(), nullptr, this, nullptr);
-    _followed.clear();
 }
 
 void DocumentsListModel::rowChanged(const MemoryDocument *row) {

@@ -5,7 +5,6 @@
 #include "model/user/MemoryDocument.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -45,11 +44,6 @@ public:
     void refresh();
 
 private:
-    // Rows are followed once a view has read them: a row never painted has
-    // nothing to repaint, and a list of a hundred thousand rows then costs
-    // its views no connection per row.
-    void follow(const MemoryDocumentPtr &row) const;
-    void forgetAll();
     void rowChanged(const MemoryDocument *row);
 
     RowsSource _rows;
@@ -57,6 +51,4 @@ private:
     // The rows announced to the views; the shared rows may already hold one
     // more or one less while an insertion or removal is announced.
     int _count = 0;
-    // The rows read so far whose own changes (the selection) repaint them.
-    mutable QHash<const MemoryDocument *, MemoryDocumentPtr> _followed;
 };
