@@ -94,6 +94,16 @@ inline std::optional<int> seedMain(int argc, char **argv) {
     return 0;
 }
 
+// seedMain() for a benchmark of the application: unless this process was
+// started to seed, the core library derives keys with the test profile the
+// seeded accounts were made with.
+inline std::optional<int> seedMainOrTestKeys(int argc, char **argv) {
+    if (const std::optional<int> seeded = seedMain(argc, argv))
+        return seeded;
+    qputenv("TVM_KDF_PROFILE", "test");
+    return std::nullopt;
+}
+
 inline QString seedElsewhere(const QString &documents, size_t count) {
     QProcess seeder;
     seeder.start(QCoreApplication::applicationFilePath(),

@@ -183,11 +183,9 @@ struct Run {
 
 [[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
     .beforeApplication = [](int argc, char **argv) -> std::optional<int> {
-        if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
-            return seeded;
-        qputenv("TVM_KDF_PROFILE", "test");
+        const std::optional<int> seeded = benchdata::seedMainOrTestKeys(argc, argv);
         qputenv("CORELIB_NATIVE_LIB_DIR", TVM_CORELIB_DIR);
-        return std::nullopt;
+        return seeded;
     },
     .setUp = [] { return std::make_shared<Run>(); },
 });

@@ -211,10 +211,7 @@ struct Run {
 
 [[maybe_unused]] const bool hooked = tvmbench::setMainHooks({
     .beforeApplication = [](int argc, char **argv) -> std::optional<int> {
-        if (const std::optional<int> seeded = benchdata::seedMain(argc, argv))
-            return seeded;
-        qputenv("TVM_KDF_PROFILE", "test");
-        return std::nullopt;
+        return benchdata::seedMainOrTestKeys(argc, argv);
     },
     .setUp = [] { return std::make_shared<Run>(); },
 });

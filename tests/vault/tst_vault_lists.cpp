@@ -38,6 +38,7 @@
 #include "vault/empty/EmptyStates.h"
 #include "vault/lists/DocumentsList.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
+#include "vault/lists/DocumentsListModel.h"
 #include "vault/lists/SecretDetail.h"
 #include "vault/lists/SecretListPage.h"
 
@@ -386,6 +387,38 @@ private slots:
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(!ContextMenuController::instance().shownMenu());
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // A row's own change repaints that row of each list showing it, and
+    // nothing of a list without it.
+    void aSelectedRowRepaintsAlone() {
+        Window w;
+        w.create(QStringLiteral("Alpha"), w.folder);
+        w.create(QStringLiteral("Beta"), w.folder);
+        w.go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 2);
+        ResultSet &all = w.user()->documents().allSecrets();
+        DocumentsListModel other([]() -> const ResultSet::Rows & {
+            static const ResultSet::Rows none;
+            return none;
+        }, std::nullopt);
+        QSignalSpy shown(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy elsewhere(&other, &QAbstractItemModel::dataChanged);
+        all.setSelectedItem(all.list().at(1));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(shown.at(0).at(1).value<QModelIndex>().row(), 1);
+        QVERIFY(list->model()->index(1, 0).data(DocumentsListModel::SelectedRole).toBool());
+        // Moving the selection repaints the row it leaves and the row it takes.
+        all.setSelectedItem(all.list().at(0));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(1).at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(shown.at(2).at(0).value<QModelIndex>().row(), 0);
+        QVERIFY(!list->model()->index(1, 0).data(DocumentsListModel::SelectedRole).toBool());
+        QVERIFY(elsewhere.isEmpty());
+        all.clearSelection();
     }
 
     void gridTilesAreAtMost320By100And16Apart() {
