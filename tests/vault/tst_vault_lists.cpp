@@ -400,10 +400,8 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), 2);
         ResultSet &all = w.user()->documents().allSecrets();
-        DocumentsListModel other([]() -> const ResultSet::Rows & {
-            static const ResultSet::Rows none;
-            return none;
-        }, std::nullopt);
+        static const ResultSet::Rows none;
+        DocumentsListModel other([]() -> const ResultSet::Rows & { return none; }, std::nullopt);
         QSignalSpy shown(list->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy elsewhere(&other, &QAbstractItemModel::dataChanged);
         all.setSelectedItem(all.list().at(1));
