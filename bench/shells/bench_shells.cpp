@@ -76,6 +76,24 @@ struct SignedIn {
     }
 };
 
+// Waits for the task in the event loop, woken by each event as the
+// application would be; false when it failed.
+template <typename T> bool awaitInEventLoop(QCoro::Task<T> task) {
+    bool done = false;
+    bool failed = false;
+    auto waiting = [](QCoro::Task<T> awaited, bool &done, bool &failed) -> QCoro::Task<void> {
+        try {
+            co_await std::move(awaited);
+        } catch (...) {
+            failed = true;
+        }
+        done = true;
+    }(std::move(task), done, failed);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !failed;
+}
+
 // Signed out again before the process ends, so no core stream outlives it.
 std::unique_ptr<SignedIn> shared;
 
@@ -145,6 +163,9 @@ void signInToThePaintedList(benchmark::State &state) {
         return nullptr;
     };
     int rows = 0;
+    // How much of it the sign-in itself takes, before the list is asked for.
+    double signedInMs = 0;
+    int measured = 0;
     for (auto _ : state) {
         state.PauseTiming();
         tvmtest::finish(model.signOut(false));
@@ -152,7 +173,13 @@ void signInToThePaintedList(benchmark::State &state) {
         s.config->router().flush();
         s.settle();
         state.ResumeTiming();
-        tvmtest::finish(model.signIn(address, benchdata::kPassword, false));
+        QElapsedTimer phase;
+        phase.start();
+        if (!awaitInEventLoop(model.signIn(address, benchdata::kPassword, false))) {
+            state.SkipWithError("the sign-in failed");
+            break;
+        }
+        const qint64 signedInAt = phase.elapsed();
         s.config->router().go(QStringLiteral("/all-secrets"));
         s.config->router().flush();
         QElapsedTimer waited;
@@ -167,9 +194,12 @@ void signInToThePaintedList(benchmark::State &state) {
             break;
         }
         benchmark::DoNotOptimize(s.scope->grab());
+        signedInMs += double(signedInAt);
+        ++measured;
         rows = list->model()->rowCount();
     }
     state.counters["rows"] = rows;
+    state.counters["signed in ms"] = measured > 0 ? signedInMs / measured : 0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak resident MiB"] = double(usage.ru_maxrss) / 1024.0;
