@@ -18,6 +18,8 @@
 #include "secrets/SecretRecord.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -82,9 +84,10 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
     const std::shared_ptr<AccountKeyring> keys = session.keyring();
     const QHash<QUuid, uint64_t> stored = storedPerFolder(*db);
 
-    // The sealed values are read from the database in batches on this
-    // thread, then opened, decoded and made into entries on several: opening
-    // a hundred thousand records is most of the work.
+    // This thread reads the sealed values from the database in batches and
+    // hands them to a few workers through a short queue, reading on while
+    // they open, decode and make entries: opening a hundred thousand records
+    // is most of the work. The workers live for the whole build.
     struct Sealed {
         QUuid folderId;
         QString folderText;
@@ -92,112 +95,174 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         QByteArray meta;
         QByteArray body;
     };
-    struct Opened {
-        std::optional<Entry> entry;
-    };
     // Each worker opens into scratch buffers of its own, rather than each
     // value into a locked allocation of its own, which would cost more than
-    // the decryption.
-    const auto openBatch = [&keys](const std::vector<Sealed> &batch, std::vector<Opened> &out,
-                                   size_t from, size_t to) {
-        SecureBuffer metaScratch(4096);
-        SecureBuffer bodyScratch(4096);
-        for (size_t i = from; i < to; ++i) {
-            const Sealed &sealed = batch[i];
-            std::optional<SecretMeta> meta;
+    // the decryption. A damaged value is left out; any other failure throws.
+    const auto open = [&keys](const Sealed &sealed, SecureBuffer &metaScratch,
+                              SecureBuffer &bodyScratch) -> std::optional<Entry> {
+        std::optional<SecretMeta> meta;
+        try {
+            const size_t size = keys->openInto(SealedFields::kSecretMeta, sealed.folderText,
+                                               sealed.secretId, sealed.meta, metaScratch);
+            WireReader reader(metaScratch.data(), qsizetype(size));
+            SecretMeta read = tvm::wire::read<SecretMeta>(reader);
+            if (reader.atEnd())
+                meta = std::move(read);
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        } catch (const WireError &) {
+        }
+        if (!meta)
+            return std::nullopt;
+        // The indexed fields, and a contact's card kind (an individual's
+        // when the body does not open).
+        std::optional<Secret> content;
+        if (IndexedFields::hasFields(meta->kind) && !sealed.body.isNull()) {
             try {
-                const size_t size = keys->openInto(SealedFields::kSecretMeta, sealed.folderText,
-                                                   sealed.secretId, sealed.meta, metaScratch);
-                WireReader reader(metaScratch.data(), qsizetype(size));
-                SecretMeta read = tvm::wire::read<SecretMeta>(reader);
-                if (reader.atEnd())
-                    meta = std::move(read);
+                const size_t size = keys->openInto(SealedFields::kSecretBody, sealed.folderText,
+                                                   sealed.secretId, sealed.body, bodyScratch);
+                content =
+                    SecretRecord::decode(QByteArrayView(bodyScratch.data(), qsizetype(size))).secret;
             } catch (const AccountError &) {
             } catch (const CryptoError &) {
             } catch (const WireError &) {
             }
-            if (!meta)
-                continue;
-            // The indexed fields, and a contact's card kind (an individual's
-            // when the body does not open).
-            std::optional<Secret> content;
-            if (IndexedFields::hasFields(meta->kind) && !sealed.body.isNull()) {
-                try {
-                    const size_t size = keys->openInto(SealedFields::kSecretBody, sealed.folderText,
-                                                       sealed.secretId, sealed.body, bodyScratch);
-                    content = SecretRecord::decode(
-                                  QByteArrayView(bodyScratch.data(), qsizetype(size)))
-                                  .secret;
-                } catch (const AccountError &) {
-                } catch (const CryptoError &) {
-                } catch (const WireError &) {
-                }
-            }
-            std::vector<QString> fields;
-            if (content) {
-                fields = IndexedFields::of(*content);
-                wipeContent(*content);
-            }
-            out[i].entry = entryOf(documentOf(sealed.folderId, QUuid(sealed.secretId), *meta,
-                                              content ? &*content : nullptr),
-                                   fields);
-            for (QString &field : fields)
-                SearchText::wipe(field);
         }
-    };
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
-    constexpr size_t batchSize = 4096;
-    std::vector<Entry> entries;
-    QHash<QUuid, uint64_t> opened;
-    std::vector<Sealed> batch;
-    std::vector<Opened> out;
-    const auto flush = [&] {
-        if (batch.empty())
-            return;
-        out.assign(batch.size(), Opened{});
-        const size_t share = (batch.size() + workers - 1) / workers;
-        // A failure that is not a damaged value ends the build as before,
-        // once every worker is done.
-        std::vector<std::exception_ptr> failures((batch.size() + share - 1) / share);
-        const auto run = [&](size_t part) {
-            const size_t from = part * share;
-            try {
-                openBatch(batch, out, from, std::min(batch.size(), from + share));
-            } catch (...) {
-                failures[part] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (size_t part = 1; part < failures.size(); ++part)
-            threads.emplace_back(run, part);
-        run(0);
-        for (std::thread &thread : threads)
-            thread.join();
-        for (const std::exception_ptr &failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (!out[i].entry)
-                continue;
-            opened[batch[i].folderId] += 1;
-            entries.push_back(std::move(*out[i].entry));
+        std::vector<QString> fields;
+        if (content) {
+            fields = IndexedFields::of(*content);
+            wipeContent(*content);
         }
-        batch.clear();
-        out.clear();
+        Entry entry = entryOf(
+            documentOf(sealed.folderId, QUuid(sealed.secretId), *meta, content ? &*content : nullptr),
+            fields);
+        for (QString &field : fields)
+            SearchText::wipe(field);
+        return entry;
     };
 
-    SqlStatement rows(db->handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1");
-    for (const Summary &folder : session.folders()) {
-        const QString folderId = AccountKeyring::idText(folder.id);
-        rows.bind(1, folderId);
-        while (rows.step()) {
-            batch.push_back(Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2)});
-            if (batch.size() == batchSize)
-                flush();
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
+    constexpr size_t batchSize = 1024;
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::vector<Sealed>> batches;
+        bool finished = false; // nothing more will be queued
+        bool failed = false;   // a worker stopped on a failure
+    } queue;
+    struct Output {
+        std::vector<Entry> entries;
+        QHash<QUuid, uint64_t> opened;
+        std::exception_ptr failure;
+    };
+    std::vector<Output> outputs(workers);
+    const auto work = [&](Output &output) {
+        try {
+            SecureBuffer metaScratch(4096);
+            SecureBuffer bodyScratch(4096);
+            for (;;) {
+                std::vector<Sealed> batch;
+                {
+                    std::unique_lock lock(queue.mutex);
+                    queue.changed.wait(lock, [&] {
+                        return !queue.batches.empty() || queue.finished || queue.failed;
+                    });
+                    // Failed, or finished with every batch taken.
+                    if (queue.failed || queue.batches.empty())
+                        return;
+                    batch = std::move(queue.batches.front());
+                    queue.batches.pop_front();
+                }
+                queue.changed.notify_all(); // room for the reader
+                for (const Sealed &sealed : batch) {
+                    std::optional<Entry> entry = open(sealed, metaScratch, bodyScratch);
+                    if (!entry)
+                        continue;
+                    output.opened[sealed.folderId] += 1;
+                    output.entries.push_back(std::move(*entry));
+                }
+            }
+        } catch (...) {
+            output.failure = std::current_exception();
+            {
+                std::lock_guard lock(queue.mutex);
+                queue.failed = true;
+            }
+            queue.changed.notify_all();
         }
-        rows.reset();
+    };
+    // Waits while the queue is full; false once a worker has failed.
+    const auto hand = [&](std::vector<Sealed> &batch) {
+        std::unique_lock lock(queue.mutex);
+        queue.changed.wait(lock,
+                           [&] { return queue.batches.size() < 2 * workers || queue.failed; });
+        if (queue.failed)
+            return false;
+        queue.batches.push_back(std::move(batch));
+        batch = {};
+        batch.reserve(batchSize);
+        lock.unlock();
+        queue.changed.notify_all();
+        return true;
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (Output &output : outputs)
+        threads.emplace_back(work, std::ref(output));
+    std::exception_ptr readFailure;
+    try {
+        std::vector<Sealed> batch;
+        batch.reserve(batchSize);
+        SqlStatement rows(db->handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1");
+        bool handed = true;
+        for (const Summary &folder : session.folders()) {
+            const QString folderId = AccountKeyring::idText(folder.id);
+            rows.bind(1, folderId);
+            while (handed && rows.step()) {
+                batch.push_back(
+                    Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2)});
+                if (batch.size() == batchSize)
+                    handed = hand(batch);
+            }
+            rows.reset();
+            if (!handed)
+                break;
+        }
+        if (handed && !batch.empty())
+            hand(batch);
+    } catch (...) {
+        readFailure = std::current_exception();
     }
-    flush();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.finished = true;
+        if (readFailure)
+            queue.failed = true;
+    }
+    queue.changed.notify_all();
+    for (std::thread &thread : threads)
+        thread.join();
+    // A failure that is not a damaged value ends the build, once every
+    // worker is done.
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    for (const Output &output : outputs)
+        if (output.failure)
+            std::rethrow_exception(output.failure);
+
+    std::vector<Entry> entries;
+    QHash<QUuid, uint64_t> opened;
+    size_t total = 0;
+    for (const Output &output : outputs)
+        total += output.entries.size();
+    entries.reserve(total);
+    for (Output &output : outputs) {
+        std::move(output.entries.begin(), output.entries.end(), std::back_inserter(entries));
+        output.entries.clear();
+        for (auto it = output.opened.cbegin(); it != output.opened.cend(); ++it)
+            opened[it.key()] += it.value();
+    }
 
     auto index = std::make_unique<SearchIndex>();
     for (const Summary &folder : session.folders()) {
