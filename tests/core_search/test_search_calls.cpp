@@ -18,9 +18,12 @@
 #include "search/DetachedView.h"
 #include "search/SearchIndex.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <array>
+
+#include <sqlite3.h>
 
 namespace secrettest::test_search_calls {
 namespace {
@@ -152,6 +155,47 @@ TEST_F(SearchCalls, ChangesAreFoundAsTheIndexBuiltAtSignInFindsThem) {
     signInAgain();
     EXPECT_EQ(documents(views), before);
     EXPECT_EQ(labels(query("bank", accounts)), (QStringList{"Bankside", "New Bank"}));
+}
+
+// A secret whose sealed entry no longer opens is left out of the index
+// built at sign-in, and still counted in its folder; the others are found.
+TEST_F(SearchCalls, TheIndexBuiltAtSignInLeavesOutASecretThatDoesNotOpen) {
+    const QUuid damaged =
+        created(defaultFolder(), metaFor(SecretType::note, "Damaged"), Secret_Note{.text = "x"});
+    created(defaultFolder(), metaFor(SecretType::note, "Kept"), Secret_Note{.text = "x"});
+    created(otherFolder(), metaFor(SecretType::note, "Elsewhere"), Secret_Note{.text = "x"});
+
+    const SignInResponse again = signInAgain([&] {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(QFile::encodeName(accountDirectory() + "/account.db").constData(), &db),
+            SQLITE_OK);
+        const QByteArray id = damaged.toString(QUuid::WithoutBraces).toLatin1();
+        QByteArray meta;
+        sqlite3_stmt *read = nullptr;
+        sqlite3_prepare_v2(db, "SELECT meta FROM secrets WHERE id = ?1", -1, &read, nullptr);
+        sqlite3_bind_text(read, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+        if (sqlite3_step(read) == SQLITE_ROW)
+            meta = QByteArray(static_cast<const char *>(sqlite3_column_blob(read, 0)),
+                              sqlite3_column_bytes(read, 0));
+        sqlite3_finalize(read);
+        ASSERT_GT(meta.size(), 30);
+        // One byte of the sealed name flipped: the entry fails to open.
+        meta[30] = char(meta[30] ^ 0x01);
+        sqlite3_stmt *write = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE secrets SET meta = ?1 WHERE id = ?2", -1, &write, nullptr);
+        sqlite3_bind_blob(write, 1, meta.constData(), int(meta.size()), SQLITE_STATIC);
+        sqlite3_bind_text(write, 2, id.constData(), int(id.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
+        sqlite3_finalize(write);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+    });
+    EXPECT_EQ(labels(documents({DocumentView_All{}})), (QStringList{"Elsewhere", "Kept"}));
+    EXPECT_TRUE(query("damaged").empty());
+    EXPECT_EQ(countOf(defaultFolder()), 2u);
+    EXPECT_EQ(countOf(otherFolder()), 1u);
+    EXPECT_EQ(again.documentCount, counts());
 }
 
 TEST_F(SearchCalls, AvatarIsTheContactsInlinePhoto) {
@@ -318,8 +362,8 @@ TEST_F(QueryFixture, AnEditedLoginIsFoundByItsNewFieldsOnly) {
     const QUuid id = created(defaultFolder(), metaFor(SecretType::account, "Forum"),
                              Secret_Account{.account = "carol", .url = "https://forum.test"});
     ASSERT_FALSE(update(defaultFolder(), id, metaFor(SecretType::account, "Forum"),
-                       Secret_Account{.account = "dave", .url = "https://board.test"})
-                    .failed());
+                        Secret_Account{.account = "dave", .url = "https://board.test"})
+                     .failed());
     EXPECT_EQ(labels(query("carol")), QStringList());
     EXPECT_EQ(labels(query("forum.test")), QStringList());
     EXPECT_EQ(labels(query("dave board.test")), QStringList{"Forum"});

@@ -205,8 +205,10 @@ std::shared_ptr<tvmcore::AccountSession> SecretCallsTest::session() {
     return static_cast<tvmcore::CoreAccount &>(*object).session();
 }
 
-SignInResponse SecretCallsTest::signInAgain() {
+SignInResponse SecretCallsTest::signInAgain(const std::function<void()> &whileSignedOut) {
     EXPECT_EQ(call(117).action, CORELIB_ACTION_SUCCESS);
+    if (whileSignedOut)
+        whileSignedOut();
     runtime.handles().release(account, tvmcore::HandleType::AccountUser);
     account = runtime.handles().adopt(std::make_shared<tvmcore::CoreAccount>(runtime.pool()));
     const auto reply = result<SigninResult>(call(116, [&](WireWriter &w) {

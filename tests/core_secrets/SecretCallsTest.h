@@ -85,7 +85,9 @@ protected:
     std::shared_ptr<tvmcore::AccountSession> session();
 
     // Signs out and in again on a new handle: a new session of the account.
-    SignInResponse signInAgain();
+    // Signs out and in again; `whileSignedOut` may change the account's files
+    // in between.
+    SignInResponse signInAgain(const std::function<void()> &whileSignedOut = {});
 
     const Summary &folderFlagged(uint64_t flag) const;
     QString accountDirectory() const;

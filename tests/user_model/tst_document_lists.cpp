@@ -265,11 +265,13 @@ private Q_SLOTS:
 
         // An update replaces the row's document in place and tells both.
         const MemoryDocumentPtr row = all.list().front();
-        QSignalSpy rowChanged(row.get(), &Notifier::changed);
+        QSignalSpy rowChanged(&MemoryDocumentChanges::instance(),
+                              &MemoryDocumentChanges::rowChanged);
         QVERIFY(all.updateDocument(renamed.secretId, renamed));
         QCOMPARE(all.list().front(), row);
         QCOMPARE(row->document().meta.label, QStringLiteral("Omega"));
         QCOMPARE(rowChanged.count(), 1);
+        QCOMPARE(rowChanged.at(0).at(0).value<const MemoryDocument *>(), row.get());
         QCOMPARE(changed.count(), 2);
         QVERIFY(!all.updateDocument(doc("Absent").secretId, doc("Absent")));
 
@@ -289,14 +291,21 @@ private Q_SLOTS:
         ResultSet &all = load(f, allSecrets, {doc("Alpha"), doc("Beta")});
         const MemoryDocumentPtr alpha = all.list().at(0);
         const MemoryDocumentPtr beta = all.list().at(1);
-        QSignalSpy alphaChanged(alpha.get(), &Notifier::changed);
+        QSignalSpy changed(&MemoryDocumentChanges::instance(), &MemoryDocumentChanges::rowChanged);
+        const auto changesOf = [&changed](const MemoryDocumentPtr &row) {
+            return std::count_if(changed.cbegin(), changed.cend(),
+                                 [&row](const QList<QVariant> &args) {
+                                     return args.at(0).value<const MemoryDocument *>() == row.get();
+                                 });
+        };
 
         all.setSelectedId(alpha->document().secretId);
         all.setSelectedItem(beta);
         QVERIFY(!alpha->selected());
         QVERIFY(beta->selected());
         QCOMPARE(all.selected(), beta);
-        QCOMPARE(alphaChanged.count(), 2); // selected, then unselected
+        QCOMPARE(changesOf(alpha), 2); // selected, then unselected
+        QCOMPARE(changesOf(beta), 1);
 
         all.setSelectedId(doc("Absent").secretId);
         QCOMPARE(all.selected(), beta);
