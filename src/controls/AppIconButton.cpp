@@ -17,6 +17,9 @@ AppIconButton::AppIconButton(Options options, QWidget *parent)
     setAutoRaise(true);
     setCheckable(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A disabled button is disabled for Qt too, so that nothing (a click,
+    // the keyboard, assistive tools) takes it for one that acts.
+    setEnabled(!_options.disabled);
     if (_options.disabled)
         setFocusPolicy(Qt::NoFocus);
     else

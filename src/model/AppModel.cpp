@@ -179,6 +179,10 @@ QCoro::Task<AppModel::CoreSignOut> AppModel::signOutOfCore(bool closing) {
 
 QCoro::Task<void> AppModel::signOut(bool navigate, QString routePath) {
     const QPointer<AppModel> self(this);
+    // Every dialog goes first, as at the inactivity lock: a dialog of this
+    // account left open would be built again for whoever signs in next.
+    if (_navigator && isSignedIn())
+        _navigator->dismissAllDialogs();
     const CoreSignOut core = co_await signOutOfCore(!navigate);
     const std::exception_ptr failure = core.failure;
     if (!self)

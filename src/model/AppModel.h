@@ -65,9 +65,10 @@ public:
     // device sign-in where the device can verify its owner. Core failures
     // propagate.
     QCoro::Task<User *> signIn(QString address, QString password, bool configurePreferences);
-    // Signs the account out of the core library and then of the application,
-    // whatever the core library answered (its failure is shown in the error
-    // toast), and goes to routePath when navigate is set. Without navigation
+    // Closes every dialog, then signs the account out of the core library and
+    // then of the application, whatever the core library answered (its
+    // failure is shown in the error toast), and goes to routePath when
+    // navigate is set. Without navigation
     // the window is closing: the core library gets at most the services'
     // closingSignOutLimit. Never fails.
     QCoro::Task<void> signOut(bool navigate = true,

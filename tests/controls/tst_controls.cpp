@@ -173,6 +173,7 @@ private Q_SLOTS:
 
         QTEST(button->toolTip(), "tooltipAtRest");
         QTEST(int(button->cursor().shape()), "cursor");
+        QCOMPARE(button->isEnabled(), !disabled);
 
         // Hovering shows the on-surface colour only on a button that does something.
         // The offscreen pointer may start over the button.

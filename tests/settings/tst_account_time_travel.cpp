@@ -160,11 +160,14 @@ private:
         return opened ? loader : nullptr;
     }
     // Closes the dialog as the row says: its back button, the inactivity
-    // lock or a sign-out.
+    // lock or a sign-out. Whichever way, the dialog and its route are gone.
     void closeBy(const QString &way, DetachedViewLoader *loader) {
         QPointer<DetachedViewLoader> gone(loader);
         if (way == QLatin1String("back")) {
-            QVERIFY(DialogRoute::closeFrom(loader));
+            DialogRoute *dialog = windowDialog(QStringLiteral("time-travel"));
+            auto *bar = tvmtest::byKey<QWidget>(dialog, QStringLiteral("app-bar:back"));
+            QTest::mouseClick(tvmtest::byKey<QAbstractButton>(bar, QStringLiteral("back")),
+                              Qt::LeftButton);
         } else if (way == QLatin1String("lock")) {
             AutoLock lock(fixture().accountPreferences, std::chrono::milliseconds(1));
             AutoLockMonitor monitor(model(), lock, nullptr);
@@ -174,9 +177,7 @@ private:
             finish(model().signOut(true));
         }
         QTRY_VERIFY(!gone);
-        // A sign-out empties the dialog's user guard; the lock closes it.
-        if (way != QLatin1String("sign-out"))
-            QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
+        QTRY_VERIFY(!windowDialog(QStringLiteral("time-travel")));
     }
     // Taps the listed secret of the open time-travel dialog.
     void tapListedSecret() {
@@ -263,16 +264,13 @@ private slots:
             AppContext::go(QStringLiteral("/"));
             QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
         }
-        // Open fault: after a plain sign-out and a new sign-in the core
-        // library still answers from the view opened before.
-        QEXPECT_FAIL(
-            "sign-out",
-            "a sign-out leaves the dialog's route, which reopens the view at the next sign-in",
-            Continue);
+        // Nothing of the dialog comes back with the account.
+        QVERIFY(!windowDialog(QStringLiteral("time-travel")));
         QVERIFY(!finish(viewIsOpen(user().accountHandle(), _secretId)));
     }
 
-    // The secret as it was shows no way to change it.
+    // The secret as it was shows no way to change it, its favourite mark
+    // included.
     void detachedSecretIsReadOnly() {
         real();
         QVERIFY(openTravel(_folder, _created));
@@ -286,9 +284,9 @@ private slots:
         QCOMPARE(tvmtest::byKey<ElidedLabel>(secret, QStringLiteral("secret:title"))->text(),
                  label);
         QVERIFY(!secret->findChild<QWidget *>(QStringLiteral("secret:actions")));
+        QVERIFY(secret->findChild<QWidget *>(QStringLiteral("secret:action-favorite")));
         for (QWidget *action : secret->findChildren<QWidget *>()) {
-            if (action->objectName().startsWith(QLatin1String("secret:action-")) &&
-                action->objectName() != QLatin1String("secret:action-favorite"))
+            if (action->objectName().startsWith(QLatin1String("secret:action-")))
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         }
         for (QLineEdit *field : secret->findChildren<QLineEdit *>())

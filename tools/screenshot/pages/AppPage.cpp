@@ -15,12 +15,13 @@
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //              [--export-folder password|identity|export]
 //              [--second-device] [--corrupt-file] [--check-files] [--time-travel]
+//              [--time-travel-secret]
 //
 // --archive-dialog and --pair-dialog (with --signup): PairingShots.h.
 // The four account-wide changes (with --signup): DangerZoneShots.h.
 // --export-folder (with --signup): FolderExportShots.h.
 // --second-device, --corrupt-file and --check-files: ReportShots.h.
-// --time-travel (with --signup): TimeTravelShots.h.
+// --time-travel and --time-travel-secret (with --signup): TimeTravelShots.h.
 // --progress-overlay shows the progress overlay with that heading over a
 // task that does not end before the picture is taken.
 // --signup may be given more than once; --signed-out signs each new account
@@ -342,8 +343,8 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         QCoro::Task<void> checking = checkFiles();
         co_await std::move(checking);
     }
-    if (options.timeTravel)
-        co_await openTimeTravelShot();
+    if (options.timeTravel || options.timeTravelSecret)
+        co_await openTimeTravelShot(options.timeTravelSecret);
     QMenu *menu = nullptr;
     if (!options.secretMenu.isEmpty())
         menu = openSecretMenu(window, options.secretMenu);
@@ -413,7 +414,9 @@ Page appPage() {
          {QStringLiteral("corrupt-file"), QStringLiteral("a stored file with a flipped byte")},
          {QStringLiteral("check-files"), QStringLiteral("run the report's file check")},
          {QStringLiteral("time-travel"),
-          QStringLiteral("a folder's history and the time-travel dialog from its last change")}},
+          QStringLiteral("a folder's history and the time-travel dialog from its last change")},
+         {QStringLiteral("time-travel-secret"),
+          QStringLiteral("the time-travel dialog with its changed secret opened")}},
         [](Shot &shot) {
             AppOptions options;
             options.location = shot.value(QStringLiteral("location"));
@@ -455,6 +458,7 @@ Page appPage() {
             options.corruptFile = shot.isSet(QStringLiteral("corrupt-file"));
             options.checkFiles = shot.isSet(QStringLiteral("check-files"));
             options.timeTravel = shot.isSet(QStringLiteral("time-travel"));
+            options.timeTravelSecret = shot.isSet(QStringLiteral("time-travel-secret"));
             return takeApp(shot, std::move(options));
         }};
 }

@@ -43,6 +43,8 @@ struct AppOptions {
     bool checkFiles = false;
     // The time-travel dialog from a folder's event history (TimeTravelShots.h).
     bool timeTravel = false;
+    // Then the changed secret opened from the dialog's list.
+    bool timeTravelSecret = false;
 };
 
 // The real application, started in the environment's documents folder.

@@ -10,10 +10,12 @@
 #include "secret_actions/SecretActions.h"
 #include "settings/account/folders/FolderEvents.h"
 #include "settings/account/folders/FolderEventsModel.h"
+#include "vault/lists/DocumentsList.h"
 
 #include <QAction>
 #include <QCoro/QCoroFuture>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -44,9 +46,25 @@ FolderEvents *shownEvents() {
     return nullptr;
 }
 
+// Taps the listed secret of that label in the open time-travel dialog.
+void tapTravelledSecret(const QString &label) {
+    auto *list = RootNavigator::main()->window()->findChild<DocumentsList *>(
+        QStringLiteral("timeTravelList"));
+    if (!list)
+        return;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == label) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(index).center());
+            return;
+        }
+    }
+}
+
 } // namespace
 
-QCoro::Task<void> openTimeTravelShot() {
+QCoro::Task<void> openTimeTravelShot(bool openSecret) {
     User *user = AppContext::user();
     if (!user)
         co_return;
@@ -102,4 +120,8 @@ QCoro::Task<void> openTimeTravelShot() {
         travelTo->trigger();
     menu->close();
     co_await Shot::settle(800);
+    if (openSecret) {
+        tapTravelledSecret(QStringLiteral("Harbour Bank"));
+        co_await Shot::settle(800);
+    }
 }
