@@ -224,11 +224,9 @@ void AccountDatabase::configure() {
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     exec("PRAGMA trusted_schema=OFF");
-    // Reads through a mapping of the file instead of a system call per page,
-    // and a cache that holds a large account's pages: signing in reads every
-    // secret's row.
+    // Reads through a mapping of the file instead of a system call per page:
+    // signing in reads every secret's row.
     exec("PRAGMA mmap_size=268435456");
-    exec("PRAGMA cache_size=-32768");
 }
 
 void AccountDatabase::createSchema() {
