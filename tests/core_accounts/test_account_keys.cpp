@@ -7,6 +7,13 @@
 #include "crypto/Aead.h"
 #include "crypto/KdfParameters.h"
 #include "crypto/PasswordKdf.h"
+#include "crypto/RandomPool.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <set>
 
 namespace accounttest::test_account_keys {
 namespace {
@@ -66,6 +73,42 @@ TEST(SealedValues, RecordsOpenIntoOrdinaryMemoryAndKeysIntoGuarded) {
         EXPECT_EQ(opened.memory(), memory) << field.table;
         EXPECT_EQ(opened.clone().memory(), memory) << field.table;
     }
+}
+
+// Nonces and salts come from a block drawn ahead: no two values may share
+// bytes, not even in a process forked after the block was drawn.
+TEST(SealedValues, NoncesNeverRepeatNotEvenAcrossAFork) {
+    ASSERT_GE(sodium_init(), 0);
+    using Nonce = std::array<uint8_t, 24>;
+    std::set<Nonce> seen;
+    for (int i = 0; i < 1000; ++i) {
+        Nonce nonce{};
+        RandomPool::fill(nonce.data(), nonce.size());
+        EXPECT_TRUE(seen.insert(nonce).second) << "draw " << i;
+    }
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Nonce nonce{};
+        RandomPool::fill(nonce.data(), nonce.size());
+        const bool sent = ::write(channel[1], nonce.data(), nonce.size()) == ssize_t(nonce.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Nonce parent{};
+    RandomPool::fill(parent.data(), parent.size());
+    Nonce fromChild{};
+    const ssize_t got = ::read(channel[0], fromChild.data(), fromChild.size());
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, ssize_t(fromChild.size()));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(fromChild, parent);
+    EXPECT_FALSE(seen.contains(fromChild));
 }
 
 TEST(SealedValues, AValueNeverOpensUnderTheOtherCipher) {

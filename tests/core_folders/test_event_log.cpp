@@ -244,6 +244,40 @@ TEST_P(TamperedLog, VerificationFindsTheEvent) {
 INSTANTIATE_TEST_SUITE_P(Edits, TamperedLog, ::testing::ValuesIn(kTampers),
                          [](const auto &info) { return std::string(info.param.what); });
 
+// Heads held for a batch are sealed once at its end; a head written in a
+// savepoint that was undone is not the one the next event follows.
+TEST_F(EventLog, HeldHeadsAndUndoneEventsKeepTheChain) {
+    const QUuid other = folders.at(1).id;
+    const size_t before = history().events(folder, true).size();
+    inTransaction([&] {
+        FolderEventLog batch = log();
+        batch.holdHeads();
+        for (int i = 0; i < 3; ++i) {
+            batch.secretCreated(folder, QUuid::createUuid(), metaOf("s"), "body");
+            batch.secretCreated(other, QUuid::createUuid(), metaOf("t"), "body");
+        }
+        batch.writeHeads();
+        return 0;
+    });
+    EXPECT_EQ(history().events(folder, true).size(), before + 3);
+    EXPECT_TRUE(history().verify(folder).intact);
+    EXPECT_TRUE(history().verify(other).intact);
+
+    inTransaction([&] {
+        {
+            AccountDatabase::Transaction undone(*session->database());
+            log().secretCreated(folder, QUuid::createUuid(), metaOf("gone"), "body");
+        }
+        return log().secretCreated(folder, QUuid::createUuid(), metaOf("kept"), "body");
+    });
+    EXPECT_EQ(history().events(folder, true).size(), before + 4);
+    EXPECT_TRUE(history().verify(folder).intact);
+    const std::vector<QString> labels =
+        labelsOf(history().stateAt(folder, history().events(folder, true).front().commit));
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), QStringLiteral("kept=body")), 1);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), QStringLiteral("gone=body")), 0);
+}
+
 TEST_F(EventLog, ADamagedHeadTakesNoFurtherEvents) {
     exec("UPDATE event_heads SET head = X'00'");
     EXPECT_EQ(errorOf([&] {

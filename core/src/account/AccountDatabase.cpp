@@ -89,6 +89,9 @@ static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// In KiB, as the pragma takes it when negative.
+constexpr int64_t kBulkCacheKiB = 64 * 1024;
+
 } // namespace
 
 void AccountDatabase::fail(int rc) {
@@ -227,6 +230,10 @@ void AccountDatabase::configure() {
     // Reads through a mapping of the file instead of a system call per page:
     // signing in reads every secret's row.
     exec("PRAGMA mmap_size=268435456");
+    // What a savepoint or a statement must be able to undo stays in memory:
+    // on disk, a merge (a savepoint per record) wrote every page it touched
+    // to a temporary file once more.
+    exec("PRAGMA temp_store=MEMORY");
 }
 
 void AccountDatabase::createSchema() {
@@ -296,6 +303,22 @@ AccountDatabase::Transaction::~Transaction() {
 void AccountDatabase::Transaction::commit() {
     SqlStatement(_db._db, _nested ? "RELEASE nested" : "COMMIT").run();
     _open = false;
+}
+
+AccountDatabase::BulkWrite::BulkWrite(AccountDatabase &db) : _db(db) {
+    {
+        SqlStatement current(_db._db, "PRAGMA cache_size");
+        _cacheSize = current.step() ? current.integer(0) : 0;
+    }
+    // A pragma takes no bound value; the numbers are the code's and the
+    // connection's own.
+    _db.exec(QByteArray("PRAGMA cache_size=" + QByteArray::number(-kBulkCacheKiB)).constData());
+}
+
+AccountDatabase::BulkWrite::~BulkWrite() {
+    sqlite3_exec(_db._db,
+                 QByteArray("PRAGMA cache_size=" + QByteArray::number(_cacheSize)).constData(),
+                 nullptr, nullptr, nullptr);
 }
 
 } // namespace tvmcore

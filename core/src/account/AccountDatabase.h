@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 struct sqlite3;
@@ -67,6 +68,24 @@ public:
         AccountDatabase &_db;
         bool _open = true;
         bool _nested = false;
+    };
+
+    // For thousands of rows written in one transaction (an import, a
+    // merge): a page cache large enough that the transaction's pages stay
+    // in memory, where the usual one would write them to the log and read
+    // them back while the transaction runs. The usual size, and the memory,
+    // return when it ends. What is written and when it is durable do not
+    // change.
+    class BulkWrite {
+    public:
+        explicit BulkWrite(AccountDatabase &db);
+        ~BulkWrite();
+        BulkWrite(const BulkWrite &) = delete;
+        BulkWrite &operator=(const BulkWrite &) = delete;
+
+    private:
+        AccountDatabase &_db;
+        int64_t _cacheSize = 0;
     };
 
 private:

@@ -1,6 +1,7 @@
 #include "crypto/Aead.h"
 
 #include "crypto/CryptoError.h"
+#include "crypto/RandomPool.h"
 
 #include <sodium.h>
 
@@ -67,7 +68,7 @@ QByteArray Aead::seal(Cipher cipher, const SecureBuffer &key, QByteArrayView pla
     auto *out = reinterpret_cast<unsigned char *>(sealed.data());
     out[0] = cipherByte;
     unsigned char *nonce = out + 1;
-    randombytes_buf(nonce, nonceSize);
+    RandomPool::fill(nonce, nonceSize);
     unsigned long long written = 0;
     const int rc =
         cipher == Cipher::aesGcm256

@@ -9,10 +9,55 @@
 
 #include <QtEndian>
 
+#include <map>
+#include <mutex>
+
 namespace tvmcore {
 namespace {
 
 constexpr qsizetype kHeadBytes = 8 + EventRecord::kHashBytes;
+
+// The head each folder's log was last given here, as sealed and as it
+// reads: the next event of the folder finds the same bytes in its row and
+// need not open them again. Bytes that differ (a rollback, another
+// connection, a damaged row) are opened as usual. Heads hold no secret;
+// they are sealed so that the log cannot be cut short unseen.
+struct WrittenHead {
+    QByteArray sealed;
+    LogHead head;
+};
+
+struct WrittenHeads {
+    std::mutex mutex;
+    std::map<std::pair<const AccountKeyring *, QString>, WrittenHead> heads;
+};
+
+WrittenHeads &writtenHeads() {
+    static WrittenHeads *instance = new WrittenHeads; // used until the process ends
+    return *instance;
+}
+
+// Far more than the folders one account has.
+constexpr size_t kWrittenHeadsKept = 256;
+
+std::optional<LogHead> writtenHead(const AccountKeyring &keys, const QString &folderId,
+                                   const QByteArray &sealed) {
+    WrittenHeads &written = writtenHeads();
+    const std::lock_guard lock(written.mutex);
+    const auto found = written.heads.find({&keys, folderId});
+    if (found == written.heads.end() || found->second.sealed != sealed)
+        return std::nullopt;
+    return found->second.head;
+}
+
+void rememberHead(const AccountKeyring &keys, const QString &folderId, const QByteArray &sealed,
+                  const LogHead &head) {
+    WrittenHeads &written = writtenHeads();
+    const std::lock_guard lock(written.mutex);
+    if (written.heads.size() >= kWrittenHeadsKept)
+        written.heads.clear();
+    written.heads.insert_or_assign({&keys, folderId}, WrittenHead{sealed, head});
+}
 
 } // namespace
 
@@ -28,6 +73,8 @@ EventLogTable::HeadRow EventLogTable::headRow(const AccountDatabase &db, const Q
 
 std::optional<LogHead> EventLogTable::openHead(const AccountKeyring &keys, const QString &folderId,
                                                const QByteArray &sealed) {
+    if (std::optional<LogHead> head = writtenHead(keys, folderId, sealed))
+        return head;
     try {
         const SecureBuffer plain = keys.open(SealedFields::kEventHead, folderId, {}, sealed);
         if (qsizetype(plain.size()) != kHeadBytes)
@@ -47,9 +94,9 @@ void EventLogTable::writeHead(AccountDatabase &db, const AccountKeyring &keys,
     plain += head.commit;
     SqlStatement upsert(db.handle(), "INSERT INTO event_heads (folder_id, head) VALUES (?1, ?2) "
                                      "ON CONFLICT (folder_id) DO UPDATE SET head = excluded.head");
-    upsert.bind(1, folderId)
-        .bind(2, keys.seal(SealedFields::kEventHead, folderId, {}, plain))
-        .run();
+    const QByteArray sealed = keys.seal(SealedFields::kEventHead, folderId, {}, plain);
+    upsert.bind(1, folderId).bind(2, sealed).run();
+    rememberHead(keys, folderId, sealed, head);
 }
 
 std::vector<StoredEvent> EventLogTable::events(const AccountDatabase &db, const QString &folderId) {

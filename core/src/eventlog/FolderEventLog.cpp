@@ -5,6 +5,7 @@
 #include "account/AccountKeyring.h"
 #include "account/FolderTable.h"
 #include "account/SealedFields.h"
+#include "crypto/RandomPool.h"
 #include "crypto/SecureBuffer.h"
 #include "eventlog/EventLogTable.h"
 #include "ffi/codec/ValueCodec.h"
@@ -43,7 +44,7 @@ SecureBuffer secretContent(QByteArrayView meta, QByteArrayView body) {
 
 SecureBuffer saltedPayload(const SecureBuffer &content) {
     SecureBuffer payload(kSaltBytes + content.size(), SecureBuffer::Memory::Ordinary);
-    randombytes_buf(payload.data(), kSaltBytes);
+    RandomPool::fill(payload.data(), kSaltBytes);
     if (!content.isEmpty())
         std::memcpy(payload.data() + kSaltBytes, content.data(), content.size());
     return payload;
@@ -114,17 +115,18 @@ QString FolderEventLog::appendFolder(EventKind kind, const Summary &folder) {
 }
 
 LogHead FolderEventLog::headFor(EventKind kind, const QString &folderId, const QUuid &folder) {
-    const bool creating = kind == EventKind::CreateFolder;
-    if (!creating)
-        ensureStarted(folder);
-    const EventLogTable::HeadRow row = EventLogTable::headRow(_db, folderId);
-    if (creating) {
+    EventLogTable::HeadRow row = EventLogTable::headRow(_db, folderId);
+    if (kind == EventKind::CreateFolder) {
         if (!_keys.hasFolder(folder))
             throw unknownFolder();
         if (row.state == EventLogTable::HeadState::Present ||
             EventLogTable::hasEvents(_db, folderId))
             throw damagedHistory();
         return LogHead{.length = 0, .commit = EventRecord::rootParent()};
+    }
+    if (row.state != EventLogTable::HeadState::Present) {
+        ensureStarted(folder);
+        row = EventLogTable::headRow(_db, folderId);
     }
     std::optional<LogHead> head = EventLogTable::openHead(_keys, folderId, row.sealed);
     if (!head)
@@ -135,7 +137,8 @@ LogHead FolderEventLog::headFor(EventKind kind, const QString &folderId, const Q
 QString FolderEventLog::append(EventKind kind, const QUuid &folder, const QUuid &secret,
                                const SecureBuffer *content) {
     const QString folderId = AccountKeyring::idText(folder);
-    const LogHead head = headFor(kind, folderId, folder);
+    const auto held = _holding ? _held.find(folderId) : _held.end();
+    const LogHead head = held != _held.end() ? held->second : headFor(kind, folderId, folder);
 
     StoredEvent event;
     event.record = EventRecord{
@@ -156,9 +159,19 @@ QString FolderEventLog::append(EventKind kind, const QUuid &folder, const QUuid 
         event.snapshot =
             _keys.seal(SealedFields::kEventSnapshot, folderId, event.commit, payload->view());
     EventLogTable::insert(_db, event);
-    EventLogTable::writeHead(_db, _keys, folderId,
-                             LogHead{.length = head.length + 1, .commit = commit});
+    const LogHead next{.length = head.length + 1, .commit = commit};
+    if (_holding)
+        _held.insert_or_assign(folderId, next);
+    else
+        EventLogTable::writeHead(_db, _keys, folderId, next);
     return event.commit;
+}
+
+void FolderEventLog::writeHeads() {
+    for (const auto &[folderId, head] : _held)
+        EventLogTable::writeHead(_db, _keys, folderId, head);
+    _held.clear();
+    _holding = false;
 }
 
 } // namespace tvmcore

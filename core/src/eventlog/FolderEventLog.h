@@ -1,18 +1,20 @@
 #pragma once
 
 #include "eventlog/EventKind.h"
+#include "eventlog/EventLogTable.h"
 #include "ffi/api/types/Summary.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QUuid>
 
+#include <map>
+
 namespace tvmcore {
 
 class AccountDatabase;
 class AccountKeyring;
 class SecureBuffer;
-struct LogHead;
 
 // Appends to the event logs of an account's folders. Every change to a
 // folder or to a secret in it adds one event whose snapshot (sealed with the
@@ -49,6 +51,13 @@ public:
     // folder as it is now; nothing for a log that has begun.
     void ensureStarted(const QUuid &folderId);
 
+    // For a batch of events in one transaction with no savepoint among them
+    // (an import): the logs' heads are kept here and sealed once, by
+    // writeHeads(), which the caller runs before it commits. Only this log
+    // may append to the batch's folders meanwhile.
+    void holdHeads() { _holding = true; }
+    void writeHeads();
+
 private:
     QString appendSecret(EventKind kind, const QUuid &folderId, const QUuid &secretId,
                          QByteArrayView meta, QByteArrayView body);
@@ -59,6 +68,8 @@ private:
 
     AccountDatabase &_db;
     const AccountKeyring &_keys;
+    bool _holding = false;
+    std::map<QString, LogHead> _held;
 };
 
 } // namespace tvmcore

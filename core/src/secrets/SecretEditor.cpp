@@ -338,6 +338,7 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
     try {
         SecretStore store(*_db, *_keys);
         FolderEventLog log(*_db, *_keys);
+        const AccountDatabase::BulkWrite bulk(*_db);
         AccountDatabase::Transaction transaction(*_db);
         // Other devices learn of the whole batch through this device's log.
         SyncJournal journal(_session, *_db, *_keys);
@@ -377,6 +378,7 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
             journal.folderPut(*folder);
         }
         int64_t stored = 0;
+        log.holdHeads();
         for (const BatchSecret &item : secrets) {
             if (stored++ == batchFault)
                 throw AccountError(QStringLiteral("The secrets could not be stored."));
@@ -386,6 +388,7 @@ Summary SecretEditor::storeFolder(const BatchFolder &target, std::vector<BatchSe
             log.secretCreated(folder->id, item.id, meta.view(), body.view());
             journal.secretPut(folder->id, item.id, meta.view(), body.view());
         }
+        log.writeHeads();
         AuditLog::record(*_db, *_keys, AuditEvent::folder(audit, folder->id));
         transaction.commit();
     } catch (...) {

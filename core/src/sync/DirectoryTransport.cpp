@@ -158,14 +158,20 @@ QStringList DirectoryTransport::list(const QString &path) {
 }
 
 std::optional<QByteArray> DirectoryTransport::read(const QString &path, qint64 limit) {
-    requireRoot();
-    const Folder parent = openFolder(parentOf(path), false);
-    if (parent.fd < 0)
-        return std::nullopt;
+    const QString parentPath = parentOf(path);
+    if (_readFolder.fd < 0 || parentPath != _readPath) {
+        _readFolder.reset(-1);
+        requireRoot();
+        Folder parent = openFolder(parentPath, false);
+        if (parent.fd < 0)
+            return std::nullopt;
+        _readFolder.reset(std::exchange(parent.fd, -1));
+        _readPath = parentPath;
+    }
     const QByteArray name = QFile::encodeName(nameOf(path));
     // No links followed, and a FIFO planted on the server cannot block us.
     const int fd =
-        ::openat(parent.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::openat(_readFolder.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
@@ -198,6 +204,7 @@ std::optional<QByteArray> DirectoryTransport::read(const QString &path, qint64 l
 }
 
 void DirectoryTransport::writeNew(const QString &path, const QByteArray &bytes) {
+    _readFolder.reset(-1);
     requireRoot();
     // A second try: another device tidying a folder it found empty may
     // remove it between our making it and our making the one inside it.
@@ -277,6 +284,7 @@ bool emptyFolder(int fd) {
 } // namespace
 
 void DirectoryTransport::remove(const QString &path) {
+    _readFolder.reset(-1);
     requireRoot();
     const Folder parent = openFolder(parentOf(path), false);
     if (parent.fd < 0)
@@ -326,6 +334,7 @@ QStringList DirectoryTransport::staleTemporaries(const QString &path, const QDat
 }
 
 void DirectoryTransport::removeIfEmpty(const QString &path) {
+    _readFolder.reset(-1);
     requireRoot();
     const Folder parent = openFolder(parentOf(path), false);
     if (parent.fd < 0)

@@ -40,6 +40,11 @@ private:
     void requireRoot() const;
 
     QString _root;
+    // The folder the last read came from, kept open until this transport
+    // writes or removes anything: a sync reads thousands of records from one
+    // device's folder in a row, and walking to it anew took most of each.
+    QString _readPath;
+    Folder _readFolder;
 };
 
 } // namespace tvmcore

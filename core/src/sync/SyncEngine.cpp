@@ -18,9 +18,13 @@
 #include "sync/SyncRecord.h"
 #include "sync/SyncTransport.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace tvmcore {
@@ -65,6 +69,7 @@ public:
     // One transaction for all records, each record a savepoint in it, so a
     // merge of many records writes the database once.
     void run(const std::vector<RemoteFetch::Record> &records) {
+        const AccountDatabase::BulkWrite bulk(*_db);
         AccountDatabase::Transaction batch(*_db);
         try {
             applyAll(records);
@@ -96,9 +101,14 @@ private:
             }
         }
         // The secrets' records, once their folders exist: checked and opened
-        // on several threads (the keyring is safe for that), applied in order.
+        // on several threads (the keyring is safe for that) while this one
+        // applies them in order as they come ready. Opening reads only the
+        // keys, which applying a secret's record leaves alone.
         std::vector<std::optional<SyncRecord>> opened(folderScoped.size());
         std::vector<QString> errors(folderScoped.size());
+        std::vector<uint8_t> ready(folderScoped.size(), 0);
+        std::mutex readyMutex;
+        std::condition_variable readyChanged;
         std::atomic<size_t> next{0};
         std::vector<std::thread> workers;
         const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
@@ -114,11 +124,24 @@ private:
                     } catch (...) {
                         errors[i] = QStringLiteral("A record on the server could not be read.");
                     }
+                    {
+                        const std::lock_guard lock(readyMutex);
+                        ready[i] = 1;
+                    }
+                    readyChanged.notify_all();
                 }
             });
-        for (std::thread &worker : workers)
-            worker.join();
+        // Joined however applying ends, before what they write to goes.
+        const auto joinWorkers = qScopeGuard([&] {
+            next = folderScoped.size();
+            for (std::thread &worker : workers)
+                worker.join();
+        });
         for (size_t i = 0; i < folderScoped.size(); ++i) {
+            {
+                std::unique_lock lock(readyMutex);
+                readyChanged.wait(lock, [&] { return ready[i] != 0; });
+            }
             if (!opened[i]) {
                 fail(*folderScoped[i], errors[i]);
                 continue;
