@@ -32,7 +32,9 @@ void WrappedText::setText(const QString &text) {
 }
 
 int WrappedText::layOut(QTextLayout &layout, qreal width) const {
-    QTextOption option(Qt::AlignLeading);
+    // The text layout takes alignments as they are drawn, not as they read.
+    QTextOption option(Qt::AlignAbsolute |
+                       (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(layoutDirection());
     layout.setText(_text);
