@@ -329,6 +329,35 @@ private slots:
         QTRY_VERIFY(tvmtest::shown(check.view, "integrity:check-files"));
     }
 
+    // A path with nowhere to break a line (a digest) still fits a narrow
+    // window: it breaks anywhere, in either direction.
+    void aLongPathBreaksAnywhere_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void aLongPathBreaksAnywhere() {
+        QFETCH(Qt::LayoutDirection, direction);
+        const QString path =
+            QStringLiteral("0123456789abcdef").repeated(12) + QStringLiteral("/photo.jpg");
+        FileCheck check(UInt128(10));
+        check.report.scope.setLayoutDirection(direction);
+        check.start();
+        check.report.files().event(FileIntegrityEvent_Failure{
+            aFile(), IntegrityFailure_Corrupted{path, QStringLiteral("00"), QStringLiteral("11")}});
+        check.report.files().event(FileIntegrityEvent_Complete{});
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:failed"));
+        QWidget *row = tvmtest::shown(check.view, "integrity:failure");
+        QVERIFY(row->fontMetrics().horizontalAdvance(path) > 767);
+        QVERIFY(check.report.scope.minimumSizeHint().width() < 767);
+        check.report.scope.resize(767, 400);
+        QTRY_COMPARE(check.report.scope.width(), 767);
+        QTRY_VERIFY(row->width() <= 767);
+        auto *text = byKey<WrappedText>(row, "integrity:failure-text");
+        QCOMPARE(text->text(), QStringLiteral("Corrupt file ") + path);
+        QTRY_VERIFY(text->height() > 2 * text->fontMetrics().height());
+    }
+
     // ----- devices (the window is built once the fakes' windows are gone) -----
 
     void theConnectButtonNeedsAServer() {
