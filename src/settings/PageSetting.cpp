@@ -21,13 +21,20 @@ PageSetting::PageSetting(const QString &title, char32_t leading,
               .subTitle = subTitle,
               .trailing = chevronForward,
           },
-          parent) {}
+          parent) {
+    // A row made in a right-to-left application starts that way: no change
+    // of direction follows to turn its chevron.
+    pointChevron();
+}
+
+void PageSetting::pointChevron() {
+    if (auto *chevron = qobject_cast<GlyphIcon *>(trailing()))
+        chevron->setCodePoint(layoutDirection() == Qt::RightToLeft ? chevronBackward
+                                                                   : chevronForward);
+}
 
 void PageSetting::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LayoutDirectionChange) {
-        if (auto *chevron = qobject_cast<GlyphIcon *>(trailing()))
-            chevron->setCodePoint(layoutDirection() == Qt::RightToLeft ? chevronBackward
-                                                                       : chevronForward);
-    }
+    if (event->type() == QEvent::LayoutDirectionChange)
+        pointChevron();
     ActionSetting::changeEvent(event);
 }

@@ -17,4 +17,7 @@ public:
 protected:
     // The chevron points the way the page reads.
     void changeEvent(QEvent *event) override;
+
+private:
+    void pointChevron();
 };

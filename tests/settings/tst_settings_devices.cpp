@@ -10,6 +10,7 @@
 #include "fakes/FakeAccountUser.h"
 
 #include "controls/AnimationSwitch.h"
+#include "controls/WrappedText.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/CoreLibError.h"
@@ -29,14 +30,19 @@
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "settings/PageSetting.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
+#include "settings/account/servers/ServerStatus.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,7 +71,34 @@ QString labelText(QWidget *root, const QString &key) {
         return label->text();
     if (auto *elided = qobject_cast<ElidedLabel *>(found))
         return elided->text();
+    if (auto *wrapped = qobject_cast<WrappedText *>(found))
+        return wrapped->text();
     return {};
+}
+
+// The first shown widget under `root` that reaches past its edges (cut off
+// by it), by its key or class; empty when everything lies within. Only the
+// side edges count in a root that scrolls up and down.
+QString cutOff(QWidget *root, Qt::Orientations edges = Qt::Horizontal | Qt::Vertical) {
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        const QRect place(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        const bool across = place.left() >= 0 && place.right() <= root->rect().right();
+        const bool down = place.top() >= 0 && place.bottom() <= root->rect().bottom();
+        if (((edges & Qt::Horizontal) && !across) || ((edges & Qt::Vertical) && !down))
+            return widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                  : widget->objectName();
+    }
+    return {};
+}
+
+// The scroll area that shows the widget.
+QScrollArea *scrollAreaOf(QWidget *widget) {
+    for (QWidget *up = widget; up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    return nullptr;
 }
 
 // Rows of the device list by their control keys.
@@ -296,6 +329,35 @@ private slots:
         QTRY_VERIFY(tvmtest::shown(check.view, "integrity:check-files"));
     }
 
+    // A path with nowhere to break a line (a digest) still fits a narrow
+    // window: it breaks anywhere, in either direction.
+    void aLongPathBreaksAnywhere_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void aLongPathBreaksAnywhere() {
+        QFETCH(Qt::LayoutDirection, direction);
+        const QString path =
+            QStringLiteral("0123456789abcdef").repeated(12) + QStringLiteral("/photo.jpg");
+        FileCheck check(UInt128(10));
+        check.report.scope.setLayoutDirection(direction);
+        check.start();
+        check.report.files().event(FileIntegrityEvent_Failure{
+            aFile(), IntegrityFailure_Corrupted{path, QStringLiteral("00"), QStringLiteral("11")}});
+        check.report.files().event(FileIntegrityEvent_Complete{});
+        QTRY_VERIFY(tvmtest::shown(check.view, "integrity:failed"));
+        QWidget *row = tvmtest::shown(check.view, "integrity:failure");
+        QVERIFY(row->fontMetrics().horizontalAdvance(path) > 767);
+        QVERIFY(check.report.scope.minimumSizeHint().width() < 767);
+        check.report.scope.resize(767, 400);
+        QTRY_COMPARE(check.report.scope.width(), 767);
+        QTRY_VERIFY(row->width() <= 767);
+        auto *text = byKey<WrappedText>(row, "integrity:failure-text");
+        QCOMPARE(text->text(), QStringLiteral("Corrupt file ") + path);
+        QTRY_VERIFY(text->height() > 2 * text->fontMetrics().height());
+    }
+
     // ----- devices (the window is built once the fakes' windows are gone) -----
 
     void theConnectButtonNeedsAServer() {
@@ -308,6 +370,31 @@ private slots:
         // The own device is listed.
         QCOMPARE(deviceRows(find("AccountManageDevices")),
                  QStringList{QStringLiteral("device:") + user().currentDevice().publicId});
+    }
+
+    // Right to left, pages made afresh: a device row's chevron points the
+    // way the page reads, and the device's Latin name sits beside its icon
+    // at the leading edge rather than at the far side of the heading.
+    void theDevicePagesReadRightToLeft() {
+        signedIn();
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        const QString own = user().currentDevice().publicId;
+        _app->openPage(devicesPage, QStringLiteral("device:") + own);
+        auto *row = qobject_cast<PageSetting *>(find(QStringLiteral("device:") + own));
+        QVERIFY(row);
+        auto *chevron = qobject_cast<GlyphIcon *>(row->trailing());
+        QVERIFY(chevron);
+        QCOMPARE(uint(chevron->codePoint()), 0xE5CBu);
+
+        _app->openPage(devicesPage + u'/' + own, QStringLiteral("device:title"));
+        QWidget *page = find("ManageDevice");
+        auto *title = byKey<QLabel>(page, "device:title");
+        QTRY_VERIFY(title->width() > 0);
+        QVERIFY2(title->width() <= title->sizeHint().width(),
+                 "the name is stretched across the heading");
+        QVERIFY(title->mapTo(page, QPoint(0, 0)).x() > page->width() / 2);
     }
 
     void detailsAreIndentedInTheirMemberOrder_data() {
@@ -430,6 +517,21 @@ private slots:
         QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
         auto *name = byKey<ElidedLabel>(row, "server-status:link");
         QCOMPARE(name->text(), QStringLiteral("Cellar"));
+        // Never synced, its comparison is open: every group of it lies
+        // within the block, none cut off under the first.
+        auto *view = qobject_cast<ServerStatusView *>(row);
+        QVERIFY(view && view->expanded());
+        for (const char *group : {"diff:folders", "diff:system"})
+            QVERIFY2(tvmtest::shown(view, QString::fromLatin1(group)), group);
+        QTRY_COMPARE(cutOff(block), QString());
+        // Closed and opened again, it still shows them all.
+        QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        QTRY_VERIFY(!tvmtest::shown(view, "diff:system"));
+        QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        QTRY_VERIFY(tvmtest::shown(view, "diff:system"));
+        QTRY_COMPARE(cutOff(block), QString());
         finish(user().removeServer(server, false));
     }
 
@@ -497,6 +599,26 @@ private slots:
         QTest::mouseClick(failure, Qt::LeftButton);
         QCOMPARE(AppClipboard::instance().getText(), text);
         QTRY_COMPARE(_app->toastText(), QStringLiteral("Copied to clipboard"));
+
+        // The stored file's path is longer than a narrow window is wide: it
+        // breaks across lines, the page never wider than its viewport, in
+        // either direction.
+        const QSize size = _app->window->size();
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            _app->window->setLayoutDirection(direction);
+            _app->window->resize(767, 700);
+            QScrollArea *area = scrollAreaOf(find("AccountManageReport"));
+            QVERIFY(area);
+            QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
+            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+            QWidget *shownFailure = find("integrity:failure");
+            QVERIFY(shownFailure->fontMetrics().horizontalAdvance(text) > area->width());
+            QTRY_COMPARE(cutOff(area->viewport(), Qt::Horizontal), QString());
+            QVERIFY(byKey<WrappedText>(shownFailure, "integrity:failure-text")->height() >
+                    shownFailure->fontMetrics().height());
+        }
+        _app->window->setLayoutDirection(Qt::LeftToRight);
+        _app->window->resize(size);
     }
 
 };

@@ -343,6 +343,10 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         QCoro::Task<void> checking = checkFiles();
         co_await std::move(checking);
     }
+    if (options.secondDevice) {
+        QCoro::Task<void> reading = serverStatusLoaded();
+        co_await std::move(reading);
+    }
     if (options.timeTravel || options.timeTravelSecret)
         co_await openTimeTravelShot(options.timeTravelSecret);
     QMenu *menu = nullptr;

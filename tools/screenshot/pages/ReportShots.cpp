@@ -2,6 +2,7 @@
 
 #include "DeviceProcess.h"
 
+#include "controls/SlideReveal.h"
 #include "ffi/Subscription.h"
 #include "ffi/api/types/FileProgressEvent.h"
 #include "ffi/api/types/OfferEvent.h"
@@ -18,7 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QVariantAnimation>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -167,4 +170,21 @@ QCoro::Task<void> checkFiles() {
         },
         30000);
     co_await std::move(checking);
+}
+
+QCoro::Task<void> serverStatusLoaded() {
+    QWidget *window = RootNavigator::main()->window();
+    QCoro::Task<bool> loading = waitUntil(
+        [window] {
+            const auto indicators =
+                window->findChildren<QWidget *>(QStringLiteral("account-status:loading"));
+            const auto reveals = window->findChildren<SlideReveal *>();
+            return std::none_of(indicators.begin(), indicators.end(),
+                                [](QWidget *indicator) { return indicator->isVisible(); }) &&
+                   std::none_of(reveals.begin(), reveals.end(), [](SlideReveal *reveal) {
+                       return reveal->animation()->state() == QAbstractAnimation::Running;
+                   });
+        },
+        30000);
+    co_await std::move(loading);
 }

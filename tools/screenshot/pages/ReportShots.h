@@ -17,8 +17,14 @@ class User;
 //                     match (one byte flipped)
 //   --check-files     on the report page, presses "Check integrity" and
 //                     waits for the outcome
+// With --second-device the picture waits for the servers' status, which
+// takes the core library a while to read from the server, and for a status
+// that opens to finish sliding open.
 
 // The public id of the device that joined, or nothing (said on stderr).
 QCoro::Task<std::optional<QString>> addSecondDevice(User &user, QString serverUrl);
 QCoro::Task<void> storeCorruptFile(User &user);
 QCoro::Task<void> checkFiles();
+// Waits until no server status is loading or sliding open any more (at
+// most 30 seconds).
+QCoro::Task<void> serverStatusLoaded();

@@ -148,11 +148,16 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
     names->setSpacing(0);
     auto *title = plainLabel(texts.title, QStringLiteral("device:title"));
     title->setFont(TextStyles::titleMedium());
-    names->addWidget(title);
+    // Each line as wide as its text at the leading edge: a label stretched
+    // across the row aligns a Latin name to the left even when the page
+    // reads right to left.
+    names->addWidget(title, 0, Qt::AlignLeading);
     if (texts.subtitle)
-        names->addWidget(plainLabel(*texts.subtitle, QStringLiteral("device:machine")));
+        names->addWidget(plainLabel(*texts.subtitle, QStringLiteral("device:machine")), 0,
+                         Qt::AlignLeading);
     if (texts.operatingSystem)
-        names->addWidget(plainLabel(*texts.operatingSystem, QStringLiteral("device:os")));
+        names->addWidget(plainLabel(*texts.operatingSystem, QStringLiteral("device:os")), 0,
+                         Qt::AlignLeading);
     if (current) {
         names->addSpacing(8);
         auto *chip = new TagChip(t.currentDevice());

@@ -5,6 +5,7 @@
 #include "controls/AppCircularProgress.h"
 #include "controls/CancelButton.h"
 #include "controls/DividerBetweenExtension.h"
+#include "controls/WrappedText.h"
 #include "ffi/api/types/FileIntegrityEvent.h"
 #include "ffi/api/types/FolderIntegrityEvent.h"
 #include "ffi/api/user/AccountUser.h"
@@ -42,6 +43,9 @@ GlyphIcon *glyph(char32_t codePoint, const QColor &color) {
     return icon;
 }
 
+// Labels go in their rows at the leading edge (Qt::AlignLeading): a label
+// stretched across a row aligns by its own text, so the untranslated English
+// ones would sit at the far side of a right-to-left page.
 QLabel *plainLabel(const QString &text, const QString &key = {}) {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -83,8 +87,8 @@ QWidget *streamFailure(const QString &message, const std::function<void()> &onCl
     view->setObjectName(QStringLiteral("integrity:stream-error"));
     QHBoxLayout *row = outcomeRow(view);
     row->addWidget(glyph(problemGlyph, QColor::fromRgba(problemRed)));
-    auto *text = plainLabel(message, QStringLiteral("integrity:stream-error-text"));
-    text->setWordWrap(true);
+    auto *text = new WrappedText(message);
+    text->setObjectName(QStringLiteral("integrity:stream-error-text"));
     row->addWidget(text, 1);
     if (onClose) {
         auto *close = new CancelButton(onClose);
@@ -135,8 +139,9 @@ FailureErrorInfo::FailureErrorInfo(IntegrityProblem problem, QWidget *parent) : 
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    auto *text = plainLabel(_text, QStringLiteral("integrity:failure-text"));
-    text->setWordWrap(true);
+    // A long path breaks across lines rather than widening the page.
+    auto *text = new WrappedText(_text);
+    text->setObjectName(QStringLiteral("integrity:failure-text"));
     column->addWidget(text);
     auto *subject = new MonoSmallText(problem.subject);
     subject->setObjectName(QStringLiteral("integrity:failure-subject"));
@@ -163,7 +168,7 @@ IntegrityFailed::IntegrityFailed(const std::vector<IntegrityProblem> &problems,
     top->addWidget(glyph(problemGlyph, QColor::fromRgba(problemRed)));
     top->addWidget(plainLabel(AppContext::intlOf(this).integrityProblems(qint64(problems.size())),
                               QStringLiteral("integrity:problems")),
-                   1);
+                   1, Qt::AlignLeading);
     if (onClose) {
         auto *close = new CancelButton(std::move(onClose));
         close->setObjectName(QStringLiteral("integrity:close"));
@@ -180,7 +185,7 @@ IntegritySuccess::IntegritySuccess(std::function<void()> onClose, QWidget *paren
     setObjectName(QStringLiteral("integrity:success"));
     QHBoxLayout *row = outcomeRow(this);
     row->addWidget(glyph(checkGlyph, QColor::fromRgba(checkBlue)));
-    row->addWidget(plainLabel(AppContext::intlOf(this).integritySuccess()), 1);
+    row->addWidget(plainLabel(AppContext::intlOf(this).integritySuccess()), 1, Qt::AlignLeading);
     auto *close = new CancelButton(std::move(onClose));
     close->setObjectName(QStringLiteral("integrity:close"));
     row->addWidget(close);
@@ -239,11 +244,12 @@ void AccountIntegrityCheck::rebuild() {
     if (_complete) {
         view->setObjectName(QStringLiteral("integrity:folders-ok"));
         row->addWidget(glyph(checkGlyph, QColor::fromRgba(checkBlue)));
-        row->addWidget(plainLabel(QStringLiteral("Account integrity ok")), 1);
+        row->addWidget(plainLabel(QStringLiteral("Account integrity ok")), 1, Qt::AlignLeading);
     } else {
         view->setObjectName(QStringLiteral("integrity:folders-running"));
         row->addWidget(new AppCircularProgress);
-        row->addWidget(plainLabel(QStringLiteral("Check account integrity...")), 1);
+        row->addWidget(plainLabel(QStringLiteral("Check account integrity...")), 1,
+                       Qt::AlignLeading);
     }
     auto *total = new MonoSmallText(_totalSize);
     total->setObjectName(QStringLiteral("integrity:folders-total"));
@@ -332,7 +338,7 @@ void FileIntegrityCheck::rebuild() {
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     auto *labels = new QHBoxLayout;
-    labels->addWidget(plainLabel(QStringLiteral("Checking files...")), 1);
+    labels->addWidget(plainLabel(QStringLiteral("Checking files...")), 1, Qt::AlignLeading);
     _percent = plainLabel(shown, QStringLiteral("integrity:percent"));
     labels->addWidget(_percent);
     column->addLayout(labels);
