@@ -178,6 +178,13 @@ struct Window : tvmtest::RoutedAccountWindow {
                                                            SecretCreateEvent{in.id, id}));
         return id;
     }
+    // The all-secrets list of new notes with these labels in the default folder.
+    DocumentsList *allSecretsOf(const QStringList &labels) {
+        for (const QString &label : labels)
+            create(label, folder);
+        go(QStringLiteral("/all-secrets"));
+        return list();
+    }
     QUuid createContact(const QString &name) {
         Vcard card;
         card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
@@ -332,10 +339,7 @@ private slots:
     // Model code inserts and removes rows in place; the view never resets.
     void createdAndDeletedSecretsMoveRowsInPlace() {
         Window w;
-        w.create(QStringLiteral("b"), w.folder);
-        w.create(QStringLiteral("d"), w.folder);
-        w.go(QStringLiteral("/all-secrets"));
-        DocumentsList *list = w.list();
+        DocumentsList *list = w.allSecretsOf({QStringLiteral("b"), QStringLiteral("d")});
         QVERIFY(list);
         QCOMPARE(labelsIn(list), (QStringList{"b", "d"}));
         QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
@@ -393,10 +397,7 @@ private slots:
     // nothing of a list without it.
     void aSelectedRowRepaintsAlone() {
         Window w;
-        w.create(QStringLiteral("Alpha"), w.folder);
-        w.create(QStringLiteral("Beta"), w.folder);
-        w.go(QStringLiteral("/all-secrets"));
-        DocumentsList *list = w.list();
+        DocumentsList *list = w.allSecretsOf({QStringLiteral("Alpha"), QStringLiteral("Beta")});
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), 2);
         ResultSet &all = w.user()->documents().allSecrets();
