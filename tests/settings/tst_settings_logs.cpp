@@ -412,9 +412,14 @@ private slots:
         QTest::mouseClick(reverse, Qt::LeftButton);
         QTRY_COMPARE(loaded.size(), 1);
         QVERIFY(!page->reverse());
-        QStringList oldestFirst = shownRows();
-        std::reverse(oldestFirst.begin(), oldestFirst.end());
-        QCOMPARE(oldestFirst, newestFirst);
+        // The reloaded list shows once it is laid out, which a busy machine
+        // may not have done when the load is announced.
+        const auto turnedAround = [&shownRows] {
+            QStringList rows = shownRows();
+            std::reverse(rows.begin(), rows.end());
+            return rows;
+        };
+        QTRY_COMPARE(turnedAround(), newestFirst);
     }
 };
 
