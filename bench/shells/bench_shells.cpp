@@ -4,6 +4,7 @@
 #include "AppModelFixture.h"
 #include "BenchAccount.h"
 #include "BenchMain.h"
+#include "TaskProbe.h"
 
 #include "ffi/CoreLib.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -75,24 +76,6 @@ struct SignedIn {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
-
-// Waits for the task in the event loop, woken by each event as the
-// application would be; false when it failed.
-template <typename T> bool awaitInEventLoop(QCoro::Task<T> task) {
-    bool done = false;
-    bool failed = false;
-    auto waiting = [](QCoro::Task<T> awaited, bool &done, bool &failed) -> QCoro::Task<void> {
-        try {
-            co_await std::move(awaited);
-        } catch (...) {
-            failed = true;
-        }
-        done = true;
-    }(std::move(task), done, failed);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !failed;
-}
 
 // Signed out again before the process ends, so no core stream outlives it.
 std::unique_ptr<SignedIn> shared;
@@ -175,7 +158,12 @@ void signInToThePaintedList(benchmark::State &state) {
         state.ResumeTiming();
         QElapsedTimer phase;
         phase.start();
-        if (!awaitInEventLoop(model.signIn(address, benchdata::kPassword, false))) {
+        // Waited for in the event loop, woken by each reply as the
+        // application is, not polled.
+        const auto signingIn = tvmtest::probe(model.signIn(address, benchdata::kPassword, false));
+        while (!signingIn->done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (signingIn->failed()) {
             state.SkipWithError("the sign-in failed");
             break;
         }
