@@ -68,9 +68,8 @@ public:
     // Closes every dialog, then signs the account out of the core library and
     // then of the application, whatever the core library answered (its
     // failure is shown in the error toast), and goes to routePath when
-    // navigate is set. Without navigation
-    // the window is closing: the core library gets at most the services'
-    // closingSignOutLimit. Never fails.
+    // navigate is set. Without navigation the window is closing: the core
+    // library gets at most the services' closingSignOutLimit. Never fails.
     QCoro::Task<void> signOut(bool navigate = true,
                               QString routePath = defaultSignOutRoute) override;
     // The application's half of sign-out.
