@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
