@@ -21,7 +21,10 @@
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
 #include <QTest>
 
 #include <map>
@@ -65,6 +68,41 @@ struct SignedIn {
     ~SignedIn() {
         scope.reset();
         config.reset();
+    }
+
+    // Runs the event loop until the shown list has laid out all its rows,
+    // as it has by the time a person types the next key: the rows are
+    // measured in batches on timer events, and a batch left over from the
+    // list before is no work of the keystroke measured. Settled once no
+    // timer has reached the list for 50 ms.
+    void settle() {
+        struct TimerWatch : QObject {
+            QElapsedTimer quiet;
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::Timer)
+                    quiet.restart();
+                return false;
+            }
+        } watch;
+        watch.quiet.start();
+        QPointer<QListView> list;
+        for (int round = 0; round < 1000; ++round) {
+            // Found again each round: clearing builds the list page anew.
+            QListView *shown = scope->findChild<QListView *>(QStringLiteral("list:documents"));
+            if (shown != list) {
+                if (list)
+                    list->removeEventFilter(&watch);
+                list = shown;
+                if (list)
+                    list->installEventFilter(&watch);
+                watch.quiet.restart();
+            }
+            QTest::qWait(5);
+            if (watch.quiet.elapsed() >= 50)
+                break;
+        }
+        if (list)
+            list->removeEventFilter(&watch);
     }
 
     SearchAppBar *bar() const { return scope->findChild<SearchAppBar *>(); }
@@ -120,6 +158,7 @@ void keystrokeToRepaintedResults(benchmark::State &state) {
         s.typeAndWait(field, Qt::Key_B);
         s.typeAndWait(field, Qt::Key_A);
     }
+    s.settle();
     qsizetype rows = 0;
     for (auto _ : state) {
         s.typeAndWait(field, firstLetter ? Qt::Key_B : Qt::Key_N);
@@ -127,9 +166,10 @@ void keystrokeToRepaintedResults(benchmark::State &state) {
         rows = s.results().results() ? s.results().results()->size() : 0;
         if (firstLetter) {
             field->clear();
-            QApplication::processEvents();
+            s.settle();
         } else {
             s.typeAndWait(field, Qt::Key_Backspace);
+            s.settle();
         }
         state.ResumeTiming();
     }
