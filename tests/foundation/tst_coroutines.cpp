@@ -8,7 +8,10 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <stdexcept>
+
+#include "helpers/TakeResult.h"
 
 #include "TestEntries.h"
 
@@ -90,6 +93,49 @@ private Q_SLOTS:
         };
         task(future).then([&](const QString &s) { outcome = s; });
         QTRY_COMPARE(outcome, QStringLiteral("no value"));
+    }
+
+    // takeResult moves the value out (a type that cannot be copied proves
+    // it) and throws what the future carries, awaited before or after it
+    // finishes.
+    void takenResult_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("finishedFirst");
+        QTest::newRow("value later") << false << false;
+        QTest::newRow("value already there") << false << true;
+        QTest::newRow("failure later") << true << false;
+        QTest::newRow("failure already there") << true << true;
+    }
+    void takenResult() {
+        QFETCH(bool, fails);
+        QFETCH(bool, finishedFirst);
+        const auto finish = [fails](QPromise<std::unique_ptr<int>> &p) {
+            if (fails)
+                p.setException(std::make_exception_ptr(std::runtime_error("no value")));
+            else
+                p.addResult(std::make_unique<int>(7));
+        };
+        QFuture<std::unique_ptr<int>> future;
+        if (finishedFirst) {
+            QPromise<std::unique_ptr<int>> promise;
+            future = promise.future();
+            promise.start();
+            finish(promise);
+            promise.finish();
+        } else {
+            future = completeLater<std::unique_ptr<int>>(finish);
+        }
+        auto task = [](QFuture<std::unique_ptr<int>> f) -> QCoro::Task<QString> {
+            try {
+                const std::unique_ptr<int> value = co_await takeResult(std::move(f));
+                co_return value ? QString::number(*value) : QStringLiteral("empty");
+            } catch (const std::runtime_error &e) {
+                co_return QString::fromUtf8(e.what());
+            }
+        };
+        QString outcome;
+        task(future).then([&](const QString &s) { outcome = s; });
+        QTRY_COMPARE(outcome, fails ? QStringLiteral("no value") : QStringLiteral("7"));
     }
 };
 

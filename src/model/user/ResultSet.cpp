@@ -1,6 +1,7 @@
 #include "model/user/ResultSet.h"
 
 #include "ffi/api/user/AccountUser.h"
+#include "helpers/TakeResult.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 
@@ -18,7 +19,7 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
     const uint64_t generation = ++_queryGeneration;
     QFuture<std::vector<Document>> reply =
         user.account().loadDocuments({view()}, archiveFilter(user.folders()));
-    std::vector<Document> documents = co_await reply;
+    std::vector<Document> documents = co_await takeResult(std::move(reply));
     if (!alive)
         co_return Rows();
     if (generation != _queryGeneration) {

@@ -1,6 +1,7 @@
 #include "model/user/UserDocuments.h"
 
 #include "ffi/api/user/AccountUser.h"
+#include "helpers/TakeResult.h"
 #include "model/ListKeyRegistry.h"
 #include "model/ports/AnimatedListState.h"
 #include "model/ports/AppNavigator.h"
@@ -48,7 +49,7 @@ QCoro::Task<UserDocuments::Rows> UserDocuments::queryTags(User &user, const QStr
 QCoro::Task<UserDocuments::Rows> UserDocuments::querySearchIndex(User &user, QString query,
                                                                  QueryFilter filter) {
     QFuture<std::vector<Document>> reply = user.account().queryMap(query, filter);
-    std::vector<Document> documents = co_await reply;
+    std::vector<Document> documents = co_await takeResult(std::move(reply));
     QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
     Rows rows = co_await made;
     co_return rows;
@@ -57,7 +58,7 @@ QCoro::Task<UserDocuments::Rows> UserDocuments::querySearchIndex(User &user, QSt
 QCoro::Task<UserDocuments::Rows> UserDocuments::openDetachedView(User &user, Summary folder,
                                                                  QString commit) {
     QFuture<std::vector<Document>> reply = user.account().openDetachedView(folder, commit);
-    std::vector<Document> documents = co_await reply;
+    std::vector<Document> documents = co_await takeResult(std::move(reply));
     QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
     Rows rows = co_await made;
     co_return rows;
@@ -70,7 +71,7 @@ QCoro::Task<std::optional<Document>> UserDocuments::fetchOne(User &user, QUuid f
         archive = ArchiveFilter{.archiveId = folder->id, .includeDocuments = true};
     const DocumentView one = DocumentView_Documents{.vaultId = folderId, .identifiers = {secretId}};
     QFuture<std::vector<Document>> reply = user.account().loadDocuments({one}, archive);
-    std::vector<Document> documents = co_await reply;
+    std::vector<Document> documents = co_await takeResult(std::move(reply));
     if (documents.empty())
         co_return std::nullopt;
     co_return std::move(documents.front());
