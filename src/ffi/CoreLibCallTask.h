@@ -15,4 +15,8 @@ template <typename T> struct CoreLibCallTask {
     std::function<void(WireWriter &writer)> writeArguments;
     std::function<T(WireReader &reader)> decodeResult;
     bool hasErrorDecoder = true;
+    // Whether the reply may be decoded on the core library's thread that
+    // answers it: true when the result holds plain values only (a returned
+    // handle is made on the event loop).
+    bool decodeOffLoop = false;
 };

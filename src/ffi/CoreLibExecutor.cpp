@@ -45,8 +45,18 @@ void CoreLibExecutor::writeSink(WireWriter &writer, int64_t sinkPort) {
 
 void CoreLibExecutor::dispatchAsync(int32_t callId, const ArgumentWriter &writeArguments,
                                     CoreLibPorts::Handler onReply) {
+    dispatchTo(CoreLibPorts::instance().open(std::move(onReply), true), callId, writeArguments);
+}
+
+void CoreLibExecutor::dispatchReading(int32_t callId, const ArgumentWriter &writeArguments,
+                                      CoreLibPorts::Reader readReply) {
+    dispatchTo(CoreLibPorts::instance().openReading(std::move(readReply)), callId,
+               writeArguments);
+}
+
+void CoreLibExecutor::dispatchTo(int64_t port, int32_t callId,
+                                 const ArgumentWriter &writeArguments) {
     CoreLibPorts &ports = CoreLibPorts::instance();
-    const int64_t port = ports.open(std::move(onReply), true);
     try {
         // Resolved before the buffer exists, so a missing export cannot strand it.
         const auto dispatch = _exports->dispatchAsync();

@@ -10,6 +10,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -28,8 +30,10 @@ public:
 
     explicit CoreLibExecutor(std::shared_ptr<const CoreLibExports> exports);
 
-    // The future completes on the GUI thread when the reply arrives. There is
-    // no time-out: a call the core library never answers never completes.
+    // The future completes on the GUI thread when the reply arrives; a reply
+    // of plain values (task.decodeOffLoop) is decoded before that, on the
+    // core library's thread that answers. There is no time-out: a call the
+    // core library never answers never completes.
     template <typename T> QFuture<T> executeAsync(CoreLibCallTask<T> task);
 
     // Blocks the event loop until the core library answers. A failure while
@@ -47,37 +51,66 @@ public:
     // The untyped steps the templates above are built on.
     void dispatchAsync(int32_t callId, const ArgumentWriter &writeArguments,
                        CoreLibPorts::Handler onReply);
+    // The same through a reading port (CoreLibPorts::openReading).
+    void dispatchReading(int32_t callId, const ArgumentWriter &writeArguments,
+                         CoreLibPorts::Reader readReply);
     void dispatchSync(int32_t callId, const ArgumentWriter &writeArguments, bool hasErrorDecoder,
                       const CoreLibReply::Decoder &onSuccess);
     void startStream(int32_t callId, const ArgumentWriter &writeArguments,
                      bool hasErrorDecoder = true);
 
 private:
+    // Sends the call to an open port, and closes the port when sending fails.
+    void dispatchTo(int64_t port, int32_t callId, const ArgumentWriter &writeArguments);
+
     std::shared_ptr<const CoreLibExports> _exports;
 };
+
+namespace tvm::bridge::detail {
+// What reading an async reply came to: the value, or the failure to throw.
+template <typename T> struct ReplyOutcome {
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+template <> struct ReplyOutcome<void> {
+    std::exception_ptr failure;
+};
+} // namespace tvm::bridge::detail
 
 template <typename T> QFuture<T> CoreLibExecutor::executeAsync(CoreLibCallTask<T> task) {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    dispatchAsync(task.callId, task.writeArguments,
-                  [promise, decode = std::move(task.decodeResult),
-                   hasErrorDecoder = task.hasErrorDecoder](const QByteArray &reply) {
-                      try {
-                          CoreLibReply::decodeSingle(reply, hasErrorDecoder,
-                                                     [&](WireReader &reader) {
-                                                         if constexpr (std::is_void_v<T>) {
-                                                             if (decode)
-                                                                 decode(reader);
-                                                         } else {
-                                                             promise->addResult(decode(reader));
-                                                         }
-                                                     });
-                      } catch (...) {
-                          promise->setException(std::current_exception());
-                      }
-                      promise->finish();
-                  });
+    // Reads the reply, then answers the step that completes the promise.
+    auto read = [promise, decode = std::move(task.decodeResult),
+                 hasErrorDecoder = task.hasErrorDecoder](const QByteArray &reply) {
+        auto outcome = std::make_shared<tvm::bridge::detail::ReplyOutcome<T>>();
+        try {
+            CoreLibReply::decodeSingle(reply, hasErrorDecoder, [&](WireReader &reader) {
+                if constexpr (std::is_void_v<T>) {
+                    if (decode)
+                        decode(reader);
+                } else {
+                    outcome->value.emplace(decode(reader));
+                }
+            });
+        } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+        return std::function<void()>([promise, outcome] {
+            if (outcome->failure) {
+                promise->setException(outcome->failure);
+            } else if constexpr (!std::is_void_v<T>) {
+                promise->addResult(std::move(*outcome->value));
+            }
+            promise->finish();
+        });
+    };
+    if (task.decodeOffLoop)
+        dispatchReading(task.callId, task.writeArguments, std::move(read));
+    else
+        dispatchAsync(task.callId, task.writeArguments,
+                      [read = std::move(read)](const QByteArray &reply) { read(reply)(); });
     return future;
 }
 

@@ -86,6 +86,7 @@ CoreLibOperation<C, std::tuple<Params...>>::operator()(Params... arguments) cons
         if constexpr (!std::is_void_v<T>)
             task.decodeResult = [](WireReader &r) -> T { return decodeResult<C>(r, Markers{}); };
         task.hasErrorDecoder = C::hasErrorDecoder;
+        task.decodeOffLoop = !IsHandleResult<typename C::Result>::value;
         if constexpr (C::kind == CallKind::async)
             return executor.executeAsync(std::move(task));
         else

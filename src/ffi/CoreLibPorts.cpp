@@ -31,7 +31,14 @@ void CoreLibPorts::attach() {
 int64_t CoreLibPorts::open(Handler handler, bool singleReply) {
     const int64_t port = _lastPort.fetch_add(1) + 1;
     const QMutexLocker lock(&_mutex);
-    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply});
+    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply, nullptr});
+    return port;
+}
+
+int64_t CoreLibPorts::openReading(Reader reader) {
+    const int64_t port = _lastPort.fetch_add(1) + 1;
+    const QMutexLocker lock(&_mutex);
+    _ports.insert(port, Entry{nullptr, true, std::make_shared<const Reader>(std::move(reader))});
     return port;
 }
 
@@ -53,14 +60,45 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
     if (_quitting.load() || size < 0 || (size > 0 && !data))
         return false;
     QObject *dispatcher = nullptr;
+    std::shared_ptr<const Reader> reader;
     {
         const QMutexLocker lock(&_mutex);
-        if (!_ports.contains(port))
+        const auto it = _ports.find(port);
+        if (it == _ports.end())
             return false;
         dispatcher = _dispatcher;
+        if (dispatcher && it->reader) {
+            reader = std::move(it->reader);
+            _ports.erase(it);
+        }
     }
     if (!dispatcher)
         return false;
+    if (reader) {
+        // Read in place: the reader copies out what it keeps, and the core
+        // library wipes its own bytes once this returns.
+        std::function<void()> step;
+        try {
+            step = (*reader)(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(data), size));
+        } catch (...) {
+            step = [failure = std::current_exception()] { CoreLibUncaught::report(failure); };
+        }
+        QMetaObject::invokeMethod(
+            dispatcher,
+            [step = std::move(step)] {
+                if (!step)
+                    return;
+                // The last guard, as for a handler below.
+                try {
+                    step();
+                } catch (...) {
+                    CoreLibUncaught::report(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     QByteArray copy(reinterpret_cast<const char *>(data), size);
     // Queued, never blocking: the caller may be any thread of the core library.
     QMetaObject::invokeMethod(

@@ -18,9 +18,17 @@ class QObject;
 // any of its threads; the message is copied and queued to one dispatcher
 // object on the GUI thread, so handlers always run on the event loop and the
 // messages of one port arrive in the order they were posted.
+//
+// A reading port takes one reply and reads it on the thread that posts it,
+// in place, into a step that is then queued to the event loop like any
+// message: a long answer is neither copied nor decoded on the event loop,
+// and its step still comes after everything posted before it.
 class CoreLibPorts {
 public:
     using Handler = std::function<void(const QByteArray &message)>;
+    // Reads a message that lives only during the call; answers what then
+    // runs on the event loop.
+    using Reader = std::function<std::function<void()>(const QByteArray &message)>;
 
     static CoreLibPorts &instance();
 
@@ -30,6 +38,8 @@ public:
 
     // Opens a port. A single-reply port closes itself on its first message.
     int64_t open(Handler handler, bool singleReply);
+    // Opens a reading port; it closes itself on its first message.
+    int64_t openReading(Reader reader);
     void close(int64_t port);
     bool isOpen(int64_t port) const;
 
@@ -44,6 +54,7 @@ private:
     struct Entry {
         std::shared_ptr<const Handler> handler;
         bool singleReply = false;
+        std::shared_ptr<const Reader> reader; // instead of the handler
     };
 
     CoreLibPorts() = default;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -251,13 +252,16 @@ private Q_SLOTS:
     void asyncReplies() {
         QFETCH(QByteArray, answer);
         QFETCH(bool, hasErrorDecoder);
-        ScriptedCore::instance().queueReply(23, answer);
-        auto future =
-            executor().executeAsync(CoreLibCallTask<QString>{23, {}, &readText, hasErrorDecoder});
-        QVERIFY(!future.isFinished());
-        auto outcome = settle(future);
-        QTRY_VERIFY(outcome->done);
-        checkOutcome(*outcome);
+        // Read on the event loop, and where the core library posts it.
+        for (const bool offLoop : {false, true}) {
+            ScriptedCore::instance().queueReply(23, answer);
+            auto future = executor().executeAsync(
+                CoreLibCallTask<QString>{23, {}, &readText, hasErrorDecoder, offLoop});
+            QVERIFY(!future.isFinished());
+            auto outcome = settle(future);
+            QTRY_VERIFY(outcome->done);
+            checkOutcome(*outcome);
+        }
     }
 
     void syncReplies_data() { replyTable(); }
@@ -550,6 +554,47 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(received, QList<QByteArray>{"one"});
         ports.close(second);
+    }
+
+    void readingPortReadsWherePostedAndAnswersInOrder() {
+        CoreLibPorts &ports = CoreLibPorts::instance();
+        QStringList log;
+        const int64_t events =
+            ports.open([&](const QByteArray &m) { log << QString::fromLatin1(m); }, false);
+        std::thread::id readOn;
+        const int64_t reading = ports.openReading([&](const QByteArray &m) {
+            readOn = std::this_thread::get_id();
+            const QString read = QString::fromLatin1(m); // a copy: m lives only during the call
+            return std::function<void()>([&log, read] { log << QStringLiteral("step ") + read; });
+        });
+        const int64_t failing = ports.openReading([](const QByteArray &) -> std::function<void()> {
+            throw std::runtime_error("unreadable reply");
+        });
+        const auto postFrom = [](int64_t port, const QByteArray &bytes) {
+            const CoreLibMessage message{reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                         int32_t(bytes.size())};
+            return CoreLibPorts::postMessage(port, &message);
+        };
+        bool posted[5] = {};
+        std::thread worker([&] {
+            posted[0] = postFrom(events, "before");
+            posted[1] = postFrom(reading, "reply");
+            posted[2] = postFrom(events, "after");
+            posted[3] = postFrom(reading, "again"); // closed by the first
+            posted[4] = postFrom(failing, "x");
+        });
+        const std::thread::id workerId = worker.get_id();
+        worker.join();
+        QVERIFY(posted[0] && posted[1] && posted[2] && !posted[3] && posted[4]);
+        QCOMPARE(readOn, workerId);
+        // Read at once, answered on the event loop in the order posted.
+        QVERIFY(log.isEmpty());
+        QTRY_COMPARE(log, (QStringList{"before", "step reply", "after"}));
+        QVERIFY(!ports.isOpen(reading));
+        QVERIFY(!ports.isOpen(failing));
+        QTRY_COMPARE(_uncaught.size(), 1);
+        QCOMPARE(_uncaught[0].message, QStringLiteral("unreadable reply"));
+        ports.close(events);
     }
 
     // Last: the application stays in the quitting state afterwards.

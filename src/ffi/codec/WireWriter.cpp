@@ -61,6 +61,16 @@ void WireWriter::writeRaw(const void *data, qsizetype size) {
     _position += int32_t(size);
 }
 
+void WireWriter::reserve(qsizetype n) {
+    if (n <= 0)
+        return;
+    // One byte more: writing the n bytes grows when they would reach the
+    // capacity (the rule above).
+    const int64_t needed = int64_t(_position) + n + 1;
+    if (needed > _capacity)
+        growTo(needed);
+}
+
 void WireWriter::reserveFor(qsizetype n) {
     if (n == 1) {
         if (_position == _capacity)

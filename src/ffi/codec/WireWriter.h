@@ -41,6 +41,9 @@ public:
     void writeBytes(const QByteArray &bytes);
     void writeUuid(const QUuid &uuid);
     void writeRaw(const void *data, qsizetype size);
+    // Makes room at once for n more bytes, and no more: a writer that knows
+    // how long its output is grows once rather than doubling its way there.
+    void reserve(qsizetype n);
 
     int32_t position() const { return _position; }
     int32_t capacity() const { return _capacity; }
