@@ -166,6 +166,31 @@ TEST(WirePrimitives, BufferGrowthRule) {
         EXPECT_EQ(w.position(), 100);
         std::free(w.data());
     }
+    {
+        // A reservation grows once, to what the bytes take, and writing
+        // them in pieces grows nothing more.
+        ExternalBuffer ext;
+        WireWriter w(static_cast<uint8_t *>(std::malloc(8)), 8, ext.grow());
+        w.writeU8(1);
+        w.reserve(1000);
+        ASSERT_EQ(ext.growths.size(), 1u);
+        EXPECT_EQ(ext.growths[0], std::make_pair(8, 1002));
+        for (int i = 0; i < 10; ++i)
+            w.writeRaw(QByteArray(96, 'x').constData(), 96);
+        w.writeU32(7);
+        w.writeU32(7);
+        w.writeU64(7);
+        w.writeU64(7);
+        EXPECT_EQ(ext.growths.size(), 1u);
+        EXPECT_EQ(w.position(), 1001);
+        // Room already there: nothing grows.
+        WireWriter owned;
+        owned.reserve(4);
+        const int32_t capacity = owned.capacity();
+        owned.reserve(2);
+        EXPECT_EQ(owned.capacity(), capacity);
+        std::free(w.data());
+    }
 }
 
 } // namespace test_wire_primitives

@@ -22,7 +22,6 @@
 
 #include <QJsonObject>
 
-#include <sodium.h>
 
 #include <new>
 
@@ -144,13 +143,14 @@ QByteArray Dispatcher::run(const tvm::calls::CallInfo &call, const CallHandler &
     return guardedReply(
         _runtime.log(), call, QStringLiteral("call failed"),
         [&] {
+            // Written behind the success frame's action byte, so that the
+            // writer's array becomes the frame without another copy of a
+            // long answer. The result may be a decrypted secret; the frame
+            // is its one copy.
             WireWriter result;
+            ReplyFrame::beginSuccess(result);
             handler(ctx, result);
-            QByteArray frame = ReplyFrame::success(result.bytes());
-            // The result may be a decrypted secret; the frame is its one copy now.
-            if (result.data())
-                sodium_memzero(result.data(), size_t(result.capacity()));
-            return frame;
+            return result.takeOwned();
         },
         [&](const QString &message) { return failure(call, message); });
 }

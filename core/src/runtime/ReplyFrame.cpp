@@ -23,6 +23,10 @@ QByteArray ReplyFrame::success(const QByteArray &payload) {
     return out;
 }
 
+void ReplyFrame::beginSuccess(WireWriter &writer) {
+    writer.writeU8(CORELIB_ACTION_SUCCESS);
+}
+
 QByteArray ReplyFrame::error(const QString &message) {
     return framedText(CORELIB_ACTION_ERROR, message);
 }

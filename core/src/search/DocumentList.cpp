@@ -2,6 +2,8 @@
 
 #include "ffi/codec/ValueCodec.h"
 
+#include <sodium.h>
+
 namespace tvmcore {
 
 void DocumentList::append(const QByteArray &encoded) {
@@ -17,6 +19,13 @@ void DocumentList::append(const std::shared_ptr<const void> &block, std::string_
 }
 
 void DocumentList::write(WireWriter &out) const {
+    // A hundred thousand documents make an answer of megabytes: the writer
+    // takes its final size at once instead of doubling (and copying) its
+    // way there.
+    size_t total = sizeof(int32_t);
+    for (const std::string_view piece : _pieces)
+        total += piece.size();
+    out.reserve(qsizetype(total));
     out.writeCount(qsizetype(_pieces.size()));
     // Pieces that follow each other in memory go out in one copy.
     size_t i = 0;
@@ -42,7 +51,11 @@ std::vector<Document> DocumentList::decode() const {
 QByteArray DocumentList::encode(const Document &document) {
     WireWriter writer;
     tvm::wire::write(writer, document);
-    return writer.takeOwned();
+    // An array of the exact size: the index keeps one per secret, and the
+    // writer's doubling leaves up to half of its array unused.
+    QByteArray exact(reinterpret_cast<const char *>(writer.data()), writer.position());
+    sodium_memzero(writer.data(), size_t(writer.capacity()));
+    return exact;
 }
 
 } // namespace tvmcore
