@@ -227,9 +227,6 @@ void AccountDatabase::configure() {
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     exec("PRAGMA trusted_schema=OFF");
-    // Reads through a mapping of the file instead of a system call per page:
-    // signing in reads every secret's row.
-    exec("PRAGMA mmap_size=268435456");
     // What a savepoint or a statement must be able to undo stays in memory:
     // on disk, a merge (a savepoint per record) wrote every page it touched
     // to a temporary file once more.
@@ -319,6 +316,14 @@ AccountDatabase::BulkWrite::~BulkWrite() {
     sqlite3_exec(_db._db,
                  QByteArray("PRAGMA cache_size=" + QByteArray::number(_cacheSize)).constData(),
                  nullptr, nullptr, nullptr);
+}
+
+AccountDatabase::MappedRead::MappedRead(AccountDatabase &db) : _db(db) {
+    _db.exec("PRAGMA mmap_size=268435456");
+}
+
+AccountDatabase::MappedRead::~MappedRead() {
+    sqlite3_exec(_db._db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 } // namespace tvmcore

@@ -88,6 +88,21 @@ public:
         int64_t _cacheSize = 0;
     };
 
+    // For reading every secret's row at once (signing in): reads go through
+    // a mapping of the file instead of a system call per page. The mapping
+    // ends with the scope, and with it the file's pages in the process's
+    // resident memory; no statement may outlive the scope.
+    class MappedRead {
+    public:
+        explicit MappedRead(AccountDatabase &db);
+        ~MappedRead();
+        MappedRead(const MappedRead &) = delete;
+        MappedRead &operator=(const MappedRead &) = delete;
+
+    private:
+        AccountDatabase &_db;
+    };
+
 private:
     explicit AccountDatabase(sqlite3 *db);
     static sqlite3 *openFile(const QString &path, bool create);

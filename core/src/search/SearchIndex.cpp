@@ -94,7 +94,18 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         QString secretId;
         QByteArray meta;
         QByteArray body;
+        size_t position; // in the order read
     };
+    // The entries go straight to their place in one array sized by the
+    // stored count, rather than into arrays per worker that are then moved
+    // into one: a hundred thousand entries are not held twice during the
+    // build. A value that does not open leaves a hole, closed at the end;
+    // rows beyond the count (stored meanwhile) go to the worker's overflow.
+    size_t counted = 0;
+    for (const Summary &folder : session.folders())
+        counted += stored.value(folder.id);
+    std::vector<Entry> placed(counted);
+    std::vector<uint8_t> filled(counted, 0);
     // Each worker opens into scratch buffers of its own, rather than each
     // value into a locked allocation of its own, which would cost more than
     // the decryption. A damaged value is left out; any other failure throws.
@@ -151,7 +162,7 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         bool failed = false;   // a worker stopped on a failure
     } queue;
     struct Output {
-        std::vector<Entry> entries;
+        std::vector<Entry> overflow;
         QHash<QUuid, uint64_t> opened;
         std::exception_ptr failure;
     };
@@ -179,7 +190,13 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
                     if (!entry)
                         continue;
                     output.opened[sealed.folderId] += 1;
-                    output.entries.push_back(std::move(*entry));
+                    if (sealed.position < counted) {
+                        // Each position is written by one worker only.
+                        placed[sealed.position] = std::move(*entry);
+                        filled[sealed.position] = 1;
+                    } else {
+                        output.overflow.push_back(std::move(*entry));
+                    }
                 }
             }
         } catch (...) {
@@ -212,16 +229,18 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         threads.emplace_back(work, std::ref(output));
     std::exception_ptr readFailure;
     try {
+        const AccountDatabase::MappedRead mapped(*db);
         std::vector<Sealed> batch;
         batch.reserve(batchSize);
         SqlStatement rows(db->handle(), "SELECT id, meta, body FROM secrets WHERE folder_id = ?1");
         bool handed = true;
+        size_t position = 0;
         for (const Summary &folder : session.folders()) {
             const QString folderId = AccountKeyring::idText(folder.id);
             rows.bind(1, folderId);
             while (handed && rows.step()) {
                 batch.push_back(
-                    Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2)});
+                    Sealed{folder.id, folderId, rows.text(0), rows.blob(1), rows.blob(2), position++});
                 if (batch.size() == batchSize)
                     handed = hand(batch);
             }
@@ -251,15 +270,21 @@ std::unique_ptr<SearchIndex> SearchIndex::build(const AccountSession &session) {
         if (output.failure)
             std::rethrow_exception(output.failure);
 
-    std::vector<Entry> entries;
+    // The holes closed, in the order read; then any overflow.
+    std::vector<Entry> entries = std::move(placed);
+    size_t kept = 0;
+    for (size_t i = 0; i < counted; ++i) {
+        if (!filled[i])
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
     QHash<QUuid, uint64_t> opened;
-    size_t total = 0;
-    for (const Output &output : outputs)
-        total += output.entries.size();
-    entries.reserve(total);
     for (Output &output : outputs) {
-        std::move(output.entries.begin(), output.entries.end(), std::back_inserter(entries));
-        output.entries.clear();
+        std::move(output.overflow.begin(), output.overflow.end(), std::back_inserter(entries));
+        output.overflow.clear();
         for (auto it = output.opened.cbegin(); it != output.opened.cend(); ++it)
             opened[it.key()] += it.value();
     }
