@@ -31,14 +31,18 @@ void CoreLibPorts::attach() {
 int64_t CoreLibPorts::open(Handler handler, bool singleReply) {
     const int64_t port = _lastPort.fetch_add(1) + 1;
     const QMutexLocker lock(&_mutex);
-    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply, nullptr});
+    _ports.insert(port, Entry{std::make_shared<const Handler>(std::move(handler)), singleReply});
     return port;
 }
 
 int64_t CoreLibPorts::openReading(Reader reader) {
     const int64_t port = _lastPort.fetch_add(1) + 1;
     const QMutexLocker lock(&_mutex);
-    _ports.insert(port, Entry{nullptr, true, std::make_shared<const Reader>(std::move(reader))});
+    Entry entry;
+    entry.singleReply = true;
+    entry.reading = true;
+    entry.reader = std::make_shared<const Reader>(std::move(reader));
+    _ports.insert(port, std::move(entry));
     return port;
 }
 
@@ -67,9 +71,11 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
         if (it == _ports.end())
             return false;
         dispatcher = _dispatcher;
-        if (dispatcher && it->reader) {
+        if (it->reading) {
+            // One message only: the port is read already, or being read.
+            if (!dispatcher || !it->reader)
+                return false;
             reader = std::move(it->reader);
-            _ports.erase(it);
         }
     }
     if (!dispatcher)
@@ -84,19 +90,18 @@ bool CoreLibPorts::post(int64_t port, const uint8_t *data, qsizetype size) {
         } catch (...) {
             step = [failure = std::current_exception()] { CoreLibUncaught::report(failure); };
         }
+        {
+            // The step waits in the port, not in the queued event: an event
+            // that is never delivered is destroyed under the event queue's
+            // lock, where ending a promise must not happen.
+            const QMutexLocker lock(&_mutex);
+            const auto it = _ports.find(port);
+            if (it == _ports.end())
+                return true; // closed meanwhile; the step goes with this scope
+            it->step = std::make_shared<const std::function<void()>>(std::move(step));
+        }
         QMetaObject::invokeMethod(
-            dispatcher,
-            [step = std::move(step)] {
-                if (!step)
-                    return;
-                // The last guard, as for a handler below.
-                try {
-                    step();
-                } catch (...) {
-                    CoreLibUncaught::report(std::current_exception());
-                }
-            },
-            Qt::QueuedConnection);
+            dispatcher, [this, port] { deliver(port, QByteArray()); }, Qt::QueuedConnection);
         return true;
     }
     QByteArray copy(reinterpret_cast<const char *>(data), size);
@@ -127,12 +132,16 @@ bool CoreLibPorts::postMessage(int64_t port, const CoreLibMessage *message) noex
 
 void CoreLibPorts::deliver(int64_t port, const QByteArray &message) {
     std::shared_ptr<const Handler> handler;
+    std::shared_ptr<const std::function<void()>> step;
     {
         const QMutexLocker lock(&_mutex);
         const auto it = _ports.find(port);
         if (it == _ports.end())
             return; // closed after the message was posted
-        if (it->singleReply) {
+        if (it->reading) {
+            step = std::move(it->step);
+            _ports.erase(it);
+        } else if (it->singleReply) {
             handler = std::move(it->handler);
             _ports.erase(it);
         } else {
@@ -142,6 +151,11 @@ void CoreLibPorts::deliver(int64_t port, const QByteArray &message) {
     // Handlers of the bridge catch their own failures; this is the last guard
     // so that nothing escapes into the event loop.
     try {
+        if (step) {
+            if (*step)
+                (*step)();
+            return;
+        }
         (*handler)(message);
     } catch (...) {
         CoreLibUncaught::report(std::current_exception());

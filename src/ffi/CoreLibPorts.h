@@ -54,7 +54,11 @@ private:
     struct Entry {
         std::shared_ptr<const Handler> handler;
         bool singleReply = false;
-        std::shared_ptr<const Reader> reader; // instead of the handler
+        // A reading port: its reader until the message comes, then the step
+        // read from it until the event loop runs it.
+        bool reading = false;
+        std::shared_ptr<const Reader> reader{};
+        std::shared_ptr<const std::function<void()>> step{};
     };
 
     CoreLibPorts() = default;

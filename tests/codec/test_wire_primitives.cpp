@@ -177,10 +177,8 @@ TEST(WirePrimitives, BufferGrowthRule) {
         EXPECT_EQ(ext.growths[0], std::make_pair(8, 1002));
         for (int i = 0; i < 10; ++i)
             w.writeRaw(QByteArray(96, 'x').constData(), 96);
-        w.writeU32(7);
-        w.writeU32(7);
-        w.writeU64(7);
-        w.writeU64(7);
+        for (int i = 0; i < 5; ++i)
+            w.writeU64(7);
         EXPECT_EQ(ext.growths.size(), 1u);
         EXPECT_EQ(w.position(), 1001);
         // Room already there: nothing grows.
