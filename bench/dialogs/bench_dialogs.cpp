@@ -1,7 +1,12 @@
 // Opening a modal dialog: the alert built, pushed on the main navigator,
 // laid out and painted once into the window; then closed again.
+#include "AppModelFixture.h"
+
 #include "dialogs/GenericAlertDialog.h"
+#include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
+#include "model/AppModelScope.h"
+#include "model/build/PackageData.h"
 #include "model/DeepLink.h"
 #include "model/NavigationHistory.h"
 #include "navigation/DialogRoute.h"
@@ -27,10 +32,15 @@ void openModalToFirstPaint(benchmark::State &state) {
     Router router([&redirect](const QString &requested, const Location &location) {
         return redirect.redirect(requested, location);
     });
-    QWidget window;
+    // The window's widgets find the catalogue and the application model
+    // through their scopes.
+    const AppLocalizationsScope catalogue(QStringLiteral("en"), nullptr);
+    if (!PackageData::instance().isInitialized())
+        PackageData::instance().initialize(tvmtest::testPackage());
+    tvmtest::AppModelFixture fixture{tvmtest::AppModelFixture::Store::memory};
+    AppModelScope window(fixture.model.get());
     window.resize(1200, 800);
-    auto *navigator = new RootNavigator(router, AppScreens::factories(), &window);
-    navigator->resize(window.size());
+    window.setChild(new RootNavigator(router, AppScreens::factories(), &window));
     window.show();
     router.go(QStringLiteral("/settings/about"));
     router.flush();
