@@ -500,9 +500,15 @@ TEST_P(PairingBehindALogin, TheLinkCarriesNoLoginAndTheNewDeviceIsAskedForIt) {
     const std::optional<PairingLink> parsed = PairingLink::parse(link);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->server, webDav->url());
+    // The server as written, not as read: reading drops a login an older
+    // link's server held. (The key and the id are hexadecimal, so the bytes
+    // of the payload may well hold "ada" by chance.)
     const QByteArray payload = QByteArray::fromBase64(link.mid(link.indexOf(u',') + 1).toLatin1());
+    const QJsonObject written = QJsonDocument::fromJson(payload).object();
+    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("pairingId"),
+                                           QStringLiteral("publicKey"), QStringLiteral("server")}));
+    EXPECT_EQ(written.value(QStringLiteral("server")).toString(), webDav->url());
     EXPECT_FALSE(payload.contains("s3cr3t-Pass"));
-    EXPECT_FALSE(payload.contains("ada"));
 
     // Without a login, and with a wrong one: asked (again), nothing joined.
     expectAskedForLogin(accept(*b, PairUrl_ShareUrl{.field0 = link}));
