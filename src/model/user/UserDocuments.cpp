@@ -16,6 +16,19 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// The rows of an answer of the core library, the documents moved out of the
+// future and made into rows off the event loop.
+QCoro::Task<ResultSet::Rows> rowsOfAnswer(QFuture<std::vector<Document>> reply) {
+    std::vector<Document> documents = co_await takeResult(std::move(reply));
+    QFuture<ResultSet::Rows> made = ResultSet::rowsOf(std::move(documents));
+    ResultSet::Rows rows = co_await made;
+    co_return rows;
+}
+
+} // namespace
+
 UserDocuments::UserDocuments(const AppNavigator *navigator, ListKeyRegistry &lists)
     : _navigator(navigator), _lists(lists) {}
 
@@ -49,19 +62,13 @@ QCoro::Task<UserDocuments::Rows> UserDocuments::queryTags(User &user, const QStr
 QCoro::Task<UserDocuments::Rows> UserDocuments::querySearchIndex(User &user, QString query,
                                                                  QueryFilter filter) {
     QFuture<std::vector<Document>> reply = user.account().queryMap(query, filter);
-    std::vector<Document> documents = co_await takeResult(std::move(reply));
-    QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
-    Rows rows = co_await made;
-    co_return rows;
+    co_return co_await rowsOfAnswer(std::move(reply));
 }
 
 QCoro::Task<UserDocuments::Rows> UserDocuments::openDetachedView(User &user, Summary folder,
                                                                  QString commit) {
     QFuture<std::vector<Document>> reply = user.account().openDetachedView(folder, commit);
-    std::vector<Document> documents = co_await takeResult(std::move(reply));
-    QFuture<Rows> made = ResultSet::rowsOf(std::move(documents));
-    Rows rows = co_await made;
-    co_return rows;
+    co_return co_await rowsOfAnswer(std::move(reply));
 }
 
 QCoro::Task<std::optional<Document>> UserDocuments::fetchOne(User &user, QUuid folderId,
