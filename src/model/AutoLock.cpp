@@ -24,6 +24,7 @@ std::chrono::milliseconds AutoLock::countdown() const {
 
 bool AutoLock::start() {
     stop();
+    _isArmed = true;
     if (_timeoutMinutes <= 0)
         return false;
     _isExpired = false;
@@ -52,16 +53,17 @@ void AutoLock::restart() {
 
 void AutoLock::cancel() {
     _isExpired = false;
+    _isArmed = false;
     stop();
 }
 
 QCoro::Task<void> AutoLock::changeTimeout(QString address, int64_t minutes) {
     co_await _preferences.setInt(address, PreferenceKeys::autoLockTimeout(), minutes);
     _timeoutMinutes = minutes;
-    if (minutes > 0)
-        restart();
-    else
+    if (minutes <= 0)
         stop();
+    else if (_isArmed)
+        start();
 }
 
 QCoro::Task<void> AutoLock::loadAutoLockTimeout(QString address) {

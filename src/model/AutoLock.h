@@ -31,20 +31,24 @@ public:
     int64_t timeoutMinutes() const { return _timeoutMinutes; }
     bool isRunning() const { return _isRunning; }
     bool isExpired() const { return _isExpired; }
+    // A login started the lock and no expiry ended it since, whether or not
+    // a countdown runs ("Never" runs none).
+    bool isArmed() const { return _isArmed; }
     // The length of the running countdown; zero while none runs.
     std::chrono::milliseconds countdown() const;
 
-    // Starts a fresh countdown, cancelling any earlier one; false (and
-    // stopped) when the lock is off.
+    // Starts a fresh countdown, cancelling any earlier one, and arms the
+    // lock; false (and stopped) when the lock is off.
     bool start();
     void stop();
     // Starts afresh, only while running: activity keeps the account open.
     void restart();
-    // Clears the expiry and stops.
+    // Clears the expiry, stops and disarms.
     void cancel();
 
-    // Stores the timeout and takes it even when the write failed; a running
-    // countdown starts afresh with it, and a timeout that is off stops it.
+    // Stores the timeout and takes it even when the write failed; a timeout
+    // that is off stops the countdown, any other starts it afresh while the
+    // lock is armed, so that a delay chosen after "Never" counts at once.
     QCoro::Task<void> changeTimeout(QString address, int64_t minutes);
     // Reads the timeout (30 minutes when never set); the countdown is left alone.
     QCoro::Task<void> loadAutoLockTimeout(QString address);
@@ -58,4 +62,5 @@ private:
     int64_t _timeoutMinutes = defaultTimeoutMinutes;
     bool _isRunning = false;
     bool _isExpired = false;
+    bool _isArmed = false;
 };

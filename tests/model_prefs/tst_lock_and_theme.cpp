@@ -150,9 +150,15 @@ private Q_SLOTS:
             << qint64(5) << "start:yes change:0" << false << false << qint64(0) << 0;
         QTest::newRow("negative timeout stops")
             << qint64(5) << "start:yes change:-1" << false << false << qint64(0) << 0;
-        QTest::newRow("timeout after zero starts on the next start")
-            << qint64(0) << "start:no change:7 restart start:yes" << true << false << qint64(7)
-            << 0;
+        // A delay chosen after "Never" counts at once, whether the login
+        // found "Never" stored or "Never" was chosen while signed in.
+        QTest::newRow("timeout after a login with zero starts at once")
+            << qint64(0) << "start:no change:7" << true << false << qint64(7) << 0;
+        QTest::newRow("timeout after zero was chosen starts at once")
+            << qint64(5) << "start:yes change:0 change:5" << true << false << qint64(5) << 0;
+        QTest::newRow("timeout after the expiry's sign-out does not start")
+            << qint64(5) << "start:yes expire cancel change:10" << false << false << qint64(0)
+            << 1;
         QTest::newRow("loading leaves the countdown alone")
             << qint64(30) << "start:yes load" << true << false << qint64(30) << 0;
         QTest::newRow("timeout beyond the timer's range waits as long as it can")

@@ -264,6 +264,10 @@ private slots:
         };
         QCOMPARE(stored(), (std::pair<int64_t, int64_t>(5, 15)));
         goTo(QStringLiteral("/settings"));
+        GridViewPreference &grid = user().preferences().gridView();
+        if (!grid.value())
+            tap(find(QStringLiteral("settings:appearance:grid-view")));
+        QTRY_VERIFY(grid.value());
         for (const char *button : {"dialog-cancel", "dialog-submit"}) {
             tap(find(QStringLiteral("settings:general:reset-preferences")));
             QTRY_VERIFY(_window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
@@ -279,6 +283,12 @@ private slots:
         QTRY_COMPARE(toastText(), QStringLiteral("Preferences reset to defaults"));
         QCOMPARE(stored(), (std::pair<int64_t, int64_t>(30, 90)));
         QCOMPARE(bannerText(), QString());
+        // The running session and the page show the defaults at once.
+        QCOMPARE(lock.timeoutMinutes(), 30);
+        QCOMPARE(clipboard.seconds(), ClipboardTimeout::defaultSeconds);
+        QVERIFY(!grid.value());
+        QTRY_VERIFY(!qobject_cast<SwitchSetting *>(find(QStringLiteral("settings:appearance:grid-view")))
+                         ->value());
     }
 
     void delayRowsAreTitledAndKeyedByTheirValue_data() {
@@ -324,6 +334,11 @@ private slots:
         QCOMPARE(finish(AccountPreferences::instance().getInt(user().address(),
                                                               PreferenceKeys::autoLockTimeout())),
                  std::optional<int64_t>(0));
+        // A delay after "Never" counts down again at once.
+        tap(find("settings:security:auto-lock:5"));
+        QTRY_COMPARE(lock.timeoutMinutes(), 5);
+        QVERIFY(lock.isRunning());
+        QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(5)));
         finish(lock.changeTimeout(user().address(), 30));
     }
 
