@@ -26,7 +26,7 @@ AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
     auto *guard = new UserGuard(
         model.authenticated(),
         [this, &model](QWidget *scope) {
-            auto *row = new QWidget(scope);
+            auto *row = new QWidget;
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(0);
@@ -34,12 +34,12 @@ AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
             _drawer->setObjectName(QStringLiteral("account:drawer"));
             rowLayout->addWidget(_drawer);
             branchArea()->show();
-            auto *monitor = new AutoLockMonitor(model, AutoLock::instance(), branchArea());
-            auto *content = new DismissibleBarrier(monitor, row);
+            auto *content = new DismissibleBarrier(branchArea(), row);
             content->setObjectName(QStringLiteral("account:content"));
             rowLayout->addWidget(content, 1);
             placeDrawer();
-            return row;
+            // Around the drawer too: activity anywhere in the window counts.
+            return new AutoLockMonitor(model, AutoLock::instance(), row, scope);
         },
         this);
     layout->addWidget(guard);

@@ -8,8 +8,8 @@ class QWidget;
 
 // The frame of every signed-in page, guarded by the signed-in user: the
 // drawer docked at the start edge from a window 768 wide, and the active
-// branch beside it inside the inactivity monitor and the barrier that
-// closes context menus.
+// branch beside it inside the barrier that closes context menus; both
+// inside the inactivity monitor.
 // Control keys: "account:drawer", "account:content".
 class AccountShell : public ShellView {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "WidgetTestSupport.h"
 
 #include "controls/AddSecretFab.h"
+#include "controls/AutoLockActivity.h"
 #include "controls/TransfersPage.h"
 #include "controls/UserGuard.h"
 #include "dialogs/ErrorReportDialog.h"
@@ -16,6 +17,8 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModelScope.h"
+#include "model/AppRestart.h"
+#include "model/AutoLock.h"
 #include "model/errors/ErrorHandler.h"
 #include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
@@ -38,10 +41,13 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -188,6 +194,35 @@ private slots:
         QVERIFY(qobject_cast<AppDrawer *>(drawer));
         QCOMPARE(drawer->width() - StandardDrawer::borderWidth, 304);
         w.resize(1200);
+    }
+
+    // Pressing or hovering over the docked drawer is activity like anywhere
+    // else in the window: it restarts the inactivity lock.
+    void activityOverTheDockedDrawerRestartsTheLock_data() {
+        QTest::addColumn<QEvent::Type>("type");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("press") << QEvent::MouseButtonPress << Qt::LeftButton;
+        QTest::newRow("hover") << QEvent::MouseMove << Qt::NoButton;
+    }
+    void activityOverTheDockedDrawerRestartsTheLock() {
+        QFETCH(QEvent::Type, type);
+        QFETCH(Qt::MouseButton, button);
+        Window &w = window();
+        w.go("/favorites");
+        // The shell's monitor serves the process-wide lock (30 minutes).
+        AutoLock &lock = AutoLock::instance();
+        QVERIFY(lock.start());
+        QWidget *drawer = w.find("account:drawer");
+        QVERIFY(drawer);
+        QWidget *inside = drawer->childAt(drawer->width() / 2, drawer->height() / 2);
+        QVERIFY(inside);
+        const quint64 before = AutoLockActivity::instance().restarts();
+        const QPointF at(2, 2);
+        QMouseEvent event(type, at, inside->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(inside, &event);
+        QVERIFY(AutoLockActivity::instance().restarts() > before);
+        QVERIFY(lock.isRunning());
+        lock.stop();
     }
 
     void aViewedSecretStandsBesideItsListOnLargeWindows_data() {
@@ -410,6 +445,46 @@ private slots:
         QTRY_VERIFY(!w.scope->findChild<ErrorReport *>()->includeLogs());
         handler.setKeeper({});
         handler.setLogTail({});
+    }
+
+    // The error page has no way back: its Restart quits the application as
+    // a close does and has the same program started again.
+    void theErrorPageRestartsTheApplication() {
+        Window &w = window();
+        ErrorHandler &handler = ErrorHandler::instance();
+        handler.setSources(&w.fixture.package, &w.fixture.device);
+        AppModel *model = w.fixture.model.get();
+        handler.setKeeper(
+            [model](const UncaughtException &error) { model->setUncaughtException(error); });
+        handler.renderErrorRoute(
+            ErrorInfo{ErrorInfo::applicationKind, QStringLiteral("bad thing"), std::nullopt});
+        QTRY_VERIFY(w.find("error-report:send"));
+        AppRestart &restart = AppRestart::instance();
+        int quits = 0;
+        QStringList launched;
+        restart.setQuit([&quits] { ++quits; });
+        restart.setLaunch([&launched](const QString &program, const QStringList &arguments,
+                                      const QString &) {
+            launched << program << arguments;
+            return true;
+        });
+        restart.remember(QCoreApplication::applicationFilePath(), {QStringLiteral("--again")},
+                         QDir::currentPath());
+
+        // No report service is configured in tests: the sending fails and
+        // the page offers Restart.
+        qobject_cast<QAbstractButton *>(w.find("error-report:send"))->click();
+        QTRY_VERIFY(w.find("error-report:restart"));
+        qobject_cast<QAbstractButton *>(w.find("error-report:restart"))->click();
+        QTRY_COMPARE(quits, 1);
+        QVERIFY(restart.isRequested());
+        QVERIFY(restart.launchIfRequested());
+        QCOMPARE(launched,
+                 (QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--again")}));
+        restart.setQuit({});
+        restart.setLaunch({});
+        handler.setKeeper({});
+        w.go("/favorites");
     }
 
     void anAddressWinsOverAName() {
