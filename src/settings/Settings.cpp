@@ -62,11 +62,13 @@ Settings::Settings(User &user, const AppLocalizations &texts, QWidget *parent)
     setObjectName(QStringLiteral("Settings"));
     auto *column = new QWidget;
     auto *sections = new QVBoxLayout(column);
+    _sections = sections;
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(16);
     sections->addWidget(accountSection(texts));
     sections->addWidget(securitySection(texts));
-    sections->addWidget(appearanceSection(texts));
+    _appearance = appearanceSection(texts);
+    sections->addWidget(_appearance);
     sections->addWidget(generalSection(texts));
     sections->addWidget(advancedSection(texts));
     auto *layout = new QVBoxLayout(this);
@@ -180,5 +182,14 @@ QCoro::Task<void> Settings::resetPreferences(QPointer<Settings> self, QString ad
     const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (!self || !done)
         co_return;
+    self->refreshAppearance();
     Toast::showSuccessMessage(AppContext::intlOf(self).preferencesReset());
+}
+
+void Settings::refreshAppearance() {
+    QWidget *fresh = appearanceSection(AppContext::intlOf(this));
+    delete _sections->replaceWidget(_appearance, fresh);
+    _appearance->hide();
+    _appearance->deleteLater();
+    _appearance = fresh;
 }

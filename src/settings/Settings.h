@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppLocalizations;
+class QVBoxLayout;
 class User;
 
 // The settings home: the account, security, appearance, general and
@@ -25,5 +26,11 @@ private:
     // in the error banner.
     static QCoro::Task<void> resetPreferences(QPointer<Settings> self, QString address);
 
+    // The grid-view switch shows its value from when it was made: after a
+    // reset the section is made anew.
+    void refreshAppearance();
+
     QPointer<User> _user;
+    QVBoxLayout *_sections = nullptr;
+    QWidget *_appearance = nullptr;
 };

@@ -366,14 +366,19 @@ private Q_SLOTS:
                  {PreferenceKeys::hashCheckEnabled(), boolean(false)},
                  {PreferenceKeys::hashCheckServer(), text("file:///srv/breach")},
                  {PreferenceKeys::verifyAnySecret(), boolean(true)},
+                 {PreferenceKeys::clipboardTimeout(), number(30)},
+                 {PreferenceKeys::authenticatorEnabled(), boolean(true)},
                  {PreferenceKeys::shortcutTypeItems(), texts({"SecretType.note"})},
              })
             models.store.put(address, key, value);
         models.store.put(otherAddress, PreferenceKeys::themeId(), text("light"));
         finish(models.user.loadPreferences(address));
         finish(models.themes.loadThemePreference(address));
+        finish(models.user.gridView().setGridViewPreference(address, true));
         AutoLock &lock = models.auth.autoLock();
         QVERIFY(lock.start());
+        QVERIFY(models.user.security().authenticator().enabled());
+        QSignalSpy authenticator(&models.user.security().authenticator(), &Notifier::changed);
 
         finish(models.user.resetToDefaults(address, models.themes));
         QCOMPARE(models.themes.themeId(), QStringLiteral("system"));
@@ -383,8 +388,13 @@ private Q_SLOTS:
         QVERIFY(models.user.security().passwordCheck().enabled());
         QVERIFY(!models.user.security().passwordCheck().serverUrl());
         QCOMPARE(models.user.shortcuts().getActiveKinds(), ShortcutPreferences::getShortcutKinds());
-        // Held until the next sign-in loads it.
-        QVERIFY(models.user.security().passwordVerification().enabled());
+        // Everything held in memory is back to its default at once.
+        QVERIFY(!models.user.security().passwordVerification().enabled());
+        QCOMPARE(models.user.security().clipboardTimeout().seconds(),
+                 ClipboardTimeout::defaultSeconds);
+        QVERIFY(!models.user.security().authenticator().enabled());
+        QCOMPARE(authenticator.size(), 1);
+        QVERIFY(!models.user.gridView().value());
         QVERIFY(!models.store.stored(address, PreferenceKeys::verifyAnySecret()));
         QCOMPARE(models.store.stored(otherAddress, PreferenceKeys::themeId()), text("light"));
     }

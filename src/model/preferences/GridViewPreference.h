@@ -16,6 +16,8 @@ public:
 
     // Writes, then takes the value even when the write failed.
     QCoro::Task<void> setGridViewPreference(QString address, bool value);
+    // Back to lists, once the account's preferences were cleared.
+    void forget() { _value = false; }
 
 private:
     AccountPreferences &_preferences;

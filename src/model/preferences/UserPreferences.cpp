@@ -31,6 +31,13 @@ QCoro::Task<void> UserPreferences::resetToDefaults(QString address, ThemeManager
     co_await themes.loadThemePreference(address);
     co_await _autoLock.loadAutoLockTimeout(address);
     co_await _security.passwordCheck().loadPreferences(address);
+    // The rest of what is held here goes back to its default at once too,
+    // so that no page or copy keeps working with a value that was reset.
+    co_await _security.passwordVerification().loadPreferences(address);
+    co_await _security.clipboardTimeout().loadPreferences(address);
+    co_await _security.authenticator().loadPreferences(address);
+    _gridView.forget();
+    _security.authenticator().notifyListeners();
 }
 
 QCoro::Task<bool> UserPreferences::clearAll(QString address) {
