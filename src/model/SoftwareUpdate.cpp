@@ -4,6 +4,7 @@
 #include "helpers/RegularFile.h"
 #include "helpers/StandardDirectories.h"
 #include "l10n/AppLocalizations.h"
+#include "model/AppRestart.h"
 #include "model/Clock.h"
 #include "model/Detached.h"
 #include "model/InstallerRejected.h"
@@ -44,8 +45,10 @@ QString installerExtension(const QString &platform) {
     return {};
 }
 
-QCoro::Task<void> awaitRestart(QFuture<void> restart) {
+QCoro::Task<void> awaitRestart(QFuture<void> restart, std::function<void()> relaunch) {
     co_await restart;
+    if (relaunch)
+        relaunch();
 }
 
 } // namespace
@@ -57,6 +60,7 @@ SoftwareUpdate::Backend SoftwareUpdate::Backend::system() {
     };
     backend.restart = [] { return tvm::software_upgrade::restartWindows(); };
     backend.openFile = [](const QUrl &file) { return QDesktopServices::openUrl(file); };
+    backend.relaunch = [] { AppRestart::instance().request(); };
     return backend;
 }
 
@@ -171,7 +175,8 @@ qint64 SoftwareUpdate::openInstaller(const QString &file) const {
 }
 
 void SoftwareUpdate::restartApp() {
-    detached(awaitRestart(_backend.restart()), QStringLiteral("restart the application"));
+    detached(awaitRestart(_backend.restart(), _backend.relaunch),
+             QStringLiteral("restart the application"));
 }
 
 QCoro::Task<void> SoftwareUpdate::bringMessageInLine(std::shared_ptr<SoftwareUpdateAccount> user,

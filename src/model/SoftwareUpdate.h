@@ -37,10 +37,14 @@ public:
     struct Backend {
         std::function<QFuture<UpdateStatus>(const QString &buildNumber, const QString &channel)>
             updateCheck;
+        // The core library's part of a restart (call 36), awaited before
+        // the application restarts itself.
         std::function<QFuture<void>()> restart;
         // Opens the file with the program that the desktop registered for
         // it; false when that could not be started.
         std::function<bool(const QUrl &file)> openFile;
+        // Quits cleanly and starts the application again (AppRestart).
+        std::function<void()> relaunch;
 
         // The core library's calls and QDesktopServices.
         static Backend system();
@@ -92,7 +96,10 @@ public:
     // not (a path that is not a regular file included).
     qint64 openInstaller(const QString &file) const;
 
-    // Starts the core library's restart after an update; not awaited.
+    // Restarts the application (after an update, or from the error page):
+    // the core library's part first, then a clean quit and the same
+    // executable started again; not awaited, a failure goes to the error
+    // handler.
     void restartApp();
 
 private:

@@ -4,6 +4,7 @@
 #include "ffi/api/user/AccountUserImpl.h"
 #include "model/AppModel.h"
 #include "model/AppProvider.h"
+#include "model/AppRestart.h"
 #include "model/DataFolder.h"
 #include "model/Detached.h"
 #include "model/build/BuildSettings.h"
@@ -23,6 +24,7 @@
 #include "root/TolvenMarrisca.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 void ApplicationStart::nameApplication() {
@@ -44,6 +46,9 @@ ApplicationStart::ApplicationStart() = default;
 ApplicationStart::~ApplicationStart() = default;
 
 void ApplicationStart::begin(const QStringList &arguments) {
+    // Read now, while the file is the one running: a restart starts it again.
+    AppRestart::instance().remember(QCoreApplication::applicationFilePath(), arguments.mid(1),
+                                    QDir::currentPath());
     AppLinks &links = AppLinks::instance();
     // Links of later starts are kept until the model listens; when another
     // instance holds the name already, this one simply takes none.

@@ -10,6 +10,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/AppProvider.h"
+#include "model/AppRestart.h"
 #include "model/build/BuildSettings.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
@@ -32,6 +33,13 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
     setWindowTitle(BuildSettings::appTitle());
     AppModel &model = _provider.model();
     _closeHandler = new WindowCloseHandler(model, WindowCloseHandler::defaultQuit, this);
+    // A restart quits the way a close of the window does.
+    AppRestart::instance().setQuit([handler = QPointer(_closeHandler)] {
+        if (handler)
+            handler->requestClose();
+        else
+            WindowCloseHandler::defaultQuit();
+    });
     // Before the content: building it builds the main navigator.
     _routerConfig = new RouterConfig(model, this);
     // Every navigation takes the error banner away.
@@ -63,6 +71,7 @@ TolvenMarrisca::TolvenMarrisca(AppProvider &provider, ThemeManager::Applier wear
 }
 
 TolvenMarrisca::~TolvenMarrisca() {
+    AppRestart::instance().setQuit({});
     _routerConfig->redirect().setBannerPresenter(nullptr);
     _provider.model().attachUi(nullptr, nullptr, nullptr);
     if (ToastPresenter::attached() == &_toasts)

@@ -105,6 +105,9 @@ class SoftwareUpdateTest : public QObject {
     std::deque<QFuture<UpdateStatus>> _answers;
     QList<QUrl> _opened;
     bool _opens = true;
+    // The core library's part of a restart, and the restarts that followed it.
+    QPromise<void> _coreRestart;
+    int _relaunches = 0;
 
     SoftwareUpdate::Backend backend() {
         SoftwareUpdate::Backend fake;
@@ -116,7 +119,8 @@ class SoftwareUpdateTest : public QObject {
             _answers.pop_front();
             return next;
         };
-        fake.restart = [] { return QtFuture::makeReadyFuture(); };
+        fake.restart = [this] { return _coreRestart.future(); };
+        fake.relaunch = [this] { ++_relaunches; };
         fake.openFile = [this](const QUrl &file) {
             _opened << file;
             return _opens;
@@ -335,6 +339,18 @@ private Q_SLOTS:
         QVERIFY(!_update->status());
         QVERIFY(!_update->lastCheck());
         QVERIFY(user->messageCalls().isEmpty());
+    }
+
+    // The application starts again once the core library's part is done.
+    void restartFollowsTheCoreLibrary() {
+        _coreRestart = QPromise<void>();
+        _coreRestart.start();
+        _relaunches = 0;
+        _update->restartApp();
+        QCoreApplication::processEvents();
+        QCOMPARE(_relaunches, 0);
+        _coreRestart.finish();
+        QTRY_COMPARE(_relaunches, 1);
     }
 
     void installerIsOpenedByTheDesktop() {
