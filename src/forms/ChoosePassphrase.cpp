@@ -36,6 +36,10 @@ void ChoosePassphrase::choose(PassphraseSelectionType type) {
         buildForm();
     }
     buildNavigation();
+    // The same tile again: its form generates nothing new by itself, so it
+    // tells the password it holds once more, or Next would wait for ever.
+    if (!switched && _form)
+        _form->reportAgain();
 }
 
 void ChoosePassphrase::buildForm() {

@@ -59,6 +59,7 @@ ChoosePassphraseForm::ChoosePassphraseForm(Options options, bool generated,
         p.options.passwordAssistant = true;
         p.onChanged = [this](const QString &text) {
             // Until the new text is measured its strength is unknown.
+            _password.reset();
             if (_onPassword && !text.isEmpty())
                 _onPassword(std::nullopt);
             _measurer->measure(text);
@@ -74,6 +75,11 @@ void ChoosePassphraseForm::setPassword(const GeneratedPassword &password) {
     _password = password;
     _quality->setPassword(_password);
     if (_onPassword)
+        _onPassword(_password);
+}
+
+void ChoosePassphraseForm::reportAgain() {
+    if (_password && _onPassword)
         _onPassword(_password);
 }
 

@@ -25,6 +25,8 @@ public:
                          SubmitHandler onSubmit, QWidget *parent = nullptr);
 
     const std::optional<GeneratedPassword> &password() const { return _password; }
+    // Tells onPassword the password held now once more, when one is known.
+    void reportAgain();
     PassphraseQualityFormCell *qualityCell() const { return _quality; }
     DicewareFormCell *dicewareCell() const { return _diceware; }
     PassphraseFormCell *passphraseCell() const { return _typed; }

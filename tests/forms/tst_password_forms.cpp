@@ -533,20 +533,23 @@ private Q_SLOTS:
         QCOMPARE(next()->isEnabled(), generated.score == 4);
         if (generated.score != 4)
             QSKIP("the core rated this passphrase below excellent");
-        // A re-tapped tile clears the password: Next waits again.
-        QTest::mouseClick(
-            tvmtest::byKey<QWidget>(&choose, QStringLiteral("choose-diceware-password")),
-            Qt::LeftButton);
-        QVERIFY(!choose.password());
-        QVERIFY(!next()->isEnabled());
-        QTest::mouseClick(
-            choose.form()->dicewareCell()->findChild<QWidget *>(QStringLiteral("diceware-refresh")),
-            Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        // Choosing the recommended tile again, by pointer or by Space, clears
+        // the password and the form tells it again at once: nothing else
+        // would report one, and Next would stay off for ever.
+        QWidget *tile = tvmtest::byKey<QWidget>(&choose, QStringLiteral("choose-diceware-password"));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QVERIFY(choose.password());
+        QCOMPARE(choose.password()->password, generated.password);
+        QVERIFY(next()->isEnabled());
+        tile->setFocus();
+        QTest::keyClick(tile, Qt::Key_Space);
+        QVERIFY(next()->isEnabled());
         const QString holding = choose.form()->dicewareCell()->value();
-        QTest::mouseClick(next(), Qt::LeftButton);
+        QCOMPARE(holding, generated.password);
+        next()->setFocus();
+        QTest::keyClick(next(), Qt::Key_Space);
         QTRY_COMPARE(chosen.size(), 1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(chosen, QStringList{holding});
     }
 };
