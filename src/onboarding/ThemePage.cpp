@@ -11,6 +11,7 @@
 #include "onboarding/ThemePreview.h"
 #include "platform/DesktopColorScheme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -47,7 +48,13 @@ ThemePage::ThemePage(ThemeManager &themes, QString address, std::function<void()
 void ThemePage::rebuild() {
     // The old cards go from sight at once, and the new ones come at once:
     // neither waits for the event loop, so the page never shows stale cards
-    // or none.
+    // or none. The card that held the focus (a choice made from the
+    // keyboard) gives it to its successor, so the next key acts there too.
+    QString focused;
+    const QWidget *focus = QApplication::focusWidget();
+    for (ThemePreview *preview : std::as_const(_previews))
+        if (focus && (preview == focus || preview->isAncestorOf(focus)))
+            focused = preview->themeId();
     for (ThemePreview *preview : std::as_const(_previews)) {
         _flow->removeWidget(preview);
         preview->hide();
@@ -73,6 +80,8 @@ void ThemePage::rebuild() {
         if (_cards->isVisible())
             preview->show();
         _previews.append(preview);
+        if (id == focused)
+            preview->takeFocus();
     }
 }
 

@@ -131,6 +131,10 @@ void ThemePreview::setSelected(bool selected) {
     _radio->setChecked(selected);
 }
 
+void ThemePreview::takeFocus() {
+    _radio->setFocus(Qt::OtherFocusReason);
+}
+
 void ThemePreview::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         _onChoose)

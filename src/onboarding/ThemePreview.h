@@ -28,6 +28,8 @@ public:
     const QString &themeId() const { return _themeId; }
     bool isSelected() const;
     void setSelected(bool selected);
+    // Puts the keyboard focus on the card's choice.
+    void takeFocus();
     // The colour of the skeleton bars: light for a dark look, dark otherwise.
     static QColor barColor(const QString &themeId, bool systemPrefersDark);
 

@@ -517,6 +517,33 @@ private slots:
         QCOMPARE(finish(w.f.model->themeManager().getThemePreference(address)), "dark");
     }
 
+    // From the keyboard: Space on Dark chooses it and the focus stays on
+    // Dark, so a second Space keeps the choice and presses nothing else.
+    void choosingAThemeFromTheKeyboardKeepsTheFocus() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        auto radioOf = [&w](const char *key) {
+            return w.shown(QString::fromLatin1(key))
+                ->findChild<QWidget *>(QStringLiteral("theme-preview:radio"));
+        };
+        QWidget *dark = radioOf("theme-preview:dark");
+        w.window.activateWindow();
+        dark->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dark->hasFocus());
+        QTest::keyClick(dark, Qt::Key_Space);
+        QTRY_COMPARE(w.f.model->themeManager().themeId(), "dark");
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused, radioOf("theme-preview:dark"));
+        QTest::keyClick(focused, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.f.model->themeManager().themeId(), "dark");
+        QVERIFY(w.button<ThemePreview>("theme-preview:dark")->isSelected());
+        QCOMPARE(pages->currentPage(), 0);
+    }
+
     void theSystemBarsFollowTheDesktop_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("desktopDark");
