@@ -499,6 +499,71 @@ private slots:
         QVERIFY(!view->loader()->rows());
     }
 
+    // A breach lookup that did not run is never shown as passed: the page
+    // says why, the weak rows stay listed, and an empty list claims only
+    // that no password is weak.
+    void aBreachCheckThatDidNotRunIsSaid_data() {
+        QTest::addColumn<QString>("source"); // "off", "none" or "set"
+        QTest::addColumn<bool>("weak");
+        QTest::addColumn<QString>("notice"); // empty: none shown
+        const QString notCompared =
+            QStringLiteral("The passwords were not compared against breached passwords: ");
+        const QString off = notCompared + QStringLiteral("the password check is turned off.");
+        const QString none =
+            notCompared + QStringLiteral("no service for the password check is set.");
+        QTest::newRow("check off, a weak password") << "off" << true << off;
+        QTest::newRow("check off, none weak") << "off" << false << off;
+        QTest::newRow("no service, a weak password") << "none" << true << none;
+        QTest::newRow("no service, none weak") << "none" << false << none;
+        QTest::newRow("a service, none weak") << "set" << false << QString();
+    }
+    void aBreachCheckThatDidNotRunIsSaid() {
+        QFETCH(QString, source);
+        QFETCH(bool, weak);
+        QFETCH(QString, notice);
+        RecordingUser recording;
+        const QString address = recording.user->address();
+        PasswordCheck &check = recording.userPreferences.security().passwordCheck();
+        finish(check.setEnabled(address, source != QStringLiteral("off")));
+        if (source == QStringLiteral("set"))
+            finish(check.setServer(address, breachList(QStringLiteral("view-listed.txt"))));
+        std::vector<SecReportRow> rows{
+            reportRow(recording.folder.id, QStringLiteral("Strong"), 4, false)};
+        if (weak)
+            rows.push_back(reportRow(recording.folder.id, QStringLiteral("Weak"), 1, false));
+        recording.account->answer("buildSecurityReport", rows);
+        auto view = std::make_unique<SecurityReportView>(*recording.user, _window);
+        view->show();
+        QTRY_VERIFY(view->loader()->rows().has_value());
+
+        auto *alert = view->findChild<QWidget *>(QStringLiteral("security-report:breach-check"));
+        QCOMPARE(alert && alert->isVisible(), !notice.isEmpty());
+        if (alert) {
+            QStringList texts;
+            for (QLabel *label : alert->findChildren<QLabel *>())
+                texts << label->text();
+            QVERIFY2(texts.contains(notice), qPrintable(texts.join(u'|')));
+        }
+        if (weak) {
+            QTRY_COMPARE(view->loader()->list()->reportModel()->rowCount(), 1);
+            QVERIFY(view->loader()->list()->isVisible());
+            return;
+        }
+        QWidget *box = nullptr;
+        QTRY_VERIFY((box = tvmtest::shown(view.get(), QStringLiteral("security-report:no-problems"))));
+        QStringList shown;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->isVisible())
+                shown << label->text();
+        const QStringList expected =
+            notice.isEmpty()
+                ? QStringList{QStringLiteral("No problems found"),
+                              QStringLiteral("We checked all the passwords in this account and "
+                                             "you got the all clear!")}
+                : QStringList{QStringLiteral("No weak passwords found")};
+        QCOMPARE(shown, expected);
+    }
+
     // Over a recording account: the report is built once for the visit
     // whatever "Show all" does, "No problems found" shows when nothing
     // needs attention, and it is dropped exactly once when the page goes,

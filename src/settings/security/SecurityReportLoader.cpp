@@ -1,5 +1,6 @@
 #include "settings/security/SecurityReportLoader.h"
 
+#include "controls/Alert.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/LoadingIndicator.h"
 #include "controls/PagePadding.h"
@@ -7,6 +8,9 @@
 #include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
+#include "model/preferences/PasswordCheck.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "navigation/AppContext.h"
@@ -57,6 +61,12 @@ QCoro::Task<void> SecurityReportLoader::load(QPointer<SecurityReportLoader> self
                                              QPointer<User> user) {
     if (!self || !user)
         co_return;
+    // The core library reads the same preferences for its lookups: off, or
+    // no service at all, means that it looked nothing up.
+    const PasswordCheck &check = user->preferences().security().passwordCheck();
+    self->_breachCheck = !check.enabled()                ? BreachCheck::off
+                         : check.server().trimmed().isEmpty() ? BreachCheck::noService
+                                                               : BreachCheck::ran;
     std::exception_ptr failure;
     std::vector<SecReportRow> rows;
     try {
@@ -106,8 +116,29 @@ void SecurityReportLoader::replaceOther(QWidget *widget) {
         _layout->addWidget(_other, 1);
 }
 
+void SecurityReportLoader::showBreachCheck() {
+    const bool shown = _rows && !_failure && _breachCheck != BreachCheck::ran;
+    if (!shown) {
+        if (_breachNotice)
+            _breachNotice->hide();
+        return;
+    }
+    if (!_breachNotice) {
+        const AppLocalizations &texts = AppContext::intlOf(this);
+        const QString why = _breachCheck == BreachCheck::off
+                                ? texts.securityReportBreachCheckOff()
+                                : texts.securityReportBreachCheckNoService();
+        auto *alert = new Alert(why, AlertKind::warn);
+        alert->setObjectName(QStringLiteral("security-report:breach-check"));
+        _breachNotice = new PagePadding(alert);
+        _layout->insertWidget(0, _breachNotice);
+    }
+    _breachNotice->show();
+}
+
 void SecurityReportLoader::redraw() {
     const AppLocalizations &texts = AppContext::intlOf(this);
+    showBreachCheck();
     if (_failure) {
         _list->hide();
         auto *error = new AsyncSnapshotError(_failure, texts.securityReportLoadError());
@@ -156,7 +187,11 @@ QWidget *SecurityReportLoader::noProblems() {
     heading->setSpacing(8);
     auto *check = new GlyphIcon(allClearGlyph);
     check->setColor(QColor::fromRgba(allClearColor));
-    auto *title = new QLabel(texts.noProblems());
+    // Without the breach lookup only the strength was judged: nothing says
+    // that every check passed.
+    const bool checked = _breachCheck == BreachCheck::ran;
+    auto *title =
+        new QLabel(checked ? texts.noProblems() : texts.securityReportNoWeakPasswords());
     title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setPixelSize(18);
@@ -171,6 +206,7 @@ QWidget *SecurityReportLoader::noProblems() {
     text->setAlignment(Qt::AlignHCenter);
     column->addLayout(heading);
     column->addWidget(text);
+    text->setVisible(checked);
 
     auto *centred = new QWidget;
     auto *across = new QHBoxLayout(centred);

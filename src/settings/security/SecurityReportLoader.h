@@ -19,8 +19,12 @@ class User;
 // all", redraws and re-checks all reuse them. While the report is built it
 // shows "Generating security report...", on a failure the error view, and
 // then either the list of the rows that need attention or "No problems
-// found". Control keys: "security-report:loading", "security-report:error",
-// "security-report:list", "security-report:no-problems".
+// found". When the passwords were not looked up in known breaches (the
+// check turned off, or no service for it) a notice above says so and why,
+// and an empty list says only that no weak password was found: a check that
+// did not run never shows as passed. Control keys: "security-report:loading",
+// "security-report:error", "security-report:list",
+// "security-report:no-problems", "security-report:breach-check".
 class SecurityReportLoader : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +51,10 @@ public:
 
     SecurityReportList *list() const { return _list; }
 
+    // Whether the core library looked the passwords up in known breaches.
+    enum class BreachCheck { ran, off, noService };
+    BreachCheck breachCheck() const { return _breachCheck; }
+
 signals:
     // The report arrived or failed.
     void settled();
@@ -56,6 +64,7 @@ private:
     void redraw();
     void replaceOther(QWidget *widget);
     QWidget *noProblems();
+    void showBreachCheck();
 
     QPointer<User> _user;
     bool _showAll;
@@ -64,4 +73,6 @@ private:
     QVBoxLayout *_layout;
     SecurityReportList *_list;
     QWidget *_other = nullptr;
+    BreachCheck _breachCheck = BreachCheck::ran;
+    QWidget *_breachNotice = nullptr;
 };
