@@ -59,7 +59,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TVM_WEBSITE_URL}")
 # The libraries both binaries link come from dpkg-shlibdeps; Qt's platform
 # plugins are loaded at run time, so no link names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The interface's thirty languages need fonts with their scripts: DejaVu
+# draws the Latin, Greek, Cyrillic and Arabic ones, Noto Sans CJK the
+# Chinese, Japanese and Korean ones (any other CJK font serves too).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 # Device sign-in asks polkit; without it the application offers none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd, fonts-noto-cjk | fonts-wqy-microhei")
 include(CPack)
