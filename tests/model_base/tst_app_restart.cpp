@@ -31,7 +31,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::newRow("none remembered") << QString();
         QTest::newRow("gone since") << QStringLiteral("/nonexistent/tolven-marrisca");
-        QTest::newRow("not a program") << QStringLiteral("/etc/hostname");
+        QTest::newRow("not a file") << QDir::tempPath();
     }
     void aMissingProgramIsAnErrorAndQuitsNothing() {
         QFETCH(QString, program);
