@@ -108,7 +108,7 @@ TEST(CsvFaultyRows, AreSkippedAndTheRowsAroundThemKept) {
 }
 
 TEST(CsvFaultyRows, AFaultyHeaderRefusesTheFile) {
-    for (const QByteArray input : {QByteArray("\"a\"b,c\n1,2\n"), QByteArray("a,\xFF\n1,2\n")}) {
+    for (const QByteArray &input : {QByteArray("\"a\"b,c\n1,2\n"), QByteArray("a,\xFF\n1,2\n")}) {
         const CsvTable table = CsvReader::read(input);
         ASSERT_TRUE(table.fatal) << input.toStdString();
         EXPECT_EQ(table.fatal->line, 1);
