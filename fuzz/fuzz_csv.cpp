@@ -1,7 +1,7 @@
 // libFuzzer target for the strict CSV reader that imports read exports
-// with. Any input must be read without a crash, within the reader's bounds;
-// a table read without problems, written back with every field quoted,
-// must read back the same.
+// with, strict and with backslash escapes. Any input must be read without a
+// crash, within the reader's bounds; a table read without problems, written
+// back with every field quoted, must read back the same.
 
 #include "exchange/CsvReader.h"
 
@@ -25,17 +25,21 @@ QByteArray quoted(const QStringList &fields) {
     return line + "\r\n";
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const CsvTable table = CsvReader::read(QByteArrayView(data, qsizetype(size)));
-    if (table.problems.size() > CsvReader::kMaxProblems ||
-        int64_t(table.rows.size()) > CsvReader::kMaxRows)
+void check(QByteArrayView input, CsvReader::Options options) {
+    const CsvTable table = CsvReader::read(input, options);
+    if (int64_t(table.rows.size() + table.problems.size()) > CsvReader::kMaxRows ||
+        (table.fatal && !table.rows.empty()))
         abort();
     (void)CsvReader::describe(table.problems);
-    if (!table.problems.empty())
-        return 0;
     int64_t line = 0;
+    for (const auto &problem : table.problems) {
+        if (problem.line <= line)
+            abort();
+        line = problem.line;
+    }
+    if (!table.problems.empty() || table.fatal)
+        return;
+    line = 0;
     for (const auto &row : table.rows) {
         if (row.fields.size() > table.header.size() ||
             (!row.fields.isEmpty() && row.fields.back().isEmpty()) || row.line <= line)
@@ -43,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         line = row.line;
     }
     if (table.header.isEmpty())
-        return 0;
+        return;
     QByteArray again = quoted(table.header);
     for (const auto &row : table.rows)
         again += quoted(row.fields);
@@ -54,5 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < table.rows.size(); ++i)
         if (reread.rows[i].fields != table.rows[i].fields)
             abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArrayView input(data, qsizetype(size));
+    check(input, CsvReader::Options{});
+    check(input, CsvReader::Options{.backslashEscapes = true});
     return 0;
 }

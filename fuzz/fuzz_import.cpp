@@ -18,13 +18,19 @@ using namespace tvmcore;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    const ImportFormat format = tvm::enumValues<ImportFormat>()[data[0] % tvm::enumCount<ImportFormat>()];
+    const ImportFormat format =
+        tvm::enumValues<ImportFormat>()[data[0] % tvm::enumCount<ImportFormat>()];
     const QString path = tvm::fuzz::inputFile(
         QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
     try {
-        for (const SecretEditor::NewSecret &secret : ForeignImport::read(format, path))
+        const ForeignImport::Mapped mapped = ForeignImport::read(format, path);
+        for (const SecretEditor::NewSecret &secret : mapped.secrets)
             if (secret.meta.label.isEmpty())
                 abort();
+        for (const ImportSkippedRow &row : mapped.skipped)
+            if (row.line == 0 || row.reason.isEmpty())
+                abort();
+        (void)ForeignImport::noticeOf(mapped.skipped);
     } catch (const ExchangeError &) {
     } catch (const FileError &) {
     }

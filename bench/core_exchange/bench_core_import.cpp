@@ -55,7 +55,7 @@ void BM_ImportChromeCsv(benchmark::State &state) {
     const std::shared_ptr<SearchIndex> index = AccountSearch::index(*session);
     size_t expected = index->size();
     for (auto _ : state) {
-        const Summary folder =
+        const ImportResult folder =
             ForeignImport(*session).run(ImportTarget{.format = ImportFormat::chromeCsv,
                                                      .path = path,
                                                      .folderName = QStringLiteral("Chrome")});

@@ -70,12 +70,13 @@ QCoro::Task<void> ImportPage::importSecrets() {
     QPointer<ImportPage> self(this);
     const QString completed = controlCatalogue(this).importCompleted();
     const QString open = controlCatalogue(this).open();
-    QCoro::Task<std::optional<Result<Summary>>> dialog =
+    QCoro::Task<std::optional<Result<ImportResult>>> dialog =
         openImportSecretsDialog(*_user, _fileDialogs);
-    std::optional<Result<Summary>> result = co_await std::move(dialog);
+    std::optional<Result<ImportResult>> result = co_await std::move(dialog);
     PageBanner banner(self);
-    handleDialogResult(result, banner, [&](const Summary &folder) {
-        const QString location = FolderRoute(folder.id).uri().toString();
+    handleDialogResult(result, banner, [&](const ImportResult &imported) {
+        showImportNotice(imported, banner);
+        const QString location = FolderRoute(imported.folder.id).uri().toString();
         AppToastPresenter().showSuccessMessage(
             completed, open, [location] { AppContext::go(location); }, self);
     });

@@ -11,8 +11,10 @@
 #include "ffi/api/types/ArchiveFilter.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/QueryFilter.h"
+#include "ffi/api/vcard/Vcard.h"
 #include "secrets/SecretEditor.h"
 
 #include <QDirIterator>
@@ -122,6 +124,7 @@ struct Fixture {
     size_t count;
     const char *searched; // a word of a label the search must find
     std::function<void(const Secrets &)> check;
+    std::vector<uint64_t> skipped{}; // the lines left out
 };
 
 class FixtureImports : public ForeignImportTest, public ::testing::WithParamInterface<Fixture> {};
@@ -132,8 +135,14 @@ TEST_P(FixtureImports, LandInANewFolderSeenByEveryCall) {
     const Message reply =
         importFile(f.format, dataPath(f.file), QStringLiteral("Imported ") + f.name);
     ASSERT_EQ(reply.action, 0) << reply.text().toStdString();
-    const Summary folder = result<Summary>(reply);
+    const ImportResult imported = result<ImportResult>(reply);
+    const Summary &folder = imported.folder;
     EXPECT_EQ(folder.name, QStringLiteral("Imported ") + f.name);
+    std::vector<uint64_t> skipped;
+    for (const ImportSkippedRow &row : imported.skipped)
+        skipped.push_back(row.line);
+    EXPECT_EQ(skipped, f.skipped);
+    EXPECT_EQ(imported.notice.isEmpty(), f.skipped.empty());
     EXPECT_EQ(folder.flags, 0u);
 
     const std::vector<Summary> after = folders();
@@ -182,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(one(s, "intranet.example.com", SecretType::account).fields(),
                               (Fields{{"httpRealm", "Staff Only"},
                                       {"timePasswordChanged", "not a time"}}));
+                    // The keys of Firefox's own account are no login.
+                    for (const auto &[key, found] : s)
+                        EXPECT_NE(found.data.meta.label, "FirefoxAccounts");
                 }},
         Fixture{"Safari", ImportFormat::macosCsv, "macos.csv", 3, "git",
                 [](const Secrets &s) {
@@ -206,10 +218,78 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(old.as<Secret_Account>().url, "mail.example.com");
                     EXPECT_EQ(old.data.meta.tags, (Tags{"Archived"}));
                     EXPECT_FALSE(old.data.meta.favorite);
-                    EXPECT_EQ(
-                        one(s, QString::fromUtf8("Żółw Ünïcode"), SecretType::account).fields(),
-                        (Fields{{"Category", "Login"}}));
+                    // The category names the kind of entry.
+                    EXPECT_TRUE(one(s, QString::fromUtf8("Żółw Ünïcode"), SecretType::account)
+                                    .fields()
+                                    .isEmpty());
                 }},
+        Fixture{"1Password 8", ImportFormat::onePasswordCsv, "onepassword8.csv", 3, "router",
+                [](const Secrets &s) {
+                    const Found &git = one(s, "Git", SecretType::account);
+                    EXPECT_EQ(git.as<Secret_Account>().account, "ada");
+                    EXPECT_EQ(git.as<Secret_Account>().password, "gitpw");
+                    EXPECT_EQ(git.as<Secret_Account>().url, "https://git.example.com");
+                    EXPECT_TRUE(git.data.meta.favorite);
+                    EXPECT_EQ(git.data.meta.tags, (Tags{"dev", "work"}));
+                    EXPECT_EQ(git.comment(), "Main account");
+                    EXPECT_TRUE(git.fields().isEmpty());
+                    EXPECT_EQ(one(s, "Git", SecretType::totp).as<Secret_Totp>().issuer, "Git");
+                    EXPECT_EQ(one(s, "Router", SecretType::account).data.meta.tags,
+                              (Tags{"Archived"}));
+                }},
+        Fixture{"1Password 7 Mac",
+                ImportFormat::onePasswordCsv,
+                "onepassword7_mac.csv",
+                3,
+                "wiki",
+                [](const Secrets &s) {
+                    // Quotes escaped with a backslash, the tags a list.
+                    const Found &mail = one(s, "Mail", SecretType::account);
+                    EXPECT_EQ(mail.as<Secret_Account>().account, "ada@example.com");
+                    EXPECT_EQ(mail.as<Secret_Account>().password, "pa\"ss, word");
+                    EXPECT_EQ(mail.comment(), "Say \"hi\"");
+                    EXPECT_EQ(mail.data.meta.tags, (Tags{"Starter Kit", "personal"}));
+                    EXPECT_TRUE(mail.fields().isEmpty());
+                    EXPECT_TRUE(one(s, "Wiki", SecretType::account).data.meta.tags.empty());
+                    const Found &plain = one(s, "Plain", SecretType::account);
+                    EXPECT_EQ(plain.as<Secret_Account>().password, "a \"quoted\" pw");
+                    EXPECT_EQ(plain.data.meta.tags, (Tags{"work"}));
+                },
+                {8}},
+        Fixture{
+            "1Password 7 Windows", ImportFormat::onePasswordCsv, "onepassword7_windows.csv", 5,
+            "alarm",
+            [](const Secrets &s) {
+                const Found &bank = one(s, "Bank", SecretType::account);
+                EXPECT_EQ(bank.as<Secret_Account>().password, "bankpw");
+                EXPECT_EQ(bank.comment(), "Branch 7");
+                EXPECT_EQ(bank.data.meta.tags, (Tags{"finance"}));
+                EXPECT_TRUE(bank.fields().isEmpty());
+                const Found &visa = one(s, "Visa", SecretType::card);
+                EXPECT_EQ(visa.as<Secret_Card>().number, "4111111111111111");
+                EXPECT_EQ(visa.as<Secret_Card>().cvv, "123");
+                EXPECT_EQ(visa.as<Secret_Card>().name, "Ada Lovelace");
+                EXPECT_EQ(visa.as<Secret_Card>().expiry, "2029-03-01T00:00:00.000Z");
+                EXPECT_EQ(visa.comment(), "Backup card");
+                EXPECT_TRUE(visa.fields().isEmpty());
+                const Vcard &ada = *one(s, "Ada", SecretType::contact).as<Secret_Contact>().vcard;
+                ASSERT_TRUE(ada.name);
+                EXPECT_EQ(ada.name->value, (std::vector<QString>{"Lovelace", "Ada", "", "", ""}));
+                ASSERT_EQ(ada.email.size(), 1u);
+                EXPECT_EQ(ada.email[0].value, "ada@example.com");
+                EXPECT_EQ(ada.tel.size(), 1u);
+                ASSERT_EQ(ada.org.size(), 1u);
+                EXPECT_EQ(ada.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
+                const Found &alarm = one(s, "Alarm code", SecretType::note);
+                EXPECT_EQ(alarm.as<Secret_Note>().text, "1234 then #");
+                EXPECT_EQ(alarm.data.meta.tags, (Tags{"home"}));
+                const auto &passport =
+                    one(s, "My passport", SecretType::identity).as<Secret_Identity>();
+                EXPECT_EQ(passport.idKind, IdentityKind::passport);
+                EXPECT_EQ(passport.number, "P1234567");
+                EXPECT_EQ(passport.issuePlace, "UK");
+                EXPECT_EQ(passport.expiryDate, "2031-07-04T00:00:00.000Z");
+            }},
         Fixture{"Bitwarden", ImportFormat::bitwardenCsv, "bitwarden.csv", 4, "wi-fi",
                 [](const Secrets &s) {
                     const Found &intranet = one(s, "Intranet", SecretType::account);
@@ -225,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(visa.as<Secret_Note>().text, "type: card");
                     EXPECT_EQ(visa.data.meta.tags, (Tags{"Personal"}));
                 }},
-        Fixture{"Dashlane", ImportFormat::dashlaneZip, "dashlane.zip", 7, "locker",
+        Fixture{"Dashlane", ImportFormat::dashlaneZip, "dashlane.zip", 8, "locker",
                 [](const Secrets &s) {
                     const Found &forum = one(s, "Forum", SecretType::account);
                     EXPECT_EQ(forum.fields(), (Fields{{"username2", "ada.alt"}}));
@@ -252,12 +332,21 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(passport.issuePlace, "London");
                     EXPECT_EQ(passport.issueDate, "2020-05-17T00:00:00.000Z");
                     EXPECT_EQ(passport.expiryDate, "2030-05-16T00:00:00.000Z");
+                    // Months and days without their leading zero.
+                    const auto &licence =
+                        one(s, "Ada Licence", SecretType::identity).as<Secret_Identity>();
+                    EXPECT_EQ(licence.idKind, IdentityKind::driverLicense);
+                    EXPECT_EQ(licence.issueDate, "2022-01-30T00:00:00.000Z");
+                    EXPECT_EQ(licence.expiryDate, "2032-01-09T00:00:00.000Z");
                     EXPECT_EQ(one(s, "Me", SecretType::note).as<Secret_Note>().text,
                               "first_name: Ada\nlast_name: Lovelace");
                 }}),
     [](const auto &info) {
-        return std::string(info.param.name).substr(0, 1) == "1" ? std::string("OnePassword")
-                                                                : std::string(info.param.name);
+        std::string name = info.param.name;
+        if (name.substr(0, 1) == "1")
+            name = "OnePassword" + name.substr(9);
+        std::erase(name, ' ');
+        return name;
     });
 
 struct BadInput {
@@ -318,12 +407,16 @@ TEST_P(BadImports, RefusedWithASentenceAndNothingStored) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadImports,
     ::testing::Values(
-        BadInput{"UnclosedQuote", ImportFormat::chromeCsv, "broken/unclosed_quote.csv",
-                 "The file cannot be imported: line 3: a quoted field is never closed."},
-        BadInput{"BadUtf8InRow3", ImportFormat::chromeCsv, "broken/bad_utf8_row3.csv",
-                 "The file cannot be imported: line 3: the text is not valid UTF-8."},
-        BadInput{"ExtraField", ImportFormat::chromeCsv, "broken/extra_field.csv",
-                 "The file cannot be imported: line 3: the row has 5 fields, the header 4."},
+        BadInput{"NoReadableRow", ImportFormat::chromeCsv, "broken/all_rows_bad.csv",
+                 "The file cannot be imported: line 2: text follows a closing quote; line 3: "
+                 "the row has 5 fields, the header 4."},
+        // One column name in common does not make another program's file.
+        BadInput{"ForeignCsvAsBitwarden", ImportFormat::bitwardenCsv, "broken/foreign_notes.csv",
+                 "This is not a Bitwarden export."},
+        BadInput{"BitwardenAsChrome", ImportFormat::chromeCsv, "bitwarden.csv",
+                 "This is not a Chrome passwords export."},
+        BadInput{"ChromeAsFirefox", ImportFormat::firefoxCsv, "chrome.csv",
+                 "This is not a Firefox passwords export."},
         BadInput{"EmptyFile", ImportFormat::firefoxCsv, "broken/empty.csv", "The file is empty."},
         BadInput{"BinaryFile", ImportFormat::macosCsv, "broken/binary.bin",
                  "The file is not a text file."},
@@ -349,6 +442,49 @@ INSTANTIATE_TEST_SUITE_P(
                  "The chosen file does not exist."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct Partial {
+    const char *name;
+    const char *file;
+    std::vector<QString> imported; // labels
+    QString notice;
+};
+
+class PartialImports : public ForeignImportTest, public ::testing::WithParamInterface<Partial> {};
+
+TEST_P(PartialImports, KeepTheReadableRowsAndNameTheOthers) {
+    const Partial &c = GetParam();
+    const Message reply =
+        importFile(ImportFormat::chromeCsv, dataPath(c.file), QStringLiteral("Partly"));
+    ASSERT_EQ(reply.action, 0) << reply.text().toStdString();
+    const ImportResult imported = result<ImportResult>(reply);
+    EXPECT_EQ(imported.notice, c.notice);
+    ASSERT_EQ(imported.skipped.size(), 1u);
+    EXPECT_EQ(imported.skipped[0].line, 3u);
+    EXPECT_TRUE(imported.skipped[0].file.isEmpty());
+    std::vector<QString> labels;
+    for (const auto &[key, found] : secretsOf(imported.folder))
+        labels.push_back(key.first);
+    EXPECT_EQ(labels, c.imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PartialImports,
+    ::testing::Values(
+        Partial{"UnclosedQuote",
+                "broken/unclosed_quote.csv",
+                {"A"},
+                "1 row was left out: line 3: a quoted field is never closed, so nothing after it "
+                "can be read."},
+        Partial{"BadUtf8InRow3",
+                "broken/bad_utf8_row3.csv",
+                {"A"},
+                "1 row was left out: line 3: the text is not valid UTF-8."},
+        Partial{"ExtraField",
+                "broken/extra_field.csv",
+                {"A"},
+                "1 row was left out: line 3: the row has 5 fields, the header 4."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ForeignImportTest, AFailureInsideTheTransactionLeavesNoFolderSecretOrKey) {
     const std::vector<Summary> before = folders();
     const size_t keys = session()->keyring()->folderCount();
@@ -366,7 +502,7 @@ TEST_F(ForeignImportTest, AFailureInsideTheTransactionLeavesNoFolderSecretOrKey)
     const Message again =
         importFile(ImportFormat::chromeCsv, dataPath("chrome.csv"), QStringLiteral("Whole"));
     ASSERT_EQ(again.action, 0) << again.text().toStdString();
-    const Summary folder = result<Summary>(again);
+    const Summary folder = result<ImportResult>(again).folder;
     signInAgain();
     EXPECT_EQ(secretsOf(folder).size(), 3u);
     EXPECT_EQ(search("bank").size(), 1u);

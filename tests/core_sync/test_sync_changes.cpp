@@ -8,6 +8,7 @@
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/EventLogs.h"
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/SyncCalls.h"
@@ -57,12 +58,13 @@ TEST_P(SyncOver, ASecretCreatedOnAReachesBWithCountsAndSearch) {
 
 TEST_P(SyncOver, AnImportedFolderReachesBWithItsSecrets) {
     makeB();
-    const Summary imported = a->answer<Summary>(76, [](WireWriter &w) {
-        tvm::wire::write(w, ImportTarget{.format = ImportFormat::chromeCsv,
-                                         .path = qEnvironmentVariable("TVM_TEST_DATA") +
-                                                 QStringLiteral("/import/chrome.csv"),
-                                         .folderName = QStringLiteral("From the browser")});
-    });
+    const Summary imported =
+        a->answer<ImportResult>(76, [](WireWriter &w) {
+             tvm::wire::write(w, ImportTarget{.format = ImportFormat::chromeCsv,
+                                              .path = qEnvironmentVariable("TVM_TEST_DATA") +
+                                                      QStringLiteral("/import/chrome.csv"),
+                                              .folderName = QStringLiteral("From the browser")});
+         }).folder;
     const uint64_t count = a->countIn(imported.id);
     ASSERT_GT(count, 0u);
 

@@ -662,10 +662,11 @@ private slots:
         const qsizetype before = user->folders().list().size();
         FakeFileDialogs files;
         FakeFileDialogs *filesPointer = &files;
-        std::optional<std::optional<Result<Summary>>> answer;
+        std::optional<std::optional<Result<ImportResult>>> answer;
         [](User *user, FakeFileDialogs *files,
-           std::optional<std::optional<Result<Summary>>> *answer) -> QCoro::Task<void> {
-            std::optional<Result<Summary>> result = co_await openImportSecretsDialog(*user, files);
+           std::optional<std::optional<Result<ImportResult>>> *answer) -> QCoro::Task<void> {
+            std::optional<Result<ImportResult>> result =
+                co_await openImportSecretsDialog(*user, files);
             *answer = std::move(result);
         }(user, filesPointer, &answer);
         QTRY_VERIFY(w.shown("import-secrets-dialog"));
@@ -692,16 +693,41 @@ private slots:
         QTRY_VERIFY(answer.has_value());
         QVERIFY(answer->has_value());
         QVERIFY(!w.shown("import-secrets-dialog"));
-        const Result<Summary> &result = **answer;
+        const Result<ImportResult> &result = **answer;
         if (!failure.isEmpty()) {
             QVERIFY(result.hasError());
             QCOMPARE(user->folders().list().size(), before);
             return;
         }
         QVERIFY(!result.hasError());
-        QCOMPARE(result.value().name, ImportSecretsDialog::folderNameFor(path));
+        QCOMPARE(result.value().folder.name, ImportSecretsDialog::folderNameFor(path));
         QCOMPARE(user->folders().list().size(), before + 1);
-        QCOMPARE(user->folders().list().last().id, result.value().id);
+        QCOMPARE(user->folders().list().last().id, result.value().folder.id);
+        QVERIFY(result.value().skipped.empty());
+    }
+
+    void theSetupImportNamesTheRowsItLeftOut() {
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        const qsizetype before = w.f.model->user()->folders().list().size();
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        auto *combo = static_cast<DropDown *>(w.shown("migrate:import-type"));
+        combo->pick(3); // Chrome
+        files.answer(dataPath("import/broken/extra_field.csv"));
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        // The readable row is imported; the refused one is named by its line.
+        QTRY_VERIFY(w.shown("toast:success"));
+        QTRY_COMPARE(w.bannerText(pages),
+                     "1 row was left out: line 3: the row has 5 fields, the header 4.");
+        QCOMPARE(w.f.model->user()->folders().list().size(), before + 1);
     }
 
     void theSetupImportShowsFailuresInTheBanner() {

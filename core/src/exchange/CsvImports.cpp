@@ -2,7 +2,9 @@
 
 #include "exchange/ImportBuilder.h"
 #include "exchange/ImportRow.h"
+#include "ffi/api/vcard/Vcard.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -54,6 +56,10 @@ void chrome(ImportRow &row, ImportBuilder &builder) {
 }
 
 void firefox(ImportRow &row, ImportBuilder &builder) {
+    // Firefox keeps the keys of its own account among the logins; they are
+    // no login of the person's.
+    if (row.peek({u"url"}).compare(u"chrome://FirefoxAccounts", Qt::CaseInsensitive) == 0)
+        return;
     ImportItem item;
     item.url = row.taken({u"url"});
     item.secret = login(row, {u"username"}, {u"password"}, item.url);
@@ -80,22 +86,251 @@ void macos(ImportRow &row, ImportBuilder &builder) {
     finish(row, item, builder);
 }
 
+// A text in the quotes of a list's description: \" and \\ stand for the
+// character after the backslash.
+QString unquoted(QStringView text) {
+    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))
+        return text.toString();
+    QString plain;
+    const QStringView inner = text.sliced(1, text.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'\\' && i + 1 < inner.size())
+            ++i;
+        plain += inner[i];
+    }
+    return plain;
+}
+
+// A 1Password tags cell: a list written as `{( "Starter Kit", work )}` (the
+// Mac app's form, items quoted when they hold more than a word), or tags
+// separated by "," or ";".
+std::vector<QString> onePasswordTags(const QString &cell) {
+    std::vector<QString> tags;
+    const QString text = cell.trimmed();
+    if (text.startsWith(QStringLiteral("{(")) && text.endsWith(QStringLiteral(")}"))) {
+        const QStringView inner = QStringView(text).sliced(2, text.size() - 4);
+        qsizetype start = 0;
+        bool quoted = false;
+        for (qsizetype i = 0; i <= inner.size(); ++i) {
+            if (i < inner.size() && inner[i] == u'\\' && quoted) {
+                ++i;
+                continue;
+            }
+            if (i < inner.size() && inner[i] == u'"')
+                quoted = !quoted;
+            if (i == inner.size() || (inner[i] == u',' && !quoted)) {
+                const QString tag = unquoted(inner.sliced(start, i - start).trimmed()).trimmed();
+                if (!tag.isEmpty())
+                    tags.push_back(tag);
+                start = i + 1;
+            }
+        }
+        return tags;
+    }
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    for (const QString &tag : text.split(separators, Qt::SkipEmptyParts))
+        if (!tag.trimmed().isEmpty())
+            tags.push_back(tag.trimmed());
+    return tags;
+}
+
+// What a 1Password entry is, as its category (or type) column names it.
+enum class OnePasswordKind { login, password, card, identity, note, bank, passport, license, ssn };
+
+std::optional<OnePasswordKind> onePasswordKindOf(const QString &text) {
+    QString kind = text.toLower();
+    kind.remove(QLatin1Char(' '));
+    kind.remove(QLatin1Char('_'));
+    kind.remove(QLatin1Char('\''));
+    if (kind == u"login" || kind == u"logins")
+        return OnePasswordKind::login;
+    if (kind == u"password" || kind == u"passwords")
+        return OnePasswordKind::password;
+    if (kind == u"creditcard" || kind == u"creditcards" || kind == u"card")
+        return OnePasswordKind::card;
+    if (kind == u"identity" || kind == u"identities")
+        return OnePasswordKind::identity;
+    if (kind == u"securenote" || kind == u"securenotes" || kind == u"note")
+        return OnePasswordKind::note;
+    if (kind == u"bankaccount" || kind == u"bankaccounts")
+        return OnePasswordKind::bank;
+    if (kind == u"passport" || kind == u"passports")
+        return OnePasswordKind::passport;
+    if (kind == u"driverlicense" || kind == u"driverslicense" || kind == u"driverlicenses")
+        return OnePasswordKind::license;
+    if (kind == u"socialsecuritynumber" || kind == u"socialsecuritynumbers")
+        return OnePasswordKind::ssn;
+    return std::nullopt;
+}
+
+const Names kCardNumber = {u"ccnum", u"card number", u"number"};
+
+// The entry's kind: the category column, else a type column that names a
+// kind (a card's type column names its brand instead), else a card when a
+// card number is given, else a login.
+OnePasswordKind onePasswordKind(ImportRow &row) {
+    for (QStringView column : {u"category", u"type", u"kind"}) {
+        if (const auto kind = onePasswordKindOf(row.peek({column}))) {
+            row.take({column});
+            return *kind;
+        }
+    }
+    return row.peek(kCardNumber).isEmpty() ? OnePasswordKind::login : OnePasswordKind::card;
+}
+
+std::optional<QString> optionalText(ImportRow &row, Names names) {
+    const QString value = row.taken(names);
+    return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+// A date column as UTC midnight, or kept as a note field when it is no date.
+std::optional<QString> dayOf(ImportRow &row, Names names, ImportItem &item) {
+    const QString value = row.taken(names);
+    if (value.isEmpty())
+        return std::nullopt;
+    const QString day = ImportBuilder::dayText(value);
+    if (day.isEmpty()) {
+        item.fields.emplace_back(names.begin()->toString(), value);
+        return std::nullopt;
+    }
+    return day;
+}
+
+// A card's expiry: "MM/YYYY", "MM/YY", "YYYYMM" or "YYYY-MM", as the first
+// of that month at UTC midnight; kept as a note field when it is neither.
+std::optional<QString> cardExpiryOf(ImportRow &row, ImportItem &item) {
+    static const Names names = {u"expiry date", u"expiry", u"expiration date", u"expires"};
+    const QString value = row.taken(names);
+    if (value.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression monthYear(
+        QStringLiteral("^(\\d{1,2})\\s*/\\s*(\\d{2}|\\d{4})$"));
+    static const QRegularExpression yearMonth(QStringLiteral("^(\\d{4})-?(\\d{2})$"));
+    int year = 0;
+    int month = 0;
+    if (const auto m = monthYear.match(value); m.hasMatch()) {
+        month = m.captured(1).toInt();
+        year = m.captured(2).toInt();
+        if (m.captured(2).size() == 2)
+            year += 2000;
+    } else if (const auto y = yearMonth.match(value); y.hasMatch()) {
+        year = y.captured(1).toInt();
+        month = y.captured(2).toInt();
+    }
+    const QDate first(year, month, 1);
+    if (!first.isValid()) {
+        item.fields.emplace_back(names.begin()->toString(), value);
+        return std::nullopt;
+    }
+    return ImportBuilder::timeText(QDateTime(first, QTime(0, 0), Qt::UTC));
+}
+
+// A person's details as a contact card; whatever it has no property for
+// stays a note field.
+Secret onePasswordContact(ImportRow &row, ImportItem &item) {
+    Vcard card = Vcard::blank(Kind::individual);
+    const QString first = row.taken({u"first name", u"firstname"});
+    const QString initial = row.taken({u"initial", u"middle name"});
+    const QString last = row.taken({u"last name", u"lastname"});
+    if (!first.isEmpty() || !initial.isEmpty() || !last.isEmpty())
+        card.name = TextListProperty{.value = {last, first, initial, {}, {}},
+                                     .delimiter = TextListDelimiter::semiColon};
+    QStringList spoken;
+    for (const QString &part : {first, initial, last})
+        if (!part.isEmpty())
+            spoken << part;
+    if (item.label.isEmpty())
+        item.label = spoken.join(u' ');
+    if (!item.label.isEmpty())
+        card.formattedName.push_back(TextProperty{.value = item.label});
+    if (const QString email = row.taken({u"email"}); !email.isEmpty())
+        card.email.push_back(TextProperty{.value = email});
+    for (QStringView column : {u"phone", u"default phone", u"defphone", u"cell phone", u"cell",
+                               u"home phone", u"business phone"})
+        if (const QString phone = row.taken({column}); !phone.isEmpty())
+            card.tel.push_back(TextOrUriProperty_Text{.field0 = TextProperty{.value = phone}});
+    if (const QString company = row.taken({u"company"}); !company.isEmpty())
+        card.org.push_back(
+            TextListProperty{.value = {company}, .delimiter = TextListDelimiter::semiColon});
+    if (const QString job = row.taken({u"job title", u"occupation"}); !job.isEmpty())
+        card.title.push_back(TextProperty{.value = job});
+    if (const QString birth = row.taken({u"birth date", u"birthdate", u"date of birth"});
+        !birth.isEmpty())
+        card.bday = DateTimeOrTextProperty_Text{.field0 = TextProperty{.value = birth}};
+    return Secret_Contact{.vcard = tvm::Box<Vcard>(std::move(card)), .userData = {}};
+}
+
+Secret onePasswordDocument(ImportRow &row, IdentityKind kind, ImportItem &item) {
+    return Secret_Identity{
+        .idKind = kind,
+        .number = row.taken({u"number", u"passport number", u"license number", u"ssn"}),
+        .issuePlace = optionalText(row, {u"issuing authority", u"issuing country",
+                                         u"place of issue", u"country", u"state"}),
+        .issueDate = dayOf(row, {u"issued on", u"issue date", u"date of issue"}, item),
+        .expiryDate = dayOf(row, {u"expiry date", u"expires", u"expiry", u"expiration date"}, item),
+        .userData = {}};
+}
+
 void onePassword(ImportRow &row, ImportBuilder &builder) {
     ImportItem item;
     item.label = row.taken({u"title"});
-    item.url = row.taken({u"url", u"website"});
-    item.otpAccount = row.take({u"username"});
-    item.secret = ImportBuilder::login(item.otpAccount, row.take({u"password"}), item.url);
-    item.otp = row.take({u"otpauth"});
-    item.otpColumn = QStringLiteral("OTPAuth");
     item.favorite = takeFlag(row, u"favorite", item);
-    static const QRegularExpression separators(QStringLiteral("[,;]"));
-    for (const QString &tag : row.take({u"tags"}).split(separators, Qt::SkipEmptyParts))
-        if (!tag.trimmed().isEmpty())
-            item.tags.push_back(tag.trimmed());
+    item.tags = onePasswordTags(row.take({u"tags"}));
     if (takeFlag(row, u"archived", item))
         item.tags.push_back(QStringLiteral("Archived"));
-    item.comment = row.take({u"notes"});
+    const QString notes = row.take({u"notes", u"notesplain"});
+    item.comment = notes;
+
+    switch (onePasswordKind(row)) {
+    case OnePasswordKind::login:
+        item.url = row.taken({u"url", u"website", u"urls"});
+        item.otpAccount = row.take({u"username"});
+        item.secret = ImportBuilder::login(item.otpAccount, row.take({u"password"}), item.url);
+        item.otp = row.take({u"otpauth", u"one-time password"});
+        item.otpColumn = QStringLiteral("OTPAuth");
+        break;
+    case OnePasswordKind::password:
+        // A password has no address: any stays a note field, and names the
+        // entry that has no title.
+        item.url = row.peek({u"url", u"website", u"urls"});
+        item.secret = Secret_Password{.password = row.take({u"password"}),
+                                      .name = optionalText(row, {u"username"}),
+                                      .userData = {}};
+        break;
+    case OnePasswordKind::card:
+        item.secret = Secret_Card{
+            .number = row.taken(kCardNumber),
+            .expiry = cardExpiryOf(row, item),
+            .cvv = row.taken({u"cvv", u"verification number", u"security code"}),
+            .name = optionalText(row, {u"cardholder", u"cardholder name", u"name on card"}),
+            .atmPin = optionalText(row, {u"pin"}),
+            .userData = {}};
+        break;
+    case OnePasswordKind::bank:
+        item.secret = Secret_Bank{.number = row.taken({u"account number"}),
+                                  .routing = row.taken({u"routing number"}),
+                                  .iban = optionalText(row, {u"iban"}),
+                                  .swift = optionalText(row, {u"swift"}),
+                                  .bic = optionalText(row, {u"bic"}),
+                                  .userData = {}};
+        break;
+    case OnePasswordKind::identity:
+        item.secret = onePasswordContact(row, item);
+        break;
+    case OnePasswordKind::passport:
+        item.secret = onePasswordDocument(row, IdentityKind::passport, item);
+        break;
+    case OnePasswordKind::license:
+        item.secret = onePasswordDocument(row, IdentityKind::driverLicense, item);
+        break;
+    case OnePasswordKind::ssn:
+        item.secret = onePasswordDocument(row, IdentityKind::socialSecurity, item);
+        break;
+    case OnePasswordKind::note:
+        item.comment.clear();
+        item.secret = Secret_Note{.text = notes, .userData = {}};
+        break;
+    }
     finish(row, item, builder);
 }
 
@@ -178,26 +413,35 @@ QString CsvImports::programName(ImportFormat format) {
 bool CsvImports::knows(ImportFormat format, const QStringList &header) {
     switch (format) {
     case ImportFormat::chromeCsv:
-        return ImportRow::hasColumn(header, {u"name", u"url", u"username", u"password", u"note"});
+        return ImportRow::hasColumns(header, {u"name", u"url", u"username", u"password"});
     case ImportFormat::firefoxCsv:
-        return ImportRow::hasColumn(header, {u"url", u"username", u"password", u"httprealm",
-                                             u"formactionorigin", u"guid", u"timecreated",
-                                             u"timelastused", u"timepasswordchanged"});
+        return ImportRow::hasColumns(header, {u"url", u"username", u"password"}) &&
+               ImportRow::hasColumn(header,
+                                    {u"httprealm", u"formactionorigin", u"guid", u"timecreated",
+                                     u"timelastused", u"timepasswordchanged"});
     case ImportFormat::macosCsv:
-        return ImportRow::hasColumn(
-            header, {u"title", u"url", u"username", u"password", u"notes", u"otpauth"});
+        return ImportRow::hasColumns(header, {u"title", u"url", u"username", u"password"});
     case ImportFormat::onePasswordCsv:
-        return ImportRow::hasColumn(header,
-                                    {u"title", u"url", u"website", u"username", u"password",
-                                     u"otpauth", u"favorite", u"archived", u"tags", u"notes"});
+        // The Mac app writes the columns the person picked; the title is
+        // always among them.
+        return ImportRow::hasColumn(header, {u"title"}) &&
+               ImportRow::hasColumn(header, {u"url", u"website", u"urls", u"username", u"password",
+                                             u"otpauth", u"favorite", u"archived", u"tags",
+                                             u"notes", u"notesplain", u"category", u"type",
+                                             u"ccnum", u"card number"});
     case ImportFormat::bitwardenCsv:
-        return ImportRow::hasColumn(header, {u"folder", u"favorite", u"type", u"name", u"notes",
-                                             u"fields", u"reprompt", u"login_uri",
-                                             u"login_username", u"login_password", u"login_totp"});
+        return ImportRow::hasColumns(
+            header, {u"type", u"name", u"login_uri", u"login_username", u"login_password"});
     case ImportFormat::dashlaneZip:
         return false;
     }
     return false;
+}
+
+CsvReader::Options CsvImports::readerOptions(ImportFormat format) {
+    // The 1Password Mac app escapes the quotes inside its list cells (Tags)
+    // with a backslash.
+    return CsvReader::Options{.backslashEscapes = format == ImportFormat::onePasswordCsv};
 }
 
 void CsvImports::map(ImportFormat format, const CsvTable &table, ImportBuilder &builder) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tvmcore {
@@ -26,26 +27,43 @@ struct CsvProblem {
 struct CsvTable {
     QStringList header;
     std::vector<CsvRow> rows;
-    // Up to kMaxProblems, in file order; the table is not to be used when
-    // there is any.
+    // The records that could not be read, each by its line, in file order;
+    // the rows hold every other one.
     std::vector<CsvProblem> problems;
+    // Why the file cannot be read as a table at all: its header is faulty
+    // or too wide, or it has more than kMaxRows records. There are no rows
+    // then.
+    std::optional<CsvProblem> fatal;
 };
 
 // A strict RFC 4180 reader: comma separated, CRLF or LF line ends, quoted
 // fields with doubled quotes and line breaks inside, an optional UTF-8 byte
 // order mark, strict UTF-8. Blank lines are skipped; the first record is the
 // header, of at most kMaxColumns; a longer header ends the reading before
-// any row. Everything it reads is bounded, so any input is safe to hand it.
+// any row. A faulty record is named and skipped, and reading goes on with
+// the next line; a quote never closed ends the reading there. Everything it
+// reads is bounded, so any input is safe to hand it.
 class CsvReader {
 public:
     static constexpr qsizetype kMaxFieldBytes = 1 << 20;
     static constexpr qsizetype kMaxColumns = 1000;
+    // Rows and faulty records together.
     static constexpr int64_t kMaxRows = 100'000;
+    // The most problems describe() names; it counts the others.
     static constexpr size_t kMaxProblems = 5;
 
-    static CsvTable read(QByteArrayView bytes);
+    struct Options {
+        // Some programs escape a quote inside a quoted field with a
+        // backslash (\" for ", \\ for \). A record that the strict reading
+        // refuses for text after a closing quote is then read again so.
+        bool backslashEscapes = false;
+    };
 
-    // "line 3: …; line 9: …", for an error sentence.
+    static CsvTable read(QByteArrayView bytes, Options options);
+    static CsvTable read(QByteArrayView bytes) { return read(bytes, Options{}); }
+
+    // "line 3: …; line 9: …", at most kMaxProblems of them, then how many
+    // more there are, for a sentence.
     static QString describe(const std::vector<CsvProblem> &problems);
 };
 

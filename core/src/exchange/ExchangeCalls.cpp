@@ -47,9 +47,13 @@ void registerExchangeCalls(CallRegistry &calls) {
     // importFile: another program's export into a new folder.
     calls.add<CallId::apiUserAccountUserImportFile>([](CallContext &ctx, WireWriter &out) {
         const auto [account, target] = decodeCallArgs<Call<76>>(ctx);
-        const Summary folder = ForeignImport(*account->session()).run(target);
-        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("export imported"));
-        encodeCallResult<Call<76>>(ctx, out, folder);
+        const ImportResult imported = ForeignImport(*account->session()).run(target);
+        ctx.runtime().log().write(
+            LogLevel::Info, kTarget,
+            imported.skipped.empty()
+                ? QStringLiteral("export imported")
+                : QStringLiteral("export imported, %1 rows left out").arg(imported.skipped.size()));
+        encodeCallResult<Call<76>>(ctx, out, imported);
     });
 
     // exportAuthenticatorFolder: `flag` is always true and changes nothing.

@@ -25,7 +25,9 @@ QByteArray readCsvFile(const QString &path) {
     return bytes;
 }
 
-CsvTable tableOf(const QByteArray &bytes, const QString &fileName = {}) {
+// The file's table; its faulty rows are left for the caller to name.
+CsvTable tableOf(const QByteArray &bytes, CsvReader::Options options,
+                 const QString &fileName = {}) {
     const QString where = fileName.isEmpty() ? QStringLiteral("The file")
                                              : QStringLiteral("The file %1").arg(fileName);
     if (bytes.isEmpty())
@@ -34,20 +36,27 @@ CsvTable tableOf(const QByteArray &bytes, const QString &fileName = {}) {
     // confuse the person who picked a binary file.
     if (bytes.contains('\0'))
         throw ExchangeError(where + QStringLiteral(" is not a text file."));
-    CsvTable table = CsvReader::read(bytes);
-    if (!table.problems.empty())
+    CsvTable table = CsvReader::read(bytes, options);
+    if (table.fatal)
         throw ExchangeError(where + QStringLiteral(" cannot be imported: ") +
-                            CsvReader::describe(table.problems) + QLatin1Char('.'));
+                            CsvReader::describe({*table.fatal}) + QLatin1Char('.'));
     if (table.header.isEmpty())
         throw ExchangeError(where + QStringLiteral(" is empty."));
     return table;
+}
+
+void skip(const CsvTable &table, const QString &fileName, std::vector<ImportSkippedRow> &skipped) {
+    for (const CsvProblem &problem : table.problems)
+        skipped.push_back(ImportSkippedRow{
+            .file = fileName, .line = uint64_t(problem.line), .reason = problem.reason});
 }
 
 [[noreturn]] void notAnExport(const QString &program) {
     throw ExchangeError(QStringLiteral("This is not a %1 export.").arg(program));
 }
 
-void readDashlane(const QString &path, ImportBuilder &builder) {
+void readDashlane(const QString &path, ImportBuilder &builder,
+                  std::vector<ImportSkippedRow> &skipped) {
     ZipReader archive =
         ZipReader::open(path, ZipReader::Limits{.maxEntries = 1000,
                                                 .maxEntryBytes = ForeignImport::kMaxCsvBytes,
@@ -63,41 +72,78 @@ void readDashlane(const QString &path, ImportBuilder &builder) {
         const QByteArray bytes = archive.read(i, ForeignImport::kMaxCsvBytes);
         if (bytes.isEmpty())
             continue; // a kind of entry the person has none of
-        const CsvTable table = tableOf(bytes, base);
+        const CsvTable table = tableOf(bytes, CsvReader::Options{}, base);
         if (!DashlaneImport::knows(base, table.header))
             notAnExport(QStringLiteral("Dashlane"));
-        rows += int64_t(table.rows.size());
+        rows += int64_t(table.rows.size() + table.problems.size());
         if (rows > CsvReader::kMaxRows)
             throw ExchangeError(QStringLiteral("The archive holds more than 100,000 rows."));
         DashlaneImport::map(base, table, builder);
+        skip(table, base, skipped);
     }
     if (csvFiles == 0)
         throw ExchangeError(
             QStringLiteral("The ZIP archive holds no CSV file; this is not a Dashlane export."));
 }
 
+// "line 3: …; credentials.csv line 9: …", at most CsvReader::kMaxProblems
+// of them, then how many more.
+QString rowsOf(const std::vector<ImportSkippedRow> &skipped) {
+    QStringList parts;
+    for (size_t i = 0; i < skipped.size() && i < CsvReader::kMaxProblems; ++i) {
+        const ImportSkippedRow &row = skipped[i];
+        const QString where = row.file.isEmpty() ? QString() : row.file + QLatin1Char(' ');
+        parts.push_back(QStringLiteral("%1line %2: %3").arg(where).arg(row.line).arg(row.reason));
+    }
+    QString text = parts.join(QStringLiteral("; "));
+    if (skipped.size() > CsvReader::kMaxProblems)
+        text += QStringLiteral("; and %1 more").arg(skipped.size() - CsvReader::kMaxProblems);
+    return text;
+}
+
 } // namespace
 
-std::vector<SecretEditor::NewSecret> ForeignImport::read(ImportFormat format, const QString &path) {
+ForeignImport::Mapped ForeignImport::read(ImportFormat format, const QString &path) {
     ImportBuilder builder;
+    Mapped mapped;
     if (format == ImportFormat::dashlaneZip) {
-        readDashlane(path, builder);
+        readDashlane(path, builder, mapped.skipped);
     } else {
         const QString program = CsvImports::programName(format);
-        const CsvTable table = tableOf(readCsvFile(path));
+        const CsvTable table = tableOf(readCsvFile(path), CsvImports::readerOptions(format));
         if (!CsvImports::knows(format, table.header))
             notAnExport(program);
         CsvImports::map(format, table, builder);
+        skip(table, {}, mapped.skipped);
     }
-    return builder.take();
+    mapped.secrets = builder.take();
+    // Nothing readable: the file as a whole is refused, for the rows it names.
+    if (mapped.secrets.empty() && !mapped.skipped.empty())
+        throw ExchangeError(QStringLiteral("The file cannot be imported: ") +
+                            rowsOf(mapped.skipped) + QLatin1Char('.'));
+    return mapped;
 }
 
-Summary ForeignImport::run(const ImportTarget &target) {
+QString ForeignImport::noticeOf(const std::vector<ImportSkippedRow> &skipped) {
+    if (skipped.empty())
+        return {};
+    const QString count = skipped.size() == 1
+                              ? QStringLiteral("1 row was left out: ")
+                              : QStringLiteral("%1 rows were left out: ").arg(skipped.size());
+    return count + rowsOf(skipped) + QLatin1Char('.');
+}
+
+ImportResult ForeignImport::run(const ImportTarget &target) {
     const QString name = target.folderName.trimmed();
     if (name.isEmpty())
         throw AccountError(QStringLiteral("The folder name must not be empty."));
-    std::vector<SecretEditor::NewSecret> secrets = read(target.format, target.path);
-    return SecretEditor(_session).createFolder(name, std::move(secrets), AuditType::ImportFile);
+    Mapped mapped = read(target.format, target.path);
+    ImportResult result;
+    result.folder =
+        SecretEditor(_session).createFolder(name, std::move(mapped.secrets), AuditType::ImportFile);
+    result.notice = noticeOf(mapped.skipped);
+    result.skipped = std::move(mapped.skipped);
+    return result;
 }
 
 } // namespace tvmcore

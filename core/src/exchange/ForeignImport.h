@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/Summary.h"
 #include "secrets/SecretEditor.h"
@@ -12,20 +13,31 @@ namespace tvmcore {
 class AccountSession;
 
 // Imports another password manager's export: the whole file is read and
-// mapped first, then stored in one transaction into a new folder. A file
-// that cannot be read in full stores nothing.
+// mapped first, then stored in one transaction into a new folder. A row
+// that cannot be read is left out and named by its line; a file that cannot
+// be read as a table, or has no readable row, stores nothing.
 class ForeignImport {
 public:
+    // The secrets a file maps to, and the rows left out.
+    struct Mapped {
+        std::vector<SecretEditor::NewSecret> secrets;
+        std::vector<ImportSkippedRow> skipped;
+    };
+
     static constexpr int64_t kMaxCsvBytes = int64_t(64) << 20;
     static constexpr int64_t kMaxArchiveBytes = int64_t(256) << 20;
 
     explicit ForeignImport(AccountSession &session) : _session(session) {}
 
-    // The new folder. Throws ExchangeError, FileError or AccountError.
-    Summary run(const ImportTarget &target);
+    // The new folder and the rows left out. Throws ExchangeError, FileError
+    // or AccountError.
+    ImportResult run(const ImportTarget &target);
 
-    // The secrets the file maps to, nothing stored. Throws as run().
-    static std::vector<SecretEditor::NewSecret> read(ImportFormat format, const QString &path);
+    // What the file maps to, nothing stored. Throws as run().
+    static Mapped read(ImportFormat format, const QString &path);
+
+    // The sentence that names the rows left out; empty when there are none.
+    static QString noticeOf(const std::vector<ImportSkippedRow> &skipped);
 
 private:
     AccountSession &_session;

@@ -5,6 +5,7 @@
 #include "algorithms/OtpAuthUri.h"
 #include "secrets/SecretContent.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tvmcore {
@@ -26,8 +27,15 @@ QString ImportBuilder::timeText(const QDateTime &time) {
 }
 
 QString ImportBuilder::dayText(const QString &text) {
-    const QString trimmed = text.trimmed();
-    QDate day = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    // Year, month and day, the month and the day with or without a leading
+    // zero ("2022-1-30"), then nothing or a time.
+    static const QRegularExpression date(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:$|[T ])"));
+    const QRegularExpressionMatch match = date.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(),
+                    match.captured(3).toInt());
     if (!day.isValid())
         return {};
     return timeText(QDateTime(day, QTime(0, 0), Qt::UTC));

@@ -28,6 +28,21 @@ bool ImportRow::hasColumn(const QStringList &header, std::initializer_list<QStri
     return false;
 }
 
+bool ImportRow::hasColumns(const QStringList &header, std::initializer_list<QStringView> names) {
+    for (QStringView name : names)
+        if (!hasColumn(header, {name}))
+            return false;
+    return true;
+}
+
+QString ImportRow::peek(std::initializer_list<QStringView> names) const {
+    for (QStringView name : names)
+        for (qsizetype i = 0; i < _keys.size(); ++i)
+            if (_keys[i] == name && !_values[i].trimmed().isEmpty())
+                return _values[i].trimmed();
+    return {};
+}
+
 QString ImportRow::take(std::initializer_list<QStringView> names) {
     QString value;
     for (QStringView name : names)

@@ -21,6 +21,8 @@ public:
 
     // Whether the header names any of `names` (lower case).
     static bool hasColumn(const QStringList &header, std::initializer_list<QStringView> names);
+    // Whether the header names every one of `names` (lower case).
+    static bool hasColumns(const QStringList &header, std::initializer_list<QStringView> names);
 
     int64_t line() const { return _line; }
 
@@ -28,6 +30,9 @@ public:
     // empty when none holds one. The named columns holding that value or
     // nothing count as taken; another differing value stays for rest().
     QString take(std::initializer_list<QStringView> names);
+    // The first non-empty value among the columns named so, trimmed,
+    // nothing taken.
+    QString peek(std::initializer_list<QStringView> names) const;
     // As take(), surrounding white space removed.
     QString taken(std::initializer_list<QStringView> names) { return take(names).trimmed(); }
     // Marks columns as deliberately left out.

@@ -58,13 +58,14 @@ void registerMessageCalls(CallRegistry &calls) {
     // deletes after every sync that went well.
     calls.add<CallId::apiUserAccountUserDeleteMessage>([](CallContext &ctx, WireWriter &) {
         const auto [account, key] = decodeCallArgs<Call<60>>(ctx);
-        changeMessages(*account, [&](SystemMessages &messages) { return messages.remove(key); });
+        changeMessages(*account,
+                       [&key = key](SystemMessages &messages) { return messages.remove(key); });
     });
 
     // insertMessage: replaces what the key held.
     calls.add<CallId::apiUserAccountUserInsertMessage>([](CallContext &ctx, WireWriter &) {
         const auto [account, key, message] = decodeCallArgs<Call<81>>(ctx);
-        changeMessages(*account, [&](SystemMessages &messages) {
+        changeMessages(*account, [&key = key, &message = message](SystemMessages &messages) {
             messages.insert(key, message);
             return true;
         });
@@ -82,7 +83,8 @@ void registerMessageCalls(CallRegistry &calls) {
     // markMessageRead
     calls.add<CallId::apiUserAccountUserMarkMessageRead>([](CallContext &ctx, WireWriter &) {
         const auto [account, key] = decodeCallArgs<Call<97>>(ctx);
-        changeMessages(*account, [&](SystemMessages &messages) { return messages.markRead(key); });
+        changeMessages(*account,
+                       [&key = key](SystemMessages &messages) { return messages.markRead(key); });
     });
 
     // startSystemMessages: the counts now, then after every change.

@@ -44,10 +44,11 @@ std::vector<NamedFile> NamedFiles::of(const AccountDatabase &db, const AccountKe
                                .secretId = QUuid(secret),
                                .fileName = name,
                                .key = key.clone()};
-                SecretContent::forEachFile(record->secret, [&](const Secret_File &content) {
-                    if (FileStore::nameOf(content.checksum) == name)
-                        file.plainSize = content.size;
-                });
+                SecretContent::forEachFile(record->secret,
+                                           [&file, &name = name](const Secret_File &content) {
+                                               if (FileStore::nameOf(content.checksum) == name)
+                                                   file.plainSize = content.size;
+                                           });
                 named.push_back(std::move(file));
             }
         }

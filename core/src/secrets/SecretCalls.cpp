@@ -36,7 +36,7 @@ void registerChanges(CallRegistry &calls) {
         auto [account, sink, folder, meta, secret] = decodeCallArgs<Call<57>>(ctx);
         SecretChangeStream stream(*account, *sink);
         stream.takeFiles(secret);
-        stream.commit([&](SecretEditor &editor) {
+        stream.commit([&, &folder = folder, &meta = meta, &secret = secret](SecretEditor &editor) {
             return editor.create(folder.id, meta, std::move(secret), stream.intake());
         });
     });
@@ -48,7 +48,8 @@ void registerChanges(CallRegistry &calls) {
         SecretChangeStream stream(*account, *sink);
         if (secret)
             stream.takeFiles(*secret);
-        stream.commit([&](SecretEditor &editor) {
+        stream.commit([&, &folder = folder, &secretId = secretId, &meta = meta, &secret = secret,
+                       &destination = destination](SecretEditor &editor) {
             return editor.update(folder.id, secretId, meta, std::move(secret),
                                  destination ? std::optional(destination->id) : std::nullopt,
                                  stream.intake());
@@ -59,14 +60,18 @@ void registerChanges(CallRegistry &calls) {
     calls.addStream<CallId::apiUserAccountUserMoveSecret>([](CallContext &ctx) {
         const auto [account, sink, from, to, secretId] = decodeCallArgs<Call<98>>(ctx);
         SecretChangeStream stream(*account, *sink);
-        stream.commit([&](SecretEditor &editor) { return editor.move(from.id, to.id, secretId); });
+        stream.commit([&from = from, &to = to, &secretId = secretId](SecretEditor &editor) {
+            return editor.move(from.id, to.id, secretId);
+        });
     });
 
     // archiveSecret
     calls.addStream<CallId::apiUserAccountUserArchiveSecret>([](CallContext &ctx) {
         const auto [account, sink, folder, secretId] = decodeCallArgs<Call<48>>(ctx);
         SecretChangeStream stream(*account, *sink);
-        stream.commit([&](SecretEditor &editor) { return editor.archive(folder.id, secretId); });
+        stream.commit([&folder = folder, &secretId = secretId](SecretEditor &editor) {
+            return editor.archive(folder.id, secretId);
+        });
     });
 
     // unarchiveSecret: the stored record says where it goes back to; the
@@ -74,14 +79,18 @@ void registerChanges(CallRegistry &calls) {
     calls.addStream<CallId::apiUserAccountUserUnarchiveSecret>([](CallContext &ctx) {
         const auto [account, sink, folder, secretId, meta] = decodeCallArgs<Call<131>>(ctx);
         SecretChangeStream stream(*account, *sink);
-        stream.commit([&](SecretEditor &editor) { return editor.unarchive(folder.id, secretId); });
+        stream.commit([&folder = folder, &secretId = secretId](SecretEditor &editor) {
+            return editor.unarchive(folder.id, secretId);
+        });
     });
 
     // deleteSecret
     calls.addStream<CallId::apiUserAccountUserDeleteSecret>([](CallContext &ctx) {
         const auto [account, sink, folder, secretId] = decodeCallArgs<Call<61>>(ctx);
         SecretChangeStream stream(*account, *sink);
-        stream.commit([&](SecretEditor &editor) { return editor.remove(folder.id, secretId); });
+        stream.commit([&folder = folder, &secretId = secretId](SecretEditor &editor) {
+            return editor.remove(folder.id, secretId);
+        });
     });
 }
 

@@ -147,13 +147,14 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
         } catch (const WireError &) {
             continue;
         }
-        SecretEditor(_session).replicate(std::nullopt, folderId, secretId, entry, [&] {
-            SyncState(*db, *keys)
-                .setVersion(SyncState::secretEntity(secretId),
-                            SyncState::Version{.clock = latest.first.first,
-                                               .deviceId = latest.first.second,
-                                               .deleted = false});
-        });
+        SecretEditor(_session).replicate(
+            std::nullopt, folderId, secretId, entry, [&, &secretId = secretId, &latest = latest] {
+                SyncState(*db, *keys)
+                    .setVersion(SyncState::secretEntity(secretId),
+                                SyncState::Version{.clock = latest.first.first,
+                                                   .deviceId = latest.first.second,
+                                                   .deleted = false});
+            });
     }
     // This device's clock moves past every clock it has seen.
     uint64_t latest = folderVersion.first;

@@ -192,7 +192,7 @@ void registerSyncCalls(CallRegistry &calls) {
     calls.add<CallId::apiUserAccountUserStopListening>([](CallContext &ctx, WireWriter &) {
         const auto [account, origin] = decodeCallArgs<Call<127>>(ctx);
         account->session();
-        listeners().visit(account, [&](const auto &entries) {
+        listeners().visit(account, [&origin = origin](const auto &entries) {
             for (const AccountSinks::Entry &entry : entries)
                 if (!entry.tag.isEmpty() && entry.tag == origin.url)
                     entry.sink->cancel();

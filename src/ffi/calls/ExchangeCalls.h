@@ -8,6 +8,7 @@
 
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/ContactImportProgress.h"
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/Inventory.h"
 #include "ffi/api/types/RestoreOptions.h"
@@ -57,7 +58,7 @@ template <> struct Call<75> : Async<AccountInfo> {
 };
 
 // AccountUser::importFile
-template <> struct Call<76> : Async<Summary> {
+template <> struct Call<76> : Async<ImportResult> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"target", ImportTarget>>;
 };
 

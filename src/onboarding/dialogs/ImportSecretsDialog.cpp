@@ -13,6 +13,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/ConvertFirstResult.h"
 #include "model/Detached.h"
+#include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "onboarding/dialogs/ChooseImportFormat.h"
@@ -32,9 +33,10 @@ QCoro::Task<std::optional<bool>> refuse() {
 }
 
 QCoro::Task<std::any> importTask(QPointer<User> user, ImportTarget target) {
-    QCoro::Task<Summary> importing = ImportSecretsDialog::importSecrets(user, std::move(target));
-    Summary folder = co_await std::move(importing);
-    co_return std::any(std::move(folder));
+    QCoro::Task<ImportResult> importing =
+        ImportSecretsDialog::importSecrets(user, std::move(target));
+    ImportResult imported = co_await std::move(importing);
+    co_return std::any(std::move(imported));
 }
 } // namespace
 
@@ -45,16 +47,17 @@ QString ImportSecretsDialog::folderNameFor(const QString &path) {
     return base.isEmpty() ? file.fileName() : base;
 }
 
-QCoro::Task<Summary> ImportSecretsDialog::importSecrets(QPointer<User> user, ImportTarget target) {
+QCoro::Task<ImportResult> ImportSecretsDialog::importSecrets(QPointer<User> user,
+                                                             ImportTarget target) {
     if (!user)
         throw std::runtime_error("The account was signed out before the import.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
-    Summary folder = co_await account->importFile(target);
+    ImportResult imported = co_await account->importFile(target);
     if (user) {
-        user->folders().addFolder(folder);
+        user->folders().addFolder(imported.folder);
         detached(user->loadDocumentCount(), QStringLiteral("document counts after import"));
     }
-    co_return folder;
+    co_return imported;
 }
 
 ImportSecretsDialog::ImportSecretsDialog(User &user, FileDialogs *fileDialogs, QWidget *parent)
@@ -124,7 +127,7 @@ QCoro::Task<std::optional<bool>> ImportSecretsDialog::startImport(std::optional<
         std::move(tasks),
         [self](const ProgressRun &run) {
             if (self)
-                self->finish(convertFirstResult<Summary>(run));
+                self->finish(convertFirstResult<ImportResult>(run));
         },
         {}, AppProgressIndicator::defaultDelay, controlCatalogue(this).importingSecrets(),
         QMargins(16, 16, 16, 16));
@@ -140,18 +143,25 @@ void ImportSecretsDialog::cancel() {
     finish(std::nullopt);
 }
 
-void ImportSecretsDialog::finish(std::optional<Result<Summary>> result) {
+void ImportSecretsDialog::finish(std::optional<Result<ImportResult>> result) {
     if (_finished)
         return;
     _finished = true;
     emit finished(std::move(result));
 }
 
-QCoro::Task<std::optional<Result<Summary>>> openImportSecretsDialog(User &user,
-                                                                    FileDialogs *fileDialogs) {
+QCoro::Task<std::optional<Result<ImportResult>>> openImportSecretsDialog(User &user,
+                                                                         FileDialogs *fileDialogs) {
     beforeShowDialog();
     auto *body = new ImportSecretsDialog(user, fileDialogs);
     body->setMinimumWidth(320);
     body->setMaximumWidth(640);
-    return showHostedDialog<Result<Summary>>(QStringLiteral("import-secrets"), body);
+    return showHostedDialog<Result<ImportResult>>(QStringLiteral("import-secrets"), body);
+}
+
+void showImportNotice(const ImportResult &result, BannerPresenter &banner) {
+    // The core library's sentence, as its failures are shown: which rows
+    // of the file were not imported, by line.
+    if (!result.notice.isEmpty())
+        banner.showErrorMessage(result.notice);
 }

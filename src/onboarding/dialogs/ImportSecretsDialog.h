@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/Summary.h"
 #include "model/Result.h"
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class BannerPresenter;
 class ChooseImportFormat;
 class FileDialogs;
 class FileImportForm;
@@ -19,7 +21,7 @@ class User;
 // Imports another password manager's export into a new folder of the
 // signed-in account: a choosing step (the source program and the file),
 // then an importing step under a progress indicator. Ends with the new
-// folder, the failure, or nothing when dismissed; a tap outside dismisses it
+// folder and the rows left out, the failure, or nothing when dismissed; a tap outside dismisses it
 // in both steps, and an import that ends after that closes nothing.
 class ImportSecretsDialog : public QWidget {
     Q_OBJECT
@@ -35,18 +37,18 @@ public:
     static QString folderNameFor(const QString &path);
     // Runs the import of the target: the core library reads the file into a
     // new folder, which joins the user's folders; the counts reload.
-    static QCoro::Task<Summary> importSecrets(QPointer<User> user, ImportTarget target);
+    static QCoro::Task<ImportResult> importSecrets(QPointer<User> user, ImportTarget target);
 
 signals:
-    // Exactly once: the new folder, the failure, or nothing (dismissed).
-    void finished(std::optional<Result<Summary>> result);
+    // Exactly once: the import's result, the failure, or nothing (dismissed).
+    void finished(std::optional<Result<ImportResult>> result);
 
 public slots:
     void cancel();
 
 private:
     QCoro::Task<std::optional<bool>> startImport(std::optional<QString> name, QString path);
-    void finish(std::optional<Result<Summary>> result);
+    void finish(std::optional<Result<ImportResult>> result);
 
     QPointer<User> _user;
     ImportFormat _format = ImportFormat::onePasswordCsv;
@@ -59,5 +61,9 @@ private:
 
 // Opens the dialog on the main navigator's dialog layer; answers when it
 // closes. fileDialogs: the platform's when none is given.
-QCoro::Task<std::optional<Result<Summary>>>
+QCoro::Task<std::optional<Result<ImportResult>>>
 openImportSecretsDialog(User &user, FileDialogs *fileDialogs = nullptr);
+
+// After an import that ended well: the success toast, presented by the
+// caller, and the rows the import left out in the error banner.
+void showImportNotice(const ImportResult &result, BannerPresenter &banner);

@@ -91,13 +91,14 @@ QCoro::Task<void> restoreAccount(QPointer<User> user) {
 QCoro::Task<void> importSecrets(Page page, QPointer<User> user) {
     if (!user)
         co_return;
-    const std::optional<Result<Summary>> result = co_await openImportSecretsDialog(*user);
+    const std::optional<Result<ImportResult>> result = co_await openImportSecretsDialog(*user);
     if (!page)
         co_return;
     AppBannerPresenter banner;
-    handleDialogResult(result, banner, [](const Summary &folder) {
+    handleDialogResult(result, banner, [&banner](const ImportResult &imported) {
+        showImportNotice(imported, banner);
         const AppLocalizations &texts = AppContext::intl();
-        const QUuid id = folder.id;
+        const QUuid id = imported.folder.id;
         Toast::showSuccessMessage(
             texts.importCompleted(), nullptr,
             AppSnackBarAction{texts.open().toUpper(), [id] { FolderRoute(id).go(); }});

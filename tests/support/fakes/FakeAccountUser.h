@@ -235,8 +235,8 @@ public:
                                   const QUuid &secretId) override {
         return reply<void>(__func__, filePath, folder, secretId);
     }
-    QFuture<Summary> importFile(const ImportTarget &target) override {
-        return reply<Summary>(__func__, target);
+    QFuture<ImportResult> importFile(const ImportTarget &target) override {
+        return reply<ImportResult>(__func__, target);
     }
     QFuture<Summary> importFolder(const QString &filePath, const QString &password,
                                   bool overwrite) override {

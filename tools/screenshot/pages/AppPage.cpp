@@ -275,8 +275,9 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     if (options.importSecrets && model.user()) {
         detached(
             [](User *user) -> QCoro::Task<void> {
-                QCoro::Task<std::optional<Result<Summary>>> dialog = openImportSecretsDialog(*user);
-                std::optional<Result<Summary>> ignored = co_await std::move(dialog);
+                QCoro::Task<std::optional<Result<ImportResult>>> dialog =
+                    openImportSecretsDialog(*user);
+                std::optional<Result<ImportResult>> ignored = co_await std::move(dialog);
                 Q_UNUSED(ignored)
             }(model.user()),
             QStringLiteral("import secrets"));

@@ -16,6 +16,7 @@
 #include "ffi/api/types/FileIntegrityEvent.h"
 #include "ffi/api/types/FileProgressEvent.h"
 #include "ffi/api/types/FolderIntegrityEvent.h"
+#include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/InflightNotification.h"
 #include "ffi/api/types/KeyDerivation.h"
@@ -142,7 +143,7 @@ public:
     virtual QFuture<void> exportUnsafeArchive(const QString &filePath) = 0;
     virtual QFuture<void> exportVcardFile(const QString &filePath, const Summary &folder,
                                           const QUuid &secretId) = 0;
-    virtual QFuture<Summary> importFile(const ImportTarget &target) = 0;
+    virtual QFuture<ImportResult> importFile(const ImportTarget &target) = 0;
     virtual QFuture<Summary> importFolder(const QString &filePath, const QString &password,
                                           bool overwrite) = 0;
     virtual CoreStream<ContactImportProgress> importVcardFile(const QString &filePath,

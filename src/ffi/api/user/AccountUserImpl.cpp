@@ -227,7 +227,7 @@ QFuture<void> AccountUserImpl::exportVcardFile(const QString &filePath, const Su
     return CoreLibApi::apiUserAccountUserExportVcardFile(*this, filePath, folder, secretId);
 }
 
-QFuture<Summary> AccountUserImpl::importFile(const ImportTarget &target) {
+QFuture<ImportResult> AccountUserImpl::importFile(const ImportTarget &target) {
     return CoreLibApi::apiUserAccountUserImportFile(*this, target);
 }
 

@@ -96,7 +96,7 @@ public:
     QFuture<void> exportUnsafeArchive(const QString &filePath) override;
     QFuture<void> exportVcardFile(const QString &filePath, const Summary &folder,
                                   const QUuid &secretId) override;
-    QFuture<Summary> importFile(const ImportTarget &target) override;
+    QFuture<ImportResult> importFile(const ImportTarget &target) override;
     QFuture<Summary> importFolder(const QString &filePath, const QString &password,
                                   bool overwrite) override;
     CoreStream<ContactImportProgress> importVcardFile(const QString &filePath,
