@@ -226,15 +226,13 @@ TEST_P(WiredCalls, AnswerAsTheDescriptionSays) {
     const tvm::calls::CallInfo *call = tvm::calls::findCall(row.id);
     ASSERT_TRUE(call);
     CoreHost &core = CoreHost::instance();
-    if (row.feed == Feed::Offered)
-        ASSERT_EQ(core.call(37,
-                            [](WireWriter &w) {
-                                tvm::calls::encodeArgs<Call<37>>(
-                                    w, tvm::calls::NoMarkers{}, QStringLiteral("140"),
-                                    QStringLiteral("beta"), QStringLiteral("linux"));
-                            })
-                      .action,
-                  CORELIB_ACTION_SUCCESS);
+    if (row.feed == Feed::Offered) {
+        const Message offer = core.call(37, [](WireWriter &w) {
+            tvm::calls::encodeArgs<Call<37>>(w, tvm::calls::NoMarkers{}, QStringLiteral("140"),
+                                             QStringLiteral("beta"), QStringLiteral("linux"));
+        });
+        ASSERT_EQ(offer.action, CORELIB_ACTION_SUCCESS) << offer.text().toStdString();
+    }
     row.check(call->kind == tvm::calls::CallKind::sync ? core.callSync(row.id, row.args)
                                                        : core.call(row.id, row.args));
 }
