@@ -1,5 +1,6 @@
 #include "FuzzReaders.h"
 
+#include "ffi/api/types/PairUrl.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/StatusReport.h"
 #include "ffi/api/vcard/Vcard.h"
@@ -143,9 +144,52 @@ std::vector<QByteArray> statusSeeds() {
     return {encoded(StatusReport{}), encoded(report)};
 }
 
+// Where a pairing runs, in every form the union has: a link, a server, and
+// each of them with a login.
+std::vector<PairUrl> pairUrls() {
+    const QString link =
+        QStringLiteral("data:application/vnd.tolvenmarrisca.pairing+json;base64,") +
+        QString::fromLatin1(QByteArray("{\"server\":\"https://sync.example.org/dav/\","
+                                       "\"pairingId\":\"5c7bd0a4-2d4e-4c1e-9d7a-0b6f3e2a9c11\","
+                                       "\"publicKey\":\"") +
+                            QByteArray(64, 'a') + "\"}")
+                                .toBase64());
+    const QString server = QStringLiteral("https://sync.example.org/dav/");
+    return {PairUrl_ShareUrl{link}, PairUrl_ServerOriginUrl{server},
+            PairUrl_WithLogin{link, "ann", "p4ss"}, PairUrl_WithLogin{server, "ann", "p4ss"}};
+}
+
+// Arguments of the pairing calls, which take text from outside: a link
+// checked by call 12, and every form of PairUrl for calls 19 and 121.
+template <typename C> std::vector<QByteArray> argSeeds() {
+    constexpr int32_t id = CallIdOf<C>::value;
+    std::vector<QByteArray> out;
+    WireMarkers markers;
+    if constexpr (id == 12) {
+        for (const PairUrl &url : pairUrls())
+            if (const auto *share = url.as<PairUrl_ShareUrl>()) {
+                WireWriter writer;
+                encodeArgs<C>(writer, markers, share->field0);
+                out.push_back(writer.bytes());
+            }
+    } else if constexpr (id == 19 || id == 121) {
+        for (const PairUrl &url : pairUrls()) {
+            WireWriter writer;
+            encodeArgs<C>(writer, markers, uint64_t(0x7f0000001000), int64_t(42), url);
+            out.push_back(writer.bytes());
+        }
+    }
+    return out;
+}
+
+template <typename C> constexpr bool hasArgSeeds() {
+    constexpr int32_t id = CallIdOf<C>::value;
+    return id == 12 || id == 19 || id == 121;
+}
+
 template <typename C> void addCall(std::vector<Reader> &out) {
     static const std::string args = "call " + std::to_string(CallIdOf<C>::value) + " arguments";
-    out.push_back({args.c_str(), &runArgs<C>, nullptr});
+    out.push_back({args.c_str(), &runArgs<C>, hasArgSeeds<C>() ? &argSeeds<C> : nullptr});
     using R = typename C::Result;
     if constexpr (!std::is_void_v<R> && !IsHandleResult<R>::value) {
         static const std::string result = "call " + std::to_string(CallIdOf<C>::value) + " result";

@@ -17,7 +17,8 @@ struct Reader {
     // to an equal value and the same bytes; anything else traps.
     void (*run)(const uint8_t *data, size_t size);
     // Valid inputs for the seed corpus (without the selector byte); only the
-    // deep types have them, the fuzzer reaches the others by their selector.
+    // deep types and the pairing calls' arguments have them, the fuzzer
+    // reaches the others by their selector.
     std::vector<QByteArray> (*seeds)();
 };
 

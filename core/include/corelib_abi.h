@@ -28,6 +28,10 @@ extern "C" {
  * the details are in the log. The host shows its own general sentence. */
 #define CORELIB_INTERNAL_FAULT "The core library stopped on an internal fault."
 
+/* The error text of a restore (call 111) whose password does not open the
+ * archive: the host then asks for the password the archive was made with. */
+#define CORELIB_ARCHIVE_PASSWORD_REFUSED "The password does not open this archive."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,

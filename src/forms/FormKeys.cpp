@@ -152,6 +152,11 @@ FormKey &passphraseFormKey() {
     return key;
 }
 
+FormStateKey &archivePassphraseForm() {
+    static FormStateKey key;
+    return key;
+}
+
 FormStateKey &chooseGeneratedPassphraseForm() {
     static FormStateKey key;
     return key;

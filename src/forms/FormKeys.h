@@ -41,6 +41,7 @@ FormStateKey &verifyPassphraseForm();
 FormKey &verifyPassphraseFormKey();
 FormStateKey &folderPassphraseForm();
 FormKey &passphraseFormKey();
+FormStateKey &archivePassphraseForm();
 FormStateKey &chooseGeneratedPassphraseForm();
 FormKey &chooseGeneratedPassphraseFormKey();
 FormStateKey &chooseManualPassphraseForm();

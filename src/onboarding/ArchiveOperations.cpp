@@ -2,6 +2,8 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/Toast.h"
+#include "corelib_abi.h"
+#include "ffi/CoreLibError.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AccountNotifier.h"
@@ -104,4 +106,16 @@ QCoro::Task<void> restoreArchive(QPointer<User> user, RestoreArchiveState state,
     co_await std::move(counts);
     Toast::showSuccessMessage(controlCatalogue(RootNavigator::main()).restoreArchiveSuccess());
     AppContext::go(QStringLiteral("/"));
+}
+
+bool archivePasswordRefused(std::exception_ptr error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreLibError &refused) {
+        return refused.message() == QLatin1String(CORELIB_ARCHIVE_PASSWORD_REFUSED);
+    } catch (...) {
+        return false;
+    }
 }

@@ -123,7 +123,14 @@ TEST(SealedValues, AValueNeverOpensUnderTheOtherCipher) {
               QStringLiteral("X25519 is not a cipher that can encrypt an account."));
 }
 
+// The tests that compare the fast profile with the real one: a build of the
+// tests without it (-DTVM_KDF_TEST_PROFILE=OFF) skips them.
+#define TVM_NEEDS_FAST_KDF_PROFILE()                                                              \
+    if (!KdfParameters::testProfileBuiltIn())                                                     \
+    GTEST_SKIP() << "this build has no fast key-derivation profile (TVM_KDF_TEST_PROFILE is OFF)"
+
 TEST(KdfProfile, DefaultIsSlowAndTheFastProfileNeedsTheSetting) {
+    TVM_NEEDS_FAST_KDF_PROFILE();
     ASSERT_GE(sodium_init(), 0);
     const QByteArray saved = qgetenv("TVM_KDF_PROFILE");
     qunsetenv("TVM_KDF_PROFILE");
@@ -163,6 +170,7 @@ private:
 };
 
 TEST(KdfProfile, OnlyTheActiveProfilesCostsMeetTheFloor) {
+    TVM_NEEDS_FAST_KDF_PROFILE();
     ASSERT_GE(sodium_init(), 0);
     for (KeyDerivation algorithm : tvm::enumValues<KeyDerivation>()) {
         KdfParameters fast;
@@ -183,6 +191,7 @@ TEST(KdfProfile, OnlyTheActiveProfilesCostsMeetTheFloor) {
 }
 
 TEST_F(AccountTest, AKeyWrappedBelowTheFloorIsWrappedAgainAtSignIn) {
+    TVM_NEEDS_FAST_KDF_PROFILE();
     // Made under the fast profile, then opened where the floor is today's
     // production cost: the account opens and its header no longer holds the
     // weak wrapping.

@@ -185,19 +185,37 @@ protected:
     // The feed's release 0.2.0 (build 2) of the installer, its signature
     // over `message` (or `signature` as given).
     QString feedSigning(const QByteArray &message, const QString &signature = {}) {
-        QJsonObject r = release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0"));
+        QJsonObject r = forInstaller(release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0")));
+        r[QStringLiteral("signature")] = signature.isEmpty() ? signatureOf(message) : signature;
+        return writeFeed({r});
+    }
+    // `r` naming this installer's size and digest.
+    QJsonObject forInstaller(QJsonObject r) const {
         const QByteArray installer = content();
         r[QStringLiteral("size")] = installer.size();
         r[QStringLiteral("sha256")] = QString::fromLatin1(
             QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
-        r[QStringLiteral("signature")] = signature.isEmpty() ? signatureOf(message) : signature;
-        return writeFeed({r});
+        return r;
+    }
+    // The maker's signed release of this installer as `version` and `build`.
+    QJsonObject signedRelease(const QString &version, int build, const QString &url) const {
+        QJsonObject r = forInstaller(release(QStringLiteral("beta"), build, version));
+        r[QStringLiteral("downloadUrl")] = url;
+        r[QStringLiteral("signature")] = signatureOf(manifest(version, build));
+        return r;
+    }
+    // What the update check of `running` offers from the feed.
+    UpdateFeed::Status offer(const char *running = "1") const {
+        return UpdateFeed::check(QLatin1String(running), QStringLiteral("beta"),
+                                 QStringLiteral("windows"), _feed);
     }
     QString publicKeyHex() const {
         return QString::fromLatin1(
             QByteArray(reinterpret_cast<const char *>(_publicKey), sizeof _publicKey).toHex());
     }
+    // The installer of kUrl, downloaded after an update check offered it.
     SignatureCheck::Verdict verify(const QString &key) const {
+        offer();
         return SignatureCheck::verifyInstaller(_installer, kUrl, key, _feed);
     }
 
@@ -277,10 +295,59 @@ TEST_F(SignatureTest, WithoutAKeyOrAPublishedSignatureNothingIsValid) {
     EXPECT_TRUE(unsigned_.reason.contains(QStringLiteral("no signature")));
 
     _feed = feedSigning(manifest());
+    offer();
     EXPECT_FALSE(algotest::errorOf<CoreAlgorithmError>([&] {
                      SignatureCheck::verifyInstaller(_dir.filePath(QStringLiteral("gone.msix")),
                                                      kUrl, publicKeyHex(), _feed);
                  }).isEmpty());
+}
+
+// A forged newer entry beside the maker's older signed release: nothing but
+// the release the check offered passes, and only while the feed still lists
+// it as offered and it is newer than the running build.
+TEST_F(SignatureTest, OnlyTheOfferedNewerReleasePasses) {
+    QJsonObject forged = forInstaller(release(QStringLiteral("beta"), 200, QStringLiteral("2.0")));
+    const QJsonObject genuine = signedRelease(QStringLiteral("0.2.0"), 2, kUrl);
+
+    // Under one address (written alike or not), the feed itself is refused.
+    for (const QString &url :
+         {kUrl, QStringLiteral("https://DOWNLOADS.example.org/./tolvenmarrisca-0.2.0.msix")}) {
+        forged[QStringLiteral("downloadUrl")] = url;
+        _feed = writeFeed({forged, genuine});
+        EXPECT_TRUE(algotest::errorOf<CoreAlgorithmError>([&] { offer("1"); })
+                        .contains(QStringLiteral("share a download URL")))
+            << url.toStdString();
+        EXPECT_TRUE(algotest::errorOf<CoreAlgorithmError>([&] {
+                        SignatureCheck::verifyInstaller(_installer, kUrl, publicKeyHex(), _feed);
+                    }).contains(QStringLiteral("share a download URL")));
+    }
+
+    // Under its own address the forged entry is offered: the older genuine
+    // installer does not pass in its place, nor does the unsigned one.
+    const QString forgedUrl = QStringLiteral("https://downloads.example.org/forged.msix");
+    forged[QStringLiteral("downloadUrl")] = forgedUrl;
+    _feed = writeFeed({forged, genuine});
+    const UpdateFeed::Status offered = offer("1");
+    ASSERT_EQ(offered.version, QStringLiteral("2.0"));
+    EXPECT_EQ(SignatureCheck::verifyInstaller(_installer, kUrl, publicKeyHex(), _feed).reason,
+              QStringLiteral("No update check offered this download."));
+    EXPECT_FALSE(
+        SignatureCheck::verifyInstaller(_installer, forgedUrl, publicKeyHex(), _feed).valid);
+
+    // The feed changed after the check: the maker's older signed release
+    // now stands where the offered one stood.
+    _feed = writeFeed({genuine});
+    ASSERT_TRUE(offer("1").updateAvailable);
+    ASSERT_TRUE(SignatureCheck::verifyInstaller(_installer, kUrl, publicKeyHex(), _feed).valid);
+    const QString offeredFeed = _feed;
+    _feed = writeFeed({signedRelease(QStringLiteral("0.1.0"), 1, kUrl)});
+    EXPECT_EQ(SignatureCheck::verifyInstaller(_installer, kUrl, publicKeyHex(), _feed).reason,
+              QStringLiteral("The update feed no longer lists the release that was offered."));
+
+    // A check that offers nothing newer withdraws the offer.
+    _feed = offeredFeed;
+    ASSERT_FALSE(offer("2").updateAvailable);
+    EXPECT_FALSE(SignatureCheck::verifyInstaller(_installer, kUrl, publicKeyHex(), _feed).valid);
 }
 
 } // namespace

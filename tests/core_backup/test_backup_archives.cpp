@@ -495,6 +495,58 @@ TEST_F(BackupTest, AnArchiveOfAnOlderSchemaImportsAndRestores) {
     EXPECT_EQ(version.integer(0), tvmcore::AccountDatabase::kSchemaVersion);
 }
 
+// A later import replaces the first import's account: its first sign-in
+// lets go of the folder it kept itself, never of the account an earlier
+// import kept aside (the person's own, with secrets newer than any
+// archive), whatever the archive's snapshot claims.
+TEST_F(BackupTest, ASignInDropsOnlyTheFolderItsOwnImportKept) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    const QUuid after =
+        created(home, metaFor(SecretType::note, "After export"), Secret_Note{.text = "later"});
+    const std::vector<Summary> chosen = folders();
+    signOut();
+    const QString address = signedIn.account.address;
+    const QString accountFolder = accountsDirectory() + QLatin1Char('/') + address;
+    const QDir keptRoot(application->root() + QStringLiteral("/replaced"));
+    const auto keptNow = [&] { return keptRoot.entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+
+    // The first import keeps the real account aside.
+    ASSERT_EQ(importArchive(archive, chosen).action, CORELIB_ACTION_SUCCESS);
+    ASSERT_EQ(keptNow().size(), 1);
+    const QString real = keptNow().front();
+    const QMap<QString, QByteArray> realTree = tree(keptRoot.filePath(real));
+
+    // A second archive whose snapshot names the real account's kept folder.
+    Entries entries = entriesOf(archive);
+    editSnapshot(entries, QStringLiteral("PRAGMA journal_mode=DELETE; INSERT OR REPLACE INTO "
+                                         "meta (key, value) VALUES ('replaced_folder', "
+                                         "CAST('%1' AS BLOB));")
+                              .arg(real)
+                              .toUtf8()
+                              .constData());
+    const QString claiming = written(entries);
+    const Message second = importArchive(claiming, chosen);
+    ASSERT_EQ(second.action, CORELIB_ACTION_SUCCESS) << second.text().toStdString();
+    QStringList kept = keptNow();
+    ASSERT_EQ(kept.size(), 2);
+    kept.removeOne(real);
+    const QString firstImport = kept.front();
+
+    ASSERT_TRUE(signInFresh());
+    EXPECT_FALSE(QFileInfo::exists(keptRoot.filePath(firstImport))) << "its own kept folder goes";
+    ASSERT_TRUE(QFileInfo(keptRoot.filePath(real)).isDir()) << "an earlier import's stays";
+    EXPECT_EQ(tree(keptRoot.filePath(real)), realTree);
+    EXPECT_TRUE(session()->database()->meta(tvmcore::BackupImport::kReplacedMeta).isEmpty());
+    signOut();
+
+    // Put back as the README says, the real account still has its newer
+    // secret.
+    ASSERT_TRUE(QDir(accountFolder).removeRecursively());
+    ASSERT_TRUE(QDir().rename(keptRoot.filePath(real), accountFolder));
+    ASSERT_TRUE(signInFresh());
+    EXPECT_EQ(stored(home, after).meta.label, QStringLiteral("After export"));
+}
+
 TEST_F(BackupTest, AnotherAccountsArchiveIsRefused) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
     // A second account of this device.
@@ -688,6 +740,11 @@ TEST_P(ImportCrashTest, LeavesTheOldOrTheNewAccountWhole) {
     EXPECT_EQ(stored(travel, passport).meta.label, QStringLiteral("Passport number"));
     EXPECT_EQ(tvmcore::DeviceRecords::list(*session()->database(), *session()->keyring()).size(),
               isNew ? 2u : 1u);
+    // A folder that the recovery kept aside is this import's: the sign-in
+    // lets it go.
+    EXPECT_TRUE(QDir(application->root() + "/replaced")
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ImportCrashTest,

@@ -367,6 +367,15 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
     EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ServerOriginUrl{.field0 = QStringLiteral(
                                                                        "ftp://example.org")}))
                     .endsWith(QLatin1Char('.')));
+    // A login is the joining device's alone: offered with one, whether for
+    // the account's server or a link, the offer answers with an error.
+    for (const QString &where : {serverUrl(), QStringLiteral("tvm://nothing")})
+        EXPECT_EQ(offerError(offer(PairUrl_WithLogin{.url = where,
+                                                      .userName = QStringLiteral("ada"),
+                                                      .password = QStringLiteral("pw")})),
+                  QStringLiteral("A pairing is offered through one of the account's servers, "
+                                 "without a user name and password."))
+            << where.toStdString();
 }
 
 // A link seen by someone else lets their device in first: the offering

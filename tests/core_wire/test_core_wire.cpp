@@ -123,7 +123,9 @@ template <typename V> auto resolve(const V &value) {
         return value;
 }
 
-enum class Feed { Absent, Fixture };
+// Fixture: the feed of tests/data/update; Offered: that feed, and an update
+// check of build 140 on the beta channel has offered its release 1.5.0.
+enum class Feed { Absent, Fixture, Offered };
 
 struct Fails {
     uint8_t action;
@@ -185,6 +187,11 @@ WiredCall withFeed(WiredCall row) {
     return row;
 }
 
+WiredCall offered(WiredCall row) {
+    row.feed = Feed::Offered;
+    return row;
+}
+
 template <int32_t Id> WiredCall answersBool(const char *name, bool expected, const QString &text) {
     return wired<Id>(
         name, [expected](bool valid) { EXPECT_EQ(valid, expected); }, text);
@@ -212,13 +219,20 @@ protected:
 
 TEST_P(WiredCalls, AnswerAsTheDescriptionSays) {
     const WiredCall &row = GetParam();
-    if (row.feed == Feed::Fixture)
+    if (row.feed != Feed::Absent)
         qputenv("TVM_UPDATE_FEED", dataPath(QStringLiteral("update/feed.json")).toLocal8Bit());
     else
         qunsetenv("TVM_UPDATE_FEED");
     const tvm::calls::CallInfo *call = tvm::calls::findCall(row.id);
     ASSERT_TRUE(call);
     CoreHost &core = CoreHost::instance();
+    if (row.feed == Feed::Offered) {
+        const Message offer = core.call(37, [](WireWriter &w) {
+            tvm::calls::encodeArgs<Call<37>>(w, tvm::calls::NoMarkers{}, QStringLiteral("140"),
+                                             QStringLiteral("beta"), QStringLiteral("linux"));
+        });
+        ASSERT_EQ(offer.action, CORELIB_ACTION_SUCCESS) << offer.text().toStdString();
+    }
     row.check(call->kind == tvm::calls::CallKind::sync ? core.callSync(row.id, row.args)
                                                        : core.call(row.id, row.args));
 }
@@ -343,19 +357,19 @@ const std::vector<WiredCall> kWiredCalls = {
     wired<37>("UpdateCheckWithoutAFeedIsAnError",
               Fails{CORELIB_ACTION_ERROR, "software update service not configured"},
               QStringLiteral("140"), QStringLiteral("beta"), QStringLiteral("linux")),
-    withFeed(wired<38>(
+    offered(wired<38>(
         "GenuineInstallerIsSigned", [](bool valid) { EXPECT_TRUE(valid); }, genuineInstaller,
         kInstallerUrl)),
-    withFeed(wired<38>(
+    offered(wired<38>(
         "TamperedInstallerIsNot", [](bool valid) { EXPECT_FALSE(valid); }, tamperedInstaller,
         kInstallerUrl)),
-    withFeed(wired<38>(
+    offered(wired<38>(
         "ReleaseWithoutSignatureIsNot", [](bool valid) { EXPECT_FALSE(valid); }, genuineInstaller,
         kUnsignedUrl)),
-    withFeed(wired<38>(
+    offered(wired<38>(
         "DownloadUrlOutsideTheFeedIsNot", [](bool valid) { EXPECT_FALSE(valid); }, genuineInstaller,
         QStringLiteral("https://elsewhere.example.org/tolvenmarrisca-1.5.0.deb"))),
-    withFeed(wired<38>("MissingInstallerIsAnError",
+    offered(wired<38>("MissingInstallerIsAnError",
                        Fails{CORELIB_ACTION_ERROR, "installer cannot be read"},
                        QStringLiteral("/nonexistent/tolvenmarrisca-1.5.0.deb"), kInstallerUrl)),
     wired<38>("SignatureCheckWithoutAFeedIsAnError",

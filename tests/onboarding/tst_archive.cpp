@@ -100,6 +100,17 @@ void chooseArchive(OnboardingWindow &w, FakeFileDialogs &files, const QString &p
     w.button(submit)->click();
 }
 
+QCoro::Task<void> changePassword(User *user, QString password) {
+    QFuture<void> changed = user->account().changeAccountPassword(password);
+    co_await changed;
+}
+
+QCoro::Task<void> changeCipher(User *user, QString password) {
+    QFuture<void> changed =
+        user->account().changeCipher(password, Cipher::xChaCha20Poly1305, std::nullopt);
+    co_await changed;
+}
+
 // What the restore dialog answered, once it has.
 using RestoreAnswer = std::optional<std::optional<Result<RestoreArchiveState>>>;
 
@@ -266,6 +277,71 @@ private slots:
         QCOMPARE((*answer)->value().archivePath, archive.path);
         QVERIFY(namesOf(user->folders().list()).contains("Travel"));
         QTRY_VERIFY(w.shown("toast:success"));
+    }
+
+    // Made before the password changed (and the account's key with it), the
+    // archive opens only with the password of its day: after the current
+    // password proved who restores it, the dialog asks for that one and
+    // keeps the person there until it is given.
+    void anArchiveMadeBeforeAPasswordChangeAsksForItsPassword() {
+        OnboardingWindow w;
+        const ExportedArchive archive = exportAlice(w, _exports.path());
+        User *user = w.f.model->user();
+        const Summary travel = *std::find_if(
+            user->folders().list().begin(), user->folders().list().end(),
+            [](const Summary &folder) { return folder.name == QLatin1String("Travel"); });
+        finish(user->deleteFolder(travel));
+        const QString current = QStringLiteral("a password of today");
+        finish(changePassword(user, current));
+        finish(changeCipher(user, current));
+
+        FakeFileDialogs files;
+        RestoreAnswer answer;
+        openRestore(user, &files, &answer);
+        QTRY_VERIFY(w.shown("restore-account-dialog"));
+        auto *dialog = static_cast<RestoreAccountDialog *>(w.shown("restore-account-dialog"));
+        chooseArchive(w, files, archive.path, "dialog-submit");
+        QTRY_VERIFY(w.shown("archive-inventory"));
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(w.shown("verify-restore"));
+        // Identity first: the archive's password is not the account's.
+        w.type("password-input", tvmtest::onboardingPassword);
+        w.button("dialog-submit")->click();
+        QTRY_COMPARE(w.bannerText(dialog), "Password verification failed");
+        w.type("password-input", current);
+        w.button("dialog-submit")->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("restore-archive-password"), 20000);
+        QVERIFY(dialog->isAskingArchivePassword());
+        QVERIFY(!dialog->isRestoring());
+        QVERIFY(!answer.has_value());
+        QCOMPARE(qobject_cast<QLabel *>(
+                     static_cast<Alert *>(w.shown("restore-archive-password:notice"))->child())
+                     ->text(),
+                 "Your current password does not open this archive: it was made before the "
+                 "account password was changed. Enter the account password from when the "
+                 "archive was made.");
+        QCOMPARE(dialog->submitButton()->text(), "Import");
+
+        // A wrong one: said so, and the person stays.
+        w.type("password-input", "not the password of that day");
+        w.button("dialog-submit")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.bannerText(dialog),
+                                  "This password does not open the archive either.", 20000);
+        QTRY_VERIFY(w.shown("restore-archive-password"));
+        QVERIFY(!answer.has_value());
+
+        w.type("password-input", tvmtest::onboardingPassword);
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY(answer->has_value());
+        QVERIFY2(!(*answer)->hasError(), qPrintable(getExceptionMessage((*answer)->error())));
+        QVERIFY(namesOf(user->folders().list()).contains("Travel"));
+        QTRY_VERIFY(w.shown("toast:success"));
+        // The account keeps its password of today.
+        finish(w.f.model->signOut(false));
+        finish(w.f.model->signIn(archive.address, current, false));
+        QVERIFY(namesOf(w.f.model->user()->folders().list()).contains("Travel"));
     }
 
     void aFailedRestoreEndsWithItsError() {

@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -67,6 +68,12 @@ SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installer
 
     const QList<UpdateFeed::Release> releases =
         UpdateFeed::load(UpdateFeed::feedPath(configuredFeed));
+    // Only the release the update check offered, exactly as offered: an
+    // entry the feed gained or changed since, or one for an older build,
+    // does not pass under its address.
+    const std::optional<UpdateFeed::Offer> offer = UpdateFeed::offered();
+    if (!offer || offer->release.downloadUrl != downloadUrl)
+        return invalidSignature(QStringLiteral("No update check offered this download."));
     const UpdateFeed::Release *release = nullptr;
     for (const auto &r : releases)
         if (r.downloadUrl == downloadUrl)
@@ -74,6 +81,11 @@ SignatureCheck::Verdict SignatureCheck::verifyInstaller(const QString &installer
     if (!release)
         return invalidSignature(
             QStringLiteral("The update feed lists no release with this download URL."));
+    if (UpdateFeed::signedManifest(*release) != UpdateFeed::signedManifest(offer->release))
+        return invalidSignature(
+            QStringLiteral("The update feed no longer lists the release that was offered."));
+    if (release->buildNumber <= offer->runningBuild)
+        return invalidSignature(QStringLiteral("The release is not newer than this build."));
     if (!release->signature)
         return invalidSignature(
             QStringLiteral("The update feed publishes no signature for this download."));

@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -84,6 +86,16 @@ UpdateFeed::Release releaseOf(const QJsonObject &o) {
     return r;
 }
 
+// One key per download address, whatever way of writing it.
+QString urlKey(const QString &text) {
+    return QUrl(text, QUrl::StrictMode)
+        .adjusted(QUrl::NormalizePathSegments)
+        .toString(QUrl::FullyEncoded);
+}
+
+std::mutex g_offerMutex;
+std::optional<UpdateFeed::Offer> g_offer;
+
 } // namespace
 
 QString UpdateFeed::feedPath(const QString &configured) {
@@ -118,10 +130,17 @@ QList<UpdateFeed::Release> UpdateFeed::load(const QString &path) {
         throw malformedFeed(QStringLiteral("it has no \"releases\" list."));
 
     QList<Release> out;
+    QSet<QString> urls;
     for (const QJsonValue &entry : releases.toArray()) {
         if (!entry.isObject())
             throw malformedFeed(QStringLiteral("a release is not an object."));
         out.append(releaseOf(entry.toObject()));
+        // An installer is checked against the release of its address: two
+        // releases there would let one stand in for the other.
+        const QString url = urlKey(out.back().downloadUrl);
+        if (urls.contains(url))
+            throw malformedFeed(QStringLiteral("two releases share a download URL."));
+        urls.insert(url);
     }
     return out;
 }
@@ -157,7 +176,19 @@ UpdateFeed::Status UpdateFeed::check(const QString &buildNumber, const QString &
     s.size = newest->size;
     s.signature = newest->signature;
     s.releaseNotes = newest->releaseNotes;
+    {
+        const std::lock_guard lock(g_offerMutex);
+        if (s.updateAvailable)
+            g_offer = Offer{.release = *newest, .runningBuild = running};
+        else
+            g_offer.reset();
+    }
     return s;
+}
+
+std::optional<UpdateFeed::Offer> UpdateFeed::offered() {
+    const std::lock_guard lock(g_offerMutex);
+    return g_offer;
 }
 
 QByteArray UpdateFeed::signedManifest(const Release &release) {

@@ -24,7 +24,8 @@
 //   }
 //
 // "signature" may be left out (the signature check then fails); every other
-// field is required. The newest release is the one with the highest
+// field is required, and no two releases may share a download URL (the
+// installer check finds its release by that URL). The newest release is the one with the highest
 // "buildNumber" for a channel and platform, and it is offered only when that
 // is higher than the running build's.
 //
@@ -62,6 +63,13 @@ public:
         QString releaseNotes;
     };
 
+    // What an update check offered: the newer release and the build it was
+    // offered to.
+    struct Offer {
+        Release release;
+        quint64 runningBuild = 0;
+    };
+
     static constexpr const char *kEnvironmentVariable = "TVM_UPDATE_FEED";
 
     // The feed's path: `configured` when set, otherwise TVM_UPDATE_FEED.
@@ -75,8 +83,13 @@ public:
     // Whether a newer build than `buildNumber` is published for the channel
     // and platform. Throws CoreAlgorithmError when the service is not
     // configured, the feed is broken, or it lists no release for them.
+    // The answer becomes this process's offer (none when it offers no newer
+    // build): the installer check accepts only the offered release.
     static Status check(const QString &buildNumber, const QString &channel, const QString &platform,
                         const QString &configuredFeed = {});
+
+    // The release that the latest update check offered, if any.
+    static std::optional<Offer> offered();
 
     // The bytes the release's signature is over, UTF-8 lines ending in "\n":
     //   tolven-marrisca-release 1

@@ -98,6 +98,53 @@ QString keepAside(const QString &root, const QString &old, const QString &addres
     return target;
 }
 
+// The imported account's database opened directly, for the rows an import
+// keeps there outside any sign-in; null when it cannot be opened.
+struct RawDatabase {
+    explicit RawDatabase(const QString &accountDirectory) {
+        if (sqlite3_open_v2(QFile::encodeName(AccountStore::databasePath(accountDirectory))
+                                .constData(),
+                            &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(handle);
+            handle = nullptr;
+        } else {
+            sqlite3_busy_timeout(handle, 2000);
+        }
+    }
+    ~RawDatabase() { sqlite3_close_v2(handle); }
+    RawDatabase(const RawDatabase &) = delete;
+    RawDatabase &operator=(const RawDatabase &) = delete;
+    bool exec(const char *sql) const {
+        return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3 *handle = nullptr;
+};
+
+// Names the kept folder in the imported account's database, so that its
+// first sign-in removes that folder and no other. Only while that sign-in
+// is still to come and nothing is named yet; a failure leaves the folder
+// kept, never another one named.
+void recordKept(const QString &accountDirectory, const QString &keptPath) {
+    const RawDatabase db(accountDirectory);
+    if (!db.handle || !db.exec("BEGIN IMMEDIATE"))
+        return;
+    try {
+        SqlStatement pending(db.handle, "SELECT 1 FROM meta WHERE key = ?1");
+        pending.bind(1, QLatin1String(BackupImport::kNewDeviceMeta));
+        SqlStatement named(db.handle, "SELECT 1 FROM meta WHERE key = ?1");
+        named.bind(1, QLatin1String(BackupImport::kReplacedMeta));
+        if (pending.step() && !named.step())
+            SqlStatement(db.handle, "INSERT INTO meta (key, value) VALUES (?1, ?2)")
+                .bind(1, QLatin1String(BackupImport::kReplacedMeta))
+                .bind(2, QFileInfo(keptPath).fileName().toUtf8())
+                .run();
+    } catch (const AccountError &) {
+        return; // rolled back as the connection closes
+    }
+    db.exec("COMMIT");
+}
+
 // The name this device knows an account folder's account by.
 QString nameIn(const QString &accountDirectory) {
     try {
@@ -156,6 +203,11 @@ void prepareDatabase(const QString &path, const BackupArchive::Checked &archive)
                 .run();
         SqlStatement(handle, "DELETE FROM folders WHERE id = ?1").bind(1, id).run();
     }
+    // Which kept folder the first sign-in removes is this device's record,
+    // written once the replaced account is aside; an archive names none.
+    SqlStatement(handle, "DELETE FROM meta WHERE key = ?1")
+        .bind(1, QLatin1String(BackupImport::kReplacedMeta))
+        .run();
     SqlStatement(handle, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
         .bind(1, QLatin1String(BackupImport::kNewDeviceMeta))
         .bind(2, QByteArray("1"))
@@ -212,15 +264,36 @@ bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
 }
 
 void BackupImport::dropKept(const QString &applicationRoot, const QString &address) {
-    const QDir kept(applicationRoot + QLatin1Char('/') + QLatin1String(kKeptFolder));
-    for (const QString &entry : kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        // "<date>-<time>-<address>", perhaps with "-<n>" after it.
-        if (entry.section(QLatin1Char('-'), 2, 2) != address)
-            continue;
-        const QFileInfo info(kept.filePath(entry));
-        if (info.isDir() && !info.isSymLink())
-            QDir(info.filePath()).removeRecursively();
+    const QString directory = AccountStore(applicationRoot).directoryOf(address);
+    if (directory.isEmpty())
+        return;
+    QString name;
+    {
+        const RawDatabase db(directory);
+        if (!db.handle)
+            return;
+        try {
+            SqlStatement named(db.handle, "SELECT value FROM meta WHERE key = ?1");
+            named.bind(1, QLatin1String(kReplacedMeta));
+            if (!named.step())
+                return;
+            name = QString::fromUtf8(named.blob(0));
+            SqlStatement(db.handle, "DELETE FROM meta WHERE key = ?1")
+                .bind(1, QLatin1String(kReplacedMeta))
+                .run();
+        } catch (const AccountError &) {
+            return;
+        }
     }
+    // One folder directly under "replaced", named "<date>-<time>-<address>"
+    // (perhaps with "-<n>" after it) for this account.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.section(QLatin1Char('-'), 2, 2) != address)
+        return;
+    const QDir kept(applicationRoot + QLatin1Char('/') + QLatin1String(kKeptFolder));
+    const QFileInfo info(kept.filePath(name));
+    if (info.isDir() && !info.isSymLink())
+        QDir(info.filePath()).removeRecursively();
 }
 
 void BackupImport::recover() const {
@@ -238,8 +311,11 @@ void BackupImport::recover() const {
                 const QString target = store.directoryOf(header.address);
                 if (!target.isEmpty() && !QFileInfo::exists(target))
                     renamePath(old, target);
-                else if (!target.isEmpty())
-                    keepAside(_root, old, header.address);
+                else if (!target.isEmpty()) {
+                    const QString kept = keepAside(_root, old, header.address);
+                    if (!kept.isEmpty())
+                        recordKept(target, kept);
+                }
             } catch (const AccountError &) {
             }
             // An account folder is never removed with the staging.
@@ -362,8 +438,12 @@ AccountInfo BackupImport::run(const QString &archivePath, const RestoreOptions &
     // Nothing in the archive proves it is this account's: the replaced
     // folder is kept whole until the new account has been signed in to.
     const QString old = work + QLatin1Char('/') + QLatin1String(kOldFolder);
-    if (QFileInfo(old).isDir() && keepAside(_root, old, info.address).isEmpty())
-        return info; // left in staging: the next recovery keeps it aside
+    if (QFileInfo(old).isDir()) {
+        const QString kept = keepAside(_root, old, info.address);
+        if (kept.isEmpty())
+            return info; // left in staging: the next recovery keeps it aside
+        recordKept(target, kept);
+    }
     QDir(work).removeRecursively();
     return info;
 }

@@ -19,8 +19,9 @@ class AccountKeyring;
 // An account it replaces is never deleted by the import: its folder is kept
 // whole under "<application root>/replaced/<yyyyMMdd-HHmmss>-<address>"
 // (owner-only) until the imported account is first signed in to with its
-// password. Failures throw ExchangeError or AccountError with a sentence to
-// show.
+// password; that sign-in removes only the folder this import kept, never one
+// that an earlier import kept. Failures throw ExchangeError or AccountError
+// with a sentence to show.
 class BackupImport {
 public:
     static constexpr auto kStagingFolder = "staging";
@@ -28,6 +29,9 @@ public:
     // Set in the imported database: its first sign-in gives this device a
     // device key of its own and adds it to the trusted devices.
     static constexpr auto kNewDeviceMeta = "device_pending";
+    // Set in the imported database: the name, under kKeptFolder, of the
+    // account folder this import replaced. Never taken from an archive.
+    static constexpr auto kReplacedMeta = "replaced_folder";
 
     explicit BackupImport(QString applicationRoot);
 
@@ -43,8 +47,9 @@ public:
     // devices (the exporting device stays listed). Nothing for any other;
     // true when it was the imported account's first sign-in.
     static bool adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &deviceInfo);
-    // Removes the kept folders of the accounts of `address` that imports
-    // replaced (after the imported account's first sign-in).
+    // Removes the kept folder that the import of the account of `address`
+    // recorded (after the imported account's first sign-in); folders that
+    // earlier imports kept stay.
     static void dropKept(const QString &applicationRoot, const QString &address);
 
     // A test seam: called after each durable step; a throw of anything but

@@ -1,4 +1,5 @@
 #include "backup/BackupRestore.h"
+#include "corelib_abi.h"
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
@@ -120,7 +121,7 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     if (!archiveKey && archive.keyId == db->meta(kKeyIdMeta) && _session.verify(password))
         archiveKey = keys->copyAccountKey();
     if (!archiveKey)
-        throw ExchangeError(QStringLiteral("The password does not open this archive."));
+        throw ExchangeError(QStringLiteral(CORELIB_ARCHIVE_PASSWORD_REFUSED));
 
     std::unique_ptr<AccountDatabase> source;
     AccountKeyring archiveKeys(std::move(*archiveKey), generation->cipher);

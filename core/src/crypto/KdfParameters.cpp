@@ -41,6 +41,14 @@ bool KdfParameters::testProfileSelected() {
 #endif
 }
 
+bool KdfParameters::testProfileBuiltIn() {
+#ifdef TVM_KDF_TEST_PROFILE
+    return true;
+#else
+    return false;
+#endif
+}
+
 KdfParameters KdfParameters::fresh(KeyDerivation algorithm) {
     const Costs costs = costsOf(algorithm, testProfileSelected());
     KdfParameters parameters;

@@ -27,6 +27,9 @@ public:
     // the environment selects it.
     static KdfParameters fresh(KeyDerivation algorithm);
     static bool testProfileSelected();
+    // Whether this build has the fast profile at all (builds of the tests
+    // and benchmarks only; never the library that ships).
+    static bool testProfileBuiltIn();
 
     // False for costs outside what this library would ever choose, so that a
     // damaged file cannot ask for terabytes of memory or a lifetime of work.

@@ -145,9 +145,8 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
                 tellPairing<OfferEvent>(sink, OfferEvent_PairingUrl{.field0 = link});
                 meeting->awaitJoin();
                 converse(sink, account, *meeting, server);
-            } else {
-                const std::optional<PairingLink> link =
-                    PairingLink::parse(url.as<PairUrl_ShareUrl>()->field0);
+            } else if (const auto *share = url.as<PairUrl_ShareUrl>()) {
+                const std::optional<PairingLink> link = PairingLink::parse(share->field0);
                 if (!link)
                     throw PairingError(QStringLiteral("This pairing link is not valid."));
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
@@ -157,6 +156,12 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
                 meeting->join();
                 log.write(LogLevel::Info, kOfferLogTarget, QStringLiteral("pairing joined"));
                 converse(sink, account, *meeting, server);
+            } else {
+                // The offering device reaches the server with the account's
+                // own login for it; a login is only for the joining device.
+                throw PairingError(QStringLiteral("A pairing is offered through one of the "
+                                                  "account's servers, without a user name and "
+                                                  "password."));
             }
             log.write(LogLevel::Info, kOfferLogTarget,
                       QStringLiteral("pairing finished: device trusted"));

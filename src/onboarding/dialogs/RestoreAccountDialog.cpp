@@ -8,6 +8,7 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "forms/FormKeys.h"
+#include "forms/PassphraseForm.h"
 #include "forms/VerifyPassphraseForm.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
@@ -34,6 +35,11 @@ QCoro::Task<std::any> restoreTask(QPointer<User> user, RestoreArchiveState state
         restoreArchive(user, state, std::move(options), std::move(password));
     co_await std::move(restoring);
     co_return std::any(std::move(state));
+}
+
+// A submission whose outcome the dialog shows itself.
+QCoro::Task<std::optional<bool>> notDone() {
+    co_return false;
 }
 
 QWidget *scrolled(QWidget *content) {
@@ -114,7 +120,7 @@ void RestoreAccountDialog::refresh() {
     const AppLocalizations &texts = controlCatalogue(this);
     if (_invalid)
         _submit->setText(texts.signOut());
-    else if (_verifying)
+    else if (_verifying || _askingArchivePassword)
         _submit->setText(texts.import_());
     else
         _submit->setText(texts.next());
@@ -126,6 +132,11 @@ void RestoreAccountDialog::submit() {
     if (_invalid) {
         finish(std::nullopt);
         detached(AppContext::model().signOut(), QStringLiteral("sign out from restore"));
+        return;
+    }
+    if (_askingArchivePassword) {
+        if (FormWidgetState *form = FormKeys::archivePassphraseForm().currentState())
+            detached(form->submit(), QStringLiteral("restore with the archive's password"));
         return;
     }
     if (_verifying) {
@@ -171,11 +182,13 @@ void RestoreAccountDialog::startRestore(const QString &password) {
     if (_restoring || !_archive)
         return;
     _restoring = true;
-    // The folders ticked at the moment of the verification.
-    const RestoreOptions options{_options ? _options->selectedFolders : std::vector<Summary>{}};
-    _options = options;
+    _banner->remove();
+    // The folders ticked at the moment of the verification; a second try
+    // with the archive's own password restores the same ones.
+    if (!_askingArchivePassword)
+        _options = RestoreOptions{_options ? _options->selectedFolders : std::vector<Summary>{}};
     std::vector<ProgressTask> tasks;
-    tasks.push_back([user = _user, state = *_archive, options,
+    tasks.push_back([user = _user, state = *_archive, options = *_options,
                      password](const ProgressCallback &, const std::vector<std::any> &) {
         return restoreTask(user, state, options, password);
     });
@@ -184,7 +197,7 @@ void RestoreAccountDialog::startRestore(const QString &password) {
         std::move(tasks),
         [self](const ProgressRun &run) {
             if (self)
-                self->finish(convertFirstResult<RestoreArchiveState>(run));
+                self->restoreEnded(convertFirstResult<RestoreArchiveState>(run));
         },
         {}, AppProgressIndicator::defaultDelay, controlCatalogue(this).restoringAccount(),
         QMargins(16, 16, 16, 16));
@@ -192,6 +205,65 @@ void RestoreAccountDialog::startRestore(const QString &password) {
     auto *outer = static_cast<QStackedLayout *>(layout());
     outer->addWidget(progress);
     outer->setCurrentWidget(progress);
+    _progress = progress;
+}
+
+void RestoreAccountDialog::restoreEnded(Result<RestoreArchiveState> result) {
+    // Made before the account's password changed, the archive opens only
+    // with the password of its day: the verified password has proved who
+    // restores it, and the person stays here to give that one.
+    if (!_finished && result.hasError() && archivePasswordRefused(result.error())) {
+        _restoring = false;
+        auto *outer = static_cast<QStackedLayout *>(layout());
+        outer->setCurrentWidget(_choosing);
+        if (_progress) {
+            outer->removeWidget(_progress);
+            _progress->deleteLater();
+        }
+        askArchivePassword();
+        return;
+    }
+    finish(std::move(result));
+}
+
+void RestoreAccountDialog::askArchivePassword() {
+    const AppLocalizations &texts = controlCatalogue(this);
+    if (_askingArchivePassword) {
+        // Refused again: that password does not open the archive either.
+        _banner->showErrorMessage(texts.restoreArchivePasswordWrong());
+        return;
+    }
+    _askingArchivePassword = true;
+    _verifying = false;
+    auto *ask = new QWidget;
+    ask->setObjectName(QStringLiteral("restore-archive-password"));
+    auto *column = new QVBoxLayout(ask);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *notice = new Alert(texts.restoreArchivePasswordNotice(), AlertKind::info);
+    notice->setObjectName(QStringLiteral("restore-archive-password:notice"));
+    column->addWidget(notice);
+    FormWidgetState::Options options;
+    options.formKey = &FormKeys::passphraseFormKey();
+    options.key = &FormKeys::archivePassphraseForm();
+    options.autofocusField = QStringLiteral("passphrase");
+    options.showActions = false;
+    PassphraseForm::PassOptions passOptions;
+    passOptions.hintText = texts.restoreArchivePasswordHint();
+    QPointer<RestoreAccountDialog> self(this);
+    auto *form = new PassphraseForm(
+        std::move(options), passOptions, std::nullopt,
+        [self](const PassphraseFormState &state) {
+            if (self)
+                self->startRestore(state.passphrase);
+            return notDone();
+        });
+    form->setObjectName(QStringLiteral("archivePassphraseForm"));
+    column->addWidget(form);
+    column->addStretch(1);
+    _body->addWidget(ask);
+    _body->setCurrentWidget(ask);
+    refresh();
 }
 
 void RestoreAccountDialog::cancel() {

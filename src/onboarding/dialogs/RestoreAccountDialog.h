@@ -21,11 +21,13 @@ class User;
 
 // Restores an archive of the signed-in account into it: choosing the
 // archive and its folders, then the account password, then the restore
-// under a progress indicator. An archive of another account (addresses
-// compared exactly) is a dead end whose submit signs out. Ends with the
-// archive restored, the restore's failure, or nothing when dismissed; a tap
-// outside dismisses it in every step, and a restore that ends after that
-// closes nothing.
+// under a progress indicator. When the verified password does not open the
+// archive (it was made before the password changed), the dialog asks for
+// the password the archive was made with and restores with that, as often
+// as it takes. An archive of another account (addresses compared exactly)
+// is a dead end whose submit signs out. Ends with the archive restored, the
+// restore's failure, or nothing when dismissed; a tap outside dismisses it
+// in every step, and a restore that ends after that closes nothing.
 class RestoreAccountDialog : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
     bool isInvalid() const { return _invalid; }
     bool isVerifying() const { return _verifying; }
     bool isRestoring() const { return _restoring; }
+    bool isAskingArchivePassword() const { return _askingArchivePassword; }
     const std::optional<RestoreArchiveState> &archive() const { return _archive; }
     const std::optional<RestoreOptions> &options() const { return _options; }
     QPushButton *submitButton() const { return _submit; }
@@ -51,6 +54,8 @@ private:
     void submit();
     void showVerify();
     void startRestore(const QString &password);
+    void restoreEnded(Result<RestoreArchiveState> result);
+    void askArchivePassword();
     void refresh();
     void finish(std::optional<Result<RestoreArchiveState>> result);
 
@@ -59,6 +64,7 @@ private:
     bool _invalid = false;
     bool _verifying = false;
     bool _restoring = false;
+    bool _askingArchivePassword = false;
     std::optional<RestoreArchiveState> _archive;
     std::optional<RestoreOptions> _options;
     QWidget *_choosing;
@@ -67,6 +73,7 @@ private:
     RestoreAccount *_restore;
     QWidget *_actions;
     QPushButton *_submit;
+    QPointer<QWidget> _progress;
     bool _finished = false;
 };
 
