@@ -3,21 +3,30 @@
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogScaffold.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-// A tap outside asks the body to cancel instead of closing the route, so
-// the body alone decides when it may go.
+// A tap outside and Escape ask the body to cancel instead of closing the
+// route, so the body alone decides when it may go. The frame has no key
+// actions of its own: Enter reaches the focused control (a field submits
+// its form), and never presses a confirmation's button by itself.
 class HostedScaffold : public DialogScaffold {
 public:
-    HostedScaffold(AppDialog *dialog, std::function<void()> confirm, std::function<void()> cancel)
-        : DialogScaffold(dialog, {false, true, std::move(confirm), cancel}),
-          _cancel(std::move(cancel)) {}
+    HostedScaffold(AppDialog *dialog, std::function<void()> cancel)
+        : DialogScaffold(dialog, {false, true, {}, {}}), _cancel(std::move(cancel)) {}
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+            event->accept();
+            if (_cancel)
+                _cancel();
+            return;
+        }
+        DialogScaffold::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent *event) override {
         _pressed = event->button() == Qt::LeftButton;
         event->accept();
@@ -37,19 +46,6 @@ private:
 } // namespace
 
 QWidget *hostedDialogFrame(QWidget *body, std::function<void()> cancel) {
-    // Enter presses the body's submit button showing now, as a click would.
-    QPointer<QWidget> guard(body);
-    auto confirm = [guard] {
-        if (!guard)
-            return;
-        const auto buttons = guard->findChildren<QPushButton *>(QStringLiteral("dialog-submit"));
-        for (QPushButton *button : buttons) {
-            if (button->isVisible() && button->isEnabled()) {
-                button->click();
-                return;
-            }
-        }
-    };
     AppDialog::Options options;
     options.contentPadding = QMargins();
     auto *dialog = new AppDialog(body, options);
@@ -57,6 +53,6 @@ QWidget *hostedDialogFrame(QWidget *body, std::function<void()> cancel) {
     frame->setAttribute(Qt::WA_NoSystemBackground);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HostedScaffold(dialog, confirm, std::move(cancel)));
+    layout->addWidget(new HostedScaffold(dialog, std::move(cancel)));
     return frame;
 }

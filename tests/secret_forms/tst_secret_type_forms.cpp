@@ -21,6 +21,9 @@
 #include "forms/TotpCode.h"
 #include "forms/TotpCodeFormCell.h"
 #include "helpers/AppClipboard.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
 #include "icons/AppTheme.h"
 #include "secret_forms/SecretMetaBuilder.h"
 #include "secret_forms/forms/BankForm.h"
@@ -421,6 +424,23 @@ private Q_SLOTS:
         QVERIFY(cell->totpCode()->countdown());
         QVERIFY(cell->totpCode()->countdown()->remaining() > 0);
         QVERIFY(cell->totpCode()->countdown()->remaining() <= 30);
+
+        // The menu's copy clears after the account's clipboard time-out.
+        ClipboardTimeout &timeout = _f.core.user->preferences().security().clipboardTimeout();
+        tvmtest::finish(timeout.changeTimeout(_f.core.user->address(), 1));
+        QTest::mouseClick(cell->formLabel(), Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QAction *copy =
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:copy-value"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy value"));
+        copy->trigger();
+        closeMenu();
+        QTRY_VERIFY(!AppClipboard::instance().getText().isEmpty());
+        QCOMPARE(std::optional<QString>(AppClipboard::instance().getText()), cell->lastCode());
+        QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+        tvmtest::finish(
+            timeout.changeTimeout(_f.core.user->address(), ClipboardTimeout::defaultSeconds));
     }
 
     // Opened from another folder, the edit is saved into the authenticator
