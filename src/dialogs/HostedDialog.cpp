@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,13 +20,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-            event->accept();
-            if (_cancel)
-                _cancel();
+        if (escape(event))
             return;
-        }
         DialogScaffold::keyPressEvent(event);
+    }
+    // The route itself may hold the focus (a body without a control that
+    // takes it): its Escape is the body's too.
+    void showEvent(QShowEvent *event) override {
+        DialogScaffold::showEvent(event);
+        if (DialogRoute *route = DialogRoute::of(this); route && route != _route) {
+            _route = route;
+            route->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == _route && event->type() == QEvent::KeyPress)
+            return escape(static_cast<QKeyEvent *>(event));
+        return DialogScaffold::eventFilter(watched, event);
     }
     void mousePressEvent(QMouseEvent *event) override {
         _pressed = event->button() == Qt::LeftButton;
@@ -40,7 +51,17 @@ protected:
     }
 
 private:
+    bool escape(QKeyEvent *event) {
+        if (event->key() != Qt::Key_Escape || event->isAutoRepeat())
+            return false;
+        event->accept();
+        if (_cancel)
+            _cancel();
+        return true;
+    }
+
     std::function<void()> _cancel;
+    QPointer<DialogRoute> _route;
     bool _pressed = false;
 };
 } // namespace

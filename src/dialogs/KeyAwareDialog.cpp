@@ -1,7 +1,5 @@
 #include "dialogs/KeyAwareDialog.h"
 
-#include "navigation/DialogRoute.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -48,12 +46,8 @@ bool KeyAwareDialog::eventFilter(QObject *watched, QEvent *event) {
         return false;
     auto *target = qobject_cast<QWidget *>(watched);
     // One event is seen once per window: only the one sent to a widget of
-    // this dialog's window counts, and on the dialog layer only one of this
-    // dialog's route, so that a dialog below never acts on the keys of a
-    // dialog opened over it.
+    // this dialog's window counts.
     if (!target || target->window() != window() || !isVisible())
-        return false;
-    if (const DialogRoute *route = DialogRoute::of(this); route && DialogRoute::of(target) != route)
         return false;
     return handleKey(*static_cast<QKeyEvent *>(event));
 }

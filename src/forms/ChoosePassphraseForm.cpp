@@ -25,11 +25,11 @@ ChoosePassphraseForm::ChoosePassphraseForm(Options options, bool generated,
         d.formKey = formKey();
         d.label = messages.passwordInput();
         QPointer<ChoosePassphraseForm> self(this);
-        d.readOnlyPopupMenuItems = {
-            copyValueMenuItem(this, menuValueNow([self] {
-                                  return self && self->_password ? self->_password->password
-                                                                 : QString();
-                              }))};
+        d.readOnlyPopupMenuItems = {copyValueMenuItem(this, menuValueNow([self] {
+                                                          return self && self->_password
+                                                                     ? self->_password->password
+                                                                     : QString();
+                                                      }))};
         d.onGenerated = [this](const GeneratedPassword &p) { setPassword(p); };
         _diceware = new DicewareFormCell(std::move(d));
         cellsLayout()->addWidget(_diceware);

@@ -4,13 +4,15 @@
 #include "controls/ControlCatalogue.h"
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/preferences/ClipboardTimeout.h"
 #include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
-#include "navigation/AppContext.h"
+#include "navigation/RootNavigator.h"
 
 #include <QPointer>
 
@@ -25,8 +27,11 @@ QCoro::Task<void> copyMenuValue(QPointer<QWidget> context, MenuValueGetter gette
     int64_t seconds = ClipboardTimeout::defaultSeconds;
     // Dialogs stand outside the user scope: then the signed-in user.
     User *user = UserScope::of(context);
-    if (!user)
-        user = AppContext::user();
+    if (!user) {
+        RootNavigator *navigator = RootNavigator::main();
+        AppModel *model = navigator ? AppModelScope::of(navigator) : nullptr;
+        user = model ? model->user() : nullptr;
+    }
     if (user)
         seconds = user->preferences().security().clipboardTimeout().seconds();
     AppClipboard::instance().setTextTimeout(*value, int(seconds), context);

@@ -36,8 +36,8 @@
 #include "forms/PasswordQuality.h"
 #include "forms/RotatePasswordForm.h"
 #include "forms/VerifyPassphraseForm.h"
-#include "helpers/AppClipboard.h"
 #include "forms/dialogs/PasswordAssistantDialog.h"
+#include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
@@ -63,6 +63,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -540,8 +541,14 @@ private Q_SLOTS:
         QFETCH(int, seconds);
         ClipboardTimeout &timeout = _core.user->preferences().security().clipboardTimeout();
         tvmtest::finish(timeout.changeTimeout(_core.user->address(), seconds));
-        UserScope scope(_core.user.get());
+        // Back to the default whatever happens here, for the tests after.
+        const auto restore = qScopeGuard([&timeout, this] {
+            tvmtest::finish(
+                timeout.changeTimeout(_core.user->address(), ClipboardTimeout::defaultSeconds));
+        });
+        // The key outlives the form that the scope holds.
         FormKey key;
+        UserScope scope(_core.user.get());
         FormWidgetState::Options o;
         o.formKey = &key;
         QWidget *form = nullptr;
@@ -566,9 +573,8 @@ private Q_SLOTS:
         else if (cell == QLatin1String("current-password-cell"))
             expected = QStringLiteral("old-password");
         else
-            QTRY_VERIFY_WITH_TIMEOUT(!(expected = static_cast<DicewareFormCell *>(shown)->value())
-                                          .isEmpty(),
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !(expected = static_cast<DicewareFormCell *>(shown)->value()).isEmpty(), 10000);
         AppClipboard::instance().clear();
         const int pendingBefore = AppClipboard::instance().pendingClears();
         // The menu of the read-only cell, opened on its label.
@@ -588,8 +594,6 @@ private Q_SLOTS:
             QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);
             QCOMPARE(AppClipboard::instance().getText(), expected);
         }
-        tvmtest::finish(
-            timeout.changeTimeout(_core.user->address(), ClipboardTimeout::defaultSeconds));
     }
 
     void choosePassphraseGeneratedBranch() {

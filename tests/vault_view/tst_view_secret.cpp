@@ -670,7 +670,7 @@ private slots:
         QTRY_COMPARE(route->findChild<QWidget *>(frame)->size(), route->size());
         auto *bar = tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-app-bar"));
         QTRY_VERIFY(bar->isVisible());
-        QWidget *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("app-bar:back"));
+        QWidget *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
         QTRY_VERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
         QTRY_COMPARE(answer, std::optional<bool>(false));

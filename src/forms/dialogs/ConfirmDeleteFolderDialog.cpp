@@ -65,8 +65,8 @@ ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deleti
 
 QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
                                                                    Summary folder) {
-    const std::optional<Result<QVariant>> result =
-        co_await run(QStringLiteral("delete-folder"), new ConfirmDeleteFolderDialog(user, folder, parent));
+    const std::optional<Result<QVariant>> result = co_await run(
+        QStringLiteral("delete-folder"), new ConfirmDeleteFolderDialog(user, folder, parent));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())

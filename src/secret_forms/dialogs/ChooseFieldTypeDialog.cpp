@@ -130,4 +130,3 @@ QCoro::Task<std::optional<bool>> ChooseFieldTypeDialog::labelChosen(QString labe
 QVariant ChooseFieldTypeDialog::choice() const {
     return QVariant::fromValue(_field);
 }
-
