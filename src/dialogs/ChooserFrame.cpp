@@ -1,7 +1,10 @@
 #include "dialogs/ChooserFrame.h"
 
 #include "colors/Theme.h"
+#include "controls/DialogAppBar.h"
 #include "dialogs/AppDialog.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/FullScreenScaffold.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
 
@@ -9,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 ChooserFrame::ChooserFrame(const QString &title, QWidget *parent) : QWidget(parent) {
@@ -17,13 +21,13 @@ ChooserFrame::ChooserFrame(const QString &title, QWidget *parent) : QWidget(pare
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(inset, inset, inset, inset);
     _column->setSpacing(inset);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("dialog:title"));
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
+    _heading = new QLabel(title, this);
+    _heading->setObjectName(QStringLiteral("dialog:title"));
+    _heading->setTextFormat(Qt::PlainText);
+    QFont font = _heading->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
-    heading->setFont(font);
-    _column->addWidget(heading);
+    _heading->setFont(font);
+    _column->addWidget(_heading);
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(actionSpacing);
@@ -45,6 +49,43 @@ void ChooserFrame::setBody(QWidget *body) {
     _column->insertWidget(1, body);
     if (_fills)
         _column->insertStretch(2, 1);
+}
+
+QWidget *ChooserFrame::framed(ChooserFrame *chooser) {
+    chooser->_framed = true;
+    std::function<void()> confirm;
+    std::function<void()> cancel;
+    if (chooser->_keys) {
+        QPointer<ChooserFrame> guard(chooser);
+        confirm = [guard] {
+            if (guard)
+                guard->enterPressed();
+        };
+        cancel = [guard] {
+            if (guard)
+                guard->cancel();
+        };
+    }
+    if (chooser->_fills) {
+        // The app bar carries the title; the page is the frame's.
+        chooser->_heading->hide();
+        chooser->_barTitle = new QLabel(chooser->_heading->text());
+        chooser->_barTitle->setObjectName(QStringLiteral("dialog:bar-title"));
+        chooser->_barTitle->setTextFormat(Qt::PlainText);
+        return new FullScreenScaffold(chooser, new DialogAppBar(chooser->_barTitle),
+                                      std::move(confirm), std::move(cancel));
+    }
+    AppDialog::Options options;
+    options.contentPadding = QMargins();
+    auto *dialog = new AppDialog(chooser, options);
+    dialog->setObjectName(QStringLiteral("dialog:chooser"));
+    return new DialogScaffold(dialog, {true, true, std::move(confirm), std::move(cancel)});
+}
+
+void ChooserFrame::setTitleText(const QString &title) {
+    _heading->setText(title);
+    if (_barTitle)
+        _barTitle->setText(title);
 }
 
 QSize ChooserFrame::sizeHint() const {
@@ -69,10 +110,13 @@ void ChooserFrame::cancel() {
 }
 
 void ChooserFrame::keyPressEvent(QKeyEvent *event) {
+    // Framed, the frame's keys act before anything here sees them.
     if (_keys) {
         switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+            // The keypad's Enter (Key_Enter) does not confirm.
+            if (event->modifiers() & Qt::KeypadModifier)
+                break;
             enterPressed();
             return;
         case Qt::Key_Escape:
@@ -86,6 +130,9 @@ void ChooserFrame::keyPressEvent(QKeyEvent *event) {
 }
 
 void ChooserFrame::paintEvent(QPaintEvent *) {
+    // In its frame the page or the dialog's surface is drawn around it.
+    if (_framed)
+        return;
     QPainter painter(this);
     // Filling the window it is the page; otherwise a dialog's surface.
     if (_fills)

@@ -3,6 +3,7 @@
 #include "controls/InfoPair.h"
 #include "controls/InfoPairCopyable.h"
 #include "dialogs/AppDialog.h"
+#include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
@@ -63,6 +64,7 @@ FolderInfoDialog::FolderInfoDialog(const Summary &folder, QWidget *parent) : QWi
 }
 
 QCoro::Task<void> openFolderInfo(Summary folder) {
+    beforeShowDialog();
     co_await DialogRoute::show(QStringLiteral("folder-info"), DialogRoute::Kind::modal,
                                new FolderInfoDialog(folder));
 }

@@ -1,15 +1,14 @@
 #include "forms/ChoosePassphraseForm.h"
 
-#include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
+#include "forms/CopyValueMenuItem.h"
 #include "forms/DicewareFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/PassphraseQualityFormCell.h"
 #include "forms/StrengthMeasurer.h"
-#include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
-#include "model/preferences/ClipboardTimeout.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 ChoosePassphraseForm::ChoosePassphraseForm(Options options, bool generated,
@@ -25,18 +24,12 @@ ChoosePassphraseForm::ChoosePassphraseForm(Options options, bool generated,
         DicewareFormCell::DiceOptions d;
         d.formKey = formKey();
         d.label = messages.passwordInput();
-        PopupMenuCallback copy;
-        copy.itemBuilder = [this] {
-            AppMenuEntry e;
-            e.key = QStringLiteral("copy-password");
-            e.text = controlCatalogue(this).copy();
-            return e;
-        };
-        copy.callback = [this] {
-            AppClipboard::instance().setTextTimeout(_password ? _password->password : QString(),
-                                                    int(ClipboardTimeout::defaultSeconds), this);
-        };
-        d.readOnlyPopupMenuItems = {copy};
+        QPointer<ChoosePassphraseForm> self(this);
+        d.readOnlyPopupMenuItems = {copyValueMenuItem(this, menuValueNow([self] {
+                                                          return self && self->_password
+                                                                     ? self->_password->password
+                                                                     : QString();
+                                                      }))};
         d.onGenerated = [this](const GeneratedPassword &p) { setPassword(p); };
         _diceware = new DicewareFormCell(std::move(d));
         cellsLayout()->addWidget(_diceware);

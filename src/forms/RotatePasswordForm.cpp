@@ -1,35 +1,20 @@
 #include "forms/RotatePasswordForm.h"
 
-#include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
+#include "forms/CopyValueMenuItem.h"
 #include "forms/NameFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "forms/PassphraseQualityFormCell.h"
 #include "forms/StrengthMeasurer.h"
 #include "forms/UrlFormCell.h"
-#include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
-#include "model/preferences/ClipboardTimeout.h"
 
 #include <QVBoxLayout>
 
 namespace {
-PopupMenuCallback copyItem(QWidget *context, QString value, bool secret) {
-    PopupMenuCallback copy;
-    copy.itemBuilder = [context] {
-        AppMenuEntry e;
-        e.key = QStringLiteral("copy-value");
-        e.text = controlCatalogue(context).copy();
-        return e;
-    };
-    copy.callback = [context, value, secret] {
-        if (secret)
-            AppClipboard::instance().setTextTimeout(value, int(ClipboardTimeout::defaultSeconds),
-                                                    context);
-        else
-            copyToClipboard(value, context);
-    };
-    return copy;
+// Copies with the signed-in user's clipboard time-out.
+PopupMenuCallback copyItem(QWidget *context, QString value) {
+    return copyValueMenuItem(context, menuValueNow([value] { return value; }));
 }
 } // namespace
 
@@ -69,7 +54,7 @@ RotatePasswordForm::RotatePasswordForm(Options options, GeneratedPassword sugges
         u.optional = true;
         u.readOnly = true;
         u.initialValue = initialValue.website;
-        u.readOnlyPopupMenuItems = {copyItem(this, *initialValue.website, false)};
+        u.readOnlyPopupMenuItems = {copyItem(this, *initialValue.website)};
         cellsLayout()->addWidget(new UrlFormCell(std::move(u)));
     }
 
@@ -80,7 +65,7 @@ RotatePasswordForm::RotatePasswordForm(Options options, GeneratedPassword sugges
     current.label = messages.currentPasswordInput();
     current.readOnly = true;
     current.initialValue = initialValue.password;
-    current.readOnlyPopupMenuItems = {copyItem(this, initialValue.password, true)};
+    current.readOnlyPopupMenuItems = {copyItem(this, initialValue.password)};
     cellsLayout()->addWidget(new PassphraseFormCell(std::move(current)));
 
     PassphraseFormCell::PassOptions fresh;

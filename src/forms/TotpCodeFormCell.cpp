@@ -1,10 +1,8 @@
 #include "forms/TotpCodeFormCell.h"
 
-#include "controls/AppMenuEntry.h"
-#include "controls/ControlCatalogue.h"
-#include "helpers/AppClipboard.h"
-#include "l10n/AppLocalizations.h"
-#include "model/preferences/ClipboardTimeout.h"
+#include "forms/CopyValueMenuItem.h"
+
+#include <QPointer>
 
 namespace {
 FormCell::Options cellOptions(FormKey *formKey, const QString &url, TotpCode::Fetch fetch,
@@ -16,22 +14,22 @@ FormCell::Options cellOptions(FormKey *formKey, const QString &url, TotpCode::Fe
     o.cellDecoration = CellDecoration::lone();
     o.contentPadding = QMargins(0, 12, 12, 12);
     o.key = QStringLiteral("code-cell");
-    o.fieldBuilder = [url, fetch, last](FormCell *) -> QWidget * {
+    // The cell is the copy's context (its user scope, its toast); it exists
+    // once the field is built.
+    auto cell = std::make_shared<QPointer<QWidget>>();
+    o.fieldBuilder = [url, fetch, last, cell](FormCell *owner) -> QWidget * {
+        *cell = owner;
         return new TotpCode(
             url, [last](const TotpState &s) { *last = s.code; }, fetch);
     };
     o.getValue = [last] { return *last; };
-    PopupMenuCallback copy;
-    copy.itemBuilder = [] {
-        AppMenuEntry e;
-        e.key = QStringLiteral("copy-value");
-        e.text = controlCatalogue(nullptr).copy();
-        return e;
+    const MenuValueGetter code = [last]() -> QCoro::Task<std::optional<QString>> {
+        co_return *last;
     };
-    copy.callback = [last] {
-        if (!*last)
-            return;
-        AppClipboard::instance().setTextTimeout(**last, int(ClipboardTimeout::defaultSeconds));
+    PopupMenuCallback copy = copyValueMenuItem(nullptr, code);
+    copy.callback = [cell, code] {
+        if (*cell)
+            copyValueMenuItem(*cell, code).callback();
     };
     o.readOnlyPopupMenuItems = {copy};
     return o;

@@ -1,5 +1,7 @@
 #include "forms/VerifyPassphraseForm.h"
 
+#include "controls/AppBanner.h"
+#include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
 #include "forms/FormKeys.h"
 #include "forms/PassphraseForm.h"
@@ -15,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Swallows banner calls when the owner gave no banner (tests of the callbacks).
-class NoBanner : public BannerPresenter {
-public:
-    void showErrorMessage(const QString &) override {}
-    void remove() override {}
-};
-
 QCoro::Task<bool> verify(User *user, QString password) {
     QFuture<bool> reply = CoreCalls::instance().verifyPassword(*user, password);
     const bool answer = co_await reply;
@@ -34,8 +29,10 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
     if (!self)
         co_return false;
     User *user = self->_options.user ? self->_options.user : UserScope::of(self);
-    static NoBanner none;
-    BannerPresenter &banner = self->_options.banner ? *self->_options.banner : none;
+    // Without the owner's banner: a failing call shows on the page (under a
+    // dialog, the page below it), a wrong password where the form stands.
+    AppBannerPresenter pageBanner;
+    BannerPresenter &banner = self->_options.banner ? *self->_options.banner : pageBanner;
     std::optional<bool> verified;
     if (user) {
         // Only pointers in the starter: the password lives in this frame
@@ -52,8 +49,10 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
             self->_options.onVerified(password);
     } else if (self->_options.onFailure) {
         self->_options.onFailure();
+    } else if (self->_options.banner) {
+        self->_options.banner->showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
     } else {
-        banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+        AppBanner::showErrorMessage(controlCatalogue(self).passphraseVerifyFail(), self);
     }
     // The outcome travelled through the callbacks.
     co_return false;

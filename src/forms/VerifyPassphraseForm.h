@@ -23,6 +23,9 @@ public:
         QList<QWidget *> children;
         // The signed-in user; the scope's when absent.
         User *user = nullptr;
+        // Both the failing call and the wrong password. Absent: the error
+        // banner, of the page for the call, of the form's own page (the
+        // dialog's) for the wrong password.
         BannerPresenter *banner = nullptr;
     };
 

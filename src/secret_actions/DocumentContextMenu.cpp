@@ -163,6 +163,9 @@ QCoro::Task<void> editSecret(MenuSubject subject) {
         list->viewSecretRouteWithMeta(subject.document.secretId, subject.document.folderId,
                                       subject.document.extra)
             .editable();
+    // Past the gate already: the edit page uses the pass.
+    if (subject.user)
+        grantPassForPage(*subject.user, subject.document);
     AppContext::go(edit.uri().toString());
     co_return;
 }

@@ -18,6 +18,7 @@
 #include "navigation/DialogRoute.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/FileProgressStream.h"
+#include "secret_actions/SecretGate.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -146,7 +147,6 @@ QCoro::Task<std::optional<SavedSecret>> runUpdate(UpdateSecretRequest request, b
     if (livesIn.id != folder.id || meta.tags != request.secretData.meta.tags)
         reloadCounts(*user);
     SecretData saved{savedId, meta, secret};
-    user->verifiedSecrets().grant(savedId);
     // Asked where the secret now lives: a list it left hears of the move.
     co_await announceChange(user, request.location, livesIn.id, savedId, request.secretData, saved);
     if (showToast && user) {
@@ -157,12 +157,14 @@ QCoro::Task<std::optional<SavedSecret>> runUpdate(UpdateSecretRequest request, b
     co_return answer;
 }
 
-QCoro::Task<QVariant> runDeletion(QPointer<User> user, Summary folder, SecretData secret) {
+QCoro::Task<QVariant> runDeletion(QPointer<User> user, Summary folder, SecretData secret,
+                                  ProgressCallback report) {
     if (!user)
         throw std::runtime_error("the account was signed out");
     const QUuid secretId = *secret.id;
     CoreStream<FileProgressEvent> stream = user->account().deleteSecret(folder, secretId);
-    co_await listenFileProgressStream(user, std::move(stream), {}, secret.meta, folder.id);
+    co_await listenFileProgressStream(user, std::move(stream), std::move(report), secret.meta,
+                                      folder.id);
     co_return QVariant(true);
 }
 
@@ -203,6 +205,13 @@ QCoro::Task<bool> runRelocation(QPointer<User> user, QString location, SecretDat
         co_await announceChange(user, location, folderId, secretId, secret, secret);
     if (!user)
         co_return false;
+    // The secret was shown (so verified) on the page the action came from;
+    // the page it lands on does not ask again.
+    Document landed;
+    landed.folderId = folderId;
+    landed.secretId = secretId;
+    landed.meta = secret.meta;
+    grantPassForPage(*user, landed);
     navigateTo(viewLocation(location, secretId, folderId), relocation.toast);
     co_return true;
 }
@@ -254,8 +263,8 @@ QCoro::Task<std::optional<bool>> deleteSecret(User &user, QString location, Summ
         throw std::invalid_argument("the secret to delete has no id");
     QPointer<User> alive(&user);
     const QUuid secretId = *secret.id;
-    ConfirmDelete::Deletion deletion = [alive, folder, secret] {
-        return runDeletion(alive, folder, secret);
+    ConfirmDelete::Deletion deletion = [alive, folder, secret](ProgressCallback report) {
+        return runDeletion(alive, folder, secret, std::move(report));
     };
     const std::optional<Result<QString>> result = co_await openDeleteSecretDialog(
         AppContext::currentContext(), secret.meta.label, std::move(deletion), alive.data());

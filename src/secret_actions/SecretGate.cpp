@@ -25,8 +25,12 @@ QCoro::Task<bool> passVerificationGate(QPointer<QWidget> context, QPointer<User>
     // Nothing counts as not verified.
     if (!answer || !answer->verified || !user)
         co_return false;
-    user->verifiedSecrets().grant(document.secretId);
     co_return true;
+}
+
+void grantPassForPage(User &user, const Document &document) {
+    if (requiresVerification(user, document))
+        user.verifiedSecrets().grant(document.secretId);
 }
 
 QCoro::Task<bool> viewSecret(QWidget *context, User &user, Document document,
@@ -35,6 +39,8 @@ QCoro::Task<bool> viewSecret(QWidget *context, User &user, Document document,
     const bool passed = co_await passVerificationGate(context, alive, document);
     if (!passed || !alive)
         co_return false;
+    // The page opened next uses the pass instead of asking again.
+    grantPassForPage(*alive, document);
     listRoute->goViewSecret(document.secretId, document.folderId, document.extra);
     co_return true;
 }

@@ -21,12 +21,17 @@ class ViewSecretRoute;
 bool requiresVerification(User &user, const Document &document);
 
 // Closes any context menu and, when the document requires it, asks for the
-// identity. True when the action may go on; a passed verification leaves
-// the secret's one-shot pass in the user model. context: the widget asking
-// (the main navigator when null or gone); the answer is false when the user
-// went meanwhile.
+// identity. True when the action may go on. It leaves no pass: the caller
+// that opens the secret's page next grants it (grantPassForPage). context:
+// the widget asking (the main navigator when null or gone); the answer is
+// false when the user went meanwhile.
 QCoro::Task<bool> passVerificationGate(QPointer<QWidget> context, QPointer<User> user,
                                        Document document);
+
+// Leaves the secret's one-shot pass for its page, which is opened next and
+// takes it instead of asking again; nothing when the secret needs no
+// verification. Only right before navigating to that page.
+void grantPassForPage(User &user, const Document &document);
 
 // Opens a listed secret behind the gate: under the list route, with the
 // document's folder and extra fields. True when it navigated.

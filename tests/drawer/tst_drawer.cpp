@@ -525,15 +525,15 @@ private slots:
         AppContext::go(FolderRoute(drawn.id).uri().toString());
         QTRY_COMPARE(AppContext::location(), FolderRoute(drawn.id).uri().toString());
         triggerOn(c, rowTitled(m, QStringLiteral("Drawn")), QStringLiteral("deleteFolder"));
-        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
-        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("delete-folder")));
+        DialogRoute *confirm = windowDialog(QStringLiteral("delete-folder"));
         typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")),
                      QStringLiteral("Drawn"));
         auto *dialog = confirm->findChild<ConfirmDelete *>();
         QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
         typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
                      password);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("delete-folder")), 10000);
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
         QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
         QCOMPARE(rowTitled(m, QStringLiteral("Drawn")), -1);

@@ -37,11 +37,16 @@
 #include "forms/RotatePasswordForm.h"
 #include "forms/VerifyPassphraseForm.h"
 #include "forms/dialogs/PasswordAssistantDialog.h"
+#include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/PasswordAssistantState.h"
+#include "model/UserScope.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
@@ -58,6 +63,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -517,6 +523,77 @@ private Q_SLOTS:
         QCOMPARE(done->value, std::optional(true));
         QVERIFY(got->name.isEmpty() && got->password.isEmpty() && !got->website);
         QCOMPARE(got->newPassword, std::optional(QStringLiteral("New-Passw0rd-xyz")));
+    }
+
+    // The copies of the rotate form and of a generated passphrase use the
+    // signed-in account's clipboard time-out: one second clears the copy,
+    // "Never" (0) leaves nothing to clear.
+    void copiesUseTheAccountsClipboardTimeout_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("seconds");
+        for (const char *cell : {"website-cell", "current-password-cell", "passphrase-cell"}) {
+            QTest::addRow("%s, one second", cell) << QString::fromLatin1(cell) << 1;
+            QTest::addRow("%s, never", cell) << QString::fromLatin1(cell) << 0;
+        }
+    }
+    void copiesUseTheAccountsClipboardTimeout() {
+        QFETCH(QString, cell);
+        QFETCH(int, seconds);
+        ClipboardTimeout &timeout = _core.user->preferences().security().clipboardTimeout();
+        tvmtest::finish(timeout.changeTimeout(_core.user->address(), seconds));
+        // Back to the default whatever happens here, for the tests after.
+        const auto restore = qScopeGuard([&timeout, this] {
+            tvmtest::finish(
+                timeout.changeTimeout(_core.user->address(), ClipboardTimeout::defaultSeconds));
+        });
+        // The key outlives the form that the scope holds.
+        FormKey key;
+        UserScope scope(_core.user.get());
+        FormWidgetState::Options o;
+        o.formKey = &key;
+        QWidget *form = nullptr;
+        if (cell == QLatin1String("passphrase-cell")) {
+            form = new ChoosePassphraseForm(o, true, {}, std::nullopt, {});
+        } else {
+            RotatePasswordFormState start{QStringLiteral("Bank"), QStringLiteral("old-password"),
+                                          QStringLiteral("https://bank.example"), std::nullopt};
+            form = new RotatePasswordForm(
+                o, GeneratedPassword{QStringLiteral("New-Passw0rd-xyz"), 3}, {}, start,
+                [](RotatePasswordFormState) -> QCoro::Task<std::optional<bool>> {
+                    co_return true;
+                });
+        }
+        scope.setChild(form);
+        scope.resize(480, 600);
+        scope.show();
+        auto *shown = tvmtest::byKey<FormCell>(form, cell);
+        QString expected;
+        if (cell == QLatin1String("website-cell"))
+            expected = QStringLiteral("https://bank.example");
+        else if (cell == QLatin1String("current-password-cell"))
+            expected = QStringLiteral("old-password");
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !(expected = static_cast<DicewareFormCell *>(shown)->value()).isEmpty(), 10000);
+        AppClipboard::instance().clear();
+        const int pendingBefore = AppClipboard::instance().pendingClears();
+        // The menu of the read-only cell, opened on its label.
+        QTest::mouseClick(shown->formLabel(), Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        QAction *copy =
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:copy-value"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy value"));
+        copy->trigger();
+        AppMenu::shownMenu()->hide();
+        QTRY_COMPARE(AppClipboard::instance().getText(), expected);
+        if (seconds > 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);
+            QCOMPARE(AppClipboard::instance().getText(), expected);
+        }
     }
 
     void choosePassphraseGeneratedBranch() {

@@ -7,6 +7,7 @@
 #include "tst_layout_parts.h"
 
 #include "controls/AddSecretFab.h"
+#include "controls/AutoLockMonitor.h"
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuTile.h"
 #include "ffi/CoreLib.h"
@@ -26,6 +27,9 @@
 #include "navigation/ScreenFactories.h"
 #include "navigation/SecretRoute.h"
 #include "navigation/ShellView.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/FullScreenScaffold.h"
+#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 #include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "secret_forms/dialogs/TypeChooserOpeners.h"
 #include "secret_forms/fields/CustomField.h"
@@ -351,7 +355,21 @@ private slots:
         OverlayLayer *layer = RootNavigator::main()->dialogLayer();
         QTRY_VERIFY(shown(layer, "dialog:secret-type"));
         auto *chooser = shown<ChooseSecretTypeDialog>(layer, "dialog:secret-type");
-        QCOMPARE(chooser->size() == layer->size(), fillsWindow);
+        // Narrow: the page under a dialog app bar with the title; wide: a
+        // dialog in the modal frame. Both keep the inactivity lock running.
+        auto *page = layer->top()->findChild<FullScreenScaffold *>();
+        QCOMPARE(page != nullptr, fillsWindow);
+        QVERIFY(layer->top()->findChild<AutoLockMonitor *>());
+        if (fillsWindow) {
+            QTRY_COMPARE(page->size(), layer->size());
+            auto *title = shown<QLabel>(page, "dialog:bar-title");
+            QCOMPARE(title->text(), QStringLiteral("Secret Type"));
+            QVERIFY(shown(page->appBar(), "app-bar:back"));
+            QVERIFY(!shown(chooser, "dialog:title"));
+        } else {
+            QVERIFY(layer->top()->findChild<DialogScaffold *>());
+            QVERIFY(chooser->size() != layer->size());
+        }
         const QList<RadioMenuTile *> tiles = chooser->list()->tiles();
         QCOMPARE(tiles.size(), 9);
         QCOMPARE(tiles.first()->objectName(), QStringLiteral("choose-login"));
@@ -363,53 +381,89 @@ private slots:
         QCOMPARE(w.config->router().location(), before);
     }
 
-    // Each chooser is a guarded route of its own name; Enter answers the
-    // secret-type and field-type choosers only, and Escape closes the
-    // contact-type chooser as it closes any dismissible modal dialog.
+    // Each chooser is a guarded route of its own name in the modal frame
+    // (the inactivity lock runs on). After a click on a type, the main Enter
+    // answers the secret-type chooser with that type and moves the field-type
+    // chooser to its label; the contact-type chooser has no Enter. The
+    // keypad's Enter confirms nothing, and a tap outside closes each one.
     void typeChoosers_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tile");
         QTest::addColumn<bool>("enterCloses");
-        QTest::newRow("secret type") << "secret-type" << "dialog:secret-type" << true;
-        QTest::newRow("contact type") << "contact-type" << "dialog:contact-type" << false;
-        QTest::newRow("field type") << "field-type" << "dialog:field-type" << false;
+        QTest::newRow("secret type")
+            << "secret-type" << "dialog:secret-type" << "choose-note" << true;
+        QTest::newRow("contact type")
+            << "contact-type" << "dialog:contact-type" << "" << false;
+        QTest::newRow("field type")
+            << "field-type" << "dialog:field-type" << "secret:add-field:link" << false;
     }
     void typeChoosers() {
         QFETCH(QString, route);
         QFETCH(QString, key);
+        QFETCH(QString, tile);
         QFETCH(bool, enterCloses);
         SignedInWindow w(1200);
         QVERIFY(w.go(QStringLiteral("/all-secrets")));
-        auto answered = std::make_shared<int>(0);
+        auto answered = std::make_shared<QString>();
         const auto open = [&]() -> QCoro::Task<void> {
             if (route == QLatin1String("secret-type")) {
                 std::optional<SecretType> type = co_await openSecretTypeDialog(&w.window);
-                *answered = type == SecretType::account ? 1 : -1;
+                *answered = type ? SecretTypeConvert::toSecretTypeName(*type)
+                                 : QStringLiteral("none");
             } else if (route == QLatin1String("contact-type")) {
                 std::optional<Kind> kind = co_await openContactTypeDialog(&w.window);
-                *answered = kind ? 1 : -1;
+                *answered = kind ? QStringLiteral("kind") : QStringLiteral("none");
             } else {
                 std::shared_ptr<CustomField> field = co_await openFieldTypeDialog(&w.window);
-                *answered = field ? 1 : -1;
+                *answered = field ? QStringLiteral("field") : QStringLiteral("none");
             }
         };
-        detached(open(), QStringLiteral("type chooser"));
-        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
-        QTRY_VERIFY(shown(layer, key));
-        QCOMPARE(layer->top()->objectName(), route);
-        QWidget *chooser = shown(layer, key);
-        QTest::keyClick(chooser, Qt::Key_Return);
-        if (enterCloses) {
-            QTRY_COMPARE(*answered, 1);
+        for (const bool tapOutside : {false, true}) {
+            answered->clear();
+            detached(open(), QStringLiteral("type chooser"));
+            OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+            QTRY_VERIFY(shown(layer, key));
+            QCOMPARE(layer->top()->objectName(), route);
+            QVERIFY(layer->top()->findChild<AutoLockMonitor *>());
+            QWidget *chooser = shown(layer, key);
+            if (tapOutside) {
+                auto *frame = layer->top()->findChild<DialogScaffold *>();
+                QVERIFY(frame);
+                QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(5, 5));
+                QTRY_COMPARE(*answered, QStringLiteral("none"));
+                QTRY_COMPARE(layer->count(), 0);
+                continue;
+            }
+            if (!tile.isEmpty()) {
+                QTest::mouseClick(shown(chooser, tile), Qt::LeftButton);
+                QWidget *focus = QApplication::focusWidget();
+                QVERIFY(focus);
+                // The keypad's Enter confirms nothing.
+                QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::qWait(20);
+                QVERIFY(answered->isEmpty());
+                QCOMPARE(layer->count(), 1);
+                focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : chooser, Qt::Key_Return);
+            } else {
+                QTest::keyClick(chooser, Qt::Key_Return);
+            }
+            if (enterCloses) {
+                QTRY_COMPARE(*answered, QStringLiteral("note"));
+                QCOMPARE(layer->count(), 0);
+                continue;
+            }
+            QTest::qWait(20);
+            QVERIFY(answered->isEmpty());
+            if (route == QLatin1String("field-type"))
+                QCOMPARE(static_cast<ChooseFieldTypeDialog *>(chooser)->step(),
+                         ChooseFieldTypeDialog::Step::ChooseLabel);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : chooser,
+                            Qt::Key_Escape);
+            QTRY_COMPARE(*answered, QStringLiteral("none"));
             QCOMPARE(layer->count(), 0);
-            return;
         }
-        QTest::qWait(20);
-        QCOMPARE(*answered, 0);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : chooser,
-                        Qt::Key_Escape);
-        QTRY_COMPARE(*answered, -1);
-        QCOMPARE(layer->count(), 0);
     }
 
     void typeChooserSignedOut() {

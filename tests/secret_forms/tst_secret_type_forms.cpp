@@ -22,6 +22,9 @@
 #include "forms/TotpCodeFormCell.h"
 #include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
 #include "secret_forms/SecretMetaBuilder.h"
 #include "secret_forms/forms/BankForm.h"
 #include "secret_forms/forms/CardForm.h"
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <ctime>
@@ -421,6 +425,27 @@ private Q_SLOTS:
         QVERIFY(cell->totpCode()->countdown());
         QVERIFY(cell->totpCode()->countdown()->remaining() > 0);
         QVERIFY(cell->totpCode()->countdown()->remaining() <= 30);
+
+        // The menu's copy clears after the account's clipboard time-out.
+        ClipboardTimeout &timeout = _f.core.user->preferences().security().clipboardTimeout();
+        tvmtest::finish(timeout.changeTimeout(_f.core.user->address(), 1));
+        // Back to the default whatever happens here, for the tests after.
+        const auto restore = qScopeGuard([&timeout, this] {
+            tvmtest::finish(
+                timeout.changeTimeout(_f.core.user->address(), ClipboardTimeout::defaultSeconds));
+        });
+        AppClipboard::instance().clear();
+        QMenu *menu = openMenu(cell);
+        QVERIFY(menu);
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy value"));
+        copy->trigger();
+        closeMenu();
+        QTRY_VERIFY(!AppClipboard::instance().getText().isEmpty());
+        // The code shown (it may have turned over since it was read above).
+        QCOMPARE(AppClipboard::instance().getText().size(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
     }
 
     // Opened from another folder, the edit is saved into the authenticator

@@ -128,14 +128,14 @@ private:
         return edit;
     }
     void confirmDelete(const QString &name) {
-        QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
-        DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("delete-folder")));
+        DialogRoute *confirm = windowDialog(QStringLiteral("delete-folder"));
         typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")), name);
         auto *dialog = confirm->findChild<ConfirmDelete *>();
         QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
         typeAndEnter(dialog->identity()->passwordForm()->form()->cell()->passphraseField(),
                      SettingsWindow::password);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("confirm-delete")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("delete-folder")), 10000);
     }
 
 private slots:

@@ -7,7 +7,10 @@
 #include "Awaited.h"
 #include "SignedInWindow.h"
 
+#include "controls/AppBanner.h"
 #include "controls/Messenger.h"
+#include "dialogs/ConfirmWithWarning.h"
+#include "dialogs/FolderInfoDialog.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/PassphraseField.h"
@@ -17,13 +20,17 @@
 #include "forms/UrlForm.h"
 #include "forms/VerifyPassphraseForm.h"
 #include "forms/dialogs/ConfirmDelete.h"
+#include "forms/dialogs/ConfirmDeleteFolderDialog.h"
 #include "forms/dialogs/ConfirmIdentity.h"
+#include "forms/dialogs/NewFolderDialog.h"
+#include "forms/dialogs/PasswordAssistantDialog.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppProvider.h"
 #include "model/CoreCalls.h"
+#include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
 #include "model/build/PackageData.h"
 #include "model/preferences/UserPreferences.h"
@@ -44,6 +51,7 @@
 #include "secret_actions/TotpWithoutUrl.h"
 #include "secret_actions/dialogs/RotatePasswordDialog.h"
 #include "secret_actions/dialogs/UrlDialog.h"
+#include "settings/dialogs/AccountInfoDialog.h"
 #include "shell/FileDropLayout.h"
 
 #include "TestSupport.h"
@@ -56,6 +64,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -68,6 +77,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "TestEntries.h"
 
@@ -165,6 +177,105 @@ Secret sample(const QString &name) {
     if (name == "pem")
         return Secret(Secret_Pem{QStringLiteral("-----BEGIN X-----\n"), 1, {}});
     throw std::invalid_argument("no such sample");
+}
+
+// The open operation of a dialog route, given what it needs.
+QCoro::Task<void> openByRoute(QPointer<QWidget> context, QPointer<User> owner, Summary folder,
+                              QString route) {
+    if (!context || !owner)
+        co_return;
+    if (route == "verify-password") {
+        auto shown = co_await openVerifyPassword(context, false, owner);
+        Q_UNUSED(shown)
+    } else if (route == "delete-folder") {
+        auto shown = co_await openDeleteFolderDialog(context, *owner, folder);
+        Q_UNUSED(shown)
+    } else if (route == "delete-secret") {
+        ConfirmDelete::Deletion nothing = [](ProgressCallback) {
+            return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
+        };
+        auto shown = co_await openDeleteSecretDialog(context, QStringLiteral("Name"), nothing,
+                                                     owner);
+        Q_UNUSED(shown)
+    } else if (route == "delete-server") {
+        auto shown = co_await confirmDeleteServer(context);
+        Q_UNUSED(shown)
+    } else if (route == "revoke-device") {
+        auto shown = co_await confirmRevokeDevice(context);
+        Q_UNUSED(shown)
+    } else if (route == "reset-preferences") {
+        auto shown = co_await confirmResetPreferences(context);
+        Q_UNUSED(shown)
+    } else if (route == "new-folder") {
+        auto shown = co_await openNewFolderDialog(context, *owner);
+        Q_UNUSED(shown)
+    } else if (route == "folder-info") {
+        co_await openFolderInfo(folder);
+    } else if (route == "account-info") {
+        co_await openAccountInfo(AccountData{});
+    } else if (route == "otp-url") {
+        auto shown = co_await openOtpUrlDialog(context);
+        Q_UNUSED(shown)
+    } else if (route == "rotate-password") {
+        auto shown = co_await openRotatePasswordDialog(context, QStringLiteral("old"),
+                                                       QStringLiteral("Bank"), std::nullopt);
+        Q_UNUSED(shown)
+    } else if (route == "password-assistant") {
+        auto shown = co_await openPasswordAssistant(context);
+        Q_UNUSED(shown)
+    } else {
+        auto shown = co_await openPinAssistant(context);
+        Q_UNUSED(shown)
+    }
+}
+
+// A yes-or-no confirmation of that route; answer: whether it answered.
+QCoro::Task<void> confirmByRoute(QPointer<QWidget> context, QString route,
+                                 std::shared_ptr<std::optional<bool>> answer) {
+    if (route == "delete-server") {
+        const auto pair = co_await confirmDeleteServer(context);
+        *answer = pair.has_value();
+    } else if (route == "revoke-device") {
+        const std::optional<bool> yes = co_await confirmRevokeDevice(context);
+        *answer = yes.has_value();
+    } else {
+        const std::optional<bool> yes = co_await confirmResetPreferences(context);
+        *answer = yes.has_value();
+    }
+}
+
+// Deletes the folder, or the secret when one is given, through its dialog.
+QCoro::Task<void> deleteAndNote(QPointer<QWidget> context, QPointer<User> owner, Summary folder,
+                                Summary home, std::optional<SecretData> secret,
+                                std::shared_ptr<bool> ended) {
+    if (secret) {
+        auto deleted = co_await deleteSecret(*owner, allSecrets, home, *secret);
+        Q_UNUSED(deleted)
+    } else {
+        auto deleted = co_await openDeleteFolderDialog(context, *owner, folder);
+        Q_UNUSED(deleted)
+    }
+    *ended = true;
+}
+
+QCoro::Task<void> deleteSecretNamed(QPointer<QWidget> context, QPointer<User> owner, QString name,
+                                    ConfirmDelete::Deletion deletion,
+                                    std::shared_ptr<bool> ended) {
+    auto deleted = co_await openDeleteSecretDialog(context, name, deletion, owner);
+    Q_UNUSED(deleted)
+    *ended = true;
+}
+
+// Reports one step, then waits until released.
+QCoro::Task<QVariant> reportThenWait(ProgressCallback report, std::shared_ptr<bool> release) {
+    report(ProgressStep{QStringLiteral("Deleting scan.pdf..."), std::nullopt, std::nullopt});
+    while (!*release) {
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(10);
+        co_await wait;
+    }
+    co_return QVariant(true);
 }
 
 QStringList actionKeys(QMenu *menu) {
@@ -455,11 +566,12 @@ private slots:
             QVERIFY(saved);
             QCOMPARE(saved->folder.id, op == "folder" ? work.id : home.id);
             QCOMPARE(saved->secret.meta.tags, request.meta.tags);
-            QVERIFY(user().verifiedSecrets().consume(id));
+            // Saved outside its page: no pass is left for a later opening.
+            QVERIFY(!user().verifiedSecrets().holds(id));
         } else if (op == "delete") {
             auto deleting = tvmtest::probe(deleteSecret(user(), location, home, read(home, id)));
-            QTRY_VERIFY(windowDialog(QStringLiteral("confirm-delete")));
-            DialogRoute *confirm = windowDialog(QStringLiteral("confirm-delete"));
+            QTRY_VERIFY(windowDialog(QStringLiteral("delete-secret")));
+            DialogRoute *confirm = windowDialog(QStringLiteral("delete-secret"));
             typeAndEnter(tvmtest::byKey<QWidget>(confirm, QStringLiteral("name-input")), label);
             auto *dialog = confirm->findChild<ConfirmDelete *>();
             QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
@@ -703,6 +815,191 @@ private slots:
 
     // The gate by the secret's flag and the account preference, and the
     // person's answer: asked, opened, and the one-shot pass left behind.
+    // Archive, unarchive and move open a secret that asks for verification
+    // where it lands without asking again; the page uses the pass.
+    void relocationsLandWithoutAskingAgain_data() {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("archive") << "archive";
+        QTest::newRow("unarchive") << "unarchive";
+        QTest::newRow("move") << "move";
+    }
+    void relocationsLandWithoutAskingAgain() {
+        QFETCH(QString, op);
+        const Summary home = defaultFolder();
+        const Summary work = workFolder();
+        const QUuid id = create(note(QStringLiteral("Guarded ") + op, {}, 1), home);
+        if (op == "unarchive") {
+            QVERIFY(finish(archiveSecret(user(), allSecrets, home, read(home, id))));
+            QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("view-secret")));
+            goTo(allSecrets);
+        }
+        bool done = false;
+        if (op == "archive")
+            done = finish(archiveSecret(user(), allSecrets, home, read(home, id)));
+        else if (op == "unarchive")
+            done = finish(unarchiveSecret(user(), allSecrets, archiveFolder(),
+                                          read(archiveFolder(), id)));
+        else
+            done = finish(moveSecret(user(), allSecrets, home, work, read(home, id)));
+        QVERIFY(done);
+        QTRY_VERIFY(AppContext::location().contains(id.toString(QUuid::WithoutBraces)));
+        QTRY_VERIFY(_window->findChild<QWidget *>(QStringLiteral("view-secret")));
+        QTest::qWait(100);
+        QVERIFY(!windowDialog(QStringLiteral("verify-password")));
+        QVERIFY(!user().verifiedSecrets().holds(id));
+    }
+
+    // A save made outside the secret's page (the edit-secret dialog, a
+    // rotation) leaves no pass: opening the secret directly still asks.
+    void aSaveOutsideThePageLeavesNoPass() {
+        const Summary home = defaultFolder();
+        const QUuid id = create(note(QStringLiteral("Saved elsewhere"), {}, 1), home);
+        const SecretData loaded = read(home, id);
+        UpdateSecretRequest request{&user(), allSecrets, home, loaded,
+                                    loaded.meta, loaded.secret, home};
+        QVERIFY(finish(updateSecretQuiet(request)));
+        QVERIFY(!user().verifiedSecrets().holds(id));
+        AppContext::go(secret_actions::viewLocation(allSecrets, id, home.id));
+        answerVerification(false);
+        QTRY_COMPARE(AppContext::location(), allSecrets);
+    }
+
+    // Every open operation removes the stale error banner and closes open
+    // menus before its dialog shows, under the route name of its kind.
+    void openOperationsClearTheStaleBanner_data() {
+        QTest::addColumn<QString>("route");
+        for (const char *route :
+             {"verify-password", "delete-folder", "delete-secret", "delete-server",
+              "revoke-device", "reset-preferences", "new-folder", "folder-info", "account-info",
+              "otp-url", "rotate-password", "password-assistant", "pin-assistant"})
+            QTest::newRow(route) << QString::fromLatin1(route);
+    }
+    void openOperationsClearTheStaleBanner() {
+        QFETCH(QString, route);
+        AppBanner::showErrorMessage(QStringLiteral("A stale failure"));
+        QTRY_COMPARE(bannerText(), QStringLiteral("A stale failure"));
+        QMenu *menu = menuFor(defaultFolder(), documentOf(defaultFolder(),
+                                                          create(note(QStringLiteral("Menu ") +
+                                                                      route),
+                                                                 defaultFolder())));
+        menu->popup(_window->mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(menu->isVisible());
+
+        detached(openByRoute(_window, &user(), defaultFolder(), route),
+                 QStringLiteral("open a dialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(route), 10000);
+        QCOMPARE(bannerText(), QString());
+        QVERIFY(!menu->isVisible());
+        RootNavigator::main()->dismissAllDialogs();
+        QTRY_VERIFY(!windowDialog(route));
+    }
+
+    // Enter confirms nothing in the yes-or-no confirmations (wherever the
+    // dialog put the focus when it opened); their button does.
+    void enterDoesNotConfirm_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("delete-server") << "delete-server";
+        QTest::newRow("revoke-device") << "revoke-device";
+        QTest::newRow("reset-preferences") << "reset-preferences";
+    }
+    void enterDoesNotConfirm() {
+        QFETCH(QString, route);
+        auto answer = std::make_shared<std::optional<bool>>();
+        detached(confirmByRoute(_window, route, answer), QStringLiteral("confirm"));
+        QTRY_VERIFY(windowDialog(route));
+        DialogRoute *dialog = windowDialog(route);
+        auto *submit = tvmtest::byKey<QPushButton>(dialog, QStringLiteral("dialog-submit"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                        Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::qWait(50);
+        QVERIFY(windowDialog(route));
+        QVERIFY(!answer->has_value());
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QTRY_COMPARE(*answer, std::optional<bool>(true));
+        QTRY_VERIFY(!windowDialog(route));
+    }
+
+    // A wrong password in the deletion's identity step says so in the
+    // dialog's banner and deletes nothing; the right one deletes, showing
+    // the steps: the folder's fixed text, the secret's own file steps.
+    void deletionsSayAWrongPasswordAndShowTheirSteps_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("secret") << false;
+    }
+    void deletionsSayAWrongPasswordAndShowTheirSteps() {
+        QFETCH(bool, folder);
+        const QString name = folder ? QStringLiteral("Doomed folder") : QStringLiteral("Doomed");
+        const Summary home = defaultFolder();
+        Summary doomedFolder;
+        QUuid doomedSecret;
+        if (folder)
+            doomedFolder = finish(user().createFolder(name));
+        else
+            doomedSecret = create(note(name), home);
+        auto ended = std::make_shared<bool>(false);
+        std::optional<SecretData> secret;
+        if (!folder)
+            secret = read(home, doomedSecret);
+        detached(deleteAndNote(_window, &user(), doomedFolder, home, secret, ended),
+                 QStringLiteral("delete"));
+        const QString route = folder ? QStringLiteral("delete-folder")
+                                     : QStringLiteral("delete-secret");
+        QTRY_VERIFY(windowDialog(route));
+        DialogRoute *dialog = windowDialog(route);
+        typeAndEnter(tvmtest::byKey<QWidget>(dialog, QStringLiteral("name-input")), name);
+        auto *confirm = dialog->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(confirm->identity() && confirm->identity()->passwordForm());
+        QWidget *field = confirm->identity()->passwordForm()->form()->cell()->passphraseField();
+        typeAndEnter(field, QStringLiteral("not the password"));
+        // The dialog's own banner says so; the dialog stays, nothing deleted.
+        QTRY_VERIFY(Messenger::of(confirm)->banner());
+        QCOMPARE(tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(),
+                                        QStringLiteral("message:text"))
+                     ->text(),
+                 QStringLiteral("Password verification failed"));
+        QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
+        QVERIFY(windowDialog(route));
+        static_cast<QLineEdit *>(field)->clear();
+        typeAndEnter(field, password);
+        QTRY_VERIFY(confirm->progressLabel());
+        QCOMPARE(confirm->progressLabel()->text(), folder
+                                                       ? QStringLiteral("Deleting folder...")
+                                                       : QStringLiteral("Deleting secret..."));
+        QTRY_VERIFY_WITH_TIMEOUT(*ended, 10000);
+        if (folder)
+            QVERIFY(std::none_of(user().folders().list().begin(), user().folders().list().end(),
+                                 [&](const Summary &f) { return f.id == doomedFolder.id; }));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::exception, read(home, doomedSecret));
+    }
+
+    // The deletion's steps replace the text under the bar as they come.
+    void aDeletionShowsTheStepsItReports() {
+        auto release = std::make_shared<bool>(false);
+        auto ended = std::make_shared<bool>(false);
+        ConfirmDelete::Deletion deletion = [release](ProgressCallback report) {
+            return reportThenWait(std::move(report), release);
+        };
+        detached(deleteSecretNamed(_window, &user(), QStringLiteral("Scan"), deletion, ended),
+                 QStringLiteral("delete"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("delete-secret")));
+        DialogRoute *dialog = windowDialog(QStringLiteral("delete-secret"));
+        typeAndEnter(tvmtest::byKey<QWidget>(dialog, QStringLiteral("name-input")),
+                     QStringLiteral("Scan"));
+        auto *confirm = dialog->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(confirm->identity() && confirm->identity()->passwordForm());
+        typeAndEnter(confirm->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     password);
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->progressLabel() &&
+                                     confirm->progressLabel()->text() ==
+                                         QStringLiteral("Deleting scan.pdf..."),
+                                 10000);
+        *release = true;
+        QTRY_VERIFY(*ended);
+    }
+
     void verificationGate_data() {
         QTest::addColumn<uint32_t>("flags");
         QTest::addColumn<bool>("anySecret");
@@ -1046,8 +1343,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         auto asking = tvmtest::probe(openOtpUrlDialog(_window));
-        QTRY_VERIFY(windowDialog(QStringLiteral("url-dialog")));
-        DialogRoute *dialog = windowDialog(QStringLiteral("url-dialog"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("otp-url")));
+        DialogRoute *dialog = windowDialog(QStringLiteral("otp-url"));
         QVERIFY(dialog->findChild<QLabel *>() &&
                 dialog->findChild<UrlDialog *>()->findChildren<QLabel *>().first()->text() ==
                     QStringLiteral("Import TOTP"));
@@ -1082,8 +1379,8 @@ private slots:
         FakeBarcodeScannerSource source;
         source.camera = camera;
         auto importing = tvmtest::probe(importOtpAuthUrl(user(), allSecrets, defaultFolder()));
-        QTRY_VERIFY(windowDialog(QStringLiteral("url-dialog")));
-        QPointer<DialogRoute> urlDialog = windowDialog(QStringLiteral("url-dialog"));
+        QTRY_VERIFY(windowDialog(QStringLiteral("otp-url")));
+        QPointer<DialogRoute> urlDialog = windowDialog(QStringLiteral("otp-url"));
         auto *scan = urlDialog->findChild<QWidget *>(QStringLiteral("url-dialog:scan"));
         if (!camera) {
             QVERIFY(!scan);

@@ -642,17 +642,18 @@ private slots:
         QTRY_COMPARE(answer, std::optional<bool>(false));
     }
 
-    // The edit-secret dialog saves and closes with true; Cancel answers
-    // false; it fills a narrow window and is a dialog on a wide one.
+    // The edit-secret dialog saves and closes with true; Cancel and the app
+    // bar's back button answer false; it fills the window under its app bar
+    // at every width.
     void editSecretDialog_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("frame");
-        QTest::newRow("767") << 767 << "edit-secret:full-screen";
-        QTest::newRow("768") << 768 << "edit-secret:dialog";
+        QTest::newRow("767") << 767;
+        QTest::newRow("768") << 768;
+        QTest::newRow("1200") << 1200;
     }
     void editSecretDialog() {
         QFETCH(int, width);
-        QFETCH(QString, frame);
+        const QString frame = QStringLiteral("edit-secret:full-screen");
         _window->resize(width, 800);
         const QUuid id = create(login(QStringLiteral("Report row")), defaultFolder());
         const SecretData stored = read(defaultFolder(), id);
@@ -666,6 +667,18 @@ private slots:
         QTRY_VERIFY(windowDialog(QStringLiteral("edit-secret")));
         DialogRoute *route = windowDialog(QStringLiteral("edit-secret"));
         QTRY_VERIFY(route->findChild<QWidget *>(frame));
+        QTRY_COMPARE(route->findChild<QWidget *>(frame)->size(), route->size());
+        auto *bar = tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-app-bar"));
+        QTRY_VERIFY(bar->isVisible());
+        QWidget *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
+        QTRY_VERIFY(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(answer, std::optional<bool>(false));
+        QTRY_VERIFY(!windowDialog(QStringLiteral("edit-secret")));
+
+        answer.reset();
+        QCoro::Task<void> backAgain = run();
+        QTRY_VERIFY((route = windowDialog(QStringLiteral("edit-secret"))) != nullptr);
         SecretForm *form = nullptr;
         QTRY_VERIFY((form = route->findChild<SecretForm *>()) != nullptr);
         QCOMPARE(form->mode(), SecretForm::Mode::edit);

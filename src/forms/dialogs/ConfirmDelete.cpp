@@ -80,7 +80,6 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
             "QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
         nameColumn->addWidget(notice);
     }
-    nameColumn->addStretch(1);
     _stages->addWidget(naming);
 
     _actions = new QWidget;
@@ -120,7 +119,19 @@ void ConfirmDelete::toIdentity() {
     };
     _identity = new ConfirmIdentity(std::move(c));
     _stages->addWidget(_identity);
-    _stages->setCurrentWidget(_identity);
+    showOnly(_identity);
+}
+
+void ConfirmDelete::showOnly(QWidget *stage) {
+    // The stages only move forward: the one left goes out of the layout (it
+    // stays, hidden, as its code may still run), so that the dialog fits the
+    // stage it shows instead of the tallest one.
+    QWidget *left = _stages->currentWidget();
+    _stages->setCurrentWidget(stage);
+    if (left && left != stage) {
+        _stages->removeWidget(left);
+        left->hide();
+    }
 }
 
 void ConfirmDelete::toDeletion() {
@@ -136,15 +147,13 @@ void ConfirmDelete::toDeletion() {
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     column->addWidget(bar);
-    if (_options.progressText) {
-        auto *text = new QLabel(*_options.progressText);
-        text->setObjectName(QStringLiteral("deletion-progress"));
-        text->setTextFormat(Qt::PlainText);
-        column->addWidget(text);
-    }
+    _progressLabel = new QLabel(_options.progressText.value_or(QStringLiteral("...")));
+    _progressLabel->setObjectName(QStringLiteral("deletion-progress"));
+    _progressLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(_progressLabel);
     column->addStretch(1);
     _stages->addWidget(progress);
-    _stages->setCurrentWidget(progress);
+    showOnly(progress);
     detached(runDeletion(), QStringLiteral("delete"));
 }
 
@@ -161,11 +170,16 @@ QCoro::Task<void> ConfirmDelete::runDeletion() {
     // If a sign-out closes the dialog anyway, the deletion still finishes in
     // the background and its result is dropped.
     const Deletion deletion = self ? self->_options.deletion : Deletion();
+    // Steps after the dialog has gone are dropped.
+    ProgressCallback report = [self](const ProgressStep &step) {
+        if (self && self->_progressLabel)
+            self->_progressLabel->setText(step.text);
+    };
     Result<QVariant> result = Result<QVariant>::ofError(nullptr);
     try {
         if (!deletion)
             throw std::logic_error("nothing to delete");
-        QVariant value = co_await deletion();
+        QVariant value = co_await deletion(report);
         result = Result<QVariant>::ofValue(std::move(value));
     } catch (...) {
         result = Result<QVariant>::ofError(std::current_exception());

@@ -2,6 +2,7 @@
 
 #include "ffi/api/types/Summary.h"
 #include "model/Result.h"
+#include "model/ports/ProgressTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariant>
@@ -28,8 +29,10 @@ public:
     enum class Stage { name, identity, deletion };
     static constexpr int deleteDelayMilliseconds = 150;
 
-    // The deletion; its value (the deleted folder, the secret's name) or failure.
-    using Deletion = std::function<QCoro::Task<QVariant>()>;
+    // The deletion; its value (the deleted folder, the secret's name) or
+    // failure. It reports its steps through the callback, which shows each
+    // step's text under the bar.
+    using Deletion = std::function<QCoro::Task<QVariant>(ProgressCallback report)>;
 
     struct Options {
         FormKey *formKey = nullptr;
@@ -39,7 +42,7 @@ public:
         QString fieldTitle;
         std::optional<QString> notice;
         Deletion deletion;
-        // Shown under the bar while the deletion runs.
+        // Shown under the bar while the deletion runs, until its first step.
         std::optional<QString> progressText;
         User *user = nullptr;
         AuthPreferences *authPreferences = nullptr;
@@ -52,6 +55,8 @@ public:
     bool isDismissible() const { return _stage != Stage::deletion; }
     NameForm *nameForm() const { return _form; }
     ConfirmIdentity *identity() const { return _identity; }
+    // The deletion's current step; null before the deletion stage.
+    QLabel *progressLabel() const { return _progressLabel; }
     QLabel *titleLabel() const { return _title; }
 
 signals:
@@ -66,6 +71,7 @@ public slots:
 private:
     void toIdentity();
     void toDeletion();
+    void showOnly(QWidget *stage);
     QCoro::Task<void> runDeletion();
 
     Options _options;
@@ -75,5 +81,6 @@ private:
     NameForm *_form;
     ConfirmIdentity *_identity = nullptr;
     QWidget *_actions;
+    QLabel *_progressLabel = nullptr;
     bool _finished = false;
 };

@@ -27,15 +27,16 @@ ConfirmDelete::Options folderOptions(User &user, const Summary &folder, QWidget 
     o.fieldTitle = messages.confirmDeleteVaultFieldTitle();
     o.notice = messages.confirmDeleteVaultNotice();
     User *u = &user;
-    o.deletion = [u, folder] { return deleteFolder(u, folder); };
+    o.deletion = [u, folder](ProgressCallback) { return deleteFolder(u, folder); };
+    o.progressText = messages.deletingFolder();
     o.user = &user;
     o.authPreferences = auth;
     o.device = device;
     return o;
 }
 
-QCoro::Task<std::optional<Result<QVariant>>> run(ConfirmDelete *body) {
-    return showHostedDialog<Result<QVariant>>(QStringLiteral("confirm-delete"), body);
+QCoro::Task<std::optional<Result<QVariant>>> run(QString name, ConfirmDelete *body) {
+    return showHostedDialog<Result<QVariant>>(std::move(name), body);
 }
 } // namespace
 
@@ -64,8 +65,8 @@ ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deleti
 
 QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
                                                                    Summary folder) {
-    const std::optional<Result<QVariant>> result =
-        co_await run(new ConfirmDeleteFolderDialog(user, folder, parent));
+    const std::optional<Result<QVariant>> result = co_await run(
+        QStringLiteral("delete-folder"), new ConfirmDeleteFolderDialog(user, folder, parent));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())
@@ -77,7 +78,8 @@ QCoro::Task<std::optional<Result<QString>>> openDeleteSecretDialog(QWidget *pare
                                                                    ConfirmDelete::Deletion deletion,
                                                                    User *user) {
     const std::optional<Result<QVariant>> result =
-        co_await run(new ConfirmDeleteSecretDialog(name, std::move(deletion), parent, user));
+        co_await run(QStringLiteral("delete-secret"),
+                     new ConfirmDeleteSecretDialog(name, std::move(deletion), parent, user));
     if (!result)
         co_return std::nullopt;
     if (result->hasError())

@@ -63,7 +63,8 @@ namespace {
 QCoro::Task<std::optional<QString>> openAssistant(QWidget *parent, bool pin) {
     auto *body =
         new PasswordAssistantDialog(PasswordAssistantDialog::stateFor(parent), pin, parent);
-    return showHostedDialog<QString>(QStringLiteral("password-assistant"), body);
+    return showHostedDialog<QString>(
+        pin ? QStringLiteral("pin-assistant") : QStringLiteral("password-assistant"), body);
 }
 } // namespace
 

@@ -173,8 +173,15 @@ void RestoreAccountDialog::showVerify() {
     };
     column->addWidget(new VerifyPassphraseForm(std::move(v)));
     column->addStretch(1);
+    // The archive step leaves the layout (hidden, kept), so that the dialog
+    // fits the password step instead of keeping the archive step's height.
+    QWidget *left = _body->currentWidget();
     _body->addWidget(verify);
     _body->setCurrentWidget(verify);
+    if (left && left != verify) {
+        _body->removeWidget(left);
+        left->hide();
+    }
     refresh();
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<std::optional<QString>> openOtpUrlDialog(QWidget *parent) {
                                QStringList{QStringLiteral("otpauth:")}, parent);
     if (barcodeScannerSource().available())
         body->offerScan(checkScannedOtpAuthUrl);
-    return showHostedDialog<QString>(QStringLiteral("url-dialog"), body);
+    return showHostedDialog<QString>(QStringLiteral("otp-url"), body);
 }
 
 QCoro::Task<std::optional<QString>> checkScannedOtpAuthUrl(QString text) {

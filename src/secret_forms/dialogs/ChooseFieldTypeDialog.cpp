@@ -78,6 +78,8 @@ void ChooseFieldTypeDialog::next() {
     auto *column = new QVBoxLayout(_labelStep);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ChooserFrame::inset);
+    // Filling the window, the app bar carries the step's title.
+    setTitleText(labelTitle(_type, texts));
     auto *heading = new QWidget;
     heading->setObjectName(QStringLiteral("field-type:label-title"));
     auto *row = new QHBoxLayout(heading);
@@ -92,6 +94,7 @@ void ChooseFieldTypeDialog::next() {
     text->setFont(font);
     row->addWidget(text, 1);
     column->addWidget(heading);
+    heading->setVisible(!fillsWindow());
 
     FormWidgetState::Options o;
     o.formKey = &FormKeys::newFieldFormKey();
@@ -127,4 +130,3 @@ QCoro::Task<std::optional<bool>> ChooseFieldTypeDialog::labelChosen(QString labe
 QVariant ChooseFieldTypeDialog::choice() const {
     return QVariant::fromValue(_field);
 }
-

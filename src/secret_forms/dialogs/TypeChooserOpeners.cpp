@@ -11,8 +11,6 @@
 #include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "secret_forms/fields/CustomField.h"
 
-#include <QGridLayout>
-
 #include <memory>
 
 namespace {
@@ -20,25 +18,18 @@ namespace {
 // Shows the chooser that `build` makes as the route `name`, inside the user
 // guard (nothing while signed out), and answers the value it closes with;
 // an invalid value when it is dismissed or taken away.
-QCoro::Task<QVariant> showChooser(QString name, bool fillsWindow,
+QCoro::Task<QVariant> showChooser(QString name, bool fills,
                                   std::function<ChooserFrame *(QWidget *parent)> build) {
     beforeShowDialog();
-    QWidget *content = guardedDialog([build, fillsWindow](QWidget *parent) -> QWidget * {
+    QWidget *content = guardedDialog([build](QWidget *parent) -> QWidget * {
         ChooserFrame *chooser = build(parent);
         QObject::connect(chooser, &ChooserFrame::finished, chooser, [chooser](const QVariant &v) {
             DialogRoute::closeFrom(chooser, v.isValid() ? std::any(v) : std::any());
         });
-        if (fillsWindow)
-            return chooser;
-        // An ordinary dialog sits centred in a clear host.
-        auto *host = new QWidget(parent);
-        host->setObjectName(QStringLiteral("dialog:host"));
-        auto *centre = new QGridLayout(host);
-        centre->addWidget(chooser, 0, 0, Qt::AlignCenter);
-        return host;
+        return ChooserFrame::framed(chooser);
     });
     const std::any closed = co_await DialogRoute::show(
-        std::move(name), fillsWindow ? DialogRoute::Kind::general : DialogRoute::Kind::modal,
+        std::move(name), fills ? DialogRoute::Kind::general : DialogRoute::Kind::modal,
         content);
     co_return dialogValue<QVariant>(closed).value_or(QVariant());
 }

@@ -21,20 +21,9 @@
 
 namespace {
 
-constexpr char32_t copyGlyph = 0xE14D;
 constexpr char32_t imageGlyph = 0xE3F4;
 constexpr char32_t infoGlyph = 0xE88E;
 constexpr char32_t downloadGlyph = 0xE2C4;
-
-QCoro::Task<void> copyValue(QPointer<QWidget> context, MenuValueGetter getter) {
-    std::optional<QString> value = co_await getter();
-    if (!value || !context)
-        co_return;
-    int64_t seconds = ClipboardTimeout::defaultSeconds;
-    if (User *user = UserScope::of(context))
-        seconds = user->preferences().security().clipboardTimeout().seconds();
-    AppClipboard::instance().setTextTimeout(*value, int(seconds), context);
-}
 
 PopupMenuCallback entry(QString key, QString text, char32_t icon, std::function<void()> action) {
     PopupMenuCallback callback;
@@ -50,22 +39,10 @@ PopupMenuCallback entry(QString key, QString text, char32_t icon, std::function<
 }
 
 MenuValueGetter now(std::function<QString()> getter) {
-    return [getter = std::move(getter)]() -> QCoro::Task<std::optional<QString>> {
-        co_return getter();
-    };
+    return menuValueNow(std::move(getter));
 }
 
 } // namespace
-
-PopupMenuCallback copyValueMenuItem(QWidget *context, MenuValueGetter valueGetter,
-                                    std::optional<QString> label, std::optional<QString> key) {
-    QPointer<QWidget> guarded(context);
-    return entry(key.value_or(QStringLiteral("view-secret:copy-value")),
-                 label.value_or(controlCatalogue(context).copyValue()), copyGlyph,
-                 [guarded, valueGetter = std::move(valueGetter)] {
-                     detached(copyValue(guarded, valueGetter), QStringLiteral("copy value"));
-                 });
-}
 
 PopupMenuCallback copyValueMenuDate(QWidget *context, std::optional<QDateTime> date,
                                     std::function<QString(const QDateTime &)> format) {

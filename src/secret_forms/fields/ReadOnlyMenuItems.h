@@ -3,6 +3,7 @@
 #include "controls/PopupMenuCallback.h"
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/Summary.h"
+#include "forms/CopyValueMenuItem.h"
 #include "helpers/AccountContext.h"
 #include "secret_forms/fields/FileMetaData.h"
 
@@ -23,12 +24,6 @@ class User;
 // clipboard time-out; nothing is copied when the value is none or the
 // context has gone meanwhile.
 
-using MenuValueGetter = std::function<QCoro::Task<std::optional<QString>>()>;
-
-// "Copy value" (view-secret:copy-value) unless another label and key are given.
-PopupMenuCallback copyValueMenuItem(QWidget *context, MenuValueGetter valueGetter,
-                                    std::optional<QString> label = std::nullopt,
-                                    std::optional<QString> key = std::nullopt);
 // Copies the date in the caller's format, or "" without a date.
 PopupMenuCallback copyValueMenuDate(QWidget *context, std::optional<QDateTime> date,
                                     std::function<QString(const QDateTime &)> format);

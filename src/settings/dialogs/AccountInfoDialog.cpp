@@ -2,6 +2,7 @@
 
 #include "controls/InfoPairCopyable.h"
 #include "dialogs/AppDialog.h"
+#include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
@@ -41,6 +42,7 @@ AccountInfoDialog::AccountInfoDialog(const AccountData &data, QWidget *parent) :
 }
 
 QCoro::Task<void> openAccountInfo(AccountData data) {
+    beforeShowDialog();
     QWidget *content = guardedDialog(
         [data](QWidget *parent) -> QWidget * { return new AccountInfoDialog(data, parent); });
     co_await DialogRoute::show(QStringLiteral("account-info"), DialogRoute::Kind::modal, content);

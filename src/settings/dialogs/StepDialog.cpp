@@ -19,6 +19,7 @@
 #include "navigation/RootNavigator.h"
 
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,12 +48,21 @@ private:
 };
 
 // Asks for the room the current step needs, so that the dialog grows to fit
-// it and scrolls only where the window is too small.
+// it and scrolls only where the window is too small. A step whose content
+// changes after it shows (the identity check, loaded after a moment) asks
+// again: the content stands outside the layouts above the scroll area, so
+// nothing else would tell them.
 class StepDialogScroll : public QScrollArea {
 public:
     static constexpr int preferredWidth = 480;
 
     explicit StepDialogScroll(QStackedLayout *steps) : _steps(steps) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 
     QSize sizeHint() const override {
         // The height the scroll area itself gives the content at that width.
@@ -118,6 +128,7 @@ StepDialog::StepDialog(User &user, const QString &key, const QString &title, Ser
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    content->installEventFilter(scroll);
     _column->addWidget(scroll, 1);
 
     auto *row = cancelOkRow(

@@ -3,7 +3,6 @@
 #include "colors/Breakpoint.h"
 #include "controls/DialogAppBar.h"
 #include "controls/Messenger.h"
-#include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/OpenDialogs.h"
@@ -18,15 +17,13 @@
 #include "vault/view/SecretFormOrError.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int dialogWidth = 640;
-constexpr int outerMargin = 48;
+constexpr int formWidth = 640;
 
 std::optional<Kind> contactKindOf(const SecretData &secret) {
     const auto *contact = secret.secret.as<Secret_Contact>();
@@ -34,19 +31,6 @@ std::optional<Kind> contactKindOf(const SecretData &secret) {
         return std::nullopt;
     return contact->vcard->kind ? contact->vcard->kind->value : Kind::individual;
 }
-
-// The dimmed area around the centred dialog on a wide window; it takes the
-// presses so nothing below reacts, and closes nothing.
-class DimmedArea : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 0x80));
-    }
-};
 
 } // namespace
 
@@ -57,27 +41,18 @@ EditSecretDialog::EditSecretDialog(User &user, QString location, Summary folder,
     const AppLocalizations &texts = AppContext::intlOf(parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget *form = buildForm(user, location, folder, secret);
-    if (fillsWindow) {
-        auto *title = new QLabel(texts.edit());
-        title->setTextFormat(Qt::PlainText);
-        auto *scaffold = new FullScreenScaffold(form, new DialogAppBar(title));
-        scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
-        layout->addWidget(scaffold);
-        return;
-    }
-    auto *area = new DimmedArea(this);
-    auto *centre = new QVBoxLayout(area);
-    centre->setContentsMargins(outerMargin, outerMargin, outerMargin, outerMargin);
-    auto *dialog = new AppDialog(texts.edit(), form);
-    dialog->setObjectName(QStringLiteral("edit-secret:dialog"));
-    dialog->setFixedWidth(dialogWidth);
-    centre->addWidget(dialog, 1, Qt::AlignHCenter);
-    layout->addWidget(area);
+    QWidget *form = buildForm(user, location, folder, secret, fillsWindow);
+    // A full-window page at every width: the app bar with its back button
+    // over the form.
+    auto *title = new QLabel(texts.edit());
+    title->setTextFormat(Qt::PlainText);
+    auto *scaffold = new FullScreenScaffold(form, new DialogAppBar(title));
+    scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
+    layout->addWidget(scaffold);
 }
 
 QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const Summary &folder,
-                                     const SecretData &secret) {
+                                     const SecretData &secret, bool fillsWindow) {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("secret:form-scroll"));
     scroll->setWidgetResizable(true);
@@ -113,7 +88,11 @@ QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const 
             DialogRoute::closeFrom(self, std::any(true));
     };
     options.user = &user;
-    column->addWidget(buildSecretFormOrError(std::move(options), body));
+    // On a wide window the form keeps a readable width, centred.
+    QWidget *built = buildSecretFormOrError(std::move(options), body);
+    if (!fillsWindow)
+        built->setMaximumWidth(formWidth);
+    column->addWidget(built, 0, fillsWindow ? Qt::Alignment() : Qt::AlignHCenter);
     column->addStretch(1);
     scroll->setWidget(body);
     return scroll;

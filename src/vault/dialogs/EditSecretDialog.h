@@ -10,10 +10,11 @@ class User;
 
 // Edits one stored secret outside its page (the security report): the
 // form of the secret's type in edit mode with Save and Cancel, titled
-// "Edit". It fills a window narrower than 768 and is a centred dialog
-// otherwise; only its own buttons close it. A failed save leaves it open.
-// Control keys: "edit-secret-dialog", "edit-secret:full-screen" or
-// "edit-secret:dialog", "secret:form-scroll".
+// "Edit". It fills the window under a dialog app bar whose back button
+// closes it, at every width (on a wide window the form keeps a readable
+// width); only its own controls close it. A failed save leaves it open.
+// Control keys: "edit-secret-dialog", "edit-secret:full-screen",
+// "secret:form-scroll".
 class EditSecretDialog : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
 
 private:
     QWidget *buildForm(User &user, const QString &location, const Summary &folder,
-                       const SecretData &secret);
+                       const SecretData &secret, bool fillsWindow);
 };
 
 // Opens the dialog on the main navigator ("edit-secret"); true once a save

@@ -1,0 +1,64 @@
+#include "forms/CopyValueMenuItem.h"
+
+#include "controls/AppMenuEntry.h"
+#include "controls/ControlCatalogue.h"
+#include "helpers/AppClipboard.h"
+#include "l10n/AppLocalizations.h"
+#include "model/AppModel.h"
+#include "model/AppModelScope.h"
+#include "model/Detached.h"
+#include "model/UserScope.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
+#include "navigation/RootNavigator.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr char32_t copyValueGlyph = 0xE14D;
+
+QCoro::Task<void> copyMenuValue(QPointer<QWidget> context, MenuValueGetter getter) {
+    std::optional<QString> value = co_await getter();
+    if (!value || !context)
+        co_return;
+    int64_t seconds = ClipboardTimeout::defaultSeconds;
+    // Dialogs stand outside the user scope: then the signed-in user.
+    User *user = UserScope::of(context);
+    if (!user) {
+        RootNavigator *navigator = RootNavigator::main();
+        AppModel *model = navigator ? AppModelScope::of(navigator) : nullptr;
+        user = model ? model->user() : nullptr;
+    }
+    if (user)
+        seconds = user->preferences().security().clipboardTimeout().seconds();
+    AppClipboard::instance().setTextTimeout(*value, int(seconds), context);
+}
+
+} // namespace
+
+PopupMenuCallback copyValueMenuItem(QWidget *context, MenuValueGetter valueGetter,
+                                    std::optional<QString> label, std::optional<QString> key) {
+    QPointer<QWidget> guarded(context);
+    PopupMenuCallback callback;
+    callback.callback = [guarded, valueGetter = std::move(valueGetter)] {
+        detached(copyMenuValue(guarded, valueGetter), QStringLiteral("copy value"));
+    };
+    callback.itemBuilder = [key = key.value_or(QStringLiteral("view-secret:copy-value")),
+                            text = label.value_or(controlCatalogue(context).copyValue())] {
+        AppMenuEntry item;
+        item.key = key;
+        item.text = text;
+        item.icon = copyValueGlyph;
+        return item;
+    };
+    return callback;
+}
+
+MenuValueGetter menuValueNow(std::function<QString()> getter) {
+    return [getter = std::move(getter)]() -> QCoro::Task<std::optional<QString>> {
+        co_return getter();
+    };
+}
