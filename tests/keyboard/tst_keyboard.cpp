@@ -185,14 +185,32 @@ private slots:
         _app.reset();
     }
 
-    // From the drawer round the page and back: the stops in reading order,
-    // each showing its focus, and Shift+Tab the same way back.
+    // From the drawer round the page and back (round a dialog's own
+    // controls): the stops in reading order, each showing its focus, none on
+    // a scroll area that shows nothing of its own, and Shift+Tab the same
+    // way back. `stops` must appear in this order among them.
     void tabWalks_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("stops");
-        QTest::newRow("shell") << "shell" << QStringList{};
-        QTest::newRow("settings home") << "settings" << QStringList{};
-        QTest::newRow("login form") << "new login" << QStringList{};
+        QTest::newRow("shell") << "shell"
+                               << QStringList{QStringLiteral("empty:create-secret")};
+        QTest::newRow("settings home")
+            << "settings"
+            << QStringList{QStringLiteral("settings:account-manage"),
+                           QStringLiteral("settings:manage-folders"),
+                           QStringLiteral("settings:account-servers")};
+        // The password's show and generate buttons after it; Cancel and
+        // Save after every field.
+        QTest::newRow("login form")
+            << "new login"
+            << QStringList{QStringLiteral("login:name-input"),
+                           QStringLiteral("login:username-input"),
+                           QStringLiteral("login:password-input"),
+                           QStringLiteral("view-toggle"),
+                           QStringLiteral("password-assistant:open"),
+                           QStringLiteral("login:website-input"),
+                           QStringLiteral("form-cancel"),
+                           QStringLiteral("form-submit")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
@@ -231,8 +249,15 @@ private slots:
         QStringList back = walk(Qt::Key_Backtab, unseen);
         std::reverse(back.begin(), back.end());
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
-        if (!stops.isEmpty())
-            QCOMPARE(forward, stops);
+        qsizetype at = 0;
+        for (const QString &stop : forward)
+            if (at < stops.size() && stop == stops.at(at))
+                ++at;
+        QVERIFY2(at == stops.size(), qPrintable(QStringLiteral("missing ") + stops.value(at)));
+        for (const QString &stop : forward)
+            QVERIFY2(!stop.contains(QStringLiteral("scroll")) &&
+                         !stop.startsWith(QStringLiteral("QScrollArea")),
+                     qPrintable(stop));
         QCOMPARE(back, forward);
         if (screen == QStringLiteral("import dialog")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
