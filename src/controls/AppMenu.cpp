@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "icons/GlyphIconEngine.h"
+#include "icons/MenuPlacement.h"
 
 #include <QAction>
 #include <QCoro/QCoroFuture>
@@ -87,12 +88,9 @@ QCoro::Task<std::optional<QVariant>> AppMenu::show(QWidget *context, QList<AppMe
     QObject::connect(menu, &QObject::destroyed, [answer] { answer->settle(std::nullopt); });
 
     shown() = menu;
-    QPoint at = anchor.topLeft();
-    if (context->layoutDirection() == Qt::RightToLeft) {
+    if (context->layoutDirection() == Qt::RightToLeft)
         menu->setLayoutDirection(Qt::RightToLeft);
-        at.setX(anchor.right() + 1 - menu->sizeHint().width());
-    }
-    menu->popup(at);
+    menu->popup(MenuPlacement::inWindow(menu->sizeHint(), anchor, context));
 
     std::optional<QVariant> chosen = co_await future;
     co_return chosen;

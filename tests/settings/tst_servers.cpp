@@ -686,6 +686,9 @@ private slots:
         QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
         QVERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
         QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
+        // The action in the catalogue's own case.
+        QCOMPARE(byKey<QPushButton>(toast, QStringLiteral("toast:action"))->text(),
+                 QStringLiteral("Details"));
         QTest::mouseClick(byKey<QPushButton>(toast, QStringLiteral("toast:action")),
                           Qt::LeftButton);
         QTRY_VERIFY(find(QStringLiteral("system-messages-dialog")));
