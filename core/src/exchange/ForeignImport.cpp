@@ -63,6 +63,7 @@ void readDashlane(const QString &path, ImportBuilder &builder) {
         const QByteArray bytes = archive.read(i, ForeignImport::kMaxCsvBytes);
         if (bytes.isEmpty())
             continue; // a kind of entry the person has none of
+        builder.addInput(bytes.size());
         const CsvTable table = tableOf(bytes, base);
         if (!DashlaneImport::knows(base, table.header))
             notAnExport(QStringLiteral("Dashlane"));
@@ -84,7 +85,9 @@ std::vector<SecretEditor::NewSecret> ForeignImport::read(ImportFormat format, co
         readDashlane(path, builder);
     } else {
         const QString program = CsvImports::programName(format);
-        const CsvTable table = tableOf(readCsvFile(path));
+        const QByteArray bytes = readCsvFile(path);
+        builder.addInput(bytes.size());
+        const CsvTable table = tableOf(bytes);
         if (!CsvImports::knows(format, table.header))
             notAnExport(program);
         CsvImports::map(format, table, builder);
