@@ -141,13 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   {QStringLiteral("ids.csv"), csv}});
                 },
                 kTooManyValues, ImportFormat::dashlaneZip, kWideRoom},
-        // One "fields" cell of 3 MiB, a field a line: once 656 MB.
-        CsvBomb{"BitwardenFieldsCell",
+        // "fields" cells just under 1 MiB, a field a line, 3 MiB in all:
+        // once 656 MB.
+        CsvBomb{"BitwardenFieldsCells",
                 [] {
+                    const QByteArray row =
+                        ",,login,A,,\"" + QByteArray("n: v\n").repeated(200'000) + "\",,,,,\n";
                     return "folder,favorite,type,name,notes,fields,reprompt,login_uri,"
-                           "login_username,login_password,login_totp\n"
-                           ",,login,A,,\"" +
-                           QByteArray("n: v\n").repeated(600'000) + "\",,,,,\n";
+                           "login_username,login_password,login_totp\n" +
+                           row.repeated(3);
                 },
                 kTooManyValues, ImportFormat::bitwardenCsv, kWideRoom}),
     [](const auto &info) { return std::string(info.param.name); });
