@@ -20,6 +20,7 @@
 #include "shell/CountIcon.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -262,13 +263,16 @@ void DrawerModel::appendTypes(QList<DrawerRow> &rows) const {
 }
 
 void DrawerModel::appendTags(QList<DrawerRow> &rows) const {
-    quint64 total = 0;
+    // The tags themselves, shown or not: a secret with two tags is one
+    // secret, and the sum of uses is the number of neither.
+    QSet<QString> names;
     for (const TagCount &tag : _count.tags)
-        total += tag.count;
+        if (tag.count > 0)
+            names.insert(tag.name);
     DrawerRow header;
     header.kind = DrawerRow::Kind::header;
     header.title = _messages.tagsInput().toUpper();
-    header.count = total;
+    header.count = quint64(names.size());
     header.section = DrawerRow::Section::tags;
     header.open = _tagsOpen;
     rows.append(header);

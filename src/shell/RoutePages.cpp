@@ -90,8 +90,18 @@ void registerFolderPage(ScreenFactories &factories, const QString &screen, bool 
             }
             QWidget *content = factories.buildContent(screen, context, nullptr);
             content->setProperty("folderId", folder->id);
+            auto *title = new AppBarText(folder->name);
+            title->setObjectName(QStringLiteral("page:title"));
+            // A rename on this very page shows in its title at once.
+            if (User *user = AppContext::user())
+                QObject::connect(&user->folders(), &Notifier::changed, title,
+                                 [title, folders = &user->folders(), id = folder->id] {
+                                     for (const Summary &known : folders->list())
+                                         if (known.id == id)
+                                             title->setText(known.name);
+                                 });
             return static_cast<QWidget *>(
-                new SettingsPage(titleText(folder->name), content, true, scrollsItself, parent));
+                new SettingsPage(title, content, true, scrollsItself, parent));
         });
 }
 

@@ -163,6 +163,9 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
     // The app bar: the secret's title while one is open, else the list's.
     const bool search = name == QStringLiteral("search");
     QString barKey = QStringLiteral("list:") + listKey;
+    // A folder renamed since the bar was made gets a bar with its new name.
+    if (folder)
+        barKey += u'|' + folder->name;
     std::function<QWidget *(QWidget *)> barTitle = title;
     if (viewing) {
         const QUuid folderId(state.pathParameters.value(QStringLiteral("vaultId")).toLower());

@@ -5,6 +5,10 @@
 
 #include "AlgorithmTestSupport.h"
 #include "CannedHttpServer.h"
+#include "TricklingServer.h"
+#include "net/TransferGuard.h"
+
+#include <chrono>
 
 #include <QUrl>
 
@@ -183,5 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRange{"redirect", "HTTP/1.1 302 Found\r\nLocation: http://x.example/\r\n"
                                          "Content-Length: 0\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+class RangeServiceDeadline : public testing::Test {
+protected:
+    void TearDown() override { tvmcore::TransferGuard::setRule(_saved); }
+    tvmcore::TransferGuard::Rule _saved = tvmcore::TransferGuard::rule();
+};
+
+// A server announcing the largest range file allowed and trickling it: the
+// check ends at its fixed deadline, not after the minutes such a length
+// would take at the rate allowed for large files.
+TEST_F(RangeServiceDeadline, DoesNotGrowWithTheAnnouncedLength) {
+    tvmcore::TransferGuard::setRule({.base = std::chrono::seconds(1), .bytesPerSecond = 32 * 1024});
+    tvmtest::TricklingServer server(16 * 1024 * 1024);
+    const auto start = std::chrono::steady_clock::now();
+    const QString message = algotest::errorOf<CoreAlgorithmError>([&] {
+        BreachCheck::passwordHashExists(algotest::sha1Hex(QStringLiteral("password")),
+                                        server.url());
+    });
+    EXPECT_EQ(message, QStringLiteral("breach check service unavailable: the service did not "
+                                      "answer in time"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+}
 
 } // namespace

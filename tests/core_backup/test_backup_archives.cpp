@@ -580,6 +580,24 @@ QString storedFileEntry(const Entries &entries) {
     return {};
 }
 
+// One more stored file in the archive, listed in its manifest, under the
+// folder of the archive's stored file and `secret` (empty: that file's
+// secret).
+void addStoredFile(Entries &entries, const QString &secret, const QByteArray &content) {
+    const QStringList parts = storedFileEntry(entries).split(QLatin1Char('/'));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    const QString name = QStringLiteral("files/%1/%2/%3")
+                             .arg(parts[1], secret.isEmpty() ? parts[2] : secret, digest);
+    entries.emplace_back(name, content);
+    editManifest(entries, [&](QJsonObject &json) {
+        QJsonArray list = json.value("entries").toArray();
+        list.append(
+            QJsonObject{{"name", name}, {"size", qint64(content.size())}, {"sha256", digest}});
+        json["entries"] = list;
+    });
+}
+
 TEST_P(DamagedArchiveTest, IsRefusedAndChangesNothing) {
     ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
     QString damaged;
@@ -666,6 +684,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"escapingName", [](Entries &e) { e.emplace_back("../x", "x"); }, kNotArchive, true},
         Damage{"unlistedEntry", [](Entries &e) { e.emplace_back("notes.txt", "x"); }, kDamaged,
                false},
+        // A file of no secret would only take room on the disk.
+        Damage{"fileOfNoSecret",
+               [](Entries &e) {
+                   addStoredFile(e, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                 QByteArray(1 << 20, '\0'));
+               },
+               kDamaged, false},
         Damage{"lyingSize",
                [](Entries &e) {
                    editManifest(e, [](QJsonObject &json) {
@@ -708,6 +733,22 @@ INSTANTIATE_TEST_SUITE_P(
                },
                kDamaged, false}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+// A file under a secret that its record does not name: the records open
+// with the password a restore is given, and none of them names it.
+TEST_F(BackupTest, ARestoreRefusesAFileNoRecordNames) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    Entries entries = entriesOf(archive);
+    addStoredFile(entries, {}, QByteArray(1 << 20, '\0'));
+    const QString padded = written(entries);
+    const QMap<QString, QByteArray> accounts = tree(accountsDirectory());
+    EXPECT_EQ(restore(padded, {home}).text(), QString::fromLatin1(kDamaged));
+    EXPECT_EQ(tree(accountsDirectory()), accounts);
+    EXPECT_EQ(downloaded(home, file), bytes);
+    // The genuine archive still restores.
+    EXPECT_EQ(restore(archive, {home}).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(downloaded(home, file), bytes);
+}
 
 // A crash at each step of an import: after a new boot's recovery and a
 // sign-in the account is wholly the old one or wholly the archive's.

@@ -53,25 +53,58 @@ struct CsvBomb {
     const char *name;
     std::function<QByteArray()> make;
     const char *sentence;
+    ImportFormat format = ImportFormat::chromeCsv;
+    qint64 room = kRoom;
 };
 
 class CsvBombs : public ::testing::TestWithParam<CsvBomb> {};
 
 TEST_P(CsvBombs, AreRefusedWithinTheirRoom) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("export.csv"));
+    const QString path = folder.filePath(QStringLiteral("export"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(GetParam().make());
     file.close();
-    expectRefused(runLimited(kRoom,
+    const ImportFormat format = GetParam().format;
+    expectRefused(runLimited(GetParam().room,
                              [&] {
-                                 return sentenceOf<tvmcore::ExchangeError>([&] {
-                                     tvmcore::ForeignImport::read(ImportFormat::chromeCsv, path);
-                                 });
+                                 return sentenceOf<tvmcore::ExchangeError>(
+                                     [&] { tvmcore::ForeignImport::read(format, path); });
                              }),
                   GetParam().sentence);
 }
+
+// A header of the format's columns and `extra` more, then rows of "a" in
+// every column up to `bytes` in all.
+QByteArray wideCsv(const QByteArray &columns, int extra, qint64 bytes) {
+    QByteArray header = columns;
+    for (int i = 0; i < extra; ++i)
+        header += ",extra" + QByteArray::number(i);
+    const int cells = int(header.count(',')) + 1;
+    const QByteArray row = QByteArray("a,").repeated(cells - 1) + "a\n";
+    return header + "\n" + row.repeated(int(bytes / row.size()));
+}
+
+const QByteArray kChromeColumns = "name,url,username,password,note";
+
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("export.zip"));
+    {
+        tvmcore::ZipWriter zip(path);
+        for (const auto &[name, content] : entries)
+            zip.add(name, content);
+        zip.finish();
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr const char *kTooManyValues =
+    "Line 2 of the file holds more than 100 values that fit no field; the file cannot be "
+    "imported.";
+constexpr qint64 kWideRoom = qint64(1) << 30;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CsvBombs,
@@ -86,7 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
         // The widest header allowed, and short rows that are no longer padded.
         CsvBomb{"ShortRowsUnderTheWidestHeader",
                 [] { return QByteArray(999, ',') + "\n" + QByteArray("x\n").repeated(90'000); },
-                "This is not a Chrome passwords export."}),
+                "This is not a Chrome passwords export."},
+        // Every cell no column takes became a note field of its own: 8 MiB
+        // of a thousand columns once took 3.8 GB.
+        CsvBomb{"ThousandColumnsOfCells",
+                [] { return wideCsv(kChromeColumns, 995, qint64(8) << 20); }, kTooManyValues,
+                ImportFormat::chromeCsv, kWideRoom},
+        // Just under the cap on every row: the whole import's budget holds.
+        CsvBomb{"NinetyNineExtraCellsOnEveryRow",
+                [] { return wideCsv(kChromeColumns, 99, qint64(4) << 20); },
+                "The file would take too much memory to import; split it into smaller files.",
+                ImportFormat::chromeCsv, kWideRoom},
+        // 27 KB of ZIP once took 2.36 GB.
+        CsvBomb{"DashlaneArchiveOfWideFiles",
+                [] {
+                    const QByteArray csv = wideCsv("title,username,password,url,note,category,type",
+                                                   993, qint64(8) << 20);
+                    return zipOf({{QStringLiteral("credentials.csv"), csv},
+                                  {QStringLiteral("securenotes.csv"), csv},
+                                  {QStringLiteral("payments.csv"), csv},
+                                  {QStringLiteral("ids.csv"), csv}});
+                },
+                kTooManyValues, ImportFormat::dashlaneZip, kWideRoom},
+        // "fields" cells just under 1 MiB, a field a line, 3 MiB in all:
+        // once 656 MB.
+        CsvBomb{"BitwardenFieldsCells",
+                [] {
+                    const QByteArray row =
+                        ",,login,A,,\"" + QByteArray("n: v\n").repeated(200'000) + "\",,,,,\n";
+                    return "folder,favorite,type,name,notes,fields,reprompt,login_uri,"
+                           "login_username,login_password,login_totp\n" +
+                           row.repeated(3);
+                },
+                kTooManyValues, ImportFormat::bitwardenCsv, kWideRoom}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- contact files
@@ -122,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       const QByteArray card = cardOf(QByteArray("X-A:1\r\n").repeated(990));
                       return card.repeated(int(tvmcore::VcardParser::kMaxFileBytes / card.size()));
+                  },
+                  "The contact file would take too much memory to read; split it into smaller "
+                  "files."},
+        // 60 MB of empty categories: every comma an item of a list, once
+        // 1.9 GB against a budget of 760 MiB.
+        VcardBomb{"EmptyListItems",
+                  [] {
+                      const QByteArray line = "CATEGORIES:" + QByteArray(1'000'000, ',') + "\r\n";
+                      return cardOf(line.repeated(60));
                   },
                   "The contact file would take too much memory to read; split it into smaller "
                   "files."},

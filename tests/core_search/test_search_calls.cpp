@@ -115,9 +115,13 @@ TEST_F(SearchCalls, CountsFollowCreateMoveArchiveAndDelete) {
               QStringList{"Plan"});
     EXPECT_EQ(labels(documents({all}, ArchiveFilter{archiveFolder().id, true})),
               (QStringList{"Mail", "Plan"}));
+    // A type's list leaves archived secrets out, and so does its count; the
+    // tags and the favourites, whose lists show them, keep counting them.
+    EXPECT_EQ(counts().kinds, (std::vector<KindCount>{{2, 1}}));
+    EXPECT_EQ(counts().tags, expected.tags);
 
     remove(otherFolder(), planId).done();
-    expected.kinds = {{1, 1}};
+    expected.kinds = {};
     expected.tags = {{"home", 1}, {"work", 1}};
     expected.favorites = 0;
     for (VaultCount &vault : expected.vaults)

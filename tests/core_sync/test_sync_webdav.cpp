@@ -5,12 +5,22 @@
 
 #include "CannedHttpServer.h"
 #include "LimitedChild.h"
+#include "TricklingServer.h"
 
 #include "net/TransferGuard.h"
 #include "sync/BoundedRun.h"
+#include "sync/RemoteFetch.h"
+#include "sync/RemoteLayout.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
+#include "sync/SyncRecord.h"
 #include "sync/SyncTransport.h"
+#include "sync/WebDavTransport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <chrono>
 
@@ -146,6 +156,26 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("The server's listing is larger than 4 MiB.")},
         HostileListing{"SixtyFiveLevels", [] { return nested(64); },
                        QStringLiteral("The server's listing could not be read.")},
+        // 304 KB declaring an entity of 4,000 characters and naming it
+        // 100,000 times: once 2.39 GB and 42 s.
+        HostileListing{"ExpandingEntity",
+                       [] {
+                           return "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY e \"" +
+                                  QByteArray(4000, 'e') +
+                                  "\">]><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>" +
+                                  QByteArray("&e;").repeated(100'000) +
+                                  "</D:href></D:response></D:multistatus>";
+                       },
+                       QStringLiteral("The server's listing could not be read.")},
+        // No listing needs a document type, however harmless.
+        HostileListing{"AnyDocumentType",
+                       [] {
+                           return QByteArray("<?xml version=\"1.0\"?><!DOCTYPE m>"
+                                             "<D:multistatus xmlns:D=\"DAV:\"><D:response>"
+                                             "<D:href>/dav/0xabc/log/r1</D:href></D:response>"
+                                             "</D:multistatus>");
+                       },
+                       QStringLiteral("The server's listing could not be read.")},
         HostileListing{"JustAbove4MiB",
                        [] {
                            return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
@@ -166,64 +196,24 @@ TEST(WebDav, SixtyFourLevelsAreStillAListing) {
               QStringList{QStringLiteral("r1")});
 }
 
-// A server that sends a head announcing `announced` bytes and then one byte
-// every 100 ms, for at most ten seconds; it notes when its client hung up.
-class TricklingServer {
-public:
-    explicit TricklingServer(int announced) : _announced(announced) {
-        _socket = tvmtest::listenOnLoopback(_port);
-        _thread = std::thread([this] { serve(); });
+TEST(WebDav, AListingWhoseSyncGaveUpIsNotReadOn) {
+    const QByteArray listing =
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
+        QByteArray("<D:response><D:href>/dav/0xabc/log/x</D:href></D:response>").repeated(20'000) +
+        "</D:multistatus>";
+    const QString prefix = QStringLiteral("/dav/0xabc/log/");
+    EXPECT_EQ(tvmcore::WebDavTransport::namesInListing(listing, prefix).size(), 20'000);
+    // On the thread of a sync that has given up, as after its deadline.
+    const tvmcore::TransferGuard::CallerScope caller(std::make_shared<std::atomic<bool>>(true));
+    try {
+        tvmcore::WebDavTransport::namesInListing(listing, prefix);
+        ADD_FAILURE() << "read to its end";
+    } catch (const tvmcore::SyncError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The server did not answer in time."));
     }
-    ~TricklingServer() {
-        ::shutdown(_socket, SHUT_RDWR);
-        ::close(_socket);
-        _thread.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/dav/").arg(_port); }
-    // When the client went away; empty while it has not.
-    std::optional<std::chrono::steady_clock::time_point> hungUp() const {
-        const std::lock_guard lock(_mutex);
-        return _hungUp;
-    }
+}
 
-private:
-    void serve() {
-        const int client = ::accept(_socket, nullptr, nullptr);
-        if (client < 0)
-            return;
-        char buffer[4096];
-        QByteArray request;
-        while (!request.contains("\r\n\r\n")) {
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, n);
-        }
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                QByteArray::number(_announced) + "\r\n\r\n";
-        ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            char probe;
-            // A closed connection reads as its end, or fails to take a byte.
-            if (::recv(client, &probe, 1, MSG_DONTWAIT) == 0 ||
-                ::send(client, "x", 1, MSG_NOSIGNAL) != 1) {
-                const std::lock_guard lock(_mutex);
-                _hungUp = std::chrono::steady_clock::now();
-                break;
-            }
-        }
-        ::close(client);
-    }
-
-    int _announced;
-    int _socket = -1;
-    quint16 _port = 0;
-    mutable std::mutex _mutex;
-    std::optional<std::chrono::steady_clock::time_point> _hungUp;
-    std::thread _thread;
-};
+using tvmtest::TricklingServer;
 
 class Deadlines : public ::testing::Test {
 protected:
@@ -264,6 +254,69 @@ TEST_F(Deadlines, ARequestWhoseCallerGaveUpStopsWithinASecond) {
     EXPECT_LT(*server.hungUp() - gaveUp, std::chrono::milliseconds(1500));
 }
 
+// A server that offers record after record of the largest size: one sync
+// holds a bounded part of them and leaves the rest to the next.
+TEST(RecordFetch, EndlessLargeRecordsAreReadInSteps) {
+    QTemporaryDir root;
+    const QString address = QStringLiteral("ada@example.org");
+    const QString writer = QStringLiteral("0123456789abcdef0123456789abcdef");
+    // Each shaped as an account-wide record, its rest a hole in the file.
+    QByteArray head = "TVMS" + QByteArray(1, char(tvmcore::SyncRecord::kFormatVersion)) +
+                      QByteArray(1, '\0') + QByteArray(16, '\0');
+    for (uint64_t sequence = 1; sequence <= 24; ++sequence) {
+        const QString path =
+            root.filePath(tvmcore::RemoteLayout::record(address, writer, sequence));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(head);
+        ASSERT_TRUE(file.resize(tvmcore::SyncRecord::kMaxBytes));
+    }
+    const tvmcore::RemoteFetch fetch{.url = QUrl::fromLocalFile(root.path()).toString(),
+                                     .address = address,
+                                     .deviceId = QStringLiteral("fedcba9876543210fedcba9876543210"),
+                                     .publicKey = QString(64, QLatin1Char('a')),
+                                     .push = {},
+                                     .applied = {},
+                                     .tidyBefore = std::nullopt};
+    const tvmtest::ChildOutcome outcome = tvmtest::runLimited(qint64(768) << 20, [&] {
+        const tvmcore::RemoteFetch::Result result = fetch.run();
+        qint64 held = 0;
+        for (const tvmcore::RemoteFetch::Record &record : result.records)
+            held += record.bytes.size();
+        return QByteArray::number(qint64(result.records.size())) + " records, " +
+               QByteArray::number(held >> 20) + " MiB";
+    });
+    RecordProperty("peakKiB", int(outcome.peakKiB));
+    ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
+                                  << "): it used more than its room";
+    EXPECT_EQ(outcome.text.toStdString(), "2 records, 128 MiB");
+}
+
+TEST(RecordFetch, ALogIsReadNoFurtherThanARecordThatIsNone) {
+    QTemporaryDir root;
+    const QString address = QStringLiteral("ada@example.org");
+    const QString writer = QStringLiteral("0123456789abcdef0123456789abcdef");
+    for (uint64_t sequence = 1; sequence <= 3; ++sequence) {
+        const QString path =
+            root.filePath(tvmcore::RemoteLayout::record(address, writer, sequence));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1 << 20, 'z'));
+    }
+    const tvmcore::RemoteFetch fetch{.url = QUrl::fromLocalFile(root.path()).toString(),
+                                     .address = address,
+                                     .deviceId = QStringLiteral("fedcba9876543210fedcba9876543210"),
+                                     .publicKey = QString(64, QLatin1Char('a')),
+                                     .push = {},
+                                     .applied = {},
+                                     .tidyBefore = std::nullopt};
+    const tvmcore::RemoteFetch::Result result = fetch.run();
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records.front().sequence, 1u);
+}
+
 // Plain http: would hand the server's login and everything stored to anyone
 // on the way: refused with a sentence except on this computer's loopback.
 struct Address {
@@ -302,7 +355,13 @@ INSTANTIATE_TEST_SUITE_P(
         Address{"plainHttpWithLogin", QStringLiteral("http://ada:pw@dav.example.org/"), false},
         Address{"plainHttpOnTheLan", QStringLiteral("http://192.168.1.20/dav/"), false},
         // A name can resolve anywhere; only the addresses themselves count.
-        Address{"plainHttpLocalhostName", QStringLiteral("http://localhost:8080/"), false}),
+        Address{"plainHttpLocalhostName", QStringLiteral("http://localhost:8080/"), false},
+        Address{"loopbackRange", QStringLiteral("http://ada:pw@127.8.9.10/dav/"), true},
+        // Text shaped like a loopback address that is none goes to DNS.
+        Address{"plainHttpNotAnAddress", QStringLiteral("http://u:pw@127.0.0.999/"), false},
+        Address{"plainHttpTrailingDot", QStringLiteral("http://127.0.0.1./dav/"), false},
+        Address{"plainHttpLookalikeName", QStringLiteral("http://127.0.0.1.nip.io/"), false},
+        Address{"plainHttpMappedIpv4", QStringLiteral("http://[::ffff:127.0.0.1]/"), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -342,9 +342,10 @@ private slots:
         QCOMPARE(countText(m, rowTitled(m, QStringLiteral("Logins"))), QStringLiteral("4"));
         QCOMPARE(countText(m, rowTitled(m, QStringLiteral("Notes"))), QString());
 
-        // Tags: the header sums every tag; the section opens on a click.
+        // Tags: the header counts the tags, not their uses; the section
+        // opens on a click.
         const int tags = headerRow(m, DrawerRow::Section::tags);
-        QCOMPARE(countText(m, tags), QStringLiteral("5"));
+        QCOMPARE(countText(m, tags), QStringLiteral("2"));
         QCOMPARE(rowTitled(m, QStringLiteral("Alpha")), -1);
         click(tags);
         QVERIFY(m.tagsOpen());

@@ -16,6 +16,7 @@
 #include "forms/VerifyPassphraseForm.h"
 #include "forms/dialogs/ConfirmDelete.h"
 #include "forms/dialogs/ConfirmIdentity.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
@@ -27,6 +28,7 @@
 #include "navigation/AccountFoldersRoute.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
+#include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
 #include "root/TolvenMarrisca.h"
 #include "secret_actions/SecretActions.h"
@@ -93,6 +95,14 @@ private:
         return found;
     }
     QString toastText() { return _app->toastText(); }
+    // The text of the shown title named so, empty when none is shown.
+    QString shownTitle(const QString &key) {
+        for (ElidedLabel *label : _window->findChildren<ElidedLabel *>())
+            if (label->isVisible() &&
+                (label->objectName() == key || label->parentWidget()->objectName() == key))
+                return label->text();
+        return {};
+    }
     DialogRoute *windowDialog(const QString &name) {
         return _window->findChild<DialogRoute *>(name);
     }
@@ -233,7 +243,10 @@ private slots:
 
     void renameChangesTheFolderOnce() {
         const Summary before = folderNamed(QStringLiteral("Before"));
+        goTo(FolderRoute(before.id).uri().toString());
+        QTRY_COMPARE(shownTitle(QStringLiteral("list:title")), QStringLiteral("Before"));
         EditFolder *edit = openFolderPage(before);
+        QTRY_COMPARE(shownTitle(QStringLiteral("page:title")), QStringLiteral("Before"));
         tvmtest::retype(tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input")),
                         QStringLiteral("After"));
         auto *update = tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:rename"));
@@ -248,6 +261,10 @@ private slots:
         for (const Summary &folder : user().folders().list())
             renamed |= folder.id == before.id && folder.name == QLatin1String("After");
         QVERIFY(renamed);
+        // The page's title and the folder's list say the new name.
+        QTRY_COMPARE(shownTitle(QStringLiteral("page:title")), QStringLiteral("After"));
+        goTo(FolderRoute(before.id).uri().toString());
+        QTRY_COMPARE(shownTitle(QStringLiteral("list:title")), QStringLiteral("After"));
     }
 
     // Deleting the authenticator folder turns the authenticator off;

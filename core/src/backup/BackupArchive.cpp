@@ -395,10 +395,61 @@ BackupArchive::Checked BackupArchive::open(const QString &path, const QString &d
                    .selected = std::move(selected)};
 }
 
+namespace {
+
+// Whether the snapshot holds a secret of that id in that folder.
+class SecretRows {
+public:
+    explicit SecretRows(const QString &databasePath) {
+        if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &_db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+            sqlite3_close(_db);
+            _db = nullptr;
+            damaged();
+        }
+    }
+    ~SecretRows() { sqlite3_close_v2(_db); }
+    SecretRows(const SecretRows &) = delete;
+    SecretRows &operator=(const SecretRows &) = delete;
+
+    bool has(const QUuid &folderId, const QUuid &secretId) const {
+        try {
+            SqlStatement query(_db, "SELECT 1 FROM secrets WHERE folder_id = ?1 AND id = ?2");
+            query.bind(1, idText(folderId)).bind(2, idText(secretId));
+            return query.step();
+        } catch (const AccountError &) {
+            damaged();
+        }
+    }
+
+private:
+    sqlite3 *_db = nullptr;
+};
+
+} // namespace
+
 void BackupArchive::forEachFile(
     Checked &archive,
     const std::function<void(const QUuid &, const QUuid &, const BackupManifest::Entry &,
-                             const Feed &)> &visit) {
+                             const Feed &)> &visit,
+    const Referenced &referenced) {
+    // Every file is named by a record before the first is written: a file
+    // no secret names would only take room until a sweep found it.
+    {
+        const SecretRows rows(archive.databasePath);
+        for (const BackupManifest::Entry &entry : archive.manifest.entries) {
+            if (!entry.name.startsWith(QLatin1String("files/")))
+                continue;
+            const QStringList parts = entry.name.split(QLatin1Char('/'));
+            const QUuid folderId(parts[1]);
+            const QUuid secretId(parts[2]);
+            if (!archive.selected.contains(folderId))
+                continue;
+            if (!rows.has(folderId, secretId) ||
+                (referenced && !referenced(folderId, secretId, parts[3])))
+                damaged();
+        }
+    }
     for (const BackupManifest::Entry &entry : archive.manifest.entries) {
         if (!entry.name.startsWith(QLatin1String("files/")))
             continue;

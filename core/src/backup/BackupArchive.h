@@ -59,12 +59,19 @@ public:
                         const RestoreOptions &options);
 
     // The stored files of the selected folders, in manifest order; `feed`
-    // hands an entry's bytes over piece by piece.
+    // hands an entry's bytes over piece by piece. Before the first is
+    // visited, every one must belong to a secret of the snapshot and, when
+    // `referenced` is given (the records can be opened), be named by it:
+    // otherwise the archive is damaged and nothing is visited, so that no
+    // file that nothing names is ever written.
     using Feed = std::function<void(const std::function<void(QByteArrayView)> &piece)>;
+    using Referenced =
+        std::function<bool(const QUuid &folderId, const QUuid &secretId, const QString &name)>;
     static void forEachFile(
         Checked &archive,
         const std::function<void(const QUuid &folderId, const QUuid &secretId,
-                                 const BackupManifest::Entry &entry, const Feed &feed)> &visit);
+                                 const BackupManifest::Entry &entry, const Feed &feed)> &visit,
+        const Referenced &referenced = {});
 };
 
 } // namespace tvmcore

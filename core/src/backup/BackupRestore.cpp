@@ -158,13 +158,24 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
         FileStore::Incoming file;
     };
     std::vector<Arriving> arriving;
-    BackupArchive::forEachFile(archive, [&](const QUuid &folderId, const QUuid &secretId,
-                                            const BackupManifest::Entry &entry,
-                                            const BackupArchive::Feed &feed) {
-        arriving.push_back(
-            Arriving{folderId, secretId,
-                     store.receive(entry.name.section(QLatin1Char('/'), 3), entry.size, feed)});
-    });
+    // The archive's records say which files they name; when one does not
+    // open, only the secrets' rows can be checked.
+    const std::optional<FileStore::Holdings> named = SecretStore(*source, archiveKeys).holdings();
+    BackupArchive::Referenced referenced;
+    if (named)
+        referenced = [&named](const QUuid &folderId, const QUuid &secretId, const QString &name) {
+            const auto held = named->find({folderId, secretId});
+            return held != named->end() && held->second.contains(name);
+        };
+    BackupArchive::forEachFile(
+        archive,
+        [&](const QUuid &folderId, const QUuid &secretId, const BackupManifest::Entry &entry,
+            const BackupArchive::Feed &feed) {
+            arriving.push_back(
+                Arriving{folderId, secretId,
+                         store.receive(entry.name.section(QLatin1Char('/'), 3), entry.size, feed)});
+        },
+        referenced);
 
     {
         AccountDatabase::Transaction transaction(*db);

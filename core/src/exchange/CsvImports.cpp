@@ -43,6 +43,7 @@ Secret login(ImportRow &row, Names username, Names password, const QString &url)
 void finish(ImportRow &row, ImportItem &item, ImportBuilder &builder) {
     for (auto &field : row.rest())
         item.fields.push_back(std::move(field));
+    item.line = row.line();
     builder.add(std::move(item));
 }
 
@@ -334,15 +335,24 @@ void onePassword(ImportRow &row, ImportBuilder &builder) {
     finish(row, item, builder);
 }
 
-// "name: value" lines, each a field of its own.
+// "name: value" lines, each a field of its own. Read no further than one
+// past the most an entry may carry: the builder refuses it then.
 void fieldLines(const QString &text, ImportItem &item) {
-    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString clean = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
-        const qsizetype colon = clean.indexOf(QLatin1Char(':'));
-        if (colon > 0 && !clean.left(colon).trimmed().isEmpty())
-            item.fields.emplace_back(clean.left(colon).trimmed(), clean.mid(colon + 1));
-        else if (!clean.trimmed().isEmpty())
-            item.fields.emplace_back(QStringLiteral("fields"), clean);
+    qsizetype values = 0;
+    for (const QStringView line : QStringView(text).tokenize(u'\n', Qt::SkipEmptyParts)) {
+        if (values > ImportBuilder::kMaxNoteFields)
+            return;
+        const QStringView clean = line.endsWith(u'\r') ? line.chopped(1) : line;
+        const qsizetype colon = clean.indexOf(u':');
+        const bool named = colon > 0 && !clean.left(colon).trimmed().isEmpty();
+        const QStringView value = named ? clean.mid(colon + 1) : clean;
+        // An empty value is no field (the builder drops it too).
+        if (value.trimmed().isEmpty())
+            continue;
+        ++values;
+        item.fields.emplace_back(named ? clean.left(colon).trimmed().toString()
+                                       : QStringLiteral("fields"),
+                                 value.toString());
     }
 }
 

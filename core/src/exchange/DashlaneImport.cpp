@@ -12,6 +12,7 @@ namespace {
 void finishDashlaneItem(ImportRow &row, ImportItem &item, ImportBuilder &builder) {
     for (auto &field : row.rest())
         item.fields.push_back(std::move(field));
+    item.line = row.line();
     builder.add(std::move(item));
 }
 

@@ -72,6 +72,7 @@ void readDashlane(const QString &path, ImportBuilder &builder,
         const QByteArray bytes = archive.read(i, ForeignImport::kMaxCsvBytes);
         if (bytes.isEmpty())
             continue; // a kind of entry the person has none of
+        builder.addInput(bytes.size());
         const CsvTable table = tableOf(bytes, CsvReader::Options{}, base);
         if (!DashlaneImport::knows(base, table.header))
             notAnExport(QStringLiteral("Dashlane"));
@@ -110,7 +111,9 @@ ForeignImport::Mapped ForeignImport::read(ImportFormat format, const QString &pa
         readDashlane(path, builder, mapped.skipped);
     } else {
         const QString program = CsvImports::programName(format);
-        const CsvTable table = tableOf(readCsvFile(path), CsvImports::readerOptions(format));
+        const QByteArray bytes = readCsvFile(path);
+        builder.addInput(bytes.size());
+        const CsvTable table = tableOf(bytes, CsvImports::readerOptions(format));
         if (!CsvImports::knows(format, table.header))
             notAnExport(program);
         CsvImports::map(format, table, builder);

@@ -3,6 +3,7 @@
 #include "algorithms/Base32.h"
 #include "algorithms/CoreAlgorithmError.h"
 #include "algorithms/OtpAuthUri.h"
+#include "exchange/ExchangeError.h"
 #include "secrets/SecretContent.h"
 
 #include <QRegularExpression>
@@ -90,7 +91,36 @@ std::optional<Secret_Totp> ImportBuilder::totpOf(const ImportItem &item,
                        .userData = {}};
 }
 
+int64_t ImportBuilder::costOf(const ImportItem &item) {
+    int64_t chars = item.label.size() + item.url.size() + item.comment.size() + item.otp.size() +
+                    item.lastUpdated.size();
+    for (const QString &tag : item.tags)
+        chars += tag.size();
+    int64_t cost = kSecretCost;
+    for (const auto &[name, value] : item.fields) {
+        chars += name.size() + value.size();
+        cost += kNoteFieldCost;
+    }
+    // The secret's own texts are counted with the input they came from.
+    return cost + 2 * chars;
+}
+
 void ImportBuilder::add(ImportItem item) {
+    qsizetype noteFields = 0;
+    for (const auto &[name, value] : item.fields)
+        if (!value.trimmed().isEmpty())
+            ++noteFields;
+    if (noteFields > kMaxNoteFields)
+        throw ExchangeError(
+            (item.line > 0 ? QStringLiteral("Line %1 of the file").arg(item.line)
+                           : QStringLiteral("An entry of the file")) +
+            QStringLiteral(" holds more than 100 values that fit no field; the file cannot be "
+                           "imported."));
+    _spent += costOf(item);
+    if (_spent > _budget)
+        throw ExchangeError(QStringLiteral("The file would take too much memory to import; "
+                                           "split it into smaller files."));
+
     QString label = item.label.trimmed();
     if (label.isEmpty())
         label = hostOf(item.url.trimmed());

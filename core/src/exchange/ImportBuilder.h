@@ -27,6 +27,7 @@ struct ImportItem {
     QString otp{};
     QString otpColumn{};
     QString otpAccount{};
+    int64_t line = 0; // where it began in its file; 0 when unknown
 };
 
 // Turns mapped entries into the secrets an import stores: the label falls
@@ -34,10 +35,27 @@ struct ImportItem {
 // become the secret's user data; a one-time-password setting that parses
 // becomes an authenticator of its own, labelled like its entry, and
 // otherwise stays a note field.
+//
+// What the secrets will take is counted as they are added, against a budget
+// of a base and a multiple of the input's bytes, and an entry may carry only
+// so many note fields: a file of very many short cells is refused with a
+// sentence before it costs gigabytes (each note field is a whole secret row).
 class ImportBuilder {
 public:
+    static constexpr qsizetype kMaxNoteFields = 100;
+    static constexpr int64_t kBaseBudget = int64_t(128) << 20;
+    static constexpr int64_t kBudgetPerInputByte = 8;
+    // What a secret and one of its note fields cost beyond their text
+    // (UTF-16, two bytes a character): their records and allocations.
+    static constexpr int64_t kSecretCost = 1024;
+    static constexpr int64_t kNoteFieldCost = 512;
+
     ImportBuilder();
 
+    // Widens the budget by what `bytes` more of input may cost.
+    void addInput(int64_t bytes) { _budget += kBudgetPerInputByte * bytes; }
+    // Throws ExchangeError when the entry has more than kMaxNoteFields note
+    // fields or the import would pass its budget.
     void add(ImportItem item);
     size_t size() const { return _secrets.size(); }
     std::vector<SecretEditor::NewSecret> take() { return std::move(_secrets); }
@@ -54,8 +72,13 @@ private:
     SecretRow noteField(const QString &name, const QString &value) const;
     std::optional<Secret_Totp> totpOf(const ImportItem &item, const QString &label) const;
 
+    // What adding `item` will cost, about.
+    static int64_t costOf(const ImportItem &item);
+
     QString _now;
     std::vector<SecretEditor::NewSecret> _secrets;
+    int64_t _budget = kBaseBudget;
+    int64_t _spent = 0;
 };
 
 } // namespace tvmcore

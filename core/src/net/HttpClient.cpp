@@ -3,20 +3,35 @@
 #include "net/CurlBody.h"
 #include "net/TransferGuard.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 namespace tvmcore {
+
+bool HttpClient::isLoopbackAddress(const QString &host) {
+    // Read as an address, never looked up: a name, or text that only looks
+    // like an address ("127.0.0.999"), could resolve anywhere.
+    const QByteArray text = host.toLatin1();
+    if (host.isEmpty() || text.contains('\0'))
+        return false;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 bool HttpClient::isAllowed(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty())
         return false;
     if (parsed.scheme() == QLatin1String("https"))
         return true;
-    static const QRegularExpression loopback(QStringLiteral("^(127(\\.\\d{1,3}){3}|::1)$"));
-    return parsed.scheme() == QLatin1String("http") && loopback.match(parsed.host()).hasMatch();
+    return parsed.scheme() == QLatin1String("http") && isLoopbackAddress(parsed.host());
 }
 
 HttpClient::Reply HttpClient::get(const QString &url, qint64 limit) {
@@ -40,7 +55,9 @@ HttpClient::Reply HttpClient::get(const QString &url, qint64 limit) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 20L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlBodySink::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    const TransferGuard guard(curl);
+    // A service's answer is small: the overall deadline stays fixed,
+    // whatever length the server announces.
+    const TransferGuard guard(curl, TransferGuard::Allowance::fixed);
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(curl);

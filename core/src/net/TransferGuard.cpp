@@ -38,8 +38,13 @@ TransferGuard::CallerScope::~CallerScope() {
     callerAbandon = std::move(_previous);
 }
 
-TransferGuard::TransferGuard(CURL *curl)
-    : _rule(rule()), _start(std::chrono::steady_clock::now()), _abandon(callerAbandon) {
+bool TransferGuard::callerGaveUp() {
+    return callerAbandon && callerAbandon->load();
+}
+
+TransferGuard::TransferGuard(CURL *curl, Allowance allowance)
+    : _rule(rule()), _allowance(allowance), _start(std::chrono::steady_clock::now()),
+      _abandon(callerAbandon) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -52,7 +57,9 @@ int TransferGuard::progressOf(void *self, int64_t downTotal, int64_t downNow, in
         guard->_abandoned = true;
         return 1; // aborts the transfer
     }
-    const int64_t bytes = std::max({downTotal, downNow, upTotal, upNow, int64_t(0)});
+    const int64_t bytes = guard->_allowance == Allowance::fixed
+                              ? 0
+                              : std::max({downTotal, downNow, upTotal, upNow, int64_t(0)});
     const auto allowed =
         guard->_rule.base +
         std::chrono::milliseconds(bytes * 1000 / std::max<int64_t>(guard->_rule.bytesPerSecond, 1));

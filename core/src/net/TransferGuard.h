@@ -44,9 +44,19 @@ public:
         Abandon _previous;
     };
 
+    // Whether the caller of the current thread's work has given up: work
+    // that is not a libcurl transfer (reading what one brought) stops too.
+    static bool callerGaveUp();
+
+    // How long a request may take: the rule's base plus the time its bytes
+    // need, or the base alone whatever the server announces (a short
+    // answer from a service, where a slow trickle must not hold the caller
+    // for minutes).
+    enum class Allowance { growsWithSize, fixed };
+
     // Installs itself as the request's progress callback; it must outlive
     // curl_easy_perform.
-    explicit TransferGuard(CURL *curl);
+    explicit TransferGuard(CURL *curl, Allowance allowance = Allowance::growsWithSize);
 
     bool timedOut() const { return _timedOut; }
     bool abandoned() const { return _abandoned; }
@@ -58,6 +68,7 @@ public:
 private:
 
     Rule _rule;
+    Allowance _allowance;
     std::chrono::steady_clock::time_point _start;
     Abandon _abandon;
     bool _timedOut = false;

@@ -8,6 +8,7 @@
 #include "account/SqlStatement.h"
 #include "crypto/CryptoError.h"
 #include "crypto/SecureBuffer.h"
+#include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireError.h"
@@ -16,6 +17,8 @@
 #include "search/SearchText.h"
 #include "secrets/SecretChange.h"
 #include "secrets/SecretRecord.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <condition_variable>
@@ -704,6 +707,11 @@ DocumentCount SearchIndex::counts(const std::vector<Summary> &folders) const {
     QHash<QUuid, uint64_t> perFolder;
     std::map<uint8_t, uint64_t> kinds;
     QHash<QString, uint64_t> tags;
+    // A type's list leaves the archive out, and so does its count.
+    QSet<QUuid> archives;
+    for (const Summary &folder : folders)
+        if (folder.flags & FolderFlags::Archive)
+            archives.insert(folder.id);
     DocumentCount counts;
     {
         std::shared_lock lock(_mutex);
@@ -711,7 +719,8 @@ DocumentCount SearchIndex::counts(const std::vector<Summary> &folders) const {
         for (const Entry &entry : _entries) {
             const SecretMeta &meta = entry.document.meta;
             ++perFolder[entry.document.folderId];
-            ++kinds[uint8_t(tvm::enumIndex(meta.kind) + 1)];
+            if (!archives.contains(entry.document.folderId))
+                ++kinds[uint8_t(tvm::enumIndex(meta.kind) + 1)];
             for (const QString &tag : meta.tags)
                 ++tags[tag];
             counts.favorites += meta.favorite ? 1 : 0;

@@ -9,6 +9,21 @@ namespace tvmcore {
 namespace {
 
 constexpr qint64 kHeaderLimit = 64 * 1024;
+// What one sync holds of other devices' records at most: past it the fetch
+// answers what it has, as at its deadline, and the next sync reads on. A
+// server offering endless records of the largest size is read in steps.
+constexpr qint64 kMaxHeldBytes = qint64(128) << 20;
+
+// Whether a record read is one of this format; what is wrong with one that
+// is not is said when it is merged.
+bool looksLikeRecord(const QByteArray &bytes) {
+    try {
+        SyncRecord::header(bytes);
+        return true;
+    } catch (const SyncError &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -46,18 +61,27 @@ RemoteFetch::Result RemoteFetch::run() const {
         }
     }
 
+    qint64 held = 0;
     for (const QString &device : server->list(RemoteLayout::logs(address))) {
         if (device == deviceId || !RemoteLayout::isDeviceId(device))
             continue;
         const auto found = applied.find(device);
         uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
         for (; !late(); ++next) {
+            if (held + SyncRecord::kMaxBytes > kMaxHeldBytes)
+                return result;
             std::optional<QByteArray> bytes =
                 server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
             if (!bytes)
                 break;
+            held += bytes->size();
+            const bool readable = looksLikeRecord(*bytes);
             result.records.push_back(
                 Record{.deviceId = device, .sequence = next, .bytes = std::move(*bytes)});
+            // Nothing after a record that is none applies: its log is read
+            // no further.
+            if (!readable)
+                break;
         }
     }
     return result;

@@ -18,7 +18,9 @@ namespace tvmcore {
 // account's header, write this device's new records, read the records
 // other devices wrote past what is applied here. Reads only the next
 // sequence of each log, so a server where nothing changed costs one listing
-// and one missing read per device. Throws SyncError.
+// and one missing read per device; it holds at most 128 MiB of records,
+// and reads a log no further than a record that is not of the format.
+// Throws SyncError.
 struct RemoteFetch {
     QString url;
     QString address;

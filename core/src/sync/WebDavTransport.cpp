@@ -19,6 +19,11 @@ constexpr long kStalledSeconds = 20;
 // these, which only keep a hostile server from costing memory and time.
 constexpr qint64 kMaxListingBytes = 4 << 20;
 constexpr int kMaxListingDepth = 64;
+// The text a listing may hand over, entities and all: no larger than its
+// bytes, since a listing may declare no entities of its own.
+constexpr qint64 kMaxListingChars = kMaxListingBytes;
+// How many tokens are read between two looks at whether the sync gave up.
+constexpr int kTokensPerCheck = 1024;
 
 struct Source {
     const QByteArray *bytes;
@@ -227,16 +232,39 @@ QStringList WebDavTransport::visibleNames(const std::vector<Entry> &entries) {
 
 std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByteArray &body,
                                                                       const QString &prefix) {
+    const auto unreadable = [] {
+        return SyncError(QStringLiteral("The server's listing could not be read."));
+    };
     std::vector<Entry> found;
     std::optional<Entry> current;
     QXmlStreamReader xml(body);
     int depth = 0;
-    while (!xml.atEnd()) {
+    qint64 chars = 0;
+    // Text handed over, counted against the cap before it is kept.
+    const auto counted = [&](QString text) {
+        chars += text.size();
+        if (chars > kMaxListingChars)
+            throw unreadable();
+        return text;
+    };
+    for (int tokens = 1; !xml.atEnd(); ++tokens) {
+        // A sync that gave up on this server stops reading what it sent.
+        if (tokens % kTokensPerCheck == 0 && TransferGuard::callerGaveUp())
+            throw SyncError(QStringLiteral("The server did not answer in time."));
         xml.readNext();
+        // A listing needs no document type; one could declare entities that
+        // expand a small reply into gigabytes.
+        if (xml.tokenType() == QXmlStreamReader::DTD ||
+            xml.tokenType() == QXmlStreamReader::EntityReference)
+            throw unreadable();
+        if (xml.isCharacters())
+            chars += xml.text().size();
+        if (chars > kMaxListingChars)
+            throw unreadable();
         if (xml.isEndElement())
             --depth;
         if (xml.isStartElement() && ++depth > kMaxListingDepth)
-            throw SyncError(QStringLiteral("The server's listing could not be read."));
+            throw unreadable();
         if (xml.namespaceUri() != QLatin1String("DAV:"))
             continue;
         if (xml.isStartElement() && xml.name() == QLatin1String("response")) {
@@ -246,7 +274,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
                 found.push_back(std::move(*current));
             current.reset();
         } else if (xml.isStartElement() && current && xml.name() == QLatin1String("href")) {
-            QString href = QUrl(xml.readElementText()).path(QUrl::FullyDecoded);
+            QString href = QUrl(counted(xml.readElementText())).path(QUrl::FullyDecoded);
             --depth; // the element's end, read with its text
             if (href.endsWith(QLatin1Char('/')))
                 href.chop(1);
@@ -256,7 +284,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
         } else if (xml.isStartElement() && current &&
                    xml.name() == QLatin1String("getlastmodified")) {
             // An HTTP date; Qt reads its "GMT" only as a numeric zone.
-            QString text = xml.readElementText().trimmed();
+            QString text = counted(xml.readElementText()).trimmed();
             --depth;
             if (text.endsWith(QLatin1String(" GMT")))
                 text = text.chopped(4) + QStringLiteral(" +0000");
@@ -264,7 +292,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
         }
     }
     if (xml.hasError())
-        throw SyncError(QStringLiteral("The server's listing could not be read."));
+        throw unreadable();
     return found;
 }
 

@@ -88,6 +88,17 @@ qsizetype VcardParser::budgetFor(qsizetype fileBytes) {
 qsizetype VcardParser::costOf(const ContentLine &line) {
     qsizetype chars = line.name.size() + line.value.size() + (line.group ? line.group->size() : 0);
     qsizetype items = 1 + (line.group ? 1 : 0);
+    // A list value (CATEGORIES, N, ORG, ADR, dates) becomes one text per
+    // item, each with its own record, however short: every unescaped
+    // separator counts as one more, whichever property it is in.
+    qsizetype listItems = 0;
+    for (qsizetype i = 0; i < line.value.size(); ++i) {
+        const QChar c = line.value[i];
+        if (c == u'\\')
+            ++i;
+        else if (c == u',' || c == u';')
+            ++listItems;
+    }
     for (const LineParameter &p : line.parameters) {
         chars += p.name.size();
         items += 1;
@@ -98,7 +109,7 @@ qsizetype VcardParser::costOf(const ContentLine &line) {
     }
     // The property in the card (its record with room for every parameter)
     // and one allocation per text: what the card will hold of the line.
-    return kPropertyCost + items * kTextCost + 2 * chars;
+    return kPropertyCost + items * kTextCost + listItems * kListItemCost + 2 * chars;
 }
 
 std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {

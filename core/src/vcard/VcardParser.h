@@ -29,6 +29,9 @@ public:
     // character): its record, and per text the allocation holding it.
     static constexpr qsizetype kPropertyCost = 512;
     static constexpr qsizetype kTextCost = 32;
+    // An item of a list value: its text's record in the list and the
+    // allocation holding it.
+    static constexpr qsizetype kListItemCost = 64;
 
     struct Card {
         Vcard vcard;
