@@ -50,10 +50,11 @@ void requireFolder(const AccountSession &session, const QUuid &folderId) {
 // A day the contact form picked is stored as midnight UTC; a card says it
 // as the date alone ("19850424"), as address books read a birthday.
 void writeWholeDays(std::optional<DateTimeOrTextProperty> &occasion) {
-    auto *dates = occasion ? occasion->as<DateTimeOrTextProperty_DateTime>() : nullptr;
-    if (!dates)
+    const auto *stored = occasion ? occasion->as<DateTimeOrTextProperty_DateTime>() : nullptr;
+    if (!stored)
         return;
-    for (DateAndOrTime &value : dates->field0.value) {
+    DateTimeOrTextProperty_DateTime dates = *stored;
+    for (DateAndOrTime &value : dates.field0.value) {
         const auto *dateTime = value.as<DateAndOrTime_DateTime>();
         if (!dateTime)
             continue;
@@ -66,6 +67,7 @@ void writeWholeDays(std::optional<DateTimeOrTextProperty> &occasion) {
                          .month = QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0')),
                          .day = uint8_t(day.day())}});
     }
+    occasion = DateTimeOrTextProperty(std::move(dates));
 }
 
 // The card as a file carries it: whole days as dates, and the contact's
