@@ -208,6 +208,9 @@ QPushButton *FormCell::copyButton() {
     _copy->setObjectName(QStringLiteral("copy-button"));
     _copy->setProperty("variant", QStringLiteral("text"));
     _copy->setCursor(Qt::PointingHandCursor);
+    // A pointer's shortcut, shown only while hovered: the keyboard copies
+    // through the cell's menu instead of stopping on an unseen button.
+    _copy->setFocusPolicy(Qt::NoFocus);
     _copy->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border-radius: 16px; }")
             .arg(ThemeColors::current().surface1().name(QColor::HexArgb)));

@@ -326,11 +326,18 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("08/29"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2029, 8, 1)));
+        // Tab goes on (to the clear button beside it, then the next cell),
+        // and what is typed there stays there.
         QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(field->text(), QStringLiteral("8/2029"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_VERIFY(after->hasFocus());
         QTest::keyClicks(after, QStringLiteral("Ada"));
         QCOMPARE(after->text(), QStringLiteral("Ada"));
-        QCOMPARE(field->text(), QStringLiteral("8/2029"));
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2029, 8, 1)));
 
         // Picked: a year back, March; the focus comes back to the field.
         auto *pick = tvmtest::byKey<QWidget>(cell, QStringLiteral("expiry-pick"));
@@ -355,10 +362,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!field->monthPicker()->isVisible());
 
         // An unfinished text gives way to the month the field holds.
+        field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("1"));
         QTest::keyClick(field, Qt::Key_Tab);
-        QTRY_VERIFY(after->hasFocus());
+        QTRY_VERIFY(!field->hasFocus());
         QCOMPARE(field->text(), QStringLiteral("3/2028"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2028, 3, 1)));
