@@ -155,7 +155,7 @@ void DateTimeField::pick(const QDate &day) {
         _monthPopup->hide();
     if (!day.isValid())
         return;
-    _date = midnightUtc(isMonthEntry() ? QDate(day.year(), day.month(), 1) : day);
+    _date = midnightUtc(day);
     showDate();
     if (_options.onChanged)
         _options.onChanged(_date);

@@ -35,7 +35,8 @@ public:
 
     std::optional<QDateTime> date() const { return _date; }
     void setDate(const std::optional<QDateTime> &date);
-    // As if the person picked `day` in the calendar (or its month in the month popup).
+    // As if the person picked `day` in the calendar (the month popup picks
+    // the first day of its month).
     void pick(const QDate &day);
     void openCalendar();
     QCalendarWidget *calendar() const { return _calendar; }
