@@ -91,6 +91,30 @@ void PairingMeeting::join() {
     }
 }
 
+QString PairingMeeting::code() const {
+    return _channel ? _channel->code() : QString();
+}
+
+void PairingMeeting::awaitWhileOpen(const std::function<bool()> &ready) {
+    int failures = 0;
+    for (;;) {
+        requireTime();
+        if (ready())
+            return;
+        try {
+            if (!_rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen)))
+                throw PairingError(QStringLiteral("The other device ended the pairing; nothing "
+                                                  "was handed over."));
+            failures = 0;
+        } catch (const SyncError &) {
+            if (++failures >= kFailuresInARow)
+                throw;
+        }
+        if (_sink.waitCancelled(PairingClock::pollInterval()))
+            throw PairingStopped();
+    }
+}
+
 void PairingMeeting::send(const char *name, const SecureBuffer &plaintext) {
     requireTime();
     _rendezvous.write(name, _channel->seal(name, plaintext.view()));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 struct PairingLink;
@@ -40,6 +41,12 @@ public:
     void awaitJoin();
     // Joining side: joins an open, unused rendezvous.
     void join();
+
+    // Once met: the code both sides show (PairingChannel::code).
+    QString code() const;
+    // Waits until `ready` answers true, looking at the server now and then;
+    // PairingError when the other side has gone meanwhile.
+    void awaitWhileOpen(const std::function<bool()> &ready);
 
     void send(const char *name, const SecureBuffer &plaintext);
     // The other side's message; PairingError when it does not open.
