@@ -362,6 +362,8 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     rendezvous.write(PairingRendezvous::kAccount,
                      channel->seal(PairingRendezvous::kDone, QByteArrayView("not an account")));
 
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
     EXPECT_TRUE(acceptError(*b, acceptSink).contains(QStringLiteral("could not be verified")));
     expectEnd(b->box, acceptSink);
     EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());

@@ -52,6 +52,7 @@ QString PairingMeeting::open() {
     } catch (const SyncError &) {
     }
     _rendezvous.open(_expires);
+    _owned = true;
     PairingLink link;
     link.server = _url;
     link.pairingId = _pairingId;
@@ -82,6 +83,7 @@ void PairingMeeting::join() {
         throw PairingError(QStringLiteral("This pairing link is not valid."));
     try {
         _rendezvous.write(PairingRendezvous::kJoin, _keys.publicKey);
+        _owned = true;
     } catch (const SyncError &) {
         // Another device joined first, or the server failed.
         if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
@@ -153,7 +155,9 @@ QByteArray PairingMeeting::awaitFile(const char *name, qint64 limit) {
 }
 
 void PairingMeeting::close() {
-    if (_closed)
+    // A device that never got in (the link was used already) leaves the
+    // rendezvous to the two that met there.
+    if (_closed || !_owned)
         return;
     _closed = true;
     try {

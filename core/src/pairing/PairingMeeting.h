@@ -52,7 +52,8 @@ public:
     // The other side's message; PairingError when it does not open.
     SecureBuffer receive(const char *name, qint64 limit);
 
-    // Removes the rendezvous; a failure to is left to its expiry.
+    // Removes the rendezvous this side opened or joined; a failure to is
+    // left to its expiry.
     void close();
     bool isCancelled() const;
 
@@ -69,6 +70,7 @@ private:
     PairingRendezvous _rendezvous;
     QDateTime _expires;
     bool _closed = false;
+    bool _owned = false; // opened here, or joined
 };
 
 } // namespace tvmcore
