@@ -80,7 +80,17 @@ void readRecord(const QByteArray &bytes, const FuzzAccount &account) {
     } catch (const SyncError &) {
     }
     try {
-        const SyncRecord record = SyncRecord::openIntroduction(bytes, *account.keys, account.place);
+        // The fuzzing device introduces any other.
+        const SyncRecord record =
+            SyncRecord::openIntroduction(bytes, *account.keys, account.place, [&](const QString &) {
+                return std::optional(account.device.publicKey());
+            });
+        if (record.kind != SyncRecord::Kind::DeviceIntroduced)
+            abort();
+    } catch (const SyncError &) {
+    }
+    try {
+        const SyncRecord record = SyncRecord::openRevokedSelf(bytes, *account.keys, account.place);
         if (record.kind != SyncRecord::Kind::DeviceTrusted)
             abort();
     } catch (const SyncError &) {

@@ -106,7 +106,8 @@ QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
     return ask<ConfirmWithWarning, std::optional<bool>>(
         QStringLiteral("revoke-device"),
         new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
-                               messages.confirmRevokeDeviceText(),
+                               messages.confirmRevokeDeviceText() + QLatin1Char('\n') +
+                                   messages.confirmRevokeDeviceEffect(),
                                messages.confirmRevokeDeviceNotice(), parent));
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ErrorMessage.h"
 #include "controls/LoadingIndicator.h"
 #include "dialogs/JoinedDeviceView.h"
+#include "dialogs/PairOfferConfirm.h"
 #include "dialogs/PairOfferView.h"
 #include "ffi/api/user/AccountUser.h"
 #include "l10n/AppLocalizations.h"
@@ -75,11 +76,43 @@ void PairOffer::onEvent(const OfferEvent &event) {
         showContent(new PairOfferView(link->field0, _url, _type));
     } else if (const auto *error = event.as<OfferEvent_Error>()) {
         showError(error->field0);
+    } else if (const auto *confirm = event.as<OfferEvent_Confirm>()) {
+        auto *view = new PairOfferConfirm(confirm->code, JoinedDevice::from(confirm->device), this);
+        connect(view, &PairOfferConfirm::confirmed, this, [this](const QString &code) {
+            detached(confirmCode(QPointer<PairOffer>(this), code),
+                     QStringLiteral("pairing offer confirmed"));
+        });
+        _code = confirm->code;
+        showContent(view);
     } else if (const auto *finished = event.as<OfferEvent_Finished>()) {
         _joined = true;
         detached(whenJoined(QPointer<PairOffer>(this), *finished),
                  QStringLiteral("pairing offer finished"));
     }
+}
+
+QCoro::Task<void> PairOffer::confirmCode(QPointer<PairOffer> self, QString code) {
+    if (!self || !self->_user)
+        co_return;
+    QPointer<User> user = self->_user;
+    std::exception_ptr failure;
+    try {
+        QFuture<void> confirming = user->account().confirmPairingOffer(code);
+        co_await std::move(confirming);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->_joined)
+        co_return;
+    if (failure) {
+        self->showError(ErrorMessage::messageOf(failure));
+        co_return;
+    }
+    self->_confirmed = true;
+    // The account goes over now; the view names the device once it is in.
+    auto *loading = new LoadingIndicator(controlCatalogue(self).pairingDevice());
+    loading->setObjectName(QStringLiteral("pair-offer:handing-over"));
+    self->showContent(loading);
 }
 
 QCoro::Task<void> PairOffer::whenJoined(QPointer<PairOffer> self, OfferEvent_Finished finished) {

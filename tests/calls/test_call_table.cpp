@@ -150,6 +150,7 @@ const Expected kExpected[] = {
         {133, "apiUserAccountUserUpdateServer", A, E, HandleType::AccountUser},
         {134, "apiUserAccountUserVerify", A, E, HandleType::AccountUser},
         {135, "apiUserValidateWebUrl", Y, N, none},
+        {136, "apiUserAccountUserConfirmPairingOffer", A, E, HandleType::AccountUser},
 };
 // clang-format on
 

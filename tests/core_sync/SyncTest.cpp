@@ -10,6 +10,7 @@
 #include "account/DeviceRecords.h"
 #include "account/IdentityKeys.h"
 #include "account/SqlStatement.h"
+#include "backup/BackupImport.h"
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
 #include "ffi/api/types/Document.h"
@@ -285,7 +286,10 @@ void SyncTest::makeB() {
     const QString to = b->accountDirectory();
     copyTree(from, to);
 
-    // B takes a device identity of its own; A's log stays A's.
+    // B is A's account restored on a device of its own, as from an archive:
+    // at its first sign-in it takes a device identity of its own, A's log
+    // stays A's (what A wrote counts as applied on B), and B's log starts
+    // with its introduction, countersigned with A's key.
     const AccountStore store(b->application->root());
     {
         std::unique_ptr<AccountSession> session =
@@ -294,32 +298,15 @@ void SyncTest::makeB() {
         const auto db = session->database();
         const auto keys = session->keyring();
         SyncState state(*db, *keys);
-        const QString deviceA = session->accountData().deviceId;
-        const SigningKey key = SigningKey::generate();
         AccountDatabase::Transaction transaction(*db);
-        state.setApplied(deviceA, state.lastSequence());
-        db->exec("DELETE FROM sync_outbox");
-        db->exec("UPDATE servers SET pushed = 0");
-        db->exec("DELETE FROM identity_keys WHERE name = 'device'");
-        IdentityKeys::store(*db, *keys, session->identityFolder().id,
-                            QLatin1String(IdentityKeys::kDevice), key);
-        DeviceRecords::insert(
-            *db, *keys,
-            DeviceRecords::describe(key.publicKey(), b->application->deviceDescription()));
+        state.setApplied(session->accountData().deviceId, state.lastSequence());
+        db->setMeta(QLatin1String(BackupImport::kNewDeviceMeta), QByteArrayLiteral("1"));
         transaction.commit();
     }
     {
-        std::unique_ptr<AccountSession> session =
-            AccountSession::signIn(store, a->address, kPassword);
+        std::unique_ptr<AccountSession> session = AccountSession::signIn(
+            store, a->address, kPassword, b->application->deviceDescription());
         ASSERT_TRUE(session);
-        const auto db = session->database();
-        const auto keys = session->keyring();
-        for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
-            if (device.publicId == session->accountData().deviceId) {
-                AccountDatabase::Transaction transaction(*db);
-                SyncJournal(*session, *db, *keys).deviceTrusted(device);
-                transaction.commit();
-            }
     }
     a->signIn(a->address);
     b->signIn(a->address);

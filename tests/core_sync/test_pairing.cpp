@@ -4,8 +4,12 @@
 
 #include "SyncTest.h"
 
+#include "account/AccountSession.h"
+#include "account/AccountStore.h"
 #include "account/DeviceRecords.h"
+#include "account/IdentityKeys.h"
 #include "corelib_abi.h"
+#include "crypto/SigningKey.h"
 #include "dispatch/Dispatcher.h"
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
@@ -19,6 +23,9 @@
 #include "pairing/PairingClock.h"
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
+#include "sync/RemoteLayout.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncRecord.h"
 #include "tools/PairingLink.h"
 
 #include <QDir>
@@ -139,8 +146,41 @@ protected:
                                                       : QString();
     }
 
-    // B's events of a pairing that works: fetch, then finished.
-    void expectFetchedOnB(int64_t sink) {
+    // The two devices meet: the joining one shows a code, the offering one
+    // shows the same with the joining device's record; the person confirms
+    // it on A when `confirm`. The code, or "" when they did not meet.
+    QString meet(Device &joiner, int64_t acceptSink, int64_t offerSink, bool confirm = true) {
+        const std::optional<AcceptEvent> shown = nextEvent<AcceptEvent>(joiner.box, acceptSink);
+        EXPECT_TRUE(shown && shown->is<AcceptEvent_Code>())
+            << (shown && shown->is<AcceptEvent_Error>()
+                    ? shown->as<AcceptEvent_Error>()->field0.toStdString()
+                    : "");
+        const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(a->box, offerSink);
+        EXPECT_TRUE(asked && asked->is<OfferEvent_Confirm>())
+            << (asked && asked->is<OfferEvent_Error>()
+                    ? asked->as<OfferEvent_Error>()->field0.toStdString()
+                    : "");
+        if (!shown || !shown->is<AcceptEvent_Code>() || !asked || !asked->is<OfferEvent_Confirm>())
+            return {};
+        const QString code = shown->as<AcceptEvent_Code>()->field0;
+        EXPECT_EQ(asked->as<OfferEvent_Confirm>()->code, code);
+        EXPECT_EQ(code.size(), 6);
+        EXPECT_EQ(asked->as<OfferEvent_Confirm>()->device.deviceInfo,
+                  joiner.application->deviceDescription());
+        if (confirm) {
+            const Message confirmed = confirmOnA(code);
+            EXPECT_EQ(confirmed.action, CORELIB_ACTION_SUCCESS) << confirmed.text().toStdString();
+        }
+        return code;
+    }
+    Message confirmOnA(const QString &code) {
+        return a->call(136, [&](WireWriter &w) { w.writeText(code); });
+    }
+
+    // B's events of a pairing that works: the code confirmed on A, fetch,
+    // then finished.
+    void expectFetchedOnB(int64_t sink, int64_t offerSink) {
+        ASSERT_FALSE(meet(*b, sink, offerSink).isEmpty());
         const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, sink);
         ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>())
             << (fetch && fetch->is<AcceptEvent_Error>()
@@ -211,7 +251,7 @@ TEST_P(Pairing, AnOfferAcceptedWithItsLinkBringsTheAccountToANewDevice) {
     EXPECT_TRUE(rendezvousLeft());
 
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link});
-    expectFetchedOnB(acceptSink);
+    expectFetchedOnB(acceptSink, offerSink);
     expectFinishedOnA(offerSink);
     EXPECT_FALSE(rendezvousLeft());
     expectBothInStep();
@@ -225,7 +265,7 @@ TEST_P(Pairing, TheInvertedFlowOpensTheRequestOnTheNewDevice) {
     EXPECT_TRUE(PairingLink::parse(link));
 
     const int64_t offerSink = offer(PairUrl_ShareUrl{.field0 = link});
-    expectFetchedOnB(acceptSink);
+    expectFetchedOnB(acceptSink, offerSink);
     expectFinishedOnA(offerSink);
     EXPECT_FALSE(rendezvousLeft());
     expectBothInStep();
@@ -247,7 +287,7 @@ TEST_P(Pairing, ALinkExpiresAfterTenMinutesAndServesOnlyOnce) {
     // Used once, a link leads nowhere.
     const int64_t second = offerOnServer();
     const QString used = offeredLink(second);
-    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = used}));
+    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = used}), second);
     expectFinishedOnA(second);
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
     const int64_t again = accept(c, PairUrl_ShareUrl{.field0 = used});
@@ -322,6 +362,8 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     rendezvous.write(PairingRendezvous::kAccount,
                      channel->seal(PairingRendezvous::kDone, QByteArrayView("not an account")));
 
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
     EXPECT_TRUE(acceptError(*b, acceptSink).contains(QStringLiteral("could not be verified")));
     expectEnd(b->box, acceptSink);
     EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
@@ -378,37 +420,158 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
             << where.toStdString();
 }
 
-// A link seen by someone else lets their device in first: the offering
-// side names the device that joined, and revoking it with that record
-// takes the trust away at once.
-TEST_P(Pairing, AThirdDeviceTakingTheLinkIsNamedAndRevokedAtOnce) {
+// A link seen by someone else: that device joins the pairing first, but the
+// offering side shows it (its own name beside its public id) and a code
+// that the device the person meant never shows; without the person's
+// confirmation of that code nothing is handed over, and a code the offer
+// does not show confirms nothing.
+TEST_P(Pairing, ATakenLinkHandsNothingOverWithoutConfirmation) {
     const int64_t offerSink = offerOnServer();
     const QString link = offeredLink(offerSink);
-    const QString intruder = QStringLiteral(R"({"computerName":"tablet C","platform":"android"})");
+    const QString intruder = QStringLiteral(R"({"computerName":"laptop B","platform":"android"})");
     Device c(intruder);
     const int64_t onC = accept(c, PairUrl_ShareUrl{.field0 = link});
-    const std::optional<AcceptEvent> fetched = nextEvent<AcceptEvent>(c.box, onC);
-    ASSERT_TRUE(fetched && fetched->is<AcceptEvent_Fetch>());
-    const std::optional<AcceptEvent> stored = nextEvent<AcceptEvent>(c.box, onC);
-    ASSERT_TRUE(stored && stored->is<AcceptEvent_Finished>());
-
-    const std::optional<OfferEvent> finished = nextEvent<OfferEvent>(a->box, offerSink);
-    ASSERT_TRUE(finished && finished->is<OfferEvent_Finished>());
-    expectEnd(a->box, offerSink);
-    const TrustedDevice joined = finished->as<OfferEvent_Finished>()->field0;
-    EXPECT_EQ(joined.deviceInfo, intruder);
-    std::vector<TrustedDevice> trusted = a->answer<std::vector<TrustedDevice>>(86);
-    ASSERT_EQ(trusted.size(), 2u);
-    EXPECT_EQ(trusted.back().publicId, joined.publicId);
+    const QString code = meet(c, onC, offerSink, false);
+    ASSERT_FALSE(code.isEmpty());
 
     // The device it was meant for is refused: the link served once.
-    EXPECT_FALSE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link})).isEmpty());
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = link}))
+                    .contains(QStringLiteral("already used")));
+    const QString other =
+        code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+    EXPECT_NE(confirmOnA(other).action, CORELIB_ACTION_SUCCESS);
 
-    const Message revoked = a->call(112, [&](WireWriter &w) { tvm::wire::write(w, joined); });
-    ASSERT_EQ(revoked.action, CORELIB_ACTION_SUCCESS) << revoked.text().toStdString();
-    trusted = a->answer<std::vector<TrustedDevice>>(86);
-    ASSERT_EQ(trusted.size(), 1u);
-    EXPECT_NE(trusted.front().publicId, joined.publicId);
+    // The person cancels: C gets nothing, A trusts no one new.
+    EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    expectEnd(a->box, offerSink);
+    EXPECT_FALSE(acceptError(c, onC).isEmpty());
+    expectEnd(c.box, onC);
+    EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    EXPECT_FALSE(rendezvousLeft());
+}
+
+// The joining device cancels while the offering one waits for its person:
+// the offer ends with a sentence, nothing handed over.
+TEST_P(Pairing, ACancelOnTheJoiningDeviceEndsTheWaitingOffer) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    const QString code = meet(*b, acceptSink, offerSink, false);
+    ASSERT_FALSE(code.isEmpty());
+    const auto stopped = b->box.next(stopAccepting(*b));
+    ASSERT_TRUE(stopped);
+    expectEnd(b->box, acceptSink);
+    EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("ended the pairing")));
+    expectEnd(a->box, offerSink);
+    // Too late to confirm now.
+    EXPECT_NE(confirmOnA(code).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+}
+
+// The road a person takes: B paired with a confirmed code, both ways in
+// step, B revoked on A; B is told at its next sync and stops, A stays in
+// step, and what A writes afterwards never reaches B.
+TEST_P(Pairing, APairedDeviceRevokedIsToldAndStopped) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep(); // B signed in, a secret each way
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 2u);
+
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, devices.back()); }).action,
+              CORELIB_ACTION_SUCCESS);
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking B"),
+                                  QStringLiteral("gamma secret text"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
+    EXPECT_FALSE(b->read(b->folderFlagged(1), after));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const StatusReport report = a->answer<StatusReport>(
+        124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
+    ASSERT_EQ(report.remotes.size(), 1u);
+    EXPECT_EQ(report.local.folders, report.remotes.front().second.first.folders);
+    EXPECT_EQ(report.local.device, report.remotes.front().second.first.device);
+}
+
+// A revoked device introduces no one: offering the account, it learns of
+// its revocation and hands nothing over; and an introduction it signs by
+// hand for a device of its own is ignored by every device.
+TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    b->signIn(a->address);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, devices.back()); }).action,
+              CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    // B has not synced since: it offers, C joins and B's person confirms.
+    const int64_t fromB = b->startStream(121, [&](WireWriter &w) {
+        tvm::wire::write(w, PairUrl(PairUrl_ServerOriginUrl{.field0 = serverUrl()}));
+    });
+    const std::optional<OfferEvent> link = nextEvent<OfferEvent>(b->box, fromB);
+    ASSERT_TRUE(link && link->is<OfferEvent_PairingUrl>());
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    const int64_t onC =
+        accept(c, PairUrl_ShareUrl{.field0 = link->as<OfferEvent_PairingUrl>()->field0});
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(c.box, onC);
+    ASSERT_TRUE(code && code->is<AcceptEvent_Code>());
+    const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(b->box, fromB);
+    ASSERT_TRUE(asked && asked->is<OfferEvent_Confirm>());
+    EXPECT_EQ(
+        b->call(136, [&](WireWriter &w) { w.writeText(asked->as<OfferEvent_Confirm>()->code); })
+            .action,
+        CORELIB_ACTION_SUCCESS);
+    const std::optional<OfferEvent> refused = nextEvent<OfferEvent>(b->box, fromB);
+    ASSERT_TRUE(refused && refused->is<OfferEvent_Error>());
+    EXPECT_TRUE(
+        refused->as<OfferEvent_Error>()->field0.contains(tvmcore::SyncEngine::revokedMessage()));
+    EXPECT_FALSE(acceptError(c, onC).isEmpty());
+    EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
+
+    // By hand: B's key signs the introduction of a device of B's making.
+    using namespace tvmcore;
+    b->signOut();
+    const SigningKey made = SigningKey::generate();
+    const TrustedDevice device =
+        DeviceRecords::describe(made.publicKey(), QStringLiteral(R"({"computerName":"D"})"));
+    QByteArray introduction;
+    {
+        const std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(AccountStore(b->application->root()), a->address, kPassword);
+        ASSERT_TRUE(session);
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::DeviceIntroduced;
+        record.device = device;
+        record.publicId = session->accountData().deviceId;
+        record.endorsement =
+            SyncRecord::endorse(IdentityKeys::load(*session->database(), *session->keyring(),
+                                                   QLatin1String(IdentityKeys::kDevice)),
+                                a->address, device);
+        introduction = record.seal(
+            *session->keyring(), made,
+            SyncRecord::Place{.address = a->address, .deviceId = device.publicId, .sequence = 1});
+    }
+    const QString log = server.filePath(RemoteLayout::log(a->address, device.publicId));
+    QDir().mkpath(log);
+    QFile file(log + QLatin1Char('/') + SyncRecord::sequenceName(1));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(introduction);
+    file.close();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    const StatusReport report = a->answer<StatusReport>(
+        124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
+    ASSERT_EQ(report.remotes.size(), 1u);
+    EXPECT_EQ(report.local.folders, report.remotes.front().second.first.folders);
+    EXPECT_EQ(report.local.device, report.remotes.front().second.first.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
@@ -446,7 +609,7 @@ TEST_P(PairingLeavesNoSecret, InAnyLogErrorOrServerFile) {
     const std::optional<PairingLink> parsed = PairingLink::parse(link);
     ASSERT_TRUE(parsed);
     errors << acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = QStringLiteral("data:,")}));
-    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = link}));
+    expectFetchedOnB(accept(*b, PairUrl_ShareUrl{.field0 = link}), offerSink);
     expectFinishedOnA(offerSink);
     expectBothInStep();
     // A failure after the end: the used link.
@@ -533,7 +696,8 @@ TEST_P(PairingBehindALogin, TheLinkCarriesNoLoginAndTheNewDeviceIsAskedForIt) {
 
     expectFetchedOnB(accept(*b, PairUrl_WithLogin{.url = link,
                                                   .userName = QStringLiteral("ada"),
-                                                  .password = QStringLiteral("s3cr3t-Pass")}));
+                                                  .password = QStringLiteral("s3cr3t-Pass")}),
+                     offerSink);
     expectFinishedOnA(offerSink);
     expectBothInStep();
     // What the person typed is kept nowhere in the clear on the new device.

@@ -3,15 +3,22 @@
 #include "SyncTest.h"
 #include "ffi/api/types/FolderFlags.h"
 
+#include "account/AccountSession.h"
+#include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
+#include "crypto/SigningKey.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/EventLogs.h"
 #include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/TrustedDevice.h"
+#include "sync/RemoteLayout.h"
 #include "sync/SyncCalls.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncRecord.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -350,7 +357,24 @@ TEST_P(SyncOver, ListeningDeliversAChangeWithoutASyncCall) {
     tvmcore::setListenInterval(std::chrono::seconds(2));
 }
 
-TEST_P(SyncOver, ARevokedDeviceIsRefusedFromThenOn) {
+// Whether a device's status shows every folder and log in step with the server.
+bool inStep(Device &device) {
+    const StatusReport report = device.answer<StatusReport>(
+        124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
+    EXPECT_EQ(report.remotes.size(), 1u);
+    if (report.remotes.empty())
+        return false;
+    const SyncStatus &remote = report.remotes.front().second.first;
+    return report.local.identity == remote.identity && report.local.account == remote.account &&
+           report.local.device == remote.device && report.local.files == remote.files &&
+           report.local.folders == remote.folders;
+}
+
+// A revoked device's records written after the revocation are ignored; it
+// learns of the revocation at its next sync, says so, and stops writing;
+// the revoking device's status is in step again, since it compares only
+// what it accepts.
+TEST_P(SyncOver, ARevokedDeviceIsStoppedAndToldAtItsNextSync) {
     makeB();
     b->syncAll();
     a->syncAll();
@@ -362,11 +386,88 @@ TEST_P(SyncOver, ARevokedDeviceIsRefusedFromThenOn) {
     EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, deviceB); }).action,
               CORELIB_ACTION_SUCCESS);
     EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
 
+    // B writes before it knows: its record reaches the server, and no one.
     const Summary folder = b->folderFlagged(FolderFlags::Default);
     const QUuid id = b->create(folder, QStringLiteral("After revocation"), QStringLiteral("x"));
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
     EXPECT_EQ(outcomeOf(a->syncAll()).changes, 0u);
     EXPECT_FALSE(a->read(folder, id));
+    EXPECT_TRUE(inStep(*a));
+
+    // Told, B writes nothing more and its status says why.
+    const QStringList before = serverFiles();
+    b->create(folder, QStringLiteral("Later still"), QStringLiteral("y"));
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
+    EXPECT_EQ(serverFiles(), before);
+    EXPECT_EQ(
+        b->failure(
+            124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); }),
+        tvmcore::SyncEngine::revokedMessage());
+    EXPECT_TRUE(inStep(*a));
+}
+
+// A device restored from an archive on a device of its own starts a log of
+// its own, introduced with the exporting device's key: what it writes
+// reaches the other device.
+TEST_P(SyncOver, ARestoredDeviceIsIntroducedAndItsNoteReachesTheOther) {
+    a->syncAll();
+    makeB();
+    const Summary folder = b->folderFlagged(FolderFlags::Default);
+    const QUuid id = b->create(folder, QStringLiteral("From the restored device"),
+                               QStringLiteral("restored text"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(labelOf(*a, folder, id), QStringLiteral("From the restored device"));
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 2u);
+    EXPECT_TRUE(inStep(*a));
+}
+
+// A device whose log begins with an introduction no trusted device signed
+// (its own key, or an unknown one) is never trusted: its records are left
+// where they are, without an error, and the status leaves them out.
+TEST_P(SyncOver, ASelfIntroducedDeviceIsNotTrusted) {
+    makeB();
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    using namespace tvmcore;
+    // A device of someone who holds the account key, but no trusted device.
+    const SigningKey stranger = SigningKey::generate();
+    const TrustedDevice device =
+        DeviceRecords::describe(stranger.publicKey(), QStringLiteral(R"({"computerName":"X"})"));
+    const AccountStore store(a->application->root());
+    a->signOut();
+    std::vector<QByteArray> sealed;
+    {
+        std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(store, a->address, kPassword);
+        ASSERT_TRUE(session);
+        const SyncRecord::Place place{
+            .address = a->address, .deviceId = device.publicId, .sequence = 1};
+        SyncRecord self;
+        self.kind = SyncRecord::Kind::DeviceTrusted;
+        self.device = device;
+        sealed.push_back(self.seal(*session->keyring(), stranger, place));
+        SyncRecord endorsedBySelf;
+        endorsedBySelf.kind = SyncRecord::Kind::DeviceIntroduced;
+        endorsedBySelf.device = device;
+        endorsedBySelf.publicId = device.publicId;
+        endorsedBySelf.endorsement = SyncRecord::endorse(stranger, a->address, device);
+        sealed.push_back(endorsedBySelf.seal(*session->keyring(), stranger, place));
+    }
+    a->signIn(a->address);
+    const QString log = server.filePath(RemoteLayout::log(a->address, device.publicId));
+    QDir().mkpath(log);
+    for (const QByteArray &bytes : sealed) {
+        QFile file(log + QLatin1Char('/') + SyncRecord::sequenceName(1));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 2u);
+        EXPECT_TRUE(inStep(*a));
+    }
 }
 
 TEST_P(SyncOver, AFolderMissingHereIsRecoveredFromTheServer) {
@@ -401,18 +502,6 @@ TEST_P(SyncOver, TheStatusReportIsEqualExactlyWhenInStep) {
     b->syncAll();
     const Summary folder = a->folderFlagged(FolderFlags::Default);
     a->create(folder, QStringLiteral("Status"), QStringLiteral("x"));
-
-    auto inStep = [&](Device &device) {
-        const StatusReport report = device.answer<StatusReport>(
-            124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
-        EXPECT_EQ(report.remotes.size(), 1u);
-        if (report.remotes.empty())
-            return false;
-        const SyncStatus &remote = report.remotes.front().second.first;
-        return report.local.identity == remote.identity && report.local.account == remote.account &&
-               report.local.device == remote.device && report.local.files == remote.files &&
-               report.local.folders == remote.folders;
-    };
     EXPECT_TRUE(inStep(*a));
     EXPECT_FALSE(inStep(*b));
     b->syncAll();

@@ -279,6 +279,15 @@ private slots:
         auto *code = static_cast<QrCodeView *>(w.shown("pair-accept:qr-code"));
         QTRY_VERIFY(!code->image().isNull());
         QCOMPARE(decodedQrCode(code->image()), validLink);
+        // The devices have met: the pairing's code replaces the QR code and
+        // stays while the other device's person compares it.
+        accept.events.event(AcceptEvent_Code{"042917"});
+        QTRY_VERIFY(w.shown("pair-accept:code"));
+        QCOMPARE(w.button<QLabel>("pair-accept:code")->text(), "042 917");
+        QVERIFY(!w.shown("pair-accept:qr-code"));
+        QCOMPARE(dialog->flow()->accept()->code(), std::optional<QString>("042917"));
+        QCOMPARE(dialog->flow()->accept()->loadingMessage(),
+                 "Waiting for the other device to confirm the code...");
         // Done closes the dialog while the code shows, and stops the accept.
         dialog->submitButton()->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
@@ -307,6 +316,22 @@ private slots:
         QVERIFY(link.startsWith("data:"));
 
         device->send(QStringLiteral("accept ") + link);
+        // Both sides show one code; the window names the joining device by
+        // its own name beside its public id, and waits for the person.
+        const std::optional<QString> shown = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("code ") || answerOf(line, "accept");
+            },
+            60000);
+        QVERIFY(shown && shown->startsWith("code "));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:code"), 30000);
+        QCOMPARE(w.button<QLabel>("pair-offer:code")->text().remove(u' '), shown->mid(5));
+        QCOMPARE(w.button<QLabel>("pair-offer:joining-name")->text(), "laptop");
+        QVERIFY(!w.button<QLabel>("pair-offer:joining-id")->text().isEmpty());
+        QVERIFY(!dialog->offer()->isConfirmed());
+        QCOMPARE(w.f.model->user()->devices().list().size(), size_t(1));
+        w.button("pair-offer:confirm")->click();
         const std::optional<QString> accepted = awaitLine(
             *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
         QVERIFY(accepted);
@@ -369,10 +394,38 @@ private slots:
         QVERIFY(std::any_of(accounts.begin(), accounts.end(), [&](const AccountInfo &account) {
             return account.address == address;
         }));
+        // The program was shown the code and confirmed it before it handed over.
+        const std::optional<QString> code = awaitLine(
+            *device, [](const QString &line) { return line.startsWith("code "); }, 30000);
+        QVERIFY(code && code->mid(5).size() == 6);
         QVERIFY(awaitLine(
                     *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
                     .value_or(QString())
                     .startsWith("ok offer"));
+        device->quit();
+    }
+
+    // The person sees the code and cancels instead: the joining device gets
+    // nothing, and no device is trusted.
+    void aCancelledConfirmationHandsNothingOver() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("stranger"));
+        OnboardingWindow w;
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
+        device->send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:confirm"), 30000);
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+        const std::optional<QString> accepted = awaitLine(
+            *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
+        QVERIFY(accepted);
+        QVERIFY2(accepted->startsWith("error accept"), qPrintable(*accepted));
+        QCOMPARE(w.f.model->user()->devices().list().size(), size_t(1));
         device->quit();
     }
 

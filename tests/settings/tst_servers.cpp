@@ -52,6 +52,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "TestEntries.h"
 
 namespace tst_servers {
@@ -537,7 +539,9 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(chipTexts(rows[0]), QStringList({"abc", "abd"}));
         QVERIFY(!rows[0]->findChild<DiffStatusIcon *>()->inSync());
-        QVERIFY(visibleTexts(folders).contains(QStringLiteral("Remote folder missing")));
+        // The row names its folder.
+        QVERIFY(visibleTexts(folders).contains(localOnly.toString(QUuid::WithoutBraces) +
+                                               QStringLiteral(": Remote folder missing")));
         auto *system = view.findChild<QWidget *>(QStringLiteral("diff:system"));
         QCOMPARE(system->findChildren<DiffRow *>().size(), 3); // no files on the server
         for (DiffRow *row : system->findChildren<DiffRow *>()) {
@@ -624,13 +628,22 @@ private slots:
         auto *view =
             tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
         QVERIFY(view && !view->synced() && view->expanded());
-        QVERIFY(visibleTexts(view).contains(QStringLiteral("Remote folder missing")));
+        // Every row names its folder.
+        const QStringList rows = visibleTexts(view);
+        QVERIFY(!rows.contains(QStringLiteral("Remote folder missing")));
+        const QString missing = QStringLiteral(": Remote folder missing");
+        QVERIFY2(std::any_of(rows.begin(), rows.end(),
+                             [&missing](const QString &row) {
+                                 return row.endsWith(missing) && row.size() > missing.size();
+                             }),
+                 qPrintable(rows.join(u'|')));
+        // "Sync now" shows that it runs, and the page reads the status again
+        // when it ends, without being left.
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:sync"))->isEnabled(), 30000);
+        QVERIFY(find(QStringLiteral("server-status:syncing")));
+        QVERIFY(!find(QStringLiteral("server-status:sync"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
         QCOMPARE(toastText("toast:error"), QString());
-        goTo(serversPage);
-        goTo(pageOf(url));
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 20000);
         finish(user().removeServer(url, true));
     }
 
@@ -684,7 +697,6 @@ private slots:
         blocker.close();
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
         QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
-        QVERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
         QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
         // The action in the catalogue's own case.
         QCOMPARE(byKey<QPushButton>(toast, QStringLiteral("toast:action"))->text(),
@@ -798,8 +810,9 @@ private slots:
             return total;
         };
         QTRY_VERIFY_WITH_TIMEOUT(secrets() >= 2, 60000);
+        // The page reads the status again when the sync ends.
         if (pressed)
-            QTRY_VERIFY(find(QStringLiteral("server-status:sync"))->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
         QCOMPARE(toastText("toast:error"), QString());
         goTo(serversPage);
         goTo(pageOf(url));

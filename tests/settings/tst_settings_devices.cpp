@@ -445,6 +445,10 @@ private slots:
         dialog->submitButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
         device.send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
+        // Nothing is handed over before the person confirms the code.
+        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer:confirm"), 60000);
+        QCOMPARE(user().devices().list().size(), size_t(1));
+        QTest::mouseClick(find("pair-offer:confirm"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer:joined"), 60000);
         const QString joinedId =
             byKey<QLabel>(find("pair-offer:joined"), "pair-offer:joined-id")->text();
@@ -467,8 +471,18 @@ private slots:
         QTRY_VERIFY(find("device:revoke"));
         QVERIFY(!find("device:current"));
         QCOMPARE(labelText(find("ManageDevice"), "device:title"), QStringLiteral("laptop"));
+        // Told apart from any other "laptop" by its public id and join time.
+        QCOMPARE(labelText(find("ManageDevice"), "device:public-id"), joinedId);
+        QVERIFY(!labelText(find("ManageDevice"), "device:joined").isEmpty());
         QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
         QTRY_VERIFY(find("dialog-cancel"));
+        // The confirmation says what revoking does and does not do.
+        QStringList asked;
+        for (const QLabel *label : find("confirm-with-warning")->findChildren<QLabel *>())
+            asked << label->text();
+        QVERIFY2(asked.join(u'\n').contains(
+                     QStringLiteral("it does not erase what the device already holds")),
+                 qPrintable(asked.join(u'|')));
         QTest::mouseClick(find("dialog-cancel"), Qt::LeftButton);
         QTRY_VERIFY(!find("dialog-cancel"));
         QCOMPARE(user().devices().list().size(), size_t(2));

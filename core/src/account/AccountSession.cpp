@@ -77,7 +77,7 @@ std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store
     FolderTable::loadKeys(*db, *keys);
     // The imported account opened with its password: what it replaced need
     // not be kept any longer.
-    if (BackupImport::adoptDevice(*db, *keys, deviceInfo))
+    if (BackupImport::adoptDevice(*db, *keys, address, deviceInfo))
         BackupImport::dropKept(store.root(), address);
 
     // A cipher change that stopped half-way left the previous generation

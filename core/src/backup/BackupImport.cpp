@@ -16,6 +16,7 @@
 #include "exchange/ExchangeError.h"
 #include "files/FileError.h"
 #include "runtime/PrivateFiles.h"
+#include "sync/SyncJournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -242,7 +243,7 @@ void BackupImport::setCheckpointForTesting(std::function<void(Step)> checkpoint)
     g_checkpoint = std::move(checkpoint);
 }
 
-bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
+bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &address,
                                const QString &deviceInfo) {
     const QString marker = QLatin1String(kNewDeviceMeta);
     if (db.meta(marker).isEmpty())
@@ -250,14 +251,19 @@ bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys,
     const std::vector<Summary> identity = FolderTable::list(db, keys, FolderTable::Role::Identity);
     if (identity.size() != 1)
         throw AccountError::damagedDatabase();
+    // The exporting device's key introduces this one to the other devices.
+    const SigningKey exporterKey =
+        IdentityKeys::load(db, keys, QLatin1String(IdentityKeys::kDevice));
     const SigningKey deviceKey = SigningKey::generate();
+    const TrustedDevice device = DeviceRecords::describe(deviceKey.publicKey(), deviceInfo);
     AccountDatabase::Transaction transaction(db);
     SqlStatement(db.handle(), "DELETE FROM identity_keys WHERE name = ?1")
         .bind(1, QLatin1String(IdentityKeys::kDevice))
         .run();
     IdentityKeys::store(db, keys, identity.front().id, QLatin1String(IdentityKeys::kDevice),
                         deviceKey);
-    DeviceRecords::insert(db, keys, DeviceRecords::describe(deviceKey.publicKey(), deviceInfo));
+    DeviceRecords::insert(db, keys, device);
+    SyncJournal::startAfresh(db, keys, address, deviceKey, device, exporterKey);
     SqlStatement(db.handle(), "DELETE FROM meta WHERE key = ?1").bind(1, marker).run();
     transaction.commit();
     return true;

@@ -44,9 +44,11 @@ public:
 
     // On sign-in of an imported account: a device key of this device's own
     // in place of the exporting device's, and this device among the trusted
-    // devices (the exporting device stays listed). Nothing for any other;
-    // true when it was the imported account's first sign-in.
-    static bool adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &deviceInfo);
+    // devices (the exporting device stays listed), with a log of its own
+    // that starts with its introduction. Nothing for any other; true when it
+    // was the imported account's first sign-in.
+    static bool adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &address,
+                            const QString &deviceInfo);
     // Removes the kept folder that the import of the account of `address`
     // recorded (after the imported account's first sign-in); folders that
     // earlier imports kept stay.

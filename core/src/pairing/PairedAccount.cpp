@@ -17,6 +17,7 @@
 #include "pairing/PairingMessages.h"
 #include "runtime/PrivateFiles.h"
 #include "sync/SyncJournal.h"
+#include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
 #include <QDir>
@@ -59,6 +60,15 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                                                      const TrustedDevice &device) {
     const QString address = addressOf(handover);
     AccountHeader header = headerOf(handover);
+    // The introduction must hold for the other devices, or this device's
+    // records would never be taken.
+    bool introduced = false;
+    for (const TrustedDevice &known : handover.devices)
+        introduced = introduced ||
+                     (known.publicId == handover.introducer && known.publicId != device.publicId &&
+                      SyncRecord::endorses(known.rawBytes, address, device, handover.endorsement));
+    if (!introduced)
+        throw damaged();
     const KeyGeneration generation = header.generations.front();
     Aead::requireAvailable(generation.cipher);
     const QString directory = store.directoryOf(address);
@@ -92,8 +102,18 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                                 deviceKey);
             for (const AccountHandover::LocalFolder &local : handover.localFolders)
                 FolderTable::insertReplica(db, keys, local.folder, local.wrappedKey);
+            // The account's devices as the offering device trusts them, so
+            // that their logs verify here; the revoked ones up to where they
+            // were revoked.
+            for (const TrustedDevice &known : handover.devices)
+                if (known.publicId != device.publicId)
+                    DeviceRecords::insert(db, keys, known);
             DeviceRecords::insert(db, keys, device);
             SyncState state(db, keys);
+            for (const AccountHandover::Revoked &revoked : handover.revoked) {
+                state.revoke(revoked.publicId, revoked.lastSequence);
+                state.keepRevokedKey(revoked.publicId, revoked.publicKey);
+            }
             state.startLogging();
             for (const Origin &server : handover.servers)
                 state.addServer(server);
@@ -112,11 +132,13 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
     std::unique_ptr<AccountSession> session;
     try {
         session = std::make_unique<AccountSession>(std::move(parts));
-        // The log begins with this device, so every other device can check
-        // its records whichever log it reads first.
+        // The log begins with this device's introduction, countersigned by
+        // the offering device, so every other device trusts and checks its
+        // records whichever log it reads first.
         const auto db = session->database();
         AccountDatabase::Transaction transaction(*db);
-        SyncJournal(*session, *db, *session->keyring()).deviceTrusted(device);
+        SyncJournal(*session, *db, *session->keyring())
+            .deviceIntroduced(device, handover.introducer, handover.endorsement);
         transaction.commit();
     } catch (...) {
         session.reset();

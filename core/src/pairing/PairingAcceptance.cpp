@@ -157,6 +157,8 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                                              .field0 = ServerUrl::withoutCredentials(from.server)});
                 return;
             }
+            // The person at the offering device confirms this code.
+            tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
             const AccountInfo account = fetch(sink, application, *meeting, log);
             log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
             try {

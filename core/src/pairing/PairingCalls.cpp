@@ -9,6 +9,7 @@
 #include "ffi/api/types/AcceptEvent.h"
 #include "pairing/CorePairingAccept.h"
 #include "pairing/PairingAcceptance.h"
+#include "pairing/PairingConfirmations.h"
 #include "pairing/PairingOffer.h"
 #include "runtime/CoreRuntime.h"
 
@@ -53,6 +54,15 @@ void registerPairingCalls(CallRegistry &calls) {
         const auto [account, sink, url] = decodeCallArgs<Call<121>>(ctx);
         account->session(); // signed in, or the stream's error says so
         PairingOffer::run(*sink, *account, url, ctx.runtime().log());
+    });
+
+    // confirmPairingOffer: only the offer that shows this very code goes on.
+    calls.add<CallId::apiUserAccountUserConfirmPairingOffer>([](CallContext &ctx, WireWriter &) {
+        const auto [account, code] = decodeCallArgs<Call<136>>(ctx);
+        account->session();
+        if (!PairingConfirmations::confirm(*account, code))
+            throw CallFailure(QStringLiteral("No pairing waits for this code; start the pairing "
+                                             "again."));
     });
 
     // stopPairingOffer: every running offer of the account ends.

@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 namespace tvmcore {
 namespace {
 
@@ -39,7 +41,25 @@ std::optional<PairingChannel> PairingChannel::open(const KeyPair &own,
                                                own.secretKey.data(), bytesOf(peerPublicKey));
     if (rc != 0)
         return std::nullopt;
-    return PairingChannel(std::move(receive), std::move(send), pairingId);
+    return PairingChannel(std::move(receive), std::move(send), pairingId, opener);
+}
+
+QString PairingChannel::code() const {
+    // The opener's sending key is the joiner's receiving key and the other
+    // way round: hashed in the opener's order, both sides get one value.
+    const SecureBuffer &first = _opener ? _send : _receive;
+    const SecureBuffer &second = _opener ? _receive : _send;
+    SecureBuffer keys(first.size() + second.size());
+    std::memcpy(keys.data(), first.data(), first.size());
+    std::memcpy(keys.data() + first.size(), second.data(), second.size());
+    const QByteArray context = QByteArrayLiteral("tvm/pairing/code/") + _pairingId.toRfc4122();
+    unsigned char hash[8];
+    crypto_generichash(hash, sizeof hash, bytesOf(context), size_t(context.size()), keys.data(),
+                       keys.size());
+    uint64_t value = 0;
+    for (const unsigned char byte : hash)
+        value = (value << 8) | byte;
+    return QStringLiteral("%1").arg(value % 1000000, 6, 10, QLatin1Char('0'));
 }
 
 SecureBuffer PairingChannel::messageKey(const SecureBuffer &sessionKey, QByteArrayView name) const {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -32,19 +33,26 @@ public:
     static std::optional<PairingChannel> open(const KeyPair &own, const QByteArray &peerPublicKey,
                                               bool opener, const QUuid &pairingId);
 
+    // Six digits that both sides of this key exchange, and only they, derive
+    // alike: the people at the two devices compare them before the account is
+    // handed over, so a device that took the link in between shows another.
+    QString code() const;
+
     QByteArray seal(QByteArrayView name, QByteArrayView plaintext) const;
     // Nothing when the message was changed, sealed for another name or
     // pairing, or by anyone but the other side.
     std::optional<SecureBuffer> unseal(QByteArrayView name, QByteArrayView sealed) const;
 
 private:
-    PairingChannel(SecureBuffer receive, SecureBuffer send, QUuid pairingId)
-        : _receive(std::move(receive)), _send(std::move(send)), _pairingId(pairingId) {}
+    PairingChannel(SecureBuffer receive, SecureBuffer send, QUuid pairingId, bool opener)
+        : _receive(std::move(receive)), _send(std::move(send)), _pairingId(pairingId),
+          _opener(opener) {}
     SecureBuffer messageKey(const SecureBuffer &sessionKey, QByteArrayView name) const;
 
     SecureBuffer _receive;
     SecureBuffer _send;
     QUuid _pairingId;
+    bool _opener = false;
 };
 
 } // namespace tvmcore

@@ -52,6 +52,7 @@ QString PairingMeeting::open() {
     } catch (const SyncError &) {
     }
     _rendezvous.open(_expires);
+    _owned = true;
     PairingLink link;
     link.server = _url;
     link.pairingId = _pairingId;
@@ -82,12 +83,37 @@ void PairingMeeting::join() {
         throw PairingError(QStringLiteral("This pairing link is not valid."));
     try {
         _rendezvous.write(PairingRendezvous::kJoin, _keys.publicKey);
+        _owned = true;
     } catch (const SyncError &) {
         // Another device joined first, or the server failed.
         if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
             throw PairingError(QStringLiteral("This pairing link was already used; start the "
                                               "pairing again on the other device."));
         throw;
+    }
+}
+
+QString PairingMeeting::code() const {
+    return _channel ? _channel->code() : QString();
+}
+
+void PairingMeeting::awaitWhileOpen(const std::function<bool()> &ready) {
+    int failures = 0;
+    for (;;) {
+        requireTime();
+        if (ready())
+            return;
+        try {
+            if (!_rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen)))
+                throw PairingError(QStringLiteral("The other device ended the pairing; nothing "
+                                                  "was handed over."));
+            failures = 0;
+        } catch (const SyncError &) {
+            if (++failures >= kFailuresInARow)
+                throw;
+        }
+        if (_sink.waitCancelled(PairingClock::pollInterval()))
+            throw PairingStopped();
     }
 }
 
@@ -129,7 +155,9 @@ QByteArray PairingMeeting::awaitFile(const char *name, qint64 limit) {
 }
 
 void PairingMeeting::close() {
-    if (_closed)
+    // A device that never got in (the link was used already) leaves the
+    // rendezvous to the two that met there.
+    if (_closed || !_owned)
         return;
     _closed = true;
     try {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 struct PairingLink;
@@ -41,11 +42,18 @@ public:
     // Joining side: joins an open, unused rendezvous.
     void join();
 
+    // Once met: the code both sides show (PairingChannel::code).
+    QString code() const;
+    // Waits until `ready` answers true, looking at the server now and then;
+    // PairingError when the other side has gone meanwhile.
+    void awaitWhileOpen(const std::function<bool()> &ready);
+
     void send(const char *name, const SecureBuffer &plaintext);
     // The other side's message; PairingError when it does not open.
     SecureBuffer receive(const char *name, qint64 limit);
 
-    // Removes the rendezvous; a failure to is left to its expiry.
+    // Removes the rendezvous this side opened or joined; a failure to is
+    // left to its expiry.
     void close();
     bool isCancelled() const;
 
@@ -62,6 +70,7 @@ private:
     PairingRendezvous _rendezvous;
     QDateTime _expires;
     bool _closed = false;
+    bool _owned = false; // opened here, or joined
 };
 
 } // namespace tvmcore

@@ -12,6 +12,7 @@
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
 #include "ffi/codec/ValueCodec.h"
+#include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
 #include <sodium.h>
@@ -20,6 +21,9 @@ namespace tvmcore {
 namespace {
 
 constexpr uint8_t kFormat = 1;
+// The hand-over grew the devices and the countersigned introduction.
+constexpr uint8_t kHandoverFormat = 2;
+constexpr int32_t kMaxDevices = 1024;
 constexpr qsizetype kDeviceBytes = 32;
 constexpr qsizetype kSigningKeyBytes = 64;
 constexpr qsizetype kMaxDeviceInfo = 16 * 1024;
@@ -50,6 +54,12 @@ WireReader readerOf(const SecureBuffer &bytes) {
     return WireReader(bytes.data(), qsizetype(bytes.size()));
 }
 
+bool wellFormed(const TrustedDevice &device) {
+    return device.rawBytes.size() == kDeviceBytes &&
+           device.publicId == DeviceRecords::publicIdOf(device.rawBytes) &&
+           device.deviceInfo.size() <= kMaxDeviceInfo && device.created.size() <= 64;
+}
+
 } // namespace
 
 SecureBuffer PairingDevice::encode() const {
@@ -65,10 +75,7 @@ std::optional<PairingDevice> PairingDevice::decode(const SecureBuffer &bytes) {
         if (reader.readU8() != kFormat)
             return std::nullopt;
         PairingDevice message{.device = tvm::wire::read<TrustedDevice>(reader)};
-        const TrustedDevice &device = message.device;
-        if (!reader.atEnd() || device.rawBytes.size() != kDeviceBytes ||
-            device.publicId != DeviceRecords::publicIdOf(device.rawBytes) ||
-            device.deviceInfo.size() > kMaxDeviceInfo || device.created.size() > 64)
+        if (!reader.atEnd() || !wellFormed(message.device))
             return std::nullopt;
         return message;
     } catch (const WireError &) {
@@ -76,7 +83,7 @@ std::optional<PairingDevice> PairingDevice::decode(const SecureBuffer &bytes) {
     }
 }
 
-AccountHandover AccountHandover::collect(AccountSession &session) {
+AccountHandover AccountHandover::collect(AccountSession &session, const TrustedDevice &newDevice) {
     const auto db = session.database();
     const auto keys = session.keyring();
     AccountHandover handover;
@@ -103,12 +110,23 @@ AccountHandover AccountHandover::collect(AccountSession &session) {
             throw AccountError::damagedDatabase();
         handover.localFolders.push_back(LocalFolder{.folder = folder, .wrappedKey = query.blob(0)});
     }
+    handover.devices = DeviceRecords::list(*db, *keys);
+    const SyncState state(*db, *keys);
+    for (const auto &[publicId, last] : state.revoked())
+        handover.revoked.push_back(
+            Revoked{.publicId = publicId,
+                    .lastSequence = last,
+                    .publicKey = state.revokedKey(publicId).value_or(QByteArray())});
+    handover.introducer = session.accountData().deviceId;
+    handover.endorsement =
+        SyncRecord::endorse(IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)),
+                            session.account().address, newDevice);
     return handover;
 }
 
 SecureBuffer AccountHandover::encode() const {
     WireWriter writer;
-    writer.writeU8(kFormat);
+    writer.writeU8(kHandoverFormat);
     writer.writeBytes(header);
     writeSecret(writer, accountKey);
     writeSecret(writer, signingKey);
@@ -118,13 +136,22 @@ SecureBuffer AccountHandover::encode() const {
         tvm::wire::write(writer, local.folder);
         writer.writeBytes(local.wrappedKey);
     }
+    tvm::wire::write(writer, devices);
+    writer.writeCount(qsizetype(revoked.size()));
+    for (const Revoked &entry : revoked) {
+        writer.writeText(entry.publicId);
+        writer.writeU64(entry.lastSequence);
+        writer.writeBytes(entry.publicKey);
+    }
+    writer.writeText(introducer);
+    writer.writeBytes(endorsement);
     return finish(writer);
 }
 
 std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes) {
     try {
         WireReader reader = readerOf(bytes);
-        if (reader.readU8() != kFormat)
+        if (reader.readU8() != kHandoverFormat)
             return std::nullopt;
         AccountHandover handover;
         handover.header = reader.readBytes();
@@ -142,6 +169,28 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
             local.wrappedKey = reader.readBytes();
             handover.localFolders.push_back(std::move(local));
         }
+        handover.devices = tvm::wire::read<std::vector<TrustedDevice>>(reader);
+        if (handover.devices.size() > size_t(kMaxDevices))
+            return std::nullopt;
+        for (const TrustedDevice &device : handover.devices)
+            if (!wellFormed(device))
+                return std::nullopt;
+        const int32_t revoked = reader.readCount();
+        if (revoked > kMaxDevices)
+            return std::nullopt;
+        for (int32_t i = 0; i < revoked; ++i) {
+            Revoked entry;
+            entry.publicId = reader.readText();
+            entry.lastSequence = reader.readU64();
+            entry.publicKey = reader.readBytes();
+            if (!entry.publicKey.isEmpty() &&
+                (entry.publicKey.size() != kDeviceBytes ||
+                 DeviceRecords::publicIdOf(entry.publicKey) != entry.publicId))
+                return std::nullopt;
+            handover.revoked.push_back(std::move(entry));
+        }
+        handover.introducer = reader.readText();
+        handover.endorsement = reader.readBytes();
         if (!reader.atEnd())
             return std::nullopt;
         return handover;

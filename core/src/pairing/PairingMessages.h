@@ -29,8 +29,11 @@ struct PairingDevice {
 // name and the account key wrapped under the account password, so the
 // same password signs in), the account key itself and the account's
 // signing key (so the new device can build its database before anyone
-// types the password), the servers, and the folders that never sync
-// (empty there, with their keys, so they keep their ids and keys).
+// types the password), the servers, the folders that never sync (empty
+// there, with their keys, so they keep their ids and keys), the devices
+// the account trusts and those it revoked, and the new device's
+// introduction countersigned by the offering device, which the new
+// device's log begins with.
 struct AccountHandover {
     QByteArray header;
     SecureBuffer accountKey;
@@ -41,9 +44,18 @@ struct AccountHandover {
         QByteArray wrappedKey;
     };
     std::vector<LocalFolder> localFolders;
+    std::vector<TrustedDevice> devices;
+    struct Revoked {
+        QString publicId;
+        uint64_t lastSequence = 0;
+        QByteArray publicKey; // empty when not kept
+    };
+    std::vector<Revoked> revoked;
+    QString introducer;
+    QByteArray endorsement;
 
-    // From a signed-in account; throws AccountError.
-    static AccountHandover collect(AccountSession &session);
+    // From a signed-in account, for `newDevice`; throws AccountError.
+    static AccountHandover collect(AccountSession &session, const TrustedDevice &newDevice);
     SecureBuffer encode() const;
     // Nothing when the bytes are not exactly one well-formed hand-over.
     static std::optional<AccountHandover> decode(const SecureBuffer &bytes);

@@ -13,6 +13,7 @@
 #include "exec/Strand.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/codec/ValueCodec.h"
+#include "pairing/PairingConfirmations.h"
 #include "pairing/PairingError.h"
 #include "pairing/PairingMeeting.h"
 #include "pairing/PairingMessages.h"
@@ -107,12 +108,24 @@ void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
     if (!newDevice)
         throw PairingError::tampered();
 
+    // Nothing is handed over until the person has seen the same code on both
+    // devices and says so: a device that took the link in between shows
+    // another code, or none.
+    {
+        const PairingConfirmations::Waiting waiting(account, meeting.code());
+        tellPairing<OfferEvent>(
+            sink, OfferEvent_Confirm{.code = meeting.code(), .device = newDevice->device});
+        meeting.awaitWhileOpen([&] { return waiting.confirmed(); });
+    }
+
     onStrand<bool>(account, [&](AccountSession &session) {
         bringUpToDate(session, server);
         return true;
     });
-    const AccountHandover handover = onStrand<AccountHandover>(
-        account, [](AccountSession &session) { return AccountHandover::collect(session); });
+    const AccountHandover handover =
+        onStrand<AccountHandover>(account, [&](AccountSession &session) {
+            return AccountHandover::collect(session, newDevice->device);
+        });
     const QString address = onStrand<QString>(
         account, [](AccountSession &session) { return session.account().address; });
     meeting.send(PairingRendezvous::kAccount, handover.encode());

@@ -113,6 +113,7 @@ uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
     case SyncRecord::Kind::AccountName:
         return accountName(record, deviceId);
     case SyncRecord::Kind::DeviceTrusted:
+    case SyncRecord::Kind::DeviceIntroduced:
         return deviceTrusted(record, tracked);
     case SyncRecord::Kind::DeviceRevoked:
         return deviceRevoked(record, tracked);
@@ -295,7 +296,10 @@ uint64_t RecordApplier::deviceRevoked(const SyncRecord &record, TrackedChanges &
         last && *last <= record.lastSequence)
         return 0;
     AccountDatabase::Transaction transaction(*db);
-    state.revoke(record.publicId, record.lastSequence);
+    if (record.publicId == _session.accountData().deviceId)
+        state.markRevoked(record.publicId, record.lastSequence);
+    else
+        state.revoke(record.publicId, record.lastSequence);
     transaction.commit();
     tracked.device.push_back(TrackedDeviceChange_Revoked{.field0 = record.publicId});
     return 1;

@@ -64,6 +64,11 @@ public:
           _state(*_db, *_keys) {
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
             _deviceKeys[device.publicId] = device.rawBytes;
+        for (const auto &[publicId, last] : _state.revoked()) {
+            _revoked.emplace(publicId, last);
+            if (const std::optional<QByteArray> key = _state.revokedKey(publicId))
+                _deviceKeys[publicId] = *key;
+        }
     }
 
     // One transaction for all records, each record a savepoint in it, so a
@@ -84,20 +89,27 @@ public:
 
 private:
     void applyAll(const std::vector<RemoteFetch::Record> &records) {
-        std::vector<const RemoteFetch::Record *> folderScoped;
+        // Each log in the order fetched. A device not trusted yet waits for
+        // the records that introduce it (another log's trusted-device record,
+        // or its own first record countersigned by a trusted device); one
+        // never introduced is left where it is, quietly, for a later sync.
+        std::vector<std::pair<QString, std::vector<const RemoteFetch::Record *>>> logs;
         for (const RemoteFetch::Record &record : records) {
-            if (!admit(record))
-                continue;
-            try {
-                if (SyncRecord::header(record.bytes).folderScoped) {
-                    folderScoped.push_back(&record);
+            if (logs.empty() || logs.back().first != record.deviceId)
+                logs.emplace_back(record.deviceId, std::vector<const RemoteFetch::Record *>{});
+            logs.back().second.push_back(&record);
+        }
+        std::vector<const RemoteFetch::Record *> folderScoped;
+        std::vector<uint8_t> taken(logs.size(), 0);
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (size_t i = 0; i < logs.size(); ++i) {
+                if (taken[i] || !(trusts(logs[i].first) || introduces(*logs[i].second.front())))
                     continue;
-                }
-                applyOpened(record, open(record));
-            } catch (const SyncError &e) {
-                fail(record, e.message());
-            } catch (const AccountError &e) {
-                fail(record, e.message());
+                taken[i] = 1;
+                progress = true;
+                for (const RemoteFetch::Record *record : logs[i].second)
+                    take(*record, folderScoped);
             }
         }
         // The secrets' records, once their folders exist: checked and opened
@@ -164,12 +176,34 @@ public:
     const QString &error() const { return _error; }
 
 private:
+    // Account-wide records are applied at once, the secrets' kept for later.
+    void take(const RemoteFetch::Record &record,
+              std::vector<const RemoteFetch::Record *> &folderScoped) {
+        if (_selfRevoked || !admit(record))
+            return;
+        try {
+            if (SyncRecord::header(record.bytes).folderScoped) {
+                folderScoped.push_back(&record);
+                return;
+            }
+            applyOpened(record, open(record));
+        } catch (const SyncError &e) {
+            fail(record, e.message());
+        } catch (const AccountError &e) {
+            fail(record, e.message());
+        }
+    }
+
+    const std::optional<uint64_t> &revokedAfter(const QString &deviceId) {
+        auto known = _revoked.find(deviceId);
+        if (known == _revoked.end())
+            known = _revoked.emplace(deviceId, _state.revokedAfter(deviceId)).first;
+        return known->second;
+    }
+
     // Records of a revoked device past its revocation are refused quietly.
     bool admit(const RemoteFetch::Record &record) {
-        auto known = _revoked.find(record.deviceId);
-        if (known == _revoked.end())
-            known = _revoked.emplace(record.deviceId, _state.revokedAfter(record.deviceId)).first;
-        const std::optional<uint64_t> last = known->second;
+        const std::optional<uint64_t> &last = revokedAfter(record.deviceId);
         if (last && record.sequence > *last) {
             _done[record.deviceId].insert(record.sequence);
             return false;
@@ -177,26 +211,51 @@ private:
         return true;
     }
 
+    bool trusts(const QString &deviceId) const { return _deviceKeys.contains(deviceId); }
+
+    // Whether the first record of an unknown device's log introduces it.
+    bool introduces(const RemoteFetch::Record &record) {
+        try {
+            open(record);
+            return true;
+        } catch (const SyncError &) {
+        } catch (const AccountError &) {
+        }
+        return false;
+    }
+
     // Checks and opens a record; throws SyncError or AccountError.
-    SyncRecord open(const RemoteFetch::Record &record) const {
+    SyncRecord open(const RemoteFetch::Record &record) {
         const SyncRecord::Place place{
             .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
         const auto key = _deviceKeys.find(record.deviceId);
-        return key != _deviceKeys.end() ? SyncRecord::open(record.bytes, *_keys, key->second, place)
-                                        : SyncRecord::openIntroduction(record.bytes, *_keys, place);
+        if (key != _deviceKeys.end())
+            return SyncRecord::open(record.bytes, *_keys, key->second, place);
+        if (revokedAfter(record.deviceId))
+            return SyncRecord::openRevokedSelf(record.bytes, *_keys, place);
+        // Only a device trusted now, and not revoked, introduces another.
+        return SyncRecord::openIntroduction(
+            record.bytes, *_keys, place, [this](const QString &introducer) {
+                const auto found = _deviceKeys.find(introducer);
+                return found == _deviceKeys.end() || revokedAfter(introducer)
+                           ? std::nullopt
+                           : std::optional(found->second);
+            });
     }
 
     void applyOpened(const RemoteFetch::Record &record, const SyncRecord &opened) {
-        // Revoked in this very batch.
-        if (!admit(record))
+        // Revoked in this very batch; or this device is, and takes nothing more.
+        if (_selfRevoked || !admit(record))
             return;
         _changes += _applier.apply(opened, record.deviceId, _tracked);
         _latestClock = std::max(_latestClock, opened.clock);
-        if (opened.kind == SyncRecord::Kind::DeviceTrusted)
-            _deviceKeys[opened.device.publicId] = opened.device.rawBytes;
+        if (opened.kind == SyncRecord::Kind::DeviceTrusted ||
+            opened.kind == SyncRecord::Kind::DeviceIntroduced)
+            _deviceKeys.try_emplace(opened.device.publicId, opened.device.rawBytes);
+        // Its key stays: its records up to the revocation still verify.
         if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
-            _deviceKeys.erase(opened.publicId);
             _revoked.insert_or_assign(opened.publicId, _state.revokedAfter(opened.publicId));
+            _selfRevoked = _selfRevoked || opened.publicId == _self;
         }
         const QUuid scope = opened.scopeFolder();
         _scopes[{record.deviceId, record.sequence}] =
@@ -234,6 +293,8 @@ private:
     std::shared_ptr<AccountKeyring> _keys;
     SyncState _state;
     RecordApplier _applier{_session};
+    const QString _self = _session.accountData().deviceId;
+    bool _selfRevoked = false;
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
     std::map<QString, std::set<uint64_t>> _done;
@@ -267,6 +328,18 @@ SyncResult SyncEngine::syncServer(const QString &url, bool includeFiles) {
     return run({*server}, includeFiles);
 }
 
+QString SyncEngine::revokedMessage() {
+    return QStringLiteral("Another device of this account revoked this device: it no longer "
+                          "syncs, and what it changes stays on this device.");
+}
+
+bool SyncEngine::isRevoked() const {
+    const auto db = _session.database();
+    return SyncState(*db, *_session.keyring())
+        .revokedAfter(_session.accountData().deviceId)
+        .has_value();
+}
+
 SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool includeFiles) {
     SyncResult result;
     if (servers.empty())
@@ -275,6 +348,14 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     const auto keys = _session.keyring();
     SyncState state(*db, *keys);
     const AccountData data = _session.accountData();
+    // A revoked device neither writes to the servers nor reads from them.
+    if (isRevoked()) {
+        for (const SyncState::Server &server : servers)
+            result.remotes.push_back(
+                RemoteResult{.origin = server.origin,
+                             .result = RemoteResultValue_Err{.field0 = revokedMessage()}});
+        return result;
+    }
     const std::map<QString, uint64_t> cursors = state.cursors();
 
     // Every server at once, each on its own thread.
@@ -314,11 +395,13 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             }
             Merge merge(_session, data.account.address);
             merge.run(fetched.records);
-            if (!merge.error().isEmpty())
+            if (isRevoked())
+                remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
+            else if (!merge.error().isEmpty())
                 remote.result = RemoteResultValue_Err{.field0 = merge.error()};
             else
                 remote.result = RemoteResultValue_Ok{.field0 = merge.outcome()};
-            if (includeFiles)
+            if (includeFiles && !isRevoked())
                 queueFiles(server);
         } catch (const SyncError &e) {
             remote.result = RemoteResultValue_Err{.field0 = e.message()};

@@ -37,6 +37,11 @@ public:
     // Checks that a new server can be used (its folder can be made and
     // written), starts this device's log when it is the first, and stores it.
     void addServer(const Origin &origin);
+
+    // Once another device's log has revoked this device, every sync ends
+    // with this sentence for every server, and nothing is written or read.
+    static QString revokedMessage();
+    bool isRevoked() const;
     void removeServer(const Origin &origin, bool deleteAccountData);
 
 private:

@@ -12,6 +12,9 @@
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tvmcore {
 namespace {
 
@@ -138,6 +141,53 @@ void SyncJournal::deviceRevoked(const QString &publicId, uint64_t lastSequence) 
     record.publicId = publicId;
     record.lastSequence = lastSequence;
     write(record, {}, false);
+}
+
+void SyncJournal::deviceIntroduced(const TrustedDevice &device, const QString &introducer,
+                                   const QByteArray &endorsement) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceIntroduced;
+    record.device = device;
+    record.publicId = introducer;
+    record.endorsement = endorsement;
+    write(record, {}, false);
+}
+
+void SyncJournal::startAfresh(AccountDatabase &db, const AccountKeyring &keys,
+                              const QString &address, const SigningKey &deviceKey,
+                              const TrustedDevice &device, const SigningKey &exporterKey) {
+    SyncState state(db, keys);
+    const QString exporter = DeviceRecords::publicIdOf(exporterKey.publicKey());
+    // What every server holds of the exporting device's log is applied here
+    // already; anything past it is read from the servers should it come.
+    const std::vector<SyncState::Server> servers = state.servers();
+    uint64_t onEveryServer = servers.empty() ? 0 : std::numeric_limits<uint64_t>::max();
+    for (const SyncState::Server &server : servers)
+        onEveryServer = std::min(onEveryServer, server.pushed);
+    if (onEveryServer > state.applied(exporter))
+        state.setApplied(exporter, onEveryServer);
+    SqlStatement(db.handle(), "DELETE FROM sync_known WHERE device_id = ?1 AND sequence > ?2")
+        .bind(1, exporter)
+        .bind(2, int64_t(onEveryServer))
+        .run();
+    SqlStatement(db.handle(), "DELETE FROM sync_outbox").run();
+    for (const SyncState::Server &server : servers)
+        state.setPushed(server.id, 0);
+    if (!state.isLogging())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceIntroduced;
+    record.device = device;
+    record.publicId = exporter;
+    record.endorsement = SyncRecord::endorse(exporterKey, address, device);
+    record.clock = state.tick();
+    const uint64_t sequence = state.lastSequence() + 1;
+    state.append(record.seal(
+        keys, deviceKey,
+        SyncRecord::Place{.address = address, .deviceId = device.publicId, .sequence = sequence}));
+    state.know(device.publicId, sequence, QStringLiteral("account"));
 }
 
 void SyncJournal::folderContents(const QUuid &folderId) {

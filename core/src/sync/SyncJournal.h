@@ -36,6 +36,20 @@ public:
     void accountRenamed(const QString &name);
     void deviceTrusted(const TrustedDevice &device);
     void deviceRevoked(const QString &publicId, uint64_t lastSequence);
+    // This device's own introduction, countersigned by `introducer`: the
+    // first record of a new device's log.
+    void deviceIntroduced(const TrustedDevice &device, const QString &introducer,
+                          const QByteArray &endorsement);
+
+    // An account restored from an archive on a device of its own: the log
+    // the archive carried was the exporting device's, so it becomes that
+    // device's again (its records count as applied here up to what every
+    // server has of them) and this device's log starts afresh with its
+    // introduction, countersigned with the exporting device's key that the
+    // archive held. Inside the caller's transaction.
+    static void startAfresh(AccountDatabase &db, const AccountKeyring &keys, const QString &address,
+                            const SigningKey &deviceKey, const TrustedDevice &device,
+                            const SigningKey &exporterKey);
 
     // Starts the log with the account as it is: every folder that syncs
     // with its secrets, the account's name and its devices. Runs once, when

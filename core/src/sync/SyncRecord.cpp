@@ -121,6 +121,11 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         w.writeText(publicId);
         w.writeU64(lastSequence);
         break;
+    case Kind::DeviceIntroduced:
+        tvm::wire::write(w, device);
+        w.writeText(publicId);
+        w.writeBytes(endorsement);
+        break;
     }
     QByteArray plain = w.bytes();
     sodium_memzero(w.data(), size_t(w.capacity()));
@@ -186,16 +191,77 @@ SyncRecord SyncRecord::open(const QByteArray &bytes, const AccountKeyring &keys,
     return decode(bytes, keys, place);
 }
 
-SyncRecord SyncRecord::openIntroduction(const QByteArray &bytes, const AccountKeyring &keys,
-                                        const Place &place) {
-    header(bytes);
+namespace {
+
+SyncError untrusted() {
+    return SyncError(QStringLiteral("A record on the server comes from a device this account "
+                                    "does not trust."));
+}
+
+QByteArray endorsedMessage(const QString &address, const TrustedDevice &device) {
+    WireWriter w;
+    tvm::wire::write(w, device);
+    QByteArray message = QByteArrayLiteral("tvm-device-introduction\n");
+    message.append(address.toUtf8());
+    message.append('\n');
+    message.append(w.bytes());
+    return message;
+}
+
+// The record at 1 of a log, opened with the key it carries: only where that
+// key is the one the log's device id is made from.
+SyncRecord openSelfSigned(const QByteArray &bytes, const AccountKeyring &keys,
+                          const SyncRecord::Place &place, SyncRecord::Kind kind,
+                          SyncRecord (*decode)(const QByteArray &, const AccountKeyring &,
+                                               const SyncRecord::Place &)) {
+    SyncRecord::header(bytes);
+    if (place.sequence != 1)
+        throw untrusted();
     SyncRecord record = decode(bytes, keys, place);
-    if (record.kind != Kind::DeviceTrusted || record.device.publicId != place.deviceId ||
+    if (record.kind != kind || record.device.publicId != place.deviceId ||
         DeviceRecords::publicIdOf(record.device.rawBytes) != place.deviceId)
-        throw SyncError(QStringLiteral("A record on the server comes from a device this account "
-                                       "does not trust."));
+        throw untrusted();
     verify(bytes, record.device.rawBytes, place);
     return record;
+}
+
+} // namespace
+
+QByteArray SyncRecord::endorse(const SigningKey &introducer, const QString &address,
+                               const TrustedDevice &device) {
+    const QByteArray message = endorsedMessage(address, device);
+    QByteArray signature(kSignatureBytes, Qt::Uninitialized);
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char *>(message.constData()),
+                         size_t(message.size()), introducer.secretKey().data());
+    return signature;
+}
+
+bool SyncRecord::endorses(const QByteArray &introducerKey, const QString &address,
+                          const TrustedDevice &device, const QByteArray &signature) {
+    const QByteArray message = endorsedMessage(address, device);
+    return introducerKey.size() == crypto_sign_PUBLICKEYBYTES &&
+           signature.size() == kSignatureBytes &&
+           crypto_sign_verify_detached(
+               reinterpret_cast<const unsigned char *>(signature.constData()),
+               reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+               reinterpret_cast<const unsigned char *>(introducerKey.constData())) == 0;
+}
+
+SyncRecord SyncRecord::openIntroduction(
+    const QByteArray &bytes, const AccountKeyring &keys, const Place &place,
+    const std::function<std::optional<QByteArray>(const QString &)> &introducerKey) {
+    SyncRecord record = openSelfSigned(bytes, keys, place, Kind::DeviceIntroduced, &decode);
+    const std::optional<QByteArray> key =
+        record.publicId == place.deviceId ? std::nullopt : introducerKey(record.publicId);
+    if (!key || !endorses(*key, place.address, record.device, record.endorsement))
+        throw untrusted();
+    return record;
+}
+
+SyncRecord SyncRecord::openRevokedSelf(const QByteArray &bytes, const AccountKeyring &keys,
+                                       const Place &place) {
+    return openSelfSigned(bytes, keys, place, Kind::DeviceTrusted, &decode);
 }
 
 SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &keys,
@@ -248,13 +314,19 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.publicId = r.readText();
             record.lastSequence = r.readU64();
             break;
+        case Kind::DeviceIntroduced:
+            record.device = tvm::wire::read<TrustedDevice>(r);
+            record.publicId = r.readText();
+            record.endorsement = r.readBytes();
+            break;
         default:
             throw damaged();
         }
         if (!r.atEnd() || record.isFolderScoped() != head.folderScoped ||
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&
-             record.kind != Kind::AccountName && record.folderId.isNull()) ||
+             record.kind != Kind::DeviceIntroduced && record.kind != Kind::AccountName &&
+             record.folderId.isNull()) ||
             (record.isFolderScoped() && record.secretId.isNull()))
             throw damaged();
     } catch (const WireError &) {

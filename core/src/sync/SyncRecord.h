@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tvmcore {
@@ -51,6 +52,10 @@ struct SyncRecord {
         AccountName = 5,   // name
         DeviceTrusted = 6, // trusted device
         DeviceRevoked = 7, // public id, the last sequence of its log still accepted
+        // trusted device, the public id of the device that introduces it
+        // and that device's signature over it (see endorsement()): the first
+        // record of a new device's log
+        DeviceIntroduced = 8,
     };
 
     Kind kind = Kind::SecretPut;
@@ -66,8 +71,9 @@ struct SyncRecord {
     QByteArray wrappedKey{};
     QString name{};
     TrustedDevice device{};
-    QString publicId{};
+    QString publicId{}; // revoked: that device; introduced: the introducer
     uint64_t lastSequence = 0;
+    QByteArray endorsement{};
 
     // Whether the folder's key seals it (secrets) rather than the account key.
     bool isFolderScoped() const { return kind == Kind::SecretPut || kind == Kind::SecretDelete; }
@@ -98,12 +104,28 @@ struct SyncRecord {
     // not verify, open or decode.
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);
-    // A device this one does not know yet may only begin with a record that
-    // introduces it: its own trusted-device record, signed by the key it
-    // carries, which must be the key the log's device id is made from.
-    // Throws SyncError otherwise.
-    static SyncRecord openIntroduction(const QByteArray &bytes, const AccountKeyring &keys,
-                                       const Place &place);
+    // A device this one does not know yet is trusted only when its log
+    // begins (sequence 1) with its introduction countersigned by a device
+    // this one trusts: `introducerKey` gives the key of a trusted device that
+    // is not revoked, nothing for any other. The record itself is signed by
+    // the key it introduces, which must be the key the log's device id is
+    // made from. Throws SyncError otherwise.
+    static SyncRecord openIntroduction(
+        const QByteArray &bytes, const AccountKeyring &keys, const Place &place,
+        const std::function<std::optional<QByteArray>(const QString &)> &introducerKey);
+    // A revoked device this one never knew the key of: its log's own
+    // trusted-device record at 1 (as every device's log began before
+    // introductions were countersigned), since the revocation proves it was
+    // trusted up to its last accepted record. Throws SyncError otherwise.
+    static SyncRecord openRevokedSelf(const QByteArray &bytes, const AccountKeyring &keys,
+                                      const Place &place);
+
+    // The introducer's signature over a new device's record, bound to the
+    // account: what DeviceIntroduced carries.
+    static QByteArray endorse(const SigningKey &introducer, const QString &address,
+                              const TrustedDevice &device);
+    static bool endorses(const QByteArray &introducerKey, const QString &address,
+                         const TrustedDevice &device, const QByteArray &signature);
 
     static QString sequenceName(uint64_t sequence);
 

@@ -3,6 +3,7 @@
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
+#include "account/DeviceRecords.h"
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "ffi/codec/ValueCodec.h"
@@ -15,6 +16,8 @@ namespace {
 
 const QString kLogging = QStringLiteral("sync_logging");
 const QString kClock = QStringLiteral("sync_clock");
+// A revoked device's public signing key, after the prefix its public id.
+const QString kRevokedKey = QStringLiteral("sync_revoked_key:");
 
 } // namespace
 
@@ -142,12 +145,37 @@ std::optional<uint64_t> SyncState::revokedAfter(const QString &publicId) const {
     return query.step() ? std::optional(uint64_t(query.integer(0))) : std::nullopt;
 }
 
+std::map<QString, uint64_t> SyncState::revoked() const {
+    SqlStatement query(_db.handle(), "SELECT public_id, last_sequence FROM sync_revoked");
+    std::map<QString, uint64_t> revoked;
+    while (query.step())
+        revoked[query.text(0)] = uint64_t(query.integer(1));
+    return revoked;
+}
+
+std::optional<QByteArray> SyncState::revokedKey(const QString &publicId) const {
+    const QByteArray key = _db.meta(kRevokedKey + publicId);
+    return key.isEmpty() ? std::nullopt : std::optional(key);
+}
+
+void SyncState::keepRevokedKey(const QString &publicId, const QByteArray &publicKey) {
+    if (!publicKey.isEmpty())
+        _db.setMeta(kRevokedKey + publicId, publicKey);
+}
+
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {
+    for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
+        if (device.publicId == publicId)
+            keepRevokedKey(publicId, device.rawBytes);
+    markRevoked(publicId, lastSequence);
+    SqlStatement remove(_db.handle(), "DELETE FROM devices WHERE public_id = ?1");
+    remove.bind(1, publicId).run();
+}
+
+void SyncState::markRevoked(const QString &publicId, uint64_t lastSequence) {
     SqlStatement insert(_db.handle(), "INSERT OR REPLACE INTO sync_revoked (public_id, "
                                       "last_sequence) VALUES (?1, ?2)");
     insert.bind(1, publicId).bind(2, int64_t(lastSequence)).run();
-    SqlStatement remove(_db.handle(), "DELETE FROM devices WHERE public_id = ?1");
-    remove.bind(1, publicId).run();
 }
 
 std::vector<SyncState::Server> SyncState::servers() const {

@@ -57,7 +57,17 @@ public:
     static QString accountNameEntity();
 
     std::optional<uint64_t> revokedAfter(const QString &publicId) const;
+    // Every revoked device: public id -> the last sequence of its log accepted.
+    std::map<QString, uint64_t> revoked() const;
+    // Revokes a device: it is no longer trusted, and its signing key is
+    // kept (public, beside the revocation) so that its records up to
+    // `lastSequence` still verify here.
     void revoke(const QString &publicId, uint64_t lastSequence);
+    // This device learning of its own revocation: it keeps its own record
+    // (it still opens its account here) and syncs no more.
+    void markRevoked(const QString &publicId, uint64_t lastSequence);
+    std::optional<QByteArray> revokedKey(const QString &publicId) const;
+    void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
     struct Server {
         int64_t id = 0;

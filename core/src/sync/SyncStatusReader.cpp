@@ -5,6 +5,7 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
+#include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "sync/BoundedRun.h"
 #include "sync/RemoteLayout.h"
@@ -18,6 +19,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -97,6 +99,19 @@ SyncStatus SyncStatusReader::server(const QString &url) const {
 
 std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
     const QString address = _session.account().address;
+    // Only what this device accepts is compared: the logs of devices it
+    // trusts (itself included), and a revoked device's up to its revocation.
+    std::map<QString, uint64_t> accepted;
+    {
+        const auto db = _session.database();
+        const auto keys = _session.keyring();
+        const SyncState state(*db, *keys);
+        for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
+            accepted[device.publicId] = std::numeric_limits<uint64_t>::max();
+        accepted[_session.accountData().deviceId] = std::numeric_limits<uint64_t>::max();
+        for (const auto &[publicId, last] : state.revoked())
+            accepted[publicId] = last;
+    }
 
     struct Listing {
         bool found = false;
@@ -104,7 +119,7 @@ std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
         Scopes scopes;
     };
     const Listing listing =
-        BoundedRun<Listing>([url, address] {
+        BoundedRun<Listing>([url, address, accepted] {
             const std::unique_ptr<SyncTransport> server = SyncTransport::open(url);
             Listing result;
             const std::optional<QByteArray> header =
@@ -117,11 +132,12 @@ std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
                 throw SyncError(QStringLiteral("The account's header on the server is damaged."));
             result.publicKey = parsed->publicKey;
             for (const QString &device : server->list(RemoteLayout::logs(address))) {
-                if (!RemoteLayout::isDeviceId(device))
+                const auto limit = accepted.find(device);
+                if (!RemoteLayout::isDeviceId(device) || limit == accepted.end())
                     continue;
                 for (const QString &name : server->list(RemoteLayout::log(address, device))) {
                     const std::optional<uint64_t> sequence = SyncRecord::sequenceOf(name);
-                    if (!sequence)
+                    if (!sequence || *sequence > limit->second)
                         continue;
                     const std::optional<QByteArray> bytes = server->read(
                         RemoteLayout::record(address, device, *sequence), SyncRecord::kMaxBytes);
@@ -153,6 +169,8 @@ std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
 }
 
 StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &servers) const {
+    if (SyncEngine(_session).isRevoked())
+        throw AccountError(SyncEngine::revokedMessage());
     const auto db = _session.database();
     const auto keys = _session.keyring();
     StatusReport report;

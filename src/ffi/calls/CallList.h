@@ -133,4 +133,5 @@
     X(132, apiUserAccountUserUpdateSecret)                                                         \
     X(133, apiUserAccountUserUpdateServer)                                                         \
     X(134, apiUserAccountUserVerify)                                                               \
-    X(135, apiUserValidateWebUrl)
+    X(135, apiUserValidateWebUrl)                                                                  \
+    X(136, apiUserAccountUserConfirmPairingOffer)

@@ -68,6 +68,12 @@ template <> struct Call<121> : Stream<OfferEvent> {
     using Args = Wire<HandleArg<AccountUser>, SinkArg, Arg<"url", PairUrl>>;
 };
 
+// AccountUser::confirmPairingOffer: the person saw `code` on both devices;
+// the running offer showing that code hands the account over
+template <> struct Call<136> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"code", QString>>;
+};
+
 // AccountUser::statusReport: every server when the list is absent
 template <> struct Call<124> : Async<StatusReport> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"servers", std::optional<std::vector<Origin>>>>;

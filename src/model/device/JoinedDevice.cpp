@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-JoinedDevice JoinedDevice::from(const OfferEvent_Finished &finished) {
-    JoinedDevice joined{.device = finished.field0, .name = finished.field0.publicId};
+JoinedDevice JoinedDevice::from(const TrustedDevice &device) {
+    JoinedDevice joined{.device = device, .name = device.publicId};
     try {
-        const FullDeviceInfo info = FullDeviceInfo::fromJson(finished.field0.deviceInfo);
+        const FullDeviceInfo info = FullDeviceInfo::fromJson(device.deviceInfo);
         joined.isDesktop = info.isDesktop();
         const QString name = info.computerName().value_or(info.machine());
         if (!name.trimmed().isEmpty())

@@ -17,5 +17,6 @@ struct JoinedDevice {
 
     // A description that is no JSON object or names no platform still gives
     // a device: named by its public id, of no known desktop kind.
-    static JoinedDevice from(const OfferEvent_Finished &finished);
+    static JoinedDevice from(const TrustedDevice &device);
+    static JoinedDevice from(const OfferEvent_Finished &finished) { return from(finished.field0); }
 };

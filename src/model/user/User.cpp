@@ -174,6 +174,7 @@ QCoro::Task<void> User::handleSyncResult(SyncResult result) {
         if (!alive)
             co_return;
     }
+    emit syncFinished(result);
 }
 
 QCoro::Task<void> User::applyMergeOutcome(MergeOutcome outcome) {

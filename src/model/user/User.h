@@ -146,6 +146,9 @@ public:
 
 signals:
     void documentCountChanged(const DocumentCount &count);
+    // A sync has ended and what it merged is applied: views of the sync
+    // status read it again.
+    void syncFinished(const SyncResult &result);
     void customFieldAdded(const std::shared_ptr<CustomField> &field);
 
 private:

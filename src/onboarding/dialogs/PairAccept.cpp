@@ -109,6 +109,12 @@ void PairAccept::onEvent(const AcceptEvent &event) {
                  QStringLiteral("pairing accept finished"));
     } else if (const auto *login = event.as<AcceptEvent_CredentialsNeeded>()) {
         askForLogin(login->field0);
+    } else if (const auto *code = event.as<AcceptEvent_Code>()) {
+        // Shown until the account arrives: the other device's person
+        // compares it with theirs before anything is handed over.
+        _code = code->field0;
+        _loadingMessage = controlCatalogue(this).pairingAwaitingConfirm();
+        showProgress();
     }
 }
 
@@ -181,6 +187,7 @@ void PairAccept::retryWithLogin(const QString &userName, const QString &password
     // login, which lives only in the start's argument.
     stop();
     _pairingUrl.reset();
+    _code.reset();
     _error.reset();
     _loadingMessage = controlCatalogue(this).pairingDevice();
     _url = PairUrl_WithLogin{addressOf(_url), userName, password};
@@ -200,7 +207,9 @@ void PairAccept::retryWithLogin(const QString &userName, const QString &password
 }
 
 void PairAccept::showProgress() {
-    showContent(new PairAcceptPreloader(_loadingMessage, _pairingUrl));
+    // Once the devices have met, the code replaces this device's QR code.
+    showContent(
+        new PairAcceptPreloader(_loadingMessage, _code ? std::nullopt : _pairingUrl, _code));
 }
 
 void PairAccept::showError(const QString &message) {

@@ -17,7 +17,8 @@ class QVBoxLayout;
 // A running accept of a pairing. Its handle is made with the view; the
 // accept starts after the first frame and stops (not waited for) when the
 // view goes. It shows the progress (with this device's QR code when the core
-// library hands one), or the error, which stays. When the server asks for a
+// library hands one, and the pairing's code to compare with the other
+// device's once they have met), or the error, which stays. When the server asks for a
 // login it asks for a user name and password and starts again on a fresh
 // handle with them; they go only into that start, never into a log, a
 // setting or the screen. When the account has arrived the device's accounts
@@ -32,6 +33,8 @@ public:
     const QString &loadingMessage() const { return _loadingMessage; }
     const std::optional<QString> &pairingUrl() const { return _pairingUrl; }
     const std::optional<QString> &error() const { return _error; }
+    // The pairing's code, once the devices have met; shown until the end.
+    const std::optional<QString> &code() const { return _code; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +56,7 @@ private:
     QString _loadingMessage;
     std::optional<QString> _pairingUrl;
     std::optional<QString> _error;
+    std::optional<QString> _code;
     QVBoxLayout *_column;
     QPointer<QWidget> _content;
     bool _painted = false;

@@ -1,13 +1,17 @@
 #include "onboarding/dialogs/PairAcceptPreloader.h"
 
+#include "controls/ControlCatalogue.h"
 #include "controls/LoadingIndicator.h"
 #include "controls/QrCodeView.h"
 #include "dialogs/KeepOpenMessage.h"
+#include "dialogs/PairingCodeView.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QVBoxLayout>
 
 PairAcceptPreloader::PairAcceptPreloader(const QString &loadingMessage,
-                                         const std::optional<QString> &pairingUrl, QWidget *parent)
+                                         const std::optional<QString> &pairingUrl,
+                                         const std::optional<QString> &code, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("pair-accept-preloader"));
     auto *column = new QVBoxLayout(this);
@@ -22,5 +26,8 @@ PairAcceptPreloader::PairAcceptPreloader(const QString &loadingMessage,
         code->setObjectName(QStringLiteral("pair-accept:qr-code"));
         column->addWidget(code, 0, Qt::AlignHCenter);
     }
+    if (code)
+        column->addWidget(new PairingCodeView(controlCatalogue(parent).pairingCodeAccept(), *code,
+                                              QStringLiteral("pair-accept:code")));
     column->addWidget(new KeepOpenMessage);
 }

@@ -431,12 +431,18 @@ QCoro::Task<> DeviceProgram::offer(const QStringList &words) {
     for (;;) {
         const std::optional<OfferEvent> event = co_await events.next();
         require(event.has_value(), "the offer ended without an answer");
-        if (const auto *link = event->as<OfferEvent_PairingUrl>())
+        if (const auto *link = event->as<OfferEvent_PairingUrl>()) {
             say(QString::fromUtf8("link ") + link->field0);
-        else if (const auto *error = event->as<OfferEvent_Error>())
+        } else if (const auto *confirm = event->as<OfferEvent_Confirm>()) {
+            // The program confirms what it shows; the test compares the
+            // code with the one the other device shows.
+            say(QString::fromUtf8("code ") + confirm->code);
+            co_await _account->confirmPairingOffer(confirm->code);
+        } else if (const auto *error = event->as<OfferEvent_Error>()) {
             throw CommandFailure(error->field0.toStdString());
-        else
+        } else {
             break;
+        }
     }
     say(QString::fromUtf8("ok offer"));
 }
@@ -458,6 +464,8 @@ QCoro::Task<> DeviceProgram::accept(const QStringList &words) {
         require(event.has_value(), "the pairing ended without an answer");
         if (const auto *error = event->as<AcceptEvent_Error>())
             throw CommandFailure(error->field0.toStdString());
+        if (const auto *code = event->as<AcceptEvent_Code>())
+            say(QString::fromUtf8("code ") + code->field0);
         if (const auto *finished = event->as<AcceptEvent_Finished>()) {
             say(QString::fromUtf8("ok accept ") + finished->field0.address);
             co_return;

@@ -303,6 +303,7 @@ public:
         return reply<void>(__func__, origin);
     }
     QFuture<void> stopPairingOffer() override { return reply<void>(__func__); }
+    QFuture<void> confirmPairingOffer(const QString &) override { return reply<void>(__func__); }
     QFuture<std::pair<SyncResult, std::optional<SyncResult>>> syncAll(bool includeFiles) override {
         return reply<std::pair<SyncResult, std::optional<SyncResult>>>(__func__, includeFiles);
     }

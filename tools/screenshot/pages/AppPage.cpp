@@ -10,7 +10,7 @@
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
 //              [--drawer] [--samples] [--grid] [--breached FILE]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
-//              [--pair-dialog offer|accept] [--server synced|unsynced]
+//              [--pair-dialog offer|confirm|accept] [--server synced|unsynced]
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
 //              [--compact-account-dialog STEP] [--delete-account-dialog STEP]
 //              [--export-folder password|identity|export]

@@ -2,7 +2,10 @@
 
 #include "Shot.h"
 
+#include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
+#include "ffi/Subscription.h"
+#include "ffi/api/pairing/PairingAccept.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
@@ -152,4 +155,17 @@ QCoro::Task<void> openPairDialog(QString which) {
     if (auto *next = control<QPushButton>(QStringLiteral("pair-offer:submit")))
         next->click();
     co_await Shot::settle(1500);
+    if (which != QStringLiteral("confirm"))
+        co_return;
+    // A device takes the link (an accept of this very program): the offer
+    // shows the pairing's code and the joining device, and waits.
+    auto *offer = RootNavigator::main()->window()->findChild<PairOffer *>();
+    if (!offer || !offer->pairingUrl())
+        co_return;
+    static std::shared_ptr<PairingAccept> joining;
+    static std::optional<Subscription> listening;
+    joining = CoreCalls::instance().newPairingAccept();
+    listening = joining->startPairingAccept(PairUrl_ShareUrl{*offer->pairingUrl()})
+                    .listen([](const AcceptEvent &) {}, [](std::exception_ptr) {});
+    co_await Shot::settle(3000);
 }

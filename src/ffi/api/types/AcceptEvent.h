@@ -35,9 +35,17 @@ struct AcceptEvent_CredentialsNeeded {
 };
 TVM_VARIANT_VALUE(AcceptEvent_CredentialsNeeded);
 
+// the short code of this pairing's key exchange, shown until the person on
+// the offering device has confirmed that it shows the same one
+struct AcceptEvent_Code {
+    QString field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_Code);
+
 // The events of a pairing acceptance, on the joining device.
-struct AcceptEvent : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch,
-                                AcceptEvent_Finished, AcceptEvent_CredentialsNeeded> {
+struct AcceptEvent
+    : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch, AcceptEvent_Finished,
+                 AcceptEvent_CredentialsNeeded, AcceptEvent_Code> {
     using Union::Union;
 };
 TVM_VALUE(AcceptEvent);

@@ -5,4 +5,5 @@
 TVM_VARIANT(OfferEvent_PairingUrl, field0)
 TVM_VARIANT(OfferEvent_Error, field0)
 TVM_VARIANT(OfferEvent_Finished, field0)
+TVM_VARIANT(OfferEvent_Confirm, code, device)
 TVM_UNION(OfferEvent)

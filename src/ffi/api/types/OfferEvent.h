@@ -22,8 +22,18 @@ struct OfferEvent_Finished {
 };
 TVM_VARIANT_VALUE(OfferEvent_Finished);
 
+// a device has joined the pairing and waits: the short code of the key
+// exchange, which its screen shows too, and the record it introduces itself
+// with; nothing is handed over until the person confirms the code
+struct OfferEvent_Confirm {
+    QString code{};
+    TrustedDevice device{};
+};
+TVM_VARIANT_VALUE(OfferEvent_Confirm);
+
 // The events of a pairing offer, on the offering device.
-struct OfferEvent : tvm::Union<OfferEvent_PairingUrl, OfferEvent_Error, OfferEvent_Finished> {
+struct OfferEvent
+    : tvm::Union<OfferEvent_PairingUrl, OfferEvent_Error, OfferEvent_Finished, OfferEvent_Confirm> {
     using Union::Union;
 };
 TVM_VALUE(OfferEvent);

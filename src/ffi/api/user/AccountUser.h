@@ -179,6 +179,8 @@ public:
     statusReport(const std::optional<std::vector<Origin>> &servers) = 0;
     virtual QFuture<void> stopListening(const Origin &origin) = 0;
     virtual QFuture<void> stopPairingOffer() = 0;
+    // The person saw `code` on both devices: the offer hands the account over.
+    virtual QFuture<void> confirmPairingOffer(const QString &code) = 0;
     virtual QFuture<std::pair<SyncResult, std::optional<SyncResult>>>
     syncAll(bool includeFiles) = 0;
     virtual QFuture<std::pair<SyncResult, std::optional<SyncResult>>>

@@ -328,6 +328,10 @@ QFuture<void> AccountUserImpl::stopPairingOffer() {
     return CoreLibApi::apiUserAccountUserStopPairingOffer(*this);
 }
 
+QFuture<void> AccountUserImpl::confirmPairingOffer(const QString &code) {
+    return CoreLibApi::apiUserAccountUserConfirmPairingOffer(*this, code);
+}
+
 QFuture<std::pair<SyncResult, std::optional<SyncResult>>>
 AccountUserImpl::syncAll(bool includeFiles) {
     return CoreLibApi::apiUserAccountUserSyncAll(*this, includeFiles);

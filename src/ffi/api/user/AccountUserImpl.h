@@ -124,6 +124,7 @@ public:
     QFuture<StatusReport> statusReport(const std::optional<std::vector<Origin>> &servers) override;
     QFuture<void> stopListening(const Origin &origin) override;
     QFuture<void> stopPairingOffer() override;
+    QFuture<void> confirmPairingOffer(const QString &code) override;
     QFuture<std::pair<SyncResult, std::optional<SyncResult>>> syncAll(bool includeFiles) override;
     QFuture<std::pair<SyncResult, std::optional<SyncResult>>> syncServer(const QString &url,
                                                                          bool flag) override;

@@ -157,6 +157,14 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
     if (texts.operatingSystem)
         names->addWidget(plainLabel(*texts.operatingSystem, QStringLiteral("device:os")), 0,
                          Qt::AlignLeading);
+    // Two devices may carry one computer name: the public id (which no
+    // device can claim for itself) and the time it joined tell them apart.
+    auto *identifier = plainLabel(device.publicId, QStringLiteral("device:public-id"));
+    identifier->setFont(detailsFont());
+    identifier->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    names->addWidget(identifier, 0, Qt::AlignLeading);
+    names->addWidget(plainLabel(createdText(device.created), QStringLiteral("device:joined")), 0,
+                     Qt::AlignLeading);
     if (current) {
         names->addSpacing(8);
         auto *chip = new TagChip(t.currentDevice());

@@ -181,8 +181,9 @@ AccountDiffView::AccountDiffView(User &user, const Origin &server, const SyncSta
             std::find_if(remote.folders.begin(), remote.folders.end(),
                          [&id](const auto &entry) { return entry.first == id; });
         if (onServer == remote.folders.end()) {
-            // Deliberately untranslated.
-            auto *missing = new DiffLine(QStringLiteral("Remote folder missing"));
+            // Deliberately untranslated, after the folder's name.
+            auto *missing =
+                new DiffLine(folderName(user, id) + QStringLiteral(": Remote folder missing"));
             missing->setObjectName(QStringLiteral("diff:missing"));
             folders << missing;
         } else {

@@ -1,6 +1,7 @@
 #include "settings/account/servers/ServerStatus.h"
 
 #include "controls/AppBannerPresenter.h"
+#include "controls/AppCircularProgress.h"
 #include "controls/ErrorMessage.h"
 #include "controls/HorizontalRule.h"
 #include "controls/HyperLink.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -115,6 +117,10 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
         QPointer<ServerStatusView> self(this);
         connect(_syncButton, &QPushButton::clicked, this,
                 [self] { detached(syncNow(self), QStringLiteral("sync a server")); });
+        _syncing = new AppCircularProgress;
+        _syncing->setObjectName(QStringLiteral("server-status:syncing"));
+        _syncing->hide();
+        row->addWidget(_syncing);
         row->addWidget(_syncButton);
     }
     column->addWidget(_header);
@@ -155,7 +161,10 @@ void ServerStatusView::toggle() {
 QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
     if (!self || !self->_user || !self->_syncButton->isEnabled())
         co_return;
+    // It shows that it runs; when it ends the status is read again (the
+    // loader follows the user's syncs), or the failure is told.
     self->_syncButton->setEnabled(false);
+    self->_syncing->show();
     QPointer<User> user = self->_user;
     const QString url = self->_server.url;
     AppBannerPresenter banner;
@@ -165,8 +174,10 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         co_return co_await user->syncServer(url);
     };
     const std::optional<SyncResult> result = co_await guardFfiCall(start, banner);
-    if (self)
+    if (self) {
         self->_syncButton->setEnabled(true);
+        self->_syncing->hide();
+    }
     if (!result || !anyServerFailed(*result))
         co_return;
     const AppLocalizations &texts = AppContext::intl();
@@ -187,6 +198,15 @@ StatusLoader::StatusLoader(User &user, std::optional<std::vector<Origin>> server
     loading->setContentsMargins(16, 16, 16, 16);
     setContent(loading);
     detached(load(), QStringLiteral("load the account status"));
+    // Whatever synced (this page's "Sync now", a sync at sign-in, a change
+    // heard from a server), the status shown is read again.
+    connect(&user, &User::syncFinished, this, [this] {
+        if (_loading) {
+            _again = true;
+            return;
+        }
+        detached(load(), QStringLiteral("load the account status"));
+    });
 }
 
 void StatusLoader::setContent(QWidget *content) {
@@ -200,6 +220,7 @@ void StatusLoader::setContent(QWidget *content) {
 
 QCoro::Task<void> StatusLoader::load() {
     QPointer<StatusLoader> self(this);
+    _loading = true;
     std::exception_ptr failure;
     std::optional<StatusReport> report;
     std::vector<UnreadServer> unread;
@@ -243,7 +264,10 @@ QCoro::Task<void> StatusLoader::load() {
         error->setObjectName(QStringLiteral("account-status:error"));
         self->setContent(error);
     }
+    self->_loading = false;
     emit self->loaded();
+    if (std::exchange(self->_again, false))
+        detached(self->load(), QStringLiteral("load the account status"));
 }
 
 void StatusLoader::showReport(const StatusReport &report, const std::vector<UnreadServer> &unread) {

@@ -53,11 +53,13 @@ private:
     QWidget *_header;
     RevealIcon *_revealIcon;
     QPushButton *_syncButton = nullptr;
+    QWidget *_syncing = nullptr;
     SlideReveal *_reveal;
 };
 
 // The status of the account's servers as the core library reports it: one
-// view per server, asked for once when built. While the report is out a
+// view per server, asked for when built and again whenever a sync of the
+// user's ends. While the report is out a
 // spinner, on a failure "Failed to load account status". A server the
 // report leaves out (the core library could not read it) shows that
 // failure with the reason the server gives.
@@ -88,6 +90,8 @@ private:
     ServerStatusView::Link _link;
     QVBoxLayout *_column;
     QWidget *_content = nullptr;
+    bool _loading = false;
+    bool _again = false;
 };
 
 // The status of one server (the server page), linked by its address.
