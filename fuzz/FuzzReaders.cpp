@@ -149,10 +149,10 @@ std::vector<QByteArray> statusSeeds() {
 std::vector<PairUrl> pairUrls() {
     const QString link =
         QStringLiteral("data:application/vnd.tolvenmarrisca.pairing+json;base64,") +
-        QString::fromLatin1(QByteArray("{\"server\":\"https://sync.example.org/dav/\","
-                                       "\"pairingId\":\"5c7bd0a4-2d4e-4c1e-9d7a-0b6f3e2a9c11\","
-                                       "\"publicKey\":\"") +
-                            QByteArray(64, 'a') + "\"}")
+        QString::fromLatin1((QByteArray("{\"server\":\"https://sync.example.org/dav/\","
+                                        "\"pairingId\":\"5c7bd0a4-2d4e-4c1e-9d7a-0b6f3e2a9c11\","
+                                        "\"publicKey\":\"") +
+                             QByteArray(64, 'a') + "\"}")
                                 .toBase64());
     const QString server = QStringLiteral("https://sync.example.org/dav/");
     return {PairUrl_ShareUrl{link}, PairUrl_ServerOriginUrl{server},
