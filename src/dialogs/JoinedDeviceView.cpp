@@ -17,8 +17,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *joinedValue(const QString &text, const QString &key, bool monospace) {
+QLabel *deviceValueLabel(const QString &text, const QString &key, bool monospace) {
     auto *label = new QLabel(text);
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
@@ -28,7 +27,6 @@ QLabel *joinedValue(const QString &text, const QString &key, bool monospace) {
         label->setFont(TextStyles::monospace(label->font()));
     return label;
 }
-} // namespace
 
 JoinedDeviceView::JoinedDeviceView(JoinedDevice device, User *user, QWidget *parent)
     : QWidget(parent), _device(std::move(device)), _user(user) {
@@ -42,13 +40,13 @@ JoinedDeviceView::JoinedDeviceView(JoinedDevice device, User *user, QWidget *par
     facts->setContentsMargins(0, 0, 0, 0);
     facts->setSpacing(8);
     facts->addRow(texts.nameInput(),
-                  joinedValue(_device.name, QStringLiteral("pair-offer:joined-name"), false));
+                  deviceValueLabel(_device.name, QStringLiteral("pair-offer:joined-name"), false));
     facts->addRow(texts.deviceTitle(),
-                  joinedValue(_device.isDesktop ? texts.desktopDevice() : texts.mobileDevice(),
-                              QStringLiteral("pair-offer:joined-kind"), false));
+                  deviceValueLabel(_device.isDesktop ? texts.desktopDevice() : texts.mobileDevice(),
+                                   QStringLiteral("pair-offer:joined-kind"), false));
     facts->addRow(
         texts.accountInfoDevice(),
-        joinedValue(_device.device.publicId, QStringLiteral("pair-offer:joined-id"), true));
+        deviceValueLabel(_device.device.publicId, QStringLiteral("pair-offer:joined-id"), true));
     column->addLayout(facts);
     QPointer<JoinedDeviceView> self(this);
     auto *revokeButton = new DangerButton(texts.revokeDevice(), [self] {

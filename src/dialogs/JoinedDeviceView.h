@@ -6,7 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class User;
+
+// A value of a device that joins or joined: plain, selectable text, the
+// public id in a fixed-width font.
+QLabel *deviceValueLabel(const QString &text, const QString &key, bool monospace);
 
 // Names the device that has just joined the account: the notice, its name,
 // its kind and its public id (name and kind are the device's own claim, the

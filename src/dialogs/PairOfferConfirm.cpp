@@ -1,7 +1,7 @@
 #include "dialogs/PairOfferConfirm.h"
 
-#include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
+#include "dialogs/JoinedDeviceView.h"
 #include "dialogs/PairingCodeView.h"
 #include "l10n/AppLocalizations.h"
 
@@ -9,19 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *joiningValue(const QString &text, const QString &key, bool monospace) {
-    auto *label = new QLabel(text);
-    label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (monospace)
-        label->setFont(TextStyles::monospace(label->font()));
-    return label;
-}
-} // namespace
 
 PairOfferConfirm::PairOfferConfirm(const QString &code, JoinedDevice device, QWidget *parent)
     : QWidget(parent), _code(code) {
@@ -36,13 +23,13 @@ PairOfferConfirm::PairOfferConfirm(const QString &code, JoinedDevice device, QWi
     facts->setContentsMargins(0, 0, 0, 0);
     facts->setSpacing(8);
     facts->addRow(texts.nameInput(),
-                  joiningValue(device.name, QStringLiteral("pair-offer:joining-name"), false));
+                  deviceValueLabel(device.name, QStringLiteral("pair-offer:joining-name"), false));
     facts->addRow(texts.deviceTitle(),
-                  joiningValue(device.isDesktop ? texts.desktopDevice() : texts.mobileDevice(),
-                               QStringLiteral("pair-offer:joining-kind"), false));
+                  deviceValueLabel(device.isDesktop ? texts.desktopDevice() : texts.mobileDevice(),
+                                   QStringLiteral("pair-offer:joining-kind"), false));
     facts->addRow(
         texts.accountInfoDevice(),
-        joiningValue(device.device.publicId, QStringLiteral("pair-offer:joining-id"), true));
+        deviceValueLabel(device.device.publicId, QStringLiteral("pair-offer:joining-id"), true));
     column->addLayout(facts);
     _confirm = new QPushButton(texts.pairingCodesMatch());
     _confirm->setObjectName(QStringLiteral("pair-offer:confirm"));

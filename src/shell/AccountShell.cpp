@@ -10,6 +10,7 @@
 #include "navigation/KeyedSlot.h"
 #include "shell/AppDrawer.h"
 
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 
@@ -26,7 +27,11 @@ AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
     auto *guard = new UserGuard(
         model.authenticated(),
         [this, &model](QWidget *scope) {
-            auto *row = new QWidget;
+            // Around the drawer too: activity anywhere in the window counts.
+            // Made first, inside the scope, so that the drawer finds its user.
+            auto *monitor = new AutoLockMonitor(model, AutoLock::instance(), nullptr, scope);
+            auto *row = new QWidget(monitor);
+            monitor->layout()->addWidget(row);
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(0);
@@ -38,8 +43,7 @@ AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
             content->setObjectName(QStringLiteral("account:content"));
             rowLayout->addWidget(content, 1);
             placeDrawer();
-            // Around the drawer too: activity anywhere in the window counts.
-            return new AutoLockMonitor(model, AutoLock::instance(), row, scope);
+            return monitor;
         },
         this);
     layout->addWidget(guard);

@@ -184,19 +184,6 @@ std::optional<QString> optionalText(ImportRow &row, Names names) {
     return value.isEmpty() ? std::nullopt : std::optional(value);
 }
 
-// A date column as UTC midnight, or kept as a note field when it is no date.
-std::optional<QString> dayOf(ImportRow &row, Names names, ImportItem &item) {
-    const QString value = row.taken(names);
-    if (value.isEmpty())
-        return std::nullopt;
-    const QString day = ImportBuilder::dayText(value);
-    if (day.isEmpty()) {
-        item.fields.emplace_back(names.begin()->toString(), value);
-        return std::nullopt;
-    }
-    return day;
-}
-
 // A card's expiry: "MM/YYYY", "MM/YY", "YYYYMM" or "YYYY-MM", as the first
 // of that month at UTC midnight; kept as a note field when it is neither.
 std::optional<QString> cardExpiryOf(ImportRow &row, ImportItem &item) {
@@ -267,8 +254,10 @@ Secret onePasswordDocument(ImportRow &row, IdentityKind kind, ImportItem &item) 
         .number = row.taken({u"number", u"passport number", u"license number", u"ssn"}),
         .issuePlace = optionalText(row, {u"issuing authority", u"issuing country",
                                          u"place of issue", u"country", u"state"}),
-        .issueDate = dayOf(row, {u"issued on", u"issue date", u"date of issue"}, item),
-        .expiryDate = dayOf(row, {u"expiry date", u"expires", u"expiry", u"expiration date"}, item),
+        .issueDate =
+            ImportBuilder::dayOf(row, {u"issued on", u"issue date", u"date of issue"}, item),
+        .expiryDate = ImportBuilder::dayOf(
+            row, {u"expiry date", u"expires", u"expiry", u"expiration date"}, item),
         .userData = {}};
 }
 

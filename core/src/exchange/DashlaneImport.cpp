@@ -28,20 +28,6 @@ std::optional<QString> optionalOf(ImportRow &row, std::initializer_list<QStringV
     return value.isEmpty() ? std::nullopt : std::optional(value);
 }
 
-// A date column as UTC midnight, or kept as a note field when it is no date.
-std::optional<QString> dateOf(ImportRow &row, std::initializer_list<QStringView> names,
-                              ImportItem &item) {
-    const QString value = row.taken(names);
-    if (value.isEmpty())
-        return std::nullopt;
-    const QString day = ImportBuilder::dayText(value);
-    if (day.isEmpty()) {
-        item.fields.emplace_back(names.begin()->toString(), value);
-        return std::nullopt;
-    }
-    return day;
-}
-
 void credential(ImportRow &row, ImportBuilder &builder) {
     ImportItem item;
     item.label = row.taken({u"title"});
@@ -175,14 +161,14 @@ void identity(ImportRow &row, ImportBuilder &builder) {
     if (kind) {
         if (item.label.isEmpty())
             item.label = identityName(*kind);
-        item.secret =
-            Secret_Identity{.idKind = *kind,
-                            .number = row.taken({u"number"}),
-                            .issuePlace = optionalOf(
-                                row, {u"place_of_issue", u"issue_place", u"state", u"country"}),
-                            .issueDate = dateOf(row, {u"issue_date", u"delivery_date"}, item),
-                            .expiryDate = dateOf(row, {u"expiration_date", u"expiry_date"}, item),
-                            .userData = {}};
+        item.secret = Secret_Identity{
+            .idKind = *kind,
+            .number = row.taken({u"number"}),
+            .issuePlace =
+                optionalOf(row, {u"place_of_issue", u"issue_place", u"state", u"country"}),
+            .issueDate = ImportBuilder::dayOf(row, {u"issue_date", u"delivery_date"}, item),
+            .expiryDate = ImportBuilder::dayOf(row, {u"expiration_date", u"expiry_date"}, item),
+            .userData = {}};
         item.comment = row.take({u"note"});
     } else {
         const QString lines = linesOf(row);

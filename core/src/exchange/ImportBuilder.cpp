@@ -4,6 +4,7 @@
 #include "algorithms/CoreAlgorithmError.h"
 #include "algorithms/OtpAuthUri.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ImportRow.h"
 #include "secrets/SecretContent.h"
 
 #include <QRegularExpression>
@@ -158,6 +159,19 @@ void ImportBuilder::add(ImportItem item) {
                                                .tags = item.tags,
                                                .favorite = false},
                             .secret = Secret(std::move(*totp))});
+}
+
+std::optional<QString>
+ImportBuilder::dayOf(ImportRow &row, std::initializer_list<QStringView> names, ImportItem &item) {
+    const QString value = row.taken(names);
+    if (value.isEmpty())
+        return std::nullopt;
+    const QString day = dayText(value);
+    if (day.isEmpty()) {
+        item.fields.emplace_back(names.begin()->toString(), value);
+        return std::nullopt;
+    }
+    return day;
 }
 
 } // namespace tvmcore

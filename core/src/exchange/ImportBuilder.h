@@ -6,10 +6,14 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace tvmcore {
+
+class ImportRow;
 
 // One entry of another program's export, mapped but not yet a secret.
 struct ImportItem {
@@ -65,6 +69,11 @@ public:
     // A date (or date and time) as UTC midnight of that day; empty when the
     // text is no date.
     static QString dayText(const QString &text);
+    // The first of the date columns named so as dayText(); a value that is
+    // no date is kept as a note field of `item` (named after the first
+    // column) and answers nothing.
+    static std::optional<QString> dayOf(ImportRow &row, std::initializer_list<QStringView> names,
+                                        ImportItem &item);
     // A login; an empty address means none.
     static Secret login(const QString &account, const QString &password, const QString &url);
 

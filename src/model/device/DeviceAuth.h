@@ -39,10 +39,8 @@ public:
     QCoro::Task<bool> deleteAccountPassword(QString address);
     // Deletes the stored password without asking the owner, for an account
     // that no longer exists: what it would unlock is gone. Throws the
-    // storage's failure only when a password was stored (device sign-in was
-    // on): without one there is nothing to remove, even from a keyring that
-    // cannot be used.
-    QCoro::Task<void> forgetDeletedAccountPassword(QString address, bool stored);
+    // storage's failure.
+    QCoro::Task<void> forgetDeletedAccountPassword(QString address);
 
     // Device sign-in is offered on every desktop platform; canAuthenticate
     // tells whether this device can verify its owner.

@@ -127,24 +127,10 @@ QCoro::Task<bool> goneAfterAll(AppModel *model, QString address) {
     co_return gone;
 }
 
-// Whether device sign-in is on for the account; a preference that cannot
-// be read counts as on, so that a stored password is never forgotten
-// silently.
-QCoro::Task<bool> deviceSigninOf(AppModel *model, QString address) {
-    bool enabled = true;
-    try {
-        enabled = co_await model->authPreferences().authentication().getDeviceSigninEnabled(address);
-    } catch (...) {
-        enabled = true;
-    }
-    co_return enabled;
-}
-
 // The application forgets the deleted account. The sign-out may have
 // happened already (the inactivity lock); a second one changes nothing.
 QCoro::Task<void> forgetAccount(AppModel *model, QString address, QPointer<DialogRoute> dialog,
-                                std::optional<QString> warning, QString deletedText,
-                                bool deviceSignin) {
+                                std::optional<QString> warning, QString deletedText) {
     model->accounts().removeAccount(address);
     co_await model->logout();
     if (dialog)
@@ -159,7 +145,7 @@ QCoro::Task<void> forgetAccount(AppModel *model, QString address, QPointer<Dialo
         }
     }
     // What the stored password unlocked is gone, so the owner is not asked.
-    inBackground(model->deviceAuth().forgetDeletedAccountPassword(address, deviceSignin),
+    inBackground(model->deviceAuth().forgetDeletedAccountPassword(address),
                  QStringLiteral("remove the deleted account's stored password"));
 }
 
@@ -167,9 +153,6 @@ QCoro::Task<DangerZoneOutcome> runDelete(QPointer<User> user, AppModel *model,
                                          QPointer<DialogRoute> dialog, QString deletedText) {
     std::shared_ptr<AccountUser> account = handleOf(user);
     const QString address = user->address();
-    // Read while the account still exists: only device sign-in stores its
-    // password in the keyring.
-    const bool deviceSignin = co_await deviceSigninOf(model, address);
     std::exception_ptr failure;
     try {
         QFuture<void> deleting = account->deleteAccount();
@@ -185,8 +168,8 @@ QCoro::Task<DangerZoneOutcome> runDelete(QPointer<User> user, AppModel *model,
         warning = getExceptionMessage(failure);
     }
     DangerZoneOutcome outcome;
-    outcome.afterwards = [model, address, dialog, warning, deletedText, deviceSignin] {
-        detached(forgetAccount(model, address, dialog, warning, deletedText, deviceSignin),
+    outcome.afterwards = [model, address, dialog, warning, deletedText] {
+        detached(forgetAccount(model, address, dialog, warning, deletedText),
                  QStringLiteral("forget the deleted account"));
     };
     co_return outcome;
