@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
-#include <QStyleOptionMenuItem>
 #include <QTimer>
 
 #include <memory>
@@ -37,29 +36,6 @@ struct MenuAnswer {
     }
 };
 
-// Draws an entry's own text colour, kept on its action, while the entry is
-// not highlighted.
-class ColoredMenu : public QMenu {
-public:
-    using QMenu::QMenu;
-
-protected:
-    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
-        QMenu::initStyleOption(option, action);
-        const QVariant color = action->property(textColorProperty);
-        if (!color.isValid())
-            return;
-        for (QPalette::ColorRole role :
-             {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
-            option->palette.setColor(QPalette::Active, role, color.value<QColor>());
-            option->palette.setColor(QPalette::Inactive, role, color.value<QColor>());
-        }
-    }
-
-public:
-    static constexpr const char *textColorProperty = "tvmTextColor";
-};
-
 QString menuStyle() {
     const ThemeColors colors = ThemeColors::current();
     return QStringLiteral("QMenu { background-color: %1; border: 2px solid %2; border-radius: 4px; "
@@ -70,7 +46,7 @@ QString menuStyle() {
 } // namespace
 
 QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
-    auto *menu = new ColoredMenu(context);
+    auto *menu = new QMenu(context);
     menu->setObjectName(QStringLiteral("app-menu"));
     menu->setStyleSheet(menuStyle());
     const QColor iconColor = ThemeColors::current().textSecondary();
@@ -84,8 +60,6 @@ QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
         action->setData(entry.value);
         if (entry.icon)
             action->setIcon(GlyphIconEngine::icon(*entry.icon, entry.iconColor.value_or(iconColor)));
-        if (entry.textColor)
-            action->setProperty(ColoredMenu::textColorProperty, *entry.textColor);
     }
     return menu;
 }

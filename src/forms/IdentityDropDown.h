@@ -7,11 +7,9 @@
 class DropDown;
 class FormKey;
 class HiddenField;
-class QLineEdit;
 
 // The kind of an identity document, chosen from the seven kinds; the form
-// holds the chosen IdentityKind under the given name. Read-only it is the
-// kind's title as a value, in the text colour, not a greyed-out control.
+// holds the chosen IdentityKind under the given name.
 class IdentityDropDown : public QWidget {
     Q_OBJECT
 public:
@@ -20,16 +18,12 @@ public:
 
     IdentityKind selected() const { return _selected; }
     void setSelected(IdentityKind kind);
-    // Null while read-only.
     DropDown *dropDown() const { return _dropDown; }
-    // The shown title while read-only, else null.
-    QLineEdit *valueField() const { return _value; }
 
 private:
     QString _name;
     FormKey *_formKey;
     IdentityKind _selected;
     HiddenField *_hidden;
-    DropDown *_dropDown = nullptr;
-    QLineEdit *_value = nullptr;
+    DropDown *_dropDown;
 };

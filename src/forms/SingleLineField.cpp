@@ -39,10 +39,9 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
         setValidator(_options.inputFormatter);
     }
     if (_options.readOnly) {
-        // Selectable with the pointer and a Tab stop, from which the cell's
-        // menu opens with the menu key.
+        // Selectable with the pointer, passed over by Tab.
         setReadOnly(true);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::ClickFocus);
     }
 
     _field->setValidator(_options.validator);

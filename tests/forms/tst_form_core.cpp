@@ -61,7 +61,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTest>
 
 #include <stdexcept>
@@ -326,17 +325,9 @@ private Q_SLOTS:
 
         Form other;
         IdentityFormCell readOnly(&other.key, IdentityKind::taxNumber, true);
-        // Viewed: the labelled kind as a value in the text colour, not a
-        // disabled control.
-        QVERIFY(readOnly.formLabel());
-        QCOMPARE(readOnly.labelText(), QStringLiteral("Type"));
+        QVERIFY(!readOnly.formLabel());
         QVERIFY(readOnly.decoration()->decoration().first);
-        QVERIFY(!readOnly.dropDown()->dropDown());
-        QLineEdit *value = readOnly.dropDown()->valueField();
-        QVERIFY(value && value->isEnabled() && value->isReadOnly());
-        QCOMPARE(value->text(), QStringLiteral("Tax number"));
-        QCOMPARE(other.value(QStringLiteral("idKind")).value<IdentityKind>(),
-                 IdentityKind::taxNumber);
+        QVERIFY(!readOnly.dropDown()->dropDown()->isEnabled());
     }
 
     void arrayCellNamesAndChanges() {

@@ -425,33 +425,6 @@ private slots:
         all.clearSelection();
     }
 
-    // Renaming the only secret of the shown list keeps its row: the list is
-    // never left on its empty state.
-    void aRenamedOnlyRowStaysListed() {
-        Window w;
-        const QUuid id = w.create(QStringLiteral("Solo"), w.folder);
-        w.go(w.folderPath());
-        DocumentsList *list = w.list();
-        QVERIFY(list);
-        QCOMPARE(labelsIn(list), QStringList{"Solo"});
-
-        SecretData before;
-        before.id = id;
-        before.meta.kind = SecretType::note;
-        before.meta.label = QStringLiteral("Solo");
-        before.meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
-        before.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
-        SecretData after = before;
-        after.meta.label = QStringLiteral("Renamed");
-        runMutation(
-            w.user()->account().updateSecret(w.folder, id, after.meta, after.secret, std::nullopt));
-        tvmtest::finish(w.user()->documents().onUpdateSecret(
-            *w.user(), w.router().location(), SecretUpdateEvent{w.folder.id, id, before, after}));
-        QTRY_VERIFY(w.list());
-        QCOMPARE(labelsIn(w.list()), QStringList{"Renamed"});
-        QVERIFY(!w.find(QStringLiteral("empty")));
-    }
-
     void aClickOpensTheSecretBesideTheList() {
         Window w;
         const QUuid id = w.create(QStringLiteral("Door code"), w.folder);

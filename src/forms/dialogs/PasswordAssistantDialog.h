@@ -3,7 +3,6 @@
 #include "ffi/api/types/GeneratorType.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -37,9 +36,6 @@ public slots:
     void cancel();
 
 private:
-    static QCoro::Task<std::optional<QString>>
-    currentValue(QPointer<PasswordAssistantDialog> dialog);
-
     PasswordAssistantForm *_form;
     std::optional<QString> _value;
     bool _finished = false;
