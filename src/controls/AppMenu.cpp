@@ -2,7 +2,6 @@
 
 #include "colors/ThemeColors.h"
 #include "icons/GlyphIconEngine.h"
-#include "icons/MenuPlacement.h"
 
 #include <QAction>
 #include <QCoro/QCoroFuture>
@@ -88,9 +87,12 @@ QCoro::Task<std::optional<QVariant>> AppMenu::show(QWidget *context, QList<AppMe
     QObject::connect(menu, &QObject::destroyed, [answer] { answer->settle(std::nullopt); });
 
     shown() = menu;
-    if (context->layoutDirection() == Qt::RightToLeft)
+    QPoint at = anchor.topLeft();
+    if (context->layoutDirection() == Qt::RightToLeft) {
         menu->setLayoutDirection(Qt::RightToLeft);
-    menu->popup(MenuPlacement::inWindow(menu->sizeHint(), anchor, context));
+        at.setX(anchor.right() + 1 - menu->sizeHint().width());
+    }
+    menu->popup(at);
 
     std::optional<QVariant> chosen = co_await future;
     co_return chosen;

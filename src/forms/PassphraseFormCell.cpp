@@ -104,8 +104,7 @@ FormCell::Options PassphraseFormCell::cellOptions(const PassOptions &p,
             b.icon = assistantGlyph;
             b.buttonKey = QStringLiteral("password-assistant:open");
             b.tooltip = controlCatalogue(cell).passwordAssistantTooltip();
-            // Reached with Tab after the field, as the show button is.
-            b.skipTraversal = false;
+            b.skipTraversal = true;
             b.onPressed = [obscured] {
                 if (obscured->cell)
                     detached(obscured->cell->useAssistant(), QStringLiteral("password assistant"));

@@ -1,7 +1,5 @@
 #include "icons/ContextMenuController.h"
 
-#include "icons/MenuPlacement.h"
-
 #include <QMenu>
 
 ContextMenuController &ContextMenuController::instance() {
@@ -14,10 +12,7 @@ void ContextMenuController::show(QMenu *menu, const QPoint &globalPos, QObject *
     _menu = menu;
     _owner = owner;
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    QWidget *context = menu->parentWidget();
-    menu->popup(
-        context ? MenuPlacement::inWindow(menu->sizeHint(), QRect(globalPos, QSize(0, 0)), context)
-                : globalPos);
+    menu->popup(globalPos);
 }
 
 void ContextMenuController::hide() {

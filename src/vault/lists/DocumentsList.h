@@ -10,7 +10,6 @@
 #include <optional>
 
 class DocumentsListItemDelegate;
-class ListRowTransitions;
 class QMenu;
 class User;
 
@@ -49,8 +48,6 @@ public:
 
     DocumentsListModel *documents() const { return _model; }
     DocumentsListItemDelegate *itemDelegate() const { return _delegate; }
-    // The rows moving in and out of view and their colour changes.
-    ListRowTransitions *transitions() const { return _transitions; }
 
     void setTapAction(TapAction action) { _onTap = std::move(action); }
     void setMenuBuilder(MenuBuilder builder) { _menuBuilder = std::move(builder); }
@@ -72,7 +69,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void activate(const QModelIndex &index);
@@ -81,7 +77,6 @@ private:
 
     DocumentsListModel *_model;
     DocumentsListItemDelegate *_delegate;
-    ListRowTransitions *_transitions;
     TapAction _onTap;
     MenuBuilder _menuBuilder;
     bool _showTags;

@@ -21,7 +21,6 @@
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -72,7 +71,6 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("secret:form-scroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -139,14 +137,6 @@ void NewSecretView::cancel() {
         AppContext::model().history().back(*navigator, fallback);
     else
         AppContext::go(fallback);
-}
-
-void NewSecretView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        cancel();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void NewSecretView::registerOn(ScreenFactories &factories) {

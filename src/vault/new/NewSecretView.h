@@ -36,10 +36,6 @@ public:
     // Puts the page in place of the placeholder the router shows.
     static void registerOn(ScreenFactories &factories);
 
-protected:
-    // Escape leaves the new secret, as Cancel does.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void cancel();
 

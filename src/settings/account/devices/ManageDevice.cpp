@@ -5,6 +5,7 @@
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppIconButton.h"
 #include "controls/BorderBox.h"
+#include "controls/PagePadding.h"
 #include "controls/TagChip.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
@@ -187,8 +188,7 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
     }
     column->addLayout(heading);
     column->addWidget(new DeviceDetails(device, parsed));
-    // The route gives the page its margin.
-    layout->addWidget(inner);
+    layout->addWidget(new PagePadding(inner));
     layout->addStretch(1);
 }
 

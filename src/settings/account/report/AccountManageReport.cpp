@@ -5,6 +5,7 @@
 #include "controls/BoxTitle.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/LoadingIndicator.h"
+#include "controls/PagePadding.h"
 #include "ffi/api/types/AccountUsage.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/FormatBytes.h"
@@ -150,8 +151,7 @@ QCoro::Task<void> AccountManageReport::load() {
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    // The route gives the page its margin.
-    pageLayout->addWidget(inner);
+    pageLayout->addWidget(new PagePadding(inner));
     pageLayout->addStretch(1);
     setContent(page);
 }

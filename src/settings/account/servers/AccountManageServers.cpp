@@ -4,6 +4,7 @@
 #include "controls/BorderBox.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/FixedOutlinedButton.h"
+#include "controls/PagePadding.h"
 #include "controls/Toast.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
@@ -91,8 +92,7 @@ AccountManageServers::AccountManageServers(User &user, QWidget *parent) : QWidge
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The route gives the page its margin.
-    layout->addWidget(inner);
+    layout->addWidget(new PagePadding(inner));
     layout->addStretch(1);
 }
 

@@ -6,6 +6,7 @@
 #include "controls/ErrorMessage.h"
 #include "controls/IconPopupMenu.h"
 #include "controls/LoadingIndicator.h"
+#include "controls/PagePadding.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
@@ -156,8 +157,7 @@ ManageServer::ManageServer(User &user, QString url, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The route gives the page its margin.
-    layout->addWidget(inner);
+    layout->addWidget(new PagePadding(inner));
     layout->addStretch(1);
     auto *loading = new LoadingIndicator(AppContext::intlOf(parent).loadingServer());
     loading->setObjectName(QStringLiteral("server:loading"));

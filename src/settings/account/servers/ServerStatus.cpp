@@ -182,7 +182,7 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         co_return;
     const AppLocalizations &texts = AppContext::intl();
     Toast::showErrorMessage(texts.msgSyncFailedTitle(),
-                            AppSnackBarAction{texts.details(), [] {
+                            AppSnackBarAction{texts.details().toUpper(), [] {
                                                   detached(openSystemMessagesDialog(),
                                                            QStringLiteral("system messages"));
                                               }});
