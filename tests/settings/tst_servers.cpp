@@ -732,6 +732,17 @@ private slots:
         const auto *link = events.front().as<OfferEvent_PairingUrl>();
         QVERIFY(link);
         device.send(QStringLiteral("accept ") + link->field0);
+        // The keys go over only once this side confirms the code both show.
+        const auto confirmOf = [&events]() -> const OfferEvent_Confirm * {
+            for (const OfferEvent &event : events)
+                if (const auto *confirm = event.as<OfferEvent_Confirm>())
+                    return confirm;
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(confirmOf(), 60000);
+        const QString code = confirmOf()->code;
+        const QFuture<void> confirmed = user().account().confirmPairingOffer(code);
+        QTRY_VERIFY_WITH_TIMEOUT(confirmed.isFinished(), 30000);
         const std::optional<QString> accepted = awaitLine(
             device, [](const QString &line) { return line.contains(QStringLiteral(" accept")); },
             60000);
