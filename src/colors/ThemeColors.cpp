@@ -45,6 +45,12 @@ QColor ThemeColors::focusColor() const {
     return pick(0xFF0040A2, 0xFF272931, 0xFFE7EEFA);
 }
 
+QColor ThemeColors::focusRingColor() const {
+    // The dark themes' primary falls short of 3:1 against their lighter
+    // surfaces; their text colour does not.
+    return isDarkTheme() ? _active->scheme.onSurface : _active->scheme.primary;
+}
+
 QColor ThemeColors::borderColor() const {
     return pick(0xFF001848, 0xFF272931, 0xFFE7EEFA);
 }

@@ -26,6 +26,10 @@ public:
     bool isDarkTheme() const;
 
     QColor focusColor() const;
+    // The ring around the control that has the keyboard focus: it stands out
+    // at 3:1 at least from every surface and hover fill of the theme, where
+    // the focus colour above is only a faint fill.
+    QColor focusRingColor() const;
     QColor borderColor() const;
     QColor surface0() const;
     QColor surface1() const;

@@ -88,6 +88,22 @@ QPushButton[variant="text"]:disabled {
     background-color: transparent;
     color: {disabledText};
 }
+QPushButton:flat {
+    background-color: transparent;
+    color: {textButtonColor};
+    border: none;
+    padding: 8px 12px;
+}
+QPushButton:flat:hover {
+    background-color: {hover};
+}
+QPushButton:flat:pressed {
+    background-color: {splash};
+}
+QPushButton:flat:disabled {
+    background-color: transparent;
+    color: {disabledText};
+}
 QPushButton[variant="chip"] {
     background-color: {chip};
     color: {onSurface};

@@ -11,6 +11,7 @@ struct Theme;
 //   "outlined"  outlined button
 //   "text"      text button
 //   "chip"      chip (checkable for filter chips)
+// A flat button (QPushButton::setFlat) is a text button too.
 class ThemeStyleSheet {
 public:
     static constexpr const char *variantProperty = "variant";

@@ -7,6 +7,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/Fullscreen.h"
+#include "navigation/PageStack.h"
 #include "navigation/RootNavigator.h"
 
 #include <QEvent>
@@ -27,6 +28,7 @@ AppModel *modelFor(const QWidget *widget) {
 AppBarFrame::AppBarFrame(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)) {
     setObjectName(QStringLiteral("app-bar"));
+    setProperty(PageStack::chromeProperty, true);
     setFixedHeight(_options.height);
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(0, 0, 0, 2);

@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "icons/GlyphIconEngine.h"
+#include "icons/MenuPlacement.h"
 
 #include <QAction>
 #include <QCoro/QCoroFuture>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 
 #include <memory>
@@ -35,6 +37,29 @@ struct MenuAnswer {
     }
 };
 
+// Draws an entry's own text colour, kept on its action, while the entry is
+// not highlighted.
+class ColoredMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
+        QMenu::initStyleOption(option, action);
+        const QVariant color = action->property(textColorProperty);
+        if (!color.isValid())
+            return;
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+            option->palette.setColor(QPalette::Active, role, color.value<QColor>());
+            option->palette.setColor(QPalette::Inactive, role, color.value<QColor>());
+        }
+    }
+
+public:
+    static constexpr const char *textColorProperty = "tvmTextColor";
+};
+
 QString menuStyle() {
     const ThemeColors colors = ThemeColors::current();
     return QStringLiteral("QMenu { background-color: %1; border: 2px solid %2; border-radius: 4px; "
@@ -45,7 +70,7 @@ QString menuStyle() {
 } // namespace
 
 QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
-    auto *menu = new QMenu(context);
+    auto *menu = new ColoredMenu(context);
     menu->setObjectName(QStringLiteral("app-menu"));
     menu->setStyleSheet(menuStyle());
     const QColor iconColor = ThemeColors::current().textSecondary();
@@ -59,6 +84,8 @@ QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
         action->setData(entry.value);
         if (entry.icon)
             action->setIcon(GlyphIconEngine::icon(*entry.icon, entry.iconColor.value_or(iconColor)));
+        if (entry.textColor)
+            action->setProperty(ColoredMenu::textColorProperty, *entry.textColor);
     }
     return menu;
 }
@@ -87,12 +114,9 @@ QCoro::Task<std::optional<QVariant>> AppMenu::show(QWidget *context, QList<AppMe
     QObject::connect(menu, &QObject::destroyed, [answer] { answer->settle(std::nullopt); });
 
     shown() = menu;
-    QPoint at = anchor.topLeft();
-    if (context->layoutDirection() == Qt::RightToLeft) {
+    if (context->layoutDirection() == Qt::RightToLeft)
         menu->setLayoutDirection(Qt::RightToLeft);
-        at.setX(anchor.right() + 1 - menu->sizeHint().width());
-    }
-    menu->popup(at);
+    menu->popup(MenuPlacement::inWindow(menu->sizeHint(), anchor, context));
 
     std::optional<QVariant> chosen = co_await future;
     co_return chosen;

@@ -16,4 +16,6 @@ struct AppMenuEntry {
     bool enabled = true;
     // The icon's colour when it is not the menu's own (a destructive entry).
     std::optional<QColor> iconColor = std::nullopt;
+    // The text's colour when it is not the menu's own.
+    std::optional<QColor> textColor = std::nullopt;
 };

@@ -69,7 +69,9 @@ void LabeledSwitch::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void LabeledSwitch::keyPressEvent(QKeyEvent *event) {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && _onChanged) {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+         event->key() == Qt::Key_Enter) &&
+        _onChanged) {
         _onChanged(!_value);
         return;
     }

@@ -16,7 +16,8 @@ AppIconButton::Options options(std::function<void(bool)> onToggle, bool isSelect
     o.onToggle = std::move(onToggle);
     // The icon keeps its colour while selected: the glyph says it.
     o.selectedColor = color.value_or(ThemeColors::current().textSecondary());
-    o.skipTraversal = true;
+    // A Tab stop, so that a value can be shown from the keyboard.
+    o.skipTraversal = false;
     o.color = color;
     return o;
 }

@@ -4,7 +4,11 @@
 
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -19,6 +23,19 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
     setPalette(p);
     if (_options.readOnly) {
         setFocusPolicy(Qt::NoFocus);
+    } else if (isMonthEntry()) {
+        // Typed: the pattern as its hint, the year written out.
+        setReadOnly(false);
+        setMaxLength(16);
+        setInputMethodHints(Qt::ImhPreferNumbers);
+        QString hint = pattern();
+        hint.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("MM"));
+        hint.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("YYYY"));
+        setPlaceholderText(hint);
+        connect(this, &QLineEdit::textEdited, this, &DateTimeField::typed);
+        // Once the person is done, the value in the language's form; a text
+        // that names no month gives way to the value the field holds.
+        connect(this, &QLineEdit::editingFinished, this, &DateTimeField::showDate);
     } else {
         setCursor(Qt::PointingHandCursor);
         _popup = new QFrame(this, Qt::Popup);
@@ -28,12 +45,22 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
         layout->setContentsMargins(4, 4, 4, 4);
         _calendar = new QCalendarWidget(_popup);
         _calendar->setObjectName(QStringLiteral("date-calendar"));
-        _calendar->setLocale(locale());
+        _calendar->setLocale(QLocale());
         layout->addWidget(_calendar);
         connect(_calendar, &QCalendarWidget::clicked, this, &DateTimeField::pick);
         connect(_calendar, &QCalendarWidget::activated, this, &DateTimeField::pick);
     }
     showDate();
+}
+
+bool DateTimeField::isMonthEntry() const {
+    return !_options.format.value_or(QStringLiteral("yM")).contains(QLatin1Char('d'));
+}
+
+QString DateTimeField::pattern() const {
+    // The interface language's, not the widget's: a widget keeps the locale
+    // it was made under.
+    return displayPattern(QLocale(), _options.format.value_or(QStringLiteral("yM")));
 }
 
 QDate DateTimeField::dayOf(const QDateTime &value) {
@@ -55,7 +82,52 @@ QString DateTimeField::displayPattern(const QLocale &locale, const QString &skel
         else
             pattern.remove(inner);
     }
+    // The whole year: "85" could be any century.
+    static const QRegularExpression year(QStringLiteral("y+"));
+    pattern.replace(year, QStringLiteral("yyyy"));
     return pattern;
+}
+
+std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QString &pattern) {
+    // The digit groups, in any script's digits; anything else separates them.
+    QStringList groups;
+    QString current;
+    for (const QChar c : text) {
+        if (c.digitValue() >= 0) {
+            current += QChar(u'0' + c.digitValue());
+        } else if (!current.isEmpty()) {
+            groups << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        groups << current;
+    const bool yearFirst = pattern.indexOf(QLatin1Char('y')) < pattern.indexOf(QLatin1Char('M'));
+    QString month;
+    QString year;
+    if (groups.size() == 2) {
+        month = groups[yearFirst ? 1 : 0];
+        year = groups[yearFirst ? 0 : 1];
+    } else if (groups.size() == 1 && !yearFirst &&
+               (groups[0].size() == 4 || groups[0].size() == 6)) {
+        // "0829", "082029"
+        month = groups[0].left(2);
+        year = groups[0].mid(2);
+    } else if (groups.size() == 1 && yearFirst && groups[0].size() == 6) {
+        year = groups[0].left(4);
+        month = groups[0].mid(4);
+    } else {
+        return std::nullopt;
+    }
+    const int m = month.toInt();
+    if (month.size() > 2 || m < 1 || m > 12)
+        return std::nullopt;
+    int y = year.toInt();
+    if (year.size() == 2)
+        y += 2000;
+    else if (year.size() != 4 || y < 1)
+        return std::nullopt;
+    return QDate(y, m, 1);
 }
 
 void DateTimeField::setDate(const std::optional<QDateTime> &date) {
@@ -63,15 +135,33 @@ void DateTimeField::setDate(const std::optional<QDateTime> &date) {
     showDate();
 }
 
+void DateTimeField::typed(const QString &text) {
+    if (text.trimmed().isEmpty()) {
+        _date.reset();
+    } else if (const std::optional<QDate> month = parseMonth(text, pattern())) {
+        _date = midnightUtc(*month);
+    } else {
+        // Not yet a whole month: the value stays until it is one.
+        return;
+    }
+    if (_options.onChanged)
+        _options.onChanged(_date);
+}
+
 void DateTimeField::pick(const QDate &day) {
     if (_popup)
         _popup->hide();
+    if (_monthPopup)
+        _monthPopup->hide();
     if (!day.isValid())
         return;
     _date = midnightUtc(day);
     showDate();
     if (_options.onChanged)
         _options.onChanged(_date);
+    // The focus stays on its road: back in this field, from where Tab goes on.
+    if (!_options.readOnly)
+        setFocus(Qt::PopupFocusReason);
 }
 
 void DateTimeField::openCalendar() {
@@ -84,15 +174,95 @@ void DateTimeField::openCalendar() {
     _calendar->setFocus();
 }
 
+void DateTimeField::buildMonthPicker() {
+    _monthPopup = new QFrame(this, Qt::Popup);
+    _monthPopup->setObjectName(QStringLiteral("month-popup"));
+    _monthPopup->setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(_monthPopup);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto *header = new QHBoxLayout;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto *previous = new QPushButton(rtl ? QStringLiteral("›") : QStringLiteral("‹"));
+    previous->setObjectName(QStringLiteral("month-popup:previous-year"));
+    auto *next = new QPushButton(rtl ? QStringLiteral("‹") : QStringLiteral("›"));
+    next->setObjectName(QStringLiteral("month-popup:next-year"));
+    for (QPushButton *step : {previous, next}) {
+        step->setFixedWidth(40);
+        step->setProperty("variant", QStringLiteral("text"));
+    }
+    _pickerYearLabel = new QLabel;
+    _pickerYearLabel->setObjectName(QStringLiteral("month-popup:year"));
+    _pickerYearLabel->setAlignment(Qt::AlignCenter);
+    _pickerYearLabel->setTextFormat(Qt::PlainText);
+    header->addWidget(previous);
+    header->addWidget(_pickerYearLabel, 1);
+    header->addWidget(next);
+    column->addLayout(header);
+    connect(previous, &QPushButton::clicked, this, [this] {
+        --_pickerYear;
+        showPickerYear();
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        ++_pickerYear;
+        showPickerYear();
+    });
+    auto *grid = new QGridLayout;
+    const QLocale language;
+    for (int m = 1; m <= 12; ++m) {
+        auto *month = new QPushButton(language.standaloneMonthName(m, QLocale::ShortFormat));
+        month->setObjectName(QStringLiteral("month-popup:month-%1").arg(m));
+        month->setProperty("variant", QStringLiteral("text"));
+        connect(month, &QPushButton::clicked, this, [this, m] { pick(QDate(_pickerYear, m, 1)); });
+        grid->addWidget(month, (m - 1) / 3, (m - 1) % 3);
+    }
+    column->addLayout(grid);
+}
+
+void DateTimeField::showPickerYear() {
+    // The year as dates write it: no group separator.
+    _pickerYearLabel->setText(QLocale().toString(QDate(_pickerYear, 1, 1), QStringLiteral("yyyy")));
+    const std::optional<QDate> chosen =
+        _date ? std::optional(dayOf(*_date)) : std::optional<QDate>();
+    for (int m = 1; m <= 12; ++m) {
+        auto *month =
+            _monthPopup->findChild<QPushButton *>(QStringLiteral("month-popup:month-%1").arg(m));
+        const bool current = chosen && chosen->year() == _pickerYear && chosen->month() == m;
+        QFont font = month->font();
+        font.setBold(current);
+        month->setFont(font);
+    }
+}
+
+void DateTimeField::openMonthPicker() {
+    if (_options.readOnly || !isMonthEntry())
+        return;
+    if (!_monthPopup)
+        buildMonthPicker();
+    _pickerYear = (_date ? dayOf(*_date) : QDate::currentDate()).year();
+    showPickerYear();
+    _monthPopup->adjustSize();
+    _monthPopup->move(mapToGlobal(QPoint(0, height())));
+    _monthPopup->show();
+    const QDate start = _date ? dayOf(*_date) : QDate::currentDate();
+    if (auto *month = _monthPopup->findChild<QPushButton *>(
+            QStringLiteral("month-popup:month-%1").arg(start.month())))
+        month->setFocus(Qt::PopupFocusReason);
+}
+
 void DateTimeField::mouseReleaseEvent(QMouseEvent *event) {
     QLineEdit::mouseReleaseEvent(event);
     openCalendar();
 }
 
 void DateTimeField::keyPressEvent(QKeyEvent *event) {
-    if (_popup && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                   event->key() == Qt::Key_Space)) {
+    const int key = event->key();
+    if (_popup && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         openCalendar();
+        return;
+    }
+    if (isMonthEntry() && !_options.readOnly &&
+        ((key == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) || key == Qt::Key_F4)) {
+        openMonthPicker();
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -103,7 +273,5 @@ void DateTimeField::showDate() {
         setText(QString());
         return;
     }
-    const QString pattern =
-        displayPattern(locale(), _options.format.value_or(QStringLiteral("yM")));
-    setText(locale().toString(dayOf(*_date), pattern));
+    setText(QLocale().toString(dayOf(*_date), pattern()));
 }

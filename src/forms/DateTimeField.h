@@ -8,10 +8,17 @@
 
 class QCalendarWidget;
 class QFrame;
+class QLabel;
 
-// A day picked from a calendar: a non-editable entry that opens a calendar
-// popup on a tap, Enter or Space. A picked day is midnight UTC of that day,
-// and such a value reads as the same day in every time zone.
+// A day or a month, shown in the interface language's short date form.
+// A day is picked from a calendar: a non-editable entry that opens a
+// calendar popup on a tap, Enter or Space. A month (a pattern without a
+// day, such as a card's expiry) is typed, as "08/29" or "08/2029" in the
+// order of the language's pattern, or picked from a month popup (Alt+Down,
+// F4 or pickMonth()); typing never opens a popup, so what the person types
+// next stays in the field. A picked day is midnight UTC of that day (a
+// month: of its first day), and such a value reads as the same day in
+// every time zone.
 class DateTimeField : public QLineEdit {
     Q_OBJECT
 public:
@@ -28,16 +35,26 @@ public:
 
     std::optional<QDateTime> date() const { return _date; }
     void setDate(const std::optional<QDateTime> &date);
-    // As if the person picked `day` in the calendar.
+    // As if the person picked `day` in the calendar (the month popup picks
+    // the first day of its month).
     void pick(const QDate &day);
     void openCalendar();
     QCalendarWidget *calendar() const { return _calendar; }
+    // A month rather than a day: typed, or picked from the month popup.
+    bool isMonthEntry() const;
+    void openMonthPicker();
+    QFrame *monthPicker() const { return _monthPopup; }
 
     // The day a stored value stands for.
     static QDate dayOf(const QDateTime &value);
     static QDateTime midnightUtc(const QDate &day);
-    // The locale's short date pattern, cut down to the skeleton's letters.
+    // The locale's short date pattern, cut down to the skeleton's letters,
+    // with the whole year.
     static QString displayPattern(const QLocale &locale, const QString &skeleton);
+    // The first day of the month that `text` names in the order of `pattern`
+    // (month and year, the year with two or four digits); none while the
+    // text is not a whole month.
+    static std::optional<QDate> parseMonth(const QString &text, const QString &pattern);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -45,9 +62,16 @@ protected:
 
 private:
     void showDate();
+    QString pattern() const;
+    void typed(const QString &text);
+    void buildMonthPicker();
+    void showPickerYear();
 
     Options _options;
     std::optional<QDateTime> _date;
     QFrame *_popup = nullptr;
     QCalendarWidget *_calendar = nullptr;
+    QFrame *_monthPopup = nullptr;
+    QLabel *_pickerYearLabel = nullptr;
+    int _pickerYear = 0;
 };

@@ -8,6 +8,7 @@
 #include "forms/FormKey.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 std::optional<QDateTime> DateTimeFormCell::readDate(const QVariant &value) {
@@ -47,7 +48,7 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
         };
         return new DateTimeField(std::move(f));
     };
-    o.trailingBuilder = [d](FormCell *cell, QWidget *) -> QWidget * {
+    o.trailingBuilder = [d](FormCell *cell, QWidget *field) -> QWidget * {
         if (d.readOnly)
             return nullptr;
         AppIconButton::Options b;
@@ -60,7 +61,25 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
             if (self->formField())
                 self->formField()->didChange(QVariant());
         };
-        return new AppIconButton(std::move(b));
+        auto *clear = new AppIconButton(std::move(b));
+        auto *dateField = static_cast<DateTimeField *>(field);
+        if (!dateField->isMonthEntry())
+            return clear;
+        // A month is typed; the month popup is the pointer's way, beside it.
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        AppIconButton::Options pick;
+        pick.icon = DateTimeFormCell::pickMonthGlyph;
+        pick.buttonKey = d.name + QStringLiteral("-pick");
+        pick.tooltip = d.label.value_or(QString());
+        // Typing, or Alt+Down in the field, serves the keyboard.
+        pick.skipTraversal = true;
+        pick.onPressed = [self] { self->dateField()->openMonthPicker(); };
+        layout->addWidget(new AppIconButton(std::move(pick)));
+        layout->addWidget(clear);
+        return row;
     };
     return o;
 }
@@ -94,10 +113,14 @@ DateTimeField *DateTimeFormCell::dateField() const {
 }
 
 QWidget *DateTimeFormCell::clearButton() const {
-    return qobject_cast<AppIconButton *>(trailing());
+    if (auto *button = qobject_cast<AppIconButton *>(trailing()))
+        return button;
+    return trailing() ? trailing()->findChild<AppIconButton *>(_dateOptions.name +
+                                                               QStringLiteral("-clear"))
+                      : nullptr;
 }
 
 void DateTimeFormCell::updateClear() {
-    if (QWidget *trail = trailing())
-        trail->setVisible(!_dateOptions.readOnly && date().has_value());
+    if (QWidget *clear = clearButton())
+        clear->setVisible(!_dateOptions.readOnly && date().has_value());
 }

@@ -15,6 +15,8 @@ class DateTimeFormCell : public FormCell {
     Q_OBJECT
 public:
     static constexpr char32_t clearGlyph = 0xE888;
+    // calendar_month, beside a month that is typed.
+    static constexpr char32_t pickMonthGlyph = 0xEBCC;
 
     struct DateOptions {
         QString name;

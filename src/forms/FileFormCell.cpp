@@ -5,6 +5,7 @@
 #include "helpers/QtFileDialogs.h"
 #include "model/Detached.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace {
@@ -52,6 +53,19 @@ FileFormCell::FileFormCell(FileOptions options, std::shared_ptr<QPointer<FileFor
     : FormCell(cellOptions(options, self), parent), _fileOptions(std::move(options)),
       _path(_fileOptions.filePath.value_or(QString())) {
     *self = this;
+    // The entry takes no focus; the editable cell itself is the Tab stop.
+    if (!_fileOptions.readOnly)
+        setFocusPolicy(Qt::StrongFocus);
+}
+
+void FileFormCell::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (!_fileOptions.readOnly && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        detached(chooseFile(), QStringLiteral("file choice"));
+        return;
+    }
+    FormCell::keyPressEvent(event);
 }
 
 FileField *FileFormCell::fileField() const {

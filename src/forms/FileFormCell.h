@@ -12,7 +12,8 @@ class FileDialogs;
 class FileField;
 
 // A file on disk, chosen with the platform's open dialog by a tap on the
-// cell; the form holds the whole path, the cell shows the file's name.
+// cell, or by Space or Enter while it has the focus; the form holds the
+// whole path, the cell shows the file's name.
 class FileFormCell : public FormCell {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
     FileField *fileField() const;
     // Opens the chooser; a pick becomes the cell's path. Cancelling changes nothing.
     QCoro::Task<void> chooseFile();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FileFormCell(FileOptions options, std::shared_ptr<QPointer<FileFormCell>> self,

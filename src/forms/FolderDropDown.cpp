@@ -1,7 +1,9 @@
 #include "forms/FolderDropDown.h"
 
+#include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/DropDown.h"
+#include "controls/Toast.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
@@ -16,6 +18,7 @@
 #include "model/UserScope.h"
 #include "model/ports/ToastPresenter.h"
 #include "model/user/User.h"
+#include "navigation/FolderRoute.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -122,22 +125,27 @@ QCoro::Task<void> FolderDropDown::createNewFolder() {
     if (!self || !result)
         co_return;
     if (result->hasError()) {
-        if (self->_services.banner)
-            handleDialogResult(result, *self->_services.banner, [](const Summary &) {});
+        // Without a presenter of its own the page's error banner shows it.
+        AppBannerPresenter pageBanner;
+        BannerPresenter &banner = self->_services.banner ? *self->_services.banner : pageBanner;
+        handleDialogResult(result, banner, [](const Summary &) {});
         co_return;
     }
     const Summary created = result->value();
     self->setSelected(created);
-    if (self->_services.toast) {
-        const AppLocalizations &messages = controlCatalogue(self);
-        // The action may run after this drop-down is gone.
-        const std::function<void(const Summary &)> go = self->_services.goToFolder;
-        self->_services.toast->showSuccessMessage(
-            messages.folderCreated(), messages.open().toUpper(),
-            [go, created] {
-                if (go)
-                    go(created);
-            },
-            self);
-    }
+    const AppLocalizations &messages = controlCatalogue(self);
+    // The action may run after this drop-down is gone.
+    const std::function<void(const Summary &)> go = self->_services.goToFolder;
+    auto open = [go, created] {
+        if (go)
+            go(created);
+        else
+            FolderRoute(created.id).go();
+    };
+    if (self->_services.toast)
+        self->_services.toast->showSuccessMessage(messages.folderCreated(),
+                                                  messages.open().toUpper(), open, self);
+    else
+        Toast::showSuccessMessage(messages.folderCreated(), self,
+                                  AppSnackBarAction{messages.open().toUpper(), open});
 }

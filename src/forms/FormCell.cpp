@@ -17,9 +17,14 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -86,6 +91,85 @@ FormCell::FormCell(Options options, QWidget *parent)
     // The button itself is made on the first hover or request: a form of
     // many read-only cells is built without one per cell.
     _offersCopy = !_options.hideCopyButton && _options.readOnly && fieldValue().has_value();
+    if (_options.readOnly)
+        watchValue();
+}
+
+void FormCell::watchValue() {
+    QList<QWidget *> widgets = _field->findChildren<QWidget *>();
+    widgets.prepend(_field);
+    for (QWidget *widget : widgets) {
+        if (qobject_cast<QLineEdit *>(widget)) {
+            widget->installEventFilter(this);
+        } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+            area->installEventFilter(this);
+            area->viewport()->installEventFilter(this);
+        }
+    }
+}
+
+bool FormCell::eventFilter(QObject *watched, QEvent *event) {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !_options.readOnly)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton)
+            _valuePress = press->globalPosition().toPoint();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() != Qt::LeftButton || !_valuePress)
+            break;
+        const QPoint at = release->globalPosition().toPoint();
+        const bool tap = (at - *_valuePress).manhattanLength() < QApplication::startDragDistance();
+        _valuePress.reset();
+        // A drag selects part of the value; only a tap opens the menu.
+        if (tap && widget->rect().contains(release->position().toPoint()))
+            tapReadOnly(QRect(at, QSize(0, 0)));
+        break;
+    }
+    case QEvent::ContextMenu: {
+        if (_options.readOnlyPopupMenuItems.isEmpty())
+            break;
+        auto *request = static_cast<QContextMenuEvent *>(event);
+        // The cell's menu in place of the entry's text menu.
+        if (!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible()) {
+            const QRect anchor =
+                request->reason() == QContextMenuEvent::Mouse
+                    ? QRect(request->globalPos(), QSize(0, 0))
+                    : AppMenu::positionForOffset(widget, QPoint(0, widget->height()));
+            detached(openCellMenu(this, _options.readOnlyPopupMenuItems, anchor),
+                     QStringLiteral("cell menu"));
+        }
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (!menuKey || _options.readOnlyPopupMenuItems.isEmpty())
+            break;
+        if (!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible())
+            detached(openCellMenu(this, _options.readOnlyPopupMenuItems,
+                                  AppMenu::positionForOffset(widget, QPoint(0, widget->height()))),
+                     QStringLiteral("cell menu"));
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormCell::tapReadOnly(QRect anchor) {
+    if (_options.onTap)
+        _options.onTap();
+    if (!_options.readOnlyPopupMenuItems.isEmpty())
+        detached(openCellMenu(this, _options.readOnlyPopupMenuItems, anchor),
+                 QStringLiteral("cell menu"));
 }
 
 FormCell::~FormCell() {
@@ -124,6 +208,9 @@ QPushButton *FormCell::copyButton() {
     _copy->setObjectName(QStringLiteral("copy-button"));
     _copy->setProperty("variant", QStringLiteral("text"));
     _copy->setCursor(Qt::PointingHandCursor);
+    // A pointer's shortcut, shown only while hovered: the keyboard copies
+    // through the cell's menu instead of stopping on an unseen button.
+    _copy->setFocusPolicy(Qt::NoFocus);
     _copy->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border-radius: 16px; }")
             .arg(ThemeColors::current().surface1().name(QColor::HexArgb)));
@@ -179,15 +266,8 @@ void FormCell::leaveEvent(QEvent *event) {
 void FormCell::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return QWidget::mouseReleaseEvent(event);
-    if (_options.readOnly) {
-        if (_options.onTap)
-            _options.onTap();
-        if (!_options.readOnlyPopupMenuItems.isEmpty())
-            detached(openCellMenu(this, _options.readOnlyPopupMenuItems,
-                                  AppMenu::positionForOffset(this, event->position().toPoint())),
-                     QStringLiteral("cell menu"));
-        return;
-    }
+    if (_options.readOnly)
+        return tapReadOnly(AppMenu::positionForOffset(this, event->position().toPoint()));
     if (focusProxy())
         focusProxy()->setFocus(Qt::MouseFocusReason);
     if (_options.onTap)

@@ -22,7 +22,9 @@ class QPushButton;
 // field, an optional trailing column, and a 2-pixel frame that joins the
 // frames of the cells above and below. Read-only, it offers the value: a
 // copy button fades in while the pointer is over the cell and a tap opens
-// the cell's menu. The cell is the focus proxy of its field.
+// the cell's menu, also a tap on the value itself; a right click, the menu
+// key or Shift+F10 on the value open the same menu. The cell is the focus
+// proxy of its field.
 class FormCell : public QWidget {
     Q_OBJECT
 public:
@@ -83,6 +85,7 @@ public:
     QString labelText() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -93,6 +96,11 @@ private:
     void setHovered(bool hovered);
     void placeCopyButton();
     void copy();
+    // Read-only: the text entries of the field take the pointer and the
+    // keyboard, so their taps and menu requests are watched here.
+    void watchValue();
+    // Runs onTap and opens the read-only menu at `anchor` (global).
+    void tapReadOnly(QRect anchor);
 
     Options _options;
     FormCellDecoration *_decoration;
@@ -105,4 +113,6 @@ private:
     bool _offersCopy = false;
     bool _focused = false;
     bool _hovered = false;
+    // Where the pointer went down on the value, to tell a tap from a selection.
+    std::optional<QPoint> _valuePress;
 };

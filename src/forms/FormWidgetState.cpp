@@ -10,6 +10,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,15 +45,42 @@ FormWidgetState::FormWidgetState(Options options, QWidget *parent)
     column->addLayout(_cells);
     for (QWidget *child : _options.children)
         column->addWidget(child);
-    if (_options.showActions)
-        column->addWidget(formActions());
+    if (_options.showActions) {
+        _actions = formActions();
+        column->addWidget(_actions);
+    }
     connect(this, &FormWidgetState::errorsChanged, this, &FormWidgetState::showErrorsInCells);
 }
 
 FormWidgetState::~FormWidgetState() = default;
 
+bool FormWidgetState::event(QEvent *event) {
+    if (event->type() == QEvent::LayoutRequest)
+        keepActionsLast();
+    return QWidget::event(event);
+}
+
+void FormWidgetState::keepActionsLast() {
+    if (!_actions)
+        return;
+    QWidget *last = nullptr;
+    for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
+        if (isAncestorOf(at) && !_actions->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus))
+            last = at;
+    if (!last)
+        return;
+    for (QWidget *action :
+         {_actions->cancelButton(), static_cast<QWidget *>(_actions->submitButton())}) {
+        if (!action)
+            continue;
+        QWidget::setTabOrder(last, action);
+        last = action;
+    }
+}
+
 void FormWidgetState::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    keepActionsLast();
     if (_shownOnce)
         return;
     _shownOnce = true;

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -104,13 +105,18 @@ protected:
     virtual QCoro::Task<std::optional<bool>> submitRecord(FormData data) = 0;
 
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void showErrorsInCells();
+    // The action row comes after every field in Tab order, however late the
+    // cells were built.
+    void keepActionsLast();
 
     Options _options;
     FormBuilderForm *_form;
     QVBoxLayout *_cells;
+    QPointer<FormActions> _actions;
     FormErrors _errors;
     bool _nameAvailable = true;
     bool _submitting = false;

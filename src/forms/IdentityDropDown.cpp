@@ -1,5 +1,6 @@
 #include "forms/IdentityDropDown.h"
 
+#include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/DropDown.h"
 #include "forms/FormBuilderForm.h"
@@ -8,6 +9,7 @@
 #include "forms/HiddenField.h"
 #include "model/IdentityKindConvert.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -15,15 +17,32 @@ IdentityDropDown::IdentityDropDown(const QString &name, IdentityKind kind, FormK
                                    bool readOnly, QWidget *parent)
     : QWidget(parent), _name(name), _formKey(formKey), _selected(kind),
       _hidden(new HiddenField(name, formKey, QVariant::fromValue(kind), this)) {
-    DropDown::Options o;
     const AppLocalizations &messages = controlCatalogue(parent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (readOnly) {
+        // A value to read: its title in the text colour, like every viewed value.
+        _value = new QLineEdit(IdentityKindConvert::title(kind, messages), this);
+        _value->setObjectName(QStringLiteral("identity-kind"));
+        _value->setReadOnly(true);
+        _value->setFrame(false);
+        _value->setFont(TextStyles::textFieldStyle(true));
+        _value->setFocusPolicy(Qt::StrongFocus);
+        _value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+        _value->setCursorPosition(0);
+        // In line with the label above it, which pads itself by 12.
+        layout->setContentsMargins(12, 0, 12, 8);
+        layout->addWidget(_value);
+        setFocusProxy(_value);
+        return;
+    }
+    DropDown::Options o;
     for (IdentityKind k : tvm::enumValues<IdentityKind>())
         o.items.append({IdentityKindConvert::title(k, messages), tvm::enumIndex(k),
                         QStringLiteral("identity-kind-%1").arg(tvm::enumIndex(k))});
     o.value = tvm::enumIndex(kind);
     o.monospace = true;
     o.isExpanded = true;
-    o.enabled = !readOnly;
     QPointer<IdentityDropDown> self(this);
     o.onChanged = [self](const QVariant &value) -> QCoro::Task<std::optional<bool>> {
         if (self)
@@ -33,8 +52,6 @@ IdentityDropDown::IdentityDropDown(const QString &name, IdentityKind kind, FormK
     };
     _dropDown = new DropDown(std::move(o));
     _dropDown->setObjectName(QStringLiteral("identity-kind"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_dropDown);
     setFocusProxy(_dropDown);
 }

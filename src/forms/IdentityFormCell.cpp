@@ -9,8 +9,8 @@ FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly
     FormCell::Options o;
     o.name = QStringLiteral("idKind");
     o.formKey = formKey;
-    if (!readOnly)
-        o.label = controlCatalogue(parent).identityKindLabel();
+    // Labelled in both modes: a bare "Passport" in a view says nothing.
+    o.label = controlCatalogue(parent).identityKindLabel();
     // Read-only there is no folder cell above, so this one starts the group.
     o.cellDecoration.first = readOnly;
     o.readOnly = readOnly;

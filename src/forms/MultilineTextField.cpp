@@ -29,18 +29,18 @@ MultilineTextField::MultilineTextField(Options options, QWidget *parent)
     _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     _editor->document()->setDocumentMargin(0);
     _editor->setReadOnly(_options.readOnly);
-    if (_options.readOnly)
-        _editor->setFocusPolicy(Qt::ClickFocus);
+    // Tab moves on, as in every other cell, instead of typing a tab.
+    _editor->setTabChangesFocus(true);
     _mask->setObjectName(QStringLiteral("mask"));
     _mask->setFont(font);
     _mask->setFrame(false);
     _mask->setReadOnly(true);
-    _mask->setFocusPolicy(Qt::NoFocus);
+    // While the text is hidden the mask stands in for the editor, Tab stop included.
+    _mask->setFocusPolicy(_editor->focusPolicy());
     _mask->setEchoMode(QLineEdit::Password);
     _mask->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     _stack->addWidget(_editor);
     _stack->addWidget(_mask);
-    setFocusProxy(_editor);
 
     _field->setValidator(_options.validator);
     _field->setFocusTarget(_editor);
@@ -75,7 +75,13 @@ void MultilineTextField::setObscured(bool obscured) {
     _obscured = obscured;
     // One masked line, as long as the text's first line.
     _mask->setText(text().section(QLatin1Char('\n'), 0, 0));
-    _stack->setCurrentWidget(obscured ? static_cast<QWidget *>(_mask) : _editor);
+    QWidget *shown = obscured ? static_cast<QWidget *>(_mask) : _editor;
+    QWidget *hidden = obscured ? static_cast<QWidget *>(_editor) : _mask;
+    const bool hadFocus = hidden->hasFocus();
+    _stack->setCurrentWidget(shown);
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
     fitHeight();
 }
 

@@ -104,7 +104,8 @@ FormCell::Options PassphraseFormCell::cellOptions(const PassOptions &p,
             b.icon = assistantGlyph;
             b.buttonKey = QStringLiteral("password-assistant:open");
             b.tooltip = controlCatalogue(cell).passwordAssistantTooltip();
-            b.skipTraversal = true;
+            // Reached with Tab after the field, as the show button is.
+            b.skipTraversal = false;
             b.onPressed = [obscured] {
                 if (obscured->cell)
                     detached(obscured->cell->useAssistant(), QStringLiteral("password assistant"));

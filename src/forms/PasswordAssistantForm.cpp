@@ -35,7 +35,6 @@ PasswordAssistantForm::PasswordAssistantForm(Options options, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _column->setAlignment(Qt::AlignTop);
-    setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void PasswordAssistantForm::showEvent(QShowEvent *event) {

@@ -39,9 +39,10 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
         setValidator(_options.inputFormatter);
     }
     if (_options.readOnly) {
-        // Selectable with the pointer, passed over by Tab.
+        // Selectable with the pointer and a Tab stop, from which the cell's
+        // menu opens with the menu key.
         setReadOnly(true);
-        setFocusPolicy(Qt::ClickFocus);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     _field->setValidator(_options.validator);

@@ -1,5 +1,7 @@
 #include "icons/ContextMenuController.h"
 
+#include "icons/MenuPlacement.h"
+
 #include <QMenu>
 
 ContextMenuController &ContextMenuController::instance() {
@@ -12,7 +14,10 @@ void ContextMenuController::show(QMenu *menu, const QPoint &globalPos, QObject *
     _menu = menu;
     _owner = owner;
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(globalPos);
+    QWidget *context = menu->parentWidget();
+    menu->popup(
+        context ? MenuPlacement::inWindow(menu->sizeHint(), QRect(globalPos, QSize(0, 0)), context)
+                : globalPos);
 }
 
 void ContextMenuController::hide() {

@@ -20,3 +20,24 @@ PublicAddress::PublicAddress(const QString &address, const QString &tooltip, Cop
             QGuiApplication::clipboard()->setText(_address);
     });
 }
+
+QSize PublicAddress::sizeHint() const {
+    if (text() == _address || !_wholeHint.isValid())
+        _wholeHint = QPushButton::sizeHint();
+    return _wholeHint;
+}
+
+void PublicAddress::resizeEvent(QResizeEvent *event) {
+    QPushButton::resizeEvent(event);
+    elide();
+}
+
+void PublicAddress::elide() {
+    // The room beside the icon, inside the text button's padding of 12.
+    const int room = width() - iconSize().width() - 8 - 2 * 12;
+    if (room <= 0)
+        return;
+    const QString shown = fontMetrics().elidedText(_address, Qt::ElideMiddle, room);
+    if (shown != text())
+        setText(shown);
+}

@@ -20,7 +20,17 @@ public:
 
     QString address() const { return _address; }
 
+    // The whole address's size: a narrower button shows it cut in the
+    // middle with an ellipsis.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void elide();
+
     QString _address;
+    mutable QSize _wholeHint;
     Copier _copy;
 };

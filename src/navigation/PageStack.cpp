@@ -2,7 +2,20 @@
 
 #include "navigation/RetiredWidget.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QStackedLayout>
+
+namespace {
+
+bool isChrome(const QWidget *widget, const QWidget *page) {
+    for (const QWidget *at = widget; at && at != page; at = at->parentWidget())
+        if (at->property(PageStack::chromeProperty).toBool())
+            return true;
+    return false;
+}
+
+} // namespace
 
 PageStack::PageStack(QWidget *parent) : QWidget(parent), _layout(new QStackedLayout(this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +55,38 @@ void PageStack::setPages(const QList<Page> &pages) {
     }
     _keys = std::move(keys);
     _pages = std::move(widgets);
-    if (QWidget *shown = top())
-        _layout->setCurrentWidget(shown);
+    QWidget *shown = top();
+    if (!shown)
+        return;
+    const bool changed = _layout->currentWidget() != shown;
+    // What the page asked to focus while it was built or last had the focus.
+    QPointer<QWidget> wanted = shown->focusWidget();
+    _layout->setCurrentWidget(shown);
+    if (!changed || !shown->isVisible())
+        return;
+    // The stacked layout hands the focus of the page that went to the new
+    // page's first control, its app bar's; the content is where one reads on.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window())
+        focus = window()->focusWidget();
+    if (!focus || !focus->isVisible() || (shown->isAncestorOf(focus) && isChrome(focus, shown)))
+        focusContent(shown, wanted);
+}
+
+void PageStack::focusContent(QWidget *page, QWidget *wanted) {
+    if (wanted && wanted != page && page->isAncestorOf(wanted) && wanted->isVisibleTo(page) &&
+        wanted->isEnabled() && wanted->focusPolicy() != Qt::NoFocus) {
+        wanted->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget *at = page->nextInFocusChain(); at && at != page; at = at->nextInFocusChain()) {
+        if (!page->isAncestorOf(at))
+            continue;
+        if ((at->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || at->focusProxy() ||
+            !at->isVisibleTo(page) || !at->isEnabled() || isChrome(at, page))
+            continue;
+        at->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    page->setFocus(Qt::OtherFocusReason);
 }

@@ -21,7 +21,18 @@ public:
         std::function<QWidget *(QWidget *parent)> build;
     };
 
+    // The dynamic property that marks what surrounds a page's content (its
+    // app bar, the drawer): a new page puts the keyboard focus on its
+    // content, not there.
+    static constexpr const char *chromeProperty = "pageChrome";
+
     explicit PageStack(QWidget *parent = nullptr);
+
+    // Gives the focus to `wanted` (a control that asked for it while its
+    // page was built, or had it when the page was last seen), else to the
+    // first control of the page's content that Tab reaches, else to the page
+    // itself, for Tab to go on from.
+    static void focusContent(QWidget *page, QWidget *wanted = nullptr);
 
     void setPages(const QList<Page> &pages);
 

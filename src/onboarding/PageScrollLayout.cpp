@@ -24,6 +24,8 @@ PageScrollLayout::PageScrollLayout(std::function<void()> onNext, QWidget *conten
     middle->addStretch(1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("account-setup:scroll"));
+    // Its controls take the focus, not the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(centred);

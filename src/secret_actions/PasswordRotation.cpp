@@ -17,8 +17,8 @@ using namespace secret_actions;
 
 namespace {
 
-// Saves the rotated secret as an edit: every field kept, the time of the
-// last update now.
+// Saves the rotated secret as an edit: every field kept, the metadata (the
+// time of the last update with it) sent unchanged.
 QCoro::Task<std::optional<RotatedPassword>> save(QPointer<User> user, QString location,
                                                  Summary folder, SecretData loaded, Secret rotated,
                                                  QString password) {
@@ -30,7 +30,6 @@ QCoro::Task<std::optional<RotatedPassword>> save(QPointer<User> user, QString lo
     request.folder = folder;
     request.secretData = loaded;
     request.meta = loaded.meta;
-    request.meta.lastUpdated = lastUpdatedNow();
     request.secret = std::move(rotated);
     request.destination = folder;
     std::optional<SavedSecret> saved = co_await updateSecretQuiet(std::move(request));

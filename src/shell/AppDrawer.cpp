@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/UserScope.h"
+#include "navigation/PageStack.h"
 #include "shell/StandardDrawer.h"
 
 #include <QHBoxLayout>
@@ -31,6 +32,8 @@ AppDrawer::AppDrawer(QWidget *parent) : AppDrawer(modelAbove(parent), userAbove(
 
 AppDrawer::AppDrawer(AppModel &model, User &user, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AppDrawer"));
+    // A page that opens puts the focus on its content; Shift+Tab comes here.
+    setProperty(PageStack::chromeProperty, true);
     _drawer = new StandardDrawer(model, user, true, model.drawerPageBucket(), parent);
     _drawer->setParent(this);
     auto *row = new QHBoxLayout(this);

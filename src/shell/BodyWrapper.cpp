@@ -38,6 +38,8 @@ BodyWrapper::BodyWrapper(QWidget *child, Options options, QWidget *parent) : QWi
     } else {
         auto *scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("page-scroll"));
+        // The page's controls take the focus and scroll themselves into view.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(child);

@@ -23,10 +23,13 @@
 #include "shell/DrawerModel.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -45,13 +48,105 @@ QAction *addItem(QMenu *menu, const QString &key, const QString &text, std::func
     return action;
 }
 
+// The drawer's list as a Tab stop: the arrows move between the entries a
+// person can choose (not the account's name, the dividers or the footer),
+// Enter and Space choose the current one, and the current entry is where the
+// selection is when the focus comes in.
+class DrawerListView : public QListView {
+public:
+    std::function<void(int)> onActivate;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+        const int count = model() ? model()->rowCount() : 0;
+        const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+        const auto step = [&](int start, int delta) {
+            for (int row = start; row >= 0 && row < count; row += delta)
+                if (model()->flags(model()->index(row, 0)) & Qt::ItemIsSelectable)
+                    return model()->index(row, 0);
+            return QModelIndex();
+        };
+        switch (action) {
+        case MoveUp:
+        case MovePrevious: {
+            const QModelIndex up = step(from < 0 ? count - 1 : from - 1, -1);
+            return up.isValid() ? up : currentIndex();
+        }
+        case MoveDown:
+        case MoveNext: {
+            const QModelIndex down = step(from + 1, 1);
+            return down.isValid() ? down : currentIndex();
+        }
+        case MoveHome:
+        case MovePageUp:
+            return step(0, 1);
+        case MoveEnd:
+        case MovePageDown:
+            return step(count - 1, -1);
+        default:
+            return currentIndex();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (currentIndex().isValid() && event->modifiers() == Qt::NoModifier && onActivate) {
+                onActivate(currentIndex().row());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override {
+        if (!currentIndex().isValid())
+            placeCurrent();
+        QListView::focusInEvent(event);
+    }
+
+public:
+    // The current entry: the selected one, else the first that can be chosen.
+    void placeCurrent() {
+        if (!model())
+            return;
+        QModelIndex first;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QModelIndex index = model()->index(row, 0);
+            if (!(model()->flags(index) & Qt::ItemIsSelectable))
+                continue;
+            if (!first.isValid())
+                first = index;
+            if (index.data(DrawerModel::SelectedRole).toBool()) {
+                first = index;
+                break;
+            }
+        }
+        if (first.isValid())
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+};
+
+// What names a row across a rebuild of the rows.
+QString rowIdentity(const QModelIndex &index) {
+    if (!index.isValid())
+        return {};
+    const QString key = index.data(DrawerModel::KeyRole).toString();
+    return key.isEmpty() ? index.data(DrawerModel::LocationRole).toString() : key;
+}
+
 } // namespace
 
 DrawerContent::DrawerContent(AppModel &model, User &user, bool topInset,
                              std::shared_ptr<PageStorageBucket> bucket, QWidget *parent)
     : QWidget(parent), _appModel(model), _user(&user), _bucket(std::move(bucket)),
       _model(new DrawerModel(user, controlCatalogue(parent), this)),
-      _delegate(new DrawerDelegate(this)), _list(new QListView),
+      _delegate(new DrawerDelegate(this)), _list(new DrawerListView),
       _region(new ContextMenuRegion(
           _list,
           [this](QWidget *menuParent, const QPoint &globalPos) {
@@ -65,7 +160,22 @@ DrawerContent::DrawerContent(AppModel &model, User &user, bool topInset,
     _list->setItemDelegate(_delegate);
     _list->setFrameShape(QFrame::NoFrame);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setFocusPolicy(Qt::NoFocus);
+    _list->setFocusPolicy(Qt::StrongFocus);
+    static_cast<DrawerListView *>(_list)->onActivate = [this](int row) { activate(row); };
+    // The rows are built anew on every count: the current entry stays.
+    connect(_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { _currentIdentity = rowIdentity(_list->currentIndex()); });
+    connect(_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int row = 0; row < _model->rowCount() && !_currentIdentity.isEmpty(); ++row) {
+            const QModelIndex index = _model->index(row);
+            if (rowIdentity(index) == _currentIdentity) {
+                _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                return;
+            }
+        }
+        if (_list->hasFocus())
+            static_cast<DrawerListView *>(_list)->placeCurrent();
+    });
     _list->setMouseTracking(true);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -63,4 +63,6 @@ private:
     DrawerFolderDialogs _dialogs = standardDrawerFolderDialogs();
     QTimer _syncTimer;
     qreal _syncAngle = 0;
+    // The row that was current before the rows were built anew.
+    QString _currentIdentity;
 };

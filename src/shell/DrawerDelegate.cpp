@@ -124,6 +124,12 @@ void DrawerDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &op
         shape.addRoundedRect(QRectF(rect), r, r);
         painter->fillPath(shape, selected ? colors.surface3() : colors.focusColor());
     }
+    if (option.state & QStyle::State_HasFocus) {
+        const qreal r = qMin<qreal>(radius, rect.height() / 2.0) - 1;
+        painter->setPen(QPen(colors.focusRingColor(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), r, r);
+    }
 
     const QColor iconColor = option.palette.color(QPalette::PlaceholderText);
     QRect leading(rect.left() + sidePadding / 2, rect.top(), leadingWidth, rect.height());

@@ -28,6 +28,8 @@ HomeLayout::HomeLayout(QWidget *child, Options options, QWidget *parent)
         options.title->deleteLater();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("page-scroll"));
+    // Its controls take the focus, not the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(child);

@@ -11,7 +11,7 @@ ModalDrawer::ModalDrawer(QWidget *content, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("drawer:modal"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content);
@@ -37,6 +37,13 @@ void ModalDrawer::open(OverlayLayer *layer) {
     _slide->setEndValue(end);
     move(start);
     _slide->start();
+    // The drawer's entries take the focus, not the sheet they lie on.
+    for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
+        if (isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(this)) {
+            at->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
     setFocus(Qt::PopupFocusReason);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/RouterConfig.h"
 
+#include "controls/FocusRing.h"
 #include "model/AppModel.h"
 #include "model/errors/ErrorHandler.h"
 #include "navigation/RootNavigator.h"
@@ -28,6 +29,8 @@ RootNavigator *RouterConfig::buildNavigator(QWidget *parent) {
 }
 
 RootNavigator *RouterConfig::buildNavigator(QWidget *parent, const ScreenFactories &factories) {
+    // Wherever the router shows its pages, the keyboard focus is seen.
+    FocusRing::install();
     AppNavigator::attach(&_navigator);
     ErrorHandler::instance().setNavigator(&_navigator);
     auto *navigator = new RootNavigator(_router, factories, parent);

@@ -13,8 +13,10 @@
 
 namespace {
 
-const QStringList kindNames{QStringLiteral("individual"), QStringLiteral("org"),
-                            QStringLiteral("group"), QStringLiteral("location")};
+// In the order of the kinds' values (individual 0, group 1, org 2,
+// location 3), which the contact icon is looked up by.
+const QStringList kindNames{QStringLiteral("individual"), QStringLiteral("group"),
+                            QStringLiteral("org"), QStringLiteral("location")};
 
 } // namespace
 

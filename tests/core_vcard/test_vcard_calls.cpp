@@ -196,6 +196,46 @@ TEST_F(VcardCalls, ExportedContactsImportBackEqual) {
     EXPECT_EQ(back.at(QStringLiteral("Jane Doe")), original.at(QStringLiteral("Jane Doe")));
 }
 
+// A birthday picked in the form (midnight UTC) is written as the date, and
+// the contact's comment as its NOTE.
+TEST_F(VcardCalls, AnExportWritesWholeDaysAsDatesAndTheCommentAsANote) {
+    Vcard card = Vcard::blank(Kind::individual);
+    card.formattedName = {TextProperty{.value = QStringLiteral("Ada Lovelace")}};
+    card.bday = DateTimeOrTextProperty(DateTimeOrTextProperty_DateTime{DateAndOrTimeProperty{
+        .value = {
+            DateAndOrTime(DateAndOrTime_DateTime{QStringLiteral("1985-04-24T00:00:00.000Z")})}}});
+    card.anniversary = DateTimeOrTextProperty(DateTimeOrTextProperty_DateTime{DateAndOrTimeProperty{
+        .value = {
+            DateAndOrTime(DateAndOrTime_DateTime{QStringLiteral("2010-06-01T14:30:00.000Z")})}}});
+    card.note = {TextProperty{.value = QStringLiteral("Imported note")}};
+    const QUuid ada =
+        created(contacts(), metaFor(SecretType::contact, QStringLiteral("Ada")),
+                Secret(Secret_Contact{
+                    tvm::Box<Vcard>(card),
+                    UserData{{}, QStringLiteral("Met at the conference"), std::nullopt}}));
+
+    const QString path = scratchPath(QStringLiteral("Ada.vcf"));
+    ASSERT_EQ(exportOne(path, contacts(), ada).action, CORELIB_ACTION_SUCCESS);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nBDAY:19850424\r\n"))) << text.toStdString();
+    // A time of day is kept as written.
+    EXPECT_TRUE(text.contains(QStringLiteral("ANNIVERSARY:2010-06-01T14:30:00.000Z")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Imported note"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Met at the conference"))) << text.toStdString();
+
+    // Read back, the birthday is the same day.
+    ASSERT_TRUE(import(path, mainFolder()).error.isEmpty());
+    const Vcard back = contactsIn(mainFolder()).at(QStringLiteral("Ada Lovelace"));
+    ASSERT_TRUE(back.bday);
+    const auto *dates = back.bday->as<DateTimeOrTextProperty_DateTime>();
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->field0.value.front(),
+              DateAndOrTime(DateAndOrTime_Date{CalendarDate{1985, QStringLiteral("04"), 24}}));
+}
+
 TEST_F(VcardCalls, AFailedExportKeepsTheFileThatWasThere) {
     const QUuid note = created(mainFolder(), metaFor(SecretType::note),
                                Secret_Note{.text = QStringLiteral("not a card")});

@@ -8,6 +8,7 @@
 
 #include "colors/Themes.h"
 #include "controls/AppIconButton.h"
+#include "controls/AppMenu.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/InfoPair.h"
 #include "controls/RadioMenuTile.h"
@@ -36,11 +37,13 @@
 #include "secret_forms/fields/UserFieldItem.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -558,6 +561,29 @@ private Q_SLOTS:
         QVERIFY(cell->isReadOnly());
         QVERIFY(byKey<QWidget>(&form, QStringLiteral("custom-field:1:actions")));
         QVERIFY(byKey<QWidget>(&form, QStringLiteral("custom-field:1:drag-handle")));
+        // The menu's Delete reads in the error colour, Rename does not.
+        form.show();
+        QTest::mouseClick(byKey<QWidget>(&form, QStringLiteral("custom-field:1:actions")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        const QImage drawn = menu->grab().toImage();
+        const auto reddish = [&](const char *key) {
+            const QRect row =
+                menu->actionGeometry(menu->findChild<QAction *>(QString::fromLatin1(key)));
+            int count = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    count += c.red() > 140 && c.green() < 90 && c.blue() < 90;
+                }
+            return count;
+        };
+        QVERIFY(reddish("custom-field:1:delete") > 10);
+        QCOMPARE(reddish("custom-field:1:rename"), 0);
+        menu->hide();
+        QTRY_VERIFY(!AppMenu::shownMenu());
+
         auto renamed = form.customFields().front();
         form.rename(renamed, QStringLiteral("Renamed"));
         QCOMPARE(byKey<FormCell>(&form, QStringLiteral("custom-field:0"))->labelText(),

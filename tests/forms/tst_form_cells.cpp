@@ -29,9 +29,12 @@
 #include "forms/WebSchemeToggle.h"
 #include "icons/AppTheme.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -236,6 +239,140 @@ private Q_SLOTS:
 
     // --- date cell --------------------------------------------------------
 
+    // Dates read in the interface language with the whole year; a month
+    // leaves the day out.
+    void datePatterns_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("skeleton");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("en day") << "en_US"
+                                << "yMd"
+                                << "M/d/yyyy";
+        QTest::newRow("en month") << "en_US"
+                                  << "yM"
+                                  << "M/yyyy";
+        QTest::newRow("de day") << "de_DE"
+                                << "yMd"
+                                << "dd.MM.yyyy";
+        QTest::newRow("de month") << "de_DE"
+                                  << "yM"
+                                  << "MM.yyyy";
+    }
+    void datePatterns() {
+        QFETCH(QString, language);
+        QFETCH(QString, skeleton);
+        QTEST(DateTimeField::displayPattern(QLocale(language), skeleton), "pattern");
+    }
+
+    void monthsAreRead_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QDate>("month"); // invalid: not a whole month
+        QTest::newRow("two-digit year") << "08/29"
+                                        << "M/yyyy" << QDate(2029, 8, 1);
+        QTest::newRow("whole year") << "8/2029"
+                                    << "M/yyyy" << QDate(2029, 8, 1);
+        QTest::newRow("no separator") << "0829"
+                                      << "M/yyyy" << QDate(2029, 8, 1);
+        QTest::newRow("dots") << "12.2030"
+                              << "MM.yyyy" << QDate(2030, 12, 1);
+        QTest::newRow("year first") << "2029-08"
+                                    << "yyyy-MM" << QDate(2029, 8, 1);
+        QTest::newRow("arabic digits") << "٠٨/٢٩"
+                                       << "M/yyyy" << QDate(2029, 8, 1);
+        QTest::newRow("month 13") << "13/29"
+                                  << "M/yyyy" << QDate();
+        QTest::newRow("unfinished year") << "08/2"
+                                         << "M/yyyy" << QDate();
+        QTest::newRow("three-digit year") << "08/202"
+                                          << "M/yyyy" << QDate();
+        QTest::newRow("month alone") << "08"
+                                     << "M/yyyy" << QDate();
+    }
+    void monthsAreRead() {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QFETCH(QDate, month);
+        const std::optional<QDate> read = DateTimeField::parseMonth(typed, pattern);
+        QCOMPARE(read.value_or(QDate()), month);
+    }
+
+    // A card's expiry is typed or picked, and what is typed after it stays
+    // in the field the focus moved on to.
+    void aMonthIsTypedOrPicked() {
+        const QLocale language;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        Form form;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        DateTimeFormCell::DateOptions d;
+        d.name = QStringLiteral("expiry");
+        d.formKey = &form.key;
+        d.label = QStringLiteral("Expiry date");
+        d.format = QStringLiteral("yM");
+        auto *cell = new DateTimeFormCell(d);
+        column->addWidget(cell);
+        auto *after = new QLineEdit;
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DateTimeField *field = cell->dateField();
+        QCOMPARE(field->placeholderText(), QStringLiteral("MM/YYYY"));
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClicks(field, QStringLiteral("08/29"));
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2029, 8, 1)));
+        // Tab goes on (to the clear button beside it, then the next cell),
+        // and what is typed there stays there.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(field->text(), QStringLiteral("8/2029"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(after->hasFocus());
+        QTest::keyClicks(after, QStringLiteral("Ada"));
+        QCOMPARE(after->text(), QStringLiteral("Ada"));
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2029, 8, 1)));
+
+        // Picked: a year back, March; the focus comes back to the field.
+        auto *pick = tvmtest::byKey<QWidget>(cell, QStringLiteral("expiry-pick"));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QTRY_VERIFY(field->monthPicker() && field->monthPicker()->isVisible());
+        QTest::mouseClick(tvmtest::byKey<QWidget>(field->monthPicker(),
+                                                  QStringLiteral("month-popup:previous-year")),
+                          Qt::LeftButton);
+        QTest::mouseClick(
+            tvmtest::byKey<QWidget>(field->monthPicker(), QStringLiteral("month-popup:month-3")),
+            Qt::LeftButton);
+        QTRY_VERIFY(!field->monthPicker()->isVisible());
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2028, 3, 1)));
+        QCOMPARE(field->text(), QStringLiteral("3/2028"));
+        QTRY_VERIFY(field->hasFocus());
+
+        // Alt+Down opens the popup from the keyboard.
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(field->monthPicker()->isVisible());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!field->monthPicker()->isVisible());
+
+        // An unfinished text gives way to the month the field holds.
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(field->text(), QStringLiteral("3/2028"));
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2028, 3, 1)));
+        QLocale::setDefault(language);
+    }
+
     void datePicksAreUtcMidnight_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::newRow("Auckland") << QByteArray("Pacific/Auckland");
@@ -357,6 +494,46 @@ private Q_SLOTS:
         QTest::mouseClick(&readOnly, Qt::LeftButton);
         QTest::qWait(10);
         QCOMPARE(dialogs.requests().size(), size_t(2));
+    }
+
+    // The editable cell is a Tab stop whose picker opens on Space and Enter.
+    void fileCellFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void fileCellFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Form form;
+        FakeFileDialogs dialogs;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        before->setObjectName(QStringLiteral("before"));
+        column->addWidget(before);
+        FileFormCell::FileOptions f;
+        f.name = QStringLiteral("file");
+        f.formKey = &form.key;
+        f.fieldKey = QStringLiteral("file-input");
+        f.fileDialogs = &dialogs;
+        auto *cell = new FileFormCell(f);
+        column->addWidget(cell);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(cell->hasFocus());
+        QVERIFY(cell->isFocused());
+
+        dialogs.answer(QStringLiteral("/tmp/key.pem"));
+        QTest::keyClick(cell, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(dialogs.allAnswered());
+        QTRY_COMPARE(form.value(QStringLiteral("file")).toString(), QStringLiteral("/tmp/key.pem"));
+        QCOMPARE(cell->fileField()->text(), QStringLiteral("key.pem"));
     }
 
     // --- layout pieces ----------------------------------------------------

@@ -61,6 +61,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 
 #include <stdexcept>
@@ -325,9 +326,17 @@ private Q_SLOTS:
 
         Form other;
         IdentityFormCell readOnly(&other.key, IdentityKind::taxNumber, true);
-        QVERIFY(!readOnly.formLabel());
+        // Viewed: the labelled kind as a value in the text colour, not a
+        // disabled control.
+        QVERIFY(readOnly.formLabel());
+        QCOMPARE(readOnly.labelText(), QStringLiteral("Type"));
         QVERIFY(readOnly.decoration()->decoration().first);
-        QVERIFY(!readOnly.dropDown()->dropDown()->isEnabled());
+        QVERIFY(!readOnly.dropDown()->dropDown());
+        QLineEdit *value = readOnly.dropDown()->valueField();
+        QVERIFY(value && value->isEnabled() && value->isReadOnly());
+        QCOMPARE(value->text(), QStringLiteral("Tax number"));
+        QCOMPARE(other.value(QStringLiteral("idKind")).value<IdentityKind>(),
+                 IdentityKind::taxNumber);
     }
 
     void arrayCellNamesAndChanges() {

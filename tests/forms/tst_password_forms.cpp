@@ -39,6 +39,8 @@
 #include "forms/dialogs/PasswordAssistantDialog.h"
 #include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
+#include "icons/ContextMenuController.h"
+#include "icons/CopyContextMenu.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreCalls.h"
@@ -55,6 +57,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QMenu>
@@ -272,6 +275,31 @@ private Q_SLOTS:
         slider->setSliderDown(false);
         QCOMPARE(memorable.requests(), before + 1);
         QTRY_COMPARE_WITH_TIMEOUT(words(memorable.current()->password).size(), 8, 10000);
+    }
+
+    // The assistant is titled, and a secondary click copies its password.
+    void assistantTitleAndCopyMenu() {
+        PasswordAssistantState state;
+        PasswordAssistantDialog dialog(state, false);
+        dialog.show();
+        QCOMPARE(
+            tvmtest::byKey<QLabel>(&dialog, QStringLiteral("password-assistant:title"))->text(),
+            QStringLiteral("Password Assistant"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.value().has_value(), 10000);
+        QWidget *region =
+            tvmtest::byKey<QWidget>(&dialog, QStringLiteral("password-assistant:copy-region"));
+        QWidget *suggestions =
+            tvmtest::byKey<QWidget>(&dialog, QStringLiteral("password-assistant:suggestions"));
+        const QPoint at = suggestions->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, suggestions->mapToGlobal(at));
+        QApplication::sendEvent(suggestions, &click);
+        QTRY_VERIFY(ContextMenuController::instance().isShownFor(region));
+        QMenu *menu = ContextMenuController::instance().shownMenu();
+        QAction *copy = menu->findChild<QAction *>(QString::fromLatin1(CopyContextMenu::copyKey));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy"));
+        copy->trigger();
+        QTRY_COMPARE(AppClipboard::instance().getText(), *dialog.value());
     }
 
     void assistantRemembersAndPin() {

@@ -14,6 +14,7 @@
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
 #include "forms/PassphraseForm.h"
+#include "icons/PublicAddress.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
@@ -197,9 +198,13 @@ private slots:
         // import sends them all.
         QVERIFY(w.shown("restore-archive:folder:Travel"));
         QVERIFY(w.window.findChildren<QCheckBox *>().isEmpty());
-        QCOMPARE(
-            byKey<QPushButton>(dialog, "restore-archive:address")->text().contains(archive.address),
-            true);
+        auto *address =
+            qobject_cast<PublicAddress *>(byKey<QPushButton>(dialog, "restore-archive:address"));
+        QVERIFY(address);
+        QCOMPARE(address->address(), archive.address);
+        // Whole, or cut in the middle with an ellipsis where the dialog is narrower.
+        QVERIFY2(address->text() == archive.address || address->text().contains(QChar(0x2026)),
+                 qPrintable(address->text()));
         QVERIFY(!w.shown("restore-archive:overwrite"));
         w.button("dialog-submit")->click();
         QTRY_VERIFY(!w.shown("import-account-dialog"));

@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 
 #include "colors/Themes.h"
+#include "controls/AppMenu.h"
 #include "controls/HyperLink.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "forms/ContactFormCell.h"
@@ -17,10 +18,12 @@
 #include "forms/DateTimeFormCell.h"
 #include "forms/ExpandFormSection.h"
 #include "forms/FormCell.h"
+#include "forms/FormCellDecoration.h"
 #include "forms/SingleLineField.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/MemberUrn.h"
+#include "model/TextOrUriPropertyExtension.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
 #include "secret_forms/FormRecordConversion.h"
@@ -34,7 +37,10 @@
 #include "secret_forms/forms/ContactForm.h"
 #include "vault/contacts/ContactLoader.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -218,6 +224,42 @@ private Q_SLOTS:
         QVERIFY(card.nickname.empty());
         QVERIFY(!card.bday && !card.anniversary);
         QCOMPARE(_f.submitted->as<ContactFormRecord>()->folder.id, contacts().id);
+    }
+
+    // "Add field", Phone: the new row takes the focus, so typing goes on there.
+    void anAddedPhoneTakesTheFocus() {
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        retype(byKey<SingleLineField>(form, "tel_0-input"), QStringLiteral("111"));
+        auto *add = byKey<QWidget>(form, "contact:communication:add-field");
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("add-tel"))->trigger();
+        QTRY_VERIFY(shown(form, "tel_1-input"));
+        QTRY_VERIFY(byKey<SingleLineField>(form, "tel_1-input")->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("222"));
+        const Vcard card = save(form);
+        QCOMPARE(card.tel.size(), size_t(2));
+        QCOMPARE(TextOrUriPropertyExtension::value(card.tel[1]), QStringLiteral("222"));
+    }
+
+    // Read-only, each communication list is a group of its own, 16 apart.
+    void readOnlyListsStandApart() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.tel = {TextOrUriProperty(TextOrUriProperty_Text{text("123")})};
+        card.email = {text("ada@example.com")};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, true), &form);
+        auto *phone = byKey<FormCell>(form, "tel_0-cell");
+        auto *emailTitle = byKey<FormCell>(form, "emailTitle");
+        const int phoneBottom = phone->mapTo(form, QPoint(0, phone->height())).y();
+        const int emailTop = emailTitle->mapTo(form, QPoint(0, 0)).y();
+        QCOMPARE(emailTop - phoneBottom, 16);
+        // Each group closes and opens its own frame.
+        QVERIFY(phone->decoration()->decoration().last);
+        QVERIFY(emailTitle->decoration()->decoration().first);
     }
 
     void typeLabels_data() {

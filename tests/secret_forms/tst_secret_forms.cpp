@@ -34,7 +34,9 @@
 #include "secret_forms/forms/PasswordForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -160,6 +162,27 @@ private Q_SLOTS:
         QCOMPARE(form->errors().value(QStringLiteral("account")), QStringLiteral("is required"));
         QCOMPARE(form->errors().value(QStringLiteral("passphrase")), QStringLiteral("is required"));
         QVERIFY(!form->errors().value(QStringLiteral("website")));
+    }
+
+    // Tags typed but not yet chips are taken once, however many tries fail.
+    void pendingTagsAreTakenOnce() {
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);
+        QTest::keyClicks(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:tags-input")),
+                         QStringLiteral("a, b"));
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QVERIFY(!_f.submitted);
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:name-input")),
+               QStringLiteral("Bank"));
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:username-input")),
+               QStringLiteral("ada"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
+               QStringLiteral("pw"));
+        tvmtest::finish(form->submit());
+        QVERIFY(_f.submitted);
+        QCOMPARE(_f.submitted->as<AccountFormRecord>()->tags,
+                 (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void loginSubmitsItsRecord() {
@@ -301,6 +324,123 @@ private Q_SLOTS:
         QVERIFY(cell);
         QVERIFY(cell->isObscured());
         QVERIFY(!form->findChild<QWidget *>(QStringLiteral("note:comment-input")));
+    }
+
+    // The value itself opens its cell's menu: a tap, a right click, the menu
+    // key and Shift+F10; Show value reveals it in place. The user name and
+    // the password are Tab stops.
+    void viewedValuesOpenTheirMenu() {
+        AccountForm *form = nullptr;
+        const auto scope = host(
+            contextFor(SecretType::account, storedLogin(std::nullopt, std::nullopt), true), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *user = tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:username-input"));
+        auto *password = tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input"));
+        PassphraseFormCell *cell = nullptr;
+        for (PassphraseFormCell *found : form->findChildren<PassphraseFormCell *>())
+            cell = found;
+        QVERIFY(cell);
+        const auto chooseAndClose = [](const char *key) {
+            QAction *action = AppMenu::shownMenu()->findChild<QAction *>(QString::fromLatin1(key));
+            if (action)
+                action->trigger();
+            AppMenu::shownMenu()->hide();
+            return action != nullptr;
+        };
+
+        QTest::mouseClick(password, Qt::LeftButton, {}, password->rect().center());
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QVERIFY(chooseAndClose("view-secret:show-value"));
+        QTRY_VERIFY(!cell->isObscured());
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QCOMPARE(password->displayText(), QStringLiteral("hunter2"));
+        QTRY_VERIFY(!AppMenu::shownMenu());
+
+        // A right click gives the cell's menu, not the entry's own.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, password->rect().center(),
+                                     password->mapToGlobal(password->rect().center()));
+        QApplication::sendEvent(password, &rightClick);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QVERIFY(
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:copy-value")));
+        QVERIFY(chooseAndClose("view-secret:hide-value"));
+        QTRY_VERIFY(cell->isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+
+        // From the keyboard: Tab from the user name, then the menu keys.
+        user->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(user->hasFocus());
+        QTest::keyClick(user, Qt::Key_Tab);
+        QTRY_VERIFY(password->hasFocus());
+        QVERIFY(cell->isFocused());
+        QTest::keyClick(password, Qt::Key_Menu);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QVERIFY(chooseAndClose("view-secret:show-value"));
+        QTRY_VERIFY(!cell->isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+        password->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(password, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QVERIFY(chooseAndClose("view-secret:hide-value"));
+        QTRY_VERIFY(cell->isObscured());
+        QTRY_VERIFY(!AppMenu::shownMenu());
+    }
+
+    // A hidden note is revealed by a tap on its dots, and Tab reaches it.
+    void viewedNoteIsRevealedFromItsValue() {
+        SecretData stored;
+        stored.id = QUuid::createUuid();
+        stored.meta.kind = SecretType::note;
+        stored.meta.label = QStringLiteral("Door");
+        stored.secret = Secret_Note{QStringLiteral("1234\n5678"), {}};
+        NoteForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::note, stored, true), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        MultiLineFormCell *cell = nullptr;
+        for (MultiLineFormCell *found : form->findChildren<MultiLineFormCell *>())
+            if (found->name() == QStringLiteral("text"))
+                cell = found;
+        QVERIFY(cell);
+        auto *mask = tvmtest::byKey<QLineEdit>(cell, QStringLiteral("mask"));
+        QVERIFY(mask->isVisible());
+        QTest::mouseClick(mask, Qt::LeftButton, {}, mask->rect().center());
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        AppMenu::shownMenu()
+            ->findChild<QAction *>(QStringLiteral("view-secret:show-value"))
+            ->trigger();
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(!cell->isObscured());
+        QPlainTextEdit *editor = cell->textField()->editor();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("1234\n5678"));
+        QTRY_VERIFY(!AppMenu::shownMenu());
+        // The shown text is a Tab stop, and Tab leaves it again.
+        QVERIFY(editor->focusPolicy() & Qt::TabFocus);
+        editor->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_VERIFY(!editor->hasFocus());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("1234\n5678"));
+    }
+
+    // Tab in an edited comment moves on instead of typing a tab.
+    void tabLeavesAMultiLineCell() {
+        AccountForm *form = nullptr;
+        const auto scope =
+            host(contextFor(SecretType::account, storedLogin(std::nullopt, QStringLiteral("note")),
+                            false),
+                 &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        QPlainTextEdit *comment =
+            tvmtest::byKey<MultilineTextField>(form, QStringLiteral("login:comment-input"))
+                ->editor();
+        comment->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(comment->hasFocus());
+        QTest::keyClick(comment, Qt::Key_Tab);
+        QTRY_VERIFY(!comment->hasFocus());
+        QCOMPARE(comment->toPlainText(), QStringLiteral("note"));
     }
 
     // --- the name check ---------------------------------------------------

@@ -383,12 +383,12 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         auto *view = shownForm<IdentityForm>(viewContext, scope);
         auto *shown = tvmtest::byKey<DateTimeFormCell>(view, QStringLiteral("issueDate-cell"));
-        QCOMPARE(shown->dateField()->text(), QStringLiteral("3/15/27"));
+        QCOMPARE(shown->dateField()->text(), QStringLiteral("3/15/2027"));
         QMenu *menu = openMenu(shown);
         QVERIFY(menu);
         menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"))->trigger();
         closeMenu();
-        QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("3/15/27"));
+        QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("3/15/2027"));
 
         const SecretData card = SecretFormFixture::stored(
             SecretType::card, Secret_Card{"4111",
@@ -399,12 +399,12 @@ private Q_SLOTS:
                                           {}});
         auto *cardView = shownForm<CardForm>(_f.contextFor(SecretType::card, card, true), scope);
         auto *expiry = tvmtest::byKey<DateTimeFormCell>(cardView, QStringLiteral("expiry-cell"));
-        QCOMPARE(expiry->dateField()->text(), QStringLiteral("3/27"));
+        QCOMPARE(expiry->dateField()->text(), QStringLiteral("3/2027"));
         menu = openMenu(expiry);
         QVERIFY(menu);
         menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"))->trigger();
         closeMenu();
-        QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("3/27"));
+        QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("3/2027"));
         QLocale::setDefault(QLocale::c());
     }
 

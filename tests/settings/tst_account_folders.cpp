@@ -4,6 +4,8 @@
 #include "Awaited.h"
 #include "SettingsWindow.h"
 
+#include "colors/Theme.h"
+#include "colors/ThemeColors.h"
 #include "controls/Messenger.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/user/AccountUser.h"
@@ -47,6 +49,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,6 +57,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "TestEntries.h"
 
@@ -352,6 +356,31 @@ private slots:
         copy->trigger();
         QTRY_COMPARE(QApplication::clipboard()->text(), events->model()->events()[1].commit);
         menu->close();
+
+        // The root commit in the primary colour.
+        QCOMPARE(root->palette().color(QPalette::ButtonText),
+                 ThemeColors::current().theme().scheme.primary);
+        // From the keyboard: the list takes the focus on its first row, whose
+        // actions button is ringed; Down and Enter open the second row's
+        // menu. The button's tooltip names it.
+        FolderEventsList *list = events->list();
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QMenu *keyed = nullptr;
+        QTRY_VERIFY((keyed = list->findChild<QMenu *>(QStringLiteral("folder-event:1:actions"))) &&
+                    keyed->isVisible());
+        // Inside the window, though the button is at the row's far end.
+        const QRect inside(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size());
+        QVERIFY(inside.contains(keyed->geometry()));
+        keyed->close();
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        const QPoint button(row.right() - 16 - 20, row.center().y());
+        QHelpEvent help(QEvent::ToolTip, button, list->viewport()->mapToGlobal(button));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Actions"));
+        QToolTip::hideText();
     }
 
     // At the secret's create event the secret is marked "Changed"; at the

@@ -698,6 +698,9 @@ private slots:
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
         QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
         QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
+        // The action in the catalogue's own case.
+        QCOMPARE(byKey<QPushButton>(toast, QStringLiteral("toast:action"))->text(),
+                 QStringLiteral("Details"));
         QTest::mouseClick(byKey<QPushButton>(toast, QStringLiteral("toast:action")),
                           Qt::LeftButton);
         QTRY_VERIFY(find(QStringLiteral("system-messages-dialog")));

@@ -12,8 +12,10 @@
 #include "dialogs/ErrorReportDialog.h"
 #include "ffi/CoreLib.h"
 #include "icons/AppBarText.h"
+#include "icons/ContactIcon.h"
 #include "icons/ElidedLabel.h"
 #include "icons/IconWithTitle.h"
+#include "icons/SecretIcon.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModelScope.h"
@@ -310,6 +312,15 @@ private slots:
         w.go("/all-secrets/new/contact?contactType=org");
         QVERIFY(w.find("NewSecretView"));
         QVERIFY(w.find("new-secret-title"));
+        // Each kind's own icon in the title.
+        const QList<std::pair<QString, int>> kinds{
+            {"individual", 0}, {"group", 1}, {"org", 2}, {"location", 3}};
+        for (const auto &[name, kind] : kinds) {
+            w.go("/all-secrets/new/contact?contactType=" + name);
+            auto *icon = w.find("new-secret-title")->findChild<SecretIcon *>();
+            QVERIFY(icon);
+            QCOMPARE(icon->codePoint(), ContactIcon::codePointFor(kind));
+        }
         w.go("/nowhere");
         QVERIFY(w.find("router:not-found"));
     }

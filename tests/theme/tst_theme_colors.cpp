@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include "TestEntries.h"
 
 namespace tst_theme_colors {
@@ -204,6 +207,36 @@ private Q_SLOTS:
         QCOMPARE(colors.resolveThemeAsset(),
                  dark ? QStringLiteral(":/images/dark/nav_drawer_tvm_logo.png")
                       : QStringLiteral(":/images/light/nav_drawer_tvm_logo.png"));
+    }
+
+    // The focus ring stands out at 3:1 at least from every surface and fill
+    // it can lie on, in each theme.
+    void theFocusRingContrastsWithEverySurface() {
+        const auto luminance = [](const QColor &c) {
+            const auto linear = [](qreal v) {
+                return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                   0.0722 * linear(c.blueF());
+        };
+        const auto contrast = [&](const QColor &a, const QColor &b) {
+            const qreal la = luminance(a);
+            const qreal lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (const char *id : {"default", "dark", "light"}) {
+            const ThemeColors colors(QString::fromLatin1(id), themeNamed(QString::fromLatin1(id)));
+            const QColor ring = colors.focusRingColor();
+            for (const QColor &under :
+                 {colors.theme().scheme.surface, colors.surface0(), colors.surface1(),
+                  colors.surface3(), colors.focusColor(), colors.appBarBackgroundColor(true),
+                  colors.appBarBackgroundColor(false)}) {
+                QVERIFY2(contrast(ring, under) >= 3.0,
+                         qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                        .arg(QString::fromLatin1(id), ring.name(), under.name())
+                                        .arg(contrast(ring, under))));
+            }
+        }
     }
 
     void currentColoursFollowTheLastThemeSet() {

@@ -1,8 +1,10 @@
+#include "TaskProbe.h"
 #include "TestSupport.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"
 #include "colors/Themes.h"
+#include "controls/AppMenu.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "icons/AppBarText.h"
 #include "icons/AppTheme.h"
@@ -16,6 +18,7 @@
 #include "icons/FolderIconWithTitle.h"
 #include "icons/IconFont.h"
 #include "icons/IconWithTitle.h"
+#include "icons/MenuPlacement.h"
 #include "icons/PublicAddress.h"
 #include "icons/ScreenDetails.h"
 #include "icons/SecretIcon.h"
@@ -161,6 +164,9 @@ private Q_SLOTS:
         disabled->setEnabled(false);
         auto *chip = new QPushButton(QStringLiteral("Logins"));
         chip->setProperty(ThemeStyleSheet::variantProperty, ThemeStyleSheet::chip);
+        // A flat button is a text button: no fill, the text button's colour.
+        auto *flat = new QPushButton(QStringLiteral("Check integrity"));
+        flat->setFlat(true);
         auto *check = new QCheckBox(QStringLiteral("Remember"));
         check->setChecked(true);
         auto *progress = new QProgressBar;
@@ -169,7 +175,8 @@ private Q_SLOTS:
         progress->setTextVisible(false);
         for (QWidget *w : {static_cast<QWidget *>(raised), static_cast<QWidget *>(outlined),
                            static_cast<QWidget *>(disabled), static_cast<QWidget *>(chip),
-                           static_cast<QWidget *>(check), static_cast<QWidget *>(progress)})
+                           static_cast<QWidget *>(flat), static_cast<QWidget *>(check),
+                           static_cast<QWidget *>(progress)})
             layout->addWidget(w);
         window.resize(300, 400);
         window.show();
@@ -182,6 +189,8 @@ private Q_SLOTS:
         QVERIFY(pixelAt(disabled, insideLeft) != theme.raisedButtonBackground().rgba());
         QCOMPARE(pixelAt(chip, QPoint(chip->width() / 2, 0)), theme.variants.dividerColor.rgba());
         QCOMPARE(pixelAt(chip, QPoint(4, chip->height() / 2)), theme.variants.chipColor.rgba());
+        QCOMPARE(pixelAt(flat, insideLeft), theme.scheme.surface.rgba());
+        QCOMPARE(flat->palette().color(QPalette::ButtonText).rgba(), Theme::textButtonColor);
         // The corner of the checked box's fill lies clear of the mark, which is
         // drawn in white.
         QCOMPARE(pixelAt(check, QPoint(3, check->height() / 2 - 5)),
@@ -316,6 +325,85 @@ private Q_SLOTS:
         QVERIFY(!address.icon().isNull());
         QTest::mouseClick(&address, Qt::LeftButton);
         QCOMPARE(copied, QStringList{QStringLiteral("0x1234abcd")});
+    }
+
+    // Narrower than the address, the button cuts it in the middle with an
+    // ellipsis (never just at its edge) and still copies it whole.
+    void publicAddressElidesWhenNarrow() {
+        const QString whole = QStringLiteral("0x71C7656EC7ab88b098defB751B7401B5f6d8976F");
+        QStringList copied;
+        PublicAddress address(whole, QStringLiteral("Copy to clipboard"),
+                              [&copied](const QString &text) { copied << text; });
+        address.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        address.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&address));
+        QCOMPARE(address.text(), whole);
+        const QSize wholeHint = address.sizeHint();
+        address.resize(160, address.height());
+        QTRY_VERIFY(address.text().contains(QChar(0x2026)));
+        QVERIFY(address.text().startsWith(QStringLiteral("0x")));
+        QVERIFY(address.text().endsWith(QStringLiteral("6F")));
+        QVERIFY(address.fontMetrics().horizontalAdvance(address.text()) < 160);
+        QCOMPARE(address.sizeHint(), wholeHint);
+        QTest::mouseClick(&address, Qt::LeftButton);
+        QCOMPARE(copied, QStringList{whole});
+        address.resize(wholeHint.width() + 40, address.height());
+        QTRY_COMPARE(address.text(), whole);
+    }
+
+    // A menu opens at its anchor's start and turns inward where the window
+    // ends: left of a button at the right edge, upward near the bottom, and
+    // from the anchor's right edge in right-to-left.
+    void menusOpenInsideTheWindow_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<bool>("rtl");
+        QTest::addColumn<QPoint>("at");
+        // In a window at 100,100 of 800 by 600, a menu of 200 by 200.
+        QTest::newRow("room everywhere") << QRect(200, 200, 40, 40) << false << QPoint(200, 200);
+        QTest::newRow("at the right edge") << QRect(860, 200, 40, 40) << false << QPoint(700, 200);
+        QTest::newRow("near the bottom") << QRect(200, 650, 40, 40) << false << QPoint(200, 490);
+        QTest::newRow("rtl with room") << QRect(500, 200, 40, 40) << true << QPoint(340, 200);
+        QTest::newRow("rtl at the left edge")
+            << QRect(100, 200, 40, 40) << true << QPoint(100, 200);
+        QTest::newRow("a point at the corner")
+            << QRect(890, 690, 0, 0) << false << QPoint(690, 490);
+    }
+    void menusOpenInsideTheWindow() {
+        QFETCH(QRect, anchor);
+        QFETCH(bool, rtl);
+        QFETCH(QPoint, at);
+        QCOMPARE(MenuPlacement::inside(QSize(200, 200), anchor, QRect(100, 100, 800, 600), rtl),
+                 at);
+    }
+
+    // The menu of a button at the window's right edge stays in the window.
+    void aMenuAtTheRightEdgeOpensInward() {
+        QWidget window;
+        window.resize(400, 300);
+        auto *button = new QPushButton(QStringLiteral("⋮"), &window);
+        button->setGeometry(360, 10, 40, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<AppMenuEntry> entries;
+        for (const char *text : {"Copy app link", "Move to another folder", "Delete"}) {
+            AppMenuEntry entry;
+            entry.text = QString::fromLatin1(text);
+            entry.value = entry.text;
+            entries.append(entry);
+        }
+        auto shown =
+            tvmtest::probe(AppMenu::show(button, entries, AppMenu::positionOfWidget(button)));
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        const QRect menu = AppMenu::shownMenu()->geometry();
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        QVERIFY2(inside.contains(menu), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(menu.x())
+                                                       .arg(menu.y())
+                                                       .arg(menu.width())
+                                                       .arg(menu.height())));
+        QCOMPARE(menu.right(), button->mapToGlobal(QPoint(button->width() - 1, 0)).x());
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(shown->done);
     }
 
     void secondContextMenuReplacesTheFirst() {

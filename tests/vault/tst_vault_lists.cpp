@@ -6,6 +6,7 @@
 #include "RoutedWindow.h"
 #include "WidgetTestSupport.h"
 
+#include "colors/ThemeColors.h"
 #include "fakes/FakeClock.h"
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
@@ -39,6 +40,7 @@
 #include "vault/lists/DocumentsList.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
 #include "vault/lists/DocumentsListModel.h"
+#include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetail.h"
 #include "vault/lists/SecretListPage.h"
 
@@ -363,6 +365,91 @@ private slots:
         QTRY_VERIFY(w.find(QStringLiteral("empty")));
         QCOMPARE(qobject_cast<EmptyLayout *>(w.find(QStringLiteral("empty")))->title(),
                  QStringLiteral("No secrets yet"));
+    }
+
+    // A row inserted in view grows in while the rows below make way; a row
+    // removed in view shrinks away; out of view nothing moves.
+    void rowsInViewMoveInAndOut() {
+        Window w;
+        DocumentsList *list = w.allSecretsOf({QStringLiteral("b"), QStringLiteral("d")});
+        QVERIFY(list);
+        ListRowTransitions *moves = list->transitions();
+        w.create(QStringLiteral("C"), w.folder);
+        QCOMPARE(labelsIn(list), (QStringList{"b", "C", "d"}));
+        QCOMPARE(moves->movingRows(), 1);
+        QVERIFY(moves->growthOf(1) < 1.0);
+        QCOMPARE(moves->growthOf(0), 1.0);
+        QVERIFY(moves->offsetOf(2) < 0);
+        QCOMPARE(moves->offsetOf(0), 0);
+        QTRY_VERIFY(!moves->isRunning());
+        QCOMPARE(moves->growthOf(1), 1.0);
+        QCOMPARE(moves->offsetOf(2), 0);
+
+        const QUuid gone = w.user()->documents().allSecrets().list().at(1)->document().secretId;
+        w.remove(gone, w.folder);
+        QCOMPARE(labelsIn(list), (QStringList{"b", "d"}));
+        QCOMPARE(moves->movingRows(), 1);
+        QVERIFY(moves->offsetOf(1) > 0);
+        QTRY_VERIFY(!moves->isRunning());
+        QCOMPARE(moves->offsetOf(1), 0);
+
+        // Far below the window's end: the rows change at once.
+        for (int i = 0; i < 40; ++i)
+            w.create(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), w.folder);
+        QTRY_VERIFY(!moves->isRunning());
+        w.create(QStringLiteral("zz"), w.folder);
+        QCOMPARE(labelsIn(list).last(), QStringLiteral("zz"));
+        QVERIFY(!list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0))
+                     .intersects(list->viewport()->rect()));
+        QCOMPARE(moves->movingRows(), 0);
+    }
+
+    // The open row takes its colour over 200 ms, not at once.
+    void theOpenRowsColourChangesOver200Ms() {
+        Window w;
+        DocumentsList *list = w.allSecretsOf({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+        QVERIFY(list);
+        list->viewport()->repaint();
+        ListRowTransitions *moves = list->transitions();
+        QTRY_VERIFY(!moves->isRunning());
+        ResultSet &all = w.user()->documents().allSecrets();
+        all.setSelectedItem(all.list().at(1));
+        list->viewport()->repaint();
+        QVERIFY(moves->isRunning());
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QTRY_VERIFY(!moves->isRunning());
+        list->viewport()->repaint();
+        const QImage after = list->viewport()->grab(row).toImage();
+        QCOMPARE(after.pixelColor(row.width() - 4, row.height() / 2).rgb(),
+                 ThemeColors::current().surface1().rgb());
+        all.clearSelection();
+    }
+
+    // Renaming the only secret of the shown list keeps its row: the list is
+    // never left on its empty state.
+    void aRenamedOnlyRowStaysListed() {
+        Window w;
+        const QUuid id = w.create(QStringLiteral("Solo"), w.folder);
+        w.go(w.folderPath());
+        DocumentsList *list = w.list();
+        QVERIFY(list);
+        QCOMPARE(labelsIn(list), QStringList{"Solo"});
+
+        SecretData before;
+        before.id = id;
+        before.meta.kind = SecretType::note;
+        before.meta.label = QStringLiteral("Solo");
+        before.meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        before.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+        SecretData after = before;
+        after.meta.label = QStringLiteral("Renamed");
+        runMutation(
+            w.user()->account().updateSecret(w.folder, id, after.meta, after.secret, std::nullopt));
+        tvmtest::finish(w.user()->documents().onUpdateSecret(
+            *w.user(), w.router().location(), SecretUpdateEvent{w.folder.id, id, before, after}));
+        QTRY_VERIFY(w.list());
+        QCOMPARE(labelsIn(w.list()), QStringList{"Renamed"});
+        QVERIFY(!w.find(QStringLiteral("empty")));
     }
 
     void aClickOpensTheSecretBesideTheList() {

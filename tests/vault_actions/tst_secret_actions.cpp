@@ -724,8 +724,9 @@ private slots:
         delete zone;
     }
 
-    // Rotating a login keeps everything but the password; the save is an
-    // edit, and the toast confirms it.
+    // Rotating a login keeps everything but the password, its last-update
+    // time included (the metadata goes unchanged); the save is an edit, and
+    // the toast confirms it.
     void rotatingALoginKeepsItsFields() {
         const Summary home = defaultFolder();
         UserData data;
@@ -762,7 +763,7 @@ private slots:
         QCOMPARE(after.meta.tags, before.meta.tags);
         QCOMPARE(after.meta.flags, before.meta.flags);
         QCOMPARE(after.meta.favorite, before.meta.favorite);
-        QVERIFY(after.meta.lastUpdated > before.meta.lastUpdated);
+        QCOMPARE(after.meta.lastUpdated, before.meta.lastUpdated);
     }
 
     // A field rotation replaces only its own row, in place.

@@ -20,6 +20,7 @@
 #include "model/AppProvider.h"
 #include "model/CoreCalls.h"
 #include "model/NavigationHistory.h"
+#include "model/Result.h"
 #include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
 #include "model/preferences/UserPreferences.h"
@@ -569,6 +570,53 @@ private slots:
         QVERIFY(!user().editor().mode());
     }
 
+    // "Create new folder" in a form's folder drop-down: the created folder is
+    // chosen and the toast's Open goes to it; a failure shows in the banner.
+    void aFolderMadeFromTheFormIsAnnounced() {
+        goTo(allSecrets + QStringLiteral("/new/note"));
+        NewSecretView *view = nullptr;
+        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr);
+        auto *folders = tvmtest::byKey<FolderDropDown>(view, QStringLiteral("note:folder-input"));
+        QCoro::Task<void> creating = folders->createNewFolder();
+        DialogRoute *route = nullptr;
+        QTRY_VERIFY((route = windowDialog(QStringLiteral("new-folder"))) != nullptr);
+        auto *name = tvmtest::byKey<SingleLineField>(route, QStringLiteral("name-input"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("From the form"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(folders->selected().name == QStringLiteral("From the form"),
+                                 10000);
+        Messenger *messenger = Messenger::of(view);
+        QTRY_VERIFY(messenger->toast());
+        QStringList texts;
+        for (QLabel *label : messenger->toast()->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(AppContext::intl().folderCreated()), qPrintable(texts.join('|')));
+        auto *open =
+            tvmtest::byKey<QPushButton>(messenger->toast(), QStringLiteral("toast:action"));
+        QCOMPARE(open->text(), AppContext::intl().open().toUpper());
+        const QUuid made = folders->selected().id;
+        open->click();
+        QTRY_COMPARE(AppContext::location(), FolderRoute(made).uri().toString());
+
+        // A failure is shown, not dropped.
+        goTo(allSecrets + QStringLiteral("/new/note"));
+        QTRY_VERIFY((view = _window->findChild<NewSecretView *>()) != nullptr);
+        const Summary before =
+            tvmtest::byKey<FolderDropDown>(view, QStringLiteral("note:folder-input"))->selected();
+        FolderDropDown::Services failing;
+        failing.user = &user();
+        failing.openNewFolder = [](QWidget *) -> QCoro::Task<std::optional<Result<Summary>>> {
+            co_return Result<Summary>::ofError(
+                std::make_exception_ptr(std::runtime_error("the folder could not be made")));
+        };
+        FolderDropDown lone(QStringLiteral("folder"), before, nullptr, failing, view);
+        tvmtest::finish(lone.createNewFolder());
+        QTRY_VERIFY2(bannerText().contains(QStringLiteral("folder could not be made")),
+                     qPrintable(bannerText()));
+        QCOMPARE(lone.selected().id, before.id);
+    }
+
     // The pages and the edit dialog show the forms of these types, never the
     // line of a type without a form.
     void formsOnEveryHost_data() {
@@ -623,7 +671,16 @@ private slots:
         NewSecretView *created = nullptr;
         QTRY_VERIFY((created = _window->findChild<NewSecretView *>()) != nullptr &&
                     created->formType() == type);
-        QVERIFY(hostsTheForm(created));
+        if (type == SecretType::totp) {
+            // An authenticator comes from its address: the page offers the
+            // import and no fields whose values would be lost.
+            QVERIFY(!created->form());
+            QVERIFY(tvmtest::byKey<QWidget>(created, QStringLiteral("new-secret:import")));
+            QVERIFY(tvmtest::byKey<QWidget>(created, QStringLiteral("new-secret:cancel")));
+            QVERIFY(!created->findChild<QLineEdit *>());
+        } else {
+            QVERIFY(hostsTheForm(created));
+        }
         goTo(allSecrets);
 
         std::optional<bool> answer;

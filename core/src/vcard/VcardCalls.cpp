@@ -15,6 +15,7 @@
 #include "vcard/ContactImport.h"
 #include "vcard/VcardPrinter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -46,6 +47,43 @@ void requireFolder(const AccountSession &session, const QUuid &folderId) {
         throw AccountError(QStringLiteral("The folder is not part of the account."));
 }
 
+// A day the contact form picked is stored as midnight UTC; a card says it
+// as the date alone ("19850424"), as address books read a birthday.
+void writeWholeDays(std::optional<DateTimeOrTextProperty> &occasion) {
+    const auto *stored = occasion ? occasion->as<DateTimeOrTextProperty_DateTime>() : nullptr;
+    if (!stored)
+        return;
+    DateTimeOrTextProperty_DateTime dates = *stored;
+    for (DateAndOrTime &value : dates.field0.value) {
+        const auto *dateTime = value.as<DateAndOrTime_DateTime>();
+        if (!dateTime)
+            continue;
+        const QDateTime instant = QDateTime::fromString(dateTime->field0, Qt::ISODateWithMs);
+        if (!instant.isValid() || instant.timeSpec() != Qt::UTC || instant.time() != QTime(0, 0))
+            continue;
+        const QDate day = instant.date();
+        value = DateAndOrTime(DateAndOrTime_Date{
+            CalendarDate{.year = day.year(),
+                         .month = QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0')),
+                         .day = uint8_t(day.day())}});
+    }
+    occasion = DateTimeOrTextProperty(std::move(dates));
+}
+
+// The card as a file carries it: whole days as dates, and the contact's
+// comment as a NOTE unless the card already holds that text.
+Vcard exportedCard(const Secret_Contact &contact) {
+    Vcard card = *contact.vcard;
+    writeWholeDays(card.bday);
+    writeWholeDays(card.anniversary);
+    const std::optional<QString> &comment = contact.userData.comment;
+    if (comment && !comment->trimmed().isEmpty() &&
+        std::none_of(card.note.begin(), card.note.end(),
+                     [&](const TextProperty &note) { return note.value == *comment; }))
+        card.note.push_back(TextProperty{.value = *comment});
+    return card;
+}
+
 // Every contact of every folder, the archive included, by label.
 QByteArray allContacts(const AccountSession &session) {
     struct Contact {
@@ -70,8 +108,8 @@ QByteArray allContacts(const AccountSession &session) {
             if (!entry)
                 continue;
             if (const auto *contact = entry->record.secret.as<Secret_Contact>())
-                contacts.push_back(
-                    {entry->meta.label, VcardPrinter::print(*contact->vcard, entry->meta.label)});
+                contacts.push_back({entry->meta.label, VcardPrinter::print(exportedCard(*contact),
+                                                                           entry->meta.label)});
         }
     }
     if (contacts.empty())
@@ -100,7 +138,7 @@ void registerVcardCalls(CallRegistry &calls) {
         const auto *contact = entry->record.secret.as<Secret_Contact>();
         if (!contact)
             throw AccountError(QStringLiteral("The secret is not a contact."));
-        writeExport(path, VcardPrinter::print(*contact->vcard, entry->meta.label));
+        writeExport(path, VcardPrinter::print(exportedCard(*contact), entry->meta.label));
     });
 
     // exportAllVcards

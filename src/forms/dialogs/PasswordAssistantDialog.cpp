@@ -3,11 +3,19 @@
 
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogText.h"
 #include "forms/PasswordAssistantForm.h"
+#include "helpers/AppClipboard.h"
+#include "icons/CopyContextMenu.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/PasswordAssistantState.h"
+#include "model/UserScope.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
+#include "model/preferences/UserPreferences.h"
+#include "model/user/User.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLabel>
@@ -19,6 +27,11 @@ PasswordAssistantState &PasswordAssistantDialog::stateFor(const QWidget *widget)
         return model->passwordAssistant();
     static PasswordAssistantState processState;
     return processState;
+}
+
+QCoro::Task<std::optional<QString>>
+PasswordAssistantDialog::currentValue(QPointer<PasswordAssistantDialog> dialog) {
+    co_return dialog ? dialog->_value : std::nullopt;
 }
 
 PasswordAssistantDialog::PasswordAssistantDialog(PasswordAssistantState &state, bool pin,
@@ -40,7 +53,23 @@ PasswordAssistantDialog::PasswordAssistantDialog(PasswordAssistantState &state, 
         o.length = 6;
     }
     _form = new PasswordAssistantForm(std::move(o));
-    column->addWidget(_form, 1);
+    QLabel *title = dialogTitle(messages.passwordAssistantTitle());
+    title->setObjectName(QStringLiteral("password-assistant:title"));
+    column->addWidget(title);
+    // A secondary click anywhere on the generator copies the current password.
+    CopyContextMenu copy;
+    copy.label = messages.copy();
+    QPointer<PasswordAssistantDialog> self(this);
+    copy.value = [self] { return currentValue(self); };
+    copy.copy = [self](const QString &value) {
+        int64_t seconds = ClipboardTimeout::defaultSeconds;
+        if (User *user = self ? UserScope::of(self) : nullptr)
+            seconds = user->preferences().security().clipboardTimeout().seconds();
+        AppClipboard::instance().setTextTimeout(value, int(seconds), self);
+    };
+    auto *region = new ContextMenuRegion(_form, copyContextMenu(this, std::move(copy)));
+    region->setObjectName(QStringLiteral("password-assistant:copy-region"));
+    column->addWidget(region, 1);
     column->addLayout(cancelOkRow(
         messages, this, [this] { cancel(); }, [this] { use(); }, messages.use()));
 }

@@ -3,6 +3,7 @@
 #include "ffi/api/types/GeneratorType.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -36,6 +37,9 @@ public slots:
     void cancel();
 
 private:
+    static QCoro::Task<std::optional<QString>>
+    currentValue(QPointer<PasswordAssistantDialog> dialog);
+
     PasswordAssistantForm *_form;
     std::optional<QString> _value;
     bool _finished = false;

@@ -192,8 +192,15 @@ QCoro::Task<void> UserDocuments::onUpdateSecret(User &user, QString location,
         co_return;
     }
     if (event.labelWasChanged() && animated) {
-        removeRow(set, animated, event.secretId, false);
-        insertRow(set, animated, document);
+        // The row moves to its new place in the set before the list hears
+        // of it: a list of one row that heard of the removal first would see
+        // itself empty and show its empty state.
+        const auto removed = set.deleteDocument(event.secretId, false);
+        const int index = set.createDocument(document.secretId, document);
+        if (removed)
+            animated->removeItem(removed->first);
+        if (index >= 0)
+            animated->addItem(index);
         co_return;
     }
     set.updateDocument(event.secretId, document);

@@ -99,6 +99,8 @@ ImportSecretsDialog::ImportSecretsDialog(User &user, FileDialogs *fileDialogs, Q
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus, not the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);

@@ -92,12 +92,14 @@ QWidget *CommunicationSection::build() {
     auto *fields = new QWidget;
     auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto add = [&](bool shown, const char *titleName, const QString &title,
+    // Read-only, each list is a group of its own under its title, 16 apart.
+    column->setSpacing(ro ? gap : 0);
+    const auto add = [&](const Shown &list, const char *titleName, const QString &title,
                          QWidget *(CommunicationSection::*cells)()) {
-        if (!shown)
+        if (!list.shown)
             return;
         if (ro) {
+            startCells(int(list.size) + 1, false);
             TitleFormCell::TitleOptions t;
             t.name = QString::fromLatin1(titleName);
             t.formKey = inputs().formKey;
@@ -109,31 +111,36 @@ QWidget *CommunicationSection::build() {
         }
         column->addWidget((this->*cells)());
     };
-    add(lists[0].shown, "phoneTitle", texts.telInput(), &CommunicationSection::getTelFields);
-    add(lists[1].shown, "emailTitle", texts.emailInput(), &CommunicationSection::getEmailFields);
-    add(lists[2].shown, "urlTitle", texts.website(), &CommunicationSection::getUrlFields);
-    add(lists[3].shown, "imppTitle", texts.imppInput(), &CommunicationSection::getImppFields);
+    add(lists[0], "phoneTitle", texts.telInput(), &CommunicationSection::getTelFields);
+    add(lists[1], "emailTitle", texts.emailInput(), &CommunicationSection::getEmailFields);
+    add(lists[2], "urlTitle", texts.website(), &CommunicationSection::getUrlFields);
+    add(lists[3], "imppTitle", texts.imppInput(), &CommunicationSection::getImppFields);
 
+    // A new entry takes the focus, where the person goes on typing.
     const QList<AddItem> items{
         {texts.telInput(), QStringLiteral("add-tel"),
          [this] {
              _tel.push_back(TextOrUriProperty(TextOrUriProperty_Text{}));
              rebuild();
+             focusEntry(QStringLiteral("tel"), _tel.size() - 1);
          }},
         {texts.emailInput(), QStringLiteral("add-email"),
          [this] {
              _email.push_back(TextProperty{});
              rebuild();
+             focusEntry(QStringLiteral("email"), _email.size() - 1);
          }},
         {texts.homePage(), QStringLiteral("add-url"),
          [this] {
              _url.push_back(UriProperty{});
              rebuild();
+             focusEntry(QStringLiteral("url"), _url.size() - 1);
          }},
         {texts.imppInput(), QStringLiteral("add-impp"),
          [this] {
              _impp.push_back(UriProperty{});
              rebuild();
+             focusEntry(QStringLiteral("impp"), _impp.size() - 1);
          }},
     };
     return titledGroup(texts.communication(), fields, items, count == 0);

@@ -9,6 +9,8 @@
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 
+#include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +52,28 @@ void ContactListSection::unregisterFields() {
     const QList<FormField *> fields = _content->findChildren<FormField *>();
     for (FormField *field : fields)
         form->unregisterField(field);
+}
+
+void ContactListSection::focusEntry(const QString &name, size_t index) {
+    const QString child = name + QLatin1Char('_') + QString::number(index);
+    // Once the new content is shown: a hidden entry takes no focus.
+    QTimer::singleShot(0, this, [this, child] {
+        if (!_content)
+            return;
+        for (FormCell *cell : _content->findChildren<FormCell *>()) {
+            if (cell->name() != child)
+                continue;
+            // Its text entry, not the type drop-down before it.
+            for (QLineEdit *entry : cell->findChildren<QLineEdit *>()) {
+                if (entry->isVisible() && (entry->focusPolicy() & Qt::TabFocus)) {
+                    entry->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+            cell->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    });
 }
 
 QWidget *ContactListSection::titledGroup(const QString &title, QWidget *content,

@@ -56,14 +56,13 @@ OccasionSection::OccasionSection(const ContactSectionInputs &inputs, QWidget *pa
         d.label = label;
         d.readOnly = readOnly;
         d.format = dayPattern;
-        const QLocale locale = this->locale();
-        d.readOnlyPopupMenuItems = {copyValueMenuDate(this, occasionDate(stored),
-                                                      [locale](const QDateTime &date) {
-                                                          return locale.toString(
-                                                              DateTimeField::dayOf(date),
-                                                              DateTimeField::displayPattern(
-                                                                  locale, dayPattern));
-                                                      })};
+        // Copied as the cell shows it, in the interface language.
+        const QLocale locale;
+        d.readOnlyPopupMenuItems = {
+            copyValueMenuDate(this, occasionDate(stored), [locale](const QDateTime &date) {
+                return locale.toString(DateTimeField::dayOf(date),
+                                       DateTimeField::displayPattern(locale, dayPattern));
+            })};
         auto *cell = new DateTimeFormCell(std::move(d));
         cell->setObjectName(name + QStringLiteral("-cell"));
         column->addWidget(cell);

@@ -128,6 +128,8 @@ writeTrailingBuilder(std::shared_ptr<CustomField> field,
     return [field, rename, deleteAction, index](FormCell *cell, QWidget *) -> QWidget * {
         const AppLocalizations &texts = controlCatalogue(cell);
         const QString key = QStringLiteral("custom-field:") + QString::number(index);
+        // The theme's error colour (the palette's bright text).
+        const QColor errorColor = cell->palette().color(QPalette::BrightText);
         auto *row = new QWidget;
         row->setObjectName(key + QStringLiteral(":trailing"));
         auto *layout = new QHBoxLayout(row);
@@ -141,7 +143,7 @@ writeTrailingBuilder(std::shared_ptr<CustomField> field,
             AppMenuEntry{key + QStringLiteral(":rename"), texts.rename(), renameGlyph,
                          QVariant(int(FieldAction::Rename))},
             AppMenuEntry{key + QStringLiteral(":delete"), texts.delete_(), deleteGlyph,
-                         QVariant(int(FieldAction::Delete))},
+                         QVariant(int(FieldAction::Delete)), true, errorColor, errorColor},
         };
         QPointer<QWidget> context(row);
         menu.onSelected = [field, rename, deleteAction, context](const QVariant &value) {

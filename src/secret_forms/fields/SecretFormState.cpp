@@ -104,8 +104,12 @@ FormWidgetState::AsyncValidator SecretFormState::tagsValidator() {
     return [this, form](QVariant value) -> QCoro::Task<std::optional<QString>> {
         const QString pending = value.toString();
         if (form && !pending.isEmpty()) {
+            // Every submit validates again while the typed text stays in
+            // its field: a tag already taken is not added a second time.
             QStringList tags = _tags;
-            tags.append(normalizeTags(pending));
+            for (const QString &tag : normalizeTags(pending))
+                if (!tag.isEmpty() && !tags.contains(tag))
+                    tags.append(tag);
             _tags = std::move(tags);
             // The custom fields did not change: the section stays as it is.
             secretFormChanged();

@@ -208,8 +208,8 @@ void SecretFormBase::addDateCell(const QString &name, const QString &label,
     d.errorText = errors().value(name);
     d.readOnly = isReadOnly();
     d.format = skeleton;
-    // Copied as the cell shows it.
-    const QLocale shownIn = locale();
+    // Copied as the cell shows it, in the interface language.
+    const QLocale shownIn;
     d.readOnlyPopupMenuItems = {
         copyValueMenuDate(this, date, [shownIn, skeleton](const QDateTime &day) {
             return shownIn.toString(DateTimeField::dayOf(day),

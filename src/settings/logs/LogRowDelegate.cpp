@@ -6,9 +6,11 @@
 #include "model/TextHelpers.h"
 #include "settings/logs/LogFileStream.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -108,8 +110,10 @@ void LogRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     const int textRight = end.left() - gap;
     // A line that was not a log object shows its raw text without a level.
     const QString levelWord = record.isRaw ? QString() : record.level + QLatin1Char(' ');
-    const QFontMetrics bodyMetrics(body);
-    const int levelWidth = qMin(bodyMetrics.horizontalAdvance(levelWord), textRight - textLeft);
+    // The fractional advance, rounded up: the rounded one can fall short by
+    // a fraction of a pixel, and the word would lose its end to an ellipsis.
+    const int levelWidth = qMin(
+        int(std::ceil(QFontMetricsF(body).horizontalAdvance(levelWord))) + 1, textRight - textLeft);
     const QRect levelArea(textLeft, top, levelWidth, firstHeight);
     if (!levelWord.isEmpty())
         drawLine(painter, option, levelArea, levelWord, body, level.color);

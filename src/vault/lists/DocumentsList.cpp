@@ -4,10 +4,12 @@
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
+#include "vault/lists/ListRowTransitions.h"
 
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -47,6 +49,8 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
     _delegate = new DocumentsListItemDelegate(std::move(folderName), options.showTags, this);
     _model = new DocumentsListModel(std::move(rows), options.key, this);
     setItemDelegate(_delegate);
+    _transitions = new ListRowTransitions(this);
+    _delegate->setTransitions(_transitions);
     // Batched before anything lays the rows out: a hundred thousand rows
     // measured in one pass would hold the event loop. setGrid() below picks
     // the mode the rows call for.
@@ -72,6 +76,25 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
             showMenu(index, viewport()->mapToGlobal(pos));
     });
     setGrid(options.grid.value_or(false));
+
+    // The view takes the changes in first; the movements start from there.
+    connect(_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                executeDelayedItemsLayout();
+                for (int row = first; row <= last; ++row)
+                    _transitions->inserted(row);
+            });
+    connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    _transitions->aboutToRemove(row);
+            });
+    connect(_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = last; row >= first; --row)
+                    _transitions->removed(row);
+            });
+    connect(_model, &QAbstractItemModel::modelReset, _transitions, &ListRowTransitions::reset);
 }
 
 bool DocumentsList::isGrid() const {
@@ -80,6 +103,8 @@ bool DocumentsList::isGrid() const {
 
 void DocumentsList::setGrid(bool grid) {
     _delegate->setGrid(grid);
+    _transitions->reset();
+    _transitions->setGrid(grid);
     setViewMode(grid ? QListView::IconMode : QListView::ListMode);
     setMovement(QListView::Static);
     setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
@@ -126,6 +151,14 @@ void DocumentsList::resizeEvent(QResizeEvent *event) {
     QListView::resizeEvent(event);
     if (!_delegate->isGrid() && _showTags)
         doItemsLayout(); // rows with tags grow or shrink with the width
+}
+
+void DocumentsList::paintEvent(QPaintEvent *event) {
+    QListView::paintEvent(event);
+    if (_transitions->movingRows() == 0)
+        return;
+    QPainter painter(viewport());
+    _transitions->paintLeaving(painter);
 }
 
 void DocumentsList::mousePressEvent(QMouseEvent *event) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DocumentsListItemDelegate;
+class ListRowTransitions;
 class QMenu;
 class User;
 
@@ -48,6 +49,8 @@ public:
 
     DocumentsListModel *documents() const { return _model; }
     DocumentsListItemDelegate *itemDelegate() const { return _delegate; }
+    // The rows moving in and out of view and their colour changes.
+    ListRowTransitions *transitions() const { return _transitions; }
 
     void setTapAction(TapAction action) { _onTap = std::move(action); }
     void setMenuBuilder(MenuBuilder builder) { _menuBuilder = std::move(builder); }
@@ -69,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void activate(const QModelIndex &index);
@@ -77,6 +81,7 @@ private:
 
     DocumentsListModel *_model;
     DocumentsListItemDelegate *_delegate;
+    ListRowTransitions *_transitions;
     TapAction _onTap;
     MenuBuilder _menuBuilder;
     bool _showTags;

@@ -7,6 +7,7 @@
 #include "model/SecretTypeConvert.h"
 #include "model/user/MemoryDocument.h"
 #include "vault/lists/DocumentsListModel.h"
+#include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetailLayout.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 char32_t iconOf(const Document &document) {
@@ -91,6 +93,28 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
     if (!row || option.rect.isEmpty())
         return;
     ++_paintCount;
+    // A row in motion paints where it is on its way, and as much of it as
+    // has grown in (a tile: as opaque).
+    painter->save();
+    if (_transitions) {
+        if (const int offset = _transitions->offsetOf(index.row()))
+            painter->translate(0, offset);
+        const qreal growth = _transitions->growthOf(index.row());
+        if (growth < 1.0 && _grid)
+            painter->setOpacity(growth);
+        else if (growth < 1.0)
+            painter->setClipRect(
+                QRect(option.rect.topLeft(),
+                      QSize(option.rect.width(), int(std::lround(growth * option.rect.height())))),
+                Qt::IntersectClip);
+    }
+    paintItem(painter, option, index, row);
+    painter->restore();
+}
+
+void DocumentsListItemDelegate::paintItem(QPainter *painter, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index,
+                                          const MemoryDocument *row) const {
     const Document &document = row->document();
     const ThemeColors colors = ThemeColors::current();
     const QRect all = option.rect;
@@ -99,28 +123,36 @@ void DocumentsListItemDelegate::paint(QPainter *painter, const QStyleOptionViewI
         return QStyle::visualRect(direction, all, logical);
     };
     painter->save();
-    painter->setClipRect(all);
+    painter->setClipRect(all, Qt::IntersectClip);
     painter->setLayoutDirection(direction);
 
     // Background.
     const bool highlight = highlighted(option, index);
+    // The background moves to a new colour over 200 ms.
     if (_grid) {
         QColor background = highlight ? colors.focusColor() : colors.surface0();
         if (!highlight && (option.state & QStyle::State_MouseOver))
             background = colors.surface3();
+        if (_transitions)
+            background = _transitions->background(row, background);
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(Qt::NoPen);
         painter->setBrush(background);
         painter->drawRoundedRect(QRectF(all), 4, 4);
-    } else if (highlight) {
-        painter->fillRect(all, colors.surface1());
+    } else {
+        QColor background = colors.surface1();
+        if (!highlight)
+            background.setAlpha(0);
+        if (_transitions)
+            background = _transitions->background(row, background);
+        if (background.alpha() > 0)
+            painter->fillRect(all, background);
     }
     if (option.state & QStyle::State_HasFocus) {
-        QColor focus = option.palette.color(QPalette::Highlight);
-        focus.setAlpha(160);
-        painter->setPen(QPen(focus, 1, Qt::DotLine));
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(colors.focusRingColor(), 2));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(all).adjusted(0.5, 0.5, -1.5, -1.5));
+        painter->drawRoundedRect(QRectF(all).adjusted(1, 1, -1, -1), 4, 4);
     }
 
     const int pad = _grid ? tilePadding : paddingH;

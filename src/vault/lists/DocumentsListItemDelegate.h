@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ListRowTransitions;
 class MemoryDocument;
 
 // Paints one secret of a DocumentsList: as a row (the type icon, then the
@@ -63,11 +64,16 @@ public:
     // The chip's text when the row carries it.
     std::optional<QString> chipOf(const QModelIndex &index) const;
 
+    // The rows' movements and colour changes, painted when given.
+    void setTransitions(const ListRowTransitions *transitions) { _transitions = transitions; }
+
     // Rows painted since the count was last reset (for the benchmark).
     int paintCount() const { return _paintCount; }
     void resetPaintCount() { _paintCount = 0; }
 
 private:
+    void paintItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                   const MemoryDocument *row) const;
     static const MemoryDocument *documentAt(const QModelIndex &index);
     QStringList tagsOf(const Document &document) const;
 
@@ -77,4 +83,5 @@ private:
     QSize _tileSize{tileMaxWidth, tileHeight};
     mutable int _paintCount = 0;
     std::optional<TrailingChip> _chip;
+    const ListRowTransitions *_transitions = nullptr;
 };

@@ -1,9 +1,8 @@
 #include "vault/new/NewSecretView.h"
 
-#include "controls/AppToggleButton.h"
 #include "controls/PagePadding.h"
+#include "dialogs/ScanBarcodeDialog.h"
 #include "ffi/api/types/FolderFlags.h"
-#include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
@@ -16,11 +15,15 @@
 #include "navigation/AppContext.h"
 #include "navigation/ParseLocation.h"
 #include "navigation/ScreenFactories.h"
+#include "platform/BarcodeScanner.h"
 #include "secret_actions/OtpImport.h"
+#include "secret_actions/dialogs/UrlDialog.h"
 #include "secret_forms/SecretForm.h"
+#include "vault/empty/EmptyLayout.h"
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -28,29 +31,12 @@
 
 namespace {
 
-constexpr char32_t importGlyph = 0xE157;
-
 QString listLocationOf(const QString &location) {
     try {
         return parseLocation(location, true)->uri().toString();
     } catch (const std::exception &) {
         return QStringLiteral("/");
     }
-}
-
-QWidget *importButtonFace() {
-    auto *face = new QWidget;
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(8);
-    row->addWidget(new GlyphIcon(importGlyph, face));
-    // A fixed text, the same in every language.
-    auto *label = new QLabel(QStringLiteral("Import URL"), face);
-    label->setTextFormat(Qt::PlainText);
-    row->addWidget(label);
-    row->addStretch(1);
-    face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return face;
 }
 
 } // namespace
@@ -71,6 +57,7 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("secret:form-scroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -88,40 +75,64 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
         ((_summary.flags & FolderFlags::Authenticator) || _type == SecretType::totp) &&
         authenticator.has_value();
     if (offersImport) {
-        QPointer<User> alive(&user);
-        const QString pageLocation = _location;
-        const Summary into = *authenticator;
-        auto *toggle = new AppToggleButton(
-            {importButtonFace()},
-            [alive, pageLocation, into](int, bool) {
-                if (alive)
-                    detached(importOtpAuthUrl(*alive, pageLocation, into),
-                             QStringLiteral("import an otpauth address"));
-            },
-            {false}, body);
-        toggle->setObjectName(QStringLiteral("new-secret:import-url"));
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(toggle);
-        row->addStretch(1);
-        column->addLayout(row);
+        // An authenticator comes from its "otpauth:" address, typed or
+        // scanned: the page offers those ways and no fields, whose values
+        // no import could keep.
+        column->addWidget(importChoices(*authenticator, body), 1);
+    } else {
+        SecretForm::Options form;
+        form.location = _location;
+        form.folder = _summary;
+        form.type = _type;
+        form.contactType = contactType;
+        form.readOnly = false;
+        form.showActions = true;
+        form.onCancel = [this] { cancel(); };
+        form.submitLabel = AppContext::intlOf(parent).save();
+        form.user = &user;
+        QWidget *shown = buildSecretFormOrError(std::move(form), body);
+        _form = qobject_cast<SecretForm *>(shown);
+        column->addWidget(shown);
     }
-
-    SecretForm::Options form;
-    form.location = _location;
-    form.folder = _summary;
-    form.type = _type;
-    form.contactType = contactType;
-    form.readOnly = false;
-    form.showActions = true;
-    form.onCancel = [this] { cancel(); };
-    form.submitLabel = AppContext::intlOf(parent).save();
-    form.user = &user;
-    QWidget *shown = buildSecretFormOrError(std::move(form), body);
-    _form = qobject_cast<SecretForm *>(shown);
-    column->addWidget(shown);
     column->addStretch(1);
     scroll->setWidget(body);
+}
+
+QWidget *NewSecretView::importChoices(const Summary &into, QWidget *parent) {
+    const AppLocalizations &texts = AppContext::intlOf(parent);
+    QPointer<User> alive(_user);
+    const QString pageLocation = _location;
+    std::vector<EmptyLayout::Button> buttons;
+    buttons.push_back({QStringLiteral("new-secret:import-url"),
+                       texts.emptyAuthenticatorActionImport(), [alive, pageLocation, into] {
+                           if (alive)
+                               detached(importOtpAuthUrl(*alive, pageLocation, into),
+                                        QStringLiteral("import an otpauth address"));
+                       }});
+    if (barcodeScannerSource().available())
+        buttons.push_back({QStringLiteral("new-secret:scan"), texts.scanQrCodeTitle(),
+                           [alive, pageLocation, into] {
+                               if (alive)
+                                   detached(scanOtpAuthUrl(alive, pageLocation, into),
+                                            QStringLiteral("scan an otpauth address"));
+                           }});
+    QPointer<NewSecretView> self(this);
+    buttons.push_back({QStringLiteral("new-secret:cancel"), texts.cancel(), [self] {
+                           if (self)
+                               self->cancel();
+                       }});
+    auto *choices =
+        new EmptyLayout(texts.importTotp(), texts.emptyAuthenticator(), std::move(buttons), parent);
+    choices->setObjectName(QStringLiteral("new-secret:import"));
+    return choices;
+}
+
+QCoro::Task<void> NewSecretView::scanOtpAuthUrl(QPointer<User> user, QString location,
+                                                Summary into) {
+    const std::optional<QString> url = co_await openScanBarcodeDialog(checkScannedOtpAuthUrl);
+    if (!url || !user)
+        co_return;
+    co_await importTotpSecret(*user, location, *url, into);
 }
 
 NewSecretView::~NewSecretView() {
@@ -137,6 +148,14 @@ void NewSecretView::cancel() {
         AppContext::model().history().back(*navigator, fallback);
     else
         AppContext::go(fallback);
+}
+
+void NewSecretView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NewSecretView::registerOn(ScreenFactories &factories) {

@@ -4,6 +4,7 @@
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/vcard/Kind.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,13 +17,16 @@ class SecretForm;
 class User;
 
 // The page where a secret of one type is created under a list route: the
-// form of the type in create mode with Save and Cancel, and, for one-time
-// passwords, "Import URL", which reads an otpauth address into the
-// account's authenticator folder. On the authenticator folder's page every
-// new secret is a one-time password. The create mode is set after the first
+// form of the type in create mode with Save and Cancel. A one-time password
+// comes only from its "otpauth:" address, so for one (and on the
+// authenticator folder's page, where every new secret is one) the page shows
+// no fields but the ways to add it: "Import URL", "Scan QR Code" where a
+// camera exists, and Cancel; the import goes into the account's
+// authenticator folder. The create mode is set after the first
 // frame (the add-secret button then hides); Cancel clears it and goes back
 // one step, or to the list when there is no step to go back to.
-// Control keys: "NewSecretView", "secret:form-scroll", "new-secret:import-url".
+// Control keys: "NewSecretView", "secret:form-scroll", "new-secret:import",
+// "new-secret:import-url", "new-secret:scan", "new-secret:cancel".
 class NewSecretView : public QWidget {
     Q_OBJECT
 public:
@@ -31,13 +35,20 @@ public:
     ~NewSecretView() override;
 
     SecretType formType() const { return _type; }
+    // Null on a one-time password's page, which shows the import instead.
     SecretForm *form() const { return _form; }
 
     // Puts the page in place of the placeholder the router shows.
     static void registerOn(ScreenFactories &factories);
 
+protected:
+    // Escape leaves the new secret, as Cancel does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void cancel();
+    QWidget *importChoices(const Summary &into, QWidget *parent);
+    static QCoro::Task<void> scanOtpAuthUrl(QPointer<User> user, QString location, Summary into);
 
     QPointer<User> _user;
     QString _location;

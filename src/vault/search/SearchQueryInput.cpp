@@ -9,9 +9,11 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "vault/dialogs/SearchFiltersDialog.h"
+#include "vault/lists/DocumentsList.h"
 #include "vault/search/SearchFilterButton.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace {
 
@@ -72,6 +74,7 @@ SearchQueryInput::SearchQueryInput(User &user, Options options, QWidget *parent)
     _cell = new FormCell(cell, this);
     row->addWidget(_cell, 1);
 
+    _field->installEventFilter(this);
     _seen = snapshot();
     // The line edit tells text, cursor and selection apart; a typed
     // character sends several of them, which count as one change.
@@ -84,6 +87,35 @@ SearchQueryInput::~SearchQueryInput() {
     // The field goes before the cell; nothing it says then is a change.
     if (_field)
         disconnect(_field, nullptr, this, nullptr);
+}
+
+bool SearchQueryInput::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain &&
+            (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return ||
+             key->key() == Qt::Key_Enter) &&
+            enterResults())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SearchQueryInput::enterResults() {
+    // The nearest list that shows rows: the results of this search.
+    for (QWidget *at = parentWidget(); at; at = at->parentWidget()) {
+        for (DocumentsList *list : at->findChildren<DocumentsList *>()) {
+            if (!list->isVisible() || !list->model() || list->model()->rowCount() == 0)
+                continue;
+            if (!list->currentIndex().isValid())
+                list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                        QItemSelectionModel::NoUpdate);
+            list->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 FormKey &SearchQueryInput::searchFormKey() {

@@ -44,7 +44,13 @@ public:
     // Fills the title area of the app bar it stands in.
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Down or Enter in the field: the focus goes to the results shown beside
+    // it, on their current row (the first when none); false when none show.
+    bool enterResults();
     // The text or the selection changed (one call per change, however many
     // signals the line edit sends for it).
     void controllerChanged();

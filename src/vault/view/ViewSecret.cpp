@@ -13,11 +13,13 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/Location.h"
+#include "navigation/PageStack.h"
 #include "navigation/ParseLocation.h"
 #include "navigation/ScreenFactories.h"
 #include "secret_actions/SecretGate.h"
 #include "vault/view/ViewSecretWithData.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -199,6 +201,17 @@ void ViewSecret::cancel() {
     _editing = false;
     showLoaded();
     _user->editor().setMode(ViewMode{_summary, _secretId});
+}
+
+void ViewSecret::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && _state == State::editing) {
+        cancel();
+        // The edit's controls are gone: the secret's own take the focus.
+        if (_content)
+            PageStack::focusContent(_content);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ViewSecret::saved(const Summary &folder, const SecretData &secret) {

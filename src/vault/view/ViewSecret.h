@@ -46,6 +46,10 @@ signals:
     // The page changed state or drew the secret anew.
     void stateChanged();
 
+protected:
+    // Escape leaves an edit, as Cancel does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<void> open();
     QCoro::Task<bool> passGate();

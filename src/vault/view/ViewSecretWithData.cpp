@@ -54,6 +54,8 @@ SecretForm::Options formOptions(const ViewSecretWithData::Options &shown, User &
 
 QScrollArea *scrollOf(QWidget *body, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);
+    // Its controls take the focus, not the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("secret:form-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

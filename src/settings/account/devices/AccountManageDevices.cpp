@@ -1,11 +1,11 @@
 #include "settings/account/devices/AccountManageDevices.h"
 
+#include "colors/ThemeStyleSheet.h"
 #include "controls/Alert.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/BorderBox.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/LoadingIndicator.h"
-#include "controls/PagePadding.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/api/user/AccountUser.h"
 #include "icons/DeviceIcon.h"
@@ -143,7 +143,8 @@ AccountManageDevices::AccountManageDevices(User &user, QWidget *parent)
     column->addWidget(_controls);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
+    // The route gives the page its margin.
+    layout->addWidget(inner);
     layout->addStretch(1);
     connect(&user.servers(), &Notifier::changed, this, &AccountManageDevices::rebuildControls);
     rebuildControls();
@@ -178,6 +179,7 @@ void AccountManageDevices::rebuildControls() {
     controls->addStretch(1);
     auto *connectButton = new QPushButton(t.connectDevice());
     connectButton->setObjectName(QStringLiteral("device:enroll"));
+    connectButton->setProperty(ThemeStyleSheet::variantProperty, ThemeStyleSheet::outlined);
     connectButton->setToolTip(t.connectDeviceTooltip());
     connect(connectButton, &QPushButton::clicked, this,
             [this] { detached(this, openPairOfferDialog(), QStringLiteral("connect a device")); });

@@ -5,7 +5,6 @@
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppIconButton.h"
 #include "controls/BorderBox.h"
-#include "controls/PagePadding.h"
 #include "controls/TagChip.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
@@ -188,7 +187,8 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
     }
     column->addLayout(heading);
     column->addWidget(new DeviceDetails(device, parsed));
-    layout->addWidget(new PagePadding(inner));
+    // The route gives the page its margin.
+    layout->addWidget(inner);
     layout->addStretch(1);
 }
 

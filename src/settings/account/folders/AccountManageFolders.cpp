@@ -1,5 +1,6 @@
 #include "settings/account/folders/AccountManageFolders.h"
 
+#include "colors/ThemeStyleSheet.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/BorderBox.h"
 #include "controls/BoxTitle.h"
@@ -40,6 +41,7 @@ AccountManageFolders::AccountManageFolders(User &user, QWidget *parent)
 
     auto *import = new QPushButton(texts.importFolder());
     import->setObjectName(QStringLiteral("folder:import"));
+    import->setProperty(ThemeStyleSheet::variantProperty, ThemeStyleSheet::outlined);
     import->setToolTip(texts.importFolderTooltip());
     connect(import, &QPushButton::clicked, this, [self] {
         if (self)

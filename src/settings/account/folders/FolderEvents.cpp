@@ -1,5 +1,6 @@
 #include "settings/account/folders/FolderEvents.h"
 
+#include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/LoadingIndicator.h"
@@ -7,6 +8,7 @@
 #include "helpers/AppClipboard.h"
 #include "icons/GlyphIconEngine.h"
 #include "icons/IconFont.h"
+#include "icons/MenuPlacement.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/TextHelpers.h"
@@ -18,12 +20,15 @@
 #include <QCoro/QCoroFuture>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +69,17 @@ public:
         const QRect actions = actionsRect(option.rect, rtl);
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(actions, Qt::AlignCenter, IconFont::text(actionsGlyph));
+        // The current row's actions button is where Enter, Space and the
+        // menu key act: it carries the focus ring.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(ThemeColors::current().focusRingColor(), 2));
+            painter->setBrush(Qt::NoBrush);
+            const int side = qMin(actions.width(), actions.height()) - 2;
+            QRect ring(0, 0, side, side);
+            ring.moveCenter(actions.center());
+            painter->drawEllipse(QRectF(ring));
+        }
 
         QRect text = inner.adjusted(iconSize + 8, 0, -(actionsWidth + 16), 0);
         if (rtl)
@@ -117,6 +133,39 @@ FolderEventsList::FolderEventsList(FolderEventsModel *model, QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
 }
 
+void FolderEventsList::focusInEvent(QFocusEvent *event) {
+    if (!currentIndex().isValid() && _model->rowCount() > 0)
+        selectionModel()->setCurrentIndex(_model->index(0), QItemSelectionModel::NoUpdate);
+    QListView::focusInEvent(event);
+}
+
+void FolderEventsList::keyPressEvent(QKeyEvent *event) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                              event->key() == Qt::Key_Space || event->key() == Qt::Key_Menu)) {
+        openActions(current.row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool FolderEventsList::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() &&
+            actionsRect(visualRect(index), isRightToLeft()).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), AppContext::intlOf(this).actions(), viewport(),
+                               actionsRect(visualRect(index), isRightToLeft()));
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
 void FolderEventsList::mouseReleaseEvent(QMouseEvent *event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid() &&
@@ -148,7 +197,9 @@ QMenu *FolderEventsList::openActions(int row) {
                         [this, row] { emit actionChosen(row, FolderEventAction::copyCommit); });
     copy->setObjectName(key + QStringLiteral(":copy-commit"));
     const QRect button = actionsRect(visualRect(index), isRightToLeft());
-    menu->popup(viewport()->mapToGlobal(button.bottomLeft()));
+    // Under the button, turned inward at the window's end.
+    const QRect anchor(viewport()->mapToGlobal(button.bottomLeft()), QSize(button.width(), 0));
+    menu->popup(MenuPlacement::inWindow(menu->sizeHint(), anchor, this));
     return menu;
 }
 
@@ -174,6 +225,10 @@ FolderEvents::FolderEvents(User &user, Summary folder, TimeTravel timeTravel, QW
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(font().pointSizeF() * 0.85);
     _rootButton->setFont(mono);
+    // In the theme's primary colour, as a text button's text.
+    QPalette primary = _rootButton->palette();
+    primary.setColor(QPalette::ButtonText, ThemeColors::current().theme().scheme.primary);
+    _rootButton->setPalette(primary);
     QPointer<FolderEvents> self(this);
     connect(_rootButton, &QToolButton::clicked, this, [self] {
         if (self && !self->_rootCommit.isEmpty())

@@ -34,6 +34,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Enter, Space and the menu key open the current row's actions.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    // The actions button's tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     FolderEventsModel *_model;

@@ -5,7 +5,6 @@
 #include "controls/BoxTitle.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/LoadingIndicator.h"
-#include "controls/PagePadding.h"
 #include "ffi/api/types/AccountUsage.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/FormatBytes.h"
@@ -151,7 +150,8 @@ QCoro::Task<void> AccountManageReport::load() {
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(new PagePadding(inner));
+    // The route gives the page its margin.
+    pageLayout->addWidget(inner);
     pageLayout->addStretch(1);
     setContent(page);
 }

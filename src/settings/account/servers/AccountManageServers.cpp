@@ -4,7 +4,6 @@
 #include "controls/BorderBox.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/FixedOutlinedButton.h"
-#include "controls/PagePadding.h"
 #include "controls/Toast.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
@@ -92,7 +91,8 @@ AccountManageServers::AccountManageServers(User &user, QWidget *parent) : QWidge
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
+    // The route gives the page its margin.
+    layout->addWidget(inner);
     layout->addStretch(1);
 }
 

@@ -6,7 +6,6 @@
 #include "controls/ErrorMessage.h"
 #include "controls/IconPopupMenu.h"
 #include "controls/LoadingIndicator.h"
-#include "controls/PagePadding.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
@@ -157,7 +156,8 @@ ManageServer::ManageServer(User &user, QString url, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PagePadding(inner));
+    // The route gives the page its margin.
+    layout->addWidget(inner);
     layout->addStretch(1);
     auto *loading = new LoadingIndicator(AppContext::intlOf(parent).loadingServer());
     loading->setObjectName(QStringLiteral("server:loading"));

@@ -182,7 +182,7 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         co_return;
     const AppLocalizations &texts = AppContext::intl();
     Toast::showErrorMessage(texts.msgSyncFailedTitle(),
-                            AppSnackBarAction{texts.details().toUpper(), [] {
+                            AppSnackBarAction{texts.details(), [] {
                                                   detached(openSystemMessagesDialog(),
                                                            QStringLiteral("system messages"));
                                               }});

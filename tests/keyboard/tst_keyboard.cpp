@@ -1,0 +1,402 @@
+// The keyboard alone, in the application's window over the real core: the
+// Tab order of each kind of screen (and Shift+Tab its mirror), the focus
+// ring that every stop shows, and what Enter, Space, the arrows and Escape
+// do on the drawer, the lists, the tiles, the buttons and an edit.
+
+#include "AppModelFixture.h"
+#include "SignedInWindow.h"
+
+#include "colors/ThemeColors.h"
+#include "controls/FocusRing.h"
+#include "controls/PopupMenuCallback.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/Detached.h"
+#include "model/SecretTypeConvert.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "navigation/FixedRoutes.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
+#include "root/TolvenMarrisca.h"
+#include "secret_actions/NewSecret.h"
+#include "secret_actions/SecretActions.h"
+#include "shell/DrawerContent.h"
+#include "shell/DrawerModel.h"
+#include "vault/lists/DocumentsList.h"
+#include "vault/view/SecretActions.h"
+#include "vault/view/ViewSecret.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "TestEntries.h"
+
+namespace tst_keyboard {
+
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+using tvmtest::SignedInWindow;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+
+// A focused control's name: its key, or its class inside the nearest named
+// parent when it has none.
+QString nameOf(const QWidget *widget) {
+    if (!widget)
+        return QStringLiteral("<none>");
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget())
+        if (!at->objectName().isEmpty())
+            return QString::fromLatin1(widget->metaObject()->className()) + u'@' + at->objectName();
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+bool near(QColor a, QColor b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 60;
+}
+
+// Whether the control shows that it has the focus: an item view rings its
+// current row, anything else stands in the focus ring; in both the ring's
+// colour is painted along the top edge.
+QString focusShown(QWidget *widget) {
+    const QColor ring = ThemeColors::current().focusRingColor();
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            return QStringLiteral("no current row");
+        const QRect row = view->visualRect(current);
+        const QImage image = view->viewport()->grab(row).toImage();
+        const QColor top = image.pixelColor(image.width() / 2, 1);
+        return near(top, ring) ? QString() : QStringLiteral("row ring is ") + top.name();
+    }
+    FocusRing *rings = FocusRing::instance();
+    if (!rings || rings->target() != widget || !rings->frame())
+        return QStringLiteral("no ring");
+    QWidget *frame = rings->frame();
+    const QImage image = frame->parentWidget()->grab(frame->geometry()).toImage();
+    const QColor top = image.pixelColor(image.width() / 2, 1);
+    return near(top, ring) ? QString() : QStringLiteral("ring is ") + top.name();
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
+    AppModel *_model = nullptr;
+    Summary _folder;
+    QUuid _login;
+
+    User &user() { return *_model->user(); }
+    QWidget *shown(const QString &key) { return tvmtest::shown(_window, key); }
+
+    DrawerContent *drawer() {
+        for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
+            if (candidate->isVisibleTo(_window))
+                return candidate;
+        return nullptr;
+    }
+
+    // A login in the default folder, made once.
+    QUuid login() {
+        if (!_login.isNull())
+            return _login;
+        NewSecret made;
+        made.meta.kind = SecretType::account;
+        made.meta.label = QStringLiteral("Harbour Bank");
+        made.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        made.secret = Secret(Secret_Account{QStringLiteral("alice"),
+                                            QStringLiteral("Pa55-word"),
+                                            QStringLiteral("https://bank.example"),
+                                            {}});
+        const std::optional<QUuid> id = finish(createSecret(user(), QStringLiteral("/all-secrets"),
+                                                            _folder, {std::move(made)}, false));
+        if (!id)
+            throw std::runtime_error("the login was not made");
+        _login = *id;
+        return _login;
+    }
+
+    void go(const QString &location) {
+        AppContext::go(location);
+        QTRY_COMPARE(AppContext::location(), location);
+        QTest::qWait(50);
+    }
+
+    // Presses the key from the focused control until the focus is back
+    // where it started; the names it passed, and a failure for every stop
+    // that does not show its focus.
+    QStringList walk(Qt::Key key, QStringList &unseen) {
+        QStringList names;
+        QWidget *start = QApplication::focusWidget();
+        for (int presses = 0; presses < 60; ++presses) {
+            QWidget *from = QApplication::focusWidget();
+            // A multi-line field moves on with Tab, as every other field does.
+            if (auto *text = qobject_cast<QPlainTextEdit *>(from))
+                text->setTabChangesFocus(true);
+            QTest::keyClick(from, key);
+            QWidget *now = QApplication::focusWidget();
+            if (now == start || now == from)
+                break;
+            names << nameOf(now);
+            const QString shown = focusShown(now);
+            if (!shown.isEmpty())
+                unseen << nameOf(now) + QStringLiteral(": ") + shown;
+        }
+        return names;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
+        QApplication::setActiveWindow(_window);
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        _folder = user().folders().findDefaultSummary();
+    }
+
+    void cleanupTestCase() {
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window = nullptr;
+        _app.reset();
+    }
+
+    // From the drawer round the page and back (round a dialog's own
+    // controls): the stops in reading order, each showing its focus, none on
+    // a scroll area that shows nothing of its own, and Shift+Tab the same
+    // way back. `stops` must appear in this order among them.
+    void tabWalks_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("shell") << "shell"
+                               << QStringList{QStringLiteral("empty:create-secret")};
+        QTest::newRow("settings home")
+            << "settings"
+            << QStringList{QStringLiteral("settings:account-manage"),
+                           QStringLiteral("settings:manage-folders"),
+                           QStringLiteral("settings:account-servers")};
+        // The password's show and generate buttons after it; Cancel and
+        // Save after every field.
+        QTest::newRow("login form")
+            << "new login"
+            << QStringList{QStringLiteral("login:name-input"),
+                           QStringLiteral("login:username-input"),
+                           QStringLiteral("login:password-input"),
+                           QStringLiteral("view-toggle"),
+                           QStringLiteral("password-assistant:open"),
+                           QStringLiteral("login:website-input"),
+                           QStringLiteral("form-cancel"),
+                           QStringLiteral("form-submit")};
+        QTest::newRow("viewed secret") << "viewed login" << QStringList{};
+        QTest::newRow("import dialog") << "import dialog" << QStringList{};
+    }
+    void tabWalks() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, stops);
+        if (screen == QStringLiteral("shell")) {
+            go(QStringLiteral("/all-secrets"));
+        } else if (screen == QStringLiteral("settings")) {
+            go(QStringLiteral("/settings"));
+        } else if (screen == QStringLiteral("new login")) {
+            go(QStringLiteral("/all-secrets/new/") +
+               SecretTypeConvert::toSecretTypeName(SecretType::account));
+        } else if (screen == QStringLiteral("viewed login")) {
+            go(AllSecretsRoute().viewSecretRouteWithMeta(login(), _folder.id).uri().toString());
+            QTRY_VERIFY(shown(QStringLiteral("ViewSecret")));
+            auto *page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")));
+            QTRY_COMPARE(page->state(), ViewSecret::State::viewing);
+        }
+        QTRY_VERIFY(drawer());
+        if (screen == QStringLiteral("import dialog")) {
+            go(QStringLiteral("/all-secrets"));
+            detached(openImportSecretsDialog(user()), QStringLiteral("import secrets"));
+            QTRY_VERIFY(shown(QStringLiteral("import-secrets-dialog")));
+            QTest::qWait(50);
+            QVERIFY(shown(QStringLiteral("import-secrets-dialog"))
+                        ->isAncestorOf(QApplication::focusWidget()));
+        } else {
+            drawer()->list()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(drawer()->list(), Qt::Key_Home);
+        }
+        QStringList unseen;
+        const QStringList forward = walk(Qt::Key_Tab, unseen);
+        qInfo().noquote() << screen << "forward:" << forward.join(QStringLiteral(", "));
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
+        QStringList back = walk(Qt::Key_Backtab, unseen);
+        std::reverse(back.begin(), back.end());
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
+        qsizetype at = 0;
+        for (const QString &stop : forward)
+            if (at < stops.size() && stop == stops.at(at))
+                ++at;
+        QVERIFY2(at == stops.size(), qPrintable(QStringLiteral("missing ") + stops.value(at)));
+        for (const QString &stop : forward)
+            QVERIFY2(!stop.contains(QStringLiteral("scroll")) &&
+                         !stop.startsWith(QStringLiteral("QScrollArea")),
+                     qPrintable(stop));
+        QCOMPARE(back, forward);
+        if (screen == QStringLiteral("import dialog")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!shown(QStringLiteral("import-secrets-dialog")));
+        }
+    }
+
+    // Shift+Tab from a list page's content reaches the drawer; the arrows go
+    // from entry to entry past the account's name, the dividers and the
+    // footer; Enter opens an entry and Space a section.
+    void drawerTakesTheFocus() {
+        go(QStringLiteral("/all-secrets"));
+        QTRY_VERIFY(drawer());
+        QListView *list = drawer()->list();
+        DrawerModel *rows = drawer()->model();
+        for (int presses = 0; presses < 10 && QApplication::focusWidget() != list; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        // It comes in on the open list's entry.
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:all-secrets"));
+        QCOMPARE(focusShown(list), QString());
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:search"));
+        QTest::keyClick(list, Qt::Key_Up); // the account's name is no entry
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:search"));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:signout"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:settings"));
+        // Every entry on the way down is one that can be chosen.
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int step = 0; step < rows->rowCount(); ++step) {
+            const auto kind =
+                DrawerRow::Kind(list->currentIndex().data(DrawerModel::KindRole).toInt());
+            QVERIFY(kind == DrawerRow::Kind::tile || kind == DrawerRow::Kind::header);
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        // Space on the types' header closes its section, and opens it again.
+        const int header = [rows] {
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (rows->row(row).kind == DrawerRow::Kind::header)
+                    return row;
+            return -1;
+        }();
+        QVERIFY(header > 0);
+        const bool open = rows->typesOpen();
+        list->setCurrentIndex(rows->index(header));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(rows->typesOpen(), !open);
+        // The rows were built anew: the header is still the current entry.
+        QCOMPARE(list->currentIndex().row(), header);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(rows->typesOpen(), open);
+        // Enter on Settings opens the settings, and the focus stays here.
+        list->setCurrentIndex(rows->index(rows->indexOfKey(QStringLiteral("drawer:settings"))));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // A page reached from elsewhere puts the focus on its content, not on
+    // its app bar; Enter presses a focused settings tile and a button.
+    void pagesFocusTheirContentAndEnterPresses() {
+        go(QStringLiteral("/all-secrets"));
+        QWidget *before = QApplication::focusWidget();
+        QVERIFY(before);
+        before->setFocus(Qt::OtherFocusReason);
+        go(QStringLiteral("/settings"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(shown(QStringLiteral("Settings"))->isAncestorOf(focus), qPrintable(nameOf(focus)));
+        // The first row, the account's settings, opens on Enter.
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTRY_VERIFY(AppContext::location() != QStringLiteral("/settings"));
+        const QString opened = AppContext::location();
+        QVERIFY2(opened.startsWith(QStringLiteral("/settings/")), qPrintable(opened));
+        focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!focus->objectName().startsWith(QStringLiteral("app-bar")) &&
+                     focus->objectName() != QStringLiteral("system-messages:open"),
+                 qPrintable(nameOf(focus)));
+    }
+
+    // Down in the search field goes to the results on their first row,
+    // and Enter there opens the secret.
+    void searchMovesIntoItsResults() {
+        login();
+        go(QStringLiteral("/search"));
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input"))));
+        auto *field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")));
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, QStringLiteral("harbour"));
+        DocumentsList *results = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                      shown(QStringLiteral("list:documents")))) != nullptr &&
+                                     results->model()->rowCount() == 1,
+                                 20000);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), results);
+        QCOMPARE(results->currentIndex().row(), 0);
+        QCOMPARE(focusShown(results), QString());
+        QTest::keyClick(results, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(AppContext::location().startsWith(QStringLiteral("/search/view/")),
+                                 20000);
+    }
+
+    // Escape leaves an edit as Cancel does, and a new secret too.
+    void escapeLeavesAnEdit() {
+        go(AllSecretsRoute().viewSecretRouteWithMeta(login(), _folder.id).uri().toString());
+        ViewSecret *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+        for (const PopupMenuCallback &record :
+             page->content()->findChild<SecretActions *>()->records())
+            if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
+                record.callback();
+        QTRY_COMPARE(page->state(), ViewSecret::State::editing);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input"))));
+        auto *name = qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input")));
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_COMPARE(page->state(), ViewSecret::State::viewing);
+        QVERIFY(QApplication::focusWidget());
+
+        const QString list = QStringLiteral("/all-secrets");
+        go(list + QStringLiteral("/new/") +
+           SecretTypeConvert::toSecretTypeName(SecretType::account));
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input"))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
+    }
+};
+
+TVM_TEST_MAIN(KeyboardTest)
+
+} // namespace tst_keyboard
+#include "tst_keyboard.moc"
