@@ -98,23 +98,12 @@ QString PairingMeeting::code() const {
 }
 
 void PairingMeeting::awaitWhileOpen(const std::function<bool()> &ready) {
-    int failures = 0;
-    for (;;) {
-        requireTime();
-        if (ready())
-            return;
-        try {
-            if (!_rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen)))
-                throw PairingError(QStringLiteral("The other device ended the pairing; nothing "
-                                                  "was handed over."));
-            failures = 0;
-        } catch (const SyncError &) {
-            if (++failures >= kFailuresInARow)
-                throw;
-        }
-        if (_sink.waitCancelled(PairingClock::pollInterval()))
-            throw PairingStopped();
-    }
+    poll([&](const QStringList &present) {
+        if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
+            throw PairingError(QStringLiteral("The other device ended the pairing; nothing "
+                                              "was handed over."));
+        return ready();
+    });
 }
 
 void PairingMeeting::send(const char *name, const SecureBuffer &plaintext) {
@@ -131,19 +120,28 @@ SecureBuffer PairingMeeting::receive(const char *name, qint64 limit) {
 }
 
 QByteArray PairingMeeting::awaitFile(const char *name, qint64 limit) {
+    QByteArray bytes;
+    poll([&](const QStringList &present) {
+        if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
+            throw PairingError::gone();
+        if (!present.contains(QLatin1String(name)))
+            return false;
+        std::optional<QByteArray> read = _rendezvous.read(name, limit);
+        if (!read)
+            throw PairingError::gone();
+        bytes = std::move(*read);
+        return true;
+    });
+    return bytes;
+}
+
+void PairingMeeting::poll(const std::function<bool(const QStringList &)> &step) {
     int failures = 0;
     for (;;) {
         requireTime();
         try {
-            const QStringList present = _rendezvous.present();
-            if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
-                throw PairingError::gone();
-            if (present.contains(QLatin1String(name))) {
-                std::optional<QByteArray> bytes = _rendezvous.read(name, limit);
-                if (!bytes)
-                    throw PairingError::gone();
-                return *bytes;
-            }
+            if (step(_rendezvous.present()))
+                return;
             failures = 0;
         } catch (const SyncError &) {
             if (++failures >= kFailuresInARow)

@@ -59,6 +59,11 @@ public:
 
 private:
     QByteArray awaitFile(const char *name, qint64 limit);
+    // Runs `step` on the rendezvous' listing until it answers true: the
+    // time is checked before each look, a server failing kFailuresInARow
+    // looks in a row fails the wait, and between looks the wait ends early
+    // when the stream is stopped (PairingStopped).
+    void poll(const std::function<bool(const QStringList &present)> &step);
     void requireTime() const;
 
     StreamSink &_sink;
