@@ -30,6 +30,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +116,15 @@ QCoro::Task<void> changeCipher(User *user, QString password) {
 
 // What the restore dialog answered, once it has.
 using RestoreAnswer = std::optional<std::optional<Result<RestoreArchiveState>>>;
+
+// The width a line edit has for its text: its contents less its text
+// margins, its frame and the two pixels it keeps on either side.
+int textRoomOf(const QLineEdit *input) {
+    const int frame =
+        input->hasFrame() ? input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QMargins text = input->textMargins();
+    return input->contentsRect().width() - text.left() - text.right() - 2 * frame - 4;
+}
 
 QCoro::Task<void> openRestore(User *user, FakeFileDialogs *files, RestoreAnswer *answer) {
     std::optional<Result<RestoreArchiveState>> result =
@@ -327,14 +338,28 @@ private slots:
                  "account password was changed. Enter the account password from when the "
                  "archive was made.");
         QCOMPARE(dialog->submitButton()->text(), "Import");
+        // The hint says which password is asked for, whole.
+        auto *input = qobject_cast<QLineEdit *>(w.shown("password-input"));
+        QVERIFY(input);
+        QCOMPARE(input->placeholderText(), "Account password when the archive was made");
+        QTRY_VERIFY(textRoomOf(input) >=
+                    input->fontMetrics().horizontalAdvance(input->placeholderText()));
 
-        // A wrong one: said so, and the person stays.
-        w.type("password-input", "not the password of that day");
+        // A wrong one: said so, and the person stays, the field holding the
+        // keyboard with the refused password selected for the next try.
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const QString wrong = QStringLiteral("not the password of that day");
+        w.type("password-input", wrong);
         w.button("dialog-submit")->click();
         QTRY_COMPARE_WITH_TIMEOUT(w.bannerText(dialog),
                                   "This password does not open the archive either.", 20000);
         QTRY_VERIFY(w.shown("restore-archive-password"));
         QVERIFY(!answer.has_value());
+        QCOMPARE(w.shown("password-input"), input);
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(input->selectionStart(), 0);
+        QCOMPARE(input->selectionLength(), wrong.size());
 
         w.type("password-input", tvmtest::onboardingPassword);
         w.button("dialog-submit")->click();

@@ -23,10 +23,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QCoro::Task<std::any> restoreTask(QPointer<User> user, RestoreArchiveState state,
@@ -42,8 +45,13 @@ QCoro::Task<std::optional<bool>> notDone() {
     co_return false;
 }
 
+constexpr int kNarrowest = 320;
+constexpr int kWidest = 640;
+// The steps' widest: the dialog's less its margins.
+constexpr int kWidestBody = kWidest - 48;
+
 QWidget *scrolled(QWidget *content) {
-    return DialogColumn::scrolled(content, 320, 640);
+    return DialogColumn::scrolled(content, kNarrowest, kWidest);
 }
 } // namespace
 
@@ -237,7 +245,13 @@ void RestoreAccountDialog::askArchivePassword() {
     const AppLocalizations &texts = controlCatalogue(this);
     if (_askingArchivePassword) {
         // Refused again: that password does not open the archive either.
+        // As at sign-in, the field takes the keyboard again with the refused
+        // password selected, so that what is typed next replaces it.
         _banner->showErrorMessage(texts.restoreArchivePasswordWrong());
+        if (QLineEdit *input = archivePasswordInput()) {
+            input->setFocus(Qt::OtherFocusReason);
+            input->selectAll();
+        }
         return;
     }
     _askingArchivePassword = true;
@@ -268,9 +282,24 @@ void RestoreAccountDialog::askArchivePassword() {
     form->setObjectName(QStringLiteral("archivePassphraseForm"));
     column->addWidget(form);
     column->addStretch(1);
+    _askStep = ask;
+    // The hint says which password is asked for: the step is made wide
+    // enough to show it whole, within the dialog's widest.
+    if (QLineEdit *input = archivePasswordInput()) {
+        const int unused = input->sizeHint().width() -
+                           17 * input->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        const int around = form->sizeHint().width() - input->sizeHint().width();
+        const int needed =
+            input->fontMetrics().horizontalAdvance(input->placeholderText()) + unused + around;
+        ask->setMinimumWidth(std::min(needed, kWidestBody));
+    }
     _body->addWidget(ask);
     _body->setCurrentWidget(ask);
     refresh();
+}
+
+QLineEdit *RestoreAccountDialog::archivePasswordInput() const {
+    return _askStep ? _askStep->findChild<QLineEdit *>(QStringLiteral("password-input")) : nullptr;
 }
 
 void RestoreAccountDialog::cancel() {
@@ -290,7 +319,7 @@ QCoro::Task<std::optional<Result<RestoreArchiveState>>>
 openRestoreAccountDialog(User &user, FileDialogs *fileDialogs) {
     beforeShowDialog();
     auto *body = new RestoreAccountDialog(user, fileDialogs);
-    body->setMinimumWidth(320);
-    body->setMaximumWidth(640);
+    body->setMinimumWidth(kNarrowest);
+    body->setMaximumWidth(kWidest);
     return showHostedDialog<Result<RestoreArchiveState>>(QStringLiteral("restore-account"), body);
 }

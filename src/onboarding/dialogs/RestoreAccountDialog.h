@@ -14,6 +14,7 @@
 class FileDialogs;
 class PageBanner;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class RestoreAccount;
@@ -56,6 +57,8 @@ private:
     void startRestore(const QString &password);
     void restoreEnded(Result<RestoreArchiveState> result);
     void askArchivePassword();
+    // The password field of the step asking for the archive's password.
+    QLineEdit *archivePasswordInput() const;
     void refresh();
     void finish(std::optional<Result<RestoreArchiveState>> result);
 
@@ -74,6 +77,7 @@ private:
     QWidget *_actions;
     QPushButton *_submit;
     QPointer<QWidget> _progress;
+    QPointer<QWidget> _askStep;
     bool _finished = false;
 };
 
