@@ -96,19 +96,42 @@ void ConfirmDeleteServer::cancel() {
     emit finished(std::nullopt);
 }
 
+ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("confirm-revoke-device"));
+    const AppLocalizations &messages = controlCatalogue(parent);
+    QVBoxLayout *column = frame(this, messages.confirmRevokeDeviceTitle());
+    column->addWidget(dialogDetail(messages.confirmRevokeDeviceText() + QLatin1Char('\n') +
+                                   messages.confirmRevokeDeviceEffect()));
+    column->addWidget(warning(messages.confirmRevokeDeviceNotice()));
+    _switch = new LabeledSwitch(messages.confirmRevokeDeviceRenewKeys(), _renewKeys,
+                                [this](bool value) { _renewKeys = value; });
+    _switch->setObjectName(QStringLiteral("revoke-device-renew-keys"));
+    column->addWidget(_switch);
+    addActionRow(column, this);
+}
+
+void ConfirmRevokeDevice::submit() {
+    if (_finished)
+        return;
+    _finished = true;
+    emit finished(_renewKeys);
+}
+
+void ConfirmRevokeDevice::cancel() {
+    if (_finished)
+        return;
+    _finished = true;
+    emit finished(std::nullopt);
+}
+
 QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *parent) {
     return ask<ConfirmDeleteServer, std::optional<std::pair<bool, bool>>>(
         QStringLiteral("delete-server"), new ConfirmDeleteServer(parent));
 }
 
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
-    const AppLocalizations &messages = controlCatalogue(parent);
-    return ask<ConfirmWithWarning, std::optional<bool>>(
-        QStringLiteral("revoke-device"),
-        new ConfirmWithWarning(messages.confirmRevokeDeviceTitle(),
-                               messages.confirmRevokeDeviceText() + QLatin1Char('\n') +
-                                   messages.confirmRevokeDeviceEffect(),
-                               messages.confirmRevokeDeviceNotice(), parent));
+    return ask<ConfirmRevokeDevice, std::optional<bool>>(QStringLiteral("revoke-device"),
+                                                         new ConfirmRevokeDevice(parent));
 }
 
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {

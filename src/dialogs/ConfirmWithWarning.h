@@ -52,6 +52,29 @@ private:
     bool _finished = false;
 };
 
+// "Revoke Device": the question, what revoking does and does not do, and
+// whether to renew the account's keys too (on at first).
+class ConfirmRevokeDevice : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConfirmRevokeDevice(QWidget *parent = nullptr);
+
+    LabeledSwitch *renewKeysSwitch() const { return _switch; }
+
+signals:
+    void finished(std::optional<bool> renewKeys);
+
+public slots:
+    void submit();
+    void cancel();
+
+private:
+    bool _renewKeys = true;
+    LabeledSwitch *_switch;
+    bool _finished = false;
+};
+
 QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *parent);
+// Nothing when cancelled; else whether the account's keys are renewed too.
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent);
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent);

@@ -59,14 +59,14 @@ JoinedDeviceView::JoinedDeviceView(JoinedDevice device, User *user, QWidget *par
 QCoro::Task<void> JoinedDeviceView::revoke(QPointer<JoinedDeviceView> self) {
     if (!self)
         co_return;
-    std::optional<bool> confirmed = co_await confirmRevokeDevice(RootNavigator::main());
-    if (!self || !self->_user || confirmed != true)
+    const std::optional<bool> renewKeys = co_await confirmRevokeDevice(RootNavigator::main());
+    if (!self || !self->_user || !renewKeys)
         co_return;
     QPointer<User> user = self->_user;
     const TrustedDevice device = self->_device.device;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> revoking = user->revokeDevice(device);
+        QCoro::Task<void> revoking = user->revokeDevice(device, *renewKeys);
         co_await std::move(revoking);
     } catch (...) {
         failure = std::current_exception();

@@ -151,6 +151,7 @@ const Expected kExpected[] = {
         {134, "apiUserAccountUserVerify", A, E, HandleType::AccountUser},
         {135, "apiUserValidateWebUrl", Y, N, none},
         {136, "apiUserAccountUserConfirmPairingOffer", A, E, HandleType::AccountUser},
+        {137, "apiUserAccountUserRenewKeys", A, E, HandleType::AccountUser},
 };
 // clang-format on
 

@@ -13,6 +13,8 @@
 #include "dispatch/Dispatcher.h"
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/Cipher.h"
+#include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/types/SigninResult.h"
@@ -25,6 +27,7 @@
 #include "pairing/PairingRendezvous.h"
 #include "sync/RemoteLayout.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
 #include "tools/PairingLink.h"
 
@@ -37,6 +40,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace synctest::test_pairing {
@@ -204,6 +208,55 @@ protected:
 
     // The new device signs in with the account's password and sees what A
     // holds; both trust two devices; a secret made on B reaches A.
+    // Another device joins as B did, the code confirmed on A, and signs in.
+    void joinAsThird(Device &joiner) {
+        const int64_t offerSink = offerOnServer();
+        const int64_t sink = accept(joiner, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+        ASSERT_FALSE(meet(joiner, sink, offerSink).isEmpty());
+        const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(joiner.box, sink);
+        ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+        const std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        ASSERT_TRUE(finished && finished->is<AcceptEvent_Finished>())
+            << (finished && finished->is<AcceptEvent_Error>()
+                    ? finished->as<AcceptEvent_Error>()->field0.toStdString()
+                    : "");
+        expectEnd(joiner.box, sink);
+        expectFinishedOnA(offerSink);
+        joiner.signIn(a->address);
+        EXPECT_EQ(errorOf(joiner.syncAll()), QString());
+    }
+
+    // Every record of `device`'s log on the server, opened with the keys of
+    // the account as `reader` holds them on its disk (signed in by hand):
+    // each one's kind, or nothing where it does not open.
+    std::vector<std::optional<tvmcore::SyncRecord::Kind>>
+    openedBy(Device &reader, const TrustedDevice &device) {
+        using namespace tvmcore;
+        std::vector<std::optional<SyncRecord::Kind>> kinds;
+        const std::unique_ptr<AccountSession> session = AccountSession::signIn(
+            AccountStore(reader.application->root()), a->address, kPassword);
+        EXPECT_TRUE(session);
+        if (!session)
+            return kinds;
+        const QString log = server.filePath(RemoteLayout::log(a->address, device.publicId));
+        for (uint64_t sequence = 1;; ++sequence) {
+            QFile file(log + QLatin1Char('/') + SyncRecord::sequenceName(sequence));
+            if (!file.open(QIODevice::ReadOnly))
+                break;
+            try {
+                kinds.push_back(SyncRecord::open(file.readAll(), *session->keyring(),
+                                                 device.rawBytes,
+                                                 SyncRecord::Place{.address = a->address,
+                                                                   .deviceId = device.publicId,
+                                                                   .sequence = sequence})
+                                    .kind);
+            } catch (const SyncError &) {
+                kinds.push_back(std::nullopt);
+            }
+        }
+        return kinds;
+    }
+
     void expectBothInStep() {
         const auto accounts = b->answer<std::vector<AccountInfo>>(83);
         EXPECT_EQ(accounts, (std::vector<AccountInfo>{{a->address, QStringLiteral("Ada")}}));
@@ -572,6 +625,118 @@ TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
     ASSERT_EQ(report.remotes.size(), 1u);
     EXPECT_EQ(report.local.folders, report.remotes.front().second.first.folders);
     EXPECT_EQ(report.local.device, report.remotes.front().second.first.device);
+}
+
+// The road with the keys renewed: B and C paired, B revoked and the keys
+// renewed on A. B is told and stops; even reading the server's files with
+// the keys it holds, B opens nothing A wrote after the renewal, while C,
+// still trusted, takes the new keys at its next sync, reads what A wrote,
+// signs in again with the same password, and writes with them for A.
+TEST_P(Pairing, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    joinAsThird(c);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 3u);
+    const TrustedDevice &onA = devices[0];
+    const TrustedDevice &revoked = devices[1];
+    ASSERT_EQ(revoked.deviceInfo, QStringLiteral(R"({"computerName":"laptop B"})"));
+
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, revoked); }).action,
+              CORELIB_ACTION_SUCCESS);
+    const Message renewed = a->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After renewing"),
+                                  QStringLiteral("delta secret text"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    // A's own records still open on A, the new and the old.
+    ASSERT_TRUE(a->read(a->folderFlagged(1), after));
+    ASSERT_TRUE(a->read(a->folderFlagged(1), secretBefore));
+
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
+    EXPECT_FALSE(b->read(b->folderFlagged(1), after));
+    b->signOut();
+    const std::vector<std::optional<tvmcore::SyncRecord::Kind>> onServer = openedBy(*b, onA);
+    const auto renewal = std::find(onServer.begin(), onServer.end(),
+                                   std::optional(tvmcore::SyncRecord::Kind::KeysRenewed));
+    ASSERT_NE(renewal, onServer.end());
+    EXPECT_TRUE(std::all_of(onServer.begin(), renewal, [](const auto &kind) { return kind; }));
+    ASSERT_NE(renewal + 1, onServer.end());
+    EXPECT_TRUE(std::none_of(renewal + 1, onServer.end(), [](const auto &kind) { return kind; }));
+
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    const std::optional<SecretData> onC = c.read(c.folderFlagged(1), after);
+    ASSERT_TRUE(onC);
+    EXPECT_EQ(onC->secret.as<Secret_Note>()->text, QStringLiteral("delta secret text"));
+    ASSERT_TRUE(c.read(c.folderFlagged(1), secretBefore));
+    c.signOut();
+    c.signIn(a->address);
+    ASSERT_TRUE(c.read(c.folderFlagged(1), after));
+    const QUuid fromC = c.create(c.folderFlagged(1), QStringLiteral("Written on C"),
+                                 QStringLiteral("epsilon secret text"));
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const std::optional<SecretData> onAFromC = a->read(a->folderFlagged(1), fromC);
+    ASSERT_TRUE(onAFromC);
+    EXPECT_EQ(onAFromC->secret.as<Secret_Note>()->text, QStringLiteral("epsilon secret text"));
+
+    // A is in step with the server: the revoked device's log aside.
+    const StatusReport report = a->answer<StatusReport>(
+        124, [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); });
+    ASSERT_EQ(report.remotes.size(), 1u);
+    EXPECT_EQ(report.local.folders, report.remotes.front().second.first.folders);
+    EXPECT_EQ(report.local.device, report.remotes.front().second.first.device);
+
+    // A device paired afterwards reads what came before the renewal too.
+    Device d(QStringLiteral(R"({"computerName":"phone D"})"));
+    joinAsThird(d);
+    const std::optional<SecretData> early = d.read(d.folderFlagged(1), secretBefore);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->secret.as<Secret_Note>()->text, QStringLiteral("alpha secret text"));
+    EXPECT_TRUE(d.read(d.folderFlagged(1), after));
+    EXPECT_TRUE(d.read(d.folderFlagged(1), fromC));
+}
+
+// A cipher update hands its new keys to the other devices: a note written
+// after it reaches B, and B's answer comes back to A.
+TEST_P(Pairing, ACipherUpdateKeepsTheOtherDevicesInSync) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+
+    const Message changed = a->call(52, [](WireWriter &w) {
+        w.writeText(kPassword);
+        tvm::wire::write(w, Cipher::aesGcm256);
+        tvm::wire::write(w, std::optional<KeyDerivation>());
+    });
+    ASSERT_EQ(changed.action, CORELIB_ACTION_SUCCESS) << changed.text().toStdString();
+    const QUuid note = a->create(a->folderFlagged(1), QStringLiteral("After the update"),
+                                 QStringLiteral("zeta secret text"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const std::optional<SecretData> onB = b->read(b->folderFlagged(1), note);
+    ASSERT_TRUE(onB);
+    EXPECT_EQ(onB->secret.as<Secret_Note>()->text, QStringLiteral("zeta secret text"));
+    EXPECT_EQ(b->folderFlagged(1).cipher, Cipher::aesGcm256);
+
+    const QUuid answer = b->create(b->folderFlagged(1), QStringLiteral("Answer from B"),
+                                   QStringLiteral("eta secret text"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const std::optional<SecretData> onA = a->read(a->folderFlagged(1), answer);
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(onA->secret.as<Secret_Note>()->text, QStringLiteral("eta secret text"));
+    // B's password still opens B's copy, under the new keys.
+    b->signOut();
+    b->signIn(a->address);
+    EXPECT_TRUE(b->read(b->folderFlagged(1), note));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,

@@ -303,7 +303,20 @@ private Q_SLOTS:
                                                       QStringLiteral("dialog-submit")),
                           Qt::LeftButton);
         QTRY_VERIFY(confirmed->done);
+        // Confirmed with the account's keys renewed, as the dialog offers.
         QVERIFY(confirmed->value && *confirmed->value == std::optional(true));
+        // The renewal switched off: revoked all the same, the keys kept.
+        auto keptKeys = tvmtest::probe(confirmRevokeDevice(&navigator));
+        QTRY_VERIFY(route(QStringLiteral("revoke-device")));
+        auto *renew = tvmtest::byKey<LabeledSwitch>(route(QStringLiteral("revoke-device")),
+                                                    QStringLiteral("revoke-device-renew-keys"));
+        QTest::mouseClick(renew, Qt::LeftButton);
+        QVERIFY(!renew->value());
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(route(QStringLiteral("revoke-device")),
+                                                      QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(keptKeys->done);
+        QVERIFY(keptKeys->value && *keptKeys->value == std::optional(false));
 
         auto dismissed = tvmtest::probe(confirmDeleteServer(&navigator));
         QTRY_VERIFY(route(QStringLiteral("delete-server")));

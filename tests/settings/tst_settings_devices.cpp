@@ -10,6 +10,7 @@
 #include "fakes/FakeAccountUser.h"
 
 #include "controls/AnimationSwitch.h"
+#include "controls/LabeledSwitch.h"
 #include "controls/WrappedText.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -173,6 +175,18 @@ private:
     }
     User &user() { return *_app->model->user(); }
     QWidget *find(const QString &key) { return _app->find(key); }
+    // The signed-in account's header file as the core library keeps it.
+    QByteArray headerBytes() {
+        QDirIterator it(_app->dataFolder(), {QStringLiteral("header.json")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (QFileInfo(file).dir().dirName() == user().address() &&
+                file.open(QIODevice::ReadOnly))
+                return file.readAll();
+        }
+        return {};
+    }
 
     // The file-check view in the report, started; the stream is the fake's.
     struct FileCheck {
@@ -478,7 +492,7 @@ private slots:
         QTRY_VERIFY(find("dialog-cancel"));
         // The confirmation says what revoking does and does not do.
         QStringList asked;
-        for (const QLabel *label : find("confirm-with-warning")->findChildren<QLabel *>())
+        for (const QLabel *label : find("confirm-revoke-device")->findChildren<QLabel *>())
             asked << label->text();
         QVERIFY2(asked.join(u'\n').contains(
                      QStringLiteral("it does not erase what the device already holds")),
@@ -488,11 +502,18 @@ private slots:
         QCOMPARE(user().devices().list().size(), size_t(2));
         QCOMPARE(AppContext::location(), devicesPage + u'/' + joinedId);
 
-        // Revoking: the toast, then the list without it.
+        // Revoking, with the account's keys renewed as the dialog offers at
+        // first: the toast, the account key wrapped anew in its header, then
+        // the list without it.
+        const QByteArray headerBefore = headerBytes();
+        QVERIFY(!headerBefore.isEmpty());
         QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
         QTRY_VERIFY(find("dialog-submit"));
+        QVERIFY(byKey<LabeledSwitch>(find("confirm-revoke-device"), "revoke-device-renew-keys")
+                    ->value());
         QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(_app->toastText(), QStringLiteral("Device revoked"), 20000);
+        QVERIFY(headerBytes() != headerBefore);
         QTRY_COMPARE(AppContext::location(), devicesPage);
         QTRY_COMPARE(deviceRows(find("AccountManageDevices")), QStringList{own});
         QCOMPARE(user().devices().list().size(), size_t(1));

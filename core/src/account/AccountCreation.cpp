@@ -87,8 +87,11 @@ std::unique_ptr<AccountSession> AccountCreation::signUp(const AccountStore &stor
         parts.keyId = KeyGeneration::newKeyId();
         parts.header.address = address;
         parts.header.name = request.accountName;
+        SecureBuffer wrappingKey;
         parts.header.generations = {KeyGeneration::wrap(address, key, parts.keyId, kCipher, kKdf,
-                                                        SecureBuffer::fromText(request.password))};
+                                                        SecureBuffer::fromText(request.password),
+                                                        &wrappingKey)};
+        parts.wrappingKey = std::move(wrappingKey);
         parts.keys = std::make_shared<AccountKeyring>(std::move(key), kCipher);
         parts.db = AccountDatabase::create(AccountStore::databasePath(directory));
         populate(*parts.db, *parts.keys, parts.keyId, request, accountKey);

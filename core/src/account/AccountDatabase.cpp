@@ -82,9 +82,17 @@ constexpr const char *kToVersion4[] = {
     "CREATE INDEX secrets_by_id ON secrets (id)",
 };
 
+// Version 5: the account's keys from before its keys were renewed, each set
+// sealed with the key of today (see account/RetiredKeys).
+constexpr const char *kToVersion5[] = {
+    "CREATE TABLE retired_keys (id INTEGER PRIMARY KEY AUTOINCREMENT, key_id TEXT NOT NULL, "
+    "sealed BLOB NOT NULL)",
+};
+
 // Each step upgrades the schema by one version from 1; a new database runs
 // them all after the first schema, so that both end up alike.
-constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3, kToVersion4};
+constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3, kToVersion4,
+                                                      kToVersion5};
 static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;

@@ -3,6 +3,9 @@
 #include "account/AccountError.h"
 #include "account/SealedFields.h"
 #include "crypto/Aead.h"
+#include "ffi/codec/ValueCodec.h"
+
+#include <sodium.h>
 
 namespace tvmcore {
 namespace {
@@ -24,9 +27,114 @@ bool AccountKeyring::isWiped() const {
 }
 
 void AccountKeyring::wipe() {
+    std::vector<std::shared_ptr<AccountKeyring>> retired;
+    {
+        std::lock_guard guard(_mutex);
+        _accountKey.wipe();
+        _folders.clear(); // each key wipes itself
+        retired = std::move(_retired);
+        _retired.clear();
+    }
+    for (const std::shared_ptr<AccountKeyring> &keys : retired)
+        keys->wipe();
+}
+
+void AccountKeyring::setRetired(std::vector<std::shared_ptr<AccountKeyring>> retired) {
     std::lock_guard guard(_mutex);
-    _accountKey.wipe();
-    _folders.clear(); // each key wipes itself
+    _retired = std::move(retired);
+}
+
+std::vector<std::shared_ptr<AccountKeyring>> AccountKeyring::retired() const {
+    std::shared_lock guard(_mutex);
+    return _retired;
+}
+
+std::optional<QByteArray> AccountKeyring::rewrapFolderKey(const AccountKeyring &from,
+                                                          const QUuid &folderId,
+                                                          const QByteArray &wrapped) const {
+    std::optional<SecureBuffer> key;
+    {
+        std::shared_lock guard(from._mutex);
+        if (from._accountKey.isEmpty())
+            return std::nullopt;
+        key = Aead::open(from._accountCipher, from._accountKey, wrapped,
+                         SealedFields::binding(kWrappedFolderKey, idText(folderId)));
+    }
+    if (!key || key->size() != Aead::kKeyBytes)
+        return std::nullopt;
+    return wrapFolderKey(folderId, *key);
+}
+
+std::optional<QByteArray> AccountKeyring::wrappedFolderKey(const QUuid &folderId) const {
+    std::shared_lock guard(_mutex);
+    const auto found = _folders.find(folderId);
+    if (found == _folders.end() || _accountKey.isEmpty())
+        return std::nullopt;
+    return Aead::seal(_accountCipher, _accountKey, found->second.key.view(),
+                      SealedFields::binding(kWrappedFolderKey, idText(folderId)));
+}
+
+bool AccountKeyring::shareFolderKey(AccountKeyring &other, const QUuid &folderId) const {
+    std::shared_lock guard(_mutex);
+    const auto found = _folders.find(folderId);
+    if (found == _folders.end())
+        return false;
+    other.addFolderKey(folderId, found->second.cipher, found->second.key.clone());
+    return true;
+}
+
+SecureBuffer AccountKeyring::exportKeys() const {
+    std::shared_lock guard(_mutex);
+    if (_accountKey.isEmpty())
+        throw AccountError::notSignedIn();
+    WireWriter w;
+    w.writeU8(uint8_t(tvm::enumIndex(_accountCipher)));
+    w.writeCount(qsizetype(_accountKey.size()));
+    w.writeRaw(_accountKey.data(), qsizetype(_accountKey.size()));
+    w.writeCount(qsizetype(_folders.size()));
+    for (const auto &[id, folder] : _folders) {
+        w.writeUuid(id);
+        w.writeU8(uint8_t(tvm::enumIndex(folder.cipher)));
+        w.writeCount(qsizetype(folder.key.size()));
+        w.writeRaw(folder.key.data(), qsizetype(folder.key.size()));
+    }
+    SecureBuffer bytes = SecureBuffer::copyOf(w.data(), size_t(w.position()));
+    sodium_memzero(w.data(), size_t(w.capacity()));
+    return bytes;
+}
+
+std::shared_ptr<AccountKeyring> AccountKeyring::importKeys(const SecureBuffer &bytes) {
+    auto key = [](WireReader &r) {
+        QByteArray raw = r.readBytes();
+        SecureBuffer value = SecureBuffer::copyOf(raw);
+        if (!raw.isEmpty())
+            sodium_memzero(raw.data(), size_t(raw.size()));
+        if (value.size() != Aead::kKeyBytes)
+            throw WireError(WireError::Kind::Truncated, "key size");
+        return value;
+    };
+    auto cipher = [](WireReader &r) {
+        const std::optional<Cipher> value = tvm::enumFromIndex<Cipher>(r.readU8());
+        if (!value)
+            throw WireError(WireError::Kind::EnumRange, "cipher");
+        return *value;
+    };
+    try {
+        WireReader r(bytes.data(), qsizetype(bytes.size()));
+        const Cipher accountCipher = cipher(r);
+        auto keys = std::make_shared<AccountKeyring>(key(r), accountCipher);
+        const int32_t count = r.readCount(16 + 1 + 4);
+        for (int32_t i = 0; i < count; ++i) {
+            const QUuid id = r.readUuid();
+            const Cipher folderCipher = cipher(r);
+            keys->addFolderKey(id, folderCipher, key(r));
+        }
+        if (!r.atEnd())
+            return nullptr;
+        return keys;
+    } catch (const WireError &) {
+        return nullptr;
+    }
 }
 
 QByteArray AccountKeyring::wrapFolderKey(const QUuid &folderId,
@@ -114,7 +222,8 @@ SecureBuffer AccountKeyring::open(const SealedField &field, const QString &first
     const auto [cipher, key] = keyFor(field, firstId);
     // Keys and saved passwords stay guarded; records are many and brief.
     const bool holdsKey = field.table == SealedFields::kIdentityKey.table ||
-                          field.table == SealedFields::kSavedFolderPassword.table;
+                          field.table == SealedFields::kSavedFolderPassword.table ||
+                          field.table == SealedFields::kRetiredKeys.table;
     std::optional<SecureBuffer> plaintext =
         Aead::open(cipher, *key, sealed, SealedFields::binding(field, firstId, secondId),
                    holdsKey ? SecureBuffer::Memory::Guarded : SecureBuffer::Memory::Ordinary);

@@ -9,9 +9,11 @@
 #include <QUuid>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <optional>
+#include <vector>
 
 namespace tvmcore {
 
@@ -58,6 +60,26 @@ public:
     // Whether `candidate` is this account key, in constant time.
     bool isAccountKey(const SecureBuffer &candidate) const;
 
+    // The keys the account used before its keys were last renewed, newest
+    // first: records another device wrote with them (before the renewal,
+    // or before it heard of it) still open. wipe() wipes them too.
+    void setRetired(std::vector<std::shared_ptr<AccountKeyring>> retired);
+    std::vector<std::shared_ptr<AccountKeyring>> retired() const;
+    // A folder key that `from`'s account key wraps, wrapped with this one's;
+    // nothing when it does not open.
+    std::optional<QByteArray> rewrapFolderKey(const AccountKeyring &from, const QUuid &folderId,
+                                              const QByteArray &wrapped) const;
+    // The folder's key wrapped with this account key; nothing when unknown.
+    std::optional<QByteArray> wrappedFolderKey(const QUuid &folderId) const;
+    // The folder's key added to `other`;
+    // false when this keyring lacks it.
+    bool shareFolderKey(AccountKeyring &other, const QUuid &folderId) const;
+
+    // Every key of this keyring (retired ones aside) in the core's wire
+    // encoding, and back; nothing when the bytes are damaged.
+    SecureBuffer exportKeys() const;
+    static std::shared_ptr<AccountKeyring> importKeys(const SecureBuffer &bytes);
+
     static QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
 
 private:
@@ -74,6 +96,7 @@ private:
     SecureBuffer _accountKey;
     const Cipher _accountCipher;
     std::map<QUuid, FolderKey> _folders;
+    std::vector<std::shared_ptr<AccountKeyring>> _retired;
 };
 
 } // namespace tvmcore

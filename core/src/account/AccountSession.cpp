@@ -11,6 +11,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/RetiredKeys.h"
 #include "backup/BackupImport.h"
 #include "crypto/Aead.h"
 #include "crypto/CryptoError.h"
@@ -37,7 +38,7 @@ AccountError noSuchAccount() {
 AccountSession::AccountSession(Parts parts)
     : _directory(std::move(parts.directory)), _header(std::move(parts.header)),
       _keyId(std::move(parts.keyId)), _db(std::move(parts.db)), _keys(std::move(parts.keys)),
-      _lock(std::move(parts.lock)) {
+      _lock(std::move(parts.lock)), _wrappingKey(std::move(parts.wrappingKey)) {
     loadIdentity();
 }
 
@@ -69,12 +70,13 @@ std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store
 
     // An account moved to a processor without AES must not look like a wrong password.
     Aead::requireAvailable(generation->cipher);
-    std::optional<SecureBuffer> accountKey =
-        generation->unwrap(address, SecureBuffer::fromText(password));
+    SecureBuffer wrappingKey = generation->wrappingKey(SecureBuffer::fromText(password));
+    std::optional<SecureBuffer> accountKey = generation->unwrapWith(address, wrappingKey);
     if (!accountKey)
         throw AccountError::wrongPassword();
     auto keys = std::make_shared<AccountKeyring>(std::move(*accountKey), generation->cipher);
     FolderTable::loadKeys(*db, *keys);
+    RetiredKeys::load(*db, *keys);
     // The imported account opened with its password: what it replaced need
     // not be kept any longer.
     if (BackupImport::adoptDevice(*db, *keys, address, deviceInfo))
@@ -90,7 +92,8 @@ std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store
                                                           .keyId = std::move(keyId),
                                                           .db = std::move(db),
                                                           .keys = std::move(keys),
-                                                          .lock = std::move(lock)});
+                                                          .lock = std::move(lock),
+                                                          .wrappingKey = std::move(wrappingKey)});
     if (!session->liveGeneration().kdf.meetsFloor())
         session->rewrapBelowFloor(password);
     else if (stale)
@@ -107,11 +110,13 @@ void AccountSession::rewrapBelowFloor(const QString &password) {
     try {
         const KeyGeneration &live = liveGeneration();
         AccountHeader changed = _header;
+        SecureBuffer wrappingKey;
         changed.generations = {KeyGeneration::wrap(_header.address, keyring()->copyAccountKey(),
                                                    _keyId, live.cipher, live.kdf.algorithm,
-                                                   SecureBuffer::fromText(password))};
+                                                   SecureBuffer::fromText(password), &wrappingKey)};
         changed.save(AccountStore::headerPath(_directory));
         _header = std::move(changed);
+        keepWrappingKey(std::move(wrappingKey));
         _keyFloor = KeyFloor::Rewrapped;
     } catch (const AccountError &) {
         _keyFloor = KeyFloor::RewrapFailed;
@@ -158,6 +163,7 @@ void AccountSession::signOut() {
         keys = std::move(_keys);
         db = std::move(_db);
         held = std::move(_lock);
+        _wrappingKey.reset();
     }
     // A stream that still holds the keyring finds it wiped; the database
     // closes when the last holder lets go, and the lock goes after it.
@@ -257,11 +263,13 @@ void AccountSession::changePassword(const QString &newPassword) {
         throw AccountError(QStringLiteral("The new password must not be empty."));
     const KeyGeneration &live = liveGeneration();
     AccountHeader changed = _header;
+    SecureBuffer wrappingKey;
     changed.generations = {KeyGeneration::wrap(_header.address, keys->copyAccountKey(), _keyId,
                                                live.cipher, live.kdf.algorithm,
-                                               SecureBuffer::fromText(newPassword))};
+                                               SecureBuffer::fromText(newPassword), &wrappingKey)};
     changed.save(AccountStore::headerPath(_directory));
     _header = std::move(changed);
+    keepWrappingKey(std::move(wrappingKey));
 }
 
 void AccountSession::changeCipher(const QString &password, Cipher cipher,
@@ -270,6 +278,23 @@ void AccountSession::changeCipher(const QString &password, Cipher cipher,
     if (!verify(password))
         throw AccountError::wrongPassword();
     CipherChange(*this).run(password, cipher, kdf.value_or(keyDerivation()));
+}
+
+void AccountSession::renewKeys() {
+    requireSignedIn();
+    CipherChange(*this).renew();
+}
+
+std::optional<SecureBuffer> AccountSession::wrappingKey() const {
+    std::lock_guard lock(_liveMutex);
+    if (!_wrappingKey)
+        return std::nullopt;
+    return _wrappingKey->clone();
+}
+
+void AccountSession::keepWrappingKey(SecureBuffer key) {
+    std::lock_guard lock(_liveMutex);
+    _wrappingKey = std::move(key);
 }
 
 void AccountSession::compact() {

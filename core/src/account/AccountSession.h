@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountHeader.h"
+#include "crypto/SecureBuffer.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/SyncResult.h"
@@ -64,6 +65,10 @@ public:
     // New keys for the account and every folder, every stored value sealed
     // again with `cipher`; the key derivation changes too when given.
     void changeCipher(const QString &password, Cipher cipher, std::optional<KeyDerivation> kdf);
+    // New keys for the account and every folder under the same cipher and
+    // password, handed to every device that stays trusted: what a device
+    // revoked before holds opens nothing written afterwards.
+    void renewKeys();
     void compact();
     // No servers to tell yet, so the sync result is empty.
     SyncResult rename(const QString &name);
@@ -76,6 +81,8 @@ public:
     const QString &directory() const { return _directory; }
     std::shared_ptr<AccountDatabase> database() const;
     std::shared_ptr<AccountKeyring> keyring() const;
+    // The id of the account key in use.
+    QByteArray keyId() const { return _keyId; }
     // The key derivation of the live key, which new folders report.
     KeyDerivation keyDerivation() const;
 
@@ -105,6 +112,9 @@ public:
         std::shared_ptr<AccountDatabase> db{};
         std::shared_ptr<AccountKeyring> keys{};
         std::unique_ptr<AccountLock> lock{};
+        // What the password gave, kept to wrap keys renewed while signed
+        // in; none for an account signed in by a pairing.
+        std::optional<SecureBuffer> wrappingKey{};
     };
     explicit AccountSession(Parts parts);
     ~AccountSession();
@@ -120,6 +130,8 @@ private:
     // The keyring in use from now on; the previous one is wiped.
     void replaceKeys(std::shared_ptr<AccountKeyring> keys);
     void rewrapBelowFloor(const QString &password);
+    std::optional<SecureBuffer> wrappingKey() const;
+    void keepWrappingKey(SecureBuffer key);
 
     QString _directory;
     AccountHeader _header;
@@ -128,6 +140,7 @@ private:
     std::shared_ptr<AccountDatabase> _db;
     std::shared_ptr<AccountKeyring> _keys;
     std::unique_ptr<AccountLock> _lock;
+    std::optional<SecureBuffer> _wrappingKey; // guarded by _liveMutex
     QUuid _identityFolder;
     QByteArray _publicKey;
     QString _deviceId;

@@ -5,9 +5,11 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
+#include "account/RetiredKeys.h"
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
+#include "sync/SyncJournal.h"
 
 #include <vector>
 
@@ -52,22 +54,86 @@ void resealColumn(AccountDatabase &db, const SealedField &field, const AccountKe
     }
 }
 
+std::vector<QUuid> folderIds(AccountDatabase &db) {
+    std::vector<QUuid> ids;
+    SqlStatement query(db.handle(), "SELECT id FROM folders");
+    while (query.step())
+        ids.emplace_back(query.text(0));
+    return ids;
+}
+
+// A fresh key for every folder.
+std::shared_ptr<AccountKeyring> freshKeys(AccountDatabase &db, Cipher cipher) {
+    auto keys = std::make_shared<AccountKeyring>(SecureBuffer::random(Aead::kKeyBytes), cipher);
+    for (const QUuid &id : folderIds(db))
+        keys->addFolderKey(id, cipher, SecureBuffer::random(Aead::kKeyBytes));
+    return keys;
+}
+
 } // namespace
 
 void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf) {
     Aead::requireAvailable(cipher);
+    AccountSession &s = _session;
+    const std::shared_ptr<AccountDatabase> database = s.database();
+    std::shared_ptr<AccountKeyring> newKeys = freshKeys(*database, cipher);
+    SecureBuffer wrappingKey;
+    const KeyGeneration generation =
+        KeyGeneration::wrap(s._header.address, newKeys->copyAccountKey(),
+                            KeyGeneration::newKeyId(), cipher, kdf,
+                            SecureBuffer::fromText(password), &wrappingKey);
+    change(generation, std::move(newKeys), kdf, Origin::Here, {});
+    s.keepWrappingKey(std::move(wrappingKey));
+}
+
+void CipherChange::renew() {
+    AccountSession &s = _session;
+    const std::optional<SecureBuffer> wrappingKey = s.wrappingKey();
+    if (!wrappingKey)
+        throw AccountError(QStringLiteral("Sign in to the account again before renewing its "
+                                          "keys."));
+    const std::shared_ptr<AccountDatabase> database = s.database();
+    const Cipher cipher = s.keyring()->accountCipher();
+    Aead::requireAvailable(cipher);
+    std::shared_ptr<AccountKeyring> newKeys = freshKeys(*database, cipher);
+    const KeyGeneration generation = s.liveGeneration().successor(
+        s._header.address, newKeys->copyAccountKey(), KeyGeneration::newKeyId(), cipher,
+        *wrappingKey);
+    change(generation, std::move(newKeys), std::nullopt, Origin::Here, {});
+}
+
+void CipherChange::adopt(const Renewed &renewed,
+                         const std::function<void(AccountDatabase &)> &inTransaction) {
+    AccountSession &s = _session;
+    const std::optional<SecureBuffer> wrappingKey = s.wrappingKey();
+    if (!wrappingKey)
+        throw AccountError(QStringLiteral("Another device renewed the account's keys: sign in "
+                                          "to the account again on this device to take them."));
+    Aead::requireAvailable(renewed.cipher);
+    const std::shared_ptr<AccountDatabase> database = s.database();
+    const std::shared_ptr<AccountKeyring> oldKeys = s.keyring();
+    auto newKeys = std::make_shared<AccountKeyring>(renewed.accountKey.clone(), renewed.cipher);
+    for (const auto &[id, cipher, wrapped] : renewed.folders)
+        if (!newKeys->addWrappedFolderKey(id, cipher, wrapped))
+            throw AccountError(QStringLiteral("The renewed keys of the account do not open."));
+    for (const QUuid &id : folderIds(*database))
+        if (!newKeys->hasFolder(id) && !oldKeys->shareFolderKey(*newKeys, id))
+            throw AccountError::damagedDatabase();
+    const KeyGeneration generation = s.liveGeneration().successor(
+        s._header.address, renewed.accountKey, renewed.keyId, renewed.cipher, *wrappingKey);
+    change(generation, std::move(newKeys), std::nullopt, Origin::Elsewhere, inTransaction);
+}
+
+void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
+                          std::optional<KeyDerivation> kdf, Origin origin,
+                          const std::function<void(AccountDatabase &)> &inTransaction) {
     AccountSession &s = _session;
     const QString headerPath = AccountStore::headerPath(s._directory);
     const std::shared_ptr<AccountDatabase> database = s.database();
     const std::shared_ptr<AccountKeyring> oldKeyring = s.keyring();
     AccountDatabase &db = *database;
     const AccountKeyring &oldKeys = *oldKeyring;
-
-    SecureBuffer accountKey = SecureBuffer::random(Aead::kKeyBytes);
-    const QByteArray keyId = KeyGeneration::newKeyId();
-    const KeyGeneration generation = KeyGeneration::wrap(
-        s._header.address, accountKey, keyId, cipher, kdf, SecureBuffer::fromText(password));
-    auto newKeys = std::make_shared<AccountKeyring>(std::move(accountKey), cipher);
+    const QByteArray &keyId = generation.keyId;
 
     AccountHeader both = s._header;
     both.generations = {s.liveGeneration(), generation};
@@ -77,27 +143,42 @@ void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf
 
     try {
         AccountDatabase::Transaction transaction(db);
-        std::vector<std::pair<QString, SecureBuffer>> folderKeys;
+        std::vector<std::pair<QUuid, QByteArray>> wrapped;
+        std::vector<std::pair<QUuid, QByteArray>> handed;
         {
-            SqlStatement query(db.handle(), "SELECT id FROM folders");
+            SqlStatement query(db.handle(), "SELECT id, role FROM folders");
             while (query.step()) {
-                SecureBuffer key = SecureBuffer::random(Aead::kKeyBytes);
-                newKeys->addFolderKey(QUuid(query.text(0)), cipher, key.clone());
-                folderKeys.emplace_back(query.text(0), std::move(key));
+                const QUuid id(query.text(0));
+                std::optional<QByteArray> key = newKeys->wrappedFolderKey(id);
+                if (!key)
+                    throw AccountError::damagedDatabase();
+                // A device's own identity folder is its own.
+                if (query.text(1) == QLatin1String("user"))
+                    handed.emplace_back(id, *key);
+                wrapped.emplace_back(id, std::move(*key));
             }
         }
+        // Sealed with the keys it replaces, which every other device holds.
+        if (origin == Origin::Here)
+            SyncJournal(s, db, oldKeys).keysRenewed(keyId, *newKeys, std::move(handed));
         for (const SealedField &field : SealedFields::kAll)
             resealColumn(db, field, oldKeys, *newKeys);
 
-        SqlStatement rewrap(db.handle(), "UPDATE folders SET wrapped_key = ?1, cipher = ?2, "
-                                         "kdf = ?3 WHERE id = ?4");
-        for (const auto &[id, folderKey] : folderKeys) {
-            rewrap.bind(1, newKeys->wrapFolderKey(QUuid(id), folderKey))
-                .bind(2, int64_t(tvm::enumIndex(cipher)))
-                .bind(3, int64_t(tvm::enumIndex(kdf)))
-                .bind(4, id)
+        SqlStatement rewrap(db.handle(), "UPDATE folders SET wrapped_key = ?1, cipher = ?2 "
+                                         "WHERE id = ?3");
+        for (const auto &[id, folderKey] : wrapped)
+            rewrap.bind(1, folderKey)
+                .bind(2, int64_t(tvm::enumIndex(newKeys->folderCipher(id).value_or(
+                             newKeys->accountCipher()))))
+                .bind(3, AccountKeyring::idText(id))
                 .run();
-        }
+        if (kdf)
+            SqlStatement(db.handle(), "UPDATE folders SET kdf = ?1")
+                .bind(1, int64_t(tvm::enumIndex(*kdf)))
+                .run();
+        RetiredKeys::retire(db, *newKeys, oldKeys, s._keyId);
+        if (inTransaction)
+            inTransaction(db);
         db.setMeta(kKeyIdMeta, keyId);
         transaction.commit();
     } catch (...) {

@@ -81,8 +81,16 @@ Summary FolderTable::insert(AccountDatabase &db, AccountKeyring &keys, Role role
 
 void FolderTable::insertReplica(AccountDatabase &db, AccountKeyring &keys, const Summary &folder,
                                 const QByteArray &wrappedKey) {
-    if (!keys.addWrappedFolderKey(folder.id, folder.cipher, wrappedKey))
+    // A key the account handed over at pairing is the folder's key of
+    // today; the record may carry the one from before the keys were renewed.
+    QByteArray wrapped = wrappedKey;
+    Cipher cipher = folder.cipher;
+    if (std::optional<QByteArray> known = keys.wrappedFolderKey(folder.id)) {
+        wrapped = std::move(*known);
+        cipher = keys.folderCipher(folder.id).value_or(folder.cipher);
+    } else if (!keys.addWrappedFolderKey(folder.id, folder.cipher, wrappedKey)) {
         throw AccountError(QStringLiteral("A folder's key from another device does not open."));
+    }
     const QString id = AccountKeyring::idText(folder.id);
     SqlStatement insert(db.handle(),
                         "INSERT INTO folders (id, position, role, header, name, cipher, kdf, "
@@ -91,10 +99,10 @@ void FolderTable::insertReplica(AccountDatabase &db, AccountKeyring &keys, const
     insert.bind(1, id)
         .bind(2, int64_t(folder.header))
         .bind(3, keys.seal(SealedFields::kFolderName, id, {}, folder.name.toUtf8()))
-        .bind(4, int64_t(tvm::enumIndex(folder.cipher)))
+        .bind(4, int64_t(tvm::enumIndex(cipher)))
         .bind(5, int64_t(tvm::enumIndex(folder.kdf)))
         .bind(6, int64_t(folder.flags))
-        .bind(7, wrappedKey)
+        .bind(7, wrapped)
         .run();
     FolderEventLog(db, keys).folderCreated(folder);
 }

@@ -20,7 +20,7 @@ QByteArray KeyGeneration::newKeyId() {
 
 KeyGeneration KeyGeneration::wrap(const QString &address, const SecureBuffer &accountKey,
                                   QByteArray keyId, Cipher cipher, KeyDerivation algorithm,
-                                  const SecureBuffer &password) {
+                                  const SecureBuffer &password, SecureBuffer *wrappingKeyOut) {
     Aead::requireAvailable(cipher);
     KeyGeneration generation;
     generation.keyId = std::move(keyId);
@@ -29,17 +29,40 @@ KeyGeneration KeyGeneration::wrap(const QString &address, const SecureBuffer &ac
     const SecureBuffer wrappingKey = PasswordKdf::derive(generation.kdf, password);
     generation.wrappedKey =
         Aead::seal(cipher, wrappingKey, accountKey.view(), binding(address, generation.keyId));
+    if (wrappingKeyOut)
+        *wrappingKeyOut = wrappingKey.clone();
     return generation;
 }
 
-std::optional<SecureBuffer> KeyGeneration::unwrap(const QString &address,
-                                                  const SecureBuffer &password) const {
-    const SecureBuffer wrappingKey = PasswordKdf::derive(kdf, password);
+KeyGeneration KeyGeneration::successor(const QString &address, const SecureBuffer &accountKey,
+                                       QByteArray keyId, Cipher cipher,
+                                       const SecureBuffer &wrappingKey) const {
+    Aead::requireAvailable(cipher);
+    KeyGeneration generation;
+    generation.keyId = std::move(keyId);
+    generation.cipher = cipher;
+    generation.kdf = kdf;
+    generation.wrappedKey =
+        Aead::seal(cipher, wrappingKey, accountKey.view(), binding(address, generation.keyId));
+    return generation;
+}
+
+SecureBuffer KeyGeneration::wrappingKey(const SecureBuffer &password) const {
+    return PasswordKdf::derive(kdf, password);
+}
+
+std::optional<SecureBuffer> KeyGeneration::unwrapWith(const QString &address,
+                                                      const SecureBuffer &wrappingKey) const {
     std::optional<SecureBuffer> key =
         Aead::open(cipher, wrappingKey, wrappedKey, binding(address, keyId));
     if (key && key->size() != Aead::kKeyBytes)
         return std::nullopt;
     return key;
+}
+
+std::optional<SecureBuffer> KeyGeneration::unwrap(const QString &address,
+                                                  const SecureBuffer &password) const {
+    return unwrapWith(address, wrappingKey(password));
 }
 
 } // namespace tvmcore

@@ -26,14 +26,24 @@ public:
 
     // Wraps `accountKey` under `password` with fresh parameters of `algorithm`.
     // Slow by design: runs the key derivation.
+    // `wrappingKey`, when given, receives the key the password gave.
     static KeyGeneration wrap(const QString &address, const SecureBuffer &accountKey,
                               QByteArray keyId, Cipher cipher, KeyDerivation algorithm,
-                              const SecureBuffer &password);
+                              const SecureBuffer &password, SecureBuffer *wrappingKey = nullptr);
+    // A new account key under the same password, without it: these
+    // parameters and the key the password gives under them, which a
+    // signed-in session keeps for keys renewed while it runs.
+    KeyGeneration successor(const QString &address, const SecureBuffer &accountKey,
+                            QByteArray keyId, Cipher cipher, const SecureBuffer &wrappingKey) const;
     static QByteArray newKeyId();
 
     // The account key, or nothing when the password is not the one it was
     // wrapped under (or the header was changed). Slow by design.
     std::optional<SecureBuffer> unwrap(const QString &address, const SecureBuffer &password) const;
+    // The key `password` gives under this generation's parameters. Slow by design.
+    SecureBuffer wrappingKey(const SecureBuffer &password) const;
+    std::optional<SecureBuffer> unwrapWith(const QString &address,
+                                           const SecureBuffer &wrappingKey) const;
 
 private:
     static QByteArray binding(const QString &address, const QByteArray &keyId);

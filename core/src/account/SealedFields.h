@@ -33,11 +33,13 @@ public:
         "saved_folder_passwords", "sealed", KeyScope::Account, "folder_id", {}};
 
     static constexpr SealedField kServerRecord{"servers", "record", KeyScope::Account, "id", {}};
+    static constexpr SealedField kRetiredKeys{
+        "retired_keys", "sealed", KeyScope::Account, "key_id", {}};
 
     static constexpr std::array kAll{
         kFolderName,    kSecretMeta,    kSecretBody, kIdentityKey, kDeviceRecord,
         kMessageRecord, kEventSnapshot, kEventHead,  kAuditRecord, kSavedFolderPassword,
-        kServerRecord};
+        kServerRecord,  kRetiredKeys};
 
     // The additional data that binds a value to its column and row.
     static QByteArray binding(const SealedField &field, const QString &firstId,

@@ -11,6 +11,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/RetiredKeys.h"
 #include "crypto/Aead.h"
 #include "crypto/SigningKey.h"
 #include "pairing/PairingError.h"
@@ -87,6 +88,9 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
         parts.keys =
             std::make_shared<AccountKeyring>(handover.accountKey.clone(), generation.cipher);
         parts.db = AccountDatabase::create(AccountStore::databasePath(directory));
+        for (const AccountHandover::FolderKey &key : handover.folderKeys)
+            if (!parts.keys->addWrappedFolderKey(key.folderId, key.cipher, key.wrappedKey))
+                throw damaged();
         {
             AccountDatabase &db = *parts.db;
             AccountKeyring &keys = *parts.keys;
@@ -114,6 +118,10 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                 state.revoke(revoked.publicId, revoked.lastSequence);
                 state.keepRevokedKey(revoked.publicId, revoked.publicKey);
             }
+            std::vector<RetiredKeys::Set> retired;
+            for (const AccountHandover::RetiredSet &set : handover.retired)
+                retired.push_back(RetiredKeys::Set{.keyId = set.keyId, .keys = set.keys.clone()});
+            RetiredKeys::restore(db, keys, retired);
             state.startLogging();
             for (const Origin &server : handover.servers)
                 state.addServer(server);

@@ -9,6 +9,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/RetiredKeys.h"
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
 #include "ffi/codec/ValueCodec.h"
@@ -21,8 +22,12 @@ namespace tvmcore {
 namespace {
 
 constexpr uint8_t kFormat = 1;
-// The hand-over grew the devices and the countersigned introduction.
-constexpr uint8_t kHandoverFormat = 2;
+// The hand-over grew the devices and the countersigned introduction (2),
+// then the keys from before each renewal (3). A hand-over of 2 has none.
+constexpr uint8_t kHandoverFormat = 3;
+constexpr uint8_t kHandoverWithoutRetired = 2;
+constexpr int32_t kMaxRetired = 4096;
+constexpr qsizetype kMaxRetiredBytes = 256 * 1024;
 constexpr int32_t kMaxDevices = 1024;
 constexpr qsizetype kDeviceBytes = 32;
 constexpr qsizetype kSigningKeyBytes = 64;
@@ -117,6 +122,19 @@ AccountHandover AccountHandover::collect(AccountSession &session, const TrustedD
             Revoked{.publicId = publicId,
                     .lastSequence = last,
                     .publicKey = state.revokedKey(publicId).value_or(QByteArray())});
+    {
+        SqlStatement query(db->handle(), "SELECT id, cipher, wrapped_key FROM folders WHERE "
+                                         "role = 'user'");
+        while (query.step()) {
+            const std::optional<Cipher> cipher = tvm::enumFromIndex<Cipher>(query.integer(1));
+            if (!cipher)
+                throw AccountError::damagedDatabase();
+            handover.folderKeys.push_back(FolderKey{
+                .folderId = QUuid(query.text(0)), .cipher = *cipher, .wrappedKey = query.blob(2)});
+        }
+    }
+    for (RetiredKeys::Set &set : RetiredKeys::list(*db, *keys))
+        handover.retired.push_back(RetiredSet{.keyId = set.keyId, .keys = std::move(set.keys)});
     handover.introducer = session.accountData().deviceId;
     handover.endorsement =
         SyncRecord::endorse(IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)),
@@ -145,13 +163,26 @@ SecureBuffer AccountHandover::encode() const {
     }
     writer.writeText(introducer);
     writer.writeBytes(endorsement);
+    writer.writeCount(qsizetype(retired.size()));
+    for (const RetiredSet &set : retired) {
+        writer.writeText(set.keyId);
+        writer.writeCount(qsizetype(set.keys.size()));
+        writeSecret(writer, set.keys);
+    }
+    writer.writeCount(qsizetype(folderKeys.size()));
+    for (const FolderKey &key : folderKeys) {
+        writer.writeUuid(key.folderId);
+        writer.writeU8(uint8_t(tvm::enumIndex(key.cipher)));
+        writer.writeBytes(key.wrappedKey);
+    }
     return finish(writer);
 }
 
 std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes) {
     try {
         WireReader reader = readerOf(bytes);
-        if (reader.readU8() != kHandoverFormat)
+        const uint8_t format = reader.readU8();
+        if (format != kHandoverFormat && format != kHandoverWithoutRetired)
             return std::nullopt;
         AccountHandover handover;
         handover.header = reader.readBytes();
@@ -191,6 +222,33 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
         }
         handover.introducer = reader.readText();
         handover.endorsement = reader.readBytes();
+        if (format == kHandoverFormat) {
+            const int32_t retired = reader.readCount();
+            if (retired > kMaxRetired)
+                return std::nullopt;
+            for (int32_t i = 0; i < retired; ++i) {
+                RetiredSet set;
+                set.keyId = reader.readText();
+                const int32_t size = reader.readCount();
+                if (size > kMaxRetiredBytes)
+                    return std::nullopt;
+                set.keys = readSecret(reader, size);
+                handover.retired.push_back(std::move(set));
+            }
+            const int32_t keys = reader.readCount();
+            if (keys > kMaxFolders)
+                return std::nullopt;
+            for (int32_t i = 0; i < keys; ++i) {
+                FolderKey key;
+                key.folderId = reader.readUuid();
+                const std::optional<Cipher> cipher = tvm::enumFromIndex<Cipher>(reader.readU8());
+                if (!cipher)
+                    return std::nullopt;
+                key.cipher = *cipher;
+                key.wrappedKey = reader.readBytes();
+                handover.folderKeys.push_back(std::move(key));
+            }
+        }
         if (!reader.atEnd())
             return std::nullopt;
         return handover;

@@ -53,6 +53,21 @@ struct AccountHandover {
     std::vector<Revoked> revoked;
     QString introducer;
     QByteArray endorsement;
+    // The account's keys from before each renewal (see RetiredKeys), the
+    // newest first: the records sealed with them are read here too.
+    struct RetiredSet {
+        QString keyId;
+        SecureBuffer keys;
+    };
+    std::vector<RetiredSet> retired;
+    // Every folder's key as it is today, wrapped with the account key: the
+    // log's older records carry the keys they had then.
+    struct FolderKey {
+        QUuid folderId;
+        Cipher cipher = Cipher::xChaCha20Poly1305;
+        QByteArray wrappedKey;
+    };
+    std::vector<FolderKey> folderKeys;
 
     // From a signed-in account, for `newDevice`; throws AccountError.
     static AccountHandover collect(AccountSession &session, const TrustedDevice &newDevice);

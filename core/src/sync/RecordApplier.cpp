@@ -117,6 +117,8 @@ uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
         return deviceTrusted(record, tracked);
     case SyncRecord::Kind::DeviceRevoked:
         return deviceRevoked(record, tracked);
+    case SyncRecord::Kind::KeysRenewed:
+        return 0; // the sync adopts them between merges (SyncEngine)
     }
     return 0;
 }

@@ -242,6 +242,13 @@ void registerSyncCalls(CallRegistry &calls) {
         log(ctx, QStringLiteral("device revoked"));
     });
 
+    // renewKeys
+    calls.add<CallId::apiUserAccountUserRenewKeys>([](CallContext &ctx, WireWriter &) {
+        const auto [account] = decodeCallArgs<Call<137>>(ctx);
+        account->session()->renewKeys();
+        log(ctx, QStringLiteral("account keys renewed"));
+    });
+
     // recoverRemoteFolder
     calls.add<CallId::apiUserAccountUserRecoverRemoteFolder>([](CallContext &ctx, WireWriter &out) {
         const auto [account, origin, folderId] = decodeCallArgs<Call<106>>(ctx);

@@ -4,9 +4,12 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
+#include "account/CipherChange.h"
 #include "account/DeviceRecords.h"
+#include "account/IdentityKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
+#include "sync/KeyShare.h"
 #include "sync/RecordApplier.h"
 #include "sync/RemoteFetch.h"
 #include "sync/RemoteLayout.h"
@@ -31,6 +34,9 @@ namespace tvmcore {
 namespace {
 
 std::atomic<int64_t> limitMs{10000};
+
+// More renewals than this in one sync wait for the next.
+constexpr int kMaxRenewalsPerSync = 16;
 
 std::chrono::steady_clock::time_point deadline() {
     return std::chrono::steady_clock::now() + SyncEngine::timeLimit();
@@ -59,9 +65,12 @@ private:
 // folders (and their keys) exist before the secrets in them.
 class Merge {
 public:
-    Merge(AccountSession &session, const QString &address)
+    // `carried`: what merges of the same records before this one changed.
+    Merge(AccountSession &session, const QString &address, MergeOutcome carried = {})
         : _session(session), _address(address), _db(session.database()), _keys(session.keyring()),
           _state(*_db, *_keys) {
+        _changes = carried.changes;
+        _tracked = std::move(carried.tracked);
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
             _deviceKeys[device.publicId] = device.rawBytes;
         for (const auto &[publicId, last] : _state.revoked()) {
@@ -175,11 +184,20 @@ public:
     MergeOutcome outcome() const { return MergeOutcome{.changes = _changes, .tracked = _tracked}; }
     const QString &error() const { return _error; }
 
+    // Keys renewed by another device, for this one: the merge stopped at
+    // them, and the records after them wait until they are adopted.
+    struct Renewal {
+        QString deviceId;
+        uint64_t sequence = 0;
+        CipherChange::Renewed keys;
+    };
+    std::optional<Renewal> &renewal() { return _renewal; }
+
 private:
     // Account-wide records are applied at once, the secrets' kept for later.
     void take(const RemoteFetch::Record &record,
               std::vector<const RemoteFetch::Record *> &folderScoped) {
-        if (_selfRevoked || !admit(record))
+        if (_selfRevoked || _renewal || !admit(record))
             return;
         try {
             if (SyncRecord::header(record.bytes).folderScoped) {
@@ -245,7 +263,9 @@ private:
 
     void applyOpened(const RemoteFetch::Record &record, const SyncRecord &opened) {
         // Revoked in this very batch; or this device is, and takes nothing more.
-        if (_selfRevoked || !admit(record))
+        if (_selfRevoked || _renewal || !admit(record))
+            return;
+        if (opened.kind == SyncRecord::Kind::KeysRenewed && !takeKeys(record, opened))
             return;
         _changes += _applier.apply(opened, record.deviceId, _tracked);
         _latestClock = std::max(_latestClock, opened.clock);
@@ -261,6 +281,39 @@ private:
         _scopes[{record.deviceId, record.sequence}] =
             scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
         _done[record.deviceId].insert(record.sequence);
+    }
+
+    // Renewed keys this device holds a share of stop the merge; false then.
+    // Keys it has already are passed over.
+    bool takeKeys(const RemoteFetch::Record &record, const SyncRecord &opened) {
+        if (opened.keyId == _session.keyId())
+            return true;
+        for (const SyncRecord::Share &share : opened.shares) {
+            if (share.publicId != _self)
+                continue;
+            const SigningKey deviceKey =
+                IdentityKeys::load(*_db, *_keys, QLatin1String(IdentityKeys::kDevice));
+            std::optional<SecureBuffer> accountKey = KeyShare::open(deviceKey, share.sealed);
+            if (!accountKey || accountKey->size() != 32)
+                throw SyncError(QStringLiteral("The renewed keys of the account, on the server, "
+                                               "do not open on this device."));
+            Renewal renewal{.deviceId = record.deviceId,
+                            .sequence = record.sequence,
+                            .keys = CipherChange::Renewed{.accountKey = std::move(*accountKey),
+                                                          .cipher = opened.cipher,
+                                                          .keyId = opened.keyId,
+                                                          .folders = {}}};
+            for (const SyncRecord::FolderKey &key : opened.folderKeys)
+                renewal.keys.folders.emplace_back(key.folderId, key.cipher, key.wrapped);
+            _renewal = std::move(renewal);
+            return false;
+        }
+        // Sealed with keys since retired: a renewal from before this device
+        // had the keys it has, which it holds among them already.
+        if (opened.retiredKeys)
+            return true;
+        throw SyncError(QStringLiteral("Another device renewed the account's keys without "
+                                       "handing them to this device."));
     }
 
     void fail(const RemoteFetch::Record &, const QString &message) {
@@ -295,6 +348,7 @@ private:
     RecordApplier _applier{_session};
     const QString _self = _session.accountData().deviceId;
     bool _selfRevoked = false;
+    std::optional<Renewal> _renewal;
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
     std::map<QString, std::set<uint64_t>> _done;
@@ -304,6 +358,22 @@ private:
     TrackedChanges _tracked;
     QString _error;
 };
+
+// Takes renewed keys, and the record that hands them over with them.
+void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
+    const auto db = session.database();
+    const auto keys = session.keyring();
+    // Only right after every record before it: those were sealed with the
+    // keys it replaces.
+    if (SyncState(*db, *keys).applied(renewal.deviceId) + 1 != renewal.sequence)
+        throw SyncError(QStringLiteral("A record on the server before the account's renewed "
+                                       "keys could not be read."));
+    CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within) {
+        SyncState state(within, *keys);
+        state.setApplied(renewal.deviceId, renewal.sequence);
+        state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
+    });
+}
 
 } // namespace
 
@@ -385,7 +455,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         const SyncState::Server &server = servers[i];
         RemoteResult remote{.origin = server.origin, .result = {}};
         try {
-            const RemoteFetch::Result fetched = runs[i].wait(until);
+            RemoteFetch::Result fetched = runs[i].wait(until);
             if (fetched.tidied)
                 SyncSessions::tidied(_session, server.origin.url);
             if (fetched.pushedTo > server.pushed) {
@@ -393,14 +463,32 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 state.setPushed(server.id, fetched.pushedTo);
                 transaction.commit();
             }
-            Merge merge(_session, data.account.address);
-            merge.run(fetched.records);
+            MergeOutcome outcome;
+            QString error;
+            std::vector<RemoteFetch::Record> records = std::move(fetched.records);
+            // Renewed keys end one merge; once adopted, the records after
+            // them are merged with them.
+            for (int renewals = 0;; ++renewals) {
+                Merge merge(_session, data.account.address, std::move(outcome));
+                merge.run(records);
+                outcome = merge.outcome();
+                if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
+                    error = merge.error();
+                    break;
+                }
+                adoptRenewal(_session, *merge.renewal());
+                const std::map<QString, uint64_t> applied = state.cursors();
+                std::erase_if(records, [&](const RemoteFetch::Record &record) {
+                    const auto cursor = applied.find(record.deviceId);
+                    return cursor != applied.end() && record.sequence <= cursor->second;
+                });
+            }
             if (isRevoked())
                 remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
-            else if (!merge.error().isEmpty())
-                remote.result = RemoteResultValue_Err{.field0 = merge.error()};
+            else if (!error.isEmpty())
+                remote.result = RemoteResultValue_Err{.field0 = error};
             else
-                remote.result = RemoteResultValue_Ok{.field0 = merge.outcome()};
+                remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
             if (includeFiles && !isRevoked())
                 queueFiles(server);
         } catch (const SyncError &e) {

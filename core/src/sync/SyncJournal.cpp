@@ -9,6 +9,7 @@
 #include "account/IdentityKeys.h"
 #include "account/SqlStatement.h"
 #include "secrets/SecretStore.h"
+#include "sync/KeyShare.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
@@ -140,6 +141,29 @@ void SyncJournal::deviceRevoked(const QString &publicId, uint64_t lastSequence) 
     record.kind = SyncRecord::Kind::DeviceRevoked;
     record.publicId = publicId;
     record.lastSequence = lastSequence;
+    write(record, {}, false);
+}
+
+void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
+                              std::vector<std::pair<QUuid, QByteArray>> folders) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::KeysRenewed;
+    record.keyId = keyId;
+    record.cipher = next.accountCipher();
+    const std::map<QString, uint64_t> revoked = SyncState(_db, _keys).revoked();
+    const QString self = _session.accountData().deviceId;
+    const SecureBuffer accountKey = next.copyAccountKey();
+    for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
+        if (device.publicId != self && !revoked.contains(device.publicId))
+            record.shares.push_back(SyncRecord::Share{
+                .publicId = device.publicId, .sealed = KeyShare::seal(device.rawBytes, accountKey)});
+    for (auto &[folderId, wrapped] : folders)
+        record.folderKeys.push_back(SyncRecord::FolderKey{
+            .folderId = folderId,
+            .cipher = next.folderCipher(folderId).value_or(next.accountCipher()),
+            .wrapped = std::move(wrapped)});
     write(record, {}, false);
 }
 

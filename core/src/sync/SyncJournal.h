@@ -9,6 +9,8 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tvmcore {
 
@@ -36,6 +38,12 @@ public:
     void accountRenamed(const QString &name);
     void deviceTrusted(const TrustedDevice &device);
     void deviceRevoked(const QString &publicId, uint64_t lastSequence);
+    // The account's keys renewed to `next` (id `keyId`), sealed with the
+    // keys it replaces: the new account key for every device that stays
+    // trusted, sealed to that device alone, and `folders`, each folder's new
+    // key wrapped with it. Nothing for this device, nor a revoked one.
+    void keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
+                     std::vector<std::pair<QUuid, QByteArray>> folders);
     // This device's own introduction, countersigned by `introducer`: the
     // first record of a new device's log.
     void deviceIntroduced(const TrustedDevice &device, const QString &introducer,

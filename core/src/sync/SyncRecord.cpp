@@ -126,6 +126,21 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         w.writeText(publicId);
         w.writeBytes(endorsement);
         break;
+    case Kind::KeysRenewed:
+        w.writeBytes(keyId);
+        w.writeU8(uint8_t(tvm::enumIndex(cipher)));
+        w.writeCount(qsizetype(shares.size()));
+        for (const Share &share : shares) {
+            w.writeText(share.publicId);
+            w.writeBytes(share.sealed);
+        }
+        w.writeCount(qsizetype(folderKeys.size()));
+        for (const FolderKey &key : folderKeys) {
+            w.writeUuid(key.folderId);
+            w.writeU8(uint8_t(tvm::enumIndex(key.cipher)));
+            w.writeBytes(key.wrapped);
+        }
+        break;
     }
     QByteArray plain = w.bytes();
     sodium_memzero(w.data(), size_t(w.capacity()));
@@ -268,20 +283,38 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
                               const Place &place) {
     const Header head = header(bytes);
     const QByteArrayView body = QByteArrayView(bytes).first(bytes.size() - kSignatureBytes);
-    if (head.folderScoped && !keys.hasFolder(head.folderId))
-        throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
-                                       "does not have."));
     const QByteArrayView sealed = body.sliced(kHeaderBytes);
     std::optional<SecureBuffer> plain;
-    try {
-        plain = head.folderScoped
-                    ? keys.open(kFolderRecord, AccountKeyring::idText(head.folderId),
-                                placeText(place), sealed)
-                    : keys.open(kAccountRecord, place.address, placeText(place), sealed);
-    } catch (const AccountError &) {
-        throw damaged();
-    }
+    bool folderKnown = false;
+    const auto openWith = [&](const AccountKeyring &with) {
+        if (head.folderScoped && !with.hasFolder(head.folderId))
+            return false;
+        folderKnown = true;
+        try {
+            plain = head.folderScoped
+                        ? with.open(kFolderRecord, AccountKeyring::idText(head.folderId),
+                                    placeText(place), sealed)
+                        : with.open(kAccountRecord, place.address, placeText(place), sealed);
+            return true;
+        } catch (const AccountError &) {
+            return false;
+        }
+    };
     SyncRecord record;
+    if (!openWith(keys)) {
+        // Written before the keys were renewed, or by a device that had not
+        // heard of it yet.
+        for (const std::shared_ptr<AccountKeyring> &retired : keys.retired())
+            if (openWith(*retired)) {
+                record.retiredKeys = retired;
+                break;
+            }
+        if (!plain && !folderKnown)
+            throw SyncError(QStringLiteral("A record on the server belongs to a folder this "
+                                           "device does not have."));
+        if (!plain)
+            throw damaged();
+    }
     try {
         WireReader r(plain->data(), qsizetype(plain->size()));
         record.clock = r.readU64();
@@ -319,6 +352,34 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.publicId = r.readText();
             record.endorsement = r.readBytes();
             break;
+        case Kind::KeysRenewed: {
+            const auto cipherOf = [](uint8_t index) {
+                const std::optional<Cipher> value = tvm::enumFromIndex<Cipher>(index);
+                if (!value)
+                    throw damaged();
+                return *value;
+            };
+            record.keyId = r.readBytes();
+            record.cipher = cipherOf(r.readU8());
+            const int32_t shares = r.readCount(8);
+            for (int32_t i = 0; i < shares; ++i) {
+                Share share;
+                share.publicId = r.readText();
+                share.sealed = r.readBytes();
+                record.shares.push_back(std::move(share));
+            }
+            const int32_t folders = r.readCount(16 + 1 + 4);
+            for (int32_t i = 0; i < folders; ++i) {
+                FolderKey key;
+                key.folderId = r.readUuid();
+                key.cipher = cipherOf(r.readU8());
+                key.wrapped = r.readBytes();
+                record.folderKeys.push_back(std::move(key));
+            }
+            if (record.keyId.isEmpty())
+                throw damaged();
+            break;
+        }
         default:
             throw damaged();
         }
@@ -326,11 +387,18 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&
              record.kind != Kind::DeviceIntroduced && record.kind != Kind::AccountName &&
-             record.folderId.isNull()) ||
+             record.kind != Kind::KeysRenewed && record.folderId.isNull()) ||
             (record.isFolderScoped() && record.secretId.isNull()))
             throw damaged();
     } catch (const WireError &) {
         throw damaged();
+    }
+    if (record.retiredKeys && record.kind == Kind::FolderPut) {
+        std::optional<QByteArray> wrapped =
+            keys.rewrapFolderKey(*record.retiredKeys, record.folderId, record.wrappedKey);
+        if (!wrapped)
+            throw damaged();
+        record.wrappedKey = std::move(*wrapped);
     }
     // The views point into the buffer, which a move leaves where it is.
     record.payload = std::move(plain);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/SecureBuffer.h"
+#include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrustedDevice.h"
 
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tvmcore {
 
@@ -56,6 +59,11 @@ struct SyncRecord {
         // and that device's signature over it (see endorsement()): the first
         // record of a new device's log
         DeviceIntroduced = 8,
+        // the new account key's id and cipher, the new account key sealed
+        // to each device that stays trusted (see KeyShare) and every
+        // folder's new key wrapped with it: the account's keys were renewed
+        // (sealed, as every record before it, with the keys it replaces)
+        KeysRenewed = 9,
     };
 
     Kind kind = Kind::SecretPut;
@@ -74,6 +82,23 @@ struct SyncRecord {
     QString publicId{}; // revoked: that device; introduced: the introducer
     uint64_t lastSequence = 0;
     QByteArray endorsement{};
+    struct Share {
+        QString publicId;
+        QByteArray sealed;
+    };
+    struct FolderKey {
+        QUuid folderId;
+        Cipher cipher = Cipher::xChaCha20Poly1305;
+        QByteArray wrapped;
+    };
+    QByteArray keyId{};
+    Cipher cipher = Cipher::xChaCha20Poly1305;
+    std::vector<Share> shares{};
+    std::vector<FolderKey> folderKeys{};
+    // Opened with keys the account had before its keys were last renewed
+    // (null for today's). A folder's wrapped key is then wrapped again
+    // with today's account key.
+    std::shared_ptr<AccountKeyring> retiredKeys{};
 
     // Whether the folder's key seals it (secrets) rather than the account key.
     bool isFolderScoped() const { return kind == Kind::SecretPut || kind == Kind::SecretDelete; }
@@ -100,7 +125,7 @@ struct SyncRecord {
     // Throws SyncError when the bytes are not a record of this format.
     static Header header(const QByteArray &bytes);
     // Checks the signature against `devicePublicKey`, then opens and decodes
-    // the payload. Throws SyncError with a sentence for anything that does
+    // the payload, with today's keys or else a retired set. Throws SyncError with a sentence for anything that does
     // not verify, open or decode.
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);

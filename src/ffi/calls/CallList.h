@@ -134,4 +134,5 @@
     X(133, apiUserAccountUserUpdateServer)                                                         \
     X(134, apiUserAccountUserVerify)                                                               \
     X(135, apiUserValidateWebUrl)                                                                  \
-    X(136, apiUserAccountUserConfirmPairingOffer)
+    X(136, apiUserAccountUserConfirmPairingOffer)                                                  \
+    X(137, apiUserAccountUserRenewKeys)

@@ -74,6 +74,11 @@ template <> struct Call<136> : Async<void> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"code", QString>>;
 };
 
+// AccountUser::renewKeys: new keys handed to every device that stays trusted
+template <> struct Call<137> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
 // AccountUser::statusReport: every server when the list is absent
 template <> struct Call<124> : Async<StatusReport> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"servers", std::optional<std::vector<Origin>>>>;

@@ -396,8 +396,19 @@ QCoro::Task<void> User::listDevices() {
         [this](const std::vector<TrustedDevice> &devices) { _devices.setList(devices); });
 }
 
-QCoro::Task<void> User::revokeDevice(TrustedDevice device) {
-    co_await whileAlive(this, _account->revokeDevice(device), [this] { return listDevices(); });
+QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys) {
+    const QPointer<User> alive(this);
+    QFuture<void> revoking = _account->revokeDevice(device);
+    co_await revoking;
+    if (!alive)
+        co_return;
+    if (renewKeys) {
+        QFuture<void> renewing = _account->renewKeys();
+        co_await renewing;
+        if (!alive)
+            co_return;
+    }
+    co_await listDevices();
 }
 
 QCoro::Task<void> User::renameAccount(QString name) {

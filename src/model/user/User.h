@@ -139,9 +139,10 @@ public:
     QCoro::Task<void> updateServer(Origin server);
     QCoro::Task<std::optional<Origin>> findServer(QString url);
     QCoro::Task<void> listDevices();
-    // Revokes `device`, exactly as the core library gave it, then reloads
-    // the devices.
-    QCoro::Task<void> revokeDevice(TrustedDevice device);
+    // Revokes `device`, exactly as the core library gave it, renews the
+    // account's keys when asked (so the revoked device opens nothing written
+    // afterwards), then reloads the devices.
+    QCoro::Task<void> revokeDevice(TrustedDevice device, bool renewKeys = false);
     QCoro::Task<void> renameAccount(QString name);
 
 signals:

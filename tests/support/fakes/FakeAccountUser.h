@@ -290,6 +290,7 @@ public:
     QFuture<void> revokeDevice(const TrustedDevice &device) override {
         return reply<void>(__func__, device);
     }
+    QFuture<void> renewKeys() override { return reply<void>(__func__); }
     QFuture<SyncStatus> serverStatus(const QString &url) override {
         return reply<SyncStatus>(__func__, url);
     }

@@ -172,6 +172,9 @@ public:
     virtual CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) = 0;
     virtual QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) = 0;
     virtual QFuture<void> revokeDevice(const TrustedDevice &device) = 0;
+    // New account and folder keys, handed to every trusted device that is
+    // not revoked: a revoked device opens nothing written afterwards.
+    virtual QFuture<void> renewKeys() = 0;
     virtual QFuture<SyncStatus> serverStatus(const QString &url) = 0;
     virtual CoreStream<OfferEvent> startPairingOffer(const PairUrl &url) = 0;
     // servers absent reports on every server of the account.

@@ -307,6 +307,10 @@ QFuture<void> AccountUserImpl::revokeDevice(const TrustedDevice &device) {
     return CoreLibApi::apiUserAccountUserRevokeDevice(*this, device);
 }
 
+QFuture<void> AccountUserImpl::renewKeys() {
+    return CoreLibApi::apiUserAccountUserRenewKeys(*this);
+}
+
 QFuture<SyncStatus> AccountUserImpl::serverStatus(const QString &url) {
     return CoreLibApi::apiUserAccountUserServerStatus(*this, url);
 }

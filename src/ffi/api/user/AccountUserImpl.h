@@ -119,6 +119,7 @@ public:
     CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) override;
     QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) override;
     QFuture<void> revokeDevice(const TrustedDevice &device) override;
+    QFuture<void> renewKeys() override;
     QFuture<SyncStatus> serverStatus(const QString &url) override;
     CoreStream<OfferEvent> startPairingOffer(const PairUrl &url) override;
     QFuture<StatusReport> statusReport(const std::optional<std::vector<Origin>> &servers) override;

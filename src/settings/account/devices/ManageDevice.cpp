@@ -194,12 +194,12 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
 
 QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<User> user,
                                        TrustedDevice device) {
-    const std::optional<bool> answer = co_await confirmRevokeDevice(self);
-    if (!self || !user || answer != std::optional<bool>(true))
+    const std::optional<bool> renewKeys = co_await confirmRevokeDevice(self);
+    if (!self || !user || !renewKeys)
         co_return;
     AppBannerPresenter banner;
     // Revokes, then reads the devices again, so the list no longer has it.
-    auto start = [user, device] { return user->revokeDevice(device); };
+    auto start = [user, device, renew = *renewKeys] { return user->revokeDevice(device, renew); };
     const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (!done)
         co_return;

@@ -1,0 +1,70 @@
+#include "account/RetiredKeys.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountError.h"
+#include "account/AccountKeyring.h"
+#include "account/SealedFields.h"
+#include "account/SqlStatement.h"
+
+#include <vector>
+
+namespace tvmcore {
+
+std::vector<RetiredKeys::Set> RetiredKeys::list(const AccountDatabase &db,
+                                                const AccountKeyring &keys) {
+    std::vector<Set> sets;
+    SqlStatement query(db.handle(), "SELECT key_id, sealed FROM retired_keys ORDER BY id DESC");
+    while (query.step()) {
+        const QString keyId = query.text(0);
+        sets.push_back(
+            Set{.keyId = keyId,
+                .keys = keys.open(SealedFields::kRetiredKeys, keyId, {}, query.blob(1))});
+    }
+    return sets;
+}
+
+void RetiredKeys::restore(AccountDatabase &db, AccountKeyring &keys,
+                          const std::vector<Set> &sets) {
+    std::vector<std::shared_ptr<AccountKeyring>> retired;
+    for (const Set &set : sets) {
+        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
+        if (!old)
+            throw AccountError::damagedDatabase();
+        retired.push_back(std::move(old));
+    }
+    // Oldest first, so that the newest has the highest row.
+    SqlStatement insert(db.handle(), "INSERT INTO retired_keys (key_id, sealed) VALUES (?1, ?2)");
+    for (auto set = sets.rbegin(); set != sets.rend(); ++set)
+        insert.bind(1, set->keyId)
+            .bind(2, keys.seal(SealedFields::kRetiredKeys, set->keyId, {}, set->keys.view()))
+            .run();
+    keys.setRetired(std::move(retired));
+}
+
+void RetiredKeys::load(const AccountDatabase &db, AccountKeyring &keys) {
+    std::vector<std::shared_ptr<AccountKeyring>> retired;
+    for (const Set &set : list(db, keys)) {
+        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
+        if (!old)
+            throw AccountError::damagedDatabase();
+        retired.push_back(std::move(old));
+    }
+    keys.setRetired(std::move(retired));
+}
+
+void RetiredKeys::retire(AccountDatabase &db, AccountKeyring &next, const AccountKeyring &previous,
+                         const QByteArray &previousKeyId) {
+    const QString keyId = QString::fromLatin1(previousKeyId.toHex());
+    const SecureBuffer exported = previous.exportKeys();
+    SqlStatement(db.handle(), "INSERT INTO retired_keys (key_id, sealed) VALUES (?1, ?2)")
+        .bind(1, keyId)
+        .bind(2, next.seal(SealedFields::kRetiredKeys, keyId, {}, exported.view()))
+        .run();
+    // Copies: the previous keyring, and what it retired, are wiped when it goes.
+    std::vector<std::shared_ptr<AccountKeyring>> retired{AccountKeyring::importKeys(exported)};
+    for (const std::shared_ptr<AccountKeyring> &older : previous.retired())
+        retired.push_back(AccountKeyring::importKeys(older->exportKeys()));
+    next.setRetired(std::move(retired));
+}
+
+} // namespace tvmcore
