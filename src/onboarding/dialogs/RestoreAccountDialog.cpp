@@ -49,6 +49,8 @@ constexpr int kNarrowest = 320;
 constexpr int kWidest = 640;
 // The steps' widest: the dialog's less its margins.
 constexpr int kWidestBody = kWidest - 48;
+// Room kept on either side of the dialog in a narrow window.
+constexpr int kWindowMargin = 48;
 
 QWidget *scrolled(QWidget *content) {
     return DialogColumn::scrolled(content, kNarrowest, kWidest);
@@ -284,14 +286,18 @@ void RestoreAccountDialog::askArchivePassword() {
     column->addStretch(1);
     _askStep = ask;
     // The hint says which password is asked for: the step is made wide
-    // enough to show it whole, within the dialog's widest.
+    // enough to show it whole, within the dialog's widest and the window's.
     if (QLineEdit *input = archivePasswordInput()) {
-        const int unused = input->sizeHint().width() -
-                           17 * input->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        // A line edit's size hint is room for 17 'x' plus its own margins.
+        const int margins = input->sizeHint().width() -
+                            17 * input->fontMetrics().horizontalAdvance(QLatin1Char('x'));
         const int around = form->sizeHint().width() - input->sizeHint().width();
         const int needed =
-            input->fontMetrics().horizontalAdvance(input->placeholderText()) + unused + around;
-        ask->setMinimumWidth(std::min(needed, kWidestBody));
+            input->fontMetrics().horizontalAdvance(input->placeholderText()) + margins + around;
+        int widest = kWidestBody;
+        if (const QWidget *window = RootNavigator::main())
+            widest = std::min(widest, window->width() - 2 * kWindowMargin);
+        ask->setMinimumWidth(std::clamp(needed, 0, std::max(widest, 0)));
     }
     _body->addWidget(ask);
     _body->setCurrentWidget(ask);
