@@ -383,13 +383,16 @@ private Q_SLOTS:
         const QByteArray before = qgetenv("TZ");
         qputenv("TZ", zone);
         tzset();
+        // Dates read in the interface language, whatever the widget's own.
+        const QLocale language;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         Form form;
         DateTimeFormCell::DateOptions d;
         d.name = QStringLiteral("expires");
         d.formKey = &form.key;
         d.label = QStringLiteral("Expires");
         DateTimeFormCell cell(d);
-        cell.setLocale(QLocale(QStringLiteral("en_US")));
+        cell.setLocale(QLocale(QStringLiteral("de_DE")));
         cell.show();
         QVERIFY(!cell.clearButton()->isVisible());
         cell.dateField()->pick(QDate(2024, 3, 17));
@@ -397,9 +400,7 @@ private Q_SLOTS:
         QCOMPARE(saved.toString(Qt::ISODate), QStringLiteral("2024-03-17T00:00:00Z"));
         QVERIFY(cell.clearButton()->isVisible());
         // Year and month only when no format is given.
-        const QString shown = cell.dateField()->text();
-        QVERIFY2(shown.contains(QLatin1String("3")) && !shown.contains(QLatin1String("17")),
-                 qPrintable(shown));
+        QCOMPARE(cell.dateField()->text(), QStringLiteral("3/2024"));
 
         // The stored midnight reads as the same day here too.
         Form again;
@@ -416,6 +417,7 @@ private Q_SLOTS:
         QVERIFY(form.value(QStringLiteral("expires")).isNull());
         QVERIFY(!cell.clearButton()->isVisible());
         QVERIFY(cell.dateField()->text().isEmpty());
+        QLocale::setDefault(language);
         if (before.isNull())
             qunsetenv("TZ");
         else

@@ -232,6 +232,7 @@ private Q_SLOTS:
         const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
         scope->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        retype(byKey<SingleLineField>(form, "name-input"), QStringLiteral("Ada"));
         retype(byKey<SingleLineField>(form, "tel_0-input"), QStringLiteral("111"));
         auto *add = byKey<QWidget>(form, "contact:communication:add-field");
         QTest::mouseClick(add, Qt::LeftButton);

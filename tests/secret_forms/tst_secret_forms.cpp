@@ -368,7 +368,11 @@ private Q_SLOTS:
         QTRY_VERIFY(cell->isObscured());
         QTRY_VERIFY(!AppMenu::shownMenu());
 
-        // From the keyboard: Tab from the user name, then the menu keys.
+        // From the keyboard: Tab from the user name, then the menu keys. The
+        // menus above were shown and closed without an event loop between,
+        // which leaves the offscreen platform with no active window.
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
         user->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(user->hasFocus());
         QTest::keyClick(user, Qt::Key_Tab);
