@@ -326,16 +326,14 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("08/29"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2029, 8, 1)));
-        // Tab goes on (to the clear button beside it, then the next cell),
-        // and what is typed there stays there.
+        // Tab goes on to the next cell, past the clear button, and what is
+        // typed there (a space too) stays there.
         QTest::keyClick(field, Qt::Key_Tab);
-        QTRY_VERIFY(!field->hasFocus());
+        QTRY_VERIFY(after->hasFocus());
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(field->text(), QStringLiteral("8/2029"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(after->hasFocus());
-        QTest::keyClicks(after, QStringLiteral("Ada"));
-        QCOMPARE(after->text(), QStringLiteral("Ada"));
+        QTest::keyClicks(after, QStringLiteral("Ada Lovelace"));
+        QCOMPARE(after->text(), QStringLiteral("Ada Lovelace"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2029, 8, 1)));
 
@@ -370,6 +368,13 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("3/2028"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2028, 3, 1)));
+
+        // Deleting the text is the keyboard's clear.
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(form.value(QStringLiteral("expiry")).isNull());
+        QTRY_VERIFY(!cell->clearButton()->isVisible());
         QLocale::setDefault(language);
     }
 
