@@ -22,7 +22,9 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     if (_options.readOnly) {
-        setFocusPolicy(Qt::NoFocus);
+        // A viewed date is a Tab stop like every viewed value, so that its
+        // cell's menu (Copy value) opens from the keyboard.
+        setFocusPolicy(Qt::StrongFocus);
     } else if (isMonthEntry()) {
         // Typed: the pattern as its hint, the year written out.
         setReadOnly(false);

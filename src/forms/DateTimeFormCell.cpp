@@ -61,8 +61,12 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
             if (self->formField())
                 self->formField()->didChange(QVariant());
         };
-        auto *clear = new AppIconButton(std::move(b));
         auto *dateField = static_cast<DateTimeField *>(field);
+        // A typed month is cleared by deleting its text. Tab goes straight
+        // on to the next cell, where a space typed on would otherwise press
+        // this button and drop the month.
+        b.skipTraversal = dateField->isMonthEntry();
+        auto *clear = new AppIconButton(std::move(b));
         if (!dateField->isMonthEntry())
             return clear;
         // A month is typed; the month popup is the pointer's way, beside it.

@@ -22,6 +22,9 @@ PassphraseSuggestionFormCell::PassphraseSuggestionFormCell(
                       onChanged(suggestions[i]);
               });
               drop->setObjectName(QStringLiteral("password-assistant:suggestions"));
+              // A closed drop-down has no menu of its own; a secondary click
+              // on the password reaches the copy menu around the generator.
+              drop->setContextMenuPolicy(Qt::NoContextMenu);
               return drop;
           },
           std::nullopt, cellDecoration.value_or(CellDecoration()), parent) {}

@@ -326,16 +326,14 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("08/29"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2029, 8, 1)));
-        // Tab goes on (to the clear button beside it, then the next cell),
-        // and what is typed there stays there.
+        // Tab goes on to the next cell, past the clear button, and what is
+        // typed there (a space too) stays there.
         QTest::keyClick(field, Qt::Key_Tab);
-        QTRY_VERIFY(!field->hasFocus());
+        QTRY_VERIFY(after->hasFocus());
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(field->text(), QStringLiteral("8/2029"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(after->hasFocus());
-        QTest::keyClicks(after, QStringLiteral("Ada"));
-        QCOMPARE(after->text(), QStringLiteral("Ada"));
+        QTest::keyClicks(after, QStringLiteral("Ada Lovelace"));
+        QCOMPARE(after->text(), QStringLiteral("Ada Lovelace"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2029, 8, 1)));
 
@@ -370,6 +368,13 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("3/2028"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2028, 3, 1)));
+
+        // Deleting the text is the keyboard's clear.
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(form.value(QStringLiteral("expiry")).isNull());
+        QTRY_VERIFY(!cell->clearButton()->isVisible());
         QLocale::setDefault(language);
     }
 
@@ -383,13 +388,16 @@ private Q_SLOTS:
         const QByteArray before = qgetenv("TZ");
         qputenv("TZ", zone);
         tzset();
+        // Dates read in the interface language, whatever the widget's own.
+        const QLocale language;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         Form form;
         DateTimeFormCell::DateOptions d;
         d.name = QStringLiteral("expires");
         d.formKey = &form.key;
         d.label = QStringLiteral("Expires");
         DateTimeFormCell cell(d);
-        cell.setLocale(QLocale(QStringLiteral("en_US")));
+        cell.setLocale(QLocale(QStringLiteral("de_DE")));
         cell.show();
         QVERIFY(!cell.clearButton()->isVisible());
         cell.dateField()->pick(QDate(2024, 3, 17));
@@ -397,9 +405,7 @@ private Q_SLOTS:
         QCOMPARE(saved.toString(Qt::ISODate), QStringLiteral("2024-03-17T00:00:00Z"));
         QVERIFY(cell.clearButton()->isVisible());
         // Year and month only when no format is given.
-        const QString shown = cell.dateField()->text();
-        QVERIFY2(shown.contains(QLatin1String("3")) && !shown.contains(QLatin1String("17")),
-                 qPrintable(shown));
+        QCOMPARE(cell.dateField()->text(), QStringLiteral("3/2024"));
 
         // The stored midnight reads as the same day here too.
         Form again;
@@ -416,6 +422,7 @@ private Q_SLOTS:
         QVERIFY(form.value(QStringLiteral("expires")).isNull());
         QVERIFY(!cell.clearButton()->isVisible());
         QVERIFY(cell.dateField()->text().isEmpty());
+        QLocale::setDefault(language);
         if (before.isNull())
             qunsetenv("TZ");
         else

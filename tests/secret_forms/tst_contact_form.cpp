@@ -232,6 +232,7 @@ private Q_SLOTS:
         const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
         scope->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        retype(byKey<SingleLineField>(form, "name-input"), QStringLiteral("Ada"));
         retype(byKey<SingleLineField>(form, "tel_0-input"), QStringLiteral("111"));
         auto *add = byKey<QWidget>(form, "contact:communication:add-field");
         QTest::mouseClick(add, Qt::LeftButton);
@@ -257,6 +258,10 @@ private Q_SLOTS:
         const int phoneBottom = phone->mapTo(form, QPoint(0, phone->height())).y();
         const int emailTop = emailTitle->mapTo(form, QPoint(0, 0)).y();
         QCOMPARE(emailTop - phoneBottom, 16);
+        // Within a group the title touches its first entry.
+        auto *phoneTitle = byKey<FormCell>(form, "phoneTitle");
+        QCOMPARE(phone->mapTo(form, QPoint(0, 0)).y(),
+                 phoneTitle->mapTo(form, QPoint(0, phoneTitle->height())).y());
         // Each group closes and opens its own frame.
         QVERIFY(phone->decoration()->decoration().last);
         QVERIFY(emailTitle->decoration()->decoration().first);

@@ -32,6 +32,7 @@
 #include "secret_forms/forms/AccountForm.h"
 #include "secret_forms/forms/NoteForm.h"
 #include "secret_forms/forms/PasswordForm.h"
+#include "secret_forms/forms/PemForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -368,7 +369,11 @@ private Q_SLOTS:
         QTRY_VERIFY(cell->isObscured());
         QTRY_VERIFY(!AppMenu::shownMenu());
 
-        // From the keyboard: Tab from the user name, then the menu keys.
+        // From the keyboard: Tab from the user name, then the menu keys. The
+        // menus above were shown and closed without an event loop between,
+        // which leaves the offscreen platform with no active window.
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
         user->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(user->hasFocus());
         QTest::keyClick(user, Qt::Key_Tab);
@@ -441,6 +446,20 @@ private Q_SLOTS:
         QTest::keyClick(comment, Qt::Key_Tab);
         QTRY_VERIFY(!comment->hasFocus());
         QCOMPARE(comment->toPlainText(), QStringLiteral("note"));
+
+        // The certificate's text area too.
+        PemForm *pem = nullptr;
+        const auto pemScope = host(contextFor(SecretType::pem, std::nullopt, false), &pem);
+        pemScope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pemScope.get()));
+        QPlainTextEdit *text =
+            tvmtest::byKey<MultilineTextField>(pem, QStringLiteral("pem:text-input"))->editor();
+        text->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClicks(text, QStringLiteral("-----BEGIN"));
+        QTest::keyClick(text, Qt::Key_Tab);
+        QTRY_VERIFY(!text->hasFocus());
+        QCOMPARE(text->toPlainText(), QStringLiteral("-----BEGIN"));
     }
 
     // --- the name check ---------------------------------------------------

@@ -405,6 +405,20 @@ private Q_SLOTS:
         menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"))->trigger();
         closeMenu();
         QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("3/2027"));
+
+        // Tab from the CVV reaches the viewed expiry, whose menu opens with
+        // the menu key.
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *cvv = tvmtest::byKey<QLineEdit>(cardView, QStringLiteral("card:cvv-input"));
+        cvv->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(cvv->hasFocus());
+        QTest::keyClick(cvv, Qt::Key_Tab);
+        QTRY_VERIFY(expiry->dateField()->hasFocus());
+        QTest::keyClick(expiry->dateField(), Qt::Key_Menu);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QVERIFY(AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:copy-value")));
+        closeMenu();
         QLocale::setDefault(QLocale::c());
     }
 

@@ -98,18 +98,26 @@ QWidget *CommunicationSection::build() {
                          QWidget *(CommunicationSection::*cells)()) {
         if (!list.shown)
             return;
-        if (ro) {
-            startCells(int(list.size) + 1, false);
-            TitleFormCell::TitleOptions t;
-            t.name = QString::fromLatin1(titleName);
-            t.formKey = inputs().formKey;
-            t.cellDecoration = nextCell();
-            t.title = title;
-            auto *heading = new TitleFormCell(std::move(t));
-            heading->setObjectName(QString::fromLatin1(titleName));
-            column->addWidget(heading);
+        if (!ro) {
+            column->addWidget((this->*cells)());
+            return;
         }
-        column->addWidget((this->*cells)());
+        // The title and its entries touch; the gap stands between groups.
+        startCells(int(list.size) + 1, false);
+        auto *group = new QWidget;
+        auto *groupColumn = new QVBoxLayout(group);
+        groupColumn->setContentsMargins(0, 0, 0, 0);
+        groupColumn->setSpacing(0);
+        TitleFormCell::TitleOptions t;
+        t.name = QString::fromLatin1(titleName);
+        t.formKey = inputs().formKey;
+        t.cellDecoration = nextCell();
+        t.title = title;
+        auto *heading = new TitleFormCell(std::move(t));
+        heading->setObjectName(QString::fromLatin1(titleName));
+        groupColumn->addWidget(heading);
+        groupColumn->addWidget((this->*cells)());
+        column->addWidget(group);
     };
     add(lists[0], "phoneTitle", texts.telInput(), &CommunicationSection::getTelFields);
     add(lists[1], "emailTitle", texts.emailInput(), &CommunicationSection::getEmailFields);
