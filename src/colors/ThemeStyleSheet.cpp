@@ -88,19 +88,23 @@ QPushButton[variant="text"]:disabled {
     background-color: transparent;
     color: {disabledText};
 }
-QPushButton:flat {
+QPushButton:flat,
+QPushButton[flat="true"] {
     background-color: transparent;
     color: {textButtonColor};
     border: none;
     padding: 8px 12px;
 }
-QPushButton:flat:hover {
+QPushButton:flat:hover,
+QPushButton[flat="true"]:hover {
     background-color: {hover};
 }
-QPushButton:flat:pressed {
+QPushButton:flat:pressed,
+QPushButton[flat="true"]:pressed {
     background-color: {splash};
 }
-QPushButton:flat:disabled {
+QPushButton:flat:disabled,
+QPushButton[flat="true"]:disabled {
     background-color: transparent;
     color: {disabledText};
 }

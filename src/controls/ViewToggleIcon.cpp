@@ -16,8 +16,8 @@ AppIconButton::Options options(std::function<void(bool)> onToggle, bool isSelect
     o.onToggle = std::move(onToggle);
     // The icon keeps its colour while selected: the glyph says it.
     o.selectedColor = color.value_or(ThemeColors::current().textSecondary());
-    // A Tab stop, so that a value can be shown from the keyboard.
-    o.skipTraversal = false;
+    // Out of the Tab order: the keyboard shows a value from the cell's menu.
+    o.skipTraversal = true;
     o.color = color;
     return o;
 }

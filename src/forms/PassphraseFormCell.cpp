@@ -11,7 +11,10 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <stdexcept>
 
@@ -104,8 +107,8 @@ FormCell::Options PassphraseFormCell::cellOptions(const PassOptions &p,
             b.icon = assistantGlyph;
             b.buttonKey = QStringLiteral("password-assistant:open");
             b.tooltip = controlCatalogue(cell).passwordAssistantTooltip();
-            // Reached with Tab after the field, as the show button is.
-            b.skipTraversal = false;
+            // Left out of the Tab order: the field's text menu opens it.
+            b.skipTraversal = true;
             b.onPressed = [obscured] {
                 if (obscured->cell)
                     detached(obscured->cell->useAssistant(), QStringLiteral("password assistant"));
@@ -128,6 +131,66 @@ PassphraseFormCell::PassphraseFormCell(PassOptions options, std::shared_ptr<Shar
     : FormCell(cellOptions(options, obscured), parent), _passOptions(std::move(options)),
       _obscured(std::move(obscured)) {
     _obscured->cell = this;
+    const bool ownTrailing = _passOptions.trailingBuilder && _passOptions.useTrailingBuilder;
+    if (!isReadOnly() && !ownTrailing &&
+        (_passOptions.options.viewable || _passOptions.options.passwordAssistant))
+        passphraseField()->installEventFilter(this);
+}
+
+bool PassphraseFormCell::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != field() || isReadOnly())
+        return FormCell::eventFilter(watched, event);
+    if (event->type() == QEvent::ContextMenu) {
+        openEditMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            QWidget *f = field();
+            openEditMenu(f->mapToGlobal(f->inputMethodQuery(Qt::ImCursorRectangle)
+                                            .toRect()
+                                            .bottomLeft()));
+            return true;
+        }
+    }
+    return FormCell::eventFilter(watched, event);
+}
+
+void PassphraseFormCell::openEditMenu(const QPoint &globalPos) {
+    if (_editMenu && _editMenu->isVisible())
+        return;
+    PassphraseField *f = passphraseField();
+    QMenu *menu = f->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("password-input:menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const AppLocalizations &messages = controlCatalogue(this);
+    menu->addSeparator();
+    if (_passOptions.options.viewable) {
+        const bool hidden = _obscured->value;
+        QAction *toggle = menu->addAction(hidden ? messages.showValue() : messages.hideValue());
+        toggle->setObjectName(hidden ? QStringLiteral("view-secret:show-value")
+                                     : QStringLiteral("view-secret:hide-value"));
+        QPointer<PassphraseFormCell> self(this);
+        connect(toggle, &QAction::triggered, this, [self, hidden] {
+            if (!self)
+                return;
+            self->setObscured(!hidden);
+            // The eye beside the field follows.
+            if (ViewToggleIcon *eye = self->viewToggle())
+                eye->setSelected(hidden);
+        });
+    }
+    if (_passOptions.options.passwordAssistant) {
+        QAction *assistant = menu->addAction(messages.passwordAssistantTooltip());
+        assistant->setObjectName(QStringLiteral("password-assistant:open"));
+        connect(assistant, &QAction::triggered, this, [this] {
+            detached(useAssistant(), QStringLiteral("password assistant"));
+        });
+    }
+    _editMenu = menu;
+    menu->popup(globalPos);
 }
 
 PassphraseField *PassphraseFormCell::passphraseField() const {

@@ -4,10 +4,12 @@
 #include "forms/FormField.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <memory>
 
 class PassphraseField;
+class QMenu;
 class QValidator;
 class ViewToggleIcon;
 
@@ -72,15 +74,26 @@ public:
     // Opens the assistant and writes its value into the form field.
     QCoro::Task<void> useAssistant();
 
+    // While editing, the field's own text menu (menu key, Shift+F10 or a
+    // secondary click) also shows or hides the value and opens the
+    // assistant: the buttons beside the field are left out of the Tab
+    // order, so the keyboard reaches them here. The shown menu, or null.
+    QMenu *editMenu() const { return _editMenu; }
+
     struct Shared {
         bool value = true;
         PassphraseFormCell *cell = nullptr;
     };
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void openEditMenu(const QPoint &globalPos);
     PassphraseFormCell(PassOptions options, std::shared_ptr<Shared> obscured, QWidget *parent);
     static Options cellOptions(const PassOptions &p, const std::shared_ptr<Shared> &obscured);
 
     PassOptions _passOptions;
     std::shared_ptr<Shared> _obscured;
+    QPointer<QMenu> _editMenu;
 };

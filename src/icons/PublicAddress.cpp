@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 PublicAddress::PublicAddress(const QString &address, const QString &tooltip, Copier copy,
                              QWidget *parent)
     : QPushButton(address, parent), _address(address), _copy(std::move(copy)) {
@@ -33,11 +35,14 @@ void PublicAddress::resizeEvent(QResizeEvent *event) {
 }
 
 void PublicAddress::elide() {
-    // The room beside the icon, inside the text button's padding of 12.
-    const int room = width() - iconSize().width() - 8 - 2 * 12;
-    if (room <= 0)
-        return;
-    const QString shown = fontMetrics().elidedText(_address, Qt::ElideMiddle, room);
+    // Whatever the style puts round the text (padding, the icon and its
+    // gap) is what the whole address's size has beyond the text itself.
+    const QSize whole = sizeHint();
+    const int around = whole.width() - fontMetrics().horizontalAdvance(_address);
+    const QString shown = width() >= whole.width()
+                              ? _address
+                              : fontMetrics().elidedText(_address, Qt::ElideMiddle,
+                                                         std::max(0, width() - around));
     if (shown != text())
         setText(shown);
 }

@@ -1,7 +1,11 @@
 #include "navigation/KeyedSlot.h"
 
+#include "navigation/PageStack.h"
 #include "navigation/RetiredWidget.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 KeyedSlot::KeyedSlot(QWidget *parent) : QWidget(parent) {
@@ -12,12 +16,25 @@ KeyedSlot::KeyedSlot(QWidget *parent) : QWidget(parent) {
 QWidget *KeyedSlot::setChild(const QString &key, const Builder &build) {
     if (_child && key == _key)
         return _child;
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusWasInside = _child && focus && _child->isAncestorOf(focus);
     clear();
     _key = key;
     _child = build ? build(this) : nullptr;
     if (!_child)
         _child = new QWidget(this);
     layout()->addWidget(_child);
+    if (focusWasInside) {
+        // The content that went handed the focus to whatever came next in
+        // the window (the drawer): the keyboard goes on in the new content,
+        // once it shows.
+        auto *stack = _child->findChild<PageStack *>();
+        QPointer<QWidget> page = stack && stack->top() ? stack->top() : _child;
+        QTimer::singleShot(0, this, [page] {
+            if (page && page->isVisible())
+                PageStack::focusContent(page, page->focusWidget());
+        });
+    }
     return _child;
 }
 

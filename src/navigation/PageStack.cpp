@@ -31,6 +31,10 @@ QWidget *PageStack::top() const {
 }
 
 void PageStack::setPages(const QList<Page> &pages) {
+    // Whether the focus was on a page here: the page that goes hands it on
+    // to whatever comes next in the window, the drawer's list as well.
+    const QWidget *before = QApplication::focusWidget();
+    const bool focusWasHere = before && isAncestorOf(before);
     QStringList keys;
     QList<QWidget *> widgets;
     for (const Page &wanted : pages) {
@@ -69,7 +73,8 @@ void PageStack::setPages(const QList<Page> &pages) {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || focus->window() != window())
         focus = window()->focusWidget();
-    if (!focus || !focus->isVisible() || (shown->isAncestorOf(focus) && isChrome(focus, shown)))
+    if (!focus || !focus->isVisible() || (focusWasHere && !shown->isAncestorOf(focus)) ||
+        (shown->isAncestorOf(focus) && isChrome(focus, shown)))
         focusContent(shown, wanted);
 }
 

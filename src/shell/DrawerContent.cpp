@@ -105,12 +105,28 @@ protected:
     }
 
     void focusInEvent(QFocusEvent *event) override {
-        if (!currentIndex().isValid())
+        // Tabbed into, the drawer starts at the open entry, wherever the
+        // arrows last left it; back from a menu or another window, it
+        // stays where it was.
+        const bool tabbed = event->reason() == Qt::TabFocusReason ||
+                            event->reason() == Qt::BacktabFocusReason;
+        if (tabbed)
             placeCurrent();
+        else if (!currentIndex().isValid())
+            withoutScrolling([this] { placeCurrent(); });
         QListView::focusInEvent(event);
     }
 
 public:
+    // Runs `change` without the list scrolling to a new current entry, now
+    // or when it is shown: only the keyboard moves the person's place.
+    void withoutScrolling(const std::function<void()> &change) {
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        change();
+        setAutoScroll(scrolls);
+    }
+
     // The current entry: the selected one, else the first that can be chosen.
     void placeCurrent() {
         if (!model())
@@ -133,9 +149,13 @@ public:
 };
 
 // What names a row across a rebuild of the rows.
-QString rowIdentity(const QModelIndex &index) {
+QString rowIdentity(const DrawerModel &model, const QModelIndex &index) {
     if (!index.isValid())
         return {};
+    // A section's header has neither key nor place: its section names it.
+    const DrawerRow row = model.row(index.row());
+    if (row.kind == DrawerRow::Kind::header)
+        return QStringLiteral("header:%1").arg(int(row.section));
     const QString key = index.data(DrawerModel::KeyRole).toString();
     return key.isEmpty() ? index.data(DrawerModel::LocationRole).toString() : key;
 }
@@ -164,17 +184,22 @@ DrawerContent::DrawerContent(AppModel &model, User &user, bool topInset,
     static_cast<DrawerListView *>(_list)->onActivate = [this](int row) { activate(row); };
     // The rows are built anew on every count: the current entry stays.
     connect(_model, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { _currentIdentity = rowIdentity(_list->currentIndex()); });
+            [this] { _currentIdentity = rowIdentity(*_model, _list->currentIndex()); });
+    // The counts rebuild the rows often: the person's place in the drawer
+    // stays where they left it.
     connect(_model, &QAbstractItemModel::modelReset, this, [this] {
+        auto *view = static_cast<DrawerListView *>(_list);
         for (int row = 0; row < _model->rowCount() && !_currentIdentity.isEmpty(); ++row) {
             const QModelIndex index = _model->index(row);
-            if (rowIdentity(index) == _currentIdentity) {
-                _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            if (rowIdentity(*_model, index) == _currentIdentity) {
+                view->withoutScrolling([&] {
+                    _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                });
                 return;
             }
         }
         if (_list->hasFocus())
-            static_cast<DrawerListView *>(_list)->placeCurrent();
+            view->withoutScrolling([view] { view->placeCurrent(); });
     });
     _list->setMouseTracking(true);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -9,6 +9,8 @@
 #include "colors/ThemeColors.h"
 #include "controls/FocusRing.h"
 #include "controls/PopupMenuCallback.h"
+#include "controls/ViewToggleIcon.h"
+#include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
@@ -34,6 +36,7 @@
 #include <QCoro/QCoroFuture>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -199,15 +202,13 @@ private slots:
             << QStringList{QStringLiteral("settings:account-manage"),
                            QStringLiteral("settings:manage-folders"),
                            QStringLiteral("settings:account-servers")};
-        // The password's show and generate buttons after it; Cancel and
-        // Save after every field.
+        // The password's show and generate buttons are no stops (its menu
+        // has them); Cancel and Save after every field.
         QTest::newRow("login form")
             << "new login"
             << QStringList{QStringLiteral("login:name-input"),
                            QStringLiteral("login:username-input"),
                            QStringLiteral("login:password-input"),
-                           QStringLiteral("view-toggle"),
-                           QStringLiteral("password-assistant:open"),
                            QStringLiteral("login:website-input"),
                            QStringLiteral("form-cancel"),
                            QStringLiteral("form-submit")};
@@ -327,7 +328,11 @@ private slots:
     // its app bar; Enter presses a focused settings tile and a button.
     void pagesFocusTheirContentAndEnterPresses() {
         go(QStringLiteral("/all-secrets"));
-        QWidget *before = QApplication::focusWidget();
+        // The focus in the list page's content: the drawer keeps the focus
+        // of a page it opened itself.
+        QWidget *before = shown(QStringLiteral("list:documents"));
+        if (!before)
+            before = shown(QStringLiteral("empty:create-secret"));
         QVERIFY(before);
         before->setFocus(Qt::OtherFocusReason);
         go(QStringLiteral("/settings"));
@@ -393,6 +398,53 @@ private slots:
         QTRY_VERIFY(qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input"))));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
+    }
+
+    // The password's show and generate buttons are no Tab stops: the menu
+    // key (or Shift+F10) in the field offers both beside the text menu.
+    void thePasswordsMenuShowsAndGenerates_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void thePasswordsMenuShowsAndGenerates() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        go(QStringLiteral("/all-secrets/new/") +
+           SecretTypeConvert::toSecretTypeName(SecretType::account));
+        QLineEdit *field = nullptr;
+        QTRY_VERIFY((field = qobject_cast<QLineEdit *>(shown(QStringLiteral("login:password-input")))));
+        auto *cell = qobject_cast<PassphraseFormCell *>(field->parentWidget());
+        for (QWidget *at = field; !cell && at; at = at->parentWidget())
+            cell = qobject_cast<PassphraseFormCell *>(at);
+        QVERIFY(cell);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, QStringLiteral("s3cret"));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(cell->editMenu() && cell->editMenu()->isVisible());
+        QMenu *menu = cell->editMenu();
+        // Still the field's text menu: paste and select all are there.
+        QVERIFY(menu->actions().size() > 3);
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("password-assistant:open")));
+        auto *show = menu->findChild<QAction *>(QStringLiteral("view-secret:show-value"));
+        QVERIFY(show);
+        show->trigger();
+        menu->close();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        QVERIFY(cell->viewToggle()->isSelected());
+        QTRY_VERIFY(!cell->editMenu());
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(cell->editMenu() && cell->editMenu()->isVisible());
+        menu = cell->editMenu();
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
+        menu->findChild<QAction *>(QStringLiteral("password-assistant:open"))->trigger();
+        menu->close();
+        QTRY_VERIFY(shown(QStringLiteral("password-assistant-dialog")));
+        QTest::keyClick(shown(QStringLiteral("password-assistant-dialog")), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QStringLiteral("password-assistant-dialog")));
+        go(QStringLiteral("/all-secrets"));
     }
 };
 

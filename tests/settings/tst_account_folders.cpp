@@ -369,8 +369,14 @@ private slots:
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         QMenu *keyed = nullptr;
-        QTRY_VERIFY((keyed = list->findChild<QMenu *>(QStringLiteral("folder-event:1:actions"))) &&
-                    keyed->isVisible());
+        // The menu opened by the copy above may not be deleted yet: the shown one.
+        const auto shownMenu = [list] {
+            for (QMenu *menu : list->findChildren<QMenu *>(QStringLiteral("folder-event:1:actions")))
+                if (menu->isVisible())
+                    return menu;
+            return static_cast<QMenu *>(nullptr);
+        };
+        QTRY_VERIFY((keyed = shownMenu()));
         // Inside the window, though the button is at the row's far end.
         const QRect inside(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size());
         QVERIFY(inside.contains(keyed->geometry()));

@@ -23,6 +23,7 @@
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/AppClipboard.h"
 #include "helpers/FormatBytes.h"
+#include "icons/AssetImage.h"
 #include "icons/ElidedLabel.h"
 #include "icons/GlyphIcon.h"
 #include "icons/MonoSmallText.h"
@@ -436,6 +437,24 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("Hide details"));
         QCOMPARE(labelText(&view, "device:details-text"), details);
         QVERIFY(!labelText(&view, "device:created").isEmpty());
+        // The clock image beside the time, in the details' grey.
+        auto *clock = byKey<QLabel>(&view, "device:clock");
+        QCOMPARE(clock->pixmap().deviceIndependentSize().toSize(), QSize(16, 16));
+        const QImage drawn = clock->pixmap().toImage();
+        const QImage shape = AssetImage::tinted(AssetImage::clock, Qt::black, 16,
+                                                clock->pixmap().devicePixelRatio())
+                                 .toImage();
+        QCOMPARE(drawn.size(), shape.size());
+        int solid = 0;
+        for (int y = 0; y < shape.height(); ++y)
+            for (int x = 0; x < shape.width(); ++x) {
+                QCOMPARE(qAlpha(drawn.pixel(x, y)), qAlpha(shape.pixel(x, y)));
+                if (qAlpha(drawn.pixel(x, y)) == 255) {
+                    QCOMPARE(drawn.pixelColor(x, y).rgb(), QColor(0xFF71768B).rgb());
+                    ++solid;
+                }
+            }
+        QVERIFY(solid > 0);
     }
 
     void pairedDeviceIsListedAndRevoked() {

@@ -42,6 +42,7 @@
 #include "vault/lists/DocumentsListModel.h"
 #include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetail.h"
+#include "icons/AssetImage.h"
 #include "vault/lists/SecretListPage.h"
 
 #include "TestSupport.h"
@@ -374,6 +375,8 @@ private slots:
         DocumentsList *list = w.allSecretsOf({QStringLiteral("b"), QStringLiteral("d")});
         QVERIFY(list);
         ListRowTransitions *moves = list->transitions();
+        // The list may have been shown as its rows came in: those settle first.
+        QTRY_VERIFY(!moves->isRunning());
         w.create(QStringLiteral("C"), w.folder);
         QCOMPARE(labelsIn(list), (QStringList{"b", "C", "d"}));
         QCOMPARE(moves->movingRows(), 1);
@@ -791,6 +794,28 @@ private slots:
         QVERIFY(!detail->folderRect().isEmpty());
         QVERIFY(detail->heightForWidth(500) > detail->heightForWidth(1000) ||
                 detail->heightForWidth(500) > 20); // the tags take a line of their own
+        // The folder and clock images lead their texts: where the image
+        // draws, the line is painted; where it is clear, the line is too.
+        const QImage shot = detail->grab().toImage();
+        for (const auto &[area, path] :
+             {std::pair{detail->folderRect(), AssetImage::folder},
+              std::pair{detail->timeRect(), AssetImage::clock}}) {
+            const QPoint at(area.left(), area.top() + (area.height() - 16) / 2);
+            const QImage image = AssetImage::tinted(path, Qt::black, 16, 1.0).toImage();
+            QVERIFY2(!image.isNull(), qPrintable(path));
+            const QRgb clear = shot.pixel(at);
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const int alpha = qAlpha(image.pixel(x, y));
+                    const QRgb painted = shot.pixel(at + QPoint(x, y));
+                    if (alpha == 0)
+                        QVERIFY2(painted == clear, qPrintable(path));
+                    else if (alpha > 160 && painted != clear)
+                        ++drawn;
+                }
+            QVERIFY2(drawn > 10, qPrintable(path));
+        }
         QSignalSpy link(detail, &SecretDetail::folderLinkActivated);
         QTest::mouseClick(detail, Qt::LeftButton, {}, detail->folderRect().center());
         QCOMPARE(link.size(), 1);

@@ -86,6 +86,8 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
             });
     connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int first, int last) {
+                // Where the leaving rows are: a layout still pending has none.
+                executeDelayedItemsLayout();
                 for (int row = first; row <= last; ++row)
                     _transitions->aboutToRemove(row);
             });

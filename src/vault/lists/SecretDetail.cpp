@@ -41,6 +41,10 @@ QRect SecretDetail::folderRect() const {
     return layoutFor(width()).folderRect();
 }
 
+QRect SecretDetail::timeRect() const {
+    return layoutFor(width()).timeRect();
+}
+
 int SecretDetail::heightForWidth(int width) const {
     return layoutFor(width).height();
 }

@@ -25,6 +25,8 @@ public:
 
     // The folder label's area; empty without one.
     QRect folderRect() const;
+    // The change time's area (clock and time).
+    QRect timeRect() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

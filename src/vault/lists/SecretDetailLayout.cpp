@@ -2,7 +2,7 @@
 
 #include "colors/TextStyles.h"
 #include "controls/TagChip.h"
-#include "icons/IconFont.h"
+#include "icons/AssetImage.h"
 #include "model/TextHelpers.h"
 
 #include <QFontMetrics>
@@ -100,18 +100,16 @@ QRect SecretDetailLayout::visual(const QRect &logical) const {
     return QStyle::visualRect(_direction, QRect(0, 0, _width, 1), logical);
 }
 
-void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, char32_t glyph,
+void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, const QString &image,
                                    const QString &text, const QColor &color, bool underline) const {
     if (area.width() <= 0)
         return;
     const QRect icon(area.left(), area.top() + (area.height() - iconSize) / 2, iconSize, iconSize);
     const QRect textArea(area.left() + iconSize + iconGap, area.top(),
                          std::max(0, area.width() - iconSize - iconGap), area.height());
-    painter->setPen(color);
-    painter->setFont(IconFont::font(iconSize));
     const QRect base(area.left(), area.top(), area.width(), area.height());
-    painter->drawText(QStyle::visualRect(_direction, base, icon), Qt::AlignCenter,
-                      IconFont::text(glyph));
+    AssetImage::paint(painter, QStyle::visualRect(_direction, base, icon), image, color, iconSize);
+    painter->setPen(color);
     QFont font = textFont();
     font.setUnderline(underline);
     painter->setFont(font);
@@ -130,10 +128,10 @@ void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QP
     painter->translate(origin);
     const QColor secondary = palette.color(QPalette::PlaceholderText);
     if (_content.folderName)
-        paintItem(painter, folderRect(), folderGlyph, *_content.folderName,
+        paintItem(painter, folderRect(), AssetImage::folder, *_content.folderName,
                   folderAsLink ? palette.color(QPalette::Link) : secondary, folderAsLink);
     if (!_content.time.isEmpty())
-        paintItem(painter, timeRect(), clockGlyph, _content.time, secondary, false);
+        paintItem(painter, timeRect(), AssetImage::clock, _content.time, secondary, false);
     if (!_chips.empty()) {
         const QColor chip = QColor::fromRgba(TagChip::defaultColor);
         QFont font = textFont();

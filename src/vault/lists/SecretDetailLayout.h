@@ -15,7 +15,8 @@ class QPalette;
 // how they are painted: the folder label and the change time in a bar that
 // wraps onto two lines when narrow, then the tags as chips in lines of their
 // own. The list's painter and the SecretDetail widget share it, so a row
-// and the view page show the same line. Everything is painted as plain text.
+// and the view page show the same line. The folder and clock images take
+// the colour of their text.
 class SecretDetailLayout {
 public:
     static constexpr int iconSize = 16;
@@ -25,9 +26,6 @@ public:
     static constexpr int chipSpacing = 8;
     // Narrower than this, the folder label and the time take a line each.
     static constexpr int wrapBelow = 360;
-
-    static constexpr char32_t folderGlyph = 0xE2C7;
-    static constexpr char32_t clockGlyph = 0xE8B5;
 
     struct Content {
         // None when the folder is not among the account's: no folder label.
@@ -63,7 +61,7 @@ public:
 
 private:
     QRect visual(const QRect &logical) const;
-    void paintItem(QPainter *painter, const QRect &area, char32_t glyph, const QString &text,
+    void paintItem(QPainter *painter, const QRect &area, const QString &image, const QString &text,
                    const QColor &color, bool underline) const;
 
     Content _content;

@@ -8,9 +8,9 @@
 #include "controls/TagChip.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
+#include "icons/AssetImage.h"
 #include "icons/DeviceIcon.h"
 #include "icons/ElidedLabel.h"
-#include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
@@ -30,8 +30,6 @@
 namespace {
 
 constexpr char32_t revokeGlyph = 0xE0DB;
-// The clock of the secret lists' detail line.
-constexpr char32_t clockGlyph = 0xE8B5;
 constexpr QRgb detailGrey = 0xFF71768B;
 
 QFont detailsFont() {
@@ -92,9 +90,11 @@ DeviceDetails::DeviceDetails(TrustedDevice device, const ParsedDevice &parsed, Q
     panel->addWidget(new BorderBox(text, {}, {}, QMargins(12, 12, 12, 12)));
     auto *when = new QHBoxLayout;
     when->setSpacing(4);
-    auto *clock = new GlyphIcon(clockGlyph);
-    clock->setPixelSize(16);
-    clock->setColor(QColor::fromRgba(detailGrey));
+    auto *clock = new QLabel;
+    clock->setObjectName(QStringLiteral("device:clock"));
+    clock->setPixmap(AssetImage::tinted(AssetImage::clock, QColor::fromRgba(detailGrey), 16,
+                                        devicePixelRatioF()));
+    clock->setFixedSize(16, 16);
     when->addWidget(clock);
     auto *created = new ElidedLabel(createdText(_device.created));
     created->setObjectName(QStringLiteral("device:created"));
