@@ -133,8 +133,10 @@ QCoro::Task<bool> goneAfterAll(AppModel *model, QString address) {
 // outlives the account (it is kept by address), so it is read here, after
 // the deletion, which therefore starts the moment the person confirms. One
 // that cannot be read counts as on, so that a stored password is never
-// forgotten silently.
+// forgotten silently. A model torn down meanwhile (the window closed) ends
+// the task quietly.
 QCoro::Task<void> forgetStoredPassword(AppModel *model, QString address) {
+    const TaskGuard guard{model};
     bool stored = true;
     try {
         stored =
@@ -142,6 +144,7 @@ QCoro::Task<void> forgetStoredPassword(AppModel *model, QString address) {
     } catch (...) {
         stored = true;
     }
+    guard.check();
     co_await model->deviceAuth().forgetDeletedAccountPassword(address, stored);
 }
 
