@@ -74,13 +74,13 @@ void showTenThousandRows(benchmark::State &state) {
     const std::vector<SecReportRow> rows = report(account.folder.id);
     for (auto _ : state) {
         state.PauseTiming();
-        auto pending = account.account->hold<std::vector<SecReportRow>>("buildSecurityReport");
+        auto pending = account.account->hold<SecurityReportResult>("buildSecurityReport");
         auto view = std::make_unique<SecurityReportView>(*account.user);
         view->resize(1200, 900);
         view->show();
         QApplication::processEvents();
         // The answer as the bridge hands it over: made before the clock.
-        std::vector<SecReportRow> answer = rows;
+        SecurityReportResult answer{.rows = rows};
         state.ResumeTiming();
 
         pending->addResult(std::move(answer));
@@ -102,7 +102,8 @@ BENCHMARK(showTenThousandRows)->Unit(benchmark::kMillisecond);
 // "Show all" on and off over the kept rows: filter, model and paint.
 void toggleShowAll(benchmark::State &state) {
     Account account;
-    account.account->answer("buildSecurityReport", report(account.folder.id));
+    account.account->answer("buildSecurityReport",
+                            SecurityReportResult{.rows = report(account.folder.id)});
     SecurityReportView view(*account.user);
     view.resize(1200, 900);
     view.show();

@@ -19,8 +19,14 @@ Message ReportsTest::buildReport() {
     return call(49);
 }
 
+SecurityReportResult ReportsTest::reportResult() {
+    return result<SecurityReportResult>(buildReport());
+}
+
 std::vector<SecReportRow> ReportsTest::report() {
-    return result<std::vector<SecReportRow>>(buildReport());
+    const SecurityReportResult built = reportResult();
+    EXPECT_FALSE(built.breachCheckFailure.has_value()) << built.breachCheckFailure->toStdString();
+    return built.rows;
 }
 
 Message ReportsTest::recheck(const QUuid &folderId, const QUuid &secretId,

@@ -7,6 +7,7 @@
 #include "ffi/api/types/FolderIntegrityEvent.h"
 #include "ffi/api/types/SecReportRow.h"
 #include "ffi/api/types/SecurityReportFormat.h"
+#include "ffi/api/types/SecurityReportResult.h"
 
 #include <functional>
 
@@ -40,7 +41,9 @@ class ReportsTest : public secrettest::SecretCallsTest {
 protected:
     AccountUsage usage();
     Message buildReport();
+    // The rows of a report whose breach lookup, if any, ran.
     std::vector<SecReportRow> report();
+    SecurityReportResult reportResult();
     Message recheck(const QUuid &folderId, const QUuid &secretId,
                     const std::optional<QString> &fieldId);
     Message save(const QString &path, SecurityReportFormat format, bool includeAll);

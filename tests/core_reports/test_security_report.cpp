@@ -3,6 +3,7 @@
 #include "ReportsTest.h"
 
 #include "account/AccountKeyring.h"
+#include "CannedHttpServer.h"
 #include "ffi/api/types/SecretRow.h"
 
 #include <QFile>
@@ -160,20 +161,63 @@ TEST_F(SecurityReportCalls, WithoutABreachSourceNothingIsBreachedAndTheFileSaysO
     }
 }
 
-TEST_F(SecurityReportCalls, ABreachSourceThatCannotBeCheckedFailsTheReport) {
-    for (const QString &source : {dataUrl(QStringLiteral("breach/malformed.txt")),
-                                  dataUrl(QStringLiteral("breach/no-such-list.txt")),
-                                  QStringLiteral("https://breaches.example/range/")}) {
+// A breach source that is set but cannot be asked never reads as "not
+// breached": the report still judges the strength of every password and says
+// why the lookup failed; the saved file says "failed" and leaves every row
+// unchecked. A re-check with the same source fails.
+TEST_F(SecurityReportCalls, ABreachSourceThatFailsLeavesTheStrengthAndSaysWhy) {
+    // A range service on loopback that answers every request with an error.
+    tvmtest::CannedHttpServer failing("HTTP/1.1 503 Service Unavailable\r\n"
+                                      "Content-Length: 0\r\n\r\n");
+    const QString failingService =
+        failing.url().replace(QStringLiteral("/dav/"), QStringLiteral("/range/"));
+    quint16 closedPort = 0;
+    ::close(tvmtest::listenOnLoopback(closedPort));
+    const struct {
+        QString source;
+        QString why; // a part of the reason
+    } cases[] = {
+        {failingService, QStringLiteral("status 503")},
+        {QStringLiteral("http://127.0.0.1:%1/range/").arg(closedPort),
+         QStringLiteral("unavailable")},
+        {dataUrl(QStringLiteral("breach/malformed.txt")), QStringLiteral("not a sorted list")},
+        {dataUrl(QStringLiteral("breach/no-such-list.txt")), QStringLiteral("does not exist")},
+    };
+    for (const auto &[source, why] : cases) {
         SCOPED_TRACE(source.toStdString());
         setPreference(QStringLiteral("hashcheck.server"), source);
-        const Message failed = buildReport();
-        EXPECT_EQ(failed.action, CORELIB_ACTION_ERROR);
-        EXPECT_FALSE(failed.text().isEmpty());
+        const SecurityReportResult built = reportResult();
+        ASSERT_TRUE(built.breachCheckFailure.has_value());
+        EXPECT_TRUE(built.breachCheckFailure->contains(why))
+            << built.breachCheckFailure->toStdString();
+        const std::vector<SecReportRow> &rows = built.rows;
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_TRUE(std::none_of(rows.begin(), rows.end(),
+                                 [](const SecReportRow &row) { return row.breached; }));
+        EXPECT_EQ(rowOf(rows, bank)->score, 4);
+        for (const QUuid &weak : {mail, router, old, ownWords})
+            EXPECT_LE(rowOf(rows, weak)->score, 1);
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                                   [](const SecReportRow &a, const SecReportRow &b) {
+                                       return a.score < b.score;
+                                   }))
+            << "weakest first, as always";
+
+        const QJsonObject json =
+            QJsonDocument::fromJson(savedText(SecurityReportFormat::json, true).toUtf8()).object();
+        EXPECT_EQ(json.value(QStringLiteral("breachCheck")).toString(), QStringLiteral("failed"));
+        EXPECT_TRUE(json.value(QStringLiteral("rows"))
+                        .toArray()
+                        .at(0)
+                        .toObject()
+                        .value(QStringLiteral("breached"))
+                        .isNull());
+        EXPECT_EQ(savedText(SecurityReportFormat::csv, true).count(QStringLiteral(",unchecked\r\n")),
+                  7);
+
         const Message recheckFailed = recheck(mainFolder().id, mail, std::nullopt);
         EXPECT_EQ(recheckFailed.action, CORELIB_ACTION_ERROR);
     }
-    EXPECT_EQ(save(scratchPath(QStringLiteral("r.csv")), SecurityReportFormat::csv, true).text(),
-              QStringLiteral("There is no security report to save."));
 }
 
 TEST_F(SecurityReportCalls, ARecheckJudgesTheSecretAsStoredNowAndReplacesTheKeptRow) {

@@ -621,6 +621,39 @@ private slots:
         QVERIFY(fixture().localAuthentication.prompts.isEmpty());
     }
 
+    // A keyring that cannot be used holds no password of an account that
+    // never turned device sign-in on: its deletion reports nothing more.
+    void deleteWithAKeyringThatCannotBeUsed_data() {
+        QTest::addColumn<bool>("deviceSignin");
+        QTest::newRow("device sign-in off") << false;
+        QTest::newRow("device sign-in on") << true;
+    }
+    void deleteWithAKeyringThatCannotBeUsed() {
+        QFETCH(bool, deviceSignin);
+        signUp();
+        const QString address = model().user()->address();
+        DangerZoneDialog *dialog = open(&openDeleteAccountDialog, "delete-account-dialog");
+        confirmPresence(dialog);
+        waitForStep(dialog, QStringLiteral("confirm-change"));
+        if (deviceSignin)
+            finish(model().authPreferences().authentication().setDeviceSigninEnabled(address,
+                                                                                      true));
+        fixture().storage.failing = true;
+        fixture().storage.removals = 0;
+        QTest::mouseClick(in(dialog, QStringLiteral("accept-consequences")), Qt::LeftButton);
+        start(dialog);
+        waitFor(QStringLiteral("/launch"));
+        QTRY_COMPARE(fixture().storage.removals, 1);
+        if (deviceSignin) {
+            QTRY_VERIFY(toastText("toast:error").contains(QStringLiteral("keyring")));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(toastText("toast:error"), QString());
+            QCOMPARE(toastText("toast:success"), QStringLiteral("Account deleted"));
+        }
+        fixture().storage.failing = false;
+    }
+
     // A deletion staged on a recording handle: it may fail with the account
     // still there, fail after the account went, or end after the dialog was
     // closed; the change is started once whatever the flow is told.

@@ -38,6 +38,7 @@
 #include "settings/security/SecurityReportView.h"
 #include "vault/dialogs/EditSecretDialog.h"
 
+#include "CannedHttpServer.h"
 #include "TestSupport.h"
 #include "fakes/FakeAccountUser.h"
 #include "fakes/FakeFileDialogs.h"
@@ -480,30 +481,60 @@ private slots:
         QCOMPARE(*view->loader()->rows(), before);
     }
 
-    // A breach source that is on but cannot be read is an error, never "No
-    // problems found".
-    void anUnusableBreachSourceShowsTheErrorView() {
-        setBreachSource(breachList(QStringLiteral("malformed.txt")));
+    // A breach source that is on but cannot be asked (a list that is not
+    // one, a service on loopback that nobody answers) is never "not
+    // breached": the page lists the weak passwords as the core judged them,
+    // says that the breach check could not run and why, and shows no error.
+    void aBreachSourceThatFailsListsTheWeakRowsAndSaysWhy_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("why");
+        quint16 closedPort = 0;
+        ::close(tvmtest::listenOnLoopback(closedPort));
+        QTest::newRow("malformed list") << breachList(QStringLiteral("malformed.txt"))
+                                        << QStringLiteral("not a sorted list");
+        QTest::newRow("unreachable service")
+            << QStringLiteral("http://127.0.0.1:%1/range/").arg(closedPort)
+            << QStringLiteral("breach check service unavailable");
+    }
+    void aBreachSourceThatFailsListsTheWeakRowsAndSaysWhy() {
+        QFETCH(QString, source);
+        QFETCH(QString, why);
+        const QString prefix =
+            QStringLiteral("Failed %1 ").arg(QString::fromLatin1(QTest::currentDataTag()));
+        createFixture(prefix);
+        setBreachSource(source);
         SecurityReportView *view = openPage();
         setBreachSource(breachList(QStringLiteral("view-listed.txt")));
         QVERIFY(view);
-        QWidget *error = nullptr;
-        QTRY_VERIFY((error = tvmtest::shown(view, QStringLiteral("security-report:error"))));
-        QVERIFY(error->findChildren<QLabel *>().size() > 0);
-        bool headed = false;
-        for (QLabel *label : error->findChildren<QLabel *>())
-            headed = headed || label->text() == QStringLiteral("Failed to load security report");
-        QVERIFY(headed);
-        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("security-report:no-problems")));
-        QVERIFY(!view->loader()->list()->isVisible());
-        QVERIFY(!view->loader()->rows());
+        QTRY_VERIFY(view->loader()->list()->isVisible());
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("security-report:error")));
+        QCOMPARE(view->loader()->breachCheck(), SecurityReportLoader::BreachCheck::failed);
+        // The weak login and its field; the leaked but strong one could not
+        // be looked up, so nothing marks it.
+        QStringList names = listed(view, prefix);
+        names.sort();
+        QCOMPARE(names, QStringList({prefix + QStringLiteral("Mail"),
+                                     prefix + QStringLiteral("Mail/field")}));
+        const SecurityReportListModel *model = view->loader()->list()->reportModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QVERIFY(!model->data(model->index(row), SecurityReportListModel::BreachedRole).toBool());
+
+        QWidget *notice = tvmtest::shown(view, QStringLiteral("security-report:breach-check"));
+        QVERIFY(notice);
+        QString said;
+        for (QLabel *label : notice->findChildren<QLabel *>())
+            said += label->text();
+        QVERIFY2(said.startsWith(QStringLiteral("The passwords could not be compared against "
+                                                "breached passwords. The password check failed: ")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(why), qPrintable(said));
     }
 
     // A breach lookup that did not run is never shown as passed: the page
     // says why, the weak rows stay listed, and an empty list claims only
     // that no password is weak.
     void aBreachCheckThatDidNotRunIsSaid_data() {
-        QTest::addColumn<QString>("source"); // "off", "none" or "set"
+        QTest::addColumn<QString>("source"); // "off", "none", "set" or "failed"
         QTest::addColumn<bool>("weak");
         QTest::addColumn<QString>("notice"); // empty: none shown
         const QString notCompared =
@@ -516,6 +547,11 @@ private slots:
         QTest::newRow("no service, a weak password") << "none" << true << none;
         QTest::newRow("no service, none weak") << "none" << false << none;
         QTest::newRow("a service, none weak") << "set" << false << QString();
+        const QString failed =
+            QStringLiteral("The passwords could not be compared against breached passwords. The "
+                           "password check failed: breach check service unavailable: refused");
+        QTest::newRow("a service that failed, a weak password") << "failed" << true << failed;
+        QTest::newRow("a service that failed, none weak") << "failed" << false << failed;
     }
     void aBreachCheckThatDidNotRunIsSaid() {
         QFETCH(QString, source);
@@ -525,13 +561,16 @@ private slots:
         const QString address = recording.user->address();
         PasswordCheck &check = recording.userPreferences.security().passwordCheck();
         finish(check.setEnabled(address, source != QStringLiteral("off")));
-        if (source == QStringLiteral("set"))
+        if (source == QStringLiteral("set") || source == QStringLiteral("failed"))
             finish(check.setServer(address, breachList(QStringLiteral("view-listed.txt"))));
         std::vector<SecReportRow> rows{
             reportRow(recording.folder.id, QStringLiteral("Strong"), 4, false)};
         if (weak)
             rows.push_back(reportRow(recording.folder.id, QStringLiteral("Weak"), 1, false));
-        recording.account->answer("buildSecurityReport", rows);
+        SecurityReportResult report{.rows = rows};
+        if (source == QStringLiteral("failed"))
+            report.breachCheckFailure = QStringLiteral("breach check service unavailable: refused");
+        recording.account->answer("buildSecurityReport", report);
         auto view = std::make_unique<SecurityReportView>(*recording.user, _window);
         view->show();
         QTRY_VERIFY(view->loader()->rows().has_value());
@@ -572,9 +611,9 @@ private slots:
         RecordingUser recording;
         FakeAccountUser &account = *recording.account;
         account.answer("buildSecurityReport",
-                       std::vector<SecReportRow>{
+                       SecurityReportResult{.rows = {
                            reportRow(recording.folder.id, QStringLiteral("Strong"), 4, false),
-                           reportRow(recording.folder.id, QStringLiteral("Good"), 3, false)});
+                           reportRow(recording.folder.id, QStringLiteral("Good"), 3, false)}});
         auto view = std::make_unique<SecurityReportView>(*recording.user, _window);
         view->show();
         QTRY_VERIFY(tvmtest::shown(view.get(), QStringLiteral("security-report:no-problems")));
@@ -622,8 +661,8 @@ private slots:
         RecordingUser recording;
         FakeAccountUser &account = *recording.account;
         account.answer("buildSecurityReport",
-                       std::vector<SecReportRow>{
-                           reportRow(recording.folder.id, QStringLiteral("Weak"), 0, false)});
+                       SecurityReportResult{.rows = {
+                           reportRow(recording.folder.id, QStringLiteral("Weak"), 0, false)}});
         SecurityReportView view(*recording.user, _window);
         view.show();
         QTRY_VERIFY(view.loader()->rows());
@@ -659,9 +698,9 @@ private slots:
         RecordingUser recording;
         recording.account->answer(
             "buildSecurityReport",
-            std::vector<SecReportRow>{
+            SecurityReportResult{.rows = {
                 reportRow(recording.folder.id, QStringLiteral("Known"), 0, false),
-                reportRow(QUuid::createUuid(), QStringLiteral("Orphan"), 0, true)});
+                reportRow(QUuid::createUuid(), QStringLiteral("Orphan"), 0, true)}});
         SecurityReportView view(*recording.user, _window);
         view.show();
         QTRY_VERIFY(view.loader()->list()->isVisible());

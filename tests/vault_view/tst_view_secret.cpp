@@ -422,7 +422,9 @@ private slots:
         QTest::newRow("on, listed, strong") << true << listed << listedStrong << "breach";
         QTest::newRow("on, not listed, weak") << true << listed << unlistedWeak << "weak";
         QTest::newRow("on, not listed, strong") << true << listed << unlistedStrong << "";
-        QTest::newRow("on, unusable, weak") << true << unusable << unlistedWeak << "weak";
+        // A failed lookup shows nothing: a weak notice alone would claim
+        // the password was found in no breach.
+        QTest::newRow("on, unusable, weak") << true << unusable << unlistedWeak << "";
         QTest::newRow("on, unusable, strong") << true << unusable << unlistedStrong << "";
         QTest::newRow("off, listed, weak") << false << listed << listedWeak << "weak";
         QTest::newRow("off, listed, strong") << false << listed << listedStrong << "";

@@ -55,7 +55,7 @@ void registerSecurityReportCalls(CallRegistry &calls) {
         const BreachSource breaches =
             BreachSource::forAccount(ctx.runtime(), session->account().address);
         SecurityReport report = SecurityReport::build(*session, ctx.runtime().pool(), breaches);
-        encodeCallResult<Call<49>>(ctx, out, report.wireRows());
+        encodeCallResult<Call<49>>(ctx, out, report.wireResult());
         SecurityReports::keep(*session, std::move(report));
     });
 

@@ -6,6 +6,7 @@
 #include "account/AccountSession.h"
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
+#include "algorithms/CoreAlgorithmError.h"
 #include "crypto/CryptoError.h"
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireError.h"
@@ -114,8 +115,18 @@ SecurityReport SecurityReport::build(const AccountSession &session, WorkerPool &
         }
     }
 
-    const std::vector<PasswordJudge::Judgement> judged =
-        PasswordJudge::judgeAll(pool, arena, questions, breaches);
+    std::vector<PasswordJudge::Judgement> judged;
+    try {
+        judged = PasswordJudge::judgeAll(pool, arena, questions, breaches);
+    } catch (const CoreAlgorithmError &failure) {
+        // A source that cannot be asked never means "not breached"; the
+        // strength still counts, so the weak passwords are listed beside
+        // the reason the lookup failed.
+        report._breachFailure = failure.message();
+        for (Row &row : report._rows)
+            row.checked = false;
+        judged = PasswordJudge::judgeAll(pool, arena, questions, BreachSource(std::nullopt));
+    }
     for (size_t i = 0; i < judged.size(); ++i) {
         report._rows[i].row.score = judged[i].score;
         report._rows[i].row.breached = judged[i].breached;
@@ -159,6 +170,10 @@ std::vector<SecReportRow> SecurityReport::wireRows() const {
     for (const Row &row : _rows)
         rows.push_back(row.row);
     return rows;
+}
+
+SecurityReportResult SecurityReport::wireResult() const {
+    return SecurityReportResult{.rows = wireRows(), .breachCheckFailure = _breachFailure};
 }
 
 void SecurityReport::replace(const Row &row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/types/SecReportRow.h"
+#include "ffi/api/types/SecurityReportResult.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -26,7 +27,8 @@ public:
 
     // Judges every password of every folder, the archive included. The
     // passwords are read here, judged on the pool and wiped before this
-    // returns. Throws CoreAlgorithmError when the breach source fails.
+    // returns. When the breach source fails the strength is still judged:
+    // no row is checked, and breachFailure() says why.
     static SecurityReport build(const AccountSession &session, WorkerPool &pool,
                                 const BreachSource &breaches);
     // The row of one password, judged from the secret as stored now. Throws
@@ -37,11 +39,16 @@ public:
 
     const std::vector<Row> &rows() const { return _rows; }
     std::vector<SecReportRow> wireRows() const;
+    // The rows with the breach lookup's failure, as call 49 answers them.
+    SecurityReportResult wireResult() const;
     // Replaces the row of the same folder, secret and field, if there is one.
     void replace(const Row &row);
 
     // Whether every row was looked up in a breach list; "off" otherwise.
     bool breachChecked() const;
+    // Why the breach lookup failed while the report was built; none when it
+    // ran or was off.
+    const std::optional<QString> &breachFailure() const { return _breachFailure; }
     const QDateTime &created() const { return _created; }
 
     static bool isProblem(const SecReportRow &row) { return row.score <= 2 || row.breached; }
@@ -49,6 +56,7 @@ public:
 private:
     std::vector<Row> _rows;
     bool _builtWithCheck = false;
+    std::optional<QString> _breachFailure;
     QDateTime _created;
 };
 

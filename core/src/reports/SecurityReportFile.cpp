@@ -66,7 +66,9 @@ QByteArray renderJson(const SecurityReport &report, bool includeAll) {
     QByteArray out = "{\n  \"created\": ";
     out += jsonText(report.created().toString(Qt::ISODateWithMs));
     out += ",\n  \"breachCheck\": ";
-    out += report.breachChecked() ? "\"checked\"" : "\"off\"";
+    out += report.breachFailure()    ? "\"failed\""
+           : report.breachChecked() ? "\"checked\""
+                                    : "\"off\"";
     out += ",\n  \"rows\": ";
     out += QJsonDocument(rows).toJson(QJsonDocument::Compact);
     out += "\n}\n";

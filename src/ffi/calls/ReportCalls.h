@@ -13,6 +13,7 @@
 #include "ffi/api/types/FolderIntegrityEvent.h"
 #include "ffi/api/types/SecReportRow.h"
 #include "ffi/api/types/SecurityReportFormat.h"
+#include "ffi/api/types/SecurityReportResult.h"
 #include "ffi/api/types/Summary.h"
 
 #include <QString>
@@ -27,8 +28,9 @@ namespace tvm::calls {
 // AccountUser::accountUsage
 template <> struct Call<46> : Async<AccountUsage> { using Args = Wire<HandleArg<AccountUser>>; };
 
-// AccountUser::buildSecurityReport
-template <> struct Call<49> : Async<std::vector<SecReportRow>> {
+// AccountUser::buildSecurityReport: the rows, and why the breach lookup
+// failed when it did
+template <> struct Call<49> : Async<SecurityReportResult> {
     using Args = Wire<HandleArg<AccountUser>>;
 };
 

@@ -5,10 +5,16 @@
 #include "platform/LocalAuthentication.h"
 #include "platform/PolkitLocalAuthentication.h"
 #include "platform/SecureStorage.h"
+#include "platform/SecureStorageError.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWindow>
+
+namespace {
+Q_LOGGING_CATEGORY(lcDeviceAuth, "tvm.model.deviceauth")
+} // namespace
 
 // Releases the operation slot when an operation ends, however it ends.
 class DeviceAuth::Turn {
@@ -163,8 +169,19 @@ QCoro::Task<bool> DeviceAuth::deleteAccountPassword(QString address) {
     co_return deleted;
 }
 
-QCoro::Task<void> DeviceAuth::forgetDeletedAccountPassword(QString address) {
+QCoro::Task<void> DeviceAuth::forgetDeletedAccountPassword(QString address, bool stored) {
     co_await waitForTurn();
     Turn turn(*this);
-    co_await _security.secureStorage().remove(address);
+    // A co_await cannot sit in a handler, so the failure is kept for later.
+    std::exception_ptr failure;
+    try {
+        co_await _security.secureStorage().remove(address);
+    } catch (const SecureStorageError &) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (stored)
+        std::rethrow_exception(failure);
+    qCInfo(lcDeviceAuth) << "no stored password to remove: the keyring could not be used";
 }

@@ -39,8 +39,9 @@ public:
     QCoro::Task<bool> deleteAccountPassword(QString address);
     // Deletes the stored password without asking the owner, for an account
     // that no longer exists: what it would unlock is gone. Throws the
-    // storage's failure.
-    QCoro::Task<void> forgetDeletedAccountPassword(QString address);
+    // storage's failure only when a password was stored: without one there
+    // is nothing to remove, even from a keyring that cannot be used.
+    QCoro::Task<void> forgetDeletedAccountPassword(QString address, bool stored);
 
     // Device sign-in is offered on every desktop platform; canAuthenticate
     // tells whether this device can verify its owner.

@@ -127,6 +127,27 @@ QCoro::Task<bool> goneAfterAll(AppModel *model, QString address) {
     co_return gone;
 }
 
+// Removes the deleted account's password from the keyring. Only device
+// sign-in stores one, so a keyring that cannot be used is reported only when
+// it was on: removing what was never stored is no failure. The preference
+// outlives the account (it is kept by address), so it is read here, after
+// the deletion, which therefore starts the moment the person confirms. One
+// that cannot be read counts as on, so that a stored password is never
+// forgotten silently. A model torn down meanwhile (the window closed) ends
+// the task quietly.
+QCoro::Task<void> forgetStoredPassword(AppModel *model, QString address) {
+    const TaskGuard guard{model};
+    bool stored = true;
+    try {
+        stored =
+            co_await model->authPreferences().authentication().getDeviceSigninEnabled(address);
+    } catch (...) {
+        stored = true;
+    }
+    guard.check();
+    co_await model->deviceAuth().forgetDeletedAccountPassword(address, stored);
+}
+
 // The application forgets the deleted account. The sign-out may have
 // happened already (the inactivity lock); a second one changes nothing.
 QCoro::Task<void> forgetAccount(AppModel *model, QString address, QPointer<DialogRoute> dialog,
@@ -145,7 +166,7 @@ QCoro::Task<void> forgetAccount(AppModel *model, QString address, QPointer<Dialo
         }
     }
     // What the stored password unlocked is gone, so the owner is not asked.
-    inBackground(model->deviceAuth().forgetDeletedAccountPassword(address),
+    inBackground(forgetStoredPassword(model, address),
                  QStringLiteral("remove the deleted account's stored password"));
 }
 

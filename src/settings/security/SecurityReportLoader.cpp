@@ -68,19 +68,26 @@ QCoro::Task<void> SecurityReportLoader::load(QPointer<SecurityReportLoader> self
                          : check.server().trimmed().isEmpty() ? BreachCheck::noService
                                                                : BreachCheck::ran;
     std::exception_ptr failure;
-    std::vector<SecReportRow> rows;
+    SecurityReportResult report;
     try {
-        QFuture<std::vector<SecReportRow>> building = user->account().buildSecurityReport();
-        rows = co_await building;
+        QFuture<SecurityReportResult> building = user->account().buildSecurityReport();
+        report = co_await building;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failure)
+    if (failure) {
         self->_failure = failure;
-    else
-        self->_rows = std::move(rows);
+    } else {
+        // A source that could not be asked leaves the strength judged: the
+        // rows are listed with the reason beside them.
+        if (report.breachCheckFailure) {
+            self->_breachCheck = BreachCheck::failed;
+            self->_breachFailure = *report.breachCheckFailure;
+        }
+        self->_rows = std::move(report.rows);
+    }
     self->redraw();
     emit self->settled();
 }
@@ -125,9 +132,11 @@ void SecurityReportLoader::showBreachCheck() {
     }
     if (!_breachNotice) {
         const AppLocalizations &texts = AppContext::intlOf(this);
-        const QString why = _breachCheck == BreachCheck::off
-                                ? texts.securityReportBreachCheckOff()
-                                : texts.securityReportBreachCheckNoService();
+        const QString why =
+            _breachCheck == BreachCheck::off ? texts.securityReportBreachCheckOff()
+            : _breachCheck == BreachCheck::noService
+                ? texts.securityReportBreachCheckNoService()
+                : texts.securityReportBreachCheckFailed(_breachFailure);
         auto *alert = new Alert(why, AlertKind::warn);
         alert->setObjectName(QStringLiteral("security-report:breach-check"));
         _breachNotice = new PagePadding(alert);

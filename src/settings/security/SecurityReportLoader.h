@@ -20,9 +20,10 @@ class User;
 // shows "Generating security report...", on a failure the error view, and
 // then either the list of the rows that need attention or "No problems
 // found". When the passwords were not looked up in known breaches (the
-// check turned off, or no service for it) a notice above says so and why,
-// and an empty list says only that no weak password was found: a check that
-// did not run never shows as passed. Control keys: "security-report:loading",
+// check turned off, no service for it, or a service that failed) a notice
+// above says so and why, the weak passwords are still listed, and an empty
+// list says only that no weak password was found: a check that did not run
+// never shows as passed. Control keys: "security-report:loading",
 // "security-report:error", "security-report:list",
 // "security-report:no-problems", "security-report:breach-check".
 class SecurityReportLoader : public QWidget {
@@ -52,8 +53,10 @@ public:
     SecurityReportList *list() const { return _list; }
 
     // Whether the core library looked the passwords up in known breaches.
-    enum class BreachCheck { ran, off, noService };
+    enum class BreachCheck { ran, off, noService, failed };
     BreachCheck breachCheck() const { return _breachCheck; }
+    // Why the lookup failed, as the core library says it; empty otherwise.
+    const QString &breachFailure() const { return _breachFailure; }
 
 signals:
     // The report arrived or failed.
@@ -74,5 +77,6 @@ private:
     SecurityReportList *_list;
     QWidget *_other = nullptr;
     BreachCheck _breachCheck = BreachCheck::ran;
+    QString _breachFailure;
     QWidget *_breachNotice = nullptr;
 };

@@ -57,25 +57,19 @@ SecretValidation::validateSecret(QPointer<User> user, SecretData secret) {
     if (!check.enabled())
         co_return ValidatePasswordResult{true, weak};
     const QString server = check.server();
-    bool listed = false;
-    bool looked = false;
-    // No service at all counts as a failed lookup: nothing says "not
-    // breached" unchecked.
-    if (!server.isEmpty()) {
-        try {
-            QFuture<bool> lookup =
-                CoreCalls::instance().passwordHashExists(sha1Hex(password), server);
-            const bool answer = co_await lookup;
-            listed = answer;
-            looked = true;
-        } catch (...) {
-            looked = false;
-        }
-    }
-    if (!looked) {
-        // A service that cannot be reached must not hide a weak password.
-        qWarning("password check: the breach lookup failed");
+    // No service at all means no lookup is made, as with the check off: the
+    // report says the same.
+    if (server.trimmed().isEmpty())
         co_return ValidatePasswordResult{true, weak};
+    bool listed = false;
+    try {
+        QFuture<bool> lookup = CoreCalls::instance().passwordHashExists(sha1Hex(password), server);
+        listed = co_await lookup;
+    } catch (...) {
+        // A lookup that failed is shown as nothing at all: the weak notice
+        // alone would read as "checked, and not breached".
+        qWarning("password check: the breach lookup failed");
+        co_return ValidatePasswordResult{true, false};
     }
     co_return ValidatePasswordResult{!listed, weak};
 }

@@ -32,8 +32,10 @@ public:
     // the core library with the login's account name as a word the password
     // must not lean on; weak is a score below 3. With the account's breach
     // check on, the SHA-1 digest (never the password) goes to the chosen
-    // service or else the build's own. A lookup that fails still reports a
-    // weak password. Nothing when the strength cannot be measured.
+    // service or else the build's own; without any service no lookup is
+    // made. A lookup that fails yields passed and not weak, so that no alert
+    // suggests the password was found clean. Nothing when the strength
+    // cannot be measured.
     static QCoro::Task<std::optional<ValidatePasswordResult>> validateSecret(QPointer<User> user,
                                                                              SecretData secret);
 

@@ -316,8 +316,8 @@ public:
         return reply<void>(__func__, origin);
     }
     QFuture<AccountUsage> accountUsage() override { return reply<AccountUsage>(__func__); }
-    QFuture<std::vector<SecReportRow>> buildSecurityReport() override {
-        return reply<std::vector<SecReportRow>>(__func__);
+    QFuture<SecurityReportResult> buildSecurityReport() override {
+        return reply<SecurityReportResult>(__func__);
     }
     QFuture<void> disposeSecurityReport() override { return reply<void>(__func__); }
     QFuture<SecReportRow>

@@ -13,6 +13,7 @@ class FakeSecureStorage : public SecureStorage {
 public:
     QHash<QString, QString> entries;
     QStringList writes; // keys written, in order
+    int removals = 0;   // calls of remove, failed ones included
     bool failing = false;
     // When set, each change is appended to it: "store <key>", "delete <key>".
     std::shared_ptr<QStringList> journal;
@@ -31,6 +32,7 @@ public:
         co_return;
     }
     QCoro::Task<void> remove(QString key) override {
+        ++removals;
         check();
         entries.remove(key);
         if (journal)

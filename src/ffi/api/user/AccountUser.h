@@ -26,6 +26,7 @@
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SecReportRow.h"
+#include "ffi/api/types/SecurityReportResult.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/SecretMeta.h"
@@ -192,7 +193,7 @@ public:
 
     // Reports, logs and integrity checks.
     virtual QFuture<AccountUsage> accountUsage() = 0;
-    virtual QFuture<std::vector<SecReportRow>> buildSecurityReport() = 0;
+    virtual QFuture<SecurityReportResult> buildSecurityReport() = 0;
     virtual QFuture<void> disposeSecurityReport() = 0;
     // fieldId absent names the secret's own password.
     virtual QFuture<SecReportRow>

@@ -354,7 +354,7 @@ QFuture<AccountUsage> AccountUserImpl::accountUsage() {
     return CoreLibApi::apiUserAccountUserAccountUsage(*this);
 }
 
-QFuture<std::vector<SecReportRow>> AccountUserImpl::buildSecurityReport() {
+QFuture<SecurityReportResult> AccountUserImpl::buildSecurityReport() {
     return CoreLibApi::apiUserAccountUserBuildSecurityReport(*this);
 }
 

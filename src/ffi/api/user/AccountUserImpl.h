@@ -131,7 +131,7 @@ public:
                                                                          bool flag) override;
     QFuture<void> updateServer(const Origin &origin) override;
     QFuture<AccountUsage> accountUsage() override;
-    QFuture<std::vector<SecReportRow>> buildSecurityReport() override;
+    QFuture<SecurityReportResult> buildSecurityReport() override;
     QFuture<void> disposeSecurityReport() override;
     QFuture<SecReportRow>
     invalidateSecurityReportRow(const QUuid &folderId, const QUuid &secretId,
