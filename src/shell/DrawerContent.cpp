@@ -105,7 +105,9 @@ protected:
     }
 
     void focusInEvent(QFocusEvent *event) override {
-        if (!currentIndex().isValid())
+        // A click places the current entry itself, on the row under the
+        // pointer; placing it here first would scroll that row away.
+        if (!currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
             placeCurrent();
         QListView::focusInEvent(event);
     }

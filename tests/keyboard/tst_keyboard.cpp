@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -321,6 +323,27 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
         QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // A click on an entry of a drawer scrolled down opens the entry under
+    // the pointer: the focus the click brings in does not scroll it away.
+    void aClickInTheScrolledDrawerOpensItsEntry() {
+        go(QStringLiteral("/all-secrets"));
+        QTRY_VERIFY(drawer());
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] { _window->resize(size); });
+        _window->resize(size.width(), 420);
+        QListView *list = drawer()->list();
+        DrawerModel *rows = drawer()->model();
+        list->selectionModel()->clearCurrentIndex();
+        if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->scrollToBottom();
+        const QModelIndex settings = rows->index(rows->indexOfKey(QStringLiteral("drawer:settings")));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(settings)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(settings).center());
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
     }
 
     // A page reached from elsewhere puts the focus on its content, not on
