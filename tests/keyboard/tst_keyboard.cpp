@@ -9,6 +9,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/FocusRing.h"
 #include "controls/PopupMenuCallback.h"
+#include "forms/ChoosePassphrase.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
@@ -35,9 +36,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -344,6 +347,46 @@ private slots:
         QVERIFY(list->viewport()->rect().contains(list->visualRect(settings)));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(settings).center());
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+    }
+
+    // The new account's password step builds its form and Next anew as the
+    // choice and the strength change; Tab still goes from the tiles through
+    // the form to Next, last, before and after a switch of tiles.
+    void thePasswordStepTabsToNext() {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto &choose = *new ChoosePassphrase(
+            {[](const QString &) {}, {}, PassphraseSelectionType::generated}, &page);
+        column->addWidget(&choose);
+        auto *following = new QPushButton(QStringLiteral("after-the-step"), &page);
+        following->setObjectName(QStringLiteral("after-the-step"));
+        column->addWidget(following);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto walkFromTheTile = [&](const QString &tile) {
+            QWidget *start = choose.findChild<QWidget *>(tile);
+            start->setFocus(Qt::TabFocusReason);
+            QStringList unseen;
+            return walk(Qt::Key_Tab, unseen);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        QStringList stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
+        QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
+                 qPrintable(stops.join(QStringLiteral(", "))));
+        auto *own = choose.findChild<QWidget *>(QStringLiteral("choose-custom-password"));
+        own->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(own, Qt::Key_Space);
+        QTRY_COMPARE(choose.type(), PassphraseSelectionType::manual);
+        auto *generated = choose.findChild<QWidget *>(QStringLiteral("choose-diceware-password"));
+        generated->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(generated, Qt::Key_Space);
+        QTRY_COMPARE(choose.type(), PassphraseSelectionType::generated);
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
+        QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
+                 qPrintable(stops.join(QStringLiteral(", "))));
+        QApplication::setActiveWindow(_window);
     }
 
     // A page reached from elsewhere puts the focus on its content, not on
