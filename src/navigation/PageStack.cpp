@@ -31,6 +31,12 @@ QWidget *PageStack::top() const {
 }
 
 void PageStack::setPages(const QList<Page> &pages) {
+    // Hiding the page that had the focus hands it to whatever comes next in
+    // the window (the drawer, often); the new page takes it back below.
+    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    const bool focusWasHere = hadFocus && isAncestorOf(hadFocus);
+    // Removing the page shown makes the layout show another by itself.
+    const QPointer<QWidget> wasShown = _layout->currentWidget();
     QStringList keys;
     QList<QWidget *> widgets;
     for (const Page &wanted : pages) {
@@ -58,7 +64,7 @@ void PageStack::setPages(const QList<Page> &pages) {
     QWidget *shown = top();
     if (!shown)
         return;
-    const bool changed = _layout->currentWidget() != shown;
+    const bool changed = wasShown != shown;
     // What the page asked to focus while it was built or last had the focus.
     QPointer<QWidget> wanted = shown->focusWidget();
     _layout->setCurrentWidget(shown);
@@ -69,7 +75,8 @@ void PageStack::setPages(const QList<Page> &pages) {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || focus->window() != window())
         focus = window()->focusWidget();
-    if (!focus || !focus->isVisible() || (shown->isAncestorOf(focus) && isChrome(focus, shown)))
+    if (!focus || !focus->isVisible() || (shown->isAncestorOf(focus) && isChrome(focus, shown)) ||
+        (focusWasHere && !isAncestorOf(focus)))
         focusContent(shown, wanted);
 }
 

@@ -412,6 +412,25 @@ private slots:
                  qPrintable(nameOf(focus)));
     }
 
+    // Leaving a page from its own back arrow puts the focus on the page shown
+    // next, where it was there, not on the drawer the hidden arrow handed it to.
+    void goingBackFocusesThePageShown() {
+        go(QStringLiteral("/settings"));
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = shown(QStringLiteral("settings:security:auto-lock"))));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings/security/auto-lock"));
+        QWidget *back = nullptr;
+        QTRY_VERIFY((back = shown(QStringLiteral("back"))));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && shown(QStringLiteral("Settings"))->isAncestorOf(focus),
+                 qPrintable(nameOf(focus)));
+    }
+
     // Down in the search field goes to the results on their first row,
     // and Enter there opens the secret.
     void searchMovesIntoItsResults() {
