@@ -107,17 +107,21 @@ protected:
     void focusInEvent(QFocusEvent *event) override {
         // A click places the current entry itself, on the row under the
         // pointer; placing it here first would scroll that row away.
-        if (!currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
+        // Tab brings the focus in on the open page's entry.
+        const bool tabbed = event->reason() == Qt::TabFocusReason ||
+                            event->reason() == Qt::BacktabFocusReason;
+        if ((tabbed || !currentIndex().isValid()) && event->reason() != Qt::MouseFocusReason)
             placeCurrent();
         QListView::focusInEvent(event);
     }
 
 public:
-    // The current entry: the selected one, else the first that can be chosen.
+    // The current entry: the selected one, else the current one, else the
+    // first that can be chosen.
     void placeCurrent() {
         if (!model())
             return;
-        QModelIndex first;
+        QModelIndex first = currentIndex();
         for (int row = 0; row < model()->rowCount(); ++row) {
             const QModelIndex index = model()->index(row, 0);
             if (!(model()->flags(index) & Qt::ItemIsSelectable))
@@ -139,7 +143,14 @@ QString rowIdentity(const QModelIndex &index) {
     if (!index.isValid())
         return {};
     const QString key = index.data(DrawerModel::KeyRole).toString();
-    return key.isEmpty() ? index.data(DrawerModel::LocationRole).toString() : key;
+    if (!key.isEmpty())
+        return key;
+    const QString location = index.data(DrawerModel::LocationRole).toString();
+    if (!location.isEmpty())
+        return location;
+    // A section's header has neither: its kind and title name it.
+    return index.data(DrawerModel::KindRole).toString() + u':' +
+           index.data(Qt::DisplayRole).toString();
 }
 
 } // namespace
