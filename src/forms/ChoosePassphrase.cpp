@@ -71,6 +71,7 @@ void ChoosePassphrase::buildForm() {
             co_return true;
         });
     _column->insertWidget(at, _form);
+    keepTabOrder();
 }
 
 void ChoosePassphrase::passwordReported(const std::optional<GeneratedPassword> &password) {
@@ -103,4 +104,21 @@ void ChoosePassphrase::buildNavigation() {
     }
     _navigation = new FormNavigation(std::move(n), this);
     _column->addWidget(_navigation);
+    keepTabOrder();
+}
+
+void ChoosePassphrase::keepTabOrder() {
+    // A rebuilt form or Next joins the end of the window's focus chain, after
+    // the app bar; Tab follows the column instead.
+    QList<QWidget *> stops;
+    for (int i = 0; i < _column->count(); ++i) {
+        QWidget *part = _column->itemAt(i)->widget();
+        if (!part)
+            continue;
+        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
+            if ((at == part || part->isAncestorOf(at)) && (at->focusPolicy() & Qt::TabFocus))
+                stops << at;
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }

@@ -37,6 +37,7 @@ private:
     void choose(PassphraseSelectionType type);
     void buildForm();
     void buildNavigation();
+    void keepTabOrder();
     void passwordReported(const std::optional<GeneratedPassword> &password);
 
     Options _options;

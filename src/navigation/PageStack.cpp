@@ -31,10 +31,12 @@ QWidget *PageStack::top() const {
 }
 
 void PageStack::setPages(const QList<Page> &pages) {
-    // Whether the focus was on a page here: the page that goes hands it on
-    // to whatever comes next in the window, the drawer's list as well.
-    const QWidget *before = QApplication::focusWidget();
-    const bool focusWasHere = before && isAncestorOf(before);
+    // Hiding the page that had the focus hands it to whatever comes next in
+    // the window (the drawer's list as well); the new page takes it back below.
+    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    const bool focusWasHere = hadFocus && isAncestorOf(hadFocus);
+    // Removing the page shown makes the layout show another by itself.
+    const QPointer<QWidget> wasShown = _layout->currentWidget();
     QStringList keys;
     QList<QWidget *> widgets;
     for (const Page &wanted : pages) {
@@ -62,7 +64,7 @@ void PageStack::setPages(const QList<Page> &pages) {
     QWidget *shown = top();
     if (!shown)
         return;
-    const bool changed = _layout->currentWidget() != shown;
+    const bool changed = wasShown != shown;
     // What the page asked to focus while it was built or last had the focus.
     QPointer<QWidget> wanted = shown->focusWidget();
     _layout->setCurrentWidget(shown);

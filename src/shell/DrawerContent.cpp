@@ -107,12 +107,13 @@ protected:
     void focusInEvent(QFocusEvent *event) override {
         // Tabbed into, the drawer starts at the open entry, wherever the
         // arrows last left it; back from a menu or another window, it
-        // stays where it was.
+        // stays where it was. A click places the current entry itself, on
+        // the row under the pointer.
         const bool tabbed = event->reason() == Qt::TabFocusReason ||
                             event->reason() == Qt::BacktabFocusReason;
         if (tabbed)
             placeCurrent();
-        else if (!currentIndex().isValid())
+        else if (!currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
             withoutScrolling([this] { placeCurrent(); });
         QListView::focusInEvent(event);
     }
@@ -131,7 +132,7 @@ public:
     void placeCurrent() {
         if (!model())
             return;
-        QModelIndex first;
+        QModelIndex first = currentIndex();
         for (int row = 0; row < model()->rowCount(); ++row) {
             const QModelIndex index = model()->index(row, 0);
             if (!(model()->flags(index) & Qt::ItemIsSelectable))
@@ -157,7 +158,14 @@ QString rowIdentity(const DrawerModel &model, const QModelIndex &index) {
     if (row.kind == DrawerRow::Kind::header)
         return QStringLiteral("header:%1").arg(int(row.section));
     const QString key = index.data(DrawerModel::KeyRole).toString();
-    return key.isEmpty() ? index.data(DrawerModel::LocationRole).toString() : key;
+    if (!key.isEmpty())
+        return key;
+    const QString location = index.data(DrawerModel::LocationRole).toString();
+    if (!location.isEmpty())
+        return location;
+    // A section's header has neither: its kind and title name it.
+    return index.data(DrawerModel::KindRole).toString() + u':' +
+           index.data(Qt::DisplayRole).toString();
 }
 
 } // namespace

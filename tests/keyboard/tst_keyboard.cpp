@@ -10,6 +10,7 @@
 #include "controls/FocusRing.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
+#include "forms/ChoosePassphrase.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
@@ -38,7 +39,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -324,6 +329,67 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
     }
 
+    // A click on an entry of a drawer scrolled down opens the entry under
+    // the pointer: the focus the click brings in does not scroll it away.
+    void aClickInTheScrolledDrawerOpensItsEntry() {
+        go(QStringLiteral("/all-secrets"));
+        QTRY_VERIFY(drawer());
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] { _window->resize(size); });
+        _window->resize(size.width(), 420);
+        QListView *list = drawer()->list();
+        DrawerModel *rows = drawer()->model();
+        list->selectionModel()->clearCurrentIndex();
+        if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->scrollToBottom();
+        const QModelIndex settings = rows->index(rows->indexOfKey(QStringLiteral("drawer:settings")));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(settings)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(settings).center());
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+    }
+
+    // The new account's password step builds its form and Next anew as the
+    // choice and the strength change; Tab still goes from the tiles through
+    // the form to Next, last, before and after a switch of tiles.
+    void thePasswordStepTabsToNext() {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto &choose = *new ChoosePassphrase(
+            {[](const QString &) {}, {}, PassphraseSelectionType::generated}, &page);
+        column->addWidget(&choose);
+        auto *following = new QPushButton(QStringLiteral("after-the-step"), &page);
+        following->setObjectName(QStringLiteral("after-the-step"));
+        column->addWidget(following);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto walkFromTheTile = [&](const QString &tile) {
+            QWidget *start = choose.findChild<QWidget *>(tile);
+            start->setFocus(Qt::TabFocusReason);
+            QStringList unseen;
+            return walk(Qt::Key_Tab, unseen);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        QStringList stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
+        QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
+                 qPrintable(stops.join(QStringLiteral(", "))));
+        auto *own = choose.findChild<QWidget *>(QStringLiteral("choose-custom-password"));
+        own->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(own, Qt::Key_Space);
+        QTRY_COMPARE(choose.type(), PassphraseSelectionType::manual);
+        auto *generated = choose.findChild<QWidget *>(QStringLiteral("choose-diceware-password"));
+        generated->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(generated, Qt::Key_Space);
+        QTRY_COMPARE(choose.type(), PassphraseSelectionType::generated);
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
+        QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
+                 qPrintable(stops.join(QStringLiteral(", "))));
+        QApplication::setActiveWindow(_window);
+    }
+
     // A page reached from elsewhere puts the focus on its content, not on
     // its app bar; Enter presses a focused settings tile and a button.
     void pagesFocusTheirContentAndEnterPresses() {
@@ -348,6 +414,25 @@ private slots:
         QVERIFY(focus);
         QVERIFY2(!focus->objectName().startsWith(QStringLiteral("app-bar")) &&
                      focus->objectName() != QStringLiteral("system-messages:open"),
+                 qPrintable(nameOf(focus)));
+    }
+
+    // Leaving a page from its own back arrow puts the focus on the page shown
+    // next, where it was there, not on the drawer the hidden arrow handed it to.
+    void goingBackFocusesThePageShown() {
+        go(QStringLiteral("/settings"));
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = shown(QStringLiteral("settings:security:auto-lock"))));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings/security/auto-lock"));
+        QWidget *back = nullptr;
+        QTRY_VERIFY((back = shown(QStringLiteral("back"))));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && shown(QStringLiteral("Settings"))->isAncestorOf(focus),
                  qPrintable(nameOf(focus)));
     }
 
