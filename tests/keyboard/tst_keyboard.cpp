@@ -225,6 +225,8 @@ private slots:
         QFETCH(QStringList, stops);
         if (screen == QStringLiteral("shell")) {
             go(QStringLiteral("/all-secrets"));
+            // The empty list's link shows once the list has loaded.
+            QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen == QStringLiteral("new login")) {

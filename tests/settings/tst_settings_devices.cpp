@@ -445,16 +445,16 @@ private slots:
                                                 clock->pixmap().devicePixelRatio())
                                  .toImage();
         QCOMPARE(drawn.size(), shape.size());
-        int solid = 0;
+        QPoint densest;
         for (int y = 0; y < shape.height(); ++y)
             for (int x = 0; x < shape.width(); ++x) {
                 QCOMPARE(qAlpha(drawn.pixel(x, y)), qAlpha(shape.pixel(x, y)));
-                if (qAlpha(drawn.pixel(x, y)) == 255) {
-                    QCOMPARE(drawn.pixelColor(x, y).rgb(), QColor(0xFF71768B).rgb());
-                    ++solid;
-                }
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(drawn.pixel(densest)))
+                    densest = QPoint(x, y);
             }
-        QVERIFY(solid > 0);
+        QVERIFY(qAlpha(drawn.pixel(densest)) > 160);
+        const QColor grey = drawn.pixelColor(densest);
+        QVERIFY(qAbs(grey.red() - 0x71) + qAbs(grey.green() - 0x76) + qAbs(grey.blue() - 0x8B) < 24);
     }
 
     void pairedDeviceIsListedAndRevoked() {

@@ -56,6 +56,14 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
     // the mode the rows call for.
     setLayoutMode(QListView::Batched);
     setBatchSize(layoutBatch);
+    // Before the view hears of a removal: it forgets where its rows are at
+    // once, and a leaving row is pictured where it was.
+    connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                executeDelayedItemsLayout();
+                for (int row = first; row <= last; ++row)
+                    _transitions->aboutToRemove(row);
+            });
     setModel(_model);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,13 +91,6 @@ DocumentsList::DocumentsList(std::function<std::optional<QString>(const QUuid &)
                 executeDelayedItemsLayout();
                 for (int row = first; row <= last; ++row)
                     _transitions->inserted(row);
-            });
-    connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) {
-                // Where the leaving rows are: a layout still pending has none.
-                executeDelayedItemsLayout();
-                for (int row = first; row <= last; ++row)
-                    _transitions->aboutToRemove(row);
             });
     connect(_model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int first, int last) {
