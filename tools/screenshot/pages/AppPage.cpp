@@ -8,7 +8,8 @@
 //              [--secret-menu TYPE]
 //              [--vault-dialog url|rotate|scan] [--progress-overlay TEXT]
 //              [--account-setup PAGE] [--desktop dark|light] [--import-secrets]
-//              [--drawer] [--samples] [--grid] [--breached FILE]
+//              [--drawer] [--samples] [--grid] [--breached FILE|URL]
+//              [--breach-check-off]
 //              [--edit-secret-dialog] [--archive-dialog import|restore]
 //              [--pair-dialog offer|confirm|accept] [--server synced|unsynced]
 //              [--change-password-dialog STEP] [--update-cipher-dialog STEP]
@@ -33,7 +34,8 @@
 // placed over the page's leading edge. --samples (with --signup): sample
 // secrets and contacts. --grid: lists as tiles. --breached FILE (with
 // --signup): a login whose password the sorted breach list FILE names,
-// {breached} in --location; --server synced|unsynced (with --signup): a
+// {breached} in --location (a URL names the source as it is, one that fails
+// for instance); --breach-check-off turns the account's breach check off; --server synced|unsynced (with --signup): a
 // directory server in the home folder, synced once or never, its page
 // {server} in --location; --edit-secret-dialog opens the edit-secret
 // dialog on it.
@@ -189,8 +191,11 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     // A login whose password the given breach list names ({breached}).
     QUuid breached;
     if (User *user = AppContext::user(); user && !options.breachList.isEmpty()) {
-        co_await user->preferences().security().passwordCheck().setServer(
-            user->address(), QUrl::fromLocalFile(options.breachList).toString());
+        const QString source = options.breachList.contains(QStringLiteral("://"))
+                                   ? options.breachList
+                                   : QUrl::fromLocalFile(options.breachList).toString();
+        co_await user->preferences().security().passwordCheck().setServer(user->address(),
+                                                                          source);
         NewSecret login;
         login.meta.kind = SecretType::account;
         login.meta.label = QStringLiteral("Harbour Bank");
@@ -209,6 +214,9 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
         user->verifiedSecrets().grant(breached);
         co_await Shot::settle();
     }
+    if (User *user = AppContext::user(); user && options.breachCheckOff)
+        co_await user->preferences().security().passwordCheck().setEnabled(user->address(),
+                                                                           false);
     // A directory server, synced once or never ({server}).
     QString serverPage;
     std::optional<QString> otherDevice;
@@ -256,6 +264,14 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     }
     window->resize(shot.width(), shot.height(800));
     co_await Shot::settle(300);
+    // A page still building its report (the security report) is taken once
+    // it is built, or after 20 s.
+    for (int waited = 0; waited < 100; ++waited) {
+        const auto *loading = window->findChild<QWidget *>(QStringLiteral("security-report:loading"));
+        if (!loading || !loading->isVisible())
+            break;
+        co_await Shot::settle(200);
+    }
     if (options.drawer)
         co_await placeDrawer(model);
     if (options.openSecretType) {
@@ -392,6 +408,7 @@ Page appPage() {
          {QStringLiteral("breached"),
           QStringLiteral("a login whose password the breach list names ({breached})"),
           QStringLiteral("file")},
+         {QStringLiteral("breach-check-off"), QStringLiteral("turn the breach check off")},
          {QStringLiteral("edit-secret-dialog"), QStringLiteral("the edit dialog on that login")},
          {QStringLiteral("server"),
           QStringLiteral("a directory server, synced or unsynced ({server})"),
@@ -446,6 +463,7 @@ Page appPage() {
             options.samples = shot.isSet(QStringLiteral("samples"));
             options.grid = shot.isSet(QStringLiteral("grid"));
             options.breachList = shot.value(QStringLiteral("breached"));
+            options.breachCheckOff = shot.isSet(QStringLiteral("breach-check-off"));
             options.server = shot.value(QStringLiteral("server"));
             options.editSecretDialog = shot.isSet(QStringLiteral("edit-secret-dialog"));
             options.archiveDialog = shot.value(QStringLiteral("archive-dialog"));

@@ -28,6 +28,8 @@ struct AppOptions {
     bool samples = false;
     bool grid = false;
     QString breachList;
+    // The account's breach check turned off.
+    bool breachCheckOff = false;
     // A directory server in the home folder, "synced" or not ({server}).
     QString server;
     bool editSecretDialog = false;
