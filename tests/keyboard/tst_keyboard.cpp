@@ -224,6 +224,8 @@ private slots:
         QFETCH(QStringList, stops);
         if (screen == QStringLiteral("shell")) {
             go(QStringLiteral("/all-secrets"));
+            // The empty list says so once its first read is in.
+            QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen == QStringLiteral("new login")) {
