@@ -208,7 +208,7 @@ TEST_P(UnknownCallIds, AnswerAnErrorNamingTheId) {
     EXPECT_EQ(sync.text(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 137, -1, INT32_MAX));
+INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 138, -1, INT32_MAX));
 
 TEST_F(CoreAbi, CallsDispatchedWithTheWrongKindAnswerAnError) {
     const Message asyncOfSync = core.call(17, [](WireWriter &w) { w.writeText("a.txt"); });

@@ -476,6 +476,7 @@ TEST_F(BackupTest, AnArchiveOfAnOlderSchemaImportsAndRestores) {
                           "DROP TABLE servers; DROP TABLE sync_outbox; DROP TABLE sync_cursors; "
                           "DROP TABLE sync_known; DROP TABLE sync_versions; "
                           "DROP TABLE sync_revoked; DROP INDEX secrets_by_id; "
+                          "DROP TABLE retired_keys; "
                           "PRAGMA user_version=2;");
     const QString older = written(entries);
 

@@ -295,7 +295,7 @@ TEST_F(EventLog, FoldersOlderThanTheLogGetOneOnFirstUse) {
     exec("DROP TABLE event_log; DROP TABLE event_heads; DROP TABLE audit_log; "
          "DROP TABLE servers; DROP TABLE sync_outbox; DROP TABLE sync_cursors; "
          "DROP TABLE sync_known; DROP TABLE sync_versions; DROP TABLE sync_revoked; "
-         "DROP INDEX secrets_by_id; "
+         "DROP INDEX secrets_by_id; DROP TABLE retired_keys; "
          "PRAGMA user_version = 1");
     session.reset();
 

@@ -85,7 +85,8 @@ constexpr const char *kToVersion4[] = {
 // Version 5: the account's keys from before its keys were renewed, each set
 // sealed with the key of today (see account/RetiredKeys).
 constexpr const char *kToVersion5[] = {
-    "CREATE TABLE retired_keys (id INTEGER PRIMARY KEY AUTOINCREMENT, key_id TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS retired_keys (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "key_id TEXT NOT NULL, "
     "sealed BLOB NOT NULL)",
 };
 
