@@ -104,7 +104,10 @@ ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
                                    messages.confirmRevokeDeviceEffect()));
     column->addWidget(warning(messages.confirmRevokeDeviceNotice()));
     _switch = new LabeledSwitch(messages.confirmRevokeDeviceRenewKeys(), _renewKeys,
-                                [this](bool value) { _renewKeys = value; });
+                                [this](bool value) {
+                                    _renewKeys = value;
+                                    _switch->setValue(value);
+                                });
     _switch->setObjectName(QStringLiteral("revoke-device-renew-keys"));
     column->addWidget(_switch);
     addActionRow(column, this);
