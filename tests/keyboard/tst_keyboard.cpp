@@ -398,10 +398,10 @@ private slots:
         go(QStringLiteral("/all-secrets"));
         // The focus in the list page's content: the drawer keeps the focus
         // of a page it opened itself.
-        QWidget *before = shown(QStringLiteral("list:documents"));
-        if (!before)
-            before = shown(QStringLiteral("empty:create-secret"));
-        QVERIFY(before);
+        // The list or its empty state shows once the first read is in.
+        QWidget *before = nullptr;
+        QTRY_VERIFY((before = shown(QStringLiteral("list:documents"))) ||
+                    (before = shown(QStringLiteral("empty:create-secret"))));
         before->setFocus(Qt::OtherFocusReason);
         go(QStringLiteral("/settings"));
         QWidget *focus = QApplication::focusWidget();
