@@ -92,6 +92,22 @@ protected:
         return QString::fromUtf8(file.readAll());
     }
 
+    // The saved files of a report whose breach check did not run: the JSON
+    // says why in "breachCheck", and no row is marked either way.
+    void expectSavedUnchecked(const QString &breachCheck) {
+        const QJsonObject json =
+            QJsonDocument::fromJson(savedText(SecurityReportFormat::json, true).toUtf8()).object();
+        EXPECT_EQ(json.value(QStringLiteral("breachCheck")).toString(), breachCheck);
+        EXPECT_TRUE(json.value(QStringLiteral("rows"))
+                        .toArray()
+                        .at(0)
+                        .toObject()
+                        .value(QStringLiteral("breached"))
+                        .isNull());
+        EXPECT_EQ(savedText(SecurityReportFormat::csv, true).count(QStringLiteral(",unchecked\r\n")),
+                  7);
+    }
+
     void breachListOn() {
         setPreference(QStringLiteral("hashcheck.server"),
                       dataUrl(QStringLiteral("breach/sorted-plain.txt")));
@@ -147,17 +163,7 @@ TEST_F(SecurityReportCalls, WithoutABreachSourceNothingIsBreachedAndTheFileSaysO
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(),
                                  [](const SecReportRow &row) { return row.breached; }));
-        const QJsonObject json =
-            QJsonDocument::fromJson(savedText(SecurityReportFormat::json, true).toUtf8()).object();
-        EXPECT_EQ(json.value(QStringLiteral("breachCheck")).toString(), QStringLiteral("off"));
-        EXPECT_TRUE(json.value(QStringLiteral("rows"))
-                        .toArray()
-                        .at(0)
-                        .toObject()
-                        .value(QStringLiteral("breached"))
-                        .isNull());
-        const QString csv = savedText(SecurityReportFormat::csv, true);
-        EXPECT_EQ(csv.count(QStringLiteral(",unchecked\r\n")), 7);
+        expectSavedUnchecked(QStringLiteral("off"));
     }
 }
 
@@ -203,17 +209,7 @@ TEST_F(SecurityReportCalls, ABreachSourceThatFailsLeavesTheStrengthAndSaysWhy) {
                                    }))
             << "weakest first, as always";
 
-        const QJsonObject json =
-            QJsonDocument::fromJson(savedText(SecurityReportFormat::json, true).toUtf8()).object();
-        EXPECT_EQ(json.value(QStringLiteral("breachCheck")).toString(), QStringLiteral("failed"));
-        EXPECT_TRUE(json.value(QStringLiteral("rows"))
-                        .toArray()
-                        .at(0)
-                        .toObject()
-                        .value(QStringLiteral("breached"))
-                        .isNull());
-        EXPECT_EQ(savedText(SecurityReportFormat::csv, true).count(QStringLiteral(",unchecked\r\n")),
-                  7);
+        expectSavedUnchecked(QStringLiteral("failed"));
 
         const Message recheckFailed = recheck(mainFolder().id, mail, std::nullopt);
         EXPECT_EQ(recheckFailed.action, CORELIB_ACTION_ERROR);
