@@ -487,6 +487,27 @@ private slots:
         QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
     }
 
+    // Saving an edit from the keyboard leaves the focus on the secret shown,
+    // not on the drawer that the retired form handed it to.
+    void aSavedEditKeepsTheFocusOnTheSecret() {
+        go(AllSecretsRoute().viewSecretRouteWithMeta(login(), _folder.id).uri().toString());
+        ViewSecret *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+        for (const PopupMenuCallback &record :
+             page->content()->findChild<SecretActions *>()->records())
+            if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
+                record.callback();
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input")))));
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(name, QStringLiteral(" renamed"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(page->state(), ViewSecret::State::viewing);
+        QTRY_VERIFY2(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(nameOf(QApplication::focusWidget())));
+    }
+
     // The password's show and generate buttons are no Tab stops: the menu
     // key (or Shift+F10) in the field offers both beside the text menu.
     void thePasswordsMenuShowsAndGenerates_data() {

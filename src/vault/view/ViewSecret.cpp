@@ -19,7 +19,10 @@
 #include "secret_actions/SecretGate.h"
 #include "vault/view/ViewSecretWithData.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -176,6 +179,8 @@ void ViewSecret::showLoaded() {
 }
 
 void ViewSecret::setContent(QWidget *content) {
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusWasInside = _content && focus && _content->isAncestorOf(focus);
     // The old content may be running the callback that replaces it.
     if (_content) {
         _content->hide();
@@ -185,6 +190,14 @@ void ViewSecret::setContent(QWidget *content) {
     content->setParent(this);
     _layout->addWidget(content);
     content->show();
+    if (focusWasInside) {
+        // Hiding the old content handed the keyboard to whatever came next
+        // in the window: it goes on in the secret's new content.
+        QTimer::singleShot(0, this, [page = QPointer<QWidget>(content)] {
+            if (page && page->isVisible())
+                PageStack::focusContent(page, page->focusWidget());
+        });
+    }
 }
 
 void ViewSecret::edit() {
