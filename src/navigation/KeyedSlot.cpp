@@ -4,8 +4,6 @@
 #include "navigation/RetiredWidget.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 KeyedSlot::KeyedSlot(QWidget *parent) : QWidget(parent) {
@@ -29,11 +27,7 @@ QWidget *KeyedSlot::setChild(const QString &key, const Builder &build) {
         // the window (the drawer): the keyboard goes on in the new content,
         // once it shows.
         auto *stack = _child->findChild<PageStack *>();
-        QPointer<QWidget> page = stack && stack->top() ? stack->top() : _child;
-        QTimer::singleShot(0, this, [page] {
-            if (page && page->isVisible())
-                PageStack::focusContent(page, page->focusWidget());
-        });
+        PageStack::focusContentWhenShown(stack && stack->top() ? stack->top() : _child);
     }
     return _child;
 }

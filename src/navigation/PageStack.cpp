@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +79,13 @@ void PageStack::setPages(const QList<Page> &pages) {
     if (!focus || !focus->isVisible() || (focusWasHere && !shown->isAncestorOf(focus)) ||
         (shown->isAncestorOf(focus) && isChrome(focus, shown)))
         focusContent(shown, wanted);
+}
+
+void PageStack::focusContentWhenShown(QWidget *page) {
+    QTimer::singleShot(0, page, [page] {
+        if (page->isVisible())
+            focusContent(page, page->focusWidget());
+    });
 }
 
 void PageStack::focusContent(QWidget *page, QWidget *wanted) {

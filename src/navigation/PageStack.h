@@ -33,6 +33,10 @@ public:
     // first control of the page's content that Tab reaches, else to the page
     // itself, for Tab to go on from.
     static void focusContent(QWidget *page, QWidget *wanted = nullptr);
+    // focusContent once `page` shows, for content that replaced the one
+    // holding the focus: hiding that handed the focus on to whatever came
+    // next in the window.
+    static void focusContentWhenShown(QWidget *page);
 
     void setPages(const QList<Page> &pages);
 

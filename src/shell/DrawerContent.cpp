@@ -163,7 +163,7 @@ QString rowIdentity(const DrawerModel &model, const QModelIndex &index) {
     const QString location = index.data(DrawerModel::LocationRole).toString();
     if (!location.isEmpty())
         return location;
-    // A section's header has neither: its kind and title name it.
+    // A row with neither (a divider): its kind and title name it.
     return index.data(DrawerModel::KindRole).toString() + u':' +
            index.data(Qt::DisplayRole).toString();
 }

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -190,14 +189,9 @@ void ViewSecret::setContent(QWidget *content) {
     content->setParent(this);
     _layout->addWidget(content);
     content->show();
-    if (focusWasInside) {
-        // Hiding the old content handed the keyboard to whatever came next
-        // in the window: it goes on in the secret's new content.
-        QTimer::singleShot(0, this, [page = QPointer<QWidget>(content)] {
-            if (page && page->isVisible())
-                PageStack::focusContent(page, page->focusWidget());
-        });
-    }
+    // The keyboard goes on in the secret's new content.
+    if (focusWasInside)
+        PageStack::focusContentWhenShown(content);
 }
 
 void ViewSecret::edit() {
