@@ -32,6 +32,13 @@ extern "C" {
  * archive: the host then asks for the password the archive was made with. */
 #define CORELIB_ARCHIVE_PASSWORD_REFUSED "The password does not open this archive."
 
+/* The error text of a sync, a server's result or a status report on a device
+ * that another device of the account has revoked: the host shows its own
+ * wording of that state rather than a failure. */
+#define CORELIB_DEVICE_REVOKED                                                                     \
+    "Another device of this account revoked this device: it no longer syncs, and what it "         \
+    "changes stays on this device."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,

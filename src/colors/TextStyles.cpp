@@ -55,3 +55,11 @@ QFont TextStyles::textFieldStyle(bool monospace) {
 QFont TextStyles::monoSmall() {
     return monospace(bodySmall());
 }
+
+QFont TextStyles::resized(QFont base, qreal factor) {
+    if (base.pixelSize() > 0)
+        base.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));
+    else
+        base.setPointSizeF(base.pointSizeF() * factor);
+    return base;
+}

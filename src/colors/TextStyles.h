@@ -16,6 +16,9 @@ public:
     // system pick its own fixed-pitch font when none of them is installed.
     static QStringList monospaceFamilies();
     static QFont monospace(QFont base);
+    // The font `factor` times as large, whether its size is set in pixels
+    // (the type scale above) or in points.
+    static QFont resized(QFont base, qreal factor);
 
     // The font of text fields: body-medium, monospaced when asked.
     static QFont textFieldStyle(bool monospace);

@@ -28,14 +28,18 @@ QLabel *deviceValueLabel(const QString &text, const QString &key, bool monospace
     return label;
 }
 
-JoinedDeviceView::JoinedDeviceView(JoinedDevice device, User *user, QWidget *parent)
+JoinedDeviceView::JoinedDeviceView(JoinedDevice device, User *user, bool approved, QWidget *parent)
     : QWidget(parent), _device(std::move(device)), _user(user) {
     setObjectName(QStringLiteral("pair-offer:joined"));
     const AppLocalizations &texts = controlCatalogue(parent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(new Alert(texts.deviceJoinedNotice(), AlertKind::warn));
+    if (!approved) {
+        auto *notice = new Alert(texts.deviceJoinedNotice(), AlertKind::warn);
+        notice->setObjectName(QStringLiteral("pair-offer:joined-notice"));
+        column->addWidget(notice);
+    }
     auto *facts = new QFormLayout;
     facts->setContentsMargins(0, 0, 0, 0);
     facts->setSpacing(8);
@@ -77,6 +81,8 @@ QCoro::Task<void> JoinedDeviceView::revoke(QPointer<JoinedDeviceView> self) {
         AppBanner::showErrorMessage(failure, self);
         co_return;
     }
-    Toast::showSuccessMessage(controlCatalogue(self).deviceRevoked());
+    const AppLocalizations &texts = controlCatalogue(self);
+    Toast::showSuccessMessage(*renewKeys ? texts.deviceRevokedKeysRenewed()
+                                         : texts.deviceRevoked());
     DialogRoute::closeFrom(self);
 }

@@ -79,6 +79,7 @@ void PairOffer::onEvent(const OfferEvent &event) {
     } else if (const auto *confirm = event.as<OfferEvent_Confirm>()) {
         auto *view = new PairOfferConfirm(confirm->code, JoinedDevice::from(confirm->device), this);
         connect(view, &PairOfferConfirm::confirmed, this, [this](const QString &code) {
+            _approved = true;
             detached(confirmCode(QPointer<PairOffer>(this), code),
                      QStringLiteral("pairing offer confirmed"));
         });
@@ -141,7 +142,8 @@ QCoro::Task<void> PairOffer::whenJoined(QPointer<PairOffer> self, OfferEvent_Fin
     // person still needs to see who that was.
     if (failure)
         column->addWidget(new ErrorMessage(failure));
-    column->addWidget(new JoinedDeviceView(JoinedDevice::from(finished), user.data()));
+    column->addWidget(
+        new JoinedDeviceView(JoinedDevice::from(finished), user.data(), self->_approved));
     self->showContent(content);
     emit self->joined();
 }

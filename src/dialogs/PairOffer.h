@@ -65,4 +65,6 @@ private:
     bool _started = false;
     bool _joined = false;
     bool _confirmed = false;
+    // The person said the codes match (the core may answer after the join).
+    bool _approved = false;
 };

@@ -40,8 +40,10 @@ PairOfferDialog::PairOfferDialog(QWidget *parent) : QWidget(parent), _user(UserS
     _submit->setObjectName(QStringLiteral("pair-offer:submit"));
     _submit->setDefault(true);
     connect(_submit, &QPushButton::clicked, this, &PairOfferDialog::press);
-    auto *dialog = new AppDialog(texts.connectDeviceTitle(), DialogColumn::scrolled(body, 420, 420),
-                                 standardActions({}, std::nullopt, _submit));
+    const QList<QWidget *> actions = standardActions({}, std::nullopt, _submit);
+    _cancel = actions.front()->findChild<QWidget *>(QStringLiteral("dialog-cancel"));
+    auto *dialog =
+        new AppDialog(texts.connectDeviceTitle(), DialogColumn::scrolled(body, 420, 420), actions);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
@@ -83,7 +85,8 @@ void PairOfferDialog::press() {
     if (!_deviceConfirmed) {
         _deviceConfirmed = true;
         rebuild();
-    } else if (_serverConfirmed || servers().size() < 2) {
+    } else if (_offer) {
+        // Only offered once the device has joined: the pairing is over.
         DialogRoute::closeFrom(this);
     } else {
         _serverConfirmed = true;
@@ -91,9 +94,18 @@ void PairOfferDialog::press() {
     }
 }
 
-void PairOfferDialog::rebuild() {
+void PairOfferDialog::refreshButtons() {
     const AppLocalizations &texts = controlCatalogue(this);
-    _submit->setText(_serverConfirmed ? texts.done() : texts.next());
+    // While the offer runs only Cancel ends it; once the device has joined
+    // there is nothing left to cancel, only to close.
+    const bool joined = _offer && _offer->hasJoined();
+    _submit->setText(joined ? texts.done() : texts.next());
+    _submit->setVisible(!_offer || joined);
+    if (_cancel)
+        _cancel->setVisible(!joined);
+}
+
+void PairOfferDialog::rebuild() {
     if (_offer)
         return;
     if (_content) {
@@ -105,12 +117,14 @@ void PairOfferDialog::rebuild() {
             new ChooseDeviceType([this](DeviceType type) { _type = type; }, false, nullptr, _type);
     } else if (_serverConfirmed) {
         _offer = new PairOffer(PairUrl_ServerOriginUrl{_server.url}, _type);
+        connect(_offer, &PairOffer::joined, this, &PairOfferDialog::refreshButtons);
         _content = _offer;
     } else {
         _content =
             new ChooseServer(servers(), _type, [this](const Origin &server) { _server = server; });
     }
     _column->addWidget(_content);
+    refreshButtons();
 }
 
 QCoro::Task<void> openPairOfferDialog() {

@@ -14,10 +14,11 @@ class User;
 
 // Offers the signed-in account to a further device: the kind of the new
 // device, the server when the account has more than one, then the running
-// offer. The button reads "Done" once the server is settled (at once with
-// one server), else "Next"; "Done" closes the dialog, and closing it in any
-// way stops the offer. When the account's last server goes before the offer
-// has started the dialog closes; a running offer keeps its server.
+// offer. The button reads "Next" on the first steps; while the offer runs
+// only Cancel is offered, and once the device has joined only "Done", which
+// closes the dialog. Closing it in any way stops the offer. When the
+// account's last server goes before the offer has started the dialog
+// closes; a running offer keeps its server.
 class PairOfferDialog : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 private:
     void press();
     void rebuild();
+    void refreshButtons();
     void serversChanged();
     std::vector<Origin> servers() const;
 
@@ -44,6 +46,7 @@ private:
     QPointer<QWidget> _content;
     QPointer<PairOffer> _offer;
     QPushButton *_submit;
+    QPointer<QWidget> _cancel;
 };
 
 // Opens the dialog ("pair-offer") for the signed-in account, which has at

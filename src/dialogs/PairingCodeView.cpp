@@ -22,8 +22,7 @@ PairingCodeView::PairingCodeView(const QString &instruction, const QString &code
     digits->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Digits read left to right in every language.
     digits->setLayoutDirection(Qt::LeftToRight);
-    QFont font = TextStyles::monospace(TextStyles::titleMedium());
-    font.setPointSizeF(font.pointSizeF() * 2);
+    QFont font = TextStyles::resized(TextStyles::monospace(TextStyles::titleMedium()), 2);
     font.setBold(true);
     digits->setFont(font);
     column->addWidget(digits, 0, Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/Detached.h"
 #include "model/StringExtension.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/MessageManager.h"
 
 #include <algorithm>
@@ -41,14 +42,19 @@ void MessageBuilder::onMaybeSyncError(MessageManager &messages, const SyncResult
 
 QCoro::Task<void> MessageBuilder::syncError(MessageManager &messages, Origin server,
                                             QString failure) const {
+    const AppLocalizations &texts = _texts();
+    // A revoked device is told so as a state, not as a failed sync.
+    const bool revoked = isDeviceRevoked(failure);
     SysMessage message;
     message.created = now();
-    message.title = _texts().msgSyncFailedTitle();
+    message.title = revoked ? texts.deviceRevokedHere() : texts.msgSyncFailedTitle();
     message.subTitle = server.url;
-    message.content = StringExtension::sentenceCase(failure.trimmed());
+    // The catalogue's sentence keeps its own case.
+    message.content = revoked ? coreMessageText(failure, texts)
+                              : StringExtension::sentenceCase(failure.trimmed());
     message.priority = 80;
     message.isRead = false;
-    message.level = SysMessageLevel::error;
+    message.level = revoked ? SysMessageLevel::warn : SysMessageLevel::error;
     co_await messages.insertMessage(syncErrorKey(server.url), std::move(message));
 }
 

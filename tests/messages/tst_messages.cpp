@@ -333,6 +333,8 @@ private slots:
         QSignalSpy closing(&panel, &SystemMessagesPanel::closeRequested);
         QCOMPARE(panel.title(), QStringLiteral("Messages"));
         QCOMPARE(panel.action()->text(), QStringLiteral("Clear"));
+        auto *none = panel.findChild<QLabel *>(QStringLiteral("system-messages:none"));
+        QVERIFY(none && !none->isVisibleTo(&panel));
 
         // A failed clear leaves the list and the panel as they were.
         fixture.account->fail("clearMessages", CoreLibError(QStringLiteral("store locked")));
@@ -348,6 +350,9 @@ private slots:
 
         messages.count().setCurrent(SysMessageCount{});
         QCOMPARE(panel.action()->text(), QStringLiteral("Close"));
+        // Emptied, the page says so rather than showing nothing.
+        QVERIFY(none->isVisibleTo(&panel));
+        QCOMPARE(none->text(), QStringLiteral("No messages"));
         panel.action()->click();
         QTRY_COMPARE(closing.size(), 2);
         QCOMPARE(fixture.account->callsTo("clearMessages").size(), size_t(2));

@@ -3,6 +3,7 @@
 #include "FakeMessageAccount.h"
 #include "ModelTestSupport.h"
 
+#include "corelib_abi.h"
 #include "fakes/FakeClock.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
@@ -412,6 +413,24 @@ private Q_SLOTS:
         builder.onMaybeSyncError(messages.manager, SyncResult{}, servers);
         QTRY_COMPARE(messages.account.messageCalls.size(), 3);
         QCOMPARE(messages.manager.systemMessages().messages().size(), 1); // d is no server now
+    }
+
+    // Another device revoked this one: told as that state, in the person's
+    // language and its own case, not as a failed sync.
+    void aRevokedDeviceIsToldSoInItsLanguage() {
+        Messages messages;
+        FakeClock clock;
+        const auto german = lookupAppLocalizations(QStringLiteral("de"));
+        const MessageBuilder builder(clock, [&]() -> const AppLocalizations & { return *german; });
+        SyncResult result;
+        result.remotes = {failed("https://a.example", QStringLiteral(CORELIB_DEVICE_REVOKED))};
+        builder.onMaybeSyncError(messages.manager, result, {server("https://a.example")});
+        QTRY_COMPARE(messages.account.stored.size(), size_t(1));
+        const SysMessage &written = messages.account.stored.at(0).second;
+        QCOMPARE(written.title, german->deviceRevokedHere());
+        QCOMPARE(written.content, german->deviceRevokedByOther());
+        QVERIFY(written.content.value_or(QString()).contains(QStringLiteral("Gerät")));
+        QVERIFY(written.level == SysMessageLevel::warn);
     }
 
     void softwareUpdateMessage() {

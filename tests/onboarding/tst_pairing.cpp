@@ -9,10 +9,12 @@
 #include "WidgetTestSupport.h"
 #include "fakes/FakeCoreStream.h"
 
+#include "colors/TextStyles.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/QrCodeView.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
+#include "dialogs/PairingCodeView.h"
 #include "ffi/api/pairing/PairingAccept.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
@@ -33,6 +35,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,8 +177,8 @@ private slots:
     void offerButtonLabels_data() {
         QTest::addColumn<int>("servers");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("one server") << 1 << QStringList{"Done", "Done"};
-        QTest::newRow("two servers") << 2 << QStringList{"Next", "Next", "Done"};
+        QTest::newRow("one server") << 1 << QStringList{"Next"};
+        QTest::newRow("two servers") << 2 << QStringList{"Next", "Next"};
     }
     void offerButtonLabels() {
         QFETCH(int, servers);
@@ -190,14 +193,26 @@ private slots:
         QStringList seen;
         for (int step = 0; step < labels.size(); ++step) {
             seen << dialog->submitButton()->text();
-            if (step + 1 < labels.size())
-                dialog->submitButton()->click();
+            dialog->submitButton()->click();
         }
         QCOMPARE(seen, labels);
         QTRY_VERIFY(dialog->offer());
         QCOMPARE(dialog->server().url, urls.first());
-        dialog->submitButton()->click();
+        // While the offer runs nothing but Cancel ends it.
+        QVERIFY(dialog->submitButton()->isHidden());
+        w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+    }
+
+    // The code is drawn twice the size of a title, whose size is set in
+    // pixels: no font of "-2 points" and its warning.
+    void theCodeIsDrawnLargeWithoutAFontWarning() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size <= 0")));
+        PairingCodeView view(QStringLiteral("Compare"), QStringLiteral("042917"),
+                             QStringLiteral("code"));
+        view.show();
+        const QFont font = byKey<QLabel>(&view, "code")->font();
+        QCOMPARE(font.pixelSize(), 2 * TextStyles::titleMedium().pixelSize());
     }
 
     // ----- the accept, against staged answers -----
@@ -224,7 +239,9 @@ private slots:
         // Enter in the field takes a valid link as the button would.
         w.type("url-input", validLink);
         QTest::keyClick(w.shown("url-input"), Qt::Key_Return);
-        QTRY_COMPARE(dialog->submitButton()->text(), "Done");
+        // The accept runs: this side waits, and only Cancel stops it.
+        QTRY_VERIFY(dialog->submitButton()->isHidden());
+        QVERIFY(w.shown("dialog-cancel"));
         QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
         FakePairingAccept &first = *_calls.made.back();
         QCOMPARE(*first.started, PairUrl(PairUrl_ShareUrl{validLink}));
@@ -253,7 +270,7 @@ private slots:
         second.events.event(AcceptEvent_Error{"The pairing link has expired."});
         QTRY_VERIFY(w.shown("pair-accept:error"));
         QCOMPARE(accept->error(), std::optional<QString>("The pairing link has expired."));
-        dialog->submitButton()->click();
+        w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
         QTRY_COMPARE(second.stops, 1);
     }
@@ -265,13 +282,14 @@ private slots:
         QVERIFY(dialog);
         dialog->submitButton()->click();
         QTRY_VERIFY(w.shown("inverted-flow"));
-        // Mobile is the first choice; confirmed, the button already says Done.
-        QCOMPARE(dialog->submitButton()->text(), "Done");
+        // Mobile is the first choice; the server's address comes next.
+        QCOMPARE(dialog->submitButton()->text(), "Next");
         QTemporaryDir root;
         const QString server = fileServer(root);
         w.type("url-input", server);
         dialog->submitButton()->click();
         QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
+        QVERIFY(dialog->submitButton()->isHidden());
         FakePairingAccept &accept = *_calls.made.back();
         QCOMPARE(*accept.started, PairUrl(PairUrl_ServerOriginUrl{server}));
         accept.events.event(AcceptEvent_PairingUrl{validLink});
@@ -288,8 +306,10 @@ private slots:
         QCOMPARE(dialog->flow()->accept()->code(), std::optional<QString>("042917"));
         QCOMPARE(dialog->flow()->accept()->loadingMessage(),
                  "Waiting for the other device to confirm the code...");
-        // Done closes the dialog while the code shows, and stops the accept.
-        dialog->submitButton()->click();
+        // No "Done" ends the pairing half-way: Cancel closes the dialog
+        // while the code shows, and stops the accept.
+        QVERIFY(dialog->submitButton()->isHidden());
+        w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
         QTRY_COMPARE(accept.stops, 1);
     }
@@ -331,6 +351,10 @@ private slots:
         QVERIFY(!w.button<QLabel>("pair-offer:joining-id")->text().isEmpty());
         QVERIFY(!dialog->offer()->isConfirmed());
         QCOMPARE(w.f.model->user()->devices().list().size(), size_t(1));
+        // Beside "The codes match" only Cancel: no "Done" that would end
+        // the pairing without saying so.
+        QVERIFY(dialog->submitButton()->isHidden());
+        QVERIFY(w.shown("dialog-cancel"));
         w.button("pair-offer:confirm")->click();
         const std::optional<QString> accepted = awaitLine(
             *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
@@ -346,6 +370,12 @@ private slots:
         QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-kind")->text(),
                  "Desktop or laptop");
         QVERIFY(w.shown("pair-offer:revoke"));
+        // The person approved it by its code: no warning to revoke a device
+        // one did not connect; the pairing is over, so "Done" and no Cancel.
+        QVERIFY(!w.shown("pair-offer:joined-notice"));
+        QVERIFY(!dialog->submitButton()->isHidden());
+        QCOMPARE(dialog->submitButton()->text(), "Done");
+        QVERIFY(!w.shown("dialog-cancel"));
         QCOMPARE(w.f.model->user()->devices().list().size(), size_t(2));
         const QString joinedId =
             byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-id")->text();

@@ -9,10 +9,10 @@
 #include "WidgetTestSupport.h"
 
 #include "controls/AppMenu.h"
+#include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
 #include "controls/SlideReveal.h"
 #include "controls/TagChip.h"
-#include "controls/LabeledSwitch.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
@@ -502,7 +502,8 @@ private slots:
         QVERIFY(view);
         QCOMPARE(view->synced(), synced);
         QCOMPARE(view->expanded(), !synced);
-        QCOMPARE(tvmtest::shown(view, "server-status:sync") != nullptr, !synced);
+        // "Sync now" is offered in step too; the mark tells which it is.
+        QVERIFY(tvmtest::shown(view, "server-status:sync"));
         QCOMPARE(tvmtest::shown(view, "server-status:in-sync") != nullptr, synced);
         QCOMPARE(view->reveal()->isOpen(), !synced);
         QWidget *transfers = view->findChild<QWidget *>(QStringLiteral("diff:transfers"));
@@ -643,6 +644,18 @@ private slots:
         QVERIFY(find(QStringLiteral("server-status:syncing")));
         QVERIFY(!find(QStringLiteral("server-status:sync"))->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
+        QTRY_COMPARE(toastText("toast:success"), QStringLiteral("Sync complete"));
+        QCOMPARE(toastText("toast:error"), QString());
+        // In step, it can still be asked for, and it tells again that it ran.
+        clearMessages();
+        QTRY_VERIFY(find(QStringLiteral("server-status:sync")) &&
+                    find(QStringLiteral("server-status:sync"))->isEnabled());
+        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
+        QVERIFY(find(QStringLiteral("server-status:syncing")));
+        QVERIFY(!find(QStringLiteral("server-status:sync"))->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(toastText("toast:success"), QStringLiteral("Sync complete"),
+                                  30000);
+        QTRY_VERIFY(find(QStringLiteral("server-status:in-sync")));
         QCOMPARE(toastText("toast:error"), QString());
         finish(user().removeServer(url, true));
     }

@@ -27,10 +27,13 @@
 #include "icons/ElidedLabel.h"
 #include "icons/GlyphIcon.h"
 #include "icons/MonoSmallText.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
+#include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/PageSetting.h"
 #include "settings/account/devices/ManageDevice.h"
@@ -41,7 +44,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -107,9 +112,8 @@ QScrollArea *scrollAreaOf(QWidget *widget) {
 // Rows of the device list by their control keys.
 QStringList deviceRows(QWidget *root) {
     QStringList keys;
-    for (QWidget *row : root->findChildren<QWidget *>()) {
-        if (row->objectName().startsWith(QStringLiteral("device:")) && row->isVisible() &&
-            row->objectName() != QStringLiteral("device:enroll"))
+    for (PageSetting *row : root->findChildren<PageSetting *>()) {
+        if (row->objectName().startsWith(QStringLiteral("device:")) && row->isVisible())
             keys << row->objectName();
     }
     keys.sort();
@@ -454,7 +458,39 @@ private slots:
             }
         QVERIFY(qAlpha(drawn.pixel(densest)) > 160);
         const QColor grey = drawn.pixelColor(densest);
-        QVERIFY(qAbs(grey.red() - 0x71) + qAbs(grey.green() - 0x76) + qAbs(grey.blue() - 0x8B) < 24);
+        QVERIFY(qAbs(grey.red() - 0x71) + qAbs(grey.green() - 0x76) + qAbs(grey.blue() - 0x8B) <
+                24);
+    }
+
+    // The device program joins the window's account through the offer that
+    // "Connect device" opens on the device list; its public id, or empty.
+    QString pairFromTheDeviceList(DeviceProcess &device) {
+        _app->goTo(devicesPage);
+        if (!QTest::qWaitFor([this] { return find("device:enroll") != nullptr; }, 10000))
+            return {};
+        QTest::mouseClick(find("device:enroll"), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return find("pair-offer-dialog") != nullptr; }, 10000))
+            return {};
+        auto *dialog = static_cast<PairOfferDialog *>(find("pair-offer-dialog"));
+        QTest::mouseClick(find("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        if (!QTest::qWaitFor([dialog] { return dialog->offer() && dialog->offer()->pairingUrl(); },
+                             20000))
+            return {};
+        device.send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
+        // Nothing is handed over before the person confirms the code.
+        if (!QTest::qWaitFor([this] { return find("pair-offer:confirm") != nullptr; }, 60000) ||
+            user().devices().list().size() != 1)
+            return {};
+        QTest::mouseClick(find("pair-offer:confirm"), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return find("pair-offer:joined") != nullptr; }, 60000))
+            return {};
+        const QString joinedId =
+            byKey<QLabel>(find("pair-offer:joined"), "pair-offer:joined-id")->text();
+        dialog->submitButton()->click();
+        if (!QTest::qWaitFor([this] { return find("pair-offer-dialog") == nullptr; }, 10000))
+            return {};
+        return joinedId;
     }
 
     void pairedDeviceIsListedAndRevoked() {
@@ -471,28 +507,19 @@ private slots:
         DeviceProcess device(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
                              QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
         QVERIFY2(device.start(), qPrintable(device.lastError()));
-        QTest::mouseClick(find("device:enroll"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer-dialog"), 10000);
-        auto *dialog = static_cast<PairOfferDialog *>(find("pair-offer-dialog"));
-        QTest::mouseClick(find("device-type:desktop"), Qt::LeftButton);
-        dialog->submitButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
-        device.send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
-        // Nothing is handed over before the person confirms the code.
-        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer:confirm"), 60000);
-        QCOMPARE(user().devices().list().size(), size_t(1));
-        QTest::mouseClick(find("pair-offer:confirm"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(find("pair-offer:joined"), 60000);
-        const QString joinedId =
-            byKey<QLabel>(find("pair-offer:joined"), "pair-offer:joined-id")->text();
-        dialog->submitButton()->click();
-        QTRY_VERIFY(!find("pair-offer-dialog"));
+        const QString joinedId = pairFromTheDeviceList(device);
+        QVERIFY(!joinedId.isEmpty());
 
         const QString own = QStringLiteral("device:") + user().currentDevice().publicId;
         const QString other = QStringLiteral("device:") + joinedId;
         QStringList both{own, other};
         both.sort();
         QTRY_COMPARE(deviceRows(find("AccountManageDevices")), both);
+        // The list marks this device with the chip of its own page; the
+        // other row has none.
+        QVERIFY(tvmtest::shown(find(own), "device:current"));
+        QCOMPARE(labelText(find(own), "device:current"), QStringLiteral("Current device"));
+        QVERIFY(!tvmtest::shown(find(other), "device:current"));
 
         // The own device: "Current device" and no revoke.
         _app->goTo(devicesPage + u'/' + user().currentDevice().publicId);
@@ -531,7 +558,12 @@ private slots:
         QVERIFY(byKey<LabeledSwitch>(find("confirm-revoke-device"), "revoke-device-renew-keys")
                     ->value());
         QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(_app->toastText(), QStringLiteral("Device revoked"), 20000);
+        // The toast says the keys were renewed too.
+        QTRY_COMPARE_WITH_TIMEOUT(_app->toastText(),
+                                  QStringLiteral("Device revoked. The account's keys were renewed, "
+                                                 "so it cannot read anything written from now "
+                                                 "on."),
+                                  20000);
         QVERIFY(headerBytes() != headerBefore);
         QTRY_COMPARE(AppContext::location(), devicesPage);
         QTRY_COMPARE(deviceRows(find("AccountManageDevices")), QStringList{own});
@@ -675,6 +707,69 @@ private slots:
         _app->window->resize(size);
     }
 
+    // ----- last: it leaves the window's device revoked -----
+
+    // The device program joins, then revokes the window's device with the
+    // keys renewed. At its next sync the window's server page says so as a
+    // state of its own (not "Failed to load account status"), in the
+    // person's language.
+    void aRevokedDeviceSaysItWasRevoked() {
+        signedIn();
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        QDir().mkpath(root.filePath("desk"));
+        DeviceProcess device(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("desk"),
+                             QStringLiteral(R"({"platform":"linux","name":"desk"})"));
+        QVERIFY2(device.start(), qPrintable(device.lastError()));
+        QVERIFY(!pairFromTheDeviceList(device).isEmpty());
+        const DeviceProcess::Answer opened = device.run(
+            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password));
+        QVERIFY2(opened.ok, qPrintable(opened.text));
+        const DeviceProcess::Answer revoked =
+            device.run(QStringLiteral("revoke %1 renew").arg(user().currentDevice().publicId));
+        QVERIFY2(revoked.ok, qPrintable(revoked.text));
+        QVERIFY(device.run(QStringLiteral("sync")).ok);
+        device.quit();
+
+        // The device learns it was revoked at its next sync: one heard from
+        // the server, else "Sync now" on the server page.
+        _app->openPage(AccountServersRoute(server).uri().toString(),
+                       QStringLiteral("ServerStatusLoader"));
+        QTRY_VERIFY_WITH_TIMEOUT(find("server-status:sync") || find("account-status:revoked"),
+                                 20000);
+        if (find("server-status:sync"))
+            QTest::mouseClick(find("server-status:sync"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(find("account-status:revoked"), 30000);
+        QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:heading"),
+                 QStringLiteral("This device was revoked"));
+        QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:text"),
+                 QStringLiteral("Another device of this account revoked this device: it no "
+                                "longer syncs, and what it changes stays on this device."));
+        QVERIFY(!find("account-status:error"));
+        QCOMPARE(_app->toastText("toast:error"), QString());
+
+        // The same page in Arabic words the state in Arabic.
+        {
+            const auto restore = qScopeGuard([] {
+                QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+                QLocale::setDefault(QLocale(QStringLiteral("en")));
+            });
+            const Origin origin{server, server};
+            AppLocalizationsScope arabic(QStringLiteral("ar"), [this, origin](QWidget *parent) {
+                return new ServerStatusLoader(user(), origin, parent);
+            });
+            arabic.show();
+            QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(&arabic, "account-status:revoked"), 20000);
+            const auto texts = lookupAppLocalizations(QStringLiteral("ar"));
+            QCOMPARE(labelText(&arabic, "account-status:revoked:heading"),
+                     texts->deviceRevokedHere());
+            QCOMPARE(labelText(&arabic, "account-status:revoked:text"),
+                     texts->deviceRevokedByOther());
+            QVERIFY(texts->deviceRevokedHere() != QStringLiteral("This device was revoked"));
+        }
+        _app.reset();
+    }
 };
 
 TVM_TEST_MAIN(SettingsDevicesTest)

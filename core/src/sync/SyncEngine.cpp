@@ -1,4 +1,5 @@
 #include "sync/SyncEngine.h"
+#include "corelib_abi.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountError.h"
@@ -16,9 +17,9 @@
 #include "sync/ServerFiles.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
-#include "sync/SyncSessions.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
+#include "sync/SyncSessions.h"
 #include "sync/SyncTransport.h"
 
 #include <QScopeGuard>
@@ -399,8 +400,7 @@ SyncResult SyncEngine::syncServer(const QString &url, bool includeFiles) {
 }
 
 QString SyncEngine::revokedMessage() {
-    return QStringLiteral("Another device of this account revoked this device: it no longer "
-                          "syncs, and what it changes stays on this device.");
+    return QStringLiteral(CORELIB_DEVICE_REVOKED);
 }
 
 bool SyncEngine::isRevoked() const {

@@ -8,6 +8,7 @@
 #include "model/GuardFfiCall.h"
 #include "model/user/User.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,6 +31,13 @@ SystemMessagesPanel::SystemMessagesPanel(User &user, BannerPresenter *banner, QW
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->addWidget(_messages);
+    // The list itself shows nothing while empty; the page says so.
+    _empty = new QLabel(column);
+    _empty->setObjectName(QStringLiteral("system-messages:none"));
+    _empty->setTextFormat(Qt::PlainText);
+    _empty->setWordWrap(true);
+    _empty->setContentsMargins(16, 16, 16, 16);
+    columnLayout->addWidget(_empty);
     columnLayout->addStretch(1);
     scroll->setWidget(column);
     auto *layout = new QVBoxLayout(this);
@@ -53,7 +61,10 @@ void SystemMessagesPanel::refreshAction() {
     if (!_user)
         return;
     const AppLocalizations &texts = controlCatalogue(this);
-    _action->setText(_user->messages().count().hasMessages() ? texts.clear() : texts.close());
+    const bool any = _user->messages().count().hasMessages();
+    _action->setText(any ? texts.clear() : texts.close());
+    _empty->setText(texts.noSystemMessages());
+    _empty->setVisible(!any);
 }
 
 QCoro::Task<void> SystemMessagesPanel::act() {

@@ -5,14 +5,15 @@
 #include <QWidget>
 
 class BannerPresenter;
+class QLabel;
 class QPushButton;
 class SystemMessages;
 class User;
 
-// What the messages dialog holds: the account's system messages, scrollable,
-// and its one action, which follows the message counts: "Clear" (deletes
-// every message, then asks to close) while there is any, else "Close". A
-// failed clear shows the error banner and leaves everything as it was.
+// What the messages dialog holds: the account's system messages, scrollable
+// (a line saying there are none while the list is empty), and its one action, which follows the
+// message counts: "Clear" (deletes every message, then asks to close) while there is any, else
+// "Close". A failed clear shows the error banner and leaves everything as it was.
 class SystemMessagesPanel : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ private:
     BannerPresenter *_banner;
     std::unique_ptr<BannerPresenter> _ownBanner;
     QPushButton *_action;
+    QLabel *_empty = nullptr;
     SystemMessages *_messages;
     bool _busy = false;
 };

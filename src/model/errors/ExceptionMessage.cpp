@@ -8,24 +8,31 @@
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreLog.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-QString internalFault() {
+const AppLocalizations &currentTexts() {
     try {
-        return AppLocalizations::current().internalErrorMessage();
+        return AppLocalizations::current();
     } catch (const std::logic_error &) {
         // Before any catalogue is loaded: the reference language.
-        return lookupAppLocalizations(QStringLiteral("en"))->internalErrorMessage();
+        static const std::unique_ptr<AppLocalizations> reference =
+            lookupAppLocalizations(QStringLiteral("en"));
+        return *reference;
     }
+}
+
+QString internalFault() {
+    return currentTexts().internalErrorMessage();
 }
 
 } // namespace
 
 QString getExceptionMessage(const std::exception &error) {
     if (const auto *coreError = dynamic_cast<const CoreLibError *>(&error))
-        return coreError->message();
+        return coreMessageText(coreError->message(), currentTexts());
     if (const auto *panic = dynamic_cast<const CoreLibPanic *>(&error))
         return panic->message() == QLatin1String(CORELIB_INTERNAL_FAULT) ? internalFault()
                                                                          : panic->message();
@@ -62,5 +69,27 @@ QString getExceptionDetails(std::exception_ptr error) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("Unknown error");
+    }
+}
+
+QString coreMessageText(const QString &message, const AppLocalizations &texts) {
+    if (isDeviceRevoked(message))
+        return texts.deviceRevokedByOther();
+    return message;
+}
+
+bool isDeviceRevoked(const QString &message) {
+    return message == QLatin1String(CORELIB_DEVICE_REVOKED);
+}
+
+bool isDeviceRevoked(std::exception_ptr error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreLibError &e) {
+        return isDeviceRevoked(e.message());
+    } catch (...) {
+        return false;
     }
 }

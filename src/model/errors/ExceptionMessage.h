@@ -4,6 +4,8 @@
 
 #include <exception>
 
+class AppLocalizations;
+
 // The text shown to the person for any failure: the core library's own
 // message for its failures, one general sentence for internal faults (of the
 // bridge or inside the core library), the text form of every other exception.
@@ -13,3 +15,13 @@ QString getExceptionMessage(std::exception_ptr error);
 // The full text of a failure for the log and the error report: an internal
 // fault's details included, which the person is never shown in a banner.
 QString getExceptionDetails(std::exception_ptr error);
+
+// The text shown for a sentence of the core library: the sentence itself,
+// except the states the core library names by a fixed sentence
+// (corelib_abi.h), which are worded in the person's language.
+QString coreMessageText(const QString &message, const AppLocalizations &texts);
+
+// Whether a failure is the core library telling that another device of the
+// account revoked this one: a state to show as such, not an error.
+bool isDeviceRevoked(const QString &message);
+bool isDeviceRevoked(std::exception_ptr error);

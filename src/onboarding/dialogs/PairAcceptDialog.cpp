@@ -56,10 +56,13 @@ PairAcceptFlow *PairAcceptDialog::flow() const {
 }
 
 void PairAcceptDialog::refreshLabel() {
-    const bool done = (_type == DeviceType::Desktop && _linkAccepted) ||
-                      (_type == DeviceType::Mobile && _typeConfirmed);
-    const AppLocalizations &texts = controlCatalogue(this);
-    _submit->setText(done ? texts.done() : texts.next());
+    // Once the accept runs, this device waits for the other one and the
+    // dialog closes by itself when the account is in; only Cancel, which
+    // stops the pairing, is offered meanwhile.
+    const bool accepting = (_type == DeviceType::Desktop && _linkAccepted) ||
+                           (_type == DeviceType::Mobile && _serverAccepted);
+    _submit->setText(controlCatalogue(this).next());
+    _submit->setVisible(!accepting);
 }
 
 void PairAcceptDialog::press() {
@@ -69,8 +72,6 @@ void PairAcceptDialog::press() {
     } else if ((_type == DeviceType::Desktop && !_linkAccepted) ||
                (_type == DeviceType::Mobile && !_serverAccepted)) {
         detached(submitUrlForm(), QStringLiteral("pairing url form"));
-    } else {
-        DialogRoute::closeFrom(this);
     }
 }
 

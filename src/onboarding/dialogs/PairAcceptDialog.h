@@ -12,10 +12,9 @@ class QVBoxLayout;
 
 // Joins an account that another device offers: the kind of that device,
 // then its pairing link (a desktop, TextFlow) or a server's URL (a mobile,
-// InvertedFlow), then the running accept. The button reads "Done" once a
-// desktop's link is taken or a mobile's kind is confirmed, else "Next";
-// Enter in a URL field does what it does. Closing the dialog stops the
-// accept.
+// InvertedFlow), then the running accept. The button reads "Next" and goes
+// away once the accept runs, leaving Cancel; Enter in a URL field does what
+// it does. Closing the dialog stops the accept.
 class PairAcceptDialog : public QWidget {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -218,6 +219,8 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             co_await accept(words);
         } else if (command == QLatin1String("devices")) {
             co_await devices();
+        } else if (command == QLatin1String("revoke")) {
+            co_await revoke(words);
         } else if (command == QLatin1String("signout")) {
             require(bool(_account), "not signed in");
             _transfers.reset();
@@ -453,6 +456,22 @@ QCoro::Task<> DeviceProgram::devices() {
     for (const TrustedDevice &device : trusted)
         say(QString::fromUtf8("device ") + device.publicId);
     say(QString::fromUtf8("ok devices %1").arg(trusted.size()));
+}
+
+QCoro::Task<> DeviceProgram::revoke(const QStringList &words) {
+    require(_account && (words.size() == 2 || words.size() == 3), "usage: revoke <id> [renew]");
+    const std::vector<TrustedDevice> trusted = co_await _account->listTrustedDevices();
+    const auto found = std::find_if(trusted.begin(), trusted.end(),
+                                    [&](const TrustedDevice &d) { return d.publicId == words[1]; });
+    require(found != trusted.end(), "no such device");
+    const TrustedDevice device = *found;
+    const QFuture<void> revoked = _account->revokeDevice(device);
+    co_await revoked;
+    if (words.size() == 3 && words[2] == QLatin1String("renew")) {
+        const QFuture<void> renewed = _account->renewKeys();
+        co_await renewed;
+    }
+    say(QString::fromUtf8("ok revoke"));
 }
 
 QCoro::Task<> DeviceProgram::accept(const QStringList &words) {

@@ -29,6 +29,8 @@
 //   accept <link>                     joins the account a link offers
 //   devices                           "device <public id>" for every device
 //                                     the account trusts, then ok devices <n>
+//   revoke <public id> [renew]        revokes a trusted device, renewing the
+//                                     account's keys with "renew"
 //   signout, quit
 
 #include "ffi/api/types/Summary.h"
@@ -77,6 +79,7 @@ private:
     QCoro::Task<> offer(const QStringList &words);
     QCoro::Task<> accept(const QStringList &words);
     QCoro::Task<> devices();
+    QCoro::Task<> revoke(const QStringList &words);
     QCoro::Task<Summary> defaultFolder();
     void followTransfers();
 

@@ -29,7 +29,29 @@
 
 namespace {
 
-QWidget *deviceRow(const TrustedDevice &device) {
+// A device row; the device the application runs on carries the chip
+// "Current device" after its name, as on its own page.
+class DeviceRow : public PageSetting {
+public:
+    DeviceRow(const DeviceTexts &texts, char32_t icon, const QString &publicId, bool current)
+        : PageSetting(texts.title, icon, std::make_shared<AccountDevicesRoute>(publicId),
+                      texts.subtitle.value_or(QString())) {
+        setObjectName(QStringLiteral("device:") + publicId);
+        if (!current)
+            return;
+        auto *title = new QWidget;
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *row = new QHBoxLayout(title);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(ActionSetting::titleLabel(texts.title));
+        row->addWidget(currentDeviceChip(AppContext::intlOf(this)), 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        setTitleView(title);
+    }
+};
+
+QWidget *deviceRow(const TrustedDevice &device, bool current) {
     QJsonObject description;
     try {
         description = FullDeviceInfo::fromJson(device.deviceInfo).data();
@@ -37,11 +59,7 @@ QWidget *deviceRow(const TrustedDevice &device) {
         // Shown by its public id, with the generic device icon.
     }
     const DeviceTexts texts = DeviceTexts::of(FullDeviceInfo(description), device.publicId);
-    auto *row = new PageSetting(texts.title, DeviceIcon::codePointFor(description),
-                                std::make_shared<AccountDevicesRoute>(device.publicId),
-                                texts.subtitle.value_or(QString()));
-    row->setObjectName(QStringLiteral("device:") + device.publicId);
-    return row;
+    return new DeviceRow(texts, DeviceIcon::codePointFor(description), device.publicId, current);
 }
 
 void clearLayout(QLayout *layout) {
@@ -83,8 +101,9 @@ void TrustedDevicesList::rebuild() {
         return;
     }
     QList<QWidget *> widgets;
+    const QString own = _user->currentDevice().publicId;
     for (const TrustedDevice &device : _user->devices().list())
-        widgets.append(deviceRow(device));
+        widgets.append(deviceRow(device, device.publicId == own));
     DividerBetweenExtension::withDividerBetween(rows, widgets);
 }
 

@@ -1,5 +1,8 @@
 #include "settings/account/devices/DeviceTexts.h"
 
+#include "controls/TagChip.h"
+#include "l10n/AppLocalizations.h"
+
 #include <stdexcept>
 
 DeviceTexts DeviceTexts::of(const FullDeviceInfo &info, const QString &fallback) {
@@ -17,4 +20,10 @@ DeviceTexts DeviceTexts::of(const FullDeviceInfo &info, const QString &fallback)
     if (texts.title.isEmpty())
         texts.title = fallback;
     return texts;
+}
+
+QWidget *currentDeviceChip(const AppLocalizations &texts) {
+    auto *chip = new TagChip(texts.currentDevice());
+    chip->setObjectName(QStringLiteral("device:current"));
+    return chip;
 }

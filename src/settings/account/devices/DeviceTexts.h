@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class AppLocalizations;
+class QWidget;
+
 // What the device screens show of a description: the title (the computer
 // name, else the machine), the machine under it only when there is a
 // computer name, and the operating system when known. A description
@@ -17,3 +20,7 @@ struct DeviceTexts {
 
     static DeviceTexts of(const FullDeviceInfo &info, const QString &fallback);
 };
+
+// The chip "Current device" that marks the device the application runs on,
+// in the device list and on the device's own page.
+QWidget *currentDeviceChip(const AppLocalizations &texts);

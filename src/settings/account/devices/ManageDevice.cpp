@@ -5,7 +5,6 @@
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppIconButton.h"
 #include "controls/BorderBox.h"
-#include "controls/TagChip.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "icons/AssetImage.h"
@@ -167,9 +166,7 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
                      Qt::AlignLeading);
     if (current) {
         names->addSpacing(8);
-        auto *chip = new TagChip(t.currentDevice());
-        chip->setObjectName(QStringLiteral("device:current"));
-        names->addWidget(chip, 0, Qt::AlignLeading);
+        names->addWidget(currentDeviceChip(t), 0, Qt::AlignLeading);
     }
     heading->addLayout(names, 1);
     if (!current) {
@@ -203,6 +200,8 @@ QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<Use
     const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (!done)
         co_return;
-    Toast::showSuccessMessage(AppContext::intlOf(self ? self.data() : nullptr).deviceRevoked());
+    const AppLocalizations &texts = AppContext::intlOf(self ? self.data() : nullptr);
+    Toast::showSuccessMessage(*renewKeys ? texts.deviceRevokedKeysRenewed()
+                                         : texts.deviceRevoked());
     AppContext::go(AccountDevicesRoute().uri().toString());
 }

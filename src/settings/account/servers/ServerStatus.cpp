@@ -1,5 +1,6 @@
 #include "settings/account/servers/ServerStatus.h"
 
+#include "controls/Alert.h"
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppCircularProgress.h"
 #include "controls/ErrorMessage.h"
@@ -17,6 +18,7 @@
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "settings/account/servers/AccountDiffView.h"
@@ -24,6 +26,7 @@
 #include <QAbstractButton>
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -71,6 +74,38 @@ bool anyServerFailed(const SyncResult &result) {
     return false;
 }
 
+bool revokedHere(const SyncResult &result) {
+    for (const RemoteResult &remote : result.remotes)
+        if (const auto *failed = remote.result.as<RemoteResultValue_Err>();
+            failed && isDeviceRevoked(failed->message()))
+            return true;
+    return false;
+}
+
+// Another device revoked this one: a state that stops syncing, told in its
+// own words rather than as a failed load.
+QWidget *revokedNotice(const AppLocalizations &texts) {
+    auto *text = new QWidget;
+    auto *lines = new QVBoxLayout(text);
+    lines->setContentsMargins(0, 0, 0, 0);
+    const auto line = [lines](const QString &shown, const QString &key) {
+        auto *label = new QLabel(shown);
+        label->setObjectName(key);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        lines->addWidget(label);
+    };
+    line(texts.deviceRevokedHere(), QStringLiteral("account-status:revoked:heading"));
+    line(texts.deviceRevokedByOther(), QStringLiteral("account-status:revoked:text"));
+    auto *alert = new Alert(text, AlertKind::warn);
+    alert->setObjectName(QStringLiteral("account-status:revoked"));
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(alert);
+    return box;
+}
+
 } // namespace
 
 ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncStatus local,
@@ -110,19 +145,20 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
         auto *check = new DiffStatusIcon(true);
         check->setObjectName(QStringLiteral("server-status:in-sync"));
         row->addWidget(check);
-    } else {
-        _syncButton = new QPushButton(texts.syncNow());
-        _syncButton->setObjectName(QStringLiteral("server-status:sync"));
-        _syncButton->setToolTip(texts.syncAccount());
-        QPointer<ServerStatusView> self(this);
-        connect(_syncButton, &QPushButton::clicked, this,
-                [self] { detached(syncNow(self), QStringLiteral("sync a server")); });
-        _syncing = new AppCircularProgress;
-        _syncing->setObjectName(QStringLiteral("server-status:syncing"));
-        _syncing->hide();
-        row->addWidget(_syncing);
-        row->addWidget(_syncButton);
     }
+    // A sync can be asked for in step too: the other devices may have
+    // written since the status was read.
+    _syncButton = new QPushButton(texts.syncNow());
+    _syncButton->setObjectName(QStringLiteral("server-status:sync"));
+    _syncButton->setToolTip(texts.syncAccount());
+    QPointer<ServerStatusView> self(this);
+    connect(_syncButton, &QPushButton::clicked, this,
+            [self] { detached(syncNow(self), QStringLiteral("sync a server")); });
+    _syncing = new AppCircularProgress;
+    _syncing->setObjectName(QStringLiteral("server-status:syncing"));
+    _syncing->hide();
+    row->addWidget(_syncing);
+    row->addWidget(_syncButton);
     column->addWidget(_header);
 
     auto *details = new QWidget;
@@ -178,9 +214,15 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         self->_syncButton->setEnabled(true);
         self->_syncing->hide();
     }
-    if (!result || !anyServerFailed(*result))
+    // A revoked device is not told "Sync failed": the page, read again,
+    // says that it was revoked.
+    if (!result || revokedHere(*result))
         co_return;
     const AppLocalizations &texts = AppContext::intl();
+    if (!anyServerFailed(*result)) {
+        Toast::showSuccessMessage(texts.syncNowDone());
+        co_return;
+    }
     Toast::showErrorMessage(texts.msgSyncFailedTitle(),
                             AppSnackBarAction{texts.details(), [] {
                                                   detached(openSystemMessagesDialog(),
@@ -258,6 +300,8 @@ QCoro::Task<void> StatusLoader::load() {
         co_return;
     if (report && self->_user) {
         self->showReport(*report, unread);
+    } else if (isDeviceRevoked(failure)) {
+        self->setContent(revokedNotice(AppContext::intlOf(self)));
     } else {
         const QString message = AppContext::intlOf(self).accountStatusLoadError();
         auto *error = failure ? new ErrorMessage(failure, message) : new ErrorMessage(message);

@@ -18,8 +18,9 @@ class RevealIcon;
 class SlideReveal;
 class User;
 
-// How one server stands beside this device: a header with the server's link
-// and either the in-sync mark or "Sync now", over the commit-by-commit
+// How one server stands beside this device: a header with the server's link,
+// the in-sync mark when in step, and "Sync now" (busy while it runs, its
+// outcome told by a toast), over the commit-by-commit
 // comparison, which opens only for a server out of sync. The flags are set
 // once from the data given; only a tap on the header changes what shows.
 class ServerStatusView : public QWidget {
@@ -60,7 +61,8 @@ private:
 // The status of the account's servers as the core library reports it: one
 // view per server, asked for when built and again whenever a sync of the
 // user's ends. While the report is out a
-// spinner, on a failure "Failed to load account status". A server the
+// spinner, on a failure "Failed to load account status", and on a device
+// that another device revoked that state in its own words. A server the
 // report leaves out (the core library could not read it) shows that
 // failure with the reason the server gives.
 class StatusLoader : public QWidget {
