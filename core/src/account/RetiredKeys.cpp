@@ -9,6 +9,31 @@
 #include <vector>
 
 namespace tvmcore {
+namespace {
+
+// The keyrings of retired sets, in their order; a set that does not import
+// is a damaged database.
+std::vector<std::shared_ptr<AccountKeyring>> keyringsOf(const std::vector<RetiredKeys::Set> &sets) {
+    std::vector<std::shared_ptr<AccountKeyring>> retired;
+    for (const RetiredKeys::Set &set : sets) {
+        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
+        if (!old)
+            throw AccountError::damagedDatabase();
+        retired.push_back(std::move(old));
+    }
+    return retired;
+}
+
+// One retired set stored, sealed with today's keys.
+void storeRetired(AccountDatabase &db, const AccountKeyring &keys, const QString &keyId,
+                  const SecureBuffer &exported) {
+    SqlStatement(db.handle(), "INSERT INTO retired_keys (key_id, sealed) VALUES (?1, ?2)")
+        .bind(1, keyId)
+        .bind(2, keys.seal(SealedFields::kRetiredKeys, keyId, {}, exported.view()))
+        .run();
+}
+
+} // namespace
 
 std::vector<RetiredKeys::Set> RetiredKeys::list(const AccountDatabase &db,
                                                 const AccountKeyring &keys) {
@@ -25,41 +50,22 @@ std::vector<RetiredKeys::Set> RetiredKeys::list(const AccountDatabase &db,
 
 void RetiredKeys::restore(AccountDatabase &db, AccountKeyring &keys,
                           const std::vector<Set> &sets) {
-    std::vector<std::shared_ptr<AccountKeyring>> retired;
-    for (const Set &set : sets) {
-        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
-        if (!old)
-            throw AccountError::damagedDatabase();
-        retired.push_back(std::move(old));
-    }
+    std::vector<std::shared_ptr<AccountKeyring>> retired = keyringsOf(sets);
     // Oldest first, so that the newest has the highest row.
-    SqlStatement insert(db.handle(), "INSERT INTO retired_keys (key_id, sealed) VALUES (?1, ?2)");
     for (auto set = sets.rbegin(); set != sets.rend(); ++set)
-        insert.bind(1, set->keyId)
-            .bind(2, keys.seal(SealedFields::kRetiredKeys, set->keyId, {}, set->keys.view()))
-            .run();
+        storeRetired(db, keys, set->keyId, set->keys);
     keys.setRetired(std::move(retired));
 }
 
 void RetiredKeys::load(const AccountDatabase &db, AccountKeyring &keys) {
-    std::vector<std::shared_ptr<AccountKeyring>> retired;
-    for (const Set &set : list(db, keys)) {
-        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
-        if (!old)
-            throw AccountError::damagedDatabase();
-        retired.push_back(std::move(old));
-    }
-    keys.setRetired(std::move(retired));
+    keys.setRetired(keyringsOf(list(db, keys)));
 }
 
 void RetiredKeys::retire(AccountDatabase &db, AccountKeyring &next, const AccountKeyring &previous,
                          const QByteArray &previousKeyId) {
     const QString keyId = QString::fromLatin1(previousKeyId.toHex());
     const SecureBuffer exported = previous.exportKeys();
-    SqlStatement(db.handle(), "INSERT INTO retired_keys (key_id, sealed) VALUES (?1, ?2)")
-        .bind(1, keyId)
-        .bind(2, next.seal(SealedFields::kRetiredKeys, keyId, {}, exported.view()))
-        .run();
+    storeRetired(db, next, keyId, exported);
     // Copies: the previous keyring, and what it retired, are wiped when it goes.
     std::vector<std::shared_ptr<AccountKeyring>> retired{AccountKeyring::importKeys(exported)};
     for (const std::shared_ptr<AccountKeyring> &older : previous.retired())
