@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
 
