@@ -32,12 +32,16 @@ SystemMessagesPanel::SystemMessagesPanel(User &user, BannerPresenter *banner, QW
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->addWidget(_messages);
     // The list itself shows nothing while empty; the page says so.
-    _empty = new QLabel(column);
+    auto *emptyBox = new QWidget(column);
+    auto *emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->setContentsMargins(16, 32, 16, 16);
+    _empty = new QLabel(emptyBox);
     _empty->setObjectName(QStringLiteral("system-messages:none"));
     _empty->setTextFormat(Qt::PlainText);
     _empty->setWordWrap(true);
-    _empty->setContentsMargins(16, 16, 16, 16);
-    columnLayout->addWidget(_empty);
+    _empty->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(_empty);
+    columnLayout->addWidget(emptyBox);
     columnLayout->addStretch(1);
     scroll->setWidget(column);
     auto *layout = new QVBoxLayout(this);
@@ -64,7 +68,8 @@ void SystemMessagesPanel::refreshAction() {
     const bool any = _user->messages().count().hasMessages();
     _action->setText(any ? texts.clear() : texts.close());
     _empty->setText(texts.noSystemMessages());
-    _empty->setVisible(!any);
+    // The line and its margins go away together.
+    _empty->parentWidget()->setVisible(!any);
 }
 
 QCoro::Task<void> SystemMessagesPanel::act() {
