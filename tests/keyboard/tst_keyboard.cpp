@@ -217,6 +217,11 @@ private slots:
                            QStringLiteral("login:website-input"),
                            QStringLiteral("form-cancel"),
                            QStringLiteral("form-submit")};
+        // The results are built when the first answer comes, after the bar.
+        QTest::newRow("search")
+            << "search"
+            << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
+                           QStringLiteral("add-secret")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
@@ -227,6 +232,20 @@ private slots:
             go(QStringLiteral("/all-secrets"));
             // The empty list's link shows once the list has loaded.
             QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
+        } else if (screen == QStringLiteral("search")) {
+            login();
+            go(QStringLiteral("/search"));
+            QLineEdit *field = nullptr;
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+            field->setFocus(Qt::OtherFocusReason);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("harbour bank"));
+            DocumentsList *results = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                          shown(QStringLiteral("list:documents")))) != nullptr &&
+                                         results->model()->rowCount() == 1,
+                                     20000);
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen == QStringLiteral("new login")) {
