@@ -25,9 +25,9 @@ QWidget *KeyedSlot::setChild(const QString &key, const Builder &build) {
     if (focusWasInside) {
         // The content that went handed the focus to whatever came next in
         // the window (the drawer): the keyboard goes on in the new content,
-        // once it shows.
+        // once it shows; in a navigator, on the page it holds by then.
         auto *stack = _child->findChild<PageStack *>();
-        PageStack::focusContentWhenShown(stack && stack->top() ? stack->top() : _child);
+        PageStack::focusContentWhenShown(stack ? static_cast<QWidget *>(stack) : _child);
     }
     return _child;
 }

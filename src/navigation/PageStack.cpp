@@ -83,8 +83,13 @@ void PageStack::setPages(const QList<Page> &pages) {
 
 void PageStack::focusContentWhenShown(QWidget *page) {
     QTimer::singleShot(0, page, [page] {
-        if (page->isVisible())
-            focusContent(page, page->focusWidget());
+        // A navigator stands for the page on its top by then: it may be
+        // filled after the content around it was built.
+        QWidget *target = page;
+        if (auto *stack = qobject_cast<PageStack *>(page); stack && stack->top())
+            target = stack->top();
+        if (target->isVisible())
+            focusContent(target, target->focusWidget());
     });
 }
 

@@ -35,7 +35,7 @@ public:
     static void focusContent(QWidget *page, QWidget *wanted = nullptr);
     // focusContent once `page` shows, for content that replaced the one
     // holding the focus: hiding that handed the focus on to whatever came
-    // next in the window.
+    // next in the window. For a PageStack, its top page at that time.
     static void focusContentWhenShown(QWidget *page);
 
     void setPages(const QList<Page> &pages);

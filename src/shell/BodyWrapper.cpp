@@ -30,6 +30,7 @@ BodyWrapper::BodyWrapper(QWidget *child, Options options, QWidget *parent) : QWi
                                      std::move(options.onBack), this);
         }
         rows->addWidget(bar);
+        _appBar = bar;
     } else if (options.appBar) {
         options.appBar->deleteLater();
     }

@@ -25,7 +25,10 @@ public:
     BodyWrapper(QWidget *child, Options options, QWidget *parent = nullptr);
 
     FileDropLayout *dropZone() const { return _drop; }
+    // The app bar shown above the content; null without one.
+    QWidget *appBar() const { return _appBar; }
 
 private:
     FileDropLayout *_drop;
+    QWidget *_appBar = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "shell/BodyWrapper.h"
 #include "shell/ModalDrawer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -30,6 +31,73 @@ DashboardLayout::DashboardLayout(QWidget *child, Options options, QWidget *paren
         _floating->setParent(this);
         _floating->raise();
     }
+}
+
+QList<QWidget *> DashboardLayout::tabStops() const {
+    // Content built after the bar or the floating button (a list rebuilt
+    // for its results, the columns another dashboard handed over) joins the
+    // end of the window's focus chain; Tab follows the page instead: the
+    // bar, the content, then the floating button, each in chain order.
+    QWidget *bar = _body->appBar();
+    const auto inside = [](const QWidget *part, const QWidget *at) {
+        return part && (at == part || part->isAncestorOf(at));
+    };
+    QList<QWidget *> stops;
+    for (int part = 0; part < 3; ++part) {
+        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
+            // A control that hands its focus to another is no stop of its own.
+            if (!(at->focusPolicy() & Qt::TabFocus) || at->focusProxy() || !isAncestorOf(at) ||
+                !at->isVisibleTo(this) || !at->isEnabled())
+                continue;
+            const bool inBar = inside(bar, at);
+            const bool floating = inside(_floating, at);
+            if ((part == 0 && inBar) || (part == 1 && !inBar && !floating) ||
+                (part == 2 && floating))
+                stops << at;
+        }
+    }
+    return stops;
+}
+
+void DashboardLayout::tabbedIn(const QWidget *before, QWidget *now, bool next) {
+    DashboardLayout *page = nullptr;
+    for (QWidget *at = now; at && !page; at = at->parentWidget())
+        page = qobject_cast<DashboardLayout *>(at);
+    if (!page || (before && page->isAncestorOf(before)))
+        return;
+    const QList<QWidget *> stops = page->tabStops();
+    if (!stops.isEmpty())
+        (next ? stops.first() : stops.last())
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool DashboardLayout::focusNextPrevChild(bool next) {
+    QWidget *focus = QApplication::focusWidget();
+    const QList<QWidget *> stops = tabStops();
+    const qsizetype at = focus ? stops.indexOf(focus) : -1;
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    const qsizetype to = at + (next ? 1 : -1);
+    if (to >= 0 && to < stops.size()) {
+        stops.at(to)->setFocus(reason);
+        return true;
+    }
+    // Past the page's last stop (or before its first): the next control
+    // outside the page along the window's chain, the drawer as a rule.
+    for (QWidget *w = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+         w && w != focus; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w == this || isAncestorOf(w) || w->isWindow() || w->window() != window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+            w->isEnabled()) {
+            w->setFocus(reason);
+            return true;
+        }
+    }
+    // Nothing else takes the focus: round the page again.
+    (next ? stops.first() : stops.last())->setFocus(reason);
+    return true;
 }
 
 DashboardLayout::~DashboardLayout() {

@@ -46,6 +46,11 @@ public:
     void closeDrawer();
     bool isDrawerOpen() const;
 
+    // Tab (next) or Shift+Tab moved the focus from `before` to `now`: when
+    // that entered a page from outside, the focus goes to the page's first
+    // stop (its last, going back).
+    static void tabbedIn(const QWidget *before, QWidget *now, bool next);
+
     BodyWrapper *body() const { return _body; }
     QWidget *floatingButton() const { return _floating; }
 
@@ -53,9 +58,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeFloatingButton();
+    // The controls Tab stops at, in the page's reading order.
+    QList<QWidget *> tabStops() const;
     void followWidth();
 
     BodyWrapper *_body;

@@ -217,6 +217,11 @@ private slots:
                            QStringLiteral("login:website-input"),
                            QStringLiteral("form-cancel"),
                            QStringLiteral("form-submit")};
+        // The results are built when the first answer comes, after the bar.
+        QTest::newRow("search")
+            << "search"
+            << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
+                           QStringLiteral("add-secret")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
@@ -227,6 +232,20 @@ private slots:
             go(QStringLiteral("/all-secrets"));
             // The empty list's link shows once the list has loaded.
             QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
+        } else if (screen == QStringLiteral("search")) {
+            login();
+            go(QStringLiteral("/search"));
+            QLineEdit *field = nullptr;
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+            field->setFocus(Qt::OtherFocusReason);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("harbour bank"));
+            DocumentsList *results = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                          shown(QStringLiteral("list:documents")))) != nullptr &&
+                                         results->model()->rowCount() == 1,
+                                     20000);
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen == QStringLiteral("new login")) {
@@ -459,6 +478,76 @@ private slots:
         QTest::keyClick(results, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(AppContext::location().startsWith(QStringLiteral("/search/view/")),
                                  20000);
+    }
+
+    // A secret opened from the search results, or a new one saved from the
+    // keyboard, takes the focus into its view: alone in a narrow window,
+    // beside the list in a wide one.
+    void anOpenedSecretTakesTheFocus_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("width");
+        for (const int width : {767, 1200}) {
+            QTest::addRow("search result %d", width) << QStringLiteral("search") << width;
+            QTest::addRow("new secret %d", width) << QStringLiteral("new") << width;
+        }
+    }
+    void anOpenedSecretTakesTheFocus() {
+        QFETCH(QString, road);
+        QFETCH(int, width);
+        login();
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] {
+            _window->resize(size);
+            go(QStringLiteral("/all-secrets"));
+        });
+        _window->resize(width, size.height());
+        if (road == QStringLiteral("search")) {
+            go(QStringLiteral("/search"));
+            QLineEdit *field = nullptr;
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+            field->setFocus(Qt::OtherFocusReason);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("harbour bank"));
+            DocumentsList *results = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                          shown(QStringLiteral("list:documents")))) != nullptr &&
+                                         results->model()->rowCount() == 1,
+                                     20000);
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), results);
+            QTest::keyClick(results, Qt::Key_Return);
+        } else {
+            go(QStringLiteral("/all-secrets/new/") +
+               SecretTypeConvert::toSecretTypeName(SecretType::account));
+            QLineEdit *name = nullptr;
+            QTRY_VERIFY((name = qobject_cast<QLineEdit *>(shown(QStringLiteral("login:name-input")))));
+            QTRY_COMPARE(QApplication::focusWidget(), name);
+            QTest::keyClicks(name, QStringLiteral("Pier Locker %1").arg(width));
+            for (const QString &value : {QStringLiteral("alice"), QStringLiteral("Pa55-word")}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClicks(QApplication::focusWidget(), value);
+            }
+            for (int presses = 0; presses < 20 && nameOf(QApplication::focusWidget()) !=
+                                                      QStringLiteral("form-submit");
+                 ++presses)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(AppContext::location().contains(QStringLiteral("/view/")),
+                                  qPrintable(AppContext::location() + u' ' +
+                                             nameOf(QApplication::focusWidget())),
+                                  10000);
+        ViewSecret *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+        const auto inView = [page] {
+            return QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget());
+        };
+        QTRY_VERIFY2(inView(), qPrintable(nameOf(QApplication::focusWidget())));
+        // Nothing that settles later takes it away again.
+        QTest::qWait(200);
+        QVERIFY2(inView(), qPrintable(nameOf(QApplication::focusWidget())));
     }
 
     // Escape leaves an edit as Cancel does, and a new secret too.

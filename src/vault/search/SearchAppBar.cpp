@@ -10,9 +10,10 @@
 
 namespace {
 
-SearchQueryInput *buildQueryRow(User &user) {
+SearchQueryInput *buildQueryRow(User &user, bool takesFocus) {
     QPointer<User> owner = &user;
     SearchQueryInput::Options options;
+    options.autofocus = takesFocus;
     options.initialText = user.documents().search().search().query().text();
     options.onChanged = [owner](const QString &text) {
         if (!owner)
@@ -37,8 +38,10 @@ SearchQueryInput *buildQueryRow(User &user) {
 
 } // namespace
 
-SearchAppBar::SearchAppBar(User &user, QWidget *parent)
-    : SearchAppBar(buildQueryRow(user), parent) {}
+SearchAppBar::SearchAppBar(User &user, QWidget *parent) : SearchAppBar(user, true, parent) {}
+
+SearchAppBar::SearchAppBar(User &user, bool takesFocus, QWidget *parent)
+    : SearchAppBar(buildQueryRow(user, takesFocus), parent) {}
 
 SearchAppBar::SearchAppBar(SearchQueryInput *input, QWidget *parent)
     : StandardAppBar(input, std::nullopt, false, {}, parent), _input(input) {
@@ -47,14 +50,20 @@ SearchAppBar::SearchAppBar(SearchQueryInput *input, QWidget *parent)
 
 void SearchAppBar::registerOn(ScreenFactories &factories) {
     factories.registerContent(QStringLiteral("SearchAppBar"),
-                              [](const ScreenContext &, QWidget *parent) -> QWidget * {
+                              [](const ScreenContext &context, QWidget *parent) -> QWidget * {
                                   User *user = AppContext::user();
                                   if (!user) {
                                       auto *none = new QWidget(parent);
                                       none->setObjectName(QStringLiteral("search:app-bar"));
                                       return none;
                                   }
-                                  return new SearchAppBar(*user, parent);
+                                  // Over the results beside an open or new
+                                  // secret, the secret keeps the focus.
+                                  const QString location = context.state.location();
+                                  const bool besideSecret =
+                                      location.contains(QStringLiteral("/view/")) ||
+                                      location.contains(QStringLiteral("/new/"));
+                                  return new SearchAppBar(*user, !besideSecret, parent);
                               });
 }
 

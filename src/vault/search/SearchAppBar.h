@@ -22,6 +22,8 @@ class SearchAppBar : public StandardAppBar {
     Q_OBJECT
 public:
     explicit SearchAppBar(User &user, QWidget *parent = nullptr);
+    // takesFocus: whether the query field takes the focus when it first shows.
+    SearchAppBar(User &user, bool takesFocus, QWidget *parent);
 
     // Registers the bar as the "SearchAppBar" content of the search route.
     static void registerOn(ScreenFactories &factories);

@@ -51,7 +51,7 @@ SearchQueryInput::SearchQueryInput(User &user, Options options, QWidget *parent)
         SingleLineField::Options field;
         field.name = QStringLiteral("search");
         field.formKey = owner->formKey();
-        field.autofocus = true;
+        field.autofocus = _options.autofocus;
         field.initialValue = _options.initialText;
         field.hint = texts.searchSecrets();
         field.key = QStringLiteral("search:query-input");

@@ -28,6 +28,8 @@ public:
         std::function<void(const QString &)> onChanged;
         std::function<void()> onFilterChanged;
         QString initialText;
+        // The field takes the focus when it first shows.
+        bool autofocus = true;
     };
 
     SearchQueryInput(User &user, Options options, QWidget *parent = nullptr);

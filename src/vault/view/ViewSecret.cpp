@@ -179,7 +179,9 @@ void ViewSecret::showLoaded() {
 
 void ViewSecret::setContent(QWidget *content) {
     const QWidget *focus = QApplication::focusWidget();
-    const bool focusWasInside = _content && focus && _content->isAncestorOf(focus);
+    // The page itself holds the focus while it loads: nothing there takes it.
+    const bool focusWasInside =
+        focus && (focus == this || (_content && _content->isAncestorOf(focus)));
     // The old content may be running the callback that replaces it.
     if (_content) {
         _content->hide();
