@@ -3,6 +3,7 @@
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/FocusRing.h"
 #include "icons/IconFont.h"
 #include "l10n/AppLocalizations.h"
 
@@ -18,6 +19,7 @@ AddSecretFab::AddSecretFab(std::function<void()> onPressed, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(diameter, diameter);
+    FocusRing::setCornerRadius(this, diameter / 2.0);
     _opacity->setOpacity(1.0);
     setGraphicsEffect(_opacity);
     _fade->setDuration(fadeMilliseconds);

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
 
 namespace {
 
@@ -28,18 +30,37 @@ bool insideItemView(const QWidget *widget) {
     return false;
 }
 
-bool insideDialog(const QWidget *widget) {
+// The dialog that holds the widget: its route in the dialog layer, or a
+// dialog window; null outside dialogs.
+const QWidget *dialogOf(const QWidget *widget) {
     const RootNavigator *navigator = RootNavigator::main();
     const QWidget *layer = navigator ? navigator->dialogLayer() : nullptr;
     for (const QWidget *at = widget; at; at = at->parentWidget())
-        if (at == layer || qobject_cast<const QDialog *>(at))
-            return true;
-    return false;
+        if (at == layer || (layer && at->parentWidget() == layer) ||
+            qobject_cast<const QDialog *>(at))
+            return at;
+    return nullptr;
 }
 
-bool isRound(const QWidget *target) {
-    return qobject_cast<const QAbstractButton *>(target) &&
-           !qobject_cast<const QCheckBox *>(target) && !qobject_cast<const QRadioButton *>(target);
+// The corner radius the control is drawn with.
+qreal cornerRadius(const QWidget *control) {
+    bool given = false;
+    const qreal own = control->property(FocusRing::cornerRadiusProperty).toReal(&given);
+    if (given)
+        return own;
+    // A control styled on its own carries its corners in its style sheet.
+    static const QRegularExpression sheetRadius(
+        QStringLiteral(R"(border-radius\s*:\s*(\d+(?:\.\d+)?)px)"));
+    if (const QRegularExpressionMatch found = sheetRadius.match(control->styleSheet());
+        found.hasMatch())
+        return found.captured(1).toDouble();
+    // Icon buttons are round; push buttons as the application's style sheet
+    // draws them (chips 8, every other 20).
+    if (qobject_cast<const QToolButton *>(control))
+        return qMax(control->width(), control->height());
+    if (qobject_cast<const QPushButton *>(control))
+        return control->property("variant").toString() == QLatin1String("chip") ? 8.0 : 20.0;
+    return 4.0;
 }
 
 // The ring's widget: paints the ring along its edges and lets every press
@@ -52,7 +73,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
-    bool round = false;
+    qreal radius = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -62,10 +83,8 @@ protected:
         painter.setBrush(Qt::NoBrush);
         const qreal half = FocusRing::width / 2.0;
         const QRectF ring = QRectF(rect()).adjusted(half, half, -half, -half);
-        // Round buttons and pills get a round ring, everything else a
-        // slightly rounded box.
-        const qreal radius = round ? qMin(ring.height(), ring.width()) / 2.0 : 4.0;
-        painter.drawRoundedRect(ring, radius, radius);
+        const qreal corner = qMin(radius, qMin(ring.height(), ring.width()) / 2.0);
+        painter.drawRoundedRect(ring, corner, corner);
     }
 };
 
@@ -99,7 +118,26 @@ FocusRing *FocusRing::instance() {
     return theRing();
 }
 
+void FocusRing::setCornerRadius(QWidget *control, qreal radius) {
+    control->setProperty(cornerRadiusProperty, radius);
+}
+
+qreal FocusRing::ringRadius(const QWidget *control) {
+    // The ring's line runs this far outside the control's edge; its corners
+    // are the control's, widened by as much.
+    constexpr qreal gap = margin - width / 2.0;
+    return qMax(0.0, cornerRadius(control)) + gap;
+}
+
 void FocusRing::follow(QWidget *now) {
+    // The focus moved inside a dialog when it came from the same dialog; the
+    // window or a menu giving it back to the same control changes nothing.
+    if (now && now != _lastFocus) {
+        const QWidget *dialog = dialogOf(now);
+        _movedInDialog = dialog && dialog == _lastDialog;
+        _lastFocus = now;
+        _lastDialog = dialog;
+    }
     _target = now;
     place();
 }
@@ -119,7 +157,7 @@ void FocusRing::place() {
         _frame = new RingFrame(parent);
     else if (_frame->parentWidget() != parent)
         _frame->setParent(parent);
-    static_cast<RingFrame *>(_frame.data())->round = isRound(target);
+    static_cast<RingFrame *>(_frame.data())->radius = ringRadius(target);
     // Around the control where its parent leaves room, on its edge where not.
     const QRect around =
         target->geometry().adjusted(-margin, -margin, margin, margin).intersected(parent->rect());
@@ -136,7 +174,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
             _keyboard = true;
             place();
         }
-        if (pressWithEnter(watched, event))
+        if (pressFocusedButton(*static_cast<QKeyEvent *>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:
@@ -161,14 +199,15 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
-bool FocusRing::pressWithEnter(QObject *watched, QEvent *event) {
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+bool FocusRing::pressFocusedButton(const QKeyEvent &key) {
+    if (key.type() != QEvent::KeyPress ||
+        (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
         return false;
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat())
         return false;
-    auto *button = qobject_cast<QAbstractButton *>(watched);
-    if (!button || button != QApplication::focusWidget() || !button->isEnabled())
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!button || !button->isEnabled() || !button->isVisible())
         return false;
     // Check boxes and radio buttons toggle with Space only; a push button
     // that takes Enter itself (a dialog's default) keeps it.
@@ -177,7 +216,10 @@ bool FocusRing::pressWithEnter(QObject *watched, QEvent *event) {
     if (auto *push = qobject_cast<QPushButton *>(button);
         push && (push->autoDefault() || push->isDefault()))
         return false;
-    if (insideDialog(button))
+    // In a dialog, only the main Enter, and only once the focus has moved
+    // inside it: where the dialog put the focus when it opened is no choice
+    // the person made.
+    if (dialogOf(button) && (keypad || !_movedInDialog || button != _lastFocus))
         return false;
     button->animateClick();
     return true;

@@ -4,17 +4,25 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 // Shows where the keyboard focus is: a ring in the theme's focus ring colour
 // around the control that has the focus, while the person works with the
 // keyboard (from a key press until the next press of a pointer button, so a
-// click does not leave rings behind). Item views are left out: they ring
-// their current row themselves. Outside dialogs, Enter presses the focused
-// button as Space does; in a dialog Enter stays the dialog's own.
+// click does not leave rings behind). The ring follows the control's own
+// shape: its corners are the control's, widened by the gap between them.
+// Item views are left out: they ring their current row themselves. Enter
+// presses the focused button as Space does; in a dialog only once the focus
+// has moved inside it, so that the focus a dialog takes when it opens never
+// confirms it.
 class FocusRing : public QObject {
     Q_OBJECT
 public:
     static constexpr int margin = 3;
     static constexpr int width = 2;
+    // The property a control that paints itself gives its corner radius in;
+    // one of half its side or more makes the ring round.
+    static constexpr const char *cornerRadiusProperty = "focusRingCornerRadius";
 
     // Starts following the focus of the whole application; once is enough.
     static void install();
@@ -28,15 +36,29 @@ public:
     // True from a key press until the next pointer press.
     bool keyboardMode() const { return _keyboard; }
 
+    // Gives a control that paints its own shape the corner radius its ring
+    // follows.
+    static void setCornerRadius(QWidget *control, qreal radius);
+    // The corner radius of the ring around the control, as drawn.
+    static qreal ringRadius(const QWidget *control);
+
+    // Presses the focused button that Enter presses (see above); true when
+    // it did. A dialog's own Enter handling asks this first.
+    bool pressFocusedButton(const QKeyEvent &key);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     FocusRing();
     void follow(QWidget *now);
     void place();
-    bool pressWithEnter(QObject *watched, QEvent *event);
 
     QPointer<QWidget> _target;
+    // The last control with the focus, its dialog (null outside dialogs),
+    // and whether the focus came to it from elsewhere in that dialog.
+    QPointer<QWidget> _lastFocus;
+    QPointer<const QWidget> _lastDialog;
+    bool _movedInDialog = false;
     // Made anew when the parent it stood in goes.
     QPointer<QWidget> _frame;
     bool _keyboard = false;

@@ -1,5 +1,7 @@
 #include "dialogs/KeyAwareDialog.h"
 
+#include "controls/FocusRing.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -33,6 +35,9 @@ bool KeyAwareDialog::handleKey(const QKeyEvent &event) {
         // The keypad's Enter arrives as Key_Enter and is not matched.
         if (event.modifiers() & Qt::KeypadModifier)
             return false;
+        // A button the person moved to is pressed, not the dialog's confirm.
+        if (FocusRing *ring = FocusRing::instance(); ring && ring->pressFocusedButton(event))
+            return true;
         if (_onConfirm)
             _onConfirm();
         return true;

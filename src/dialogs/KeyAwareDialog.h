@@ -7,9 +7,11 @@
 class QKeyEvent;
 
 // Acts on the keyboard while it exists: a key-down Escape runs onCancel and
-// the main Enter key runs onConfirm. Both are taken as handled even without
-// their action, so they never reach anything else; the keypad's Enter,
-// repeats, key-ups and every other key pass on untouched.
+// the main Enter key runs onConfirm, or presses the focused button once the
+// person moved the focus (FocusRing::pressFocusedButton). Both are
+// taken as handled even without their action, so they never reach anything
+// else; the keypad's Enter, repeats, key-ups and every other key pass on
+// untouched.
 class KeyAwareDialog : public QWidget {
     Q_OBJECT
 public:

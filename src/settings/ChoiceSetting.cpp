@@ -2,6 +2,11 @@
 
 #include "colors/ThemeColors.h"
 
+#include <QKeyEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+
 namespace {
 constexpr char32_t checkGlyph = 0xE5CA;
 } // namespace
@@ -21,4 +26,33 @@ ActionSetting::Options ChoiceSetting::options(const QString &title, const QStrin
         row.tileColor = ThemeColors::current().surface3();
     }
     return row;
+}
+
+void ChoiceSetting::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !parentWidget()) {
+        ActionSetting::keyPressEvent(event);
+        return;
+    }
+    // The rows of this list, top to bottom; the first and last stay put.
+    QList<ChoiceSetting *> rows =
+        parentWidget()->findChildren<ChoiceSetting *>(Qt::FindDirectChildrenOnly);
+    rows.removeIf([](const ChoiceSetting *row) {
+        return row->isHidden() || !row->isEnabled() || row->focusPolicy() == Qt::NoFocus;
+    });
+    std::sort(rows.begin(), rows.end(),
+              [](const ChoiceSetting *a, const ChoiceSetting *b) { return a->y() < b->y(); });
+    const qsizetype at = rows.indexOf(this);
+    const qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+    event->accept();
+    if (at < 0 || to < 0 || to >= rows.size())
+        return;
+    ChoiceSetting *next = rows.at(to);
+    next->setFocus(Qt::OtherFocusReason);
+    for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+            area->ensureWidgetVisible(next);
+            break;
+        }
 }

@@ -3,7 +3,9 @@
 #include "settings/ActionSetting.h"
 
 // A row of a single-choice list: the chosen row carries a check mark at the
-// end on a raised tile, and its "selected" property is true.
+// end on a raised tile, and its "selected" property is true. Up and Down
+// move the focus to the row above or below in the same list; Space or Enter
+// chooses.
 class ChoiceSetting : public ActionSetting {
     Q_OBJECT
 public:
@@ -11,6 +13,9 @@ public:
                   std::function<void()> onTap, QWidget *parent = nullptr);
 
     bool isSelected() const { return _selected; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static Options options(const QString &title, const QString &subTitle, bool selected,

@@ -1,6 +1,7 @@
 #include "settings/SettingTile.h"
 
 #include "colors/ThemeColors.h"
+#include "controls/FocusRing.h"
 #include "settings/SettingSubTitle.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@ SettingTile::SettingTile(Options options, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(56);
     setAttribute(Qt::WA_Hover);
+    // A full-width row with square corners, and so is its ring.
+    FocusRing::setCornerRadius(this, 0);
     if (_onTap) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);

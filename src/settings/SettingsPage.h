@@ -10,6 +10,9 @@ public:
     // Lays `page` out as a settings page; the column its content goes in.
     static QVBoxLayout *column(QWidget *page);
     // Puts `next` in the column in place of `current`. The old content goes
-    // later: its rows may be in the middle of their own tap.
+    // later: its rows may be in the middle of their own tap. When the focus
+    // was in the old content, it moves to the control of the same key in
+    // the new one (else its first), and Tab goes through the new content
+    // where it went through the old.
     static void replace(QVBoxLayout *column, QWidget *&current, QWidget *next);
 };

@@ -8,6 +8,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/FocusRing.h"
+#include "controls/AppIconButton.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
 #include "forms/ChoosePassphrase.h"
@@ -19,10 +20,16 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/FixedRoutes.h"
+#include "onboarding/AccountSetupPages.h"
+#include "onboarding/AccountTypeButton.h"
+#include "onboarding/LargeButton.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "root/TolvenMarrisca.h"
 #include "secret_actions/NewSecret.h"
 #include "secret_actions/SecretActions.h"
+#include "settings/ActionSetting.h"
+#include "settings/ChoiceSetting.h"
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
 #include "vault/lists/DocumentsList.h"
@@ -39,6 +46,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -455,6 +463,204 @@ private slots:
         QWidget *focus = QApplication::focusWidget();
         QVERIFY2(focus && shown(QStringLiteral("Settings"))->isAncestorOf(focus),
                  qPrintable(nameOf(focus)));
+    }
+
+    // The ring has the shape of the control it marks: round on round
+    // buttons and pills, its corners widened on tiles and rows (a pill on a
+    // tile would leave its straight sides bare).
+    void theRingHasTheControlsShape_data() {
+        QTest::addColumn<QString>("control");
+        // The control's corner radius; -1 for a round one.
+        QTest::addColumn<int>("corner");
+        QTest::newRow("push button") << "push button" << -1;
+        QTest::newRow("icon button") << "icon button" << -1;
+        QTest::newRow("large tile") << "large tile" << 8;
+        QTest::newRow("account type tile") << "account type tile" << 4;
+        QTest::newRow("settings row") << "settings row" << 0;
+    }
+    void theRingHasTheControlsShape() {
+        QFETCH(QString, control);
+        QFETCH(int, corner);
+        QWidget page;
+        // On a page of the theme, as the application's pages are.
+        QPalette surface = page.palette();
+        surface.setColor(QPalette::Window, ThemeColors::current().surface0());
+        page.setPalette(surface);
+        page.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(24, 24, 24, 24);
+        QWidget *marked = nullptr;
+        if (control == QStringLiteral("push button")) {
+            marked = new QPushButton(QStringLiteral("Next"));
+        } else if (control == QStringLiteral("icon button")) {
+            AppIconButton::Options close;
+            close.icon = 0xE5CD;
+            close.onPressed = [] {};
+            marked = new AppIconButton(close);
+        } else if (control == QStringLiteral("large tile")) {
+            marked =
+                new LargeButton(QStringLiteral("tile"), QStringLiteral("Import"), 0xE2C6, [] {});
+        } else if (control == QStringLiteral("account type tile")) {
+            marked = new AccountTypeButton(QStringLiteral("tile"), QStringLiteral("Local"),
+                                           QStringLiteral("On this device"), 0xE30A, QString());
+        } else {
+            marked = new ActionSetting({.title = QStringLiteral("Theme"), .onTap = [] {}});
+        }
+        column->addWidget(marked, 0, corner < 0 ? Qt::AlignLeft : Qt::Alignment());
+        page.resize(420, 220);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
+        marked->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(marked, Qt::Key_Shift);
+        QTRY_COMPARE(focusShown(marked), QString());
+        QWidget *frame = FocusRing::instance()->frame();
+        const QImage ring = frame->parentWidget()->grab(frame->geometry()).toImage();
+        const QColor colour = ThemeColors::current().focusRingColor();
+        // The start edge's middle is on every ring; past the corner's curve
+        // the start edge is straight on a tile, and still curving on a round ring.
+        const auto onRing = [&ring, &colour](int y) {
+            const QColor at = ring.pixelColor(1, y);
+            return qAbs(at.red() - colour.red()) + qAbs(at.green() - colour.green()) +
+                       qAbs(at.blue() - colour.blue()) <=
+                   24;
+        };
+        QVERIFY(onRing(ring.height() / 2));
+        const int pastTheCorner = corner < 0 ? 5 : corner + FocusRing::margin + 2;
+        QVERIFY(ring.height() > 2 * pastTheCorner);
+        QCOMPARE(onRing(pastTheCorner), corner >= 0);
+        if (corner > 0)
+            QVERIFY(!onRing(1));
+    }
+
+    // A settings choice list from the keyboard: Up and Down go from row to
+    // row (the first and last stay put), Enter or Space chooses, and the
+    // focus stays on the chosen row of the rebuilt list, with Tab and
+    // Shift+Tab leaving the list where they did before.
+    void choiceListsFollowTheArrows_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("key");
+        QTest::newRow("auto lock") << "/settings/security/auto-lock"
+                                   << "AutoLockView" << int(Qt::Key_Return);
+        QTest::newRow("clipboard") << "/settings/security/clipboard"
+                                   << "ClipboardTimeoutView" << int(Qt::Key_Space);
+        QTest::newRow("theme") << "/settings/theme"
+                               << "ThemeSettings" << int(Qt::Key_Return);
+    }
+    void choiceListsFollowTheArrows() {
+        QFETCH(QString, location);
+        QFETCH(QString, page);
+        QFETCH(int, key);
+        go(location);
+        QTRY_VERIFY(shown(page));
+        // The rows top to bottom, by key.
+        const auto rows = [this, &page] {
+            QList<ChoiceSetting *> found = shown(page)->findChildren<ChoiceSetting *>();
+            found.removeIf([](const ChoiceSetting *row) { return !row->isVisible(); });
+            std::sort(found.begin(), found.end(), [](const QWidget *a, const QWidget *b) {
+                return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+            });
+            QStringList names;
+            for (const ChoiceSetting *row : found)
+                names << row->objectName();
+            return names;
+        };
+        const auto chosen = [this, &page]() -> QString {
+            for (const ChoiceSetting *row : shown(page)->findChildren<ChoiceSetting *>())
+                if (row->isVisible() && row->isSelected())
+                    return row->objectName();
+            return {};
+        };
+        const auto focused = [] { return nameOf(QApplication::focusWidget()); };
+        const auto press = [](int pressed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressed));
+        };
+        QTRY_VERIFY(rows().size() >= 3);
+        const QStringList names = rows();
+        const QString before = chosen();
+        QVERIFY(!before.isEmpty());
+        // Where Shift+Tab from the first row and Tab from the last one go.
+        const auto leaving = [this, &names, &press, &focused] {
+            shown(names.first())->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Backtab);
+            const QString back = focused();
+            shown(names.last())->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Tab);
+            return QStringList{back, focused()};
+        };
+        const QStringList exits = leaving();
+
+        shown(names.first())->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), names.first());
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), names.at(1));
+        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), names.at(2));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), names.at(1));
+        for (qsizetype down = 1; down < names.size(); ++down)
+            press(Qt::Key_Down);
+        QCOMPARE(focused(), names.last());
+
+        // A row other than the chosen one, reached with the arrows.
+        const QString other = before == names.at(1) ? names.at(2) : names.at(1);
+        for (qsizetype up = names.indexOf(other); up < names.size() - 1; ++up)
+            press(Qt::Key_Up);
+        QCOMPARE(focused(), other);
+        press(key);
+        QTRY_COMPARE(chosen(), other);
+        QTRY_COMPARE(focused(), other);
+        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        QCOMPARE(rows(), names);
+        QCOMPARE(leaving(), exits);
+
+        // Back to the value before, from the keyboard too.
+        shown(before)->setFocus(Qt::TabFocusReason);
+        press(key);
+        QTRY_COMPARE(chosen(), before);
+        QTRY_COMPARE(focused(), before);
+    }
+
+    // In the first-run setup, Enter on Next and on Finish reached with Tab
+    // presses them, as Space does; the keypad's Enter presses nothing there.
+    void enterPressesTheSetupsButtons() {
+        go(QStringLiteral("/all-secrets"));
+        detached(openAccountSetupDialog(), QStringLiteral("setup"));
+        AccountSetupPages *pages = nullptr;
+        QTRY_VERIFY((pages = qobject_cast<AccountSetupPages *>(
+                         shown(QStringLiteral("account-setup-pages")))));
+        QTRY_VERIFY(pages->isAncestorOf(QApplication::focusWidget()) ||
+                    shown(QStringLiteral("account-setup-dialog"))
+                        ->isAncestorOf(QApplication::focusWidget()));
+        const auto tabTo = [](const QString &key) -> QWidget * {
+            for (int presses = 0; presses < 20; ++presses) {
+                QWidget *focus = QApplication::focusWidget();
+                if (focus && focus->objectName() == key && focus->isVisible())
+                    return focus;
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            return nullptr;
+        };
+        for (int page = 0; page + 1 < pages->pageCount(); ++page) {
+            QWidget *next = tabTo(QStringLiteral("account-setup-next"));
+            QVERIFY2(next, qPrintable(QString::number(page)));
+            QCOMPARE(focusShown(next), QString());
+            QTest::keyClick(next, Qt::Key_Return);
+            QTRY_COMPARE(pages->currentPage(), page + 1);
+            // A press while the page slides in only lands the slide.
+            QTRY_VERIFY(!pages->findChild<QPropertyAnimation *>());
+        }
+        QWidget *done = tabTo(QStringLiteral("account-setup-finish"));
+        QVERIFY(done);
+        QTest::keyClick(done, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::qWait(50);
+        QVERIFY(shown(QStringLiteral("account-setup-dialog")));
+        QTest::keyClick(done, Qt::Key_Return);
+        QTRY_VERIFY(!shown(QStringLiteral("account-setup-dialog")));
     }
 
     // Down in the search field goes to the results on their first row,

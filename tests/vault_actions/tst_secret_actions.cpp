@@ -921,6 +921,44 @@ private slots:
         QTRY_VERIFY(!windowDialog(route));
     }
 
+    // Enter presses the button the person moved to with Tab: Cancel
+    // answers no, the confirming button yes.
+    void enterPressesTheButtonTabbedTo_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("yes");
+        for (const char *route : {"delete-server", "revoke-device", "reset-preferences"}) {
+            QTest::addRow("%s cancel", route) << route << "dialog-cancel" << false;
+            QTest::addRow("%s submit", route) << route << "dialog-submit" << true;
+        }
+    }
+    void enterPressesTheButtonTabbedTo() {
+        QFETCH(QString, route);
+        QFETCH(QString, button);
+        QFETCH(bool, yes);
+        // Keys go to the active window: the main one, not a menu an earlier
+        // test left behind.
+        QApplication::setActiveWindow(_window);
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        auto answer = std::make_shared<std::optional<bool>>();
+        detached(confirmByRoute(_window, route, answer), QStringLiteral("confirm"));
+        QTRY_VERIFY(windowDialog(route));
+        DialogRoute *dialog = windowDialog(route);
+        auto *target = tvmtest::byKey<QPushButton>(dialog, button);
+        QVERIFY(target);
+        // At least one Tab: where the dialog put the focus is no choice.
+        for (int presses = 0; presses < 10; ++presses) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                            Qt::Key_Tab);
+            if (QApplication::focusWidget() == target)
+                break;
+        }
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE(*answer, std::optional<bool>(yes));
+        QTRY_VERIFY(!windowDialog(route));
+    }
+
     // A wrong password in the deletion's identity step says so in the
     // dialog's banner and deletes nothing; the right one deletes, showing
     // the steps: the folder's fixed text, the secret's own file steps.
