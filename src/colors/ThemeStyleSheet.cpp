@@ -29,6 +29,11 @@ constexpr int kDisabledBorderAlpha = 31; // 12 %
 constexpr int kProgressTrackAlpha = 61;  // 24 %
 
 // Placeholders are {name}; every one of them is given below.
+// An open drop-down's list is drawn by the drop-down's own style as menu
+// items, with the drop-down itself as the styled widget: its entries take
+// their selection colours from the QComboBox rule, never from the list view's
+// rules or palette, and without one the mark of the current or hovered entry
+// is transparent.
 constexpr auto kTemplate = R"(
 QDialog {
     background-color: {surface};
@@ -149,6 +154,10 @@ QCheckBox::indicator:checked:disabled {
     background-color: {disabledFill};
     border-color: transparent;
 }
+QComboBox {
+    selection-background-color: {listSelection};
+    selection-color: {onSurface};
+}
 QProgressBar {
     background-color: {progressTrack};
     color: {onSurface};
@@ -211,6 +220,7 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("chip"), css(v.chipColor)},
         {QStringLiteral("chipHover"), css(blend(v.chipColor, s.onSurface, 0.08))},
         {QStringLiteral("divider"), css(v.dividerColor)},
+        {QStringLiteral("listSelection"), css(s.surfaceContainerHighest)},
         {QStringLiteral("accent"), css(v.accentColor)},
         {QStringLiteral("buttonFg"), css(v.buttonForegroundColor)},
         {QStringLiteral("checkMark"), QString::fromLatin1(checkMarkImage)},

@@ -10,6 +10,7 @@
 #include "TaskProbe.h"
 #include "TestSupport.h"
 
+#include "colors/Theme.h"
 #include "colors/Themes.h"
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
@@ -58,10 +59,12 @@
 #include "navigation/ScreenFactories.h"
 
 #include <QCoro/QCoroFuture>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <stdexcept>
@@ -350,6 +353,51 @@ private Q_SLOTS:
         QCOMPARE(value->text(), QStringLiteral("Tax number"));
         QCOMPARE(other.value(QStringLiteral("idKind")).value<IdentityKind>(),
                  IdentityKind::taxNumber);
+    }
+
+    // The open list of kinds marks the current kind, and the mark follows the
+    // pointer, in every theme.
+    void openIdentityListMarksAnEntry_data() {
+        QTest::addColumn<QString>("themeId");
+        QTest::newRow("default") << "default";
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void openIdentityListMarksAnEntry() {
+        QFETCH(QString, themeId);
+        const auto restore =
+            qScopeGuard([] { AppTheme::apply(QStringLiteral("light"), Themes::lightTheme()); });
+        const Theme &theme = AppTheme::apply(themeId, false);
+        Form form;
+        IdentityFormCell editable(&form.key, IdentityKind::passport, false);
+        editable.resize(400, 80);
+        editable.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editable));
+        DropDown *kinds = editable.dropDown()->dropDown();
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->rect().center());
+        QAbstractItemView *view = kinds->view();
+        QTRY_VERIFY(view->isVisible());
+        QWidget *popup = view->window();
+        // The fill at the right end of an entry's row, clear of its text.
+        auto fillOf = [&](int row) {
+            const QRect r = view->visualRect(kinds->model()->index(row, 0));
+            const int y = view->viewport()->mapTo(popup, QPoint(0, r.center().y())).y();
+            return popup->grab().toImage().pixel(popup->width() - 8, y);
+        };
+        const QRgb marked = theme.scheme.surfaceContainerHighest.rgba();
+        const QRgb plain = theme.scheme.surface.rgba();
+        const int passport = kinds->findData(tvm::enumIndex(IdentityKind::passport));
+        const int taxNumber = kinds->findData(tvm::enumIndex(IdentityKind::taxNumber));
+        QCOMPARE(fillOf(passport), marked);
+        QCOMPARE(fillOf(taxNumber), plain);
+
+        const QRect hovered = view->visualRect(kinds->model()->index(taxNumber, 0));
+        // Two steps: a move to where the pointer already is is no move.
+        QTest::mouseMove(view->viewport(), QPoint(10, hovered.center().y()));
+        QTest::mouseMove(view->viewport(), QPoint(20, hovered.center().y()));
+        QTRY_COMPARE(fillOf(taxNumber), marked);
+        QCOMPARE(fillOf(passport), plain);
+        kinds->hidePopup();
     }
 
     void arrayCellNamesAndChanges() {
