@@ -66,6 +66,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -353,6 +354,40 @@ private Q_SLOTS:
         QCOMPARE(value->text(), QStringLiteral("Tax number"));
         QCOMPARE(other.value(QStringLiteral("idKind")).value<IdentityKind>(),
                  IdentityKind::taxNumber);
+    }
+
+    // Viewed, the kind stands where a text cell's value stands: as far below
+    // its label, as far in, in a cell as tall.
+    void viewedKindLinesUpWithOtherValues() {
+        Form form;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *kind = new IdentityFormCell(&form.key, IdentityKind::passport, true);
+        TextFormCell::TextOptions text;
+        text.name = QStringLiteral("place");
+        text.formKey = &form.key;
+        text.label = QStringLiteral("Place of issue");
+        text.readOnly = true;
+        text.initialValue = QStringLiteral("London");
+        text.cellDecoration.first = true;
+        auto *place = new TextFormCell(text);
+        layout->addWidget(kind);
+        layout->addWidget(place);
+        layout->addStretch(1);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto labelAt = [](FormCell *cell) {
+            return cell->formLabel()->findChild<QLabel *>(QStringLiteral("label"))->mapTo(cell,
+                                                                                     QPoint());
+        };
+        const QPoint kindValue = kind->dropDown()->valueField()->mapTo(kind, QPoint());
+        const QPoint placeValue = place->lineField()->mapTo(place, QPoint());
+        QCOMPARE(labelAt(kind), labelAt(place));
+        QCOMPARE(kindValue, placeValue);
+        QCOMPARE(kind->dropDown()->valueField()->height(), place->lineField()->height());
+        QCOMPARE(kind->height(), place->height());
     }
 
     // The open list of kinds marks the current kind, and the mark follows the
