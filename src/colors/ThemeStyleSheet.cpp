@@ -158,6 +158,21 @@ QComboBox {
     selection-background-color: {listSelection};
     selection-color: {onSurface};
 }
+QRadioButton::indicator {
+    width: 14px;
+    height: 14px;
+    border: 2px solid {onSurfaceVariant};
+    border-radius: 9px;
+    background-color: transparent;
+}
+QRadioButton::indicator:checked {
+    border-color: {primary};
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+        stop: 0 {primary}, stop: 0.55 {primary}, stop: 0.6 transparent);
+}
+QRadioButton::indicator:disabled {
+    border-color: {disabledText};
+}
 QProgressBar {
     background-color: {progressTrack};
     color: {onSurface};
@@ -203,6 +218,7 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("surface"), css(s.surface)},
         {QStringLiteral("onSurface"), css(s.onSurface)},
         {QStringLiteral("onSurfaceVariant"), css(s.onSurfaceVariant)},
+        {QStringLiteral("primary"), css(s.primary)},
         {QStringLiteral("outlineVariant"), css(s.outlineVariant)},
         {QStringLiteral("dialogRadius"), QString::number(Theme::dialogBorderRadius)},
         {QStringLiteral("raised"), css(raised)},
