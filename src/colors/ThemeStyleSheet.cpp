@@ -29,7 +29,8 @@ constexpr int kDisabledBorderAlpha = 31; // 12 %
 constexpr int kProgressTrackAlpha = 61;  // 24 %
 
 // Placeholders are {name}; every one of them is given below.
-// An open drop-down's list is drawn by the drop-down's own style as menu
+//
+// The QComboBox rule: an open drop-down's list is drawn by the drop-down's own style as menu
 // items, with the drop-down itself as the styled widget: its entries take
 // their selection colours from the QComboBox rule, never from the list view's
 // rules or palette, and without one the mark of the current or hovered entry
