@@ -29,6 +29,12 @@ constexpr int kDisabledBorderAlpha = 31; // 12 %
 constexpr int kProgressTrackAlpha = 61;  // 24 %
 
 // Placeholders are {name}; every one of them is given below.
+//
+// The QComboBox rule: an open drop-down's list is drawn by the drop-down's own style as menu
+// items, with the drop-down itself as the styled widget: its entries take
+// their selection colours from the QComboBox rule, never from the list view's
+// rules or palette, and without one the mark of the current or hovered entry
+// is transparent.
 constexpr auto kTemplate = R"(
 QDialog {
     background-color: {surface};
@@ -149,6 +155,25 @@ QCheckBox::indicator:checked:disabled {
     background-color: {disabledFill};
     border-color: transparent;
 }
+QComboBox {
+    selection-background-color: {listSelection};
+    selection-color: {onSurface};
+}
+QRadioButton::indicator {
+    width: 14px;
+    height: 14px;
+    border: 2px solid {onSurfaceVariant};
+    border-radius: 9px;
+    background-color: transparent;
+}
+QRadioButton::indicator:checked {
+    border-color: {primary};
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+        stop: 0 {primary}, stop: 0.55 {primary}, stop: 0.6 transparent);
+}
+QRadioButton::indicator:disabled {
+    border-color: {disabledText};
+}
 QProgressBar {
     background-color: {progressTrack};
     color: {onSurface};
@@ -194,6 +219,7 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("surface"), css(s.surface)},
         {QStringLiteral("onSurface"), css(s.onSurface)},
         {QStringLiteral("onSurfaceVariant"), css(s.onSurfaceVariant)},
+        {QStringLiteral("primary"), css(s.primary)},
         {QStringLiteral("outlineVariant"), css(s.outlineVariant)},
         {QStringLiteral("dialogRadius"), QString::number(Theme::dialogBorderRadius)},
         {QStringLiteral("raised"), css(raised)},
@@ -211,6 +237,7 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("chip"), css(v.chipColor)},
         {QStringLiteral("chipHover"), css(blend(v.chipColor, s.onSurface, 0.08))},
         {QStringLiteral("divider"), css(v.dividerColor)},
+        {QStringLiteral("listSelection"), css(s.surfaceContainerHighest)},
         {QStringLiteral("accent"), css(v.accentColor)},
         {QStringLiteral("buttonFg"), css(v.buttonForegroundColor)},
         {QStringLiteral("checkMark"), QString::fromLatin1(checkMarkImage)},

@@ -1,7 +1,6 @@
 #include "controls/SearchButton.h"
 
 #include "colors/Breakpoint.h"
-#include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
 #include "l10n/AppLocalizations.h"
@@ -21,7 +20,6 @@ SearchButton::SearchButton(QWidget *parent) : QWidget(parent) {
     AppIconButton::Options options;
     options.icon = searchGlyph;
     options.buttonKey = QStringLiteral("search:secrets");
-    options.color = ThemeColors::current().textSecondary();
     options.tooltip = controlCatalogue(parent).searchTooltip();
     options.onPressed = [] { SearchRoute().go(); };
     _button = new AppIconButton(options);

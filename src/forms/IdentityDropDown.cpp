@@ -30,8 +30,6 @@ IdentityDropDown::IdentityDropDown(const QString &name, IdentityKind kind, FormK
         _value->setFocusPolicy(Qt::StrongFocus);
         _value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         _value->setCursorPosition(0);
-        // In line with the label above it, which pads itself by 12.
-        layout->setContentsMargins(12, 0, 12, 8);
         layout->addWidget(_value);
         setFocusProxy(_value);
         return;

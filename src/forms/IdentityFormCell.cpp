@@ -14,9 +14,14 @@ FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly
     // Read-only there is no folder cell above, so this one starts the group.
     o.cellDecoration.first = readOnly;
     o.readOnly = readOnly;
-    o.decorationPadding = QMargins();
-    o.contentPadding = QMargins();
-    o.fixedPadding = true;
+    if (!readOnly) {
+        // The drop-down pads its own value; viewed, the kind is a value like
+        // any other and takes the paddings of a text cell, so it lines up
+        // with the values below it.
+        o.decorationPadding = QMargins();
+        o.contentPadding = QMargins();
+        o.fixedPadding = true;
+    }
     o.hideCopyButton = true;
     o.key = QStringLiteral("idKind-cell");
     o.fieldBuilder = [formKey, kind, readOnly](FormCell *) -> QWidget * {

@@ -4,12 +4,12 @@
 #include "forms/FormField.h"
 
 #include <QCoro/QCoroTask>
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>
 
 class PassphraseField;
-class QMenu;
 class QValidator;
 class ViewToggleIcon;
 

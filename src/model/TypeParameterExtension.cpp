@@ -16,9 +16,18 @@ QString TypeParameterExtension::title(const TypeParameter &type, const AppLocali
             [&](const TypeParameter_Related &r) {
                 return RelatedTypeExtension::title(r.relatedType(), messages);
             },
-            [](const TypeParameter_Extension_ &e) {
-                if (e.name().toUpper() == QStringLiteral("IPHONE"))
+            [&](const TypeParameter_Extension_ &e) {
+                const QString name = e.name().toUpper();
+                if (name == QStringLiteral("IPHONE"))
                     return QStringLiteral("iPhone");
+                // The extensions the forms offer are named in the current
+                // language; others keep the name they were saved with.
+                if (name == QStringLiteral("HOME PAGE"))
+                    return messages.homePage();
+                if (name == QStringLiteral("FAX"))
+                    return messages.vcardTelephoneTypeFax();
+                if (name == QStringLiteral("PAGER"))
+                    return messages.vcardTelephoneTypePager();
                 return StringExtension::sentenceCase(e.name());
             },
         },

@@ -10,6 +10,7 @@
 #include "TaskProbe.h"
 #include "TestSupport.h"
 
+#include "colors/Theme.h"
 #include "colors/Themes.h"
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
@@ -58,11 +59,14 @@
 #include "navigation/ScreenFactories.h"
 
 #include <QCoro/QCoroFuture>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -350,6 +354,85 @@ private Q_SLOTS:
         QCOMPARE(value->text(), QStringLiteral("Tax number"));
         QCOMPARE(other.value(QStringLiteral("idKind")).value<IdentityKind>(),
                  IdentityKind::taxNumber);
+    }
+
+    // Viewed, the kind stands where a text cell's value stands: as far below
+    // its label, as far in, in a cell as tall.
+    void viewedKindLinesUpWithOtherValues() {
+        Form form;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *kind = new IdentityFormCell(&form.key, IdentityKind::passport, true);
+        TextFormCell::TextOptions text;
+        text.name = QStringLiteral("place");
+        text.formKey = &form.key;
+        text.label = QStringLiteral("Place of issue");
+        text.readOnly = true;
+        text.initialValue = QStringLiteral("London");
+        text.cellDecoration.first = true;
+        auto *place = new TextFormCell(text);
+        layout->addWidget(kind);
+        layout->addWidget(place);
+        layout->addStretch(1);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto labelAt = [](FormCell *cell) {
+            return cell->formLabel()->findChild<QLabel *>(QStringLiteral("label"))->mapTo(cell,
+                                                                                     QPoint());
+        };
+        const QPoint kindValue = kind->dropDown()->valueField()->mapTo(kind, QPoint());
+        const QPoint placeValue = place->lineField()->mapTo(place, QPoint());
+        QCOMPARE(labelAt(kind), labelAt(place));
+        QCOMPARE(kindValue, placeValue);
+        QCOMPARE(kind->dropDown()->valueField()->height(), place->lineField()->height());
+        QCOMPARE(kind->height(), place->height());
+    }
+
+    // The open list of kinds marks the current kind, and the mark follows the
+    // pointer, in every theme.
+    void openIdentityListMarksAnEntry_data() {
+        QTest::addColumn<QString>("themeId");
+        QTest::newRow("default") << "default";
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void openIdentityListMarksAnEntry() {
+        QFETCH(QString, themeId);
+        const auto restore =
+            qScopeGuard([] { AppTheme::apply(QStringLiteral("light"), Themes::lightTheme()); });
+        const Theme &theme = AppTheme::apply(themeId, false);
+        Form form;
+        IdentityFormCell editable(&form.key, IdentityKind::passport, false);
+        editable.resize(400, 80);
+        editable.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editable));
+        DropDown *kinds = editable.dropDown()->dropDown();
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->rect().center());
+        QAbstractItemView *view = kinds->view();
+        QTRY_VERIFY(view->isVisible());
+        QWidget *popup = view->window();
+        // The fill at the right end of an entry's row, clear of its text.
+        auto fillOf = [&](int row) {
+            const QRect r = view->visualRect(kinds->model()->index(row, 0));
+            const int y = view->viewport()->mapTo(popup, QPoint(0, r.center().y())).y();
+            return popup->grab().toImage().pixel(popup->width() - 8, y);
+        };
+        const QRgb marked = theme.scheme.surfaceContainerHighest.rgba();
+        const QRgb plain = theme.scheme.surface.rgba();
+        const int passport = kinds->findData(tvm::enumIndex(IdentityKind::passport));
+        const int taxNumber = kinds->findData(tvm::enumIndex(IdentityKind::taxNumber));
+        QCOMPARE(fillOf(passport), marked);
+        QCOMPARE(fillOf(taxNumber), plain);
+
+        const QRect hovered = view->visualRect(kinds->model()->index(taxNumber, 0));
+        // Two steps: a move to where the pointer already is is no move.
+        QTest::mouseMove(view->viewport(), QPoint(10, hovered.center().y()));
+        QTest::mouseMove(view->viewport(), QPoint(20, hovered.center().y()));
+        QTRY_COMPARE(fillOf(taxNumber), marked);
+        QCOMPARE(fillOf(passport), plain);
+        kinds->hidePopup();
     }
 
     void arrayCellNamesAndChanges() {

@@ -13,6 +13,7 @@
 #include "model/SummaryExt.h"
 #include "model/SyncResultExtension.h"
 #include "model/TextOrUriPropertyExtension.h"
+#include "model/StringExtension.h"
 #include "model/TypeParameterExtension.h"
 
 #include <QSet>
@@ -176,6 +177,19 @@ private Q_SLOTS:
         };
         for (const auto &[type, title] : cases)
             QCOMPARE(TypeParameterExtension::title(type, *_english), title);
+
+        // The extensions a contact form offers are named in the language
+        // shown, as a saved card writes them.
+        const auto arabic = lookupAppLocalizations(QStringLiteral("ar"));
+        const std::pair<QString, QString> offered[] = {
+            {QStringLiteral("home page"), arabic->homePage()},
+            {QStringLiteral("fax"), arabic->vcardTelephoneTypeFax()},
+            {QStringLiteral("pager"), arabic->vcardTelephoneTypePager()},
+        };
+        for (const auto &[name, title] : offered) {
+            QVERIFY(title != StringExtension::sentenceCase(name));
+            QCOMPARE(TypeParameterExtension::title(TypeParameter_Extension_{name}, *arabic), title);
+        }
     }
 
     void postalAddresses() {

@@ -4,8 +4,11 @@
 #include "FakePreferenceStore.h"
 #include "SettingsWindow.h"
 
+#include "colors/ThemeColors.h"
+#include "controls/AppIconButton.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/Messenger.h"
+#include "dialogs/messages/SystemMessagesButton.h"
 #include "icons/ElidedLabel.h"
 #include "icons/GlyphIcon.h"
 #include "icons/SecretIcon.h"
@@ -14,6 +17,7 @@
 #include "model/SecretTypeConvert.h"
 #include "model/ThemeManager.h"
 #include "model/build/PackageData.h"
+#include "model/user/MessagesCountNotifier.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/PreferenceKeys.h"
@@ -37,6 +41,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "TestEntries.h"
 
@@ -47,6 +52,14 @@ using tvmtest::finish;
 using tvmtest::SettingsWindow;
 
 namespace {
+
+bool imageHasColour(const QImage &image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
 
 QString titleOf(QWidget *row) {
     return byKey<ElidedLabel>(row, QStringLiteral("title"))->text();
@@ -123,6 +136,32 @@ private slots:
 
         finish(_model->themeManager().chooseThemeId(address(), QStringLiteral("system")));
         QTRY_COMPARE(choicesOf(page).checked, prefix + "system");
+    }
+
+    // What was made under one theme and stays shown wears the next one: a
+    // settings row's subtitle and the app bar's icons.
+    void whatStaysShownWearsTheNextTheme() {
+        finish(_model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *subtitle = new SettingSubTitle(QStringLiteral("Manage this account"));
+        MessagesCountNotifier counts;
+        counts.setCurrent(SysMessageCount{1, 0, 0, 0, 0});
+        auto *messages = new SystemMessagesButton(counts);
+        layout->addWidget(subtitle);
+        layout->addWidget(messages);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *icon = messages->findChild<AppIconButton *>();
+        QVERIFY(icon);
+
+        for (const QString &themeId : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            finish(_model->themeManager().chooseThemeId(address(), themeId));
+            const QColor secondary = ThemeColors::current().textSecondary();
+            QCOMPARE(ThemeColors::current().themeId(), themeId);
+            QCOMPARE(subtitle->palette().color(QPalette::WindowText), secondary);
+            QTRY_VERIFY(imageHasColour(icon->grab().toImage(), secondary.rgba()));
+        }
     }
 
     // Over a store of its own: what is written, and a store that fails.

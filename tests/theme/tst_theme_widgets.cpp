@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -169,6 +170,11 @@ private Q_SLOTS:
         flat->setFlat(true);
         auto *check = new QCheckBox(QStringLiteral("Remember"));
         check->setChecked(true);
+        // The radio marks of the first-run theme page: a ring that shows on
+        // the surface, a dot when chosen.
+        auto *radio = new QRadioButton;
+        auto *chosen = new QRadioButton;
+        chosen->setChecked(true);
         auto *progress = new QProgressBar;
         progress->setRange(0, 100);
         progress->setValue(100);
@@ -176,6 +182,7 @@ private Q_SLOTS:
         for (QWidget *w : {static_cast<QWidget *>(raised), static_cast<QWidget *>(outlined),
                            static_cast<QWidget *>(disabled), static_cast<QWidget *>(chip),
                            static_cast<QWidget *>(flat), static_cast<QWidget *>(check),
+                           static_cast<QWidget *>(radio), static_cast<QWidget *>(chosen),
                            static_cast<QWidget *>(progress)})
             layout->addWidget(w);
         window.resize(300, 400);
@@ -197,6 +204,9 @@ private Q_SLOTS:
                  theme.variants.accentColor.rgba());
         const QRect box(check->mapTo(&window, QPoint(0, check->height() / 2 - 9)), QSize(18, 18));
         QVERIFY(imageHasNearWhite(window.grab().toImage().copy(box)));
+        QVERIFY(imageHasColour(radio->grab().toImage(), theme.scheme.onSurfaceVariant.rgba()));
+        QVERIFY(imageHasColour(chosen->grab().toImage(), theme.scheme.primary.rgba()));
+        QVERIFY(!imageHasColour(radio->grab().toImage(), theme.scheme.primary.rgba()));
         QCOMPARE(pixelAt(progress, QPoint(progress->width() / 2, progress->height() / 2)),
                  Theme::progressIndicatorColor);
     }

@@ -6,6 +6,7 @@
 #include "RoutedWindow.h"
 #include "WidgetTestSupport.h"
 
+#include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "fakes/FakeClock.h"
 #include "ffi/CoreLib.h"
@@ -42,6 +43,7 @@
 #include "vault/lists/DocumentsListModel.h"
 #include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetail.h"
+#include "vault/lists/SecretDetailLayout.h"
 #include "icons/AssetImage.h"
 #include "vault/lists/SecretListPage.h"
 
@@ -823,6 +825,31 @@ private slots:
         // A folder the account lacks: no label to click.
         detail->setSecret(std::nullopt, meta);
         QVERIFY(detail->folderRect().isEmpty());
+    }
+
+    // A detail in a script whose letters join (an Arabic folder name, an
+    // Arabic date) is laid out and drawn in the proportional style with no
+    // letter spacing: fixed-width cells would tear its letters apart.
+    void joinedScriptsKeepTheirLettersTogether_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("monospaced");
+        QTest::newRow("arabic") << QStringLiteral("المستندات") << false;
+        QTest::newRow("latin") << QStringLiteral("Documents") << true;
+        QTest::newRow("mixed") << QStringLiteral("Work المستندات") << false;
+    }
+    void joinedScriptsKeepTheirLettersTogether() {
+        QFETCH(QString, folder);
+        QFETCH(bool, monospaced);
+        QFont expected = TextStyles::bodySmall();
+        expected.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        if (monospaced)
+            expected = TextStyles::monoSmall();
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const SecretDetailLayout layout({folder, QString(), {}}, 1000, direction);
+            QCOMPARE(layout.folderRect().width(),
+                     SecretDetailLayout::iconSize + SecretDetailLayout::iconGap +
+                         QFontMetrics(expected).horizontalAdvance(folder) + 4);
+        }
     }
 
     void anAvatarShowsThePhotoOrTheInitials() {

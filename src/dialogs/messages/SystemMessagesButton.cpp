@@ -1,6 +1,5 @@
 #include "dialogs/messages/SystemMessagesButton.h"
 
-#include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "controls/FilledCircle.h"
 #include "dialogs/messages/MessageDialogs.h"
@@ -20,7 +19,6 @@ SystemMessagesButton::SystemMessagesButton(MessagesCountNotifier &counts, QWidge
     setObjectName(QStringLiteral("app-bar:messages"));
     AppIconButton::Options options;
     options.icon = messagesGlyph;
-    options.color = ThemeColors::current().textSecondary();
     options.onPressed = [] {
         detached(openSystemMessagesDialog(), QStringLiteral("open the system messages"));
     };

@@ -28,6 +28,26 @@ QFont SecretDetailLayout::textFont() {
     return TextStyles::monoSmall();
 }
 
+QFont SecretDetailLayout::textFontFor(const QString &text) {
+    const bool joins = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mandaic:
+        case QChar::Script_Mongolian:
+            return true;
+        default:
+            return false;
+        }
+    });
+    if (!joins)
+        return textFont();
+    QFont font = TextStyles::bodySmall();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return font;
+}
+
 QString SecretDetailLayout::formatTime(const QString &iso8601) {
     try {
         return formatDateTime(iso8601);
@@ -51,7 +71,7 @@ SecretDetailLayout::SecretDetailLayout(Content content, int width, Qt::LayoutDir
     const QFontMetrics metrics(textFont());
     // A little slack: the spaced-out letters measure a pixel or two short.
     const auto itemWidth = [&](const QString &text) {
-        return iconSize + iconGap + metrics.horizontalAdvance(text) + 4;
+        return iconSize + iconGap + QFontMetrics(textFontFor(text)).horizontalAdvance(text) + 4;
     };
     const bool wrap = _width < wrapBelow;
     int y = 0;
@@ -79,8 +99,8 @@ SecretDetailLayout::SecretDetailLayout(Content content, int width, Qt::LayoutDir
         int top = y + lineSpacing;
         for (const QString &tag : std::as_const(_content.tags)) {
             // The same slack as the items above.
-            const int w =
-                std::min(_width, metrics.horizontalAdvance(tag) + 2 * chipPaddingH + 2 + 4);
+            const int w = std::min(_width, QFontMetrics(textFontFor(tag)).horizontalAdvance(tag) +
+                                               2 * chipPaddingH + 2 + 4);
             if (x > 0 && x + w > _width) {
                 x = 0;
                 top += chipHeight + lineSpacing;
@@ -110,7 +130,7 @@ void SecretDetailLayout::paintItem(QPainter *painter, const QRect &area, const Q
     const QRect base(area.left(), area.top(), area.width(), area.height());
     AssetImage::paint(painter, QStyle::visualRect(_direction, base, icon), image, color, iconSize);
     painter->setPen(color);
-    QFont font = textFont();
+    QFont font = textFontFor(text);
     font.setUnderline(underline);
     painter->setFont(font);
     const QFontMetrics metrics(font);
@@ -134,10 +154,11 @@ void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QP
         paintItem(painter, timeRect(), AssetImage::clock, _content.time, secondary, false);
     if (!_chips.empty()) {
         const QColor chip = QColor::fromRgba(TagChip::defaultColor);
-        QFont font = textFont();
-        painter->setFont(font);
-        const QFontMetrics metrics(font);
         for (size_t i = 0; i < _chips.size(); ++i) {
+            const QString &tag = _content.tags.at(qsizetype(i));
+            const QFont font = textFontFor(tag);
+            painter->setFont(font);
+            const QFontMetrics metrics(font);
             const QRect r = _chips[i];
             painter->setPen(QPen(chip, 1));
             painter->setBrush(Qt::NoBrush);
@@ -146,7 +167,7 @@ void SecretDetailLayout::paint(QPainter *painter, const QPoint &origin, const QP
             const QRect text = r.adjusted(chipPaddingH + 1, 0, -chipPaddingH - 1, 0);
             painter->drawText(
                 text, Qt::AlignCenter,
-                metrics.elidedText(_content.tags.at(qsizetype(i)), Qt::ElideRight, text.width()));
+                metrics.elidedText(tag, Qt::ElideRight, text.width()));
         }
     }
     painter->restore();

@@ -38,6 +38,10 @@ public:
 
     // The text style of the folder label, the time and the chips.
     static QFont textFont();
+    // The style for one text: textFont(), except for text in a script whose
+    // letters join (Arabic), which fixed-width cells and letter spacing
+    // would tear apart.
+    static QFont textFontFor(const QString &text);
     // The height of a detail line without tags at this width; rows without
     // tags are all this high.
     static int plainHeight(int width);

@@ -1,6 +1,5 @@
 #include "vault/search/SearchFilterButton.h"
 
-#include "colors/ThemeColors.h"
 #include "controls/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
@@ -18,7 +17,6 @@ SearchFilterButton::SearchFilterButton(std::function<void()> onPressed, QWidget 
     AppIconButton::Options options;
     options.icon = searchGlyph;
     options.buttonKey = QStringLiteral("search:query-filter");
-    options.color = ThemeColors::current().textSecondary();
     options.tooltip = AppContext::intlOf(parent).searchFilterTooltip();
     options.onPressed = std::move(onPressed);
     _button = new AppIconButton(options, this);
