@@ -406,6 +406,13 @@ private slots:
         w.button("account-setup-finish")->click();
         QTRY_VERIFY(!w.shown("account-setup-dialog"));
         QTRY_COMPARE(w.location(), "/all-secrets");
+        // The new account's list (empty, so its link) takes the focus the
+        // setup held.
+        QTRY_VERIFY2(QApplication::focusWidget() &&
+                         QApplication::focusWidget()->objectName() == "empty:create-secret",
+                     QApplication::focusWidget()
+                         ? qPrintable(QApplication::focusWidget()->objectName())
+                         : "no focus");
     }
 
     void legalLinks_data() {

@@ -13,6 +13,7 @@
 #include "navigation/FilterRoute.h"
 #include "navigation/FixedRoutes.h"
 #include "navigation/FolderRoute.h"
+#include "navigation/PageStack.h"
 #include "navigation/ScreenFactories.h"
 #include "navigation/TagRoute.h"
 #include "secret_actions/DocumentContextMenu.h"
@@ -25,6 +26,7 @@
 #include "vault/lists/DocumentsList.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -295,6 +297,12 @@ QCoro::Task<void> SecretListPage::load() {
 }
 
 void SecretListPage::setContent(QWidget *content) {
+    // The focus in the content that goes, or held by the page or a frame
+    // around it while nothing here could take it (the list still loading):
+    // the new content takes it once it shows.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool takesFocus = focus && (focus == this || focus->isAncestorOf(this) ||
+                                      (_content && _content->isAncestorOf(focus)));
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -302,6 +310,8 @@ void SecretListPage::setContent(QWidget *content) {
     _content = content;
     layout()->addWidget(content);
     content->show();
+    if (takesFocus)
+        PageStack::focusContentWhenShown(content);
 }
 
 void SecretListPage::showFailure(std::exception_ptr error) {
