@@ -122,6 +122,10 @@ void FocusRing::setCornerRadius(QWidget *control, qreal radius) {
     control->setProperty(cornerRadiusProperty, radius);
 }
 
+void FocusRing::ringAround(QWidget *control, QWidget *tile) {
+    control->setProperty(shapeProperty, QVariant::fromValue<QObject *>(tile));
+}
+
 qreal FocusRing::ringRadius(const QWidget *control) {
     // The ring's line runs this far outside the control's edge; its corners
     // are the control's, widened by as much.
@@ -144,10 +148,19 @@ void FocusRing::follow(QWidget *now) {
 
 void FocusRing::place() {
     QWidget *target = _target;
-    QWidget *parent = target ? target->parentWidget() : nullptr;
+    // The ring goes round the control's shape: the control itself, or the
+    // tile it stands for.
+    QWidget *shape = target;
+    if (target) {
+        auto *given = qobject_cast<QWidget *>(target->property(shapeProperty).value<QObject *>());
+        if (given && given->isAncestorOf(target))
+            shape = given;
+    }
+    _shape = shape;
+    QWidget *parent = shape ? shape->parentWidget() : nullptr;
     // A container that holds the focus only for Tab to go on from (a new
     // page with nothing to focus yet) gets no ring.
-    if (!_keyboard || !target || !parent || target->isWindow() || !target->isVisible() ||
+    if (!_keyboard || !target || !parent || shape->isWindow() || !target->isVisible() ||
         target->focusPolicy() == Qt::NoFocus || insideItemView(target)) {
         if (_frame)
             _frame->hide();
@@ -157,10 +170,10 @@ void FocusRing::place() {
         _frame = new RingFrame(parent);
     else if (_frame->parentWidget() != parent)
         _frame->setParent(parent);
-    static_cast<RingFrame *>(_frame.data())->radius = ringRadius(target);
+    static_cast<RingFrame *>(_frame.data())->radius = ringRadius(shape);
     // Around the control where its parent leaves room, on its edge where not.
     const QRect around =
-        target->geometry().adjusted(-margin, -margin, margin, margin).intersected(parent->rect());
+        shape->geometry().adjusted(-margin, -margin, margin, margin).intersected(parent->rect());
     _frame->setGeometry(around);
     _frame->raise();
     _frame->show();
@@ -190,7 +203,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        if (watched == _target.data())
+        if (watched == _target.data() || watched == _shape.data())
             place();
         break;
     default:

@@ -23,6 +23,8 @@ public:
     // The property a control that paints itself gives its corner radius in;
     // one of half its side or more makes the ring round.
     static constexpr const char *cornerRadiusProperty = "focusRingCornerRadius";
+    // The property naming the tile a control's ring goes round.
+    static constexpr const char *shapeProperty = "focusRingShape";
 
     // Starts following the focus of the whole application; once is enough.
     static void install();
@@ -39,6 +41,9 @@ public:
     // Gives a control that paints its own shape the corner radius its ring
     // follows.
     static void setCornerRadius(QWidget *control, qreal radius);
+    // Rings the whole tile while the control in it has the focus (a tile's
+    // radio button); the tile is one of the control's parents.
+    static void ringAround(QWidget *control, QWidget *tile);
     // The corner radius of the ring around the control, as drawn.
     static qreal ringRadius(const QWidget *control);
 
@@ -54,6 +59,8 @@ private:
     void place();
 
     QPointer<QWidget> _target;
+    // What the ring goes round: the target or its tile.
+    QPointer<QWidget> _shape;
     // The last control with the focus, its dialog (null outside dialogs),
     // and whether the focus came to it from elsewhere in that dialog.
     QPointer<QWidget> _lastFocus;

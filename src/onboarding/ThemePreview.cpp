@@ -1,6 +1,7 @@
 #include "onboarding/ThemePreview.h"
 
 #include "controls/BorderBox.h"
+#include "controls/FocusRing.h"
 #include "controls/HorizontalRule.h"
 #include "onboarding/DiagonalDividerPainter.h"
 #include "onboarding/ThemeSkeletonRow.h"
@@ -102,6 +103,9 @@ ThemePreview::ThemePreview(std::function<void(const QString &)> onChoose, const 
     _radio->setAutoExclusive(false);
     _radio->setChecked(selected);
     _radio->setAccessibleName(label);
+    // The focus shows round the whole card, the radio being its only stop.
+    FocusRing::ringAround(_radio, this);
+    FocusRing::setCornerRadius(this, radius);
     connect(_radio, &QRadioButton::clicked, this, [this] {
         // The radio shows the page's choice, not the click.
         _radio->setChecked(!_radio->isChecked());

@@ -23,6 +23,7 @@
 #include "onboarding/AccountSetupPages.h"
 #include "onboarding/AccountTypeButton.h"
 #include "onboarding/LargeButton.h"
+#include "onboarding/ThemePreview.h"
 #include "onboarding/dialogs/AccountSetupDialog.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "root/TolvenMarrisca.h"
@@ -476,6 +477,8 @@ private slots:
         QTest::newRow("icon button") << "icon button" << -1;
         QTest::newRow("large tile") << "large tile" << 8;
         QTest::newRow("account type tile") << "account type tile" << 4;
+        // Its radio button has the focus; the ring goes round the card.
+        QTest::newRow("theme card") << "theme card" << int(ThemePreview::radius);
         QTest::newRow("settings row") << "settings row" << 0;
     }
     void theRingHasTheControlsShape() {
@@ -503,6 +506,9 @@ private slots:
         } else if (control == QStringLiteral("account type tile")) {
             marked = new AccountTypeButton(QStringLiteral("tile"), QStringLiteral("Local"),
                                            QStringLiteral("On this device"), 0xE30A, QString());
+        } else if (control == QStringLiteral("theme card")) {
+            marked = new ThemePreview({}, QStringLiteral("Dark"), QStringLiteral("dark"), false,
+                                      false);
         } else {
             marked = new ActionSetting({.title = QStringLiteral("Theme"), .onTap = [] {}});
         }
@@ -512,9 +518,12 @@ private slots:
         QApplication::setActiveWindow(&page);
         QVERIFY(QTest::qWaitForWindowActive(&page));
         const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
-        marked->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(marked, Qt::Key_Shift);
-        QTRY_COMPARE(focusShown(marked), QString());
+        QWidget *focused = marked->focusPolicy() == Qt::NoFocus
+                               ? marked->findChild<QWidget *>(QStringLiteral("theme-preview:radio"))
+                               : marked;
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Shift);
+        QTRY_COMPARE(focusShown(focused), QString());
         QWidget *frame = FocusRing::instance()->frame();
         const QImage ring = frame->parentWidget()->grab(frame->geometry()).toImage();
         const QColor colour = ThemeColors::current().focusRingColor();
