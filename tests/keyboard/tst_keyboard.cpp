@@ -231,6 +231,10 @@ private slots:
             << "search"
             << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
                            QStringLiteral("add-secret")};
+        QTest::newRow("search result")
+            << "search result"
+            << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
+                           QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
@@ -241,7 +245,8 @@ private slots:
             go(QStringLiteral("/all-secrets"));
             // The empty list's link shows once the list has loaded.
             QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
-        } else if (screen == QStringLiteral("search")) {
+        } else if (screen == QStringLiteral("search") ||
+                   screen == QStringLiteral("search result")) {
             login();
             go(QStringLiteral("/search"));
             QLineEdit *field = nullptr;
@@ -255,6 +260,15 @@ private slots:
                                           shown(QStringLiteral("list:documents")))) != nullptr &&
                                          results->model()->rowCount() == 1,
                                      20000);
+            if (screen == QStringLiteral("search result")) {
+                QTest::keyClick(field, Qt::Key_Return);
+                QTest::keyClick(results, Qt::Key_Return);
+                ViewSecret *page = nullptr;
+                QTRY_VERIFY(
+                    (page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+                QTest::qWait(50);
+            }
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen == QStringLiteral("new login")) {
