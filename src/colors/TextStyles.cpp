@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 // Spacing letters apart breaks the joins of a cursive script: Arabic text
 // keeps the font's own spacing.
@@ -54,6 +56,26 @@ QFont TextStyles::textFieldStyle(bool monospace) {
 
 QFont TextStyles::monoSmall() {
     return monospace(bodySmall());
+}
+
+QFont TextStyles::monoSmallFor(const QString &text) {
+    const bool joins = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mandaic:
+        case QChar::Script_Mongolian:
+            return true;
+        default:
+            return false;
+        }
+    });
+    if (!joins)
+        return monoSmall();
+    QFont font = bodySmall();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return font;
 }
 
 QFont TextStyles::resized(QFont base, qreal factor) {

@@ -24,6 +24,10 @@ public:
     static QFont textFieldStyle(bool monospace);
     // Small monospaced text (hashes, keys, addresses).
     static QFont monoSmall();
+    // monoSmall for `text`, unless it holds a script whose letters join
+    // (Arabic): fixed-width cells and letter spacing would tear those apart,
+    // so such text takes the small body font without letter spacing.
+    static QFont monoSmallFor(const QString &text);
 
     // Extra width added to the border of button cells; tablets draw thinner.
     static int buttonCellBorderWidthOffset(bool isTablet) { return isTablet ? -4 : 2; }

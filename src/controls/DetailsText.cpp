@@ -8,7 +8,7 @@ DetailsText::DetailsText(const QString &text, std::optional<QColor> color, QWidg
     : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setFont(TextStyles::monoSmall());
+    setFont(TextStyles::monoSmallFor(text));
     StartAlignment::apply(this);
     if (color) {
         QPalette p = palette();

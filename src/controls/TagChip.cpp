@@ -9,7 +9,7 @@ TagChip::TagChip(const QString &tag, std::optional<QColor> color, std::function<
     : QLabel(tag, parent), _color(color.value_or(QColor::fromRgba(defaultColor))),
       _onTap(std::move(onTap)) {
     setTextFormat(Qt::PlainText);
-    setFont(TextStyles::monoSmall());
+    setFont(TextStyles::monoSmallFor(tag));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString c = _color.name(QColor::HexArgb);
     setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px; "

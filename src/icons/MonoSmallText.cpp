@@ -4,6 +4,6 @@
 
 MonoSmallText::MonoSmallText(const QString &text, Qt::TextElideMode overflow, QWidget *parent)
     : ElidedLabel(text, parent) {
-    setFont(TextStyles::monoSmall());
+    setFont(TextStyles::monoSmallFor(text));
     setElideMode(overflow);
 }

@@ -6,6 +6,7 @@
 
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
+#include "colors/TextStyles.h"
 #include "colors/Themes.h"
 #include "controls/AppIconButton.h"
 #include "controls/AppInfo.h"
@@ -13,6 +14,7 @@
 #include "controls/AppToggleButton.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/CustomRoundedRectangleBorder.h"
+#include "controls/DetailsText.h"
 #include "controls/DropDown.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/HorizontalRule.h"
@@ -33,6 +35,7 @@
 #include "icons/AppTheme.h"
 #include "icons/GlyphIcon.h"
 #include "icons/IconFont.h"
+#include "icons/MonoSmallText.h"
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
 
@@ -328,6 +331,36 @@ private Q_SLOTS:
         QTest::qWait(10);
         QCOMPARE(dropDown.value(), QVariant(QStringLiteral("blue")));
         QCOMPARE(dropDown.currentText(), QStringLiteral("Blue"));
+    }
+
+    // Chips and small details are set in a fixed-width font with letter
+    // spacing; a script whose letters join (the "Current device" chip in
+    // Arabic) would be torn into separate letters by it.
+    void smallTextKeepsJoinedLettersTogether_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("monospaced");
+        QTest::newRow("arabic") << QStringLiteral("الجهاز الحالي") << false;
+        QTest::newRow("latin") << QStringLiteral("Current device") << true;
+        QTest::newRow("mixed") << QStringLiteral("v1.2 الجهاز") << false;
+    }
+    void smallTextKeepsJoinedLettersTogether() {
+        QFETCH(QString, text);
+        QFETCH(bool, monospaced);
+        const QFont expected = monospaced ? TextStyles::monoSmall() : [] {
+            QFont font = TextStyles::bodySmall();
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+            return font;
+        }();
+        const TagChip chip(text);
+        const DetailsText details(text);
+        const MonoSmallText label(text);
+        for (const QWidget *widget : {static_cast<const QWidget *>(&chip),
+                                      static_cast<const QWidget *>(&details),
+                                      static_cast<const QWidget *>(&label)}) {
+            QCOMPARE(widget->font().family(), expected.family());
+            QCOMPARE(widget->font().letterSpacing(), expected.letterSpacing());
+            QCOMPARE(widget->font().pointSizeF(), expected.pointSizeF());
+        }
     }
 
     void radioMenuReportsARetappedValue() {

@@ -29,23 +29,7 @@ QFont SecretDetailLayout::textFont() {
 }
 
 QFont SecretDetailLayout::textFontFor(const QString &text) {
-    const bool joins = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        switch (c.script()) {
-        case QChar::Script_Arabic:
-        case QChar::Script_Syriac:
-        case QChar::Script_Nko:
-        case QChar::Script_Mandaic:
-        case QChar::Script_Mongolian:
-            return true;
-        default:
-            return false;
-        }
-    });
-    if (!joins)
-        return textFont();
-    QFont font = TextStyles::bodySmall();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    return font;
+    return TextStyles::monoSmallFor(text);
 }
 
 QString SecretDetailLayout::formatTime(const QString &iso8601) {

@@ -13,6 +13,7 @@
 #include "model/user/User.h"
 #include "navigation/RootNavigator.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -90,6 +91,31 @@ QCoro::Task<std::optional<QString>> addSecondDevice(User &user, QString serverUr
         co_return std::nullopt;
     }
     device.send(QStringLiteral("accept ") + link->field0);
+    // The keys are handed over only once the code shown on both devices is
+    // confirmed here, as the person would.
+    QCoro::Task<bool> asking = waitUntil(
+        [events] {
+            return std::any_of(events->begin(), events->end(), [](const OfferEvent &event) {
+                return event.as<OfferEvent_Confirm>() || event.as<OfferEvent_Error>();
+            });
+        },
+        60000);
+    co_await std::move(asking);
+    const auto asked = std::find_if(events->begin(), events->end(), [](const OfferEvent &event) {
+        return event.as<OfferEvent_Confirm>() != nullptr;
+    });
+    if (asked == events->end()) {
+        qWarning("second device: the offer asked for no confirmation");
+        co_return std::nullopt;
+    }
+    try {
+        QFuture<void> confirming =
+            user.account().confirmPairingOffer(asked->as<OfferEvent_Confirm>()->code);
+        co_await std::move(confirming);
+    } catch (const std::exception &error) {
+        qWarning("second device: the code was not confirmed: %s", error.what());
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<QString>> accepting =
         lineWith(device, QStringLiteral(" accept"), 60000);
     const std::optional<QString> accepted = co_await std::move(accepting);
@@ -98,7 +124,10 @@ QCoro::Task<std::optional<QString>> addSecondDevice(User &user, QString serverUr
         co_return std::nullopt;
     }
     QCoro::Task<bool> finishing = waitUntil(
-        [events] { return !events->empty() && !events->back().as<OfferEvent_PairingUrl>(); },
+        [events] {
+            return !events->empty() && (events->back().as<OfferEvent_Finished>() ||
+                                        events->back().as<OfferEvent_Error>());
+        },
         30000);
     co_await std::move(finishing);
     const auto *finished = events->back().as<OfferEvent_Finished>();
