@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DashboardLayout::DashboardLayout(QWidget *child, Options options, QWidget *parent)
     : QWidget(parent), _floating(options.floatingButton) {
     setObjectName(QStringLiteral("dashboard"));
@@ -56,6 +58,16 @@ QList<QWidget *> DashboardLayout::tabStops() const {
                 stops << at;
         }
     }
+    // The bar is one row: its controls in the order they stand, from the
+    // start edge (the right one in right-to-left).
+    const qsizetype inBar = std::count_if(stops.cbegin(), stops.cend(),
+                                          [&](const QWidget *w) { return inside(bar, w); });
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    std::stable_sort(stops.begin(), stops.begin() + inBar, [this, rtl](QWidget *a, QWidget *b) {
+        const int ax = a->mapTo(this, a->rect().center()).x();
+        const int bx = b->mapTo(this, b->rect().center()).x();
+        return rtl ? ax > bx : ax < bx;
+    });
     return stops;
 }
 

@@ -235,7 +235,11 @@ private slots:
             << "search result"
             << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
                            QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
-        QTest::newRow("viewed secret") << "viewed login" << QStringList{};
+        // The bar's controls as they stand: the back arrow before the bell.
+        QTest::newRow("viewed secret")
+            << "viewed login"
+            << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
+                           QStringLiteral("list:documents"), QStringLiteral("login:username-input")};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
     void tabWalks() {
