@@ -158,6 +158,30 @@ private:
         QTest::qWait(50);
     }
 
+    // Opens the search page and types the words into its field, as a person
+    // would; the field and the results once they hold one secret.
+    std::pair<QLineEdit *, DocumentsList *> search(const QString &words) {
+        go(QStringLiteral("/search"));
+        QLineEdit *field = nullptr;
+        [&] {
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+        }();
+        if (!field)
+            return {};
+        field->setFocus(Qt::OtherFocusReason);
+        field->clear();
+        QTest::keyClicks(field, words);
+        DocumentsList *results = nullptr;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
+                                          shown(QStringLiteral("list:documents")))) != nullptr &&
+                                         results->model()->rowCount() == 1,
+                                     20000);
+        }();
+        return {field, results && results->model()->rowCount() == 1 ? results : nullptr};
+    }
+
     // Presses the key from the focused control until the focus is back
     // where it started; the names it passed, and a failure for every stop
     // that does not show its focus.
@@ -252,18 +276,8 @@ private slots:
         } else if (screen == QStringLiteral("search") ||
                    screen == QStringLiteral("search result")) {
             login();
-            go(QStringLiteral("/search"));
-            QLineEdit *field = nullptr;
-            QTRY_VERIFY(
-                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
-            field->setFocus(Qt::OtherFocusReason);
-            field->clear();
-            QTest::keyClicks(field, QStringLiteral("harbour bank"));
-            DocumentsList *results = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
-                                          shown(QStringLiteral("list:documents")))) != nullptr &&
-                                         results->model()->rowCount() == 1,
-                                     20000);
+            const auto [field, results] = search(QStringLiteral("harbour bank"));
+            QVERIFY(field && results);
             if (screen == QStringLiteral("search result")) {
                 QTest::keyClick(field, Qt::Key_Return);
                 QTest::keyClick(results, Qt::Key_Return);
@@ -694,16 +708,8 @@ private slots:
     // and Enter there opens the secret.
     void searchMovesIntoItsResults() {
         login();
-        go(QStringLiteral("/search"));
-        QTRY_VERIFY(qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input"))));
-        auto *field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")));
-        field->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(field, QStringLiteral("harbour"));
-        DocumentsList *results = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
-                                      shown(QStringLiteral("list:documents")))) != nullptr &&
-                                     results->model()->rowCount() == 1,
-                                 20000);
+        const auto [field, results] = search(QStringLiteral("harbour"));
+        QVERIFY(field && results);
         QTest::keyClick(field, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), results);
         QCOMPARE(results->currentIndex().row(), 0);
@@ -735,18 +741,8 @@ private slots:
         });
         _window->resize(width, size.height());
         if (road == QStringLiteral("search")) {
-            go(QStringLiteral("/search"));
-            QLineEdit *field = nullptr;
-            QTRY_VERIFY(
-                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
-            field->setFocus(Qt::OtherFocusReason);
-            field->clear();
-            QTest::keyClicks(field, QStringLiteral("harbour bank"));
-            DocumentsList *results = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((results = qobject_cast<DocumentsList *>(
-                                          shown(QStringLiteral("list:documents")))) != nullptr &&
-                                         results->model()->rowCount() == 1,
-                                     20000);
+            const auto [field, results] = search(QStringLiteral("harbour bank"));
+            QVERIFY(field && results);
             QTest::keyClick(field, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), results);
             QTest::keyClick(results, Qt::Key_Return);

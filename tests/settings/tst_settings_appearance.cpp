@@ -35,6 +35,7 @@
 #include "settings/appearance/ThemeSettings.h"
 
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -51,15 +52,9 @@ using tvmtest::byKey;
 using tvmtest::finish;
 using tvmtest::SettingsWindow;
 
-namespace {
+using tvmtest::imageHasColour;
 
-bool imageHasColour(const QImage &image, QRgb colour) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
-}
+namespace {
 
 QString titleOf(QWidget *row) {
     return byKey<ElidedLabel>(row, QStringLiteral("title"))->text();

@@ -2,6 +2,7 @@
 
 // Helpers for the Qt tests that drive widgets.
 
+#include <QImage>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -26,6 +27,15 @@ inline void retype(QLineEdit *field, const QString &text) {
     QTest::keyClick(field, Qt::Key_Backspace);
     if (!text.isEmpty())
         QTest::keyClicks(field, text);
+}
+
+// Whether any pixel of the image is exactly this colour.
+inline bool imageHasColour(const QImage &image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
 }
 
 } // namespace tvmtest

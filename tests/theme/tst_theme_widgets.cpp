@@ -1,5 +1,6 @@
 #include "TaskProbe.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"
@@ -45,6 +46,8 @@
 
 namespace tst_theme_widgets {
 
+using tvmtest::imageHasColour;
+
 namespace {
 
 const Theme &themeNamed(const QString &name) {
@@ -57,14 +60,6 @@ const Theme &themeNamed(const QString &name) {
 QRgb pixelAt(QWidget *widget, QPoint at) {
     QWidget *window = widget->window();
     return window->grab().toImage().pixel(widget->mapTo(window, at));
-}
-
-bool imageHasColour(const QImage &image, QRgb colour) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
 }
 
 // The check mark is scaled down, so its strokes are blended with the fill.
