@@ -8,6 +8,7 @@
 #include "icons/IconFont.h"
 #include "icons/SecretIcon.h"
 #include "shell/DrawerModel.h"
+#include "vault/lists/SecretDetailLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -88,9 +89,12 @@ void DrawerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->setFont(TextStyles::titleMedium());
         painter->setPen(option.palette.color(QPalette::WindowText));
         const QRect text = option.rect.adjusted(sidePadding, 0, -sidePadding, 0);
-        const QString title = painter->fontMetrics().elidedText(
-            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
-        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, title);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const QString title = painter->fontMetrics().elidedText(name, Qt::ElideRight, text.width());
+        painter->drawText(text,
+                          Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine |
+                              SecretDetailLayout::ownDirection(name),
+                          title);
         break;
     }
     case DrawerRow::Kind::divider: {
@@ -187,10 +191,15 @@ void DrawerDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(font);
     painter->setPen(colors.textSecondary());
     // Names come from the account (folders, tags): always plain, elided text.
-    const QString title = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                        Qt::ElideRight, qMax(0, text.width()));
+    // Each name is cut at its own end, in its own direction: a Latin name in a
+    // right-to-left drawer loses its last letters, not its first.
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const QString title = QFontMetrics(font).elidedText(name, Qt::ElideRight, qMax(0, text.width()));
     painter->setLayoutDirection(option.direction);
-    painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, title);
+    painter->drawText(text,
+                      Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine |
+                          SecretDetailLayout::ownDirection(name),
+                      title);
 }
 
 void DrawerDelegate::paintFooter(QPainter *painter, const QStyleOptionViewItem &option,

@@ -540,6 +540,41 @@ private slots:
         QCOMPARE(rowTitled(m, QStringLiteral("Drawn")), -1);
     }
 
+    // In a right-to-left drawer a long Latin folder name keeps its own
+    // direction: it reads from its first letter and is cut at its end, so
+    // the ellipsis does not stand before the name as if its start were cut.
+    void aLongNameIsCutAtItsOwnEnd() {
+        const QString name =
+            QStringLiteral("Family photos and a very long name for the summer trip to the coast");
+        const Summary folder = finish(user().createFolder(name));
+        DrawerModel &m = rows();
+        QTRY_VERIFY(rowTitled(m, name) >= 0);
+        content().setLayoutDirection(Qt::RightToLeft);
+        QListView *list = content().list();
+        const QModelIndex index = m.index(rowTitled(m, name));
+        list->scrollTo(index);
+        const QImage row = list->viewport()->grab(list->visualRect(index)).toImage();
+        content().setLayoutDirection(Qt::LeftToRight);
+        finish(user().deleteFolder(folder));
+        // The leftmost inked columns: a capital's full height, not the dots
+        // of an ellipsis.
+        const QRgb background = row.pixel(0, 0);
+        int left = -1;
+        for (int x = 0; x < row.width() && left < 0; ++x)
+            for (int y = 0; y < row.height() && left < 0; ++y)
+                if (row.pixel(x, y) != background)
+                    left = x;
+        QVERIFY(left >= 0);
+        int top = row.height(), bottom = -1;
+        for (int x = left; x < std::min(row.width(), left + 3); ++x)
+            for (int y = 0; y < row.height(); ++y)
+                if (row.pixel(x, y) != background) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(bottom - top >= 5, qPrintable(QStringLiteral("ink %1 px high").arg(bottom - top + 1)));
+    }
+
     void signOutSignsOut() {
         click(rows().indexOfKey("drawer:signout"));
         QTRY_VERIFY(!_model->user());
