@@ -235,6 +235,15 @@ private slots:
             << "search result"
             << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
                            QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
+        // A settings page's back arrow before its rows, however late they were built.
+        QTest::newRow("theme settings")
+            << "/settings/theme"
+            << QStringList{QStringLiteral("back"), QStringLiteral("settings:appearance:theme-system"),
+                           QStringLiteral("settings:appearance:theme-dark")};
+        QTest::newRow("auto lock settings")
+            << "/settings/security/auto-lock"
+            << QStringList{QStringLiteral("back"), QStringLiteral("settings:security:auto-lock:5"),
+                           QStringLiteral("settings:security:auto-lock:0")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
@@ -271,6 +280,10 @@ private slots:
             }
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
+        } else if (screen.startsWith(QStringLiteral("/settings/"))) {
+            go(QStringLiteral("/settings"));
+            go(screen);
+            QTRY_VERIFY(shown(stops.last()));
         } else if (screen == QStringLiteral("new login")) {
             go(QStringLiteral("/all-secrets/new/") +
                SecretTypeConvert::toSecretTypeName(SecretType::account));
@@ -565,17 +578,24 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("key");
+        // The settings row that opens the list.
+        QTest::addColumn<QString>("opener");
         QTest::newRow("auto lock") << "/settings/security/auto-lock"
-                                   << "AutoLockView" << int(Qt::Key_Return);
+                                   << "AutoLockView" << int(Qt::Key_Return)
+                                   << "settings:security:auto-lock";
         QTest::newRow("clipboard") << "/settings/security/clipboard"
-                                   << "ClipboardTimeoutView" << int(Qt::Key_Space);
+                                   << "ClipboardTimeoutView" << int(Qt::Key_Space)
+                                   << "settings:clipboard:timeout";
         QTest::newRow("theme") << "/settings/theme"
-                               << "ThemeSettings" << int(Qt::Key_Return);
+                               << "ThemeSettings" << int(Qt::Key_Return)
+                               << "settings:appearance:theme";
     }
     void choiceListsFollowTheArrows() {
         QFETCH(QString, location);
         QFETCH(QString, page);
         QFETCH(int, key);
+        QFETCH(QString, opener);
+        go(QStringLiteral("/settings"));
         go(location);
         QTRY_VERIFY(shown(page));
         // The rows top to bottom, by key.
@@ -604,6 +624,25 @@ private slots:
         const QStringList names = rows();
         const QString before = chosen();
         QVERIFY(!before.isEmpty());
+        // Opened from the settings with Enter, the list has the focus on its
+        // chosen row, whichever it is.
+        for (const QString &opening : {before == names.first() ? names.at(1) : names.first(),
+                                       before}) {
+            shown(opening)->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+            QTRY_COMPARE(chosen(), opening);
+            QWidget *back = shown(QStringLiteral("back"));
+            back->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(back, Qt::Key_Return);
+            QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+            QTRY_VERIFY(!shown(page));
+            QWidget *row = nullptr;
+            QTRY_VERIFY((row = shown(opener)));
+            row->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(row, Qt::Key_Return);
+            QTRY_COMPARE(AppContext::location(), location);
+            QTRY_COMPARE(focused(), opening);
+        }
         // Where Shift+Tab from the first row and Tab from the last one go.
         const auto leaving = [this, &names, &press, &focused] {
             shown(names.first())->setFocus(Qt::TabFocusReason);
