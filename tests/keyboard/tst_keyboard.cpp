@@ -12,6 +12,7 @@
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
 #include "forms/ChoosePassphrase.h"
+#include "forms/ChoosePassphraseType.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
@@ -445,6 +446,43 @@ private slots:
         QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
                  qPrintable(stops.join(QStringLiteral(", "))));
         QApplication::setActiveWindow(_window);
+    }
+
+    // The password step's two tiles are one choice: Up and Down move the
+    // focus between them (the first and last stay put) without choosing;
+    // Space chooses the focused one.
+    void thePasswordTypeTilesFollowTheArrows() {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        std::optional<PassphraseSelectionType> reported;
+        auto *type = new ChoosePassphraseType(
+            [&reported](PassphraseSelectionType chosen) { reported = chosen; },
+            PassphraseSelectionType::generated, &page);
+        column->addWidget(type);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
+        const auto focused = [] { return nameOf(QApplication::focusWidget()); };
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        type->findChild<QWidget *>(QStringLiteral("choose-diceware-password"))
+            ->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("choose-diceware-password"));
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
+        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
+        QCOMPARE(reported, std::nullopt);
+        QCOMPARE(type->value(), PassphraseSelectionType::generated);
+        press(Qt::Key_Space);
+        QCOMPARE(reported, std::optional(PassphraseSelectionType::manual));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("choose-diceware-password"));
+        QCOMPARE(type->value(), PassphraseSelectionType::manual);
     }
 
     // A page reached from elsewhere puts the focus on its content, not on
