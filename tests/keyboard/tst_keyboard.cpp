@@ -236,14 +236,17 @@ private slots:
             << "search result"
             << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
                            QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
-        // A settings page's back arrow before its rows, however late they were built.
+        // A settings page's back arrow, then its bar's actions, before its
+        // rows, however late the bar or the rows were built.
         QTest::newRow("theme settings")
             << "/settings/theme"
-            << QStringList{QStringLiteral("back"), QStringLiteral("settings:appearance:theme-system"),
+            << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
+                           QStringLiteral("settings:appearance:theme-system"),
                            QStringLiteral("settings:appearance:theme-dark")};
         QTest::newRow("auto lock settings")
             << "/settings/security/auto-lock"
-            << QStringList{QStringLiteral("back"), QStringLiteral("settings:security:auto-lock:5"),
+            << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
+                           QStringLiteral("settings:security:auto-lock:5"),
                            QStringLiteral("settings:security:auto-lock:0")};
         QTest::newRow("viewed secret") << "viewed login" << QStringList{};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
