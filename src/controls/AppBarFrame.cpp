@@ -66,8 +66,10 @@ void AppBarFrame::rebuild() {
     _leadingArea->layout()->addWidget(_leading);
     _leading->show();
     _leadingArea->setFixedWidth(_small ? _options.leadingSmall : _options.leadingWide);
-    if (!_options.hasActions)
+    if (!_options.hasActions) {
+        keepTabOrder();
         return;
+    }
     // The actions outlive their container, which is built anew.
     for (QWidget *action : std::as_const(_options.actions))
         action->setParent(this);
@@ -77,6 +79,25 @@ void AppBarFrame::rebuild() {
         new AppBarActionsContainer(_options.actions, model && model->isSignedIn(), _small, this);
     _row->addWidget(_actions);
     _actions->show();
+    keepTabOrder();
+}
+
+void AppBarFrame::keepTabOrder() {
+    // The rebuilt back button joins the end of the window's focus chain,
+    // while actions made before it keep their places: Tab follows the bar
+    // from its start (the back button) to its end (the actions) instead.
+    QList<QWidget *> stops;
+    for (QWidget *part : {static_cast<QWidget *>(_leadingArea), _options.title,
+                          static_cast<QWidget *>(_actions)}) {
+        if (!part)
+            continue;
+        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
+            if ((at == part || part->isAncestorOf(at)) && (at->focusPolicy() & Qt::TabFocus) &&
+                !stops.contains(at))
+                stops << at;
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void AppBarFrame::showEvent(QShowEvent *) {

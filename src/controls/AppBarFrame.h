@@ -44,6 +44,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void keepTabOrder();
     void rebuild();
 
     Options _options;

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QString textOf(PassphraseSelectionType type) {
     return type == PassphraseSelectionType::generated
                ? QStringLiteral("PassphraseSelectionType.generated")
@@ -19,11 +21,14 @@ QString textOf(PassphraseSelectionType type) {
 }
 
 namespace {
+// Marks the tiles among the widgets around them (a focus ring, say).
+constexpr const char *tileProperty = "passphraseTypeTile";
+
 // A tile that reports taps anywhere on it.
 class Tile : public QWidget {
 public:
     std::function<void()> onTap;
-    using QWidget::QWidget;
+    Tile() { setProperty(tileProperty, true); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override {
@@ -32,10 +37,28 @@ protected:
             onTap();
     }
     void keyPressEvent(QKeyEvent *event) override {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && onTap)
+        const int key = event->key();
+        if ((key == Qt::Key_Space || key == Qt::Key_Return) && onTap) {
             onTap();
-        else
+        } else if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
+                   (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                   parentWidget()) {
+            // The arrows move the focus within the choice, the tiles top to
+            // bottom; the first and last stay put. Space or Enter chooses.
+            QList<QWidget *> tiles;
+            for (QWidget *sibling :
+                 parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (sibling->property(tileProperty).toBool())
+                    tiles << sibling;
+            std::sort(tiles.begin(), tiles.end(),
+                      [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+            const qsizetype to = tiles.indexOf(this) + (key == Qt::Key_Down ? 1 : -1);
+            if (to >= 0 && to < tiles.size())
+                tiles.at(to)->setFocus(Qt::OtherFocusReason);
+            event->accept();
+        } else {
             QWidget::keyPressEvent(event);
+        }
     }
 };
 } // namespace

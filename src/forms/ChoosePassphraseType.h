@@ -13,6 +13,7 @@ QString textOf(PassphraseSelectionType type);
 
 // Generated passphrase or one's own: two tiles with a radio mark, a title
 // and a subtitle. A tap reports the tile's choice, also when it was chosen.
+// Up and Down move the focus from tile to tile; Space or Enter chooses.
 class ChoosePassphraseType : public QWidget {
     Q_OBJECT
 public:

@@ -1,11 +1,48 @@
 #include "settings/SettingsPage.h"
 
 #include "controls/PagePadding.h"
+#include "settings/ChoiceSetting.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+// A page holding a choice list is entered at its chosen row: the page
+// shown gives the focus to the control it last asked for, so the chosen row
+// asks for it as the page shows, and the focus goes straight back to where
+// it was (the drawer that opened the page keeps it). A page that already
+// has a control of its own to return to keeps that one.
+class EnterAtTheChosenRow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Show || event->spontaneous())
+            return false;
+        auto *page = static_cast<QWidget *>(watched);
+        if (page->focusWidget())
+            return false;
+        for (ChoiceSetting *row : page->findChildren<ChoiceSetting *>()) {
+            if (!row->isSelected() || !row->isVisibleTo(page))
+                continue;
+            const QPointer<QWidget> holder = QApplication::focusWidget();
+            row->setFocus(Qt::OtherFocusReason);
+            if (holder && holder != row)
+                holder->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QVBoxLayout *SettingsPage::column(QWidget *page) {
+    page->installEventFilter(new EnterAtTheChosenRow(page));
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@ class QWidget;
 class SettingsPage {
 public:
     // Lays `page` out as a settings page; the column its content goes in.
+    // Shown, the page is entered at its chosen choice row, if it has one.
     static QVBoxLayout *column(QWidget *page);
     // Puts `next` in the column in place of `current`. The old content goes
     // later: its rows may be in the middle of their own tap. When the focus

@@ -12,6 +12,7 @@
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
 #include "forms/ChoosePassphrase.h"
+#include "forms/ChoosePassphraseType.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
@@ -259,6 +260,18 @@ private slots:
             << "search result"
             << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
                            QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
+        // A settings page's back arrow, then its bar's actions, before its
+        // rows, however late the bar or the rows were built.
+        QTest::newRow("theme settings")
+            << "/settings/theme"
+            << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
+                           QStringLiteral("settings:appearance:theme-system"),
+                           QStringLiteral("settings:appearance:theme-dark")};
+        QTest::newRow("auto lock settings")
+            << "/settings/security/auto-lock"
+            << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
+                           QStringLiteral("settings:security:auto-lock:5"),
+                           QStringLiteral("settings:security:auto-lock:0")};
         // The bar's controls as they stand: the back arrow before the bell.
         QTest::newRow("viewed secret")
             << "viewed login"
@@ -289,6 +302,10 @@ private slots:
             }
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
+        } else if (screen.startsWith(QStringLiteral("/settings/"))) {
+            go(QStringLiteral("/settings"));
+            go(screen);
+            QTRY_VERIFY(shown(stops.last()));
         } else if (screen == QStringLiteral("new login")) {
             go(QStringLiteral("/all-secrets/new/") +
                SecretTypeConvert::toSecretTypeName(SecretType::account));
@@ -452,6 +469,43 @@ private slots:
         QApplication::setActiveWindow(_window);
     }
 
+    // The password step's two tiles are one choice: Up and Down move the
+    // focus between them (the first and last stay put) without choosing;
+    // Space chooses the focused one.
+    void thePasswordTypeTilesFollowTheArrows() {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        std::optional<PassphraseSelectionType> reported;
+        auto *type = new ChoosePassphraseType(
+            [&reported](PassphraseSelectionType chosen) { reported = chosen; },
+            PassphraseSelectionType::generated, &page);
+        column->addWidget(type);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
+        const auto focused = [] { return nameOf(QApplication::focusWidget()); };
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        type->findChild<QWidget *>(QStringLiteral("choose-diceware-password"))
+            ->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("choose-diceware-password"));
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
+        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
+        QCOMPARE(reported, std::nullopt);
+        QCOMPARE(type->value(), PassphraseSelectionType::generated);
+        press(Qt::Key_Space);
+        QCOMPARE(reported, std::optional(PassphraseSelectionType::manual));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("choose-diceware-password"));
+        QCOMPARE(type->value(), PassphraseSelectionType::manual);
+    }
+
     // A page reached from elsewhere puts the focus on its content, not on
     // its app bar; Enter presses a focused settings tile and a button.
     void pagesFocusTheirContentAndEnterPresses() {
@@ -583,17 +637,24 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("key");
+        // The settings row that opens the list.
+        QTest::addColumn<QString>("opener");
         QTest::newRow("auto lock") << "/settings/security/auto-lock"
-                                   << "AutoLockView" << int(Qt::Key_Return);
+                                   << "AutoLockView" << int(Qt::Key_Return)
+                                   << "settings:security:auto-lock";
         QTest::newRow("clipboard") << "/settings/security/clipboard"
-                                   << "ClipboardTimeoutView" << int(Qt::Key_Space);
+                                   << "ClipboardTimeoutView" << int(Qt::Key_Space)
+                                   << "settings:clipboard:timeout";
         QTest::newRow("theme") << "/settings/theme"
-                               << "ThemeSettings" << int(Qt::Key_Return);
+                               << "ThemeSettings" << int(Qt::Key_Return)
+                               << "settings:appearance:theme";
     }
     void choiceListsFollowTheArrows() {
         QFETCH(QString, location);
         QFETCH(QString, page);
         QFETCH(int, key);
+        QFETCH(QString, opener);
+        go(QStringLiteral("/settings"));
         go(location);
         QTRY_VERIFY(shown(page));
         // The rows top to bottom, by key.
@@ -622,6 +683,25 @@ private slots:
         const QStringList names = rows();
         const QString before = chosen();
         QVERIFY(!before.isEmpty());
+        // Opened from the settings with Enter, the list has the focus on its
+        // chosen row, whichever it is.
+        for (const QString &opening : {before == names.first() ? names.at(1) : names.first(),
+                                       before}) {
+            shown(opening)->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+            QTRY_COMPARE(chosen(), opening);
+            QWidget *back = shown(QStringLiteral("back"));
+            back->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(back, Qt::Key_Return);
+            QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
+            QTRY_VERIFY(!shown(page));
+            QWidget *row = nullptr;
+            QTRY_VERIFY((row = shown(opener)));
+            row->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(row, Qt::Key_Return);
+            QTRY_COMPARE(AppContext::location(), location);
+            QTRY_COMPARE(focused(), opening);
+        }
         // Where Shift+Tab from the first row and Tab from the last one go.
         const auto leaving = [this, &names, &press, &focused] {
             shown(names.first())->setFocus(Qt::TabFocusReason);
