@@ -8,6 +8,7 @@
 #include "shell/AppDrawer.h"
 #include "shell/BodyWrapper.h"
 #include "shell/ModalDrawer.h"
+#include "shell/SplitListShellView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -58,10 +59,23 @@ QList<QWidget *> DashboardLayout::tabStops() const {
                 stops << at;
         }
     }
-    // The bar is one row: its controls in the order they stand, from the
-    // start edge (the right one in right-to-left).
     const qsizetype inBar = std::count_if(stops.cbegin(), stops.cend(),
                                           [&](const QWidget *w) { return inside(bar, w); });
+    // Beside a list, the list's column reads before the secret in the other
+    // one, though results rebuilt for a new query join the chain after it.
+    const qsizetype inContent = std::count_if(stops.cbegin(), stops.cend(), [&](const QWidget *w) {
+        return !inside(bar, w) && !inside(_floating, w);
+    });
+    const auto inDetail = [](const QWidget *w) {
+        for (const QWidget *at = w->parentWidget(); at; at = at->parentWidget())
+            if (const auto *split = qobject_cast<const SplitListShellView *>(at))
+                return split->detailArea() && split->detailArea()->isAncestorOf(w);
+        return false;
+    };
+    std::stable_sort(stops.begin() + inBar, stops.begin() + inBar + inContent,
+                     [&](const QWidget *a, const QWidget *b) { return !inDetail(a) && inDetail(b); });
+    // The bar is one row: its controls in the order they stand, from the
+    // start edge (the right one in right-to-left).
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     std::stable_sort(stops.begin(), stops.begin() + inBar, [this, rtl](QWidget *a, QWidget *b) {
         const int ax = a->mapTo(this, a->rect().center()).x();

@@ -43,6 +43,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QCoro/QCoroFuture>
 #include <QLineEdit>
 #include <QListView>
@@ -251,6 +252,11 @@ private slots:
                            QStringLiteral("login:website-input"),
                            QStringLiteral("form-cancel"),
                            QStringLiteral("form-submit")};
+        // Beside the list, the list's column reads before the form.
+        QTest::newRow("login form beside the list")
+            << "new login beside the list"
+            << QStringList{QStringLiteral("list:documents"), QStringLiteral("login:name-input"),
+                           QStringLiteral("form-submit"), QStringLiteral("add-secret")};
         // The results are built when the first answer comes, after the bar.
         QTest::newRow("search")
             << "search"
@@ -277,6 +283,11 @@ private slots:
             << "viewed login"
             << QStringList{QStringLiteral("back"), QStringLiteral("AppIconButton@app-bar:messages"),
                            QStringLiteral("list:documents"), QStringLiteral("login:username-input")};
+        // New results built beside the open secret still read before it.
+        QTest::newRow("search again beside a result")
+            << "search again"
+            << QStringList{QStringLiteral("search:query-input"), QStringLiteral("list:documents"),
+                           QStringLiteral("login:username-input"), QStringLiteral("add-secret")};
         QTest::newRow("import dialog") << "import dialog" << QStringList{};
     }
     void tabWalks() {
@@ -287,11 +298,12 @@ private slots:
             // The empty list's link shows once the list has loaded.
             QTRY_VERIFY(shown(QStringLiteral("empty:create-secret")));
         } else if (screen == QStringLiteral("search") ||
-                   screen == QStringLiteral("search result")) {
+                   screen == QStringLiteral("search result") ||
+                   screen == QStringLiteral("search again")) {
             login();
             const auto [field, results] = search(QStringLiteral("harbour bank"));
             QVERIFY(field && results);
-            if (screen == QStringLiteral("search result")) {
+            if (screen != QStringLiteral("search")) {
                 QTest::keyClick(field, Qt::Key_Return);
                 QTest::keyClick(results, Qt::Key_Return);
                 ViewSecret *page = nullptr;
@@ -300,13 +312,34 @@ private slots:
                     page->state() == ViewSecret::State::viewing);
                 QTest::qWait(50);
             }
+            if (screen == QStringLiteral("search again")) {
+                QList<QPointer<QWidget>> before;
+                for (QWidget *w : _window->findChildren<QWidget *>(QStringLiteral("list:documents")))
+                    before << w;
+                auto *again = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")));
+                QVERIFY(again);
+                again->setFocus(Qt::OtherFocusReason);
+                tvmtest::retype(again, QStringLiteral("harbour"));
+                QTest::qWait(500);
+                QTRY_VERIFY(shown(QStringLiteral("list:documents")));
+                qInfo() << "results rebuilt:"
+                        << !before.contains(QPointer<QWidget>(shown(QStringLiteral("list:documents"))))
+                        << AppContext::location();
+                QTRY_VERIFY(shown(QStringLiteral("ViewSecret")));
+                QTest::qWait(50);
+            }
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
         } else if (screen.startsWith(QStringLiteral("/settings/"))) {
             go(QStringLiteral("/settings"));
             go(screen);
             QTRY_VERIFY(shown(stops.last()));
-        } else if (screen == QStringLiteral("new login")) {
+        } else if (screen.startsWith(QStringLiteral("new login"))) {
+            if (screen.endsWith(QStringLiteral("beside the list"))) {
+                login();
+                go(QStringLiteral("/all-secrets"));
+                QTRY_VERIFY(shown(QStringLiteral("list:documents")));
+            }
             go(QStringLiteral("/all-secrets/new/") +
                SecretTypeConvert::toSecretTypeName(SecretType::account));
         } else if (screen == QStringLiteral("viewed login")) {
@@ -358,6 +391,10 @@ private slots:
         QTRY_VERIFY(drawer());
         QListView *list = drawer()->list();
         DrawerModel *rows = drawer()->model();
+        // From the page: a walk before may have left the focus in the drawer.
+        if (QApplication::focusWidget() == list)
+            QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != list);
         for (int presses = 0; presses < 10 && QApplication::focusWidget() != list; ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), list);
