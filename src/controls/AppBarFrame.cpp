@@ -4,6 +4,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppBarActionsContainer.h"
 #include "controls/AppBarLeading.h"
+#include "controls/TabOrder.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/Fullscreen.h"
@@ -87,17 +88,15 @@ void AppBarFrame::keepTabOrder() {
     // while actions made before it keep their places: Tab follows the bar
     // from its start (the back button) to its end (the actions) instead.
     QList<QWidget *> stops;
-    for (QWidget *part : {static_cast<QWidget *>(_leadingArea), _options.title,
-                          static_cast<QWidget *>(_actions)}) {
+    for (QWidget *part :
+         {static_cast<QWidget *>(_leadingArea), _options.title, static_cast<QWidget *>(_actions)}) {
         if (!part)
             continue;
-        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
-            if ((at == part || part->isAncestorOf(at)) && (at->focusPolicy() & Qt::TabFocus) &&
-                !stops.contains(at))
-                stops << at;
+        for (QWidget *stop : TabOrder::stopsIn(part, this))
+            if (!stops.contains(stop))
+                stops << stop;
     }
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    TabOrder::chain(stops);
 }
 
 void AppBarFrame::showEvent(QShowEvent *) {

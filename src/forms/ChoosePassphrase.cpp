@@ -1,6 +1,7 @@
 #include "forms/ChoosePassphrase.h"
 
 #include "controls/ControlCatalogue.h"
+#include "controls/TabOrder.h"
 #include "forms/ChoosePassphraseForm.h"
 #include "forms/FormKeys.h"
 #include "forms/FormNavigation.h"
@@ -112,13 +113,8 @@ void ChoosePassphrase::keepTabOrder() {
     // the app bar; Tab follows the column instead.
     QList<QWidget *> stops;
     for (int i = 0; i < _column->count(); ++i) {
-        QWidget *part = _column->itemAt(i)->widget();
-        if (!part)
-            continue;
-        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
-            if ((at == part || part->isAncestorOf(at)) && (at->focusPolicy() & Qt::TabFocus))
-                stops << at;
+        if (QWidget *part = _column->itemAt(i)->widget())
+            stops << TabOrder::stopsIn(part, this);
     }
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    TabOrder::chain(stops);
 }

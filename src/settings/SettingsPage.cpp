@@ -1,6 +1,7 @@
 #include "settings/SettingsPage.h"
 
 #include "controls/PagePadding.h"
+#include "controls/TabOrder.h"
 #include "settings/ChoiceSetting.h"
 
 #include <QApplication>
@@ -53,37 +54,20 @@ QVBoxLayout *SettingsPage::column(QWidget *page) {
     return column;
 }
 
-namespace {
-
-// The controls Tab stops at inside `content`, in its focus chain's order.
-QList<QWidget *> tabStops(QWidget *content) {
-    QList<QWidget *> stops;
-    for (QWidget *at = content->nextInFocusChain(); at && at != content;
-         at = at->nextInFocusChain())
-        if (content->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus))
-            stops << at;
-    return stops;
-}
-
-} // namespace
-
 void SettingsPage::replace(QVBoxLayout *column, QWidget *&current, QWidget *next) {
     QWidget *focus = QApplication::focusWidget();
     const bool focused = current && focus && current->isAncestorOf(focus);
     // The content joins the end of the window's focus chain; it takes the
     // old content's place in it instead, after the stop before its first.
-    const QList<QWidget *> oldStops = current ? tabStops(current) : QList<QWidget *>();
+    const QList<QWidget *> oldStops =
+        current ? TabOrder::stopsIn(current, current) : QList<QWidget *>();
     QWidget *before = oldStops.isEmpty() ? nullptr : oldStops.first()->previousInFocusChain();
     while (before && before != oldStops.first() &&
            (current->isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
     column->addWidget(next);
-    if (before && before != oldStops.first()) {
-        for (QWidget *stop : tabStops(next)) {
-            QWidget::setTabOrder(before, stop);
-            before = stop;
-        }
-    }
+    if (before && before != oldStops.first())
+        TabOrder::chain(QList<QWidget *>{before} + TabOrder::stopsIn(next, next));
     if (focused) {
         // Shown now, so that the focus moves before the old content hides
         // and would hand it on to the next control of the window.
@@ -92,7 +76,7 @@ void SettingsPage::replace(QVBoxLayout *column, QWidget *&current, QWidget *next
                             ? nullptr
                             : next->findChild<QWidget *>(focus->objectName());
         if (!same || !(same->focusPolicy() & Qt::TabFocus) || !same->isEnabled()) {
-            const QList<QWidget *> stops = tabStops(next);
+            const QList<QWidget *> stops = TabOrder::stopsIn(next, next);
             same = stops.isEmpty() ? nullptr : stops.first();
         }
         if (same)
