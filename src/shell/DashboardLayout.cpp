@@ -39,49 +39,45 @@ DashboardLayout::DashboardLayout(QWidget *child, Options options, QWidget *paren
 QList<QWidget *> DashboardLayout::tabStops() const {
     // Content built after the bar or the floating button (a list rebuilt
     // for its results, the columns another dashboard handed over) joins the
-    // end of the window's focus chain; Tab follows the page instead: the
-    // bar, the content, then the floating button, each in chain order.
+    // end of the window's focus chain; Tab follows the page instead.
     QWidget *bar = _body->appBar();
     const auto inside = [](const QWidget *part, const QWidget *at) {
         return part && (at == part || part->isAncestorOf(at));
     };
-    QList<QWidget *> stops;
-    for (int part = 0; part < 3; ++part) {
-        for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
-            // A control that hands its focus to another is no stop of its own.
-            if (!(at->focusPolicy() & Qt::TabFocus) || at->focusProxy() || !isAncestorOf(at) ||
-                !at->isVisibleTo(this) || !at->isEnabled())
-                continue;
-            const bool inBar = inside(bar, at);
-            const bool floating = inside(_floating, at);
-            if ((part == 0 && inBar) || (part == 1 && !inBar && !floating) ||
-                (part == 2 && floating))
-                stops << at;
-        }
-    }
-    const qsizetype inBar = std::count_if(stops.cbegin(), stops.cend(),
-                                          [&](const QWidget *w) { return inside(bar, w); });
-    // Beside a list, the list's column reads before the secret in the other
-    // one, though results rebuilt for a new query join the chain after it.
-    const qsizetype inContent = std::count_if(stops.cbegin(), stops.cend(), [&](const QWidget *w) {
-        return !inside(bar, w) && !inside(_floating, w);
-    });
     const auto inDetail = [](const QWidget *w) {
         for (const QWidget *at = w->parentWidget(); at; at = at->parentWidget())
             if (const auto *split = qobject_cast<const SplitListShellView *>(at))
                 return split->detailArea() && split->detailArea()->isAncestorOf(w);
         return false;
     };
-    std::stable_sort(stops.begin() + inBar, stops.begin() + inBar + inContent,
-                     [&](const QWidget *a, const QWidget *b) { return !inDetail(a) && inDetail(b); });
-    // The bar is one row: its controls in the order they stand, from the
-    // start edge (the right one in right-to-left).
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    std::stable_sort(stops.begin(), stops.begin() + inBar, [this, rtl](QWidget *a, QWidget *b) {
-        const int ax = a->mapTo(this, a->rect().center()).x();
-        const int bx = b->mapTo(this, b->rect().center()).x();
-        return rtl ? ax > bx : ax < bx;
-    });
+    // Where a stop reads: first the bar, one row, its controls in the order
+    // they stand from the start edge (the right one in right-to-left); then
+    // the content, where beside a list the list's column reads before the
+    // secret in the other one; the floating button last. Stops in the same
+    // place keep their chain order.
+    const auto place = [&](const QWidget *at) -> std::pair<int, int> {
+        if (inside(bar, at)) {
+            const int x = at->mapTo(this, at->rect().center()).x();
+            return {0, rtl ? -x : x};
+        }
+        if (inside(_floating, at))
+            return {2, 0};
+        return {1, inDetail(at) ? 1 : 0};
+    };
+    QList<std::pair<std::pair<int, int>, QWidget *>> placed;
+    for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
+        // A control that hands its focus to another is no stop of its own.
+        if (!(at->focusPolicy() & Qt::TabFocus) || at->focusProxy() || !isAncestorOf(at) ||
+            !at->isVisibleTo(this) || !at->isEnabled())
+            continue;
+        placed.append({place(at), at});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QWidget *> stops;
+    for (const auto &[where, stop] : std::as_const(placed))
+        stops << stop;
     return stops;
 }
 
