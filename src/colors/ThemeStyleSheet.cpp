@@ -47,7 +47,7 @@ QPushButton {
     background-color: {raised};
     color: {raisedFg};
     border: none;
-    border-radius: 20px;
+    border-radius: {buttonRadius}px;
     padding: 8px 24px;
     min-height: 24px;
 }
@@ -118,7 +118,7 @@ QPushButton[variant="chip"] {
     background-color: {chip};
     color: {onSurface};
     border: 2px solid {divider};
-    border-radius: 8px;
+    border-radius: {chipRadius}px;
     padding: 4px 14px;
     min-height: 20px;
 }
@@ -136,19 +136,29 @@ QPushButton[variant="chip"]:disabled {
 QCheckBox {
     spacing: 8px;
 }
-QCheckBox::indicator {
+QCheckBox::indicator,
+QRadioButton::indicator {
     width: 14px;
     height: 14px;
     border: 2px solid {onSurfaceVariant};
     border-radius: 2px;
     background-color: transparent;
 }
+QRadioButton::indicator {
+    border-radius: 9px;
+}
 QCheckBox::indicator:checked {
     background-color: {accent};
     border-color: {accent};
     image: url({checkMark});
 }
-QCheckBox::indicator:disabled {
+QRadioButton::indicator:checked {
+    border-color: {primary};
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+        stop: 0 {primary}, stop: 0.55 {primary}, stop: 0.6 transparent);
+}
+QCheckBox::indicator:disabled,
+QRadioButton::indicator:disabled {
     border-color: {disabledText};
 }
 QCheckBox::indicator:checked:disabled {
@@ -158,21 +168,6 @@ QCheckBox::indicator:checked:disabled {
 QComboBox {
     selection-background-color: {listSelection};
     selection-color: {onSurface};
-}
-QRadioButton::indicator {
-    width: 14px;
-    height: 14px;
-    border: 2px solid {onSurfaceVariant};
-    border-radius: 9px;
-    background-color: transparent;
-}
-QRadioButton::indicator:checked {
-    border-color: {primary};
-    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
-        stop: 0 {primary}, stop: 0.55 {primary}, stop: 0.6 transparent);
-}
-QRadioButton::indicator:disabled {
-    border-color: {disabledText};
 }
 QProgressBar {
     background-color: {progressTrack};
@@ -222,6 +217,8 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("primary"), css(s.primary)},
         {QStringLiteral("outlineVariant"), css(s.outlineVariant)},
         {QStringLiteral("dialogRadius"), QString::number(Theme::dialogBorderRadius)},
+        {QStringLiteral("buttonRadius"), QString::number(ThemeStyleSheet::buttonRadius)},
+        {QStringLiteral("chipRadius"), QString::number(ThemeStyleSheet::chipRadius)},
         {QStringLiteral("raised"), css(raised)},
         {QStringLiteral("raisedFg"), css(v.buttonForegroundColor)},
         {QStringLiteral("raisedHover"), css(blend(raised, v.buttonForegroundColor, 0.08))},

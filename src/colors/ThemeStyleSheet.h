@@ -18,6 +18,9 @@ public:
     static constexpr const char *outlined = "outlined";
     static constexpr const char *text = "text";
     static constexpr const char *chip = "chip";
+    // The corner radius of push buttons, and of chips.
+    static constexpr int buttonRadius = 20;
+    static constexpr int chipRadius = 8;
 
     // The mark drawn inside a checked check box.
     static constexpr const char *checkMarkImage = ":/theme/check.png";

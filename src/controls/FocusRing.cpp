@@ -1,6 +1,7 @@
 #include "controls/FocusRing.h"
 
 #include "colors/ThemeColors.h"
+#include "colors/ThemeStyleSheet.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
@@ -55,11 +56,14 @@ qreal cornerRadius(const QWidget *control) {
         found.hasMatch())
         return found.captured(1).toDouble();
     // Icon buttons are round; push buttons as the application's style sheet
-    // draws them (chips 8, every other 20).
+    // draws them.
     if (qobject_cast<const QToolButton *>(control))
         return qMax(control->width(), control->height());
     if (qobject_cast<const QPushButton *>(control))
-        return control->property("variant").toString() == QLatin1String("chip") ? 8.0 : 20.0;
+        return control->property(ThemeStyleSheet::variantProperty).toString() ==
+                       QLatin1String(ThemeStyleSheet::chip)
+                   ? ThemeStyleSheet::chipRadius
+                   : ThemeStyleSheet::buttonRadius;
     return 4.0;
 }
 
