@@ -11,6 +11,14 @@ QString SecretRoute::idText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces);
 }
 
+bool SecretRoute::viewsSecret(const QString &location) {
+    return location.contains(QStringLiteral("/view/"));
+}
+
+bool SecretRoute::createsSecret(const QString &location) {
+    return location.contains(QStringLiteral("/new/"));
+}
+
 Location SecretRoute::uri() const {
     QString reference = QStringLiteral("view/");
     if (_folderId)

@@ -32,6 +32,11 @@ public:
     // A UUID as it enters a location: canonical and lower case.
     static QString idText(const QUuid &id);
 
+    // Whether a list's location goes on to a viewed secret, or to a new one
+    // being made.
+    static bool viewsSecret(const QString &location);
+    static bool createsSecret(const QString &location);
+
 private:
     Location _listLocation;
     QUuid _secretId;

@@ -15,6 +15,7 @@
 #include "navigation/KeyedSlot.h"
 #include "navigation/Router.h"
 #include "navigation/ScreenFactories.h"
+#include "navigation/SecretRoute.h"
 #include "shell/DashboardLayoutWithAddSecret.h"
 #include "shell/ErrorPage.h"
 #include "shell/SplitListShellView.h"
@@ -95,8 +96,8 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
     User *user = AppContext::user();
     const QString name = branchOf(shell.node());
     const QString location = state.location();
-    const bool viewing = location.contains(QStringLiteral("/view/"));
-    const bool creating = location.contains(QStringLiteral("/new/"));
+    const bool viewing = SecretRoute::viewsSecret(location);
+    const bool creating = SecretRoute::createsSecret(location);
     _detail = viewing || creating;
     const std::optional<QString> contactType = state.uri.queryValue(QStringLiteral("contactType"));
 

@@ -6,6 +6,7 @@
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/ScreenFactories.h"
+#include "navigation/SecretRoute.h"
 #include "vault/search/SearchQueryInput.h"
 
 namespace {
@@ -60,9 +61,8 @@ void SearchAppBar::registerOn(ScreenFactories &factories) {
                                   // Over the results beside an open or new
                                   // secret, the secret keeps the focus.
                                   const QString location = context.state.location();
-                                  const bool besideSecret =
-                                      location.contains(QStringLiteral("/view/")) ||
-                                      location.contains(QStringLiteral("/new/"));
+                                  const bool besideSecret = SecretRoute::viewsSecret(location) ||
+                                                            SecretRoute::createsSecret(location);
                                   return new SearchAppBar(*user, !besideSecret, parent);
                               });
 }
