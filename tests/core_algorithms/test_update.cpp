@@ -147,6 +147,30 @@ TEST_F(UpdateFeedTest, BrokenFeedsAreClearErrors) {
                  }).isEmpty());
 }
 
+TEST_F(UpdateFeedTest, MalformedFeedsAreRefusedInASentence) {
+    const QJsonObject first = release(QStringLiteral("beta"), 2, QStringLiteral("0.2.0"));
+    QJsonObject sameUrl = release(QStringLiteral("beta"), 3, QStringLiteral("0.3.0"));
+    sameUrl[QStringLiteral("downloadUrl")] = first[QStringLiteral("downloadUrl")];
+    QJsonObject httpDownload = first;
+    httpDownload[QStringLiteral("downloadUrl")] = QStringLiteral("http://example.org/x.msix");
+    const std::vector<std::pair<QString, QString>> cases{
+        {writeFeed({first, sameUrl}),
+         QStringLiteral("The software update feed is malformed: two releases share a download "
+                        "URL.")},
+        {writeFeed({httpDownload}),
+         QStringLiteral("The software update feed is malformed: a release's download URL is "
+                        "not an https URL.")},
+        {write("{}"), QStringLiteral("The software update feed is malformed: it has no "
+                                     "\"releases\" list.")},
+    };
+    for (const auto &[feed, expected] : cases)
+        EXPECT_EQ(algotest::errorOf<CoreAlgorithmError>([&] {
+                      UpdateFeed::check(QStringLiteral("1"), QStringLiteral("beta"),
+                                        QStringLiteral("windows"), feed);
+                  }),
+                  expected);
+}
+
 // A signed installer, its feed and the key pair.
 class SignatureTest : public UpdateFeedTest {
 protected:

@@ -117,6 +117,13 @@ void expectTotp(const Secrets &secrets, const QString &label, uint64_t digits, u
     EXPECT_EQ(totp.data.meta.flags, flags);
 }
 
+// A contact's telephone number, written as text.
+QString telOf(const TextOrUriProperty &tel) {
+    const auto *text = tel.as<TextOrUriProperty_Text>();
+    EXPECT_TRUE(text) << "a number written as a URI";
+    return text ? text->field0.value : QString();
+}
+
 struct Fixture {
     const char *name;
     ImportFormat format;
@@ -256,40 +263,111 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(plain.data.meta.tags, (Tags{"work"}));
                 },
                 {8}},
-        Fixture{
-            "1Password 7 Windows", ImportFormat::onePasswordCsv, "onepassword7_windows.csv", 5,
-            "alarm",
-            [](const Secrets &s) {
-                const Found &bank = one(s, "Bank", SecretType::account);
-                EXPECT_EQ(bank.as<Secret_Account>().password, "bankpw");
-                EXPECT_EQ(bank.comment(), "Branch 7");
-                EXPECT_EQ(bank.data.meta.tags, (Tags{"finance"}));
-                EXPECT_TRUE(bank.fields().isEmpty());
-                const Found &visa = one(s, "Visa", SecretType::card);
-                EXPECT_EQ(visa.as<Secret_Card>().number, "4111111111111111");
-                EXPECT_EQ(visa.as<Secret_Card>().cvv, "123");
-                EXPECT_EQ(visa.as<Secret_Card>().name, "Ada Lovelace");
-                EXPECT_EQ(visa.as<Secret_Card>().expiry, "2029-03-01T00:00:00.000Z");
-                EXPECT_EQ(visa.comment(), "Backup card");
-                EXPECT_TRUE(visa.fields().isEmpty());
-                const Vcard &ada = *one(s, "Ada", SecretType::contact).as<Secret_Contact>().vcard;
-                ASSERT_TRUE(ada.name);
-                EXPECT_EQ(ada.name->value, (std::vector<QString>{"Lovelace", "Ada", "", "", ""}));
-                ASSERT_EQ(ada.email.size(), 1u);
-                EXPECT_EQ(ada.email[0].value, "ada@example.com");
-                EXPECT_EQ(ada.tel.size(), 1u);
-                ASSERT_EQ(ada.org.size(), 1u);
-                EXPECT_EQ(ada.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
-                const Found &alarm = one(s, "Alarm code", SecretType::note);
-                EXPECT_EQ(alarm.as<Secret_Note>().text, "1234 then #");
-                EXPECT_EQ(alarm.data.meta.tags, (Tags{"home"}));
-                const auto &passport =
-                    one(s, "My passport", SecretType::identity).as<Secret_Identity>();
-                EXPECT_EQ(passport.idKind, IdentityKind::passport);
-                EXPECT_EQ(passport.number, "P1234567");
-                EXPECT_EQ(passport.issuePlace, "UK");
-                EXPECT_EQ(passport.expiryDate, "2031-07-04T00:00:00.000Z");
-            }},
+        // The Mac app's columns found by the key in their parentheses.
+        Fixture{"1Password 7 Mac cards", ImportFormat::onePasswordCsv,
+                "onepassword7_mac_cards.csv", 1, "visa",
+                [](const Secrets &s) {
+                    const Found &visa = one(s, "Visa", SecretType::card);
+                    const auto &card = visa.as<Secret_Card>();
+                    EXPECT_EQ(card.number, "4111111111111111");
+                    EXPECT_EQ(card.cvv, "123");
+                    EXPECT_EQ(card.name, "Ada Lovelace");
+                    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
+                    EXPECT_EQ(card.atmPin, "4321");
+                    EXPECT_EQ(visa.comment(), "Backup card");
+                    // What no typed field holds keeps its label.
+                    EXPECT_EQ(visa.fields(), (Fields{{"type", "Visa"}}));
+                }},
+        Fixture{"1Password 7 Mac identities", ImportFormat::onePasswordCsv,
+                "onepassword7_mac_identities.csv", 1, "home",
+                [](const Secrets &s) {
+                    const Found &ada = one(s, "Ada at home", SecretType::contact);
+                    const Vcard &card = *ada.as<Secret_Contact>().vcard;
+                    ASSERT_TRUE(card.name);
+                    EXPECT_EQ(card.name->value,
+                              (std::vector<QString>{"Lovelace", "Ada", "A", "", ""}));
+                    ASSERT_EQ(card.email.size(), 1u);
+                    EXPECT_EQ(card.email[0].value, "ada@example.com");
+                    ASSERT_EQ(card.tel.size(), 1u);
+                    EXPECT_EQ(telOf(card.tel[0]),
+                              "+44 7700 900123");
+                    ASSERT_EQ(card.org.size(), 1u);
+                    EXPECT_EQ(card.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
+                    EXPECT_EQ(ada.comment(), "Met in 1833");
+                    EXPECT_EQ(ada.fields(), (Fields{{"sex", "female"}}));
+                }},
+        // The Windows app: upper-case columns, numbered section fields, no
+        // kind column; one export per kind.
+        Fixture{"1Password 7 Windows logins", ImportFormat::onePasswordCsv,
+                "onepassword7_windows.csv", 2, "forum",
+                [](const Secrets &s) {
+                    const Found &bank = one(s, "Bank", SecretType::account);
+                    EXPECT_EQ(bank.as<Secret_Account>().account, "ada");
+                    EXPECT_EQ(bank.as<Secret_Account>().password, "bankpw");
+                    EXPECT_EQ(bank.as<Secret_Account>().url, "https://bank.example.com");
+                    EXPECT_EQ(bank.comment(), "Branch 7");
+                    // Neither the id, the autofill settings nor a section's
+                    // title is a field of the person's.
+                    EXPECT_EQ(bank.fields(), (Fields{{"PIN", "2468"}}));
+                    EXPECT_TRUE(one(s, "Forum", SecretType::account).fields().isEmpty());
+                }},
+        Fixture{"1Password 7 Windows cards", ImportFormat::onePasswordCsv,
+                "onepassword7_windows_cards.csv", 2, "store",
+                [](const Secrets &s) {
+                    const Found &visa = one(s, "Visa", SecretType::card);
+                    const auto &card = visa.as<Secret_Card>();
+                    EXPECT_EQ(card.number, "4111111111111111");
+                    EXPECT_EQ(card.cvv, "123");
+                    EXPECT_EQ(card.name, "Ada Lovelace");
+                    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
+                    EXPECT_EQ(card.atmPin, "4321");
+                    EXPECT_EQ(visa.fields(), (Fields{{"TYPE", "Visa"},
+                                                     {"ISSUING BANK", "First Bank"},
+                                                     {"PHONE (LOCAL)", "+44 20 7946 0001"}}));
+                    // A card whose verification number is empty is a card
+                    // all the same.
+                    const auto &store = one(s, "Store card", SecretType::card).as<Secret_Card>();
+                    EXPECT_EQ(store.number, "6011000990139424");
+                    EXPECT_EQ(store.cvv, "");
+                    EXPECT_EQ(store.name, std::nullopt);
+                    EXPECT_EQ(store.expiry, "2030-11-01T00:00:00.000Z");
+                }},
+        Fixture{"1Password 7 Windows identities", ImportFormat::onePasswordCsv,
+                "onepassword7_windows_identities.csv", 1, "work",
+                [](const Secrets &s) {
+                    const Found &ada = one(s, "Ada at work", SecretType::contact);
+                    const Vcard &card = *ada.as<Secret_Contact>().vcard;
+                    ASSERT_TRUE(card.name);
+                    EXPECT_EQ(card.name->value,
+                              (std::vector<QString>{"Lovelace", "Ada", "A", "", ""}));
+                    ASSERT_EQ(card.email.size(), 1u);
+                    EXPECT_EQ(card.email[0].value, "ada@example.com");
+                    ASSERT_EQ(card.tel.size(), 2u);
+                    EXPECT_EQ(telOf(card.tel[0]),
+                              "+44 20 7946 0000");
+                    EXPECT_EQ(telOf(card.tel[1]),
+                              "+44 7700 900123");
+                    ASSERT_EQ(card.address.size(), 1u);
+                    EXPECT_EQ(card.address[0].value.streetAddress,
+                              "12 St James's Square, London");
+                    ASSERT_EQ(card.org.size(), 1u);
+                    EXPECT_EQ(card.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
+                    ASSERT_EQ(card.title.size(), 1u);
+                    EXPECT_EQ(card.title[0].value, "Analyst");
+                    ASSERT_TRUE(card.bday);
+                    EXPECT_EQ(ada.comment(), "Met in 1833");
+                    EXPECT_EQ(ada.fields(), (Fields{{"SEX", "female"}}));
+                }},
+        Fixture{"1Password 7 Windows notes", ImportFormat::onePasswordCsv,
+                "onepassword7_windows_notes.csv", 2, "alarm",
+                [](const Secrets &s) {
+                    const Found &alarm = one(s, "Alarm code", SecretType::note);
+                    EXPECT_EQ(alarm.as<Secret_Note>().text, "1234 then #");
+                    EXPECT_TRUE(alarm.fields().isEmpty());
+                    EXPECT_EQ(alarm.comment(), "");
+                    EXPECT_EQ(one(s, "Gate", SecretType::note).as<Secret_Note>().text,
+                              "Left pillar,\ncode 0000");
+                }},
         Fixture{"Bitwarden", ImportFormat::bitwardenCsv, "bitwarden.csv", 4, "wi-fi",
                 [](const Secrets &s) {
                     const Found &intranet = one(s, "Intranet", SecretType::account);

@@ -290,5 +290,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "An entry of the ZIP archive unpacks to more than 524289 bytes."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Parameters and their values are counted before they are split or kept:
+// one costs a record in the line and in the card, far more than its bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, VcardBombs,
+    ::testing::Values(
+        // One parameter of 500,000 values: once refused only after 1.43 GB.
+        VcardBomb{"HalfAMillionValuesOfOneParameter",
+                  [] {
+                      return cardOf("X-A;TYPE=" + QByteArray("a,").repeated(499'999) +
+                                    "a:v\r\n");
+                  },
+                  "Line 4 of the contact file has a parameter of more than 64 values."},
+        VcardBomb{"SixtyThousandParametersOnOneLine",
+                  [] { return cardOf("X-A" + QByteArray(";A=1").repeated(60'000) + ":v\r\n"); },
+                  "Line 4 of the contact file has more than 64 parameters."},
+        // 63 cards of 60,160 parameters, 64 a line: once read whole at
+        // 608 MB against a budget of 434 MB.
+        VcardBomb{"SixtyThousandParametersInEachOfSixtyThreeCards",
+                  [] {
+                      const QByteArray line = "X-A" + QByteArray(";A=1").repeated(64) + ":v\r\n";
+                      return cardOf(line.repeated(940)).repeated(63);
+                  },
+                  "The contact file would take too much memory to read; split it into smaller "
+                  "files."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace test_input_limits

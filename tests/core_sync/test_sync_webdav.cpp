@@ -18,6 +18,7 @@
 #include "sync/WebDavTransport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -133,6 +134,8 @@ QByteArray nested(int depth) {
 TEST_P(HostileListings, FailAsThatServersErrorWithinTheirRoom) {
     CannedHttpServer server(multiStatus(GetParam().body()));
     const QString url = server.url();
+    QElapsedTimer clock;
+    clock.start();
     const tvmtest::ChildOutcome outcome =
         tvmtest::runLimited(qint64(512) << 20, [&] {
             try {
@@ -143,6 +146,7 @@ TEST_P(HostileListings, FailAsThatServersErrorWithinTheirRoom) {
             return QByteArray("listed");
         });
     RecordProperty("peakKiB", int(outcome.peakKiB));
+    RecordProperty("ms", int(clock.elapsed()));
     ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
                                   << "): it used more than its room";
     EXPECT_EQ(QString::fromUtf8(outcome.text), GetParam().error);
@@ -176,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                                              "</D:multistatus>");
                        },
                        QStringLiteral("The server's listing could not be read.")},
+        // One element of 350,000 distinct attributes in 4 MB: once minutes
+        // of a whole core, long after the sync had given up.
+        HostileListing{"ThreeHundredFiftyThousandAttributes",
+                       [] {
+                           QByteArray attributes;
+                           for (int i = 0; i < 350'000; ++i)
+                               attributes += " a" + QByteArray::number(i, 36) + "=\"\"";
+                           return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">"
+                                  "<D:response" +
+                                  attributes + "/></D:multistatus>";
+                       },
+                       QStringLiteral("The server's listing could not be read.")},
+        HostileListing{"AStartTagOfAMegabyte",
+                       [] {
+                           return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">"
+                                  "<D:response a=\"" +
+                                  QByteArray(1 << 20, 'a') + "\"/></D:multistatus>";
+                       },
+                       QStringLiteral("The server's listing could not be read.")},
         HostileListing{"JustAbove4MiB",
                        [] {
                            return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
@@ -197,19 +220,24 @@ TEST(WebDav, SixtyFourLevelsAreStillAListing) {
 }
 
 TEST(WebDav, AListingWhoseSyncGaveUpIsNotReadOn) {
-    const QByteArray listing =
-        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
-        QByteArray("<D:response><D:href>/dav/0xabc/log/x</D:href></D:response>").repeated(20'000) +
-        "</D:multistatus>";
     const QString prefix = QStringLiteral("/dav/0xabc/log/");
-    EXPECT_EQ(tvmcore::WebDavTransport::namesInListing(listing, prefix).size(), 20'000);
-    // On the thread of a sync that has given up, as after its deadline.
-    const tvmcore::TransferGuard::CallerScope caller(std::make_shared<std::atomic<bool>>(true));
-    try {
-        tvmcore::WebDavTransport::namesInListing(listing, prefix);
-        ADD_FAILURE() << "read to its end";
-    } catch (const tvmcore::SyncError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The server did not answer in time."));
+    // Long and short: the parse stops at once, whatever the listing's shape.
+    for (const int entries : {20'000, 10}) {
+        const QByteArray listing =
+            "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
+            QByteArray("<D:response><D:href>/dav/0xabc/log/x</D:href></D:response>")
+                .repeated(entries) +
+            "</D:multistatus>";
+        EXPECT_EQ(tvmcore::WebDavTransport::namesInListing(listing, prefix).size(), entries);
+        // On the thread of a sync that has given up, as after its deadline.
+        const tvmcore::TransferGuard::CallerScope caller(
+            std::make_shared<std::atomic<bool>>(true));
+        try {
+            tvmcore::WebDavTransport::namesInListing(listing, prefix);
+            ADD_FAILURE() << "read to its end: " << entries;
+        } catch (const tvmcore::SyncError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The server did not answer in time."));
+        }
     }
 }
 

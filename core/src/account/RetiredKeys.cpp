@@ -11,16 +11,20 @@
 namespace tvmcore {
 namespace {
 
-// The keyrings of retired sets, in their order; a set that does not import
-// is a damaged database.
+// The keyring of exported keys; keys that do not import are a damaged
+// database.
+std::shared_ptr<AccountKeyring> keyringOf(const SecureBuffer &exported) {
+    std::shared_ptr<AccountKeyring> keys = AccountKeyring::importKeys(exported);
+    if (!keys)
+        throw AccountError::damagedDatabase();
+    return keys;
+}
+
+// The keyrings of retired sets, in their order.
 std::vector<std::shared_ptr<AccountKeyring>> keyringsOf(const std::vector<RetiredKeys::Set> &sets) {
     std::vector<std::shared_ptr<AccountKeyring>> retired;
-    for (const RetiredKeys::Set &set : sets) {
-        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
-        if (!old)
-            throw AccountError::damagedDatabase();
-        retired.push_back(std::move(old));
-    }
+    for (const RetiredKeys::Set &set : sets)
+        retired.push_back(keyringOf(set.keys));
     return retired;
 }
 
@@ -65,11 +69,13 @@ void RetiredKeys::retire(AccountDatabase &db, AccountKeyring &next, const Accoun
                          const QByteArray &previousKeyId) {
     const QString keyId = QString::fromLatin1(previousKeyId.toHex());
     const SecureBuffer exported = previous.exportKeys();
-    storeRetired(db, next, keyId, exported);
-    // Copies: the previous keyring, and what it retired, are wiped when it goes.
-    std::vector<std::shared_ptr<AccountKeyring>> retired{AccountKeyring::importKeys(exported)};
+    // Copies: the previous keyring, and what it retired, are wiped when it
+    // goes. Made before anything is stored, so that keys that do not import
+    // store nothing.
+    std::vector<std::shared_ptr<AccountKeyring>> retired{keyringOf(exported)};
     for (const std::shared_ptr<AccountKeyring> &older : previous.retired())
-        retired.push_back(AccountKeyring::importKeys(older->exportKeys()));
+        retired.push_back(keyringOf(older->exportKeys()));
+    storeRetired(db, next, keyId, exported);
     next.setRetired(std::move(retired));
 }
 

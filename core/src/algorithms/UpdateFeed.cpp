@@ -21,7 +21,7 @@ constexpr qint64 kMaxFeedSize = 1024 * 1024;
 constexpr double kMaxExactInteger = 9007199254740992.0;
 
 CoreAlgorithmError malformedFeed(const QString &why) {
-    return CoreAlgorithmError(QStringLiteral("The software update feed is malformedFeed: ") + why);
+    return CoreAlgorithmError(QStringLiteral("The software update feed is malformed: ") + why);
 }
 
 QString requiredText(const QJsonObject &o, const char *key) {

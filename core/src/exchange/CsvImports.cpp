@@ -165,10 +165,33 @@ std::optional<OnePasswordKind> onePasswordKindOf(const QString &text) {
 }
 
 const Names kCardNumber = {u"ccnum", u"card number", u"number"};
+const Names kCardCode = {u"cvv", u"verification number", u"security code"};
+// A person's details, as 1Password names them.
+const Names kFirstName = {u"first name", u"firstname"};
+const Names kInitial = {u"initial", u"middle name"};
+const Names kLastName = {u"last name", u"lastname"};
+const Names kPhones = {u"phone",     u"default phone", u"defphone",       u"cell phone",
+                       u"cellphone", u"cell",          u"home phone",     u"homephone",
+                       u"business phone", u"busphone"};
+const Names kStreet = {u"address", u"street"};
+const Names kPostalCode = {u"zip", u"postal code"};
+const Names kBirthDate = {u"birth date", u"birthdate", u"date of birth"};
+
+// Whether the row holds what only a person's details hold.
+bool holdsPersonalDetails(const ImportRow &row) {
+    for (const Names &names :
+         {kFirstName, kInitial, kLastName, kPhones, kStreet, kPostalCode, kBirthDate})
+        if (row.holdsUntaken(names))
+            return true;
+    return false;
+}
 
 // The entry's kind: the category column, else a type column that names a
-// kind (a card's type column names its brand instead), else a card when a
-// card number is given, else a login.
+// kind (a card's type column names its brand instead). Without either (the
+// Windows app writes none) the columns tell: a number beside a
+// verification number, or a card number by its own name, is a card, a person's
+// names, address or phones an identity, nothing but the notes a note, and
+// anything else a login.
 OnePasswordKind onePasswordKind(ImportRow &row) {
     for (QStringView column : {u"category", u"type", u"kind"}) {
         if (const auto kind = onePasswordKindOf(row.peek({column}))) {
@@ -176,7 +199,14 @@ OnePasswordKind onePasswordKind(ImportRow &row) {
             return *kind;
         }
     }
-    return row.peek(kCardNumber).isEmpty() ? OnePasswordKind::login : OnePasswordKind::card;
+    if (row.holdsUntaken({u"ccnum", u"card number"}) ||
+        (row.holdsUntaken({u"number"}) && row.hasAnyColumn(kCardCode)))
+        return OnePasswordKind::card;
+    if (holdsPersonalDetails(row))
+        return OnePasswordKind::identity;
+    if (row.allTaken() && !row.peek({u"notes", u"notesplain"}).isEmpty())
+        return OnePasswordKind::note;
+    return OnePasswordKind::login;
 }
 
 std::optional<QString> optionalText(ImportRow &row, Names names) {
@@ -217,9 +247,9 @@ std::optional<QString> cardExpiryOf(ImportRow &row, ImportItem &item) {
 // stays a note field.
 Secret onePasswordContact(ImportRow &row, ImportItem &item) {
     Vcard card = Vcard::blank(Kind::individual);
-    const QString first = row.taken({u"first name", u"firstname"});
-    const QString initial = row.taken({u"initial", u"middle name"});
-    const QString last = row.taken({u"last name", u"lastname"});
+    const QString first = row.taken(kFirstName);
+    const QString initial = row.taken(kInitial);
+    const QString last = row.taken(kLastName);
     if (!first.isEmpty() || !initial.isEmpty() || !last.isEmpty())
         card.name = TextListProperty{.value = {last, first, initial, {}, {}},
                                      .delimiter = TextListDelimiter::semiColon};
@@ -233,17 +263,22 @@ Secret onePasswordContact(ImportRow &row, ImportItem &item) {
         card.formattedName.push_back(TextProperty{.value = item.label});
     if (const QString email = row.taken({u"email"}); !email.isEmpty())
         card.email.push_back(TextProperty{.value = email});
-    for (QStringView column : {u"phone", u"default phone", u"defphone", u"cell phone", u"cell",
-                               u"home phone", u"business phone"})
+    for (QStringView column : kPhones)
         if (const QString phone = row.taken({column}); !phone.isEmpty())
             card.tel.push_back(TextOrUriProperty_Text{.field0 = TextProperty{.value = phone}});
+    DeliveryAddress address{.streetAddress = optionalText(row, kStreet),
+                            .locality = optionalText(row, {u"city"}),
+                            .region = optionalText(row, {u"state", u"province", u"region"}),
+                            .postalCode = optionalText(row, kPostalCode),
+                            .countryName = optionalText(row, {u"country"})};
+    if (address != DeliveryAddress{})
+        card.address.push_back(AddressProperty{.value = std::move(address)});
     if (const QString company = row.taken({u"company"}); !company.isEmpty())
         card.org.push_back(
             TextListProperty{.value = {company}, .delimiter = TextListDelimiter::semiColon});
-    if (const QString job = row.taken({u"job title", u"occupation"}); !job.isEmpty())
+    if (const QString job = row.taken({u"job title", u"jobtitle", u"occupation"}); !job.isEmpty())
         card.title.push_back(TextProperty{.value = job});
-    if (const QString birth = row.taken({u"birth date", u"birthdate", u"date of birth"});
-        !birth.isEmpty())
+    if (const QString birth = row.taken(kBirthDate); !birth.isEmpty())
         card.bday = DateTimeOrTextProperty_Text{.field0 = TextProperty{.value = birth}};
     return Secret_Contact{.vcard = tvm::Box<Vcard>(std::move(card)), .userData = {}};
 }
@@ -263,6 +298,9 @@ Secret onePasswordDocument(ImportRow &row, IdentityKind kind, ImportItem &item) 
 
 void onePassword(ImportRow &row, ImportBuilder &builder) {
     ImportItem item;
+    // 1Password's own bookkeeping: the entry's id, its autofill settings
+    // and the titles of its sections.
+    row.ignore({u"uuid", u"scope", u"autosubmit", u"section"});
     item.label = row.taken({u"title"});
     item.favorite = takeFlag(row, u"favorite", item);
     item.tags = onePasswordTags(row.take({u"tags"}));
@@ -291,7 +329,7 @@ void onePassword(ImportRow &row, ImportBuilder &builder) {
         item.secret = Secret_Card{
             .number = row.taken(kCardNumber),
             .expiry = cardExpiryOf(row, item),
-            .cvv = row.taken({u"cvv", u"verification number", u"security code"}),
+            .cvv = row.taken(kCardCode),
             .name = optionalText(row, {u"cardholder", u"cardholder name", u"name on card"}),
             .atmPin = optionalText(row, {u"pin"}),
             .userData = {}};
@@ -420,14 +458,20 @@ bool CsvImports::knows(ImportFormat format, const QStringList &header) {
                                      u"timelastused", u"timepasswordchanged"});
     case ImportFormat::macosCsv:
         return ImportRow::hasColumns(header, {u"title", u"url", u"username", u"password"});
-    case ImportFormat::onePasswordCsv:
-        // The Mac app writes the columns the person picked; the title is
+    case ImportFormat::onePasswordCsv: {
+        // The Mac app writes the columns the person picked, the Windows app
+        // those of the kind exported, with its bookkeeping; the title is
         // always among them.
-        return ImportRow::hasColumn(header, {u"title"}) &&
-               ImportRow::hasColumn(header, {u"url", u"website", u"urls", u"username", u"password",
-                                             u"otpauth", u"favorite", u"archived", u"tags",
-                                             u"notes", u"notesplain", u"category", u"type",
-                                             u"ccnum", u"card number"});
+        constexpr auto naming = ImportRow::Naming::onePassword7;
+        return ImportRow::hasColumn(header, {u"title"}, naming) &&
+               ImportRow::hasColumn(header,
+                                    {u"url", u"website", u"urls", u"username", u"password",
+                                     u"otpauth", u"favorite", u"archived", u"tags", u"notes",
+                                     u"notesplain", u"category", u"type", u"ccnum", u"card number",
+                                     u"cvv", u"verification number", u"first name", u"firstname",
+                                     u"last name", u"lastname", u"uuid", u"scope", u"autosubmit"},
+                                    naming);
+    }
     case ImportFormat::bitwardenCsv:
         return ImportRow::hasColumns(
             header, {u"type", u"name", u"login_uri", u"login_username", u"login_password"});
@@ -444,8 +488,11 @@ CsvReader::Options CsvImports::readerOptions(ImportFormat format) {
 }
 
 void CsvImports::map(ImportFormat format, const CsvTable &table, ImportBuilder &builder) {
+    const ImportRow::Columns columns(table.header, format == ImportFormat::onePasswordCsv
+                                                       ? ImportRow::Naming::onePassword7
+                                                       : ImportRow::Naming::plain);
     for (const CsvRow &csvRow : table.rows) {
-        ImportRow row(table.header, csvRow);
+        ImportRow row(columns, csvRow);
         switch (format) {
         case ImportFormat::chromeCsv:
             chrome(row, builder);

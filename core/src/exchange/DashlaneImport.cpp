@@ -203,8 +203,9 @@ bool DashlaneImport::knows(const QString &fileName, const QStringList &header) {
 }
 
 void DashlaneImport::map(const QString &fileName, const CsvTable &table, ImportBuilder &builder) {
+    const ImportRow::Columns columns(table.header);
     for (const CsvRow &csvRow : table.rows) {
-        ImportRow row(table.header, csvRow);
+        ImportRow row(columns, csvRow);
         if (fileName == u"credentials.csv")
             credential(row, builder);
         else if (fileName == u"securenotes.csv")

@@ -17,10 +17,36 @@ namespace tvmcore {
 // note fields: nothing of a row is lost.
 class ImportRow {
 public:
-    ImportRow(const QStringList &header, const CsvRow &row);
+    // How a header names its columns.
+    enum class Naming {
+        // By the name itself.
+        plain,
+        // As 1Password 7 writes them: the Mac app as `label(key)`, found by
+        // the key; the Windows app numbering the fields of an entry's
+        // sections, `1: LABEL` or `SECTION_ab 2: LABEL`, found by the label,
+        // with a column `SECTION 2: SECTION_ab` for each section's title
+        // (found as "section").
+        onePassword7,
+    };
+
+    // A header read once for all its rows.
+    struct Columns {
+        Columns(const QStringList &header, Naming naming = Naming::plain);
+        QStringList keys;  // as columns are found (lower case)
+        QStringList names; // as the values that nothing took are kept
+    };
+
+    // The row of a table whose header `columns` was read from; it must
+    // outlive the row.
+    ImportRow(const Columns &columns, const CsvRow &row);
+
+    // What a column named so is found by (lower case), and the name its
+    // value is kept under when nothing takes it.
+    static std::pair<QString, QString> columnOf(const QString &name, Naming naming);
 
     // Whether the header names any of `names` (lower case).
-    static bool hasColumn(const QStringList &header, std::initializer_list<QStringView> names);
+    static bool hasColumn(const QStringList &header, std::initializer_list<QStringView> names,
+                          Naming naming = Naming::plain);
     // Whether the header names every one of `names` (lower case).
     static bool hasColumns(const QStringList &header, std::initializer_list<QStringView> names);
 
@@ -37,6 +63,12 @@ public:
     QString taken(std::initializer_list<QStringView> names) { return take(names).trimmed(); }
     // Marks columns as deliberately left out.
     void ignore(std::initializer_list<QStringView> names);
+    // Whether any column named so holds something nothing took yet.
+    bool holdsUntaken(std::initializer_list<QStringView> names) const;
+    // Whether the header names any of `names`, whatever the row holds.
+    bool hasAnyColumn(std::initializer_list<QStringView> names) const;
+    // Whether every column holding something was taken.
+    bool allTaken() const;
 
     // The columns nothing took that hold something: header name and value,
     // in column order. Marks them taken.
@@ -44,8 +76,8 @@ public:
 
 private:
     int64_t _line;
-    const QStringList &_header;
-    QStringList _keys; // the header, trimmed and lower case
+    const QStringList &_names;
+    const QStringList &_keys;
     QStringList _values;
     std::vector<bool> _used;
 };

@@ -10,6 +10,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 namespace tvmcore {
 namespace {
 
@@ -22,8 +26,64 @@ constexpr int kMaxListingDepth = 64;
 // The text a listing may hand over, entities and all: no larger than its
 // bytes, since a listing may declare no entities of its own.
 constexpr qint64 kMaxListingChars = kMaxListingBytes;
-// How many tokens are read between two looks at whether the sync gave up.
-constexpr int kTokensPerCheck = 1024;
+// A tag of a listing names an element and a few namespaces: far below
+// these. The parser reads a start tag whole, as one token, and checks each
+// of its attributes against all before it; one tag of a few MB could keep
+// it busy for minutes.
+constexpr qsizetype kMaxTagBytes = 16 << 10;
+constexpr qsizetype kMaxTagAttributes = 64;
+
+enum class TagScan { fits, tooLarge, gaveUp };
+
+// Whether every tag of a listing fits the bounds above, counted on the
+// bytes before the parser reads any: the attributes are the "=" outside
+// quotes. Comments, character data and processing instructions hold none.
+// Stops when the sync gives up on this server.
+TagScan scanTags(const QByteArray &body) {
+    static constexpr std::pair<std::string_view, std::string_view> kUntagged[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const QByteArrayView bytes(body);
+    qsizetype at = 0;
+    while ((at = bytes.indexOf('<', at)) >= 0) {
+        if (TransferGuard::callerGaveUp())
+            return TagScan::gaveUp;
+        const QByteArrayView rest = bytes.sliced(at);
+        bool skipped = false;
+        for (const auto &[open, close] : kUntagged) {
+            if (!rest.startsWith(QByteArrayView(open)))
+                continue;
+            const qsizetype end = rest.indexOf(QByteArrayView(close), qsizetype(open.size()));
+            if (end < 0)
+                return TagScan::fits; // the parser finds it unfinished
+            at += end + qsizetype(close.size());
+            skipped = true;
+            break;
+        }
+        if (skipped)
+            continue;
+        const qsizetype limit = std::min(rest.size(), kMaxTagBytes + 1);
+        qsizetype attributes = 0;
+        char quote = 0;
+        qsizetype i = 1;
+        for (; i < limit; ++i) {
+            const char c = rest[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=' && ++attributes > kMaxTagAttributes) {
+                return TagScan::tooLarge;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (i > kMaxTagBytes)
+            return TagScan::tooLarge;
+        at += i + 1;
+    }
+    return TagScan::fits;
+}
 
 struct Source {
     const QByteArray *bytes;
@@ -235,6 +295,15 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
     const auto unreadable = [] {
         return SyncError(QStringLiteral("The server's listing could not be read."));
     };
+    const auto gaveUp = [] { return SyncError(QStringLiteral("The server did not answer in time.")); };
+    switch (scanTags(body)) {
+    case TagScan::fits:
+        break;
+    case TagScan::tooLarge:
+        throw unreadable();
+    case TagScan::gaveUp:
+        throw gaveUp();
+    }
     std::vector<Entry> found;
     std::optional<Entry> current;
     QXmlStreamReader xml(body);
@@ -247,10 +316,11 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
             throw unreadable();
         return text;
     };
-    for (int tokens = 1; !xml.atEnd(); ++tokens) {
-        // A sync that gave up on this server stops reading what it sent.
-        if (tokens % kTokensPerCheck == 0 && TransferGuard::callerGaveUp())
-            throw SyncError(QStringLiteral("The server did not answer in time."));
+    while (!xml.atEnd()) {
+        // A sync that gave up on this server stops reading what it sent;
+        // with its tags bounded, no token takes long.
+        if (TransferGuard::callerGaveUp())
+            throw gaveUp();
         xml.readNext();
         // A listing needs no document type; one could declare entities that
         // expand a small reply into gigabytes.

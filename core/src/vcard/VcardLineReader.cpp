@@ -85,12 +85,19 @@ ContentLine VcardLineReader::parse(QStringView line, int lineNumber) {
 
     while (at < line.size() && line[at] == u';') {
         ++at;
+        if (parsed.parameters.size() == kMaxParameters)
+            throw lineError(lineNumber, QStringLiteral("has more than %1 parameters.")
+                                            .arg(kMaxParameters));
         LineParameter parameter{.name = readName().toUpper(), .values = {}};
         if (parameter.name.isEmpty())
             throw lineError(lineNumber, QStringLiteral("has a parameter without a name."));
         if (at < line.size() && line[at] == u'=') {
             ++at;
             for (;;) {
+                if (parameter.values.size() == kMaxParameterValues)
+                    throw lineError(lineNumber,
+                                    QStringLiteral("has a parameter of more than %1 values.")
+                                        .arg(kMaxParameterValues));
                 QString value;
                 if (at < line.size() && line[at] == u'"') {
                     const qsizetype close = line.indexOf(u'"', at + 1);

@@ -19,6 +19,11 @@ class VcardLineReader {
 public:
     // An unfolded line may hold an embedded photo of up to 1 MiB, not more.
     static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
+    // A property names a type, a language and a few more; a parameter has
+    // a few values. Far more is no contact card, and would cost a record
+    // for each.
+    static constexpr size_t kMaxParameters = 64;
+    static constexpr size_t kMaxParameterValues = 64;
 
     static std::vector<ContentLine> read(QByteArrayView text);
     // The lines one at a time, in file order, none held beyond the call.

@@ -99,17 +99,18 @@ qsizetype VcardParser::costOf(const ContentLine &line) {
         else if (c == u',' || c == u';')
             ++listItems;
     }
+    qsizetype parameters = 0;
     for (const LineParameter &p : line.parameters) {
         chars += p.name.size();
-        items += 1;
+        parameters += kParameterCost;
         for (const QString &value : p.values) {
             chars += value.size();
-            items += 1;
+            parameters += kParameterValueCost;
         }
     }
     // The property in the card (its record with room for every parameter)
     // and one allocation per text: what the card will hold of the line.
-    return kPropertyCost + items * kTextCost + listItems * kListItemCost + 2 * chars;
+    return kPropertyCost + items * kTextCost + parameters + listItems * kListItemCost + 2 * chars;
 }
 
 std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {

@@ -29,6 +29,11 @@ public:
     // character): its record, and per text the allocation holding it.
     static constexpr qsizetype kPropertyCost = 512;
     static constexpr qsizetype kTextCost = 32;
+    // A parameter: its record in the line and in the card, its name and its
+    // list of values; a value of a parameter: its text, its record in that
+    // list, and its typed form in the card.
+    static constexpr qsizetype kParameterCost = 160;
+    static constexpr qsizetype kParameterValueCost = 96;
     // An item of a list value: its text's record in the list and the
     // allocation holding it.
     static constexpr qsizetype kListItemCost = 64;
