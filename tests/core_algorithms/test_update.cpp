@@ -153,22 +153,27 @@ TEST_F(UpdateFeedTest, MalformedFeedsAreRefusedInASentence) {
     sameUrl[QStringLiteral("downloadUrl")] = first[QStringLiteral("downloadUrl")];
     QJsonObject httpDownload = first;
     httpDownload[QStringLiteral("downloadUrl")] = QStringLiteral("http://example.org/x.msix");
-    const std::vector<std::pair<QString, QString>> cases{
-        {writeFeed({first, sameUrl}),
+    const auto feedOf = [](const QJsonArray &releases) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("releases"), releases}}).toJson();
+    };
+    const std::vector<std::pair<QByteArray, QString>> cases{
+        {feedOf({first, sameUrl}),
          QStringLiteral("The software update feed is malformed: two releases share a download "
                         "URL.")},
-        {writeFeed({httpDownload}),
+        {feedOf({httpDownload}),
          QStringLiteral("The software update feed is malformed: a release's download URL is "
                         "not an https URL.")},
-        {write("{}"), QStringLiteral("The software update feed is malformed: it has no "
-                                     "\"releases\" list.")},
+        {"{}", QStringLiteral("The software update feed is malformed: it has no \"releases\" "
+                              "list.")},
     };
-    for (const auto &[feed, expected] : cases)
+    for (const auto &[content, expected] : cases) {
+        const QString feed = write(content);
         EXPECT_EQ(algotest::errorOf<CoreAlgorithmError>([&] {
                       UpdateFeed::check(QStringLiteral("1"), QStringLiteral("beta"),
                                         QStringLiteral("windows"), feed);
                   }),
                   expected);
+    }
 }
 
 // A signed installer, its feed and the key pair.
