@@ -124,6 +124,40 @@ QString telOf(const TextOrUriProperty &tel) {
     return text ? text->field0.value : QString();
 }
 
+// Ada's card as both 1Password 7 apps export it.
+void expectVisa(const Found &visa) {
+    const auto &card = visa.as<Secret_Card>();
+    EXPECT_EQ(card.number, "4111111111111111");
+    EXPECT_EQ(card.cvv, "123");
+    EXPECT_EQ(card.name, "Ada Lovelace");
+    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
+    EXPECT_EQ(card.atmPin, "4321");
+}
+
+// Ada's identity as both 1Password 7 apps export it, a contact with these
+// telephone numbers; what else it holds is the fixture's to check.
+const Vcard &expectAda(const Found &ada, const std::vector<QString> &phones) {
+    const Vcard &card = *ada.as<Secret_Contact>().vcard;
+    EXPECT_TRUE(card.name);
+    if (card.name) {
+        EXPECT_EQ(card.name->value, (std::vector<QString>{"Lovelace", "Ada", "A", "", ""}));
+    }
+    EXPECT_EQ(card.email.size(), 1u);
+    if (!card.email.empty()) {
+        EXPECT_EQ(card.email[0].value, "ada@example.com");
+    }
+    std::vector<QString> tels;
+    for (const TextOrUriProperty &tel : card.tel)
+        tels.push_back(telOf(tel));
+    EXPECT_EQ(tels, phones);
+    EXPECT_EQ(card.org.size(), 1u);
+    if (!card.org.empty()) {
+        EXPECT_EQ(card.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
+    }
+    EXPECT_EQ(ada.comment(), "Met in 1833");
+    return card;
+}
+
 struct Fixture {
     const char *name;
     ImportFormat format;
@@ -264,16 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {8}},
         // The Mac app's columns found by the key in their parentheses.
-        Fixture{"1Password 7 Mac cards", ImportFormat::onePasswordCsv,
-                "onepassword7_mac_cards.csv", 1, "visa",
+        Fixture{"1Password 7 Mac cards", ImportFormat::onePasswordCsv, "onepassword7_mac_cards.csv",
+                1, "visa",
                 [](const Secrets &s) {
                     const Found &visa = one(s, "Visa", SecretType::card);
-                    const auto &card = visa.as<Secret_Card>();
-                    EXPECT_EQ(card.number, "4111111111111111");
-                    EXPECT_EQ(card.cvv, "123");
-                    EXPECT_EQ(card.name, "Ada Lovelace");
-                    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
-                    EXPECT_EQ(card.atmPin, "4321");
+                    expectVisa(visa);
                     EXPECT_EQ(visa.comment(), "Backup card");
                     // What no typed field holds keeps its label.
                     EXPECT_EQ(visa.fields(), (Fields{{"type", "Visa"}}));
@@ -282,18 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "onepassword7_mac_identities.csv", 1, "home",
                 [](const Secrets &s) {
                     const Found &ada = one(s, "Ada at home", SecretType::contact);
-                    const Vcard &card = *ada.as<Secret_Contact>().vcard;
-                    ASSERT_TRUE(card.name);
-                    EXPECT_EQ(card.name->value,
-                              (std::vector<QString>{"Lovelace", "Ada", "A", "", ""}));
-                    ASSERT_EQ(card.email.size(), 1u);
-                    EXPECT_EQ(card.email[0].value, "ada@example.com");
-                    ASSERT_EQ(card.tel.size(), 1u);
-                    EXPECT_EQ(telOf(card.tel[0]),
-                              "+44 7700 900123");
-                    ASSERT_EQ(card.org.size(), 1u);
-                    EXPECT_EQ(card.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
-                    EXPECT_EQ(ada.comment(), "Met in 1833");
+                    expectAda(ada, {"+44 7700 900123"});
                     EXPECT_EQ(ada.fields(), (Fields{{"sex", "female"}}));
                 }},
         // The Windows app: upper-case columns, numbered section fields, no
@@ -315,12 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "onepassword7_windows_cards.csv", 2, "store",
                 [](const Secrets &s) {
                     const Found &visa = one(s, "Visa", SecretType::card);
-                    const auto &card = visa.as<Secret_Card>();
-                    EXPECT_EQ(card.number, "4111111111111111");
-                    EXPECT_EQ(card.cvv, "123");
-                    EXPECT_EQ(card.name, "Ada Lovelace");
-                    EXPECT_EQ(card.expiry, "2029-03-01T00:00:00.000Z");
-                    EXPECT_EQ(card.atmPin, "4321");
+                    expectVisa(visa);
                     EXPECT_EQ(visa.fields(), (Fields{{"TYPE", "Visa"},
                                                      {"ISSUING BANK", "First Bank"},
                                                      {"PHONE (LOCAL)", "+44 20 7946 0001"}}));
@@ -336,26 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "onepassword7_windows_identities.csv", 1, "work",
                 [](const Secrets &s) {
                     const Found &ada = one(s, "Ada at work", SecretType::contact);
-                    const Vcard &card = *ada.as<Secret_Contact>().vcard;
-                    ASSERT_TRUE(card.name);
-                    EXPECT_EQ(card.name->value,
-                              (std::vector<QString>{"Lovelace", "Ada", "A", "", ""}));
-                    ASSERT_EQ(card.email.size(), 1u);
-                    EXPECT_EQ(card.email[0].value, "ada@example.com");
-                    ASSERT_EQ(card.tel.size(), 2u);
-                    EXPECT_EQ(telOf(card.tel[0]),
-                              "+44 20 7946 0000");
-                    EXPECT_EQ(telOf(card.tel[1]),
-                              "+44 7700 900123");
+                    const Vcard &card = expectAda(ada, {"+44 20 7946 0000", "+44 7700 900123"});
                     ASSERT_EQ(card.address.size(), 1u);
-                    EXPECT_EQ(card.address[0].value.streetAddress,
-                              "12 St James's Square, London");
+                    EXPECT_EQ(card.address[0].value.streetAddress, "12 St James's Square, London");
                     ASSERT_EQ(card.org.size(), 1u);
                     EXPECT_EQ(card.org[0].value, (std::vector<QString>{"Analytical Engines Ltd"}));
                     ASSERT_EQ(card.title.size(), 1u);
                     EXPECT_EQ(card.title[0].value, "Analyst");
                     ASSERT_TRUE(card.bday);
-                    EXPECT_EQ(ada.comment(), "Met in 1833");
                     EXPECT_EQ(ada.fields(), (Fields{{"SEX", "female"}}));
                 }},
         Fixture{"1Password 7 Windows notes", ImportFormat::onePasswordCsv,

@@ -295,18 +295,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Parameters, VcardBombs,
     ::testing::Values(
-        // One parameter of 500,000 values: once refused only after 1.43 GB.
-        VcardBomb{"HalfAMillionValuesOfOneParameter",
-                  [] {
-                      return cardOf("X-A;TYPE=" + QByteArray("a,").repeated(499'999) +
-                                    "a:v\r\n");
-                  },
-                  "Line 4 of the contact file has a parameter of more than 64 values."},
+        // One parameter of 500,000 values: once read, and the import refused
+        // it only after 1.43 GB.
+        VcardBomb{
+            "HalfAMillionValuesOfOneParameter",
+            [] { return cardOf("X-A;TYPE=" + QByteArray("a,").repeated(499'999) + "a:v\r\n"); },
+            "Line 4 of the contact file has a parameter of more than 64 values."},
         VcardBomb{"SixtyThousandParametersOnOneLine",
                   [] { return cardOf("X-A" + QByteArray(";A=1").repeated(60'000) + ":v\r\n"); },
                   "Line 4 of the contact file has more than 64 parameters."},
-        // 63 cards of 60,160 parameters, 64 a line: once read whole at
-        // 608 MB against a budget of 434 MB.
+        // 63 cards of 60,160 parameters, 64 a line: once read whole, at 1.4
+        // times the file's budget.
         VcardBomb{"SixtyThousandParametersInEachOfSixtyThreeCards",
                   [] {
                       const QByteArray line = "X-A" + QByteArray(";A=1").repeated(64) + ":v\r\n";

@@ -230,8 +230,7 @@ TEST(WebDav, AListingWhoseSyncGaveUpIsNotReadOn) {
             "</D:multistatus>";
         EXPECT_EQ(tvmcore::WebDavTransport::namesInListing(listing, prefix).size(), entries);
         // On the thread of a sync that has given up, as after its deadline.
-        const tvmcore::TransferGuard::CallerScope caller(
-            std::make_shared<std::atomic<bool>>(true));
+        const tvmcore::TransferGuard::CallerScope caller(std::make_shared<std::atomic<bool>>(true));
         try {
             tvmcore::WebDavTransport::namesInListing(listing, prefix);
             ADD_FAILURE() << "read to its end: " << entries;

@@ -170,12 +170,38 @@ const Names kCardCode = {u"cvv", u"verification number", u"security code"};
 const Names kFirstName = {u"first name", u"firstname"};
 const Names kInitial = {u"initial", u"middle name"};
 const Names kLastName = {u"last name", u"lastname"};
-const Names kPhones = {u"phone",     u"default phone", u"defphone",       u"cell phone",
-                       u"cellphone", u"cell",          u"home phone",     u"homephone",
-                       u"business phone", u"busphone"};
+const Names kPhones = {u"phone", u"default phone", u"defphone",  u"cell phone",     u"cellphone",
+                       u"cell",  u"home phone",    u"homephone", u"business phone", u"busphone"};
 const Names kStreet = {u"address", u"street"};
 const Names kPostalCode = {u"zip", u"postal code"};
 const Names kBirthDate = {u"birth date", u"birthdate", u"date of birth"};
+
+// The columns of which a 1Password export holds at least one beside the
+// title, in any of its apps' layouts.
+const Names kOnePasswordColumns = {u"url",
+                                   u"website",
+                                   u"urls",
+                                   u"username",
+                                   u"password",
+                                   u"otpauth",
+                                   u"favorite",
+                                   u"archived",
+                                   u"tags",
+                                   u"notes",
+                                   u"notesplain",
+                                   u"category",
+                                   u"type",
+                                   u"ccnum",
+                                   u"card number",
+                                   u"cvv",
+                                   u"verification number",
+                                   u"first name",
+                                   u"firstname",
+                                   u"last name",
+                                   u"lastname",
+                                   u"uuid",
+                                   u"scope",
+                                   u"autosubmit"};
 
 // Whether the row holds what only a person's details hold.
 bool holdsPersonalDetails(const ImportRow &row) {
@@ -464,13 +490,7 @@ bool CsvImports::knows(ImportFormat format, const QStringList &header) {
         // always among them.
         constexpr auto naming = ImportRow::Naming::onePassword7;
         return ImportRow::hasColumn(header, {u"title"}, naming) &&
-               ImportRow::hasColumn(header,
-                                    {u"url", u"website", u"urls", u"username", u"password",
-                                     u"otpauth", u"favorite", u"archived", u"tags", u"notes",
-                                     u"notesplain", u"category", u"type", u"ccnum", u"card number",
-                                     u"cvv", u"verification number", u"first name", u"firstname",
-                                     u"last name", u"lastname", u"uuid", u"scope", u"autosubmit"},
-                                    naming);
+               ImportRow::hasColumn(header, kOnePasswordColumns, naming);
     }
     case ImportFormat::bitwardenCsv:
         return ImportRow::hasColumns(

@@ -295,7 +295,9 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
     const auto unreadable = [] {
         return SyncError(QStringLiteral("The server's listing could not be read."));
     };
-    const auto gaveUp = [] { return SyncError(QStringLiteral("The server did not answer in time.")); };
+    const auto gaveUp = [] {
+        return SyncError(QStringLiteral("The server did not answer in time."));
+    };
     switch (scanTags(body)) {
     case TagScan::fits:
         break;

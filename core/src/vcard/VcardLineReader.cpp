@@ -86,8 +86,8 @@ ContentLine VcardLineReader::parse(QStringView line, int lineNumber) {
     while (at < line.size() && line[at] == u';') {
         ++at;
         if (parsed.parameters.size() == kMaxParameters)
-            throw lineError(lineNumber, QStringLiteral("has more than %1 parameters.")
-                                            .arg(kMaxParameters));
+            throw lineError(lineNumber,
+                            QStringLiteral("has more than %1 parameters.").arg(kMaxParameters));
         LineParameter parameter{.name = readName().toUpper(), .values = {}};
         if (parameter.name.isEmpty())
             throw lineError(lineNumber, QStringLiteral("has a parameter without a name."));
