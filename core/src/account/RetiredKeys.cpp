@@ -6,25 +6,22 @@
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tvmcore {
 namespace {
 
-// The keyring of exported keys; keys that do not import are a damaged
-// database.
-std::shared_ptr<AccountKeyring> keyringOf(const SecureBuffer &exported) {
-    std::shared_ptr<AccountKeyring> keys = AccountKeyring::importKeys(exported);
-    if (!keys)
-        throw AccountError::damagedDatabase();
-    return keys;
-}
-
-// The keyrings of retired sets, in their order.
+// The keyrings of retired sets, in their order; a set that does not import
+// is a damaged database.
 std::vector<std::shared_ptr<AccountKeyring>> keyringsOf(const std::vector<RetiredKeys::Set> &sets) {
     std::vector<std::shared_ptr<AccountKeyring>> retired;
-    for (const RetiredKeys::Set &set : sets)
-        retired.push_back(keyringOf(set.keys));
+    for (const RetiredKeys::Set &set : sets) {
+        std::shared_ptr<AccountKeyring> old = AccountKeyring::importKeys(set.keys);
+        if (!old)
+            throw AccountError::damagedDatabase();
+        retired.push_back(std::move(old));
+    }
     return retired;
 }
 
@@ -70,11 +67,13 @@ void RetiredKeys::retire(AccountDatabase &db, AccountKeyring &next, const Accoun
     const QString keyId = QString::fromLatin1(previousKeyId.toHex());
     const SecureBuffer exported = previous.exportKeys();
     // Copies: the previous keyring, and what it retired, are wiped when it
-    // goes. Made before anything is stored, so that keys that do not import
-    // store nothing.
-    std::vector<std::shared_ptr<AccountKeyring>> retired{keyringOf(exported)};
+    // goes. Keys that do not import are a damaged database, as on loading,
+    // and are refused before anything is stored.
+    std::vector<std::shared_ptr<AccountKeyring>> retired{AccountKeyring::importKeys(exported)};
     for (const std::shared_ptr<AccountKeyring> &older : previous.retired())
-        retired.push_back(keyringOf(older->exportKeys()));
+        retired.push_back(AccountKeyring::importKeys(older->exportKeys()));
+    if (std::ranges::find(retired, nullptr) != retired.end())
+        throw AccountError::damagedDatabase();
     storeRetired(db, next, keyId, exported);
     next.setRetired(std::move(retired));
 }
