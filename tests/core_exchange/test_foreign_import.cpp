@@ -316,19 +316,21 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         // The Windows app: upper-case columns, numbered section fields, no
         // kind column; one export per kind.
-        Fixture{"1Password 7 Windows logins", ImportFormat::onePasswordCsv,
-                "onepassword7_windows.csv", 2, "forum",
-                [](const Secrets &s) {
-                    const Found &bank = one(s, "Bank", SecretType::account);
-                    EXPECT_EQ(bank.as<Secret_Account>().account, "ada");
-                    EXPECT_EQ(bank.as<Secret_Account>().password, "bankpw");
-                    EXPECT_EQ(bank.as<Secret_Account>().url, "https://bank.example.com");
-                    EXPECT_EQ(bank.comment(), "Branch 7");
-                    // Neither the id, the autofill settings nor a section's
-                    // title is a field of the person's.
-                    EXPECT_EQ(bank.fields(), (Fields{{"PIN", "2468"}}));
-                    EXPECT_TRUE(one(s, "Forum", SecretType::account).fields().isEmpty());
-                }},
+        Fixture{
+            "1Password 7 Windows logins", ImportFormat::onePasswordCsv, "onepassword7_windows.csv",
+            2, "forum",
+            [](const Secrets &s) {
+                const Found &bank = one(s, "Bank", SecretType::account);
+                EXPECT_EQ(bank.as<Secret_Account>().account, "ada");
+                EXPECT_EQ(bank.as<Secret_Account>().password, "bankpw");
+                EXPECT_EQ(bank.as<Secret_Account>().url, "https://bank.example.com");
+                EXPECT_EQ(bank.comment(), "Branch 7");
+                // Neither the id, the autofill settings nor a section's
+                // title is a field of the person's.
+                // A phone among a login's fields leaves it a login.
+                EXPECT_EQ(bank.fields(), (Fields{{"PIN", "2468"}, {"PHONE", "+44 20 7946 0002"}}));
+                EXPECT_TRUE(one(s, "Forum", SecretType::account).fields().isEmpty());
+            }},
         Fixture{"1Password 7 Windows cards", ImportFormat::onePasswordCsv,
                 "onepassword7_windows_cards.csv", 2, "store",
                 [](const Secrets &s) {

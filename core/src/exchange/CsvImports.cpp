@@ -216,8 +216,8 @@ bool holdsPersonalDetails(const ImportRow &row) {
 // kind (a card's type column names its brand instead). Without either (the
 // Windows app writes none) the columns tell: a number beside a
 // verification number, or a card number by its own name, is a card, a person's
-// names, address or phones an identity, nothing but the notes a note, and
-// anything else a login.
+// names, address or phones without a password an identity, nothing but the
+// notes a note, and anything else a login.
 OnePasswordKind onePasswordKind(ImportRow &row) {
     for (QStringView column : {u"category", u"type", u"kind"}) {
         if (const auto kind = onePasswordKindOf(row.peek({column}))) {
@@ -228,7 +228,8 @@ OnePasswordKind onePasswordKind(ImportRow &row) {
     if (row.holdsUntaken({u"ccnum", u"card number"}) ||
         (row.holdsUntaken({u"number"}) && row.hasAnyColumn(kCardCode)))
         return OnePasswordKind::card;
-    if (holdsPersonalDetails(row))
+    // An identity has no password; a login's custom field may be a phone.
+    if (holdsPersonalDetails(row) && !row.holdsUntaken({u"password"}))
         return OnePasswordKind::identity;
     if (row.allTaken() && !row.peek({u"notes", u"notesplain"}).isEmpty())
         return OnePasswordKind::note;
