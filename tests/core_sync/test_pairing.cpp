@@ -26,6 +26,7 @@
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
 #include "sync/RemoteLayout.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
@@ -585,6 +586,63 @@ TEST_P(Pairing, OlderDevicesAndBrokenCommitmentsAreRefused) {
     EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
     EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
     EXPECT_FALSE(rendezvousLeft());
+}
+
+// A hand-over that names servers besides the pairing's own, one of them a
+// folder on the joining computer: the new device adds only the server the
+// pairing ran through and writes nothing anywhere else.
+TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString planted = QUrl::fromLocalFile(elsewhere.path()).toString();
+
+    // The offering side, played by hand with the account's own keys.
+    a->signOut();
+    const std::unique_ptr<tvmcore::AccountSession> session = tvmcore::AccountSession::signIn(
+        tvmcore::AccountStore(a->application->root()), a->address, kPassword);
+    ASSERT_TRUE(session);
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = keys.publicKey;
+    const PairingRendezvous rendezvous(link.server, link.pairingId);
+    rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
+    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
+    ASSERT_TRUE(channel);
+    const std::optional<tvmcore::SecureBuffer> sent =
+        channel->unseal(PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
+    ASSERT_TRUE(sent);
+    const std::optional<tvmcore::PairingDevice> device = tvmcore::PairingDevice::decode(*sent);
+    ASSERT_TRUE(device);
+    tvmcore::AccountHandover handover = tvmcore::AccountHandover::collect(*session, device->device);
+    handover.servers.insert(handover.servers.begin(), Origin{.name = planted, .url = planted});
+    rendezvous.write(PairingRendezvous::kAccount,
+                     channel->seal(PairingRendezvous::kAccount, handover.encode().view()));
+
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
+    const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+    std::optional<AcceptEvent> next = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(next && next->is<AcceptEvent_Finished>())
+        << (next && next->is<AcceptEvent_Error>() ? next->as<AcceptEvent_Error>()->field0.toStdString()
+                                                  : "");
+    expectEnd(b->box, acceptSink);
+    rendezvous.remove();
+
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    const SignInResponse onB = b->signIn(a->address);
+    ASSERT_EQ(onB.servers.size(), 1u);
+    EXPECT_TRUE(tvmcore::ServerUrl::sameServer(onB.servers.front().url, serverUrl()));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_P(Pairing, StoppingEitherSideEndsItQuietlyAndRemovesTheRendezvous) {
