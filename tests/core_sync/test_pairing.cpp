@@ -26,6 +26,7 @@
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
 #include "sync/RemoteLayout.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
@@ -39,6 +40,8 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +78,44 @@ void expectEnd(HostMailbox &box, int64_t sink) {
     const std::optional<Message> message = box.next(sink);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->action, CORELIB_ACTION_STREAM_END) << message->text().toStdString();
+}
+
+// Waits until `name` is in the rendezvous, and reads it; empty when it
+// never came.
+QByteArray awaitOn(const PairingRendezvous &rendezvous, const char *name) {
+    for (int i = 0; i < 1000 && !rendezvous.present().contains(QLatin1String(name)); ++i)
+        QThread::msleep(10);
+    return rendezvous.read(name, 1024).value_or(QByteArray());
+}
+
+QByteArray commitmentOf(const QUuid &pairingId, const QByteArray &key, const QByteArray &nonce) {
+    return PairingRendezvous::kCommitment + PairingChannel::commitment(pairingId, key, nonce);
+}
+
+// The joining half of the exchange played by hand with `keys`: commits,
+// waits for the opening side's random value, reveals. The code this side
+// would show.
+QString joinByHand(const PairingRendezvous &rendezvous, const PairingLink &link,
+                   const PairingChannel::KeyPair &keys) {
+    const QByteArray nonce = PairingChannel::nonce();
+    rendezvous.write(PairingRendezvous::kJoin, commitmentOf(link.pairingId, keys.publicKey, nonce));
+    const QByteArray theirs = awaitOn(rendezvous, PairingRendezvous::kNonce);
+    EXPECT_EQ(theirs.size(), PairingChannel::kNonceBytes);
+    rendezvous.write(PairingRendezvous::kReveal, keys.publicKey + nonce);
+    return PairingChannel::code(link.pairingId, link.publicKey, keys.publicKey, theirs, nonce);
+}
+
+// The opening half played by hand: waits for the commitment, answers with
+// `nonce`, waits for the reveal. The joining side's key and random value.
+std::pair<QByteArray, QByteArray> openByHand(const PairingRendezvous &rendezvous,
+                                             const QByteArray &nonce) {
+    EXPECT_EQ(awaitOn(rendezvous, PairingRendezvous::kJoin).size(),
+              1 + PairingChannel::kCommitmentBytes);
+    rendezvous.write(PairingRendezvous::kNonce, nonce);
+    const QByteArray reveal = awaitOn(rendezvous, PairingRendezvous::kReveal);
+    EXPECT_EQ(reveal.size(), PairingChannel::kPublicKeyBytes + PairingChannel::kNonceBytes);
+    return {reveal.first(std::min(reveal.size(), PairingChannel::kPublicKeyBytes)),
+            reveal.mid(PairingChannel::kPublicKeyBytes)};
 }
 
 class Pairing : public SyncTest, public ::testing::WithParamInterface<Transport> {
@@ -385,7 +426,7 @@ TEST_P(Pairing, ATamperedAnswerIsRefusedAndNothingIsTrusted) {
     QByteArray sealed = channel->seal(PairingRendezvous::kDevice, device.encode().view());
     sealed[sealed.size() - 3] = char(sealed[sealed.size() - 3] ^ 0x20);
     const PairingRendezvous rendezvous(link->server, link->pairingId);
-    rendezvous.write(PairingRendezvous::kJoin, keys.publicKey);
+    joinByHand(rendezvous, *link, keys);
     rendezvous.write(PairingRendezvous::kDevice, sealed);
 
     EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("could not be verified")));
@@ -405,11 +446,8 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
 
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
-    for (int i = 0; i < 500 && !rendezvous.present().contains(QLatin1String("device")); ++i)
-        QThread::msleep(10);
-    const std::optional<QByteArray> join = rendezvous.read(PairingRendezvous::kJoin, 64);
-    ASSERT_TRUE(join);
-    const auto channel = PairingChannel::open(keys, *join, true, link.pairingId);
+    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
     ASSERT_TRUE(channel);
     // Sealed properly, but for another message: it must not open as this one.
     rendezvous.write(PairingRendezvous::kAccount,
@@ -422,6 +460,188 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
     EXPECT_TRUE(QDir(b->application->accountsDirectory())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+// Someone who replaces the link on its way and can write to the server
+// stands between the two devices: B joins the attacker's rendezvous, the
+// attacker joins A's. It learns B's code in full, but it had to commit to
+// its key on A's side before it saw A's random value: a key ground to make
+// A's code B's is refused, and the key it committed to shows A another
+// code, so the person sees the codes differ and nothing is handed over.
+TEST_P(Pairing, AManInTheMiddleCannotMakeTheCodesEqual) {
+    const int64_t offerSink = offerOnServer();
+    const std::optional<PairingLink> genuine = PairingLink::parse(offeredLink(offerSink));
+    ASSERT_TRUE(genuine);
+
+    const PairingChannel::KeyPair towardsB = PairingChannel::generate();
+    PairingLink replaced;
+    replaced.server = serverUrl();
+    replaced.pairingId = QUuid::createUuid();
+    replaced.publicKey = towardsB.publicKey;
+    const PairingRendezvous onB(replaced.server, replaced.pairingId);
+    onB.open(QDateTime::currentDateTimeUtc().addSecs(600));
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = replaced.toText()});
+    const QByteArray attackerNonce = PairingChannel::nonce();
+    const auto [keyOfB, nonceOfB] = openByHand(onB, attackerNonce);
+    const QString codeOnB = PairingChannel::code(replaced.pairingId, towardsB.publicKey, keyOfB,
+                                                 attackerNonce, nonceOfB);
+    const std::optional<AcceptEvent> shown = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(shown && shown->is<AcceptEvent_Code>());
+    EXPECT_EQ(shown->as<AcceptEvent_Code>()->field0, codeOnB);
+
+    const PairingRendezvous onA(genuine->server, genuine->pairingId);
+    const PairingChannel::KeyPair towardsA = PairingChannel::generate();
+    const QByteArray committed = PairingChannel::nonce();
+    onA.write(PairingRendezvous::kJoin,
+              commitmentOf(genuine->pairingId, towardsA.publicKey, committed));
+    const QByteArray nonceOfA = awaitOn(onA, PairingRendezvous::kNonce);
+    ASSERT_EQ(nonceOfA.size(), PairingChannel::kNonceBytes);
+
+    // Everything is known now: keys and random values are tried until A's
+    // code would be B's (one in a million each).
+    constexpr int kTries = 500'000;
+    QByteArray ground;
+    QByteArray key(PairingChannel::kPublicKeyBytes, Qt::Uninitialized);
+    QByteArray nonce(PairingChannel::kNonceBytes, Qt::Uninitialized);
+    for (int i = 0; i < kTries && ground.isEmpty(); ++i) {
+        randombytes_buf(key.data(), size_t(key.size()));
+        randombytes_buf(nonce.data(), size_t(nonce.size()));
+        if (PairingChannel::code(genuine->pairingId, genuine->publicKey, key, nonceOfA, nonce) ==
+            codeOnB)
+            ground = key + nonce;
+    }
+    if (!ground.isEmpty()) {
+        onA.write(PairingRendezvous::kReveal, ground);
+        EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("could not be verified")));
+    } else {
+        // None found: the attacker keeps to its commitment and A shows its
+        // own code.
+        onA.write(PairingRendezvous::kReveal, towardsA.publicKey + committed);
+        const auto channel =
+            PairingChannel::open(towardsA, genuine->publicKey, false, genuine->pairingId);
+        ASSERT_TRUE(channel);
+        const tvmcore::PairingDevice device{
+            .device = tvmcore::DeviceRecords::describe(towardsA.publicKey, QStringLiteral("{}"))};
+        onA.write(PairingRendezvous::kDevice,
+                  channel->seal(PairingRendezvous::kDevice, device.encode().view()));
+        const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(a->box, offerSink);
+        ASSERT_TRUE(asked && asked->is<OfferEvent_Confirm>());
+        EXPECT_NE(asked->as<OfferEvent_Confirm>()->code, codeOnB);
+        EXPECT_NE(confirmOnA(codeOnB).action, CORELIB_ACTION_SUCCESS);
+        EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    }
+    expectEnd(a->box, offerSink);
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    const auto stopped = b->box.next(stopAccepting(*b));
+    ASSERT_TRUE(stopped);
+    expectEnd(b->box, acceptSink);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+}
+
+// Devices from before the commitment are refused at once with a sentence,
+// both ways; a reveal that is not what was committed to is refused as
+// tampering. Nothing is trusted or stored.
+TEST_P(Pairing, OlderDevicesAndBrokenCommitmentsAreRefused) {
+    // An offer of an older device: its rendezvous says format 1.
+    PairingLink older;
+    older.server = serverUrl();
+    older.pairingId = QUuid::createUuid();
+    older.publicKey = PairingChannel::generate().publicKey;
+    const PairingRendezvous olderOffer(older.server, older.pairingId);
+    olderOffer.write(PairingRendezvous::kOpen,
+                     QJsonDocument(QJsonObject{{QStringLiteral("format"), 1},
+                                               {QStringLiteral("expires"),
+                                                QDateTime::currentDateTimeUtc()
+                                                    .addSecs(600)
+                                                    .toString(Qt::ISODateWithMs)}})
+                         .toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = older.toText()}))
+                    .contains(QStringLiteral("older version")));
+    EXPECT_FALSE(olderOffer.present().contains(QLatin1String(PairingRendezvous::kJoin)));
+    olderOffer.remove();
+
+    // An older device joining writes its bare key.
+    const int64_t first = offerOnServer();
+    const std::optional<PairingLink> link = PairingLink::parse(offeredLink(first));
+    ASSERT_TRUE(link);
+    PairingRendezvous(link->server, link->pairingId)
+        .write(PairingRendezvous::kJoin, PairingChannel::generate().publicKey);
+    EXPECT_TRUE(offerError(first).contains(QStringLiteral("older version")));
+    expectEnd(a->box, first);
+
+    // A reveal of another random value than the one committed to.
+    const int64_t second = offerOnServer();
+    const std::optional<PairingLink> again = PairingLink::parse(offeredLink(second));
+    ASSERT_TRUE(again);
+    const PairingRendezvous rendezvous(again->server, again->pairingId);
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    rendezvous.write(PairingRendezvous::kJoin,
+                     commitmentOf(again->pairingId, keys.publicKey, PairingChannel::nonce()));
+    ASSERT_EQ(awaitOn(rendezvous, PairingRendezvous::kNonce).size(), PairingChannel::kNonceBytes);
+    rendezvous.write(PairingRendezvous::kReveal, keys.publicKey + PairingChannel::nonce());
+    EXPECT_TRUE(offerError(second).contains(QStringLiteral("could not be verified")));
+    expectEnd(a->box, second);
+
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_FALSE(rendezvousLeft());
+}
+
+// A hand-over that names servers besides the pairing's own, one of them a
+// folder on the joining computer: the new device adds only the server the
+// pairing ran through and writes nothing anywhere else.
+TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString planted = QUrl::fromLocalFile(elsewhere.path()).toString();
+
+    // The offering side, played by hand with the account's own keys.
+    a->signOut();
+    const std::unique_ptr<tvmcore::AccountSession> session = tvmcore::AccountSession::signIn(
+        tvmcore::AccountStore(a->application->root()), a->address, kPassword);
+    ASSERT_TRUE(session);
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = keys.publicKey;
+    const PairingRendezvous rendezvous(link.server, link.pairingId);
+    rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
+    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
+    ASSERT_TRUE(channel);
+    const std::optional<tvmcore::SecureBuffer> sent =
+        channel->unseal(PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
+    ASSERT_TRUE(sent);
+    const std::optional<tvmcore::PairingDevice> device = tvmcore::PairingDevice::decode(*sent);
+    ASSERT_TRUE(device);
+    tvmcore::AccountHandover handover = tvmcore::AccountHandover::collect(*session, device->device);
+    handover.servers.insert(handover.servers.begin(), Origin{.name = planted, .url = planted});
+    rendezvous.write(PairingRendezvous::kAccount,
+                     channel->seal(PairingRendezvous::kAccount, handover.encode().view()));
+
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
+    const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+    std::optional<AcceptEvent> next = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(next && next->is<AcceptEvent_Finished>())
+        << (next && next->is<AcceptEvent_Error>() ? next->as<AcceptEvent_Error>()->field0.toStdString()
+                                                  : "");
+    expectEnd(b->box, acceptSink);
+    rendezvous.remove();
+
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    const SignInResponse onB = b->signIn(a->address);
+    ASSERT_EQ(onB.servers.size(), 1u);
+    EXPECT_TRUE(tvmcore::ServerUrl::sameServer(onB.servers.front().url, serverUrl()));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
 

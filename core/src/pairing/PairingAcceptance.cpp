@@ -61,7 +61,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
     tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
     std::unique_ptr<AccountSession> session =
-        PairedAccount::store(store, *handover, deviceKey, device);
+        PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
     log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
     AccountInfo account;
     try {
