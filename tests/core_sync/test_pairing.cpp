@@ -11,12 +11,15 @@
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
 #include "dispatch/Dispatcher.h"
+#include "exchange/ZipReader.h"
+#include "exchange/ZipWriter.h"
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SigninResult.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
@@ -32,9 +35,11 @@
 #include "sync/SyncRecord.h"
 #include "tools/PairingLink.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -45,6 +50,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace synctest::test_pairing {
 namespace {
@@ -958,6 +964,260 @@ TEST_P(Pairing, ACipherUpdateKeepsTheOtherDevicesInSync) {
     b->signIn(a->address);
     EXPECT_TRUE(b->read(b->folderFlagged(1), note));
 }
+
+using ArchiveEntries = std::vector<std::pair<QString, QByteArray>>;
+
+ArchiveEntries entriesOf(const QString &path) {
+    tvmcore::ZipReader zip = tvmcore::ZipReader::open(
+        path, {.maxEntries = 100000, .maxEntryBytes = INT64_MAX, .maxTotalBytes = INT64_MAX});
+    ArchiveEntries entries;
+    for (int64_t i = 0; i < zip.names().size(); ++i)
+        entries.emplace_back(zip.names()[i], zip.read(i, INT64_MAX));
+    return entries;
+}
+
+// The device key's row as `device`'s database holds it, sealed.
+QByteArray sealedDeviceKey(Device &device) {
+    sqlite3 *db = nullptr;
+    const QByteArray path =
+        QFile::encodeName(tvmcore::AccountStore::databasePath(device.accountDirectory()));
+    QByteArray sealed;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *row = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sealed FROM identity_keys WHERE name = 'device'", -1, &row,
+                           nullptr);
+        if (row && sqlite3_step(row) == SQLITE_ROW)
+            sealed = QByteArray(static_cast<const char *>(sqlite3_column_blob(row, 0)),
+                                sqlite3_column_bytes(row, 0));
+        sqlite3_finalize(row);
+    }
+    sqlite3_close_v2(db);
+    return sealed;
+}
+
+// The archive at `path` as archives were made while they held the exporting
+// device's key: that key put back into its snapshot, which then names no
+// exporter; a new file.
+QString withDeviceKeyOf(Device &device, const QString &path) {
+    ArchiveEntries entries = entriesOf(path);
+    const QString scratch = path + QStringLiteral(".db");
+    for (auto &[name, content] : entries) {
+        if (name != QLatin1String("account/account.db"))
+            continue;
+        QFile file(scratch);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(scratch).constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray from =
+            QFile::encodeName(tvmcore::AccountStore::databasePath(device.accountDirectory()));
+        const QByteArray sql = "ATTACH DATABASE '" + from +
+                               "' AS live; INSERT INTO identity_keys SELECT * FROM "
+                               "live.identity_keys WHERE name = 'device'; DETACH DATABASE live; "
+                               "DELETE FROM meta WHERE key = 'exported_by';";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        file.close();
+        QFile::remove(scratch);
+        EXPECT_TRUE(content.contains(sealedDeviceKey(device)));
+    }
+    for (auto &[name, content] : entries) {
+        if (name != QLatin1String("manifest.json"))
+            continue;
+        QJsonObject json = QJsonDocument::fromJson(content).object();
+        QJsonArray list = json.value("entries").toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject item = list[i].toObject();
+            for (const auto &[other, bytes] : entries)
+                if (other == item.value("name").toString()) {
+                    item["size"] = qint64(bytes.size());
+                    item["sha256"] = QString::fromLatin1(
+                        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+                }
+            list[i] = item;
+        }
+        json["entries"] = list;
+        content = QJsonDocument(json).toJson();
+    }
+    const QString older = path + QStringLiteral(".older.zip");
+    tvmcore::ZipWriter writer(older);
+    for (const auto &[name, content] : entries)
+        writer.add(name, content);
+    writer.finish();
+    return older;
+}
+
+// Account archives made on A, imported on devices of their own: none is a
+// device of the account until a trusted device pairs it.
+class ArchivePairing : public Pairing {
+protected:
+    QString exportFrom(Device &device) {
+        const QString path = device.documentsPath() + QStringLiteral("/account-backup.zip");
+        const Message exported = device.call(67, [&](WireWriter &w) { w.writeText(path); });
+        EXPECT_EQ(exported.action, CORELIB_ACTION_SUCCESS) << exported.text().toStdString();
+        return path;
+    }
+    // The archive's account on `device`, signed in with the password of the
+    // archive's day.
+    void importOn(Device &device, const QString &archive,
+                  const std::optional<std::vector<Summary>> &folders = std::nullopt) {
+        const Message imported = device.call(75, [&](WireWriter &w) {
+            w.writeText(archive);
+            tvm::wire::write(w,
+                             RestoreOptions{.selectedFolders = folders ? *folders : a->folders()});
+        });
+        ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
+        device.signIn(a->address);
+    }
+    std::vector<QString> deviceIdsOn(Device &device) {
+        std::vector<QString> ids;
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+            ids.push_back(known.publicId);
+        return ids;
+    }
+    QString noteOn(Device &device, const QUuid &id) {
+        const std::optional<SecretData> data = device.read(device.folderFlagged(1), id);
+        const Secret_Note *note = data ? data->secret.as<Secret_Note>() : nullptr;
+        return note ? note->text : QString();
+    }
+    // What C made with the account: a note, its own keys renewed with A
+    // revoked, all pushed; none of it may reach A.
+    void actAlone(Device &c, const QString &label) {
+        const std::vector<TrustedDevice> known = c.answer<std::vector<TrustedDevice>>(86);
+        ASSERT_EQ(known.size(), 2u);
+        planted = c.create(c.folderFlagged(1), label, QStringLiteral("planted text"));
+        EXPECT_EQ(c.call(112, [&](WireWriter &w) { tvm::wire::write(w, known.front()); }).action,
+                  CORELIB_ACTION_SUCCESS);
+        const Message renewed = c.call(137);
+        EXPECT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+        c.syncAll();
+    }
+    // A as it was: one device, its keys, nothing of C's.
+    void expectAUntouched(const std::vector<QString> &devices) {
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(deviceIdsOn(*a), devices);
+        EXPECT_EQ(noteOn(*a, planted), QString());
+        EXPECT_EQ(noteOn(*a, secretBefore), QStringLiteral("alpha secret text"));
+        const QUuid later = a->create(a->folderFlagged(1), QStringLiteral("A goes on"),
+                                      QStringLiteral("still A's own"));
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(noteOn(*a, later), QStringLiteral("still A's own"));
+    }
+
+    QUuid planted;
+};
+
+// An archive and the password of its day, after the password changed and
+// the keys were renewed: the device made from it reads nothing written
+// since, and nothing it writes (a note, a revocation, keys of its own)
+// reaches A, which lists no more devices. Paired from A with a confirmed
+// code, that device is the account's like any other.
+TEST_P(ArchivePairing, AnOldArchiveMakesAnUntrustedDeviceUntilAPairing) {
+    const QString archive = exportFrom(*a);
+    const QByteArray deviceKey = sealedDeviceKey(*a);
+    ASSERT_FALSE(deviceKey.isEmpty());
+    for (const auto &[name, content] : entriesOf(archive))
+        EXPECT_FALSE(content.contains(deviceKey)) << "an archive holds no device's key";
+    const QString newPassword = QStringLiteral("a password of today");
+    ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(newPassword); }).action,
+              CORELIB_ACTION_SUCCESS);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After renewing"),
+                                  QStringLiteral("written after the renewal"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const std::vector<QString> devices = deviceIdsOn(*a);
+    ASSERT_EQ(devices.size(), 1u);
+
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    EXPECT_NE(errorOf(c.syncAll()), QString()) << "the renewed keys are not C's";
+    EXPECT_EQ(noteOn(c, after), QString());
+    actAlone(c, QStringLiteral("Planted by C"));
+    expectAUntouched(devices);
+    c.signOut();
+
+    // Paired from A: the account's password of today opens C, which reads
+    // what A wrote and writes for A.
+    ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(kPassword); }).action,
+              CORELIB_ACTION_SUCCESS);
+    joinAsThird(c);
+    const std::vector<QString> trusted = deviceIdsOn(*a);
+    ASSERT_EQ(trusted.size(), 2u);
+    EXPECT_EQ(deviceIdsOn(c), trusted);
+    EXPECT_EQ(noteOn(c, after), QStringLiteral("written after the renewal"));
+    EXPECT_EQ(noteOn(c, planted), QString()) << "what C wrote alone stays untaken";
+    const QUuid fromC =
+        c.create(c.folderFlagged(1), QStringLiteral("Written on C"), QStringLiteral("paired text"));
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, fromC), QStringLiteral("paired text"));
+    EXPECT_EQ(noteOn(*a, planted), QString());
+}
+
+// An archive made while archives held the exporting device's key imports
+// as any other: the key is not used, and A takes nothing of the device.
+TEST_P(ArchivePairing, AnOlderArchiveWithADeviceKeyGivesNoTrust) {
+    const QString archive = withDeviceKeyOf(*a, exportFrom(*a));
+    const std::vector<QString> devices = deviceIdsOn(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    const std::vector<QString> onC = deviceIdsOn(c);
+    ASSERT_EQ(onC.size(), 2u);
+    EXPECT_EQ(onC.front(), devices.front());
+    EXPECT_NE(onC.back(), devices.front()) << "a key of C's own";
+    actAlone(c, QStringLiteral("Planted by C"));
+    expectAUntouched(devices);
+}
+
+// The lost laptop: every device the archive knew is gone. The device made
+// from it syncs on its own, reads what the lost one wrote after the
+// archive, revokes it, and pairs the next device itself.
+TEST_P(ArchivePairing, AfterTheLostLaptopTheRestoredDeviceSyncsAndRevokesOnItsOwn) {
+    const QString archive = exportFrom(*a);
+    const QUuid last = a->create(a->folderFlagged(1), QStringLiteral("Last from the laptop"),
+                                 QStringLiteral("written after the archive"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString lost = deviceIdsOn(*a).front();
+    const std::vector<Summary> folders = a->folders();
+    a->signOut();
+
+    auto restored = std::make_unique<Device>(QStringLiteral(R"({"computerName":"new laptop"})"));
+    importOn(*restored, archive, folders);
+    EXPECT_EQ(errorOf(restored->syncAll()), QString());
+    EXPECT_EQ(noteOn(*restored, last), QStringLiteral("written after the archive"));
+    const std::vector<TrustedDevice> known = restored->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(known.size(), 2u);
+    ASSERT_EQ(known.front().publicId, lost);
+    EXPECT_EQ(
+        restored->call(112, [&](WireWriter &w) { tvm::wire::write(w, known.front()); }).action,
+        CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(restored->call(137).action, CORELIB_ACTION_SUCCESS);
+    const QUuid own = restored->create(restored->folderFlagged(1), QStringLiteral("Restored"),
+                                       QStringLiteral("after the loss"));
+    EXPECT_EQ(errorOf(restored->syncAll()), QString());
+    EXPECT_EQ(deviceIdsOn(*restored).size(), 1u);
+
+    // The restored device offers the account to the next one.
+    std::swap(a, restored);
+    Device next(QStringLiteral(R"({"computerName":"next phone"})"));
+    joinAsThird(next);
+    EXPECT_EQ(noteOn(next, own), QStringLiteral("after the loss"));
+    EXPECT_EQ(noteOn(next, last), QStringLiteral("written after the archive"));
+    EXPECT_EQ(deviceIdsOn(*a).size(), 2u);
+    std::swap(a, restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
                          ::testing::Values(Transport::Directory, Transport::WebDav),

@@ -408,10 +408,9 @@ TEST_P(SyncOver, ARevokedDeviceIsStoppedAndToldAtItsNextSync) {
     EXPECT_TRUE(inStep(*a));
 }
 
-// A device restored from an archive on a device of its own starts a log of
-// its own, introduced with the exporting device's key: what it writes
-// reaches the other device.
-TEST_P(SyncOver, ARestoredDeviceIsIntroducedAndItsNoteReachesTheOther) {
+// A device with a log of its own, introduced with a trusted device's key:
+// what it writes reaches the other device.
+TEST_P(SyncOver, AnIntroducedDeviceIsTrustedAndItsNoteReachesTheOther) {
     a->syncAll();
     makeB();
     const Summary folder = b->folderFlagged(FolderFlags::Default);

@@ -217,6 +217,13 @@ private slots:
         QVERIFY2(address->text() == archive.address || address->text().contains(QChar(0x2026)),
                  qPrintable(address->text()));
         QVERIFY(!w.shown("restore-archive:overwrite"));
+        // The account comes as a new device, which the others trust only
+        // once one of them pairs it.
+        QVERIFY(w.shown("restore-archive:connect-notice"));
+        QCOMPARE(qobject_cast<QLabel *>(
+                     static_cast<Alert *>(w.shown("restore-archive:connect-notice"))->child())
+                     ->text(),
+                 "Connect this device from one of your other devices to sync with them.");
         w.button("dialog-submit")->click();
         QTRY_VERIFY(!w.shown("import-account-dialog"));
         QTRY_COMPARE(w.f.model->accounts().list().size(), qsizetype(1));

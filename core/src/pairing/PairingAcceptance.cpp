@@ -6,6 +6,7 @@
 #include "account/DeviceRecords.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
+#include "backup/BackupImport.h"
 #include "crypto/SigningKey.h"
 #include "dispatch/StreamSink.h"
 #include "ffi/api/types/AcceptEvent.h"
@@ -56,23 +57,35 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
     if (!handover)
         throw PairingError::tampered();
     const QString address = PairedAccount::addressOf(*handover);
-    if (QFileInfo::exists(store.directoryOf(address)))
-        throw PairingError(QStringLiteral("This account is already on this device."));
+    // The account made here from an archive, which no other device trusts,
+    // makes way for the paired one: kept whole aside, and put back should
+    // the pairing fail.
+    QString setAside;
+    if (QFileInfo::exists(store.directoryOf(address))) {
+        setAside = BackupImport::makeWay(application.root(), address);
+        if (setAside.isEmpty())
+            throw PairingError(QStringLiteral("This account is already on this device."));
+    }
     tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
-    std::unique_ptr<AccountSession> session =
-        PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
-    log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
+    std::unique_ptr<AccountSession> session;
     AccountInfo account;
     try {
-        syncDown(*session, meeting.server());
-        if (meeting.isCancelled())
-            throw PairingStopped();
-        account = session->account();
-        meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
+        session = PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
+        log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
+        try {
+            syncDown(*session, meeting.server());
+            if (meeting.isCancelled())
+                throw PairingStopped();
+            account = session->account();
+            meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
+        } catch (...) {
+            PairedAccount::discard(std::move(session));
+            log.write(LogLevel::Info, kTarget, QStringLiteral("paired account removed again"));
+            throw;
+        }
     } catch (...) {
-        PairedAccount::discard(std::move(session));
-        log.write(LogLevel::Info, kTarget, QStringLiteral("paired account removed again"));
+        BackupImport::putBack(setAside, store.directoryOf(address));
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
