@@ -27,12 +27,15 @@
 #include "forms/dialogs/VerifyPasswordDialog.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ContextMenuController.h"
+#include "icons/CopyContextMenu.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppProvider.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
@@ -63,6 +66,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -74,6 +78,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1231,6 +1236,58 @@ private slots:
         QCOMPARE(clipboard->text(), linkText);
         finish(
             user().preferences().security().clipboardTimeout().changeTimeout(user().address(), 90));
+    }
+
+    // The password assistant stands outside the user scope, on the window's
+    // dialog layer; its copy still clears after the signed-in account's
+    // timeout, and "Never" leaves nothing to clear.
+    void theAssistantsCopyFollowsTheAccountsTimeout_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("one second") << 1;
+        QTest::newRow("never") << 0;
+    }
+    void theAssistantsCopyFollowsTheAccountsTimeout() {
+        QFETCH(int, seconds);
+        ClipboardTimeout &timeout = user().preferences().security().clipboardTimeout();
+        finish(timeout.changeTimeout(user().address(), seconds));
+        const auto restore = qScopeGuard([this, &timeout] {
+            finish(timeout.changeTimeout(user().address(), ClipboardTimeout::defaultSeconds));
+        });
+        goTo(QStringLiteral("/all-secrets/new/login"));
+        QWidget *open = nullptr;
+        QTRY_VERIFY((open = tvmtest::shown(_window, QStringLiteral("password-assistant:open"))));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_VERIFY(windowDialog(QStringLiteral("password-assistant")));
+        DialogRoute *route = windowDialog(QStringLiteral("password-assistant"));
+        auto *assistant = route->findChild<PasswordAssistantDialog *>();
+        QVERIFY(assistant);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant->value().has_value(), 10000);
+        AppClipboard::instance().clear();
+        const int pendingBefore = AppClipboard::instance().pendingClears();
+
+        // A secondary click on the suggestion, then Copy.
+        QWidget *suggestions =
+            tvmtest::byKey<QWidget>(assistant, QStringLiteral("password-assistant:suggestions"));
+        const QPoint at = suggestions->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, suggestions->mapToGlobal(at));
+        QApplication::sendEvent(suggestions, &click);
+        QTRY_VERIFY(ContextMenuController::instance().isShownFor(
+            tvmtest::byKey<QWidget>(assistant, QStringLiteral("password-assistant:copy-region"))));
+        QAction *copy = ContextMenuController::instance().shownMenu()->findChild<QAction *>(
+            QString::fromLatin1(CopyContextMenu::copyKey));
+        QVERIFY(copy);
+        copy->trigger();
+        const QString copied = *assistant->value();
+        QTRY_COMPARE(AppClipboard::instance().getText(), copied);
+        if (seconds > 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+        } else {
+            QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);
+            QCOMPARE(AppClipboard::instance().getText(), copied);
+        }
+        QTest::mouseClick(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("password-assistant")));
     }
 
     // A cancelled verification copies nothing; an authenticator without an
