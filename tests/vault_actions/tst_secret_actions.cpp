@@ -11,6 +11,7 @@
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "dialogs/FolderInfoDialog.h"
+#include "ffi/CoreLibError.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/PassphraseField.h"
@@ -270,6 +271,16 @@ QCoro::Task<void> deleteSecretNamed(QPointer<QWidget> context, QPointer<User> ow
     Q_UNUSED(deleted)
     *ended = true;
 }
+
+// The password check of the core library failing as a whole, as a busy or
+// broken account store does.
+class FailingVerification : public CoreCalls {
+public:
+    QFuture<bool> verifyPassword(User &, const QString &) override {
+        return QtFuture::makeExceptionalFuture<bool>(
+            std::make_exception_ptr(CoreLibError(QStringLiteral("The account store is busy."))));
+    }
+};
 
 // Reports one step, then waits until released.
 QCoro::Task<QVariant> reportThenWait(ProgressCallback report, std::shared_ptr<bool> release) {
@@ -1017,6 +1028,52 @@ private slots:
                                  [&](const Summary &f) { return f.id == doomedFolder.id; }));
         else
             QVERIFY_THROWS_EXCEPTION(std::exception, read(home, doomedSecret));
+    }
+
+    // A password check that fails in the core library says what failed,
+    // once, in the deletion's dialog: the page under it shows nothing, and no
+    // "Password verification failed" hides the failure. The dialog stays.
+    void aFailingCheckIsSaidOnceInTheDialog_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("secret") << false;
+    }
+    void aFailingCheckIsSaidOnceInTheDialog() {
+        QFETCH(bool, folder);
+        const QString name = folder ? QStringLiteral("Kept folder") : QStringLiteral("Kept");
+        const Summary home = defaultFolder();
+        Summary keptFolder;
+        std::optional<SecretData> secret;
+        if (folder)
+            keptFolder = finish(user().createFolder(name));
+        else
+            secret = read(home, create(note(name), home));
+        auto ended = std::make_shared<bool>(false);
+        detached(deleteAndNote(_window, &user(), keptFolder, home, secret, ended),
+                 QStringLiteral("delete"));
+        const QString route = folder ? QStringLiteral("delete-folder")
+                                     : QStringLiteral("delete-secret");
+        QTRY_VERIFY(windowDialog(route));
+        DialogRoute *dialog = windowDialog(route);
+        typeAndEnter(tvmtest::byKey<QWidget>(dialog, QStringLiteral("name-input")), name);
+        auto *confirm = dialog->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(confirm->identity() && confirm->identity()->passwordForm());
+        FailingVerification failing;
+        CoreCalls::setInstance(&failing);
+        const auto restore = qScopeGuard([] { CoreCalls::setInstance(nullptr); });
+        typeAndEnter(confirm->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     password);
+        QTRY_VERIFY(Messenger::of(confirm)->banner());
+        QCOMPARE(tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(),
+                                        QStringLiteral("message:text"))
+                     ->text(),
+                 QStringLiteral("The account store is busy."));
+        QCOMPARE(bannerText(), QString());
+        QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
+        QTest::mouseClick(tvmtest::byKey<QWidget>(dialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(*ended);
+        QCOMPARE(bannerText(), QString());
     }
 
     // The deletion's steps replace the text under the bar as they come.
