@@ -17,8 +17,7 @@ QCoro::Task<void> copyMenuValue(QPointer<QWidget> context, MenuValueGetter gette
     std::optional<QString> value = co_await getter();
     if (!value || !context)
         co_return;
-    AppClipboard::instance().setTextTimeout(*value, int(accountClipboardSeconds(context)),
-                                            context);
+    AppClipboard::instance().setTextTimeout(*value, int(accountClipboardSeconds(context)), context);
 }
 
 } // namespace

@@ -240,8 +240,8 @@ private slots:
 
     // Sign-in counts the stored timeout, whatever the session before chose.
     void signInCountsTheStoredTimeout_data() {
-        QTest::addColumn<qint64>("before"); // the stored timeout of the first session
-        QTest::addColumn<qint64>("stored"); // -1: none stored for the second
+        QTest::addColumn<qint64>("before");    // the stored timeout of the first session
+        QTest::addColumn<qint64>("stored");    // -1: none stored for the second
         QTest::addColumn<qint64>("countdown"); // minutes; 0: not running
         QTest::newRow("never set") << qint64(0) << qint64(-1) << qint64(30);
         QTest::newRow("Never") << qint64(5) << qint64(0) << qint64(0);

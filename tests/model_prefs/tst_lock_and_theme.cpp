@@ -221,8 +221,7 @@ private Q_SLOTS:
                     store.put(address, PreferenceKeys::autoLockTimeout(),
                               Preference(Preference_Number{argument.toDouble()}));
                 finish(lock.loadAutoLockTimeout(address));
-            }
-            else
+            } else
                 QFAIL(qPrintable(step));
         }
         QCOMPARE(lock.isRunning(), running);

@@ -356,8 +356,9 @@ private slots:
         goTo(QStringLiteral("/settings"));
         tap(find(QStringLiteral("settings:general:reset-preferences")));
         QTRY_VERIFY(_window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
-        tap(byKey<QPushButton>(_window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")),
-                               QStringLiteral("dialog-submit")));
+        tap(byKey<QPushButton>(
+            _window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")),
+            QStringLiteral("dialog-submit")));
         QTRY_COMPARE(toastText(), QStringLiteral("Preferences reset to defaults"));
         QVERIFY(lock.isRunning());
         QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(30)));

@@ -1051,8 +1051,8 @@ private slots:
         auto ended = std::make_shared<bool>(false);
         detached(deleteAndNote(_window, &user(), keptFolder, home, secret, ended),
                  QStringLiteral("delete"));
-        const QString route = folder ? QStringLiteral("delete-folder")
-                                     : QStringLiteral("delete-secret");
+        const QString route =
+            folder ? QStringLiteral("delete-folder") : QStringLiteral("delete-secret");
         QTRY_VERIFY(windowDialog(route));
         DialogRoute *dialog = windowDialog(route);
         typeAndEnter(tvmtest::byKey<QWidget>(dialog, QStringLiteral("name-input")), name);
@@ -1064,10 +1064,10 @@ private slots:
         typeAndEnter(confirm->identity()->passwordForm()->form()->cell()->passphraseField(),
                      password);
         QTRY_VERIFY(Messenger::of(confirm)->banner());
-        QCOMPARE(tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(),
-                                        QStringLiteral("message:text"))
-                     ->text(),
-                 QStringLiteral("The account store is busy."));
+        QCOMPARE(
+            tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(), QStringLiteral("message:text"))
+                ->text(),
+            QStringLiteral("The account store is busy."));
         QCOMPARE(bannerText(), QString());
         QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
         QTest::mouseClick(tvmtest::byKey<QWidget>(dialog, QStringLiteral("dialog-cancel")),
