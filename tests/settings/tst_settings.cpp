@@ -371,6 +371,8 @@ private slots:
         QVERIFY(lock.isRunning());
         QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(5)));
         finish(lock.changeTimeout(user().address(), 30));
+        // The page reads the value when it is built: leave it for the next test.
+        goTo(QStringLiteral("/settings"));
     }
 
     // A current value that is not among the choices checks no row; tapping
