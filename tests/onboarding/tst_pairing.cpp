@@ -15,6 +15,7 @@
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
+#include "forms/UrlForm.h"
 #include "ffi/api/pairing/PairingAccept.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
@@ -428,6 +429,57 @@ private slots:
         const std::optional<QString> code = awaitLine(
             *device, [](const QString &line) { return line.startsWith("code "); }, 30000);
         QVERIFY(code && code->mid(5).size() == 6);
+        QVERIFY(awaitLine(
+                    *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
+                    .value_or(QString())
+                    .startsWith("ok offer"));
+        device->quit();
+    }
+
+    // The offering device syncs with a second server: the window's new
+    // account gets the pairing's server only, and the second is named to
+    // the person to add.
+    void theOfferingDevicesOtherServersAreOfferedNotAdded() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        const QString second = fileServer(root, QStringLiteral("second"));
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
+        const DeviceProcess::Answer signedUp =
+            device->run(QStringLiteral("signup Bob ") + devicePassword);
+        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
+        const QString address = signedUp.text;
+        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        QVERIFY(device->run(QStringLiteral("server ") + second).ok);
+        device->send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        QVERIFY(offered && offered->startsWith("link "));
+
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", offered->mid(5));
+        dialog->submitButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
+            60000);
+        QWidget *toast = w.window.findChild<QWidget *>(QStringLiteral("toast:success"));
+        QVERIFY(toast);
+        const QString told = byKey<QLabel>(toast, QStringLiteral("message:text"))->text();
+        QVERIFY2(told.contains(second) && !told.contains(server + QLatin1Char(',')),
+                 qPrintable(told));
+        QVERIFY(told.startsWith("Connected to account, sign in required."));
+
+        finish(w.f.model->signIn(address, devicePassword, false));
+        const std::vector<Origin> &servers = w.f.model->user()->servers().list();
+        QCOMPARE(servers.size(), size_t(1));
+        QCOMPARE(servers.front().url, server);
         QVERIFY(awaitLine(
                     *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
                     .value_or(QString())

@@ -43,7 +43,12 @@ void syncDown(AccountSession &session, const QString &server) {
     }
 }
 
-AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
+struct Fetched {
+    AccountInfo account;
+    QStringList otherServers;
+};
+
+Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
                   AppLog &log) {
     const AccountStore store(application.root());
     const SigningKey deviceKey = SigningKey::generate();
@@ -62,6 +67,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
 
     std::unique_ptr<AccountSession> session =
         PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
+    const QStringList others = PairedAccount::otherServers(*handover, meeting.server());
     log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
     AccountInfo account;
     try {
@@ -76,7 +82,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
-    return account;
+    return Fetched{.account = account, .otherServers = others};
 }
 
 } // namespace
@@ -159,10 +165,15 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
             }
             // The person at the offering device confirms this code.
             tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
-            const AccountInfo account = fetch(sink, application, *meeting, log);
+            const Fetched fetched = fetch(sink, application, *meeting, log);
             log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
             try {
-                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = account});
+                // Offered to the person, never added here.
+                if (!fetched.otherServers.isEmpty())
+                    tellPairing<AcceptEvent>(
+                        sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
+                                                                  fetched.otherServers.end()}});
+                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }
         });
