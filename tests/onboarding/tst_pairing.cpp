@@ -489,7 +489,13 @@ private slots:
 
     // The person sees the code and cancels instead: the joining device gets
     // nothing, and no device is trusted.
+    void aCancelledConfirmationHandsNothingOver_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape on the code") << true;
+    }
     void aCancelledConfirmationHandsNothingOver() {
+        QFETCH(bool, escape);
         QTemporaryDir root;
         const QString server = fileServer(root);
         std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("stranger"));
@@ -501,7 +507,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
         device->send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:confirm"), 30000);
-        w.button("dialog-cancel")->click();
+        if (escape) {
+            w.shown("pair-offer:confirm")->setFocus();
+            QTRY_VERIFY(w.shown("pair-offer:confirm")->hasFocus());
+            QTest::keyClick(w.shown("pair-offer:confirm"), Qt::Key_Escape);
+        } else {
+            w.button("dialog-cancel")->click();
+        }
         QTRY_VERIFY(!w.shown("pair-offer-dialog"));
         const std::optional<QString> accepted = awaitLine(
             *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);
