@@ -549,13 +549,13 @@ TEST_P(Pairing, OlderDevicesAndBrokenCommitmentsAreRefused) {
     older.pairingId = QUuid::createUuid();
     older.publicKey = PairingChannel::generate().publicKey;
     const PairingRendezvous olderOffer(older.server, older.pairingId);
-    olderOffer.write(PairingRendezvous::kOpen,
-                     QJsonDocument(QJsonObject{{QStringLiteral("format"), 1},
-                                               {QStringLiteral("expires"),
-                                                QDateTime::currentDateTimeUtc()
-                                                    .addSecs(600)
-                                                    .toString(Qt::ISODateWithMs)}})
-                         .toJson(QJsonDocument::Compact));
+    olderOffer.write(
+        PairingRendezvous::kOpen,
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("format"), 1},
+                        {QStringLiteral("expires"),
+                         QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs)}})
+            .toJson(QJsonDocument::Compact));
     EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = older.toText()}))
                     .contains(QStringLiteral("older version")));
     EXPECT_FALSE(olderOffer.present().contains(QLatin1String(PairingRendezvous::kJoin)));
@@ -612,8 +612,8 @@ TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
     const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
     const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
     ASSERT_TRUE(channel);
-    const std::optional<tvmcore::SecureBuffer> sent =
-        channel->unseal(PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
+    const std::optional<tvmcore::SecureBuffer> sent = channel->unseal(
+        PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
     ASSERT_TRUE(sent);
     const std::optional<tvmcore::PairingDevice> device = tvmcore::PairingDevice::decode(*sent);
     ASSERT_TRUE(device);
@@ -632,8 +632,9 @@ TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
     EXPECT_EQ(next->as<AcceptEvent_OtherServers>()->field0, std::vector<QString>{planted});
     next = nextEvent<AcceptEvent>(b->box, acceptSink);
     ASSERT_TRUE(next && next->is<AcceptEvent_Finished>())
-        << (next && next->is<AcceptEvent_Error>() ? next->as<AcceptEvent_Error>()->field0.toStdString()
-                                                  : "");
+        << (next && next->is<AcceptEvent_Error>()
+                ? next->as<AcceptEvent_Error>()->field0.toStdString()
+                : "");
     expectEnd(b->box, acceptSink);
     rendezvous.remove();
 

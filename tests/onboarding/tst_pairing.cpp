@@ -15,10 +15,11 @@
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
-#include "forms/UrlForm.h"
 #include "ffi/api/pairing/PairingAccept.h"
+#include "forms/UrlForm.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
@@ -31,12 +32,14 @@
 #include "onboarding/dialogs/PairAcceptFlows.h"
 
 #include "TestSupport.h"
+#include "corelib_abi.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -484,6 +487,70 @@ private slots:
                     *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
                     .value_or(QString())
                     .startsWith("ok offer"));
+        device->quit();
+    }
+
+    // The window's device, revoked by the other device and not synced since,
+    // offers the account: it is refused before any link is shown, in the
+    // person's language, and no device joins.
+    void aRevokedDeviceIsRefusedAtOnceInItsLanguage() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
+        const DeviceProcess::Answer signedUp =
+            device->run(QStringLiteral("signup Bob ") + devicePassword);
+        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
+        const QString address = signedUp.text;
+        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        device->send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        QVERIFY(offered && offered->startsWith("link "));
+
+        OnboardingWindow w;
+        PairAcceptDialog *accepting = openAccept(w);
+        QVERIFY(accepting);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        accepting->submitButton()->click();
+        w.type("url-input", offered->mid(5));
+        accepting->submitButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
+            60000);
+        QVERIFY(awaitLine(
+                    *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
+                    .value_or(QString())
+                    .startsWith("ok offer"));
+        finish(w.f.model->signIn(address, devicePassword, false));
+        const QString mine = w.f.model->user()->currentDevice().publicId;
+        QVERIFY(device->run(QStringLiteral("revoke ") + mine).ok);
+        QVERIFY(device->run(QStringLiteral("sync")).ok);
+
+        _catalogue->setChosenLanguage(QStringLiteral("ar"));
+        const auto english =
+            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        w.go(QStringLiteral("/all-secrets"));
+        detached(openPairOfferDialog(), QStringLiteral("test offer"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer-dialog"), 10000);
+        auto *dialog = static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:error"), 30000);
+        QVERIFY(dialog->offer() && !dialog->offer()->pairingUrl());
+        const QList<QLabel *> said = w.shown("pair-offer:error")->findChildren<QLabel *>();
+        const QString revoked = _catalogue->localizations().deviceRevokedByOther();
+        QVERIFY(revoked != QStringLiteral(CORELIB_DEVICE_REVOKED));
+        QVERIFY(std::any_of(said.begin(), said.end(),
+                            [&](const QLabel *label) { return label->text() == revoked; }));
+        QVERIFY(std::none_of(said.begin(), said.end(), [](const QLabel *label) {
+            return label->text().contains(QStringLiteral("revoked"));
+        }));
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
         device->quit();
     }
 

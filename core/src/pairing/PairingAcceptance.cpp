@@ -49,7 +49,7 @@ struct Fetched {
 };
 
 Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
-                  AppLog &log) {
+              AppLog &log) {
     const AccountStore store(application.root());
     const SigningKey deviceKey = SigningKey::generate();
     const TrustedDevice device =

@@ -139,10 +139,10 @@ QCoro::Task<void> PairAccept::whenFinished(QPointer<PairAccept> self, AccountInf
         co_return;
     }
     const QStringList &others = self->_otherServers;
-    Toast::showSuccessMessage(
-        others.isEmpty()
-            ? controlCatalogue(self).connectedToAccount()
-            : controlCatalogue(self).connectedToAccountOtherServers(others.join(QStringLiteral(", "))));
+    Toast::showSuccessMessage(others.isEmpty()
+                                  ? controlCatalogue(self).connectedToAccount()
+                                  : controlCatalogue(self).connectedToAccountOtherServers(
+                                        others.join(QStringLiteral(", "))));
     DialogRoute::closeFrom(self);
     LoginRoute(account.address, true, false).go();
 }
