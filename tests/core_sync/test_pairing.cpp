@@ -555,13 +555,13 @@ TEST_P(Pairing, OlderDevicesAndBrokenCommitmentsAreRefused) {
     older.pairingId = QUuid::createUuid();
     older.publicKey = PairingChannel::generate().publicKey;
     const PairingRendezvous olderOffer(older.server, older.pairingId);
-    olderOffer.write(PairingRendezvous::kOpen,
-                     QJsonDocument(QJsonObject{{QStringLiteral("format"), 1},
-                                               {QStringLiteral("expires"),
-                                                QDateTime::currentDateTimeUtc()
-                                                    .addSecs(600)
-                                                    .toString(Qt::ISODateWithMs)}})
-                         .toJson(QJsonDocument::Compact));
+    olderOffer.write(
+        PairingRendezvous::kOpen,
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("format"), 1},
+                        {QStringLiteral("expires"),
+                         QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs)}})
+            .toJson(QJsonDocument::Compact));
     EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = older.toText()}))
                     .contains(QStringLiteral("older version")));
     EXPECT_FALSE(olderOffer.present().contains(QLatin1String(PairingRendezvous::kJoin)));
@@ -618,8 +618,8 @@ TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
     const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
     const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
     ASSERT_TRUE(channel);
-    const std::optional<tvmcore::SecureBuffer> sent =
-        channel->unseal(PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
+    const std::optional<tvmcore::SecureBuffer> sent = channel->unseal(
+        PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
     ASSERT_TRUE(sent);
     const std::optional<tvmcore::PairingDevice> device = tvmcore::PairingDevice::decode(*sent);
     ASSERT_TRUE(device);
@@ -632,10 +632,15 @@ TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
     EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
     const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, acceptSink);
     EXPECT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+    // The other server is offered to the person, not added.
     std::optional<AcceptEvent> next = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(next && next->is<AcceptEvent_OtherServers>());
+    EXPECT_EQ(next->as<AcceptEvent_OtherServers>()->field0, std::vector<QString>{planted});
+    next = nextEvent<AcceptEvent>(b->box, acceptSink);
     ASSERT_TRUE(next && next->is<AcceptEvent_Finished>())
-        << (next && next->is<AcceptEvent_Error>() ? next->as<AcceptEvent_Error>()->field0.toStdString()
-                                                  : "");
+        << (next && next->is<AcceptEvent_Error>()
+                ? next->as<AcceptEvent_Error>()->field0.toStdString()
+                : "");
     expectEnd(b->box, acceptSink);
     rendezvous.remove();
 
@@ -791,28 +796,28 @@ TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
               CORELIB_ACTION_SUCCESS);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
 
-    // B has not synced since: it offers, C joins and B's person confirms.
-    const int64_t fromB = b->startStream(121, [&](WireWriter &w) {
-        tvm::wire::write(w, PairUrl(PairUrl_ServerOriginUrl{.field0 = serverUrl()}));
-    });
-    const std::optional<OfferEvent> link = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(link && link->is<OfferEvent_PairingUrl>());
+    // B has not synced since. Its offer looks at the server before it shows
+    // a link and is refused at once with the core's revocation sentence
+    // (the application says it in the person's language); so is its joining
+    // a new device's own link.
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
-    const int64_t onC =
-        accept(c, PairUrl_ShareUrl{.field0 = link->as<OfferEvent_PairingUrl>()->field0});
-    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(c.box, onC);
-    ASSERT_TRUE(code && code->is<AcceptEvent_Code>());
-    const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(asked && asked->is<OfferEvent_Confirm>());
-    EXPECT_EQ(
-        b->call(136, [&](WireWriter &w) { w.writeText(asked->as<OfferEvent_Confirm>()->code); })
-            .action,
-        CORELIB_ACTION_SUCCESS);
-    const std::optional<OfferEvent> refused = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(refused && refused->is<OfferEvent_Error>());
-    EXPECT_TRUE(
-        refused->as<OfferEvent_Error>()->field0.contains(tvmcore::SyncEngine::revokedMessage()));
-    EXPECT_FALSE(acceptError(c, onC).isEmpty());
+    const int64_t onC = accept(c, PairUrl_ServerOriginUrl{.field0 = serverUrl()});
+    const std::optional<AcceptEvent> cLink = nextEvent<AcceptEvent>(c.box, onC);
+    ASSERT_TRUE(cLink && cLink->is<AcceptEvent_PairingUrl>());
+    for (const PairUrl &where :
+         {PairUrl(PairUrl_ServerOriginUrl{.field0 = serverUrl()}),
+          PairUrl(PairUrl_ShareUrl{.field0 = cLink->as<AcceptEvent_PairingUrl>()->field0})}) {
+        const int64_t fromB =
+            b->startStream(121, [&](WireWriter &w) { tvm::wire::write(w, where); });
+        const std::optional<OfferEvent> refused = nextEvent<OfferEvent>(b->box, fromB);
+        ASSERT_TRUE(refused && refused->is<OfferEvent_Error>());
+        EXPECT_EQ(refused->as<OfferEvent_Error>()->field0, tvmcore::SyncEngine::revokedMessage());
+        expectEnd(b->box, fromB);
+    }
+    const auto stopped = c.box.next(stopAccepting(c));
+    ASSERT_TRUE(stopped);
+    expectEnd(c.box, onC);
+    EXPECT_FALSE(rendezvousLeft());
     EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
 
     // By hand: B's key signs the introduction of a device of B's making.

@@ -33,8 +33,8 @@ private slots:
 
 void TstL10nTexts::keyCount() {
     const AppLocalizationsEn en;
-    QCOMPARE(probePlainMessages(en).size(), 798);
-    QCOMPARE(probeParameterisedMessages(en).size(), 54);
+    QCOMPARE(probePlainMessages(en).size(), 799);
+    QCOMPARE(probeParameterisedMessages(en).size(), 55);
 }
 
 // Every English text survives the trip from its data file into the program unchanged.

@@ -27,15 +27,12 @@ class PairedAccount {
 public:
     // The account, signed in with the handed-over key for the first sync.
     // Throws PairingError or AccountError; on failure nothing of it stays.
-    static std::unique_ptr<AccountSession> store(const AccountStore &store,
-                                                 const AccountHandover &handover,
-                                                 const SigningKey &deviceKey,
-                                                 const TrustedDevice &device,
-                                                 const QString &pairingServer);
+    static std::unique_ptr<AccountSession>
+    store(const AccountStore &store, const AccountHandover &handover, const SigningKey &deviceKey,
+          const TrustedDevice &device, const QString &pairingServer);
     // The addresses (without a login) of the servers the hand-over names
     // besides the pairing's own, for the person to add if they want them.
-    static QStringList otherServers(const AccountHandover &handover,
-                                    const QString &pairingServer);
+    static QStringList otherServers(const AccountHandover &handover, const QString &pairingServer);
     // The address the hand-over names, checked against its signing key;
     // throws PairingError when they disagree or the header is damaged.
     static QString addressOf(const AccountHandover &handover);

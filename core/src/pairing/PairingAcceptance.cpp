@@ -44,8 +44,13 @@ void syncDown(AccountSession &session, const QString &server) {
     }
 }
 
-AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
-                  AppLog &log) {
+struct Fetched {
+    AccountInfo account;
+    QStringList otherServers;
+};
+
+Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
+              AppLog &log) {
     const AccountStore store(application.root());
     const SigningKey deviceKey = SigningKey::generate();
     const TrustedDevice device =
@@ -69,6 +74,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
     tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
     std::unique_ptr<AccountSession> session;
+    const QStringList others = PairedAccount::otherServers(*handover, meeting.server());
     AccountInfo account;
     try {
         session = PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
@@ -89,7 +95,7 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
-    return account;
+    return Fetched{.account = account, .otherServers = others};
 }
 
 } // namespace
@@ -172,10 +178,15 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
             }
             // The person at the offering device confirms this code.
             tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
-            const AccountInfo account = fetch(sink, application, *meeting, log);
+            const Fetched fetched = fetch(sink, application, *meeting, log);
             log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
             try {
-                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = account});
+                // Offered to the person, never added here.
+                if (!fetched.otherServers.isEmpty())
+                    tellPairing<AcceptEvent>(
+                        sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
+                                                                  fetched.otherServers.end()}});
+                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }
         });
