@@ -279,6 +279,56 @@ TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
     }
 }
 
+// B renews the keys before it hears that A revoked T, so its renewal hands
+// them to T too. A adopts them and renews again at once; B then takes A's
+// keys, and both end on one key set T holds no share of.
+TEST_P(Membership, KeysRenewedForARevokedDeviceAreRenewedAgain) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    revokeOnA(thief.device);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const Message renewed = b->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    const QByteArray leaked = keyIdOf(*b);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QByteArray current = keyIdOf(*a);
+    EXPECT_NE(current, leaked);
+    const QUuid after =
+        a->create(a->folderFlagged(1), QStringLiteral("After renewing"), QStringLiteral("new"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(keyIdOf(*b), current);
+    EXPECT_TRUE(b->read(b->folderFlagged(1), after));
+    EXPECT_EQ(trusted(*b), trusted(*a));
+}
+
+// B renews the keys before it has read a folder A made: its renewal leaves
+// that folder with the key it had. A, adopting it, renews again, and the
+// folder's new key reaches B with A's renewal.
+TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
+    const auto [travel, pushed] = a->answer<std::pair<Summary, SyncResult>>(
+        56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); });
+    EXPECT_EQ(errorOf(pushed), QString());
+    const Message renewed = b->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    const QByteArray partial = keyIdOf(*b);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QByteArray current = keyIdOf(*a);
+    EXPECT_NE(current, partial);
+    const QUuid inside = a->create(travel, QStringLiteral("Passport"), QStringLiteral("P1"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(keyIdOf(*b), current);
+    EXPECT_TRUE(b->read(travel, inside));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LogOrders, Membership,
     ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),

@@ -7,6 +7,7 @@
 #include "account/AccountSession.h"
 #include "account/CipherChange.h"
 #include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
@@ -213,7 +214,13 @@ private:
                                                               : std::optional(found->second);
                         });
                     history.newcomers[deviceId] = opened.device.created;
-                    history.introductions[deviceId] = {opened.publicId, std::nullopt};
+                    // Its introducer's record of it may have come in an earlier sync.
+                    const std::optional<SyncState::Introduction> placed =
+                        _state.introduction(deviceId);
+                    history.introductions[deviceId] = {
+                        opened.publicId, placed && placed->introducer == opened.publicId
+                                             ? placed->place
+                                             : std::nullopt};
                     key = opened.device.rawBytes;
                     newcomerKeys[deviceId] = key;
                 } catch (const SyncError &) {
@@ -322,6 +329,10 @@ public:
         QString deviceId;
         uint64_t sequence = 0;
         CipherChange::Renewed keys;
+        // The keys went to a device revoked here, or leave a folder of
+        // this device's with its old key: once adopted, this device renews
+        // them again itself (the ones adopted kept as retired).
+        bool renewAgain = false;
     };
     std::optional<Renewal> &renewal() { return _renewal; }
 
@@ -436,8 +447,16 @@ private:
                                                           .cipher = opened.cipher,
                                                           .keyId = opened.keyId,
                                                           .folders = {}}};
-            for (const SyncRecord::FolderKey &key : opened.folderKeys)
+            std::set<QUuid> renewed;
+            for (const SyncRecord::FolderKey &key : opened.folderKeys) {
                 renewal.keys.folders.emplace_back(key.folderId, key.cipher, key.wrapped);
+                renewed.insert(key.folderId);
+            }
+            for (const SyncRecord::Share &other : opened.shares)
+                renewal.renewAgain = renewal.renewAgain || revokedAfter(other.publicId);
+            for (const Summary &folder : FolderTable::list(*_db, *_keys, FolderTable::Role::User))
+                renewal.renewAgain = renewal.renewAgain || (!(folder.flags & FolderFlags::NoSync) &&
+                                                            !renewed.contains(folder.id));
             _renewal = std::move(renewal);
             return false;
         }
@@ -587,6 +606,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
     }
 
+    bool renewAgain = false;
     {
         const SyncJournal::Replaying replaying;
         const RelaxedWrites relaxed(*db);
@@ -616,6 +636,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                         break;
                     }
                     adoptRenewal(_session, *merge.renewal());
+                    renewAgain = renewAgain || merge.renewal()->renewAgain;
                     const std::map<QString, uint64_t> applied = state.cursors();
                     std::erase_if(records, [&](const RemoteFetch::Record &record) {
                         const auto cursor = applied.find(record.deviceId);
@@ -638,6 +659,12 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             result.remotes.push_back(std::move(remote));
         }
     }
+    // Keys adopted that went to a revoked device, or left a folder of this
+    // device's with its old key: renewed again here, kept as retired, and
+    // the new ones handed to every device that stays (the next sync writes
+    // them to the servers).
+    if (renewAgain && !isRevoked())
+        _session.renewKeys();
     return result;
 }
 
