@@ -7,10 +7,12 @@
 #include "account/AccountSession.h"
 #include "account/CipherChange.h"
 #include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
 #include "sync/KeyShare.h"
+#include "sync/MembershipHistory.h"
 #include "sync/RecordApplier.h"
 #include "sync/RemoteFetch.h"
 #include "sync/RemoteLayout.h"
@@ -98,30 +100,27 @@ public:
     }
 
 private:
+    using Log = std::vector<const RemoteFetch::Record *>;
+
     void applyAll(const std::vector<RemoteFetch::Record> &records) {
-        // Each log in the order fetched. A device not trusted yet waits for
-        // the records that introduce it (another log's trusted-device record,
-        // or its own first record countersigned by a trusted device); one
-        // never introduced is left where it is, quietly, for a later sync.
-        std::vector<std::pair<QString, std::vector<const RemoteFetch::Record *>>> logs;
-        for (const RemoteFetch::Record &record : records) {
-            if (logs.empty() || logs.back().first != record.deviceId)
-                logs.emplace_back(record.deviceId, std::vector<const RemoteFetch::Record *>{});
-            logs.back().second.push_back(&record);
-        }
+        // Each device's log, in the order of the devices' ids; nothing below
+        // depends on that order.
+        std::map<QString, Log> logs;
+        for (const RemoteFetch::Record &record : records)
+            logs[record.deviceId].push_back(&record);
+        for (auto &[deviceId, log] : logs)
+            std::sort(log.begin(), log.end(),
+                      [](const auto *a, const auto *b) { return a->sequence < b->sequence; });
+        settleMembership(logs);
+        // The account-wide records of the members' logs, up to where each
+        // was revoked. A device not introduced (yet) is left where it is,
+        // quietly, for a later sync.
         std::vector<const RemoteFetch::Record *> folderScoped;
-        std::vector<uint8_t> taken(logs.size(), 0);
-        for (bool progress = true; progress;) {
-            progress = false;
-            for (size_t i = 0; i < logs.size(); ++i) {
-                if (taken[i] || !(trusts(logs[i].first) || introduces(*logs[i].second.front())))
-                    continue;
-                taken[i] = 1;
-                progress = true;
-                for (const RemoteFetch::Record *record : logs[i].second)
-                    take(*record, folderScoped);
-            }
-        }
+        if (!_selfRevoked)
+            for (const auto &[deviceId, log] : logs)
+                if (_deviceKeys.contains(deviceId) || revokedAfter(deviceId))
+                    for (const RemoteFetch::Record *record : log)
+                        take(*record, folderScoped);
         // The secrets' records, once their folders exist: checked and opened
         // on several threads (the keyring is safe for that) while this one
         // applies them in order as they come ready. Opening reads only the
@@ -181,6 +180,145 @@ private:
         finish(records);
     }
 
+    // Membership first: the membership records of every log (introductions,
+    // revocations, the introducers' records of the devices they brought in)
+    // are read and settled before any other record is applied.
+    void settleMembership(const std::map<QString, Log> &logs) {
+        MembershipHistory history;
+        for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
+            history.joined[device.publicId] = device.created;
+        history.cuts = _state.revoked();
+        const auto storedIntroduction = [&](const QString &deviceId) {
+            if (const std::optional<SyncState::Introduction> known = _state.introduction(deviceId))
+                history.introductions[deviceId] = {known->introducer, known->place};
+        };
+        for (const auto &[deviceId, time] : history.joined)
+            storedIntroduction(deviceId);
+        std::map<QString, QByteArray> newcomerKeys;
+        // (device, introducer) -> the introducer's first record of it here.
+        std::map<std::pair<QString, QString>, uint64_t> places;
+        for (const auto &[deviceId, log] : logs) {
+            QByteArray key;
+            if (const auto known = _deviceKeys.find(deviceId); known != _deviceKeys.end())
+                key = known->second;
+            const RemoteFetch::Record &first = *log.front();
+            if (key.isEmpty() && !revokedAfter(deviceId)) {
+                // A newcomer: its log begins with its introduction.
+                if (first.sequence != 1)
+                    continue;
+                try {
+                    const SyncRecord opened = SyncRecord::openIntroduction(
+                        first.bytes, *_keys, placeOf(first), [this](const QString &introducer) {
+                            const auto found = _deviceKeys.find(introducer);
+                            return found == _deviceKeys.end() ? std::nullopt
+                                                              : std::optional(found->second);
+                        });
+                    history.newcomers[deviceId] = opened.device.created;
+                    // Its introducer's record of it may have come in an earlier sync.
+                    const std::optional<SyncState::Introduction> placed =
+                        _state.introduction(deviceId);
+                    history.introductions[deviceId] = {
+                        opened.publicId, placed && placed->introducer == opened.publicId
+                                             ? placed->place
+                                             : std::nullopt};
+                    key = opened.device.rawBytes;
+                    newcomerKeys[deviceId] = key;
+                } catch (const SyncError &) {
+                    continue;
+                } catch (const AccountError &) {
+                    continue;
+                }
+            }
+            if (key.isEmpty())
+                continue; // revoked, its key unknown here: it introduces no one
+            bool leading = first.sequence == 1;
+            for (const RemoteFetch::Record *record : log) {
+                try {
+                    if (SyncRecord::header(record->bytes).folderScoped) {
+                        leading = false;
+                        continue;
+                    }
+                    const SyncRecord opened =
+                        SyncRecord::open(record->bytes, *_keys, key, placeOf(*record));
+                    switch (opened.kind) {
+                    case SyncRecord::Kind::DeviceRevoked:
+                        history.revocations.push_back({.writer = deviceId,
+                                                       .sequence = record->sequence,
+                                                       .target = opened.publicId,
+                                                       .last = opened.lastSequence});
+                        break;
+                    case SyncRecord::Kind::DeviceTrusted: {
+                        const QString &named = opened.device.publicId;
+                        if (named != deviceId)
+                            places.try_emplace({named, deviceId}, record->sequence);
+                        // The devices a log begins with are introduced by it
+                        // (the account's first device lists them so).
+                        if (leading && named != deviceId && !_deviceKeys.contains(named) &&
+                            DeviceRecords::publicIdOf(opened.device.rawBytes) == named &&
+                            !history.newcomers.contains(named)) {
+                            history.newcomers[named] = opened.device.created;
+                            history.introductions[named] = {deviceId, record->sequence};
+                            newcomerKeys[named] = opened.device.rawBytes;
+                        }
+                        break;
+                    }
+                    case SyncRecord::Kind::DeviceIntroduced:
+                        break;
+                    default:
+                        leading = false;
+                    }
+                    if (opened.kind == SyncRecord::Kind::KeysRenewed)
+                        break; // what follows is sealed with keys not held yet
+                } catch (const SyncError &) {
+                    break;
+                } catch (const AccountError &) {
+                    break;
+                }
+            }
+        }
+        for (auto &[deviceId, introduction] : history.introductions) {
+            const auto place = places.find({deviceId, introduction.introducer});
+            if (place != places.end() &&
+                (!introduction.place || place->second < *introduction.place))
+                introduction.place = place->second;
+        }
+        for (const auto &[named, place] : places)
+            _places[named.first].try_emplace(named.second, place);
+
+        const MembershipHistory::Settled settled = history.settle();
+        _counted = settled.counted;
+        for (const auto &[deviceId, last] : settled.cuts)
+            _revoked.insert_or_assign(deviceId, last);
+        for (const QString &deviceId : settled.members)
+            if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end())
+                _deviceKeys.try_emplace(deviceId, key->second);
+        _members = settled.members;
+        for (const auto &[deviceId, introduction] : history.introductions)
+            if (history.newcomers.contains(deviceId))
+                _introducers[deviceId] = introduction.introducer;
+        // Devices trusted here that were introduced past their introducer's
+        // end never belonged: none of their records count.
+        for (const QString &deviceId : settled.removed) {
+            _revoked.insert_or_assign(deviceId, 0);
+            if (deviceId == _self) {
+                _state.markRevoked(_self, 0);
+                _selfRevoked = true;
+            } else {
+                _state.revoke(deviceId, 0);
+            }
+        }
+        if (const auto self = settled.cuts.find(_self);
+            self != settled.cuts.end() && !history.cuts.contains(_self)) {
+            _state.markRevoked(_self, self->second);
+            _selfRevoked = true;
+        }
+    }
+
+    SyncRecord::Place placeOf(const RemoteFetch::Record &record) const {
+        return SyncRecord::Place{
+            .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
+    }
+
 public:
     MergeOutcome outcome() const { return MergeOutcome{.changes = _changes, .tracked = _tracked}; }
     const QString &error() const { return _error; }
@@ -191,6 +329,10 @@ public:
         QString deviceId;
         uint64_t sequence = 0;
         CipherChange::Renewed keys;
+        // The keys went to a device revoked here, or leave a folder of
+        // this device's with its old key: once adopted, this device renews
+        // them again itself (the ones adopted kept as retired).
+        bool renewAgain = false;
     };
     std::optional<Renewal> &renewal() { return _renewal; }
 
@@ -230,19 +372,6 @@ private:
         return true;
     }
 
-    bool trusts(const QString &deviceId) const { return _deviceKeys.contains(deviceId); }
-
-    // Whether the first record of an unknown device's log introduces it.
-    bool introduces(const RemoteFetch::Record &record) {
-        try {
-            open(record);
-            return true;
-        } catch (const SyncError &) {
-        } catch (const AccountError &) {
-        }
-        return false;
-    }
-
     // Checks and opens a record; throws SyncError or AccountError.
     SyncRecord open(const RemoteFetch::Record &record) {
         const SyncRecord::Place place{
@@ -268,16 +397,30 @@ private:
             return;
         if (opened.kind == SyncRecord::Kind::KeysRenewed && !takeKeys(record, opened))
             return;
-        _changes += _applier.apply(opened, record.deviceId, _tracked);
-        _latestClock = std::max(_latestClock, opened.clock);
+        // Membership records count as settled: a revocation that does not
+        // count, or a device that does not belong, changes nothing.
+        bool applies = true;
+        if (opened.kind == SyncRecord::Kind::DeviceRevoked)
+            applies = _counted.contains({.writer = record.deviceId,
+                                         .sequence = record.sequence,
+                                         .target = opened.publicId,
+                                         .last = opened.lastSequence});
         if (opened.kind == SyncRecord::Kind::DeviceTrusted ||
-            opened.kind == SyncRecord::Kind::DeviceIntroduced)
-            _deviceKeys.try_emplace(opened.device.publicId, opened.device.rawBytes);
-        // Its key stays: its records up to the revocation still verify.
-        if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
-            _revoked.insert_or_assign(opened.publicId, _state.revokedAfter(opened.publicId));
-            _selfRevoked = _selfRevoked || opened.publicId == _self;
+            opened.kind == SyncRecord::Kind::DeviceIntroduced) {
+            const QString &named = opened.device.publicId;
+            if (const auto places = _places.find(named); places != _places.end())
+                for (const auto &[introducer, place] : places->second)
+                    _state.placeIntroduction(named, introducer, place);
+            if (const auto introducer = _introducers.find(named); introducer != _introducers.end())
+                _state.setIntroducer(named, introducer->second);
+            applies = _members.contains(named) && !revokedAfter(named);
         }
+        if (applies) {
+            _changes += _applier.apply(opened, record.deviceId, _tracked);
+            if (opened.kind == SyncRecord::Kind::DeviceRevoked)
+                _selfRevoked = _selfRevoked || opened.publicId == _self;
+        }
+        _latestClock = std::max(_latestClock, opened.clock);
         const QUuid scope = opened.scopeFolder();
         _scopes[{record.deviceId, record.sequence}] =
             scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
@@ -304,8 +447,16 @@ private:
                                                           .cipher = opened.cipher,
                                                           .keyId = opened.keyId,
                                                           .folders = {}}};
-            for (const SyncRecord::FolderKey &key : opened.folderKeys)
+            std::set<QUuid> renewed;
+            for (const SyncRecord::FolderKey &key : opened.folderKeys) {
                 renewal.keys.folders.emplace_back(key.folderId, key.cipher, key.wrapped);
+                renewed.insert(key.folderId);
+            }
+            for (const SyncRecord::Share &other : opened.shares)
+                renewal.renewAgain = renewal.renewAgain || revokedAfter(other.publicId);
+            for (const Summary &folder : FolderTable::list(*_db, *_keys, FolderTable::Role::User))
+                renewal.renewAgain = renewal.renewAgain || (!(folder.flags & FolderFlags::NoSync) &&
+                                                            !renewed.contains(folder.id));
             _renewal = std::move(renewal);
             return false;
         }
@@ -352,6 +503,12 @@ private:
     std::optional<Renewal> _renewal;
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
+    std::set<MembershipHistory::Revocation> _counted;
+    std::set<QString> _members;
+    // Newcomers and their introducers; device -> introducer -> the
+    // introducer's first record of it.
+    std::map<QString, QString> _introducers;
+    std::map<QString, std::map<QString, uint64_t>> _places;
     std::map<QString, std::set<uint64_t>> _done;
     std::map<std::pair<QString, uint64_t>, QString> _scopes;
     uint64_t _changes = 0;
@@ -449,55 +606,65 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
     }
 
-    const SyncJournal::Replaying replaying;
-    const RelaxedWrites relaxed(*db);
-    for (size_t i = 0; i < servers.size(); ++i) {
-        const SyncState::Server &server = servers[i];
-        RemoteResult remote{.origin = server.origin, .result = {}};
-        try {
-            RemoteFetch::Result fetched = runs[i].wait(until);
-            if (fetched.tidied)
-                SyncSessions::tidied(_session, server.origin.url);
-            if (fetched.pushedTo > server.pushed) {
-                AccountDatabase::Transaction transaction(*db);
-                state.setPushed(server.id, fetched.pushedTo);
-                transaction.commit();
-            }
-            MergeOutcome outcome;
-            QString error;
-            std::vector<RemoteFetch::Record> records = std::move(fetched.records);
-            // Renewed keys end one merge; once adopted, the records after
-            // them are merged with them.
-            for (int renewals = 0;; ++renewals) {
-                Merge merge(_session, data.account.address, std::move(outcome));
-                merge.run(records);
-                outcome = merge.outcome();
-                if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
-                    error = merge.error();
-                    break;
+    bool renewAgain = false;
+    {
+        const SyncJournal::Replaying replaying;
+        const RelaxedWrites relaxed(*db);
+        for (size_t i = 0; i < servers.size(); ++i) {
+            const SyncState::Server &server = servers[i];
+            RemoteResult remote{.origin = server.origin, .result = {}};
+            try {
+                RemoteFetch::Result fetched = runs[i].wait(until);
+                if (fetched.tidied)
+                    SyncSessions::tidied(_session, server.origin.url);
+                if (fetched.pushedTo > server.pushed) {
+                    AccountDatabase::Transaction transaction(*db);
+                    state.setPushed(server.id, fetched.pushedTo);
+                    transaction.commit();
                 }
-                adoptRenewal(_session, *merge.renewal());
-                const std::map<QString, uint64_t> applied = state.cursors();
-                std::erase_if(records, [&](const RemoteFetch::Record &record) {
-                    const auto cursor = applied.find(record.deviceId);
-                    return cursor != applied.end() && record.sequence <= cursor->second;
-                });
+                MergeOutcome outcome;
+                QString error;
+                std::vector<RemoteFetch::Record> records = std::move(fetched.records);
+                // Renewed keys end one merge; once adopted, the records after
+                // them are merged with them.
+                for (int renewals = 0;; ++renewals) {
+                    Merge merge(_session, data.account.address, std::move(outcome));
+                    merge.run(records);
+                    outcome = merge.outcome();
+                    if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
+                        error = merge.error();
+                        break;
+                    }
+                    adoptRenewal(_session, *merge.renewal());
+                    renewAgain = renewAgain || merge.renewal()->renewAgain;
+                    const std::map<QString, uint64_t> applied = state.cursors();
+                    std::erase_if(records, [&](const RemoteFetch::Record &record) {
+                        const auto cursor = applied.find(record.deviceId);
+                        return cursor != applied.end() && record.sequence <= cursor->second;
+                    });
+                }
+                if (isRevoked())
+                    remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
+                else if (!error.isEmpty())
+                    remote.result = RemoteResultValue_Err{.field0 = error};
+                else
+                    remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
+                if (includeFiles && !isRevoked())
+                    queueFiles(server);
+            } catch (const SyncError &e) {
+                remote.result = RemoteResultValue_Err{.field0 = e.message()};
+            } catch (const AccountError &e) {
+                remote.result = RemoteResultValue_Err{.field0 = e.message()};
             }
-            if (isRevoked())
-                remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
-            else if (!error.isEmpty())
-                remote.result = RemoteResultValue_Err{.field0 = error};
-            else
-                remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
-            if (includeFiles && !isRevoked())
-                queueFiles(server);
-        } catch (const SyncError &e) {
-            remote.result = RemoteResultValue_Err{.field0 = e.message()};
-        } catch (const AccountError &e) {
-            remote.result = RemoteResultValue_Err{.field0 = e.message()};
+            result.remotes.push_back(std::move(remote));
         }
-        result.remotes.push_back(std::move(remote));
     }
+    // Keys adopted that went to a revoked device, or left a folder of this
+    // device's with its old key: renewed again here, kept as retired, and
+    // the new ones handed to every device that stays (the next sync writes
+    // them to the servers).
+    if (renewAgain && !isRevoked())
+        _session.renewKeys();
     return result;
 }
 

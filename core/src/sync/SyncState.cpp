@@ -18,6 +18,9 @@ const QString kLogging = QStringLiteral("sync_logging");
 const QString kClock = QStringLiteral("sync_clock");
 // A revoked device's public signing key, after the prefix its public id.
 const QString kRevokedKey = QStringLiteral("sync_revoked_key:");
+// After the prefix a device's public id: its introducer's public id, and
+// after a space the introducer's record of it (0 while unknown).
+const QString kIntroducedBy = QStringLiteral("sync_introduced_by:");
 
 } // namespace
 
@@ -161,6 +164,30 @@ std::optional<QByteArray> SyncState::revokedKey(const QString &publicId) const {
 void SyncState::keepRevokedKey(const QString &publicId, const QByteArray &publicKey) {
     if (!publicKey.isEmpty())
         _db.setMeta(kRevokedKey + publicId, publicKey);
+}
+
+std::optional<SyncState::Introduction> SyncState::introduction(const QString &publicId) const {
+    const QList<QByteArray> parts = _db.meta(kIntroducedBy + publicId).split(' ');
+    if (parts.size() != 2 || parts[0].isEmpty())
+        return std::nullopt;
+    const uint64_t place = parts[1].toULongLong();
+    return Introduction{.introducer = QString::fromLatin1(parts[0]),
+                        .place = place ? std::optional(place) : std::nullopt};
+}
+
+void SyncState::setIntroducer(const QString &publicId, const QString &introducer) {
+    const std::optional<Introduction> known = introduction(publicId);
+    if (known && known->introducer == introducer)
+        return;
+    _db.setMeta(kIntroducedBy + publicId, introducer.toLatin1() + " 0");
+}
+
+void SyncState::placeIntroduction(const QString &publicId, const QString &introducer,
+                                  uint64_t place) {
+    const std::optional<Introduction> known = introduction(publicId);
+    if (known && (known->introducer != introducer || (known->place && *known->place <= place)))
+        return;
+    _db.setMeta(kIntroducedBy + publicId, introducer.toLatin1() + ' ' + QByteArray::number(place));
 }
 
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {

@@ -69,6 +69,17 @@ public:
     std::optional<QByteArray> revokedKey(const QString &publicId) const;
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
+    // How another device joined: the device that introduced it and, once
+    // read, the place of the introducer's own record of it in its log.
+    struct Introduction {
+        QString introducer;
+        std::optional<uint64_t> place;
+    };
+    std::optional<Introduction> introduction(const QString &publicId) const;
+    void setIntroducer(const QString &publicId, const QString &introducer);
+    // The first record of `introducer`'s log that trusts the device.
+    void placeIntroduction(const QString &publicId, const QString &introducer, uint64_t place);
+
     struct Server {
         int64_t id = 0;
         Origin origin;

@@ -1,0 +1,369 @@
+// Who belongs to the account is settled alike on every device, whatever the
+// order the logs are listed in: devices A and B run the real core, and a
+// device in a thief's hands (T) is played by the test, writing records of
+// its own choosing into its log on the server: a revocation of the device
+// that revoked it, an introduction after its revocation. Every case runs
+// with T's log (and the log of the device it brings in) sorting first,
+// between A's and B's, and last.
+
+#include "SyncTest.h"
+
+#include "account/AccountDatabase.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
+#include "account/AccountStore.h"
+#include "account/DeviceRecords.h"
+#include "account/IdentityKeys.h"
+#include "corelib_abi.h"
+#include "crypto/SigningKey.h"
+#include "ffi/api/types/AccountData.h"
+#include "ffi/api/types/TrustedDevice.h"
+#include "sync/MembershipHistory.h"
+#include "sync/RemoteLayout.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncRecord.h"
+#include "sync/SyncState.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <set>
+
+namespace synctest::test_membership {
+namespace {
+
+using namespace tvmcore;
+
+// Where a played device's log sorts among A's and B's.
+enum class Place { First, Between, Last };
+
+// A device of the account played by the test: its own key, and a log on the
+// server it writes whatever it likes into.
+struct Played {
+    SigningKey key;
+    TrustedDevice device;
+    uint64_t written = 0;
+};
+
+Played playedAt(Place place, const QString &idA, const QString &idB, const QString &name) {
+    const QString low = std::min(idA, idB);
+    const QString high = std::max(idA, idB);
+    for (int tries = 0; tries < 100000; ++tries) {
+        SigningKey key = SigningKey::generate();
+        const QString id = DeviceRecords::publicIdOf(key.publicKey());
+        const bool fits = place == Place::First  ? id < low
+                          : place == Place::Last ? id > high
+                                                 : id > low && id < high;
+        if (fits) {
+            TrustedDevice device = DeviceRecords::describe(
+                key.publicKey(), QStringLiteral(R"({"computerName":"%1"})").arg(name));
+            return Played{.key = std::move(key), .device = std::move(device), .written = 0};
+        }
+    }
+    ADD_FAILURE() << "no key sorts there";
+    SigningKey key = SigningKey::generate();
+    return Played{.key = std::move(key), .device = {}, .written = 0};
+}
+
+uint64_t clockNow() {
+    return uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
+}
+
+class Membership : public SyncTest,
+                   public ::testing::WithParamInterface<std::tuple<Transport, Place>> {
+protected:
+    void SetUp() override {
+        transport = std::get<0>(GetParam());
+        place = std::get<1>(GetParam());
+        SyncTest::SetUp();
+        makeB();
+        idA = a->answer<AccountData>(88).deviceId;
+        idB = b->answer<AccountData>(88).deviceId;
+    }
+
+    // Runs `use` on the device's account, opened directly (signed out of
+    // the calls meanwhile).
+    void withSession(Device &device, const std::function<void(AccountSession &)> &use) {
+        device.signOut();
+        {
+            const std::unique_ptr<AccountSession> session = AccountSession::signIn(
+                AccountStore(device.application->root()), device.address, kPassword);
+            ASSERT_TRUE(session);
+            use(*session);
+        }
+        device.signIn(device.address);
+    }
+
+    // Puts the next record of `played`'s log on the server, sealed with the
+    // account's keys as `keysOf` has them.
+    void write(Played &played, SyncRecord record) {
+        withSession(*a, [&](AccountSession &session) {
+            if (!record.clock)
+                record.clock = clockNow();
+            const uint64_t sequence = ++played.written;
+            const QByteArray bytes =
+                record.seal(*session.keyring(), played.key,
+                            SyncRecord::Place{.address = a->address,
+                                              .deviceId = played.device.publicId,
+                                              .sequence = sequence});
+            const QString log =
+                server.filePath(RemoteLayout::log(a->address, played.device.publicId));
+            QDir().mkpath(log);
+            QFile file(log + QLatin1Char('/') + SyncRecord::sequenceName(sequence));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        });
+    }
+
+    // `played`'s first record: its introduction, countersigned by
+    // `introducer` (A's key when null).
+    void introduce(Played &played, const Played *introducer = nullptr) {
+        QByteArray endorsement;
+        QString by;
+        if (introducer) {
+            endorsement = SyncRecord::endorse(introducer->key, a->address, played.device);
+            by = introducer->device.publicId;
+        } else {
+            withSession(*a, [&](AccountSession &session) {
+                endorsement =
+                    SyncRecord::endorse(IdentityKeys::load(*session.database(), *session.keyring(),
+                                                           QLatin1String(IdentityKeys::kDevice)),
+                                        a->address, played.device);
+            });
+            by = idA;
+        }
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::DeviceIntroduced;
+        record.device = played.device;
+        record.publicId = by;
+        record.endorsement = endorsement;
+        write(played, std::move(record));
+    }
+
+    void writeTrusted(Played &writer, const TrustedDevice &device) {
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::DeviceTrusted;
+        record.device = device;
+        write(writer, std::move(record));
+    }
+
+    void writeRevoked(Played &writer, const QString &publicId, uint64_t last) {
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::DeviceRevoked;
+        record.publicId = publicId;
+        record.lastSequence = last;
+        write(writer, std::move(record));
+    }
+
+    void writeAccountName(Played &writer, const QString &name) {
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::AccountName;
+        record.name = name;
+        write(writer, std::move(record));
+    }
+
+    QByteArray keyIdOf(Device &device) {
+        QByteArray keyId;
+        withSession(device, [&](AccountSession &session) { keyId = session.keyId(); });
+        return keyId;
+    }
+
+    uint64_t logLength(const QString &deviceId) const {
+        return uint64_t(QDir(server.filePath(RemoteLayout::log(a->address, deviceId)))
+                            .entryList(QDir::Files)
+                            .size());
+    }
+
+    static std::set<QString> trusted(Device &device) {
+        std::set<QString> ids;
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+            ids.insert(known.publicId);
+        return ids;
+    }
+
+    void revokeOnA(const TrustedDevice &device) {
+        for (const TrustedDevice &known : a->answer<std::vector<TrustedDevice>>(86)) {
+            if (known.publicId == device.publicId) {
+                EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, known); }).action,
+                          CORELIB_ACTION_SUCCESS);
+            }
+        }
+    }
+
+    Place place = Place::First;
+    QString idA;
+    QString idB;
+};
+
+// T, revoked on A, revokes A in return, reaching back to before A's
+// revocation. Every device keeps A (it joined first) and drops T, and
+// takes what A wrote after revoking.
+TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    ASSERT_EQ(trusted(*b), (std::set<QString>{idA, idB, thief.device.publicId}));
+
+    const uint64_t beforeRevoking = logLength(idA);
+    revokeOnA(thief.device);
+    const Summary folder = a->folderFlagged(1);
+    const QUuid after =
+        a->create(folder, QStringLiteral("After revoking T"), QStringLiteral("kept from T"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    writeRevoked(thief, idA, beforeRevoking);
+
+    for (Device *device : {b.get(), a.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
+        EXPECT_TRUE(device->read(device->folderFlagged(1), after)) << (device == a.get());
+    }
+    // B goes on writing for A.
+    const QUuid fromB =
+        b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_TRUE(a->read(a->folderFlagged(1), fromB));
+}
+
+// T, once revoked, introduces a device N of its own making (its own record
+// of N, and N's log beginning with T's countersigned introduction). No
+// device trusts N, nor takes what N writes.
+TEST_P(Membership, AnIntroductionAfterTheIntroducersRevocationCountsNowhere) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    revokeOnA(thief.device);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(thief, newcomer.device);
+    introduce(newcomer, &thief);
+    writeAccountName(newcomer, QStringLiteral("Renamed by N"));
+    const QString name = b->answer<AccountData>(88).account.name;
+
+    for (Device *device : {b.get(), a.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
+        EXPECT_EQ(device->answer<AccountData>(88).account.name, name);
+    }
+}
+
+// T introduces N while still trusted, as far as B can tell, and B takes N
+// in. A had revoked T before T's record of N: once B reads the revocation,
+// N goes on B too, and A never trusts it.
+TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(thief, newcomer.device);
+    introduce(newcomer, &thief);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    ASSERT_EQ(trusted(*b),
+              (std::set<QString>{idA, idB, thief.device.publicId, newcomer.device.publicId}));
+
+    // A revokes T having read only T's introduction.
+    revokeOnA(thief.device);
+    writeAccountName(newcomer, QStringLiteral("Renamed by N"));
+    const QString name = a->answer<AccountData>(88).account.name;
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    for (Device *device : {b.get(), a.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
+        EXPECT_EQ(device->answer<AccountData>(88).account.name, name);
+    }
+}
+
+// B renews the keys before it hears that A revoked T, so its renewal hands
+// them to T too. A adopts them and renews again at once; B then takes A's
+// keys, and both end on one key set T holds no share of.
+TEST_P(Membership, KeysRenewedForARevokedDeviceAreRenewedAgain) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    revokeOnA(thief.device);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const Message renewed = b->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    const QByteArray leaked = keyIdOf(*b);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QByteArray current = keyIdOf(*a);
+    EXPECT_NE(current, leaked);
+    const QUuid after =
+        a->create(a->folderFlagged(1), QStringLiteral("After renewing"), QStringLiteral("new"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(keyIdOf(*b), current);
+    EXPECT_TRUE(b->read(b->folderFlagged(1), after));
+    EXPECT_EQ(trusted(*b), trusted(*a));
+}
+
+// B renews the keys before it has read a folder A made: its renewal leaves
+// that folder with the key it had. A, adopting it, renews again, and the
+// folder's new key reaches B with A's renewal.
+TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
+    const auto [travel, pushed] = a->answer<std::pair<Summary, SyncResult>>(
+        56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); });
+    EXPECT_EQ(errorOf(pushed), QString());
+    const Message renewed = b->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    const QByteArray partial = keyIdOf(*b);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QByteArray current = keyIdOf(*a);
+    EXPECT_NE(current, partial);
+    const QUuid inside = a->create(travel, QStringLiteral("Passport"), QStringLiteral("P1"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(keyIdOf(*b), current);
+    EXPECT_TRUE(b->read(travel, inside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogOrders, Membership,
+    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
+                       ::testing::Values(Place::First, Place::Between, Place::Last)),
+    [](const auto &info) {
+        const Place place = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
+               (place == Place::First     ? "First"
+                : place == Place::Between ? "Between"
+                                          : "Last");
+    });
+
+// The rule itself, on histories given directly: every order of the same
+// revocations settles alike.
+TEST(MembershipHistory, RevocationsCuttingEachOtherOffSettleOnTheEarliestMember) {
+    MembershipHistory history;
+    history.joined = {{QStringLiteral("a"), QStringLiteral("2026-01-01T00:00:00Z")},
+                      {QStringLiteral("b"), QStringLiteral("2026-02-01T00:00:00Z")},
+                      {QStringLiteral("t"), QStringLiteral("2026-03-01T00:00:00Z")}};
+    std::vector<MembershipHistory::Revocation> revocations = {
+        {.writer = QStringLiteral("a"), .sequence = 9, .target = QStringLiteral("t"), .last = 3},
+        {.writer = QStringLiteral("t"), .sequence = 4, .target = QStringLiteral("a"), .last = 8},
+        {.writer = QStringLiteral("t"), .sequence = 5, .target = QStringLiteral("b"), .last = 1},
+    };
+    std::sort(revocations.begin(), revocations.end());
+    std::optional<MembershipHistory::Settled> first;
+    do {
+        history.revocations = revocations;
+        const MembershipHistory::Settled settled = history.settle();
+        EXPECT_EQ(settled.cuts, (std::map<QString, uint64_t>{{QStringLiteral("t"), 3}}));
+        if (!first)
+            first = settled;
+        EXPECT_EQ(settled.counted, first->counted);
+    } while (std::next_permutation(revocations.begin(), revocations.end()));
+}
+
+} // namespace
+} // namespace synctest::test_membership
