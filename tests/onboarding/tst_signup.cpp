@@ -148,17 +148,22 @@ private slots:
         static_cast<QAbstractButton *>(w.shown(choice))->click();
         QTRY_COMPARE(w.location(), location);
         QTRY_VERIFY(w.shown(page));
-        // Each opens its flow's dialog; cancelling it leaves the page.
-        QVERIFY(w.button(action));
-        QVERIFY(w.button(action)->isEnabled());
-        w.button(action)->click();
-        QTRY_VERIFY(w.shown(dialog));
-        if (QPushButton *cancel = w.button("dialog-cancel"))
-            cancel->click();
-        else
-            QTest::keyClick(w.shown(dialog), Qt::Key_Escape);
-        QTRY_VERIFY(!w.shown(dialog));
-        QCOMPARE(w.location(), location);
+        // Each opens its flow's dialog, which Cancel and Escape both leave
+        // for the page.
+        for (const bool escape : {false, true}) {
+            QVERIFY(w.button(action));
+            QVERIFY(w.button(action)->isEnabled());
+            w.button(action)->click();
+            QTRY_VERIFY(w.shown(dialog));
+            QPushButton *cancel = w.button("dialog-cancel");
+            QVERIFY(cancel);
+            if (escape)
+                QTest::keyClick(w.shown(dialog), Qt::Key_Escape);
+            else
+                cancel->click();
+            QTRY_VERIFY(!w.shown(dialog));
+            QCOMPARE(w.location(), location);
+        }
     }
 
     void theChoicePageGoesBackToTheFirstPage() {

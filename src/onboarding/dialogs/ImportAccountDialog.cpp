@@ -1,6 +1,7 @@
 #include "onboarding/dialogs/ImportAccountDialog.h"
 
 #include "controls/ControlCatalogue.h"
+#include "controls/FixedOutlinedButton.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogColumn.h"
 #include "dialogs/DialogText.h"
@@ -22,6 +23,10 @@ ImportAccountDialog::ImportAccountDialog(FileDialogs *fileDialogs, QWidget *pare
     column->addWidget(dialogTitle(texts.importAccountTitle()));
     _body = new ImportArchiveBody(fileDialogs);
     column->addWidget(DialogColumn::scrolled(_body, 320, 640), 1);
+    // Leaving is always offered, whichever step the body shows.
+    auto *cancel = new FixedOutlinedButton(texts.cancel(), [this] { this->cancel(); });
+    cancel->setObjectName(QStringLiteral("dialog-cancel"));
+    column->addWidget(cancel, 0, Qt::AlignTrailing);
 }
 
 void ImportAccountDialog::cancel() {
