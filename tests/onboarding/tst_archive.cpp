@@ -19,6 +19,7 @@
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
 #include "model/build/PackageData.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "onboarding/ArchiveOperations.h"
