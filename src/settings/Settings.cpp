@@ -186,10 +186,34 @@ QCoro::Task<void> Settings::resetPreferences(QPointer<Settings> self, QString ad
     Toast::showSuccessMessage(AppContext::intlOf(self).preferencesReset());
 }
 
+namespace {
+// The section's Tab stops in the window's Tab order.
+QList<QWidget *> tabStopsOf(QWidget *section) {
+    QList<QWidget *> stops;
+    for (QWidget *w = section->nextInFocusChain(); w && w != section; w = w->nextInFocusChain()) {
+        if (section->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            stops.append(w);
+    }
+    return stops;
+}
+} // namespace
+
 void Settings::refreshAppearance() {
     QWidget *fresh = appearanceSection(AppContext::intlOf(this));
+    const int at = _sections->indexOf(_appearance);
     delete _sections->replaceWidget(_appearance, fresh);
     _appearance->hide();
     _appearance->deleteLater();
     _appearance = fresh;
+    // Made last, the rows would come last in the Tab order too: they go
+    // back to their place after the section above.
+    QWidget *above = at > 0 ? _sections->itemAt(at - 1)->widget() : nullptr;
+    const QList<QWidget *> before = above ? tabStopsOf(above) : QList<QWidget *>();
+    if (before.isEmpty())
+        return;
+    QWidget *previous = before.last();
+    for (QWidget *stop : tabStopsOf(fresh)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
