@@ -2,6 +2,7 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/PagePadding.h"
+#include "controls/TabOrder.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "l10n/AppLocalizations.h"
@@ -186,18 +187,6 @@ QCoro::Task<void> Settings::resetPreferences(QPointer<Settings> self, QString ad
     Toast::showSuccessMessage(AppContext::intlOf(self).preferencesReset());
 }
 
-namespace {
-// The section's Tab stops in the window's Tab order.
-QList<QWidget *> tabStopsOf(QWidget *section) {
-    QList<QWidget *> stops;
-    for (QWidget *w = section->nextInFocusChain(); w && w != section; w = w->nextInFocusChain()) {
-        if (section->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
-            stops.append(w);
-    }
-    return stops;
-}
-} // namespace
-
 void Settings::refreshAppearance() {
     QWidget *fresh = appearanceSection(AppContext::intlOf(this));
     const int at = _sections->indexOf(_appearance);
@@ -208,12 +197,7 @@ void Settings::refreshAppearance() {
     // Made last, the rows would come last in the Tab order too: they go
     // back to their place after the section above.
     QWidget *above = at > 0 ? _sections->itemAt(at - 1)->widget() : nullptr;
-    const QList<QWidget *> before = above ? tabStopsOf(above) : QList<QWidget *>();
-    if (before.isEmpty())
-        return;
-    QWidget *previous = before.last();
-    for (QWidget *stop : tabStopsOf(fresh)) {
-        QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
+    const QList<QWidget *> before = above ? TabOrder::stopsIn(above, above) : QList<QWidget *>();
+    if (!before.isEmpty())
+        TabOrder::chain(QList<QWidget *>{before.last()} + TabOrder::stopsIn(fresh, fresh));
 }
