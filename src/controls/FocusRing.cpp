@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "colors/ThemeStyleSheet.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
@@ -164,8 +165,11 @@ void FocusRing::place() {
     QWidget *parent = shape ? shape->parentWidget() : nullptr;
     // A container that holds the focus only for Tab to go on from (a new
     // page with nothing to focus yet) gets no ring.
+    // A dialog whose content takes no Tab holds the focus on its route, for
+    // its keys: that is no control either.
     if (!_keyboard || !target || !parent || shape->isWindow() || !target->isVisible() ||
-        target->focusPolicy() == Qt::NoFocus || insideItemView(target)) {
+        target->focusPolicy() == Qt::NoFocus || insideItemView(target) ||
+        qobject_cast<const DialogRoute *>(target)) {
         if (_frame)
             _frame->hide();
         return;

@@ -10,7 +10,8 @@ public:
     QCoro::Task<bool> openAppLinkNavigateDialog(QUrl incoming) override;
     QCoro::Task<void> openAccountLockedDialog() override;
     QCoro::Task<void> openFileMissingDialog(QString path, QString name) override;
-    // Not built yet: fails with a sentence naming the dialog.
+    // The include-logs choice the dialog closed with; nothing when it was
+    // closed by a tap beside it.
     QCoro::Task<std::optional<bool>> openErrorReportDialog(bool includeLogs,
                                                            OrderedJson report) override;
     QCoro::Task<void> openReleaseNotesDialog(QUrl releaseNotes, QString version) override;

@@ -1,9 +1,11 @@
 #include "dialogs/ConfirmWithWarning.h"
 #include "dialogs/HostedDialog.h"
 
+#include "controls/Alert.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogColumn.h"
 #include "dialogs/DialogText.h"
 #include "l10n/AppLocalizations.h"
 
@@ -14,29 +16,26 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *warning(const QString &text) {
-    auto *label = dialogDetail(text);
-    label->setObjectName(QStringLiteral("confirm-notice"));
-    label->setStyleSheet(
-        QStringLiteral("QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
-    return label;
-}
-
-QVBoxLayout *frame(QWidget *dialog, const QString &title) {
+// The title, the body (the questions and warnings, scrolled when they are
+// longer than the window allows) and the action row.
+template <typename D> void frame(D *dialog, const QString &title, QWidget *body) {
     dialog->setMinimumWidth(320);
     dialog->setMaximumWidth(640);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto *heading = dialogTitle(title);
-    column->addWidget(heading);
-    return column;
-}
-
-template <typename D> void addActionRow(QVBoxLayout *column, D *dialog) {
+    column->addWidget(dialogTitle(title));
+    column->addWidget(DialogColumn::scrolled(body, 320, 640), 1);
     column->addLayout(cancelOkRow(
         controlCatalogue(dialog), dialog, [dialog] { dialog->cancel(); },
         [dialog] { dialog->submit(); }));
+}
+
+QVBoxLayout *bodyColumn(QWidget *body) {
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    return column;
 }
 
 template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
@@ -48,11 +47,12 @@ ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text
                                        const std::optional<QString> &notice, QWidget *parent)
     : QWidget(parent), _notice(notice.has_value()) {
     setObjectName(QStringLiteral("confirm-with-warning"));
-    QVBoxLayout *column = frame(this, title);
+    auto *body = new QWidget;
+    QVBoxLayout *column = bodyColumn(body);
     column->addWidget(dialogDetail(text));
     if (notice)
-        column->addWidget(warning(*notice));
-    addActionRow(column, this);
+        column->addWidget(dialogWarning(*notice));
+    frame(this, title, body);
 }
 
 void ConfirmWithWarning::submit() {
@@ -72,14 +72,15 @@ void ConfirmWithWarning::cancel() {
 ConfirmDeleteServer::ConfirmDeleteServer(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("confirm-delete-server"));
     const AppLocalizations &messages = controlCatalogue(parent);
-    QVBoxLayout *column = frame(this, messages.confirmDeleteServerTitle());
+    auto *body = new QWidget;
+    QVBoxLayout *column = bodyColumn(body);
     column->addWidget(dialogDetail(messages.confirmDeleteServerText()));
-    column->addWidget(warning(messages.confirmDeleteServerNotice()));
+    column->addWidget(dialogWarning(messages.confirmDeleteServerNotice()));
     _switch = new LabeledSwitch(messages.confirmDeleteServerAccountData(), _removeAccountData,
                                 [this](bool value) { _removeAccountData = value; });
     _switch->setObjectName(QStringLiteral("delete-server-account-data"));
     column->addWidget(_switch);
-    addActionRow(column, this);
+    frame(this, messages.confirmDeleteServerTitle(), body);
 }
 
 void ConfirmDeleteServer::submit() {
@@ -99,10 +100,11 @@ void ConfirmDeleteServer::cancel() {
 ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("confirm-revoke-device"));
     const AppLocalizations &messages = controlCatalogue(parent);
-    QVBoxLayout *column = frame(this, messages.confirmRevokeDeviceTitle());
+    auto *body = new QWidget;
+    QVBoxLayout *column = bodyColumn(body);
     column->addWidget(dialogDetail(messages.confirmRevokeDeviceText() + QLatin1Char('\n') +
                                    messages.confirmRevokeDeviceEffect()));
-    column->addWidget(warning(messages.confirmRevokeDeviceNotice()));
+    column->addWidget(dialogWarning(messages.confirmRevokeDeviceNotice()));
     _switch = new LabeledSwitch(messages.confirmRevokeDeviceRenewKeys(), _renewKeys,
                                 [this](bool value) {
                                     _renewKeys = value;
@@ -110,7 +112,7 @@ ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
                                 });
     _switch->setObjectName(QStringLiteral("revoke-device-renew-keys"));
     column->addWidget(_switch);
-    addActionRow(column, this);
+    frame(this, messages.confirmRevokeDeviceTitle(), body);
 }
 
 void ConfirmRevokeDevice::submit() {

@@ -1,5 +1,7 @@
 #include "dialogs/DialogText.h"
 
+#include "controls/Alert.h"
+
 #include <QFont>
 #include <QLabel>
 
@@ -19,4 +21,10 @@ QLabel *dialogDetail(const QString &text) {
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+Alert *dialogWarning(const QString &text) {
+    auto *alert = new Alert(dialogDetail(text), AlertKind::warn);
+    alert->setObjectName(QStringLiteral("confirm-notice"));
+    return alert;
 }

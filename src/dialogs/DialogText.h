@@ -1,5 +1,6 @@
 #pragma once
 
+class Alert;
 class QLabel;
 class QString;
 
@@ -7,3 +8,6 @@ class QString;
 QLabel *dialogTitle(const QString &text);
 // A dimmed, wrapped plain-text line under it.
 QLabel *dialogDetail(const QString &text);
+// The warning box of a confirmation ("confirm-notice"): a warning Alert
+// with the text dimmed like the detail lines.
+Alert *dialogWarning(const QString &text);

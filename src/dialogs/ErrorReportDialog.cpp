@@ -94,7 +94,7 @@ void ErrorReportDialog::showReport() {
 QCoro::Task<std::optional<bool>> openErrorReportDialog(bool includeLogs, OrderedJson report) {
     beforeShowDialog();
     const std::any closed =
-        co_await DialogRoute::show(QStringLiteral("error-report"), DialogRoute::Kind::modal,
+        co_await DialogRoute::show(QStringLiteral("error-report"), DialogRoute::Kind::general,
                                    new ErrorReportDialog(std::move(report), includeLogs));
     co_return dialogValue<bool>(closed);
 }

@@ -40,7 +40,7 @@ FormCell::Options ContactLinkFormCell::cellOptions(Kind kind, const LinkOptions 
                                        TextStyles::textFieldStyle(true));
             link->setObjectName(QStringLiteral("link"));
             QObject::connect(link, &HyperLink::clicked, link,
-                             [address] { LinkLauncher::launch(address); });
+                             [address] { LinkLauncher::open(address); });
             return link;
         };
         return o;

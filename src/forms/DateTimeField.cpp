@@ -1,6 +1,7 @@
 #include "forms/DateTimeField.h"
 
 #include "colors/TextStyles.h"
+#include "model/TextHelpers.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DateTimeField::DateTimeField(Options options, QWidget *parent)
     : QLineEdit(parent), _options(std::move(options)), _date(_options.date) {
@@ -25,21 +28,22 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
         // A viewed date is a Tab stop like every viewed value, so that its
         // cell's menu (Copy value) opens from the keyboard.
         setFocusPolicy(Qt::StrongFocus);
-    } else if (isMonthEntry()) {
+    } else {
         // Typed: the pattern as its hint, the year written out.
         setReadOnly(false);
         setMaxLength(16);
         setInputMethodHints(Qt::ImhPreferNumbers);
         QString hint = pattern();
+        hint.replace(QRegularExpression(QStringLiteral("d+")), QStringLiteral("DD"));
         hint.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("MM"));
         hint.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("YYYY"));
         setPlaceholderText(hint);
         connect(this, &QLineEdit::textEdited, this, &DateTimeField::typed);
         // Once the person is done, the value in the language's form; a text
-        // that names no month stays, and is said to be unreadable.
+        // that names no date stays, and is said to be unreadable.
         connect(this, &QLineEdit::editingFinished, this, &DateTimeField::finishTyping);
-    } else {
-        setCursor(Qt::PointingHandCursor);
+    }
+    if (!_options.readOnly && !isMonthEntry()) {
         _popup = new QFrame(this, Qt::Popup);
         _popup->setObjectName(QStringLiteral("date-popup"));
         _popup->setFrameShape(QFrame::StyledPanel);
@@ -74,20 +78,7 @@ QDateTime DateTimeField::midnightUtc(const QDate &day) {
 }
 
 QString DateTimeField::displayPattern(const QLocale &locale, const QString &skeleton) {
-    QString pattern = locale.dateFormat(QLocale::ShortFormat);
-    if (!skeleton.contains(QLatin1Char('d'))) {
-        // Drop the day with one separator beside it ("d/M/yy" → "M/yy").
-        static const QRegularExpression leading(QStringLiteral("^d+[^A-Za-z]*"));
-        static const QRegularExpression inner(QStringLiteral("[^A-Za-z]*d+"));
-        if (pattern.contains(leading))
-            pattern.remove(leading);
-        else
-            pattern.remove(inner);
-    }
-    // The whole year: "85" could be any century.
-    static const QRegularExpression year(QStringLiteral("y+"));
-    pattern.replace(year, QStringLiteral("yyyy"));
-    return pattern;
+    return datePattern(locale, skeleton);
 }
 
 std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QString &pattern) {
@@ -132,6 +123,68 @@ std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QStrin
     return QDate(y, m, 1);
 }
 
+std::optional<QDate> DateTimeField::parseDay(const QString &text, const QString &pattern) {
+    // The digit groups, in any script's digits; anything else separates them.
+    QStringList groups;
+    QString current;
+    for (const QChar c : text) {
+        if (c.digitValue() >= 0) {
+            current += QChar(u'0' + c.digitValue());
+        } else if (!current.isEmpty()) {
+            groups << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        groups << current;
+    // The pattern's order of day, month and year.
+    QList<std::pair<qsizetype, QChar>> order;
+    for (const QChar letter : {QLatin1Char('d'), QLatin1Char('M'), QLatin1Char('y')}) {
+        const qsizetype at = pattern.indexOf(letter);
+        if (at < 0)
+            return std::nullopt;
+        order.append({at, letter});
+    }
+    std::sort(order.begin(), order.end());
+    if (groups.size() == 1 && groups[0].size() == 8) {
+        // "15031985": two digits each for day and month, four for the year.
+        const QString all = groups[0];
+        groups.clear();
+        qsizetype at = 0;
+        for (const auto &[position, letter] : order) {
+            Q_UNUSED(position)
+            const qsizetype width = letter == QLatin1Char('y') ? 4 : 2;
+            groups << all.mid(at, width);
+            at += width;
+        }
+    }
+    if (groups.size() != 3)
+        return std::nullopt;
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QString &group = groups[i];
+        const QChar letter = order[i].second;
+        if (letter == QLatin1Char('y')) {
+            // The whole year only: "85" could be any century.
+            if (group.size() != 4)
+                return std::nullopt;
+            year = group.toInt();
+        } else if (group.size() > 2) {
+            return std::nullopt;
+        } else if (letter == QLatin1Char('d')) {
+            day = group.toInt();
+        } else {
+            month = group.toInt();
+        }
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1)
+        return std::nullopt;
+    return date;
+}
+
 void DateTimeField::setDate(const std::optional<QDateTime> &date) {
     _date = date;
     showDate();
@@ -139,12 +192,14 @@ void DateTimeField::setDate(const std::optional<QDateTime> &date) {
 }
 
 void DateTimeField::typed(const QString &text) {
+    const std::optional<QDate> typedDate =
+        isMonthEntry() ? parseMonth(text, pattern()) : parseDay(text, pattern());
     if (text.trimmed().isEmpty()) {
         _date.reset();
-    } else if (const std::optional<QDate> month = parseMonth(text, pattern())) {
-        _date = midnightUtc(*month);
+    } else if (typedDate) {
+        _date = midnightUtc(*typedDate);
     } else {
-        // Not yet a whole month: the value stays until it is one.
+        // Not yet a whole date: the value stays until it is one.
         return;
     }
     setUnreadable(false);
@@ -154,7 +209,9 @@ void DateTimeField::typed(const QString &text) {
 
 void DateTimeField::finishTyping() {
     const QString typedText = text();
-    if (!typedText.trimmed().isEmpty() && !parseMonth(typedText, pattern())) {
+    const std::optional<QDate> typedDate = isMonthEntry() ? parseMonth(typedText, pattern())
+                                                          : parseDay(typedText, pattern());
+    if (!typedText.trimmed().isEmpty() && !typedDate) {
         // Going back to the earlier value would lose the typing without a
         // word: the text stays, for the person to mend.
         setUnreadable(true);
@@ -273,20 +330,14 @@ void DateTimeField::openMonthPicker() {
         month->setFocus(Qt::PopupFocusReason);
 }
 
-void DateTimeField::mouseReleaseEvent(QMouseEvent *event) {
-    QLineEdit::mouseReleaseEvent(event);
-    openCalendar();
-}
-
 void DateTimeField::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
-    if (_popup && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        openCalendar();
-        return;
-    }
-    if (isMonthEntry() && !_options.readOnly &&
+    if (!_options.readOnly &&
         ((key == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) || key == Qt::Key_F4)) {
-        openMonthPicker();
+        if (isMonthEntry())
+            openMonthPicker();
+        else
+            openCalendar();
         return;
     }
     QLineEdit::keyPressEvent(event);

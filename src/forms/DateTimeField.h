@@ -10,15 +10,13 @@ class QCalendarWidget;
 class QFrame;
 class QLabel;
 
-// A day or a month, shown in the interface language's short date form.
-// A day is picked from a calendar: a non-editable entry that opens a
-// calendar popup on a tap, Enter or Space. A month (a pattern without a
-// day, such as a card's expiry) is typed, as "08/29" or "08/2029" in the
-// order of the language's pattern, or picked from a month popup (Alt+Down,
-// F4 or pickMonth()); typing never opens a popup, so what the person types
-// next stays in the field. A picked day is midnight UTC of that day (a
-// month: of its first day), and such a value reads as the same day in
-// every time zone.
+// A day or a month, shown in the interface language's short date form and
+// typed in the order of that form: a day as "3/15/1985" or "15.03.1985", a
+// month as "08/29" or "08/2029". The pointer's way is a popup: a calendar
+// for a day, a month popup for a month (Alt+Down, F4, or the cell's button
+// beside the field); typing never opens one, so what the person types next
+// stays in the field. A picked day is midnight UTC of that day (a month: of
+// its first day), and such a value reads as the same day in every time zone.
 class DateTimeField : public QLineEdit {
     Q_OBJECT
 public:
@@ -62,9 +60,12 @@ public:
     // (month and year, the year with two or four digits); none while the
     // text is not a whole month.
     static std::optional<QDate> parseMonth(const QString &text, const QString &pattern);
+    // The day that `text` names in the order of `pattern` (day and month
+    // with one or two digits, the whole year); none while it is not a whole
+    // valid day.
+    static std::optional<QDate> parseDay(const QString &text, const QString &pattern);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

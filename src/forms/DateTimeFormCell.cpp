@@ -64,14 +64,13 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
                 self->formField()->didChange(QVariant());
         };
         auto *dateField = static_cast<DateTimeField *>(field);
-        // A typed month is cleared by deleting its text. Tab goes straight
+        // A typed date is cleared by deleting its text. Tab goes straight
         // on to the next cell, where a space typed on would otherwise press
-        // this button and drop the month.
-        b.skipTraversal = dateField->isMonthEntry();
+        // this button and drop the date.
+        b.skipTraversal = true;
         auto *clear = new AppIconButton(std::move(b));
-        if (!dateField->isMonthEntry())
-            return clear;
-        // A month is typed; the month popup is the pointer's way, beside it.
+        // A date is typed; the calendar or the month popup is the pointer's
+        // way, beside it.
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +81,13 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
         pick.tooltip = d.label.value_or(QString());
         // Typing, or Alt+Down in the field, serves the keyboard.
         pick.skipTraversal = true;
-        pick.onPressed = [self] { self->dateField()->openMonthPicker(); };
+        const bool month = dateField->isMonthEntry();
+        pick.onPressed = [self, month] {
+            if (month)
+                self->dateField()->openMonthPicker();
+            else
+                self->dateField()->openCalendar();
+        };
         layout->addWidget(new AppIconButton(std::move(pick)));
         layout->addWidget(clear);
         return row;

@@ -28,6 +28,12 @@
 #include <QVBoxLayout>
 
 namespace {
+// Where the keyboard's menu opens: under the start of the value, which is
+// the field's right end when the layout runs right to left.
+QPoint valueCorner(const QWidget *field) {
+    return QPoint(field->isRightToLeft() ? field->width() : 0, field->height());
+}
+
 QCoro::Task<void> openCellMenu(QPointer<QWidget> cell, QList<PopupMenuCallback> items,
                                QRect anchor) {
     std::optional<QVariant> chosen =
@@ -136,7 +142,7 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
             const QRect anchor =
                 request->reason() == QContextMenuEvent::Mouse
                     ? QRect(request->globalPos(), QSize(0, 0))
-                    : AppMenu::positionForOffset(widget, QPoint(0, widget->height()));
+                    : AppMenu::positionForOffset(widget, valueCorner(widget));
             detached(openCellMenu(this, _options.readOnlyPopupMenuItems, anchor),
                      QStringLiteral("cell menu"));
         }
@@ -150,7 +156,7 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
             break;
         if (!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible())
             detached(openCellMenu(this, _options.readOnlyPopupMenuItems,
-                                  AppMenu::positionForOffset(widget, QPoint(0, widget->height()))),
+                                  AppMenu::positionForOffset(widget, valueCorner(widget))),
                      QStringLiteral("cell menu"));
         return true;
     }

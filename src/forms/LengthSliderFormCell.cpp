@@ -2,6 +2,7 @@
 
 #include "colors/TextStyles.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -25,9 +26,13 @@ LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
                   " border-radius: 8px; }"));
               auto *number = new QLabel(QString::number(slider->value()));
               number->setObjectName(QStringLiteral("length-value"));
-              number->setFixedWidth(25);
               number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
               number->setFont(TextStyles::textFieldStyle(true));
+              // Room for the longest value in the label's own font, so the
+              // number never loses a digit or a pixel of one.
+              number->setMinimumWidth(
+                  QFontMetrics(number->font()).horizontalAdvance(QString::number(maximum)) +
+                  number->contentsMargins().left() + number->contentsMargins().right() + 2);
               QPalette p = number->palette();
               p.setColor(QPalette::WindowText, QColor::fromRgba(0xFF3970E9));
               number->setPalette(p);

@@ -1,5 +1,10 @@
 #include "forms/LinkLauncher.h"
 
+#include "controls/ControlCatalogue.h"
+#include "controls/Toast.h"
+#include "l10n/AppLocalizations.h"
+#include "navigation/RootNavigator.h"
+
 #include <QDesktopServices>
 #include <QUrlQuery>
 
@@ -35,8 +40,13 @@ bool LinkLauncher::launch(const QString &address) {
     const QUrl url = parsed(address);
     if (!url.isValid())
         return false;
-    QDesktopServices::openUrl(url);
-    return true;
+    return QDesktopServices::openUrl(url);
+}
+
+void LinkLauncher::open(const QString &address) {
+    if (!canLaunch(address) || launch(address))
+        return;
+    Toast::showErrorMessage(controlCatalogue(RootNavigator::main()).linkOpenError());
 }
 
 QString LinkLauncher::geoOpenStreetMapTransformer(const QString &value) {

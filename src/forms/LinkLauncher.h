@@ -13,8 +13,13 @@ public:
 
     // Whether `address` parses as a URI of a scheme we hand on.
     static bool canLaunch(const QString &address);
-    // Hands the address to the platform's URL launching; false when refused.
+    // Hands the address to the platform's URL launching; false when refused
+    // or when the platform could start nothing for it (no browser, no mail
+    // or phone program).
     static bool launch(const QString &address);
+    // As launch, for a link the person pressed: an address we hand on that
+    // nothing could open is said in an error toast, never dropped silently.
+    static void open(const QString &address);
 
     // "geo:" positions (written with or without "//") become the map's
     // search page; any other text is returned unchanged.

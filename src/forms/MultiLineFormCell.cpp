@@ -44,7 +44,7 @@ FormCell::Options multiLineOptions(const MultiLineFormCell::MultiLineOptions &m,
                                      entry.icon = hidden ? 0xE8F4 : 0xE8F5;
                                      return entry;
                                  }};
-        o.readOnlyPopupMenuItems.prepend(reveal);
+        o.readOnlyPopupMenuItems.append(reveal);
     }
     o.fieldBuilder = [m, shared](FormCell *cell) -> QWidget * {
         MultilineTextField::Options f;

@@ -104,7 +104,7 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
                 TextStyles::textFieldStyle(true));
             link->setObjectName(QStringLiteral("link"));
             QObject::connect(link, &HyperLink::clicked, link,
-                             [address] { LinkLauncher::launch(address); });
+                             [address] { LinkLauncher::open(address); });
             return link;
         };
         return o;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -47,9 +48,37 @@ QString abbreviateAddress(const QString &address) {
     return leftUnits(address, 5) + QStringLiteral("...") + rightUnits(address, 5);
 }
 
+QString datePattern(const QLocale &locale, const QString &skeleton) {
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (!skeleton.contains(QLatin1Char('d'))) {
+        // Drop the day with one separator beside it ("d/M/yy" → "M/yy").
+        static const QRegularExpression leading(QStringLiteral("^d+[^A-Za-z]*"));
+        static const QRegularExpression inner(QStringLiteral("[^A-Za-z]*d+"));
+        if (pattern.contains(leading))
+            pattern.remove(leading);
+        else
+            pattern.remove(inner);
+    }
+    // The whole year: "85" could be any century.
+    static const QRegularExpression year(QStringLiteral("y+"));
+    pattern.replace(year, QStringLiteral("yyyy"));
+    return pattern;
+}
+
+QString formatDay(const QDate &day) {
+    const QLocale locale;
+    return locale.toString(day, datePattern(locale, QStringLiteral("yMd")));
+}
+
 QString formatDateTime(const QString &iso8601) {
     const QDateTime time = QDateTime::fromString(iso8601.trimmed(), Qt::ISODateWithMs);
     if (!time.isValid())
         throw std::invalid_argument("the text is not an ISO-8601 date and time");
-    return QLocale().toString(time.toLocalTime(), QStringLiteral("ddd MMM dd yyyy HH:mm:ss"));
+    const QDateTime local = time.toLocalTime();
+    const QLocale locale;
+    // The language's short time, with the seconds after the minutes.
+    QString clock = locale.timeFormat(QLocale::ShortFormat);
+    if (!clock.contains(QLatin1Char('s')))
+        clock.replace(QRegularExpression(QStringLiteral("(m+)")), QStringLiteral("\\1:ss"));
+    return formatDay(local.date()) + QLatin1Char(' ') + locale.toString(local.time(), clock);
 }

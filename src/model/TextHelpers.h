@@ -1,5 +1,8 @@
 #pragma once
 
+class QDate;
+class QLocale;
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +25,17 @@ QStringList normalizeTags(const QString &text);
 // shorter than five units is returned unchanged.
 QString abbreviateAddress(const QString &address);
 
-// An ISO-8601 time as local time in the interface language, like
-// "Tue Mar 05 2024 14:07:09". Throws std::invalid_argument for a text that is
-// not an ISO-8601 time.
+// Dates have one form per kind everywhere, in the interface language (the
+// default locale): a day and a month in the language's numeric short form
+// with the whole year, a moment as that day followed by the language's time
+// with seconds.
+
+// The locale's short date pattern cut down to the skeleton's letters ("yMd"
+// a day, "yM" a month), with the whole year: "M/d/yyyy", "dd.MM.yyyy".
+QString datePattern(const QLocale &locale, const QString &skeleton);
+// A day, like "12/16/2026" or "16.12.2026".
+QString formatDay(const QDate &day);
+// An ISO-8601 time as local time, like "3/5/2024 2:07:09 PM" or
+// "05.03.2024 14:07:09". Throws std::invalid_argument for a text that is not
+// an ISO-8601 time.
 QString formatDateTime(const QString &iso8601);

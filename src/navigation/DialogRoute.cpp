@@ -5,12 +5,14 @@
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPromise>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -31,6 +33,28 @@ const DismissibleContent *dismissibleFrame(const QObject *parent) {
             return frame;
     }
     return nullptr;
+}
+
+// A stop the Tab key may land on: a control of this route that takes Tab,
+// enabled and shown. A plain scroll frame is none: it holds the controls and
+// does nothing itself (Tab scrolls the control it reaches into view).
+bool isTabStop(const QWidget *route, const QWidget *w) {
+    return route->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+           w->isVisibleTo(route) && !qobject_cast<const QScrollArea *>(w);
+}
+
+// The dialog's own action row ("dialog-cancel", "dialog-submit" and the like)
+// comes after the content, also when the content was made again after it.
+bool isAction(const QWidget *route, const QWidget *w) {
+    if (qobject_cast<const QAbstractButton *>(w) &&
+        (w->objectName() == QLatin1String("dialog-cancel") ||
+         w->objectName() == QLatin1String("dialog-submit")))
+        return true;
+    for (const QWidget *at = w->parentWidget(); at && at != route; at = at->parentWidget()) {
+        if (at->objectName() == QLatin1String("dialog-actions"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -123,12 +147,10 @@ void DialogRoute::resolve(const std::any &result) {
 void DialogRoute::takeFocus() {
     // The first control that takes Tab gets the focus, else the route, so
     // keys reach this dialog and never the page below.
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    const QList<QWidget *> stops = tabStops();
+    if (!stops.isEmpty()) {
+        stops.first()->setFocus(Qt::OtherFocusReason);
+        return;
     }
     setFocus(Qt::OtherFocusReason);
 }
@@ -149,12 +171,7 @@ void DialogRoute::giveFocusBack() {
 
 bool DialogRoute::focusNextPrevChild(bool next) {
     // Tab and Backtab go round the dialog's own controls only.
-    QList<QWidget *> chain;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this))
-            chain.append(w);
-    }
+    const QList<QWidget *> chain = tabStops();
     if (chain.isEmpty())
         return true;
     const qsizetype at = chain.indexOf(focusWidget());
@@ -165,6 +182,16 @@ bool DialogRoute::focusNextPrevChild(bool next) {
         to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
     chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+QList<QWidget *> DialogRoute::tabStops() const {
+    QList<QWidget *> content;
+    QList<QWidget *> actions;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isTabStop(this, w))
+            (isAction(this, w) ? actions : content).append(w);
+    }
+    return content + actions;
 }
 
 void DialogRoute::keyPressEvent(QKeyEvent *event) {

@@ -58,6 +58,9 @@ protected:
 
 private:
     void resolve(const std::any &result);
+    // The controls Tab goes round, in order: the content first, then the
+    // action row.
+    QList<QWidget *> tabStops() const;
     void takeFocus();
     void giveFocusBack();
 

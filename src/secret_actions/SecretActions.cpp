@@ -356,7 +356,8 @@ QCoro::Task<bool> moveSecret(User &user, QString location, Summary source, Summa
             return account.moveSecret(source, destination, secretId);
         };
         r.assumedFolderId = destination.id;
-        r.toast = AppContext::intl().secretMoved(destination.name.toLower());
+        // The folder's name as its owner wrote it: "Home Stuff" stays a name.
+        r.toast = AppContext::intl().secretMoved(destination.name);
         return r;
     };
     const bool done = co_await guardedRelocation(alive, location, secret, prepare);

@@ -30,7 +30,9 @@ ActionSetting::Options ChoiceSetting::options(const QString &title, const QStrin
 
 void ChoiceSetting::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
-    if ((key != Qt::Key_Up && key != Qt::Key_Down) ||
+    const bool moves =
+        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End;
+    if (!moves ||
         (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !parentWidget()) {
         ActionSetting::keyPressEvent(event);
         return;
@@ -44,7 +46,11 @@ void ChoiceSetting::keyPressEvent(QKeyEvent *event) {
     std::sort(rows.begin(), rows.end(),
               [](const ChoiceSetting *a, const ChoiceSetting *b) { return a->y() < b->y(); });
     const qsizetype at = rows.indexOf(this);
-    const qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+    qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+    if (key == Qt::Key_Home)
+        to = 0;
+    else if (key == Qt::Key_End)
+        to = rows.size() - 1;
     event->accept();
     if (at < 0 || to < 0 || to >= rows.size())
         return;

@@ -4,8 +4,8 @@
 
 // A row of a single-choice list: the chosen row carries a check mark at the
 // end on a raised tile, and its "selected" property is true. Up and Down
-// move the focus to the row above or below in the same list; Space or Enter
-// chooses.
+// move the focus to the row above or below in the same list, Home and End
+// to its first and last row; Space or Enter chooses.
 class ChoiceSetting : public ActionSetting {
     Q_OBJECT
 public:

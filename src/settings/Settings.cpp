@@ -2,6 +2,7 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/PagePadding.h"
+#include "controls/TabOrder.h"
 #include "controls/Toast.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "l10n/AppLocalizations.h"
@@ -188,8 +189,15 @@ QCoro::Task<void> Settings::resetPreferences(QPointer<Settings> self, QString ad
 
 void Settings::refreshAppearance() {
     QWidget *fresh = appearanceSection(AppContext::intlOf(this));
+    const int at = _sections->indexOf(_appearance);
     delete _sections->replaceWidget(_appearance, fresh);
     _appearance->hide();
     _appearance->deleteLater();
     _appearance = fresh;
+    // Made last, the rows would come last in the Tab order too: they go
+    // back to their place after the section above.
+    QWidget *above = at > 0 ? _sections->itemAt(at - 1)->widget() : nullptr;
+    const QList<QWidget *> before = above ? TabOrder::stopsIn(above, above) : QList<QWidget *>();
+    if (!before.isEmpty())
+        TabOrder::chain(QList<QWidget *>{before.last()} + TabOrder::stopsIn(fresh, fresh));
 }

@@ -54,6 +54,14 @@ void drawGlyph(QPainter *painter, const QRect &box, char32_t glyph, const QColor
     painter->restore();
 }
 
+// The row's start, where its icon is: a name keeps its own reading
+// direction but sits by the icon whatever script it is in (a forced text
+// direction would otherwise align a Latin name to the far end of a
+// right-to-left row).
+Qt::Alignment startOf(Qt::LayoutDirection direction) {
+    return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
 } // namespace
 
 DrawerDelegate::DrawerDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
@@ -92,7 +100,7 @@ void DrawerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         const QString name = index.data(Qt::DisplayRole).toString();
         const QString title = painter->fontMetrics().elidedText(name, Qt::ElideRight, text.width());
         painter->drawText(text,
-                          Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine |
+                          Qt::AlignVCenter | startOf(option.direction) | Qt::TextSingleLine |
                               SecretDetailLayout::ownDirection(name),
                           title);
         break;
@@ -197,7 +205,7 @@ void DrawerDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &op
     const QString title = QFontMetrics(font).elidedText(name, Qt::ElideRight, qMax(0, text.width()));
     painter->setLayoutDirection(option.direction);
     painter->drawText(text,
-                      Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine |
+                      Qt::AlignVCenter | startOf(option.direction) | Qt::TextSingleLine |
                           SecretDetailLayout::ownDirection(name),
                       title);
 }

@@ -2,6 +2,7 @@
 
 #include "navigation/OverlayLayer.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -26,6 +27,7 @@ QSize ModalDrawer::sizeHint() const {
 
 void ModalDrawer::open(OverlayLayer *layer) {
     _layer = layer;
+    _focusBefore = QApplication::focusWidget();
     layer->push(this);
     layer->installEventFilter(this);
     // Placed at its final spot by the layer; it starts just off the leading edge.
@@ -53,6 +55,12 @@ void ModalDrawer::close() {
     OverlayLayer *layer = _layer;
     _layer = nullptr;
     layer->removeEventFilter(this);
+    // The focus goes back where it came from (☰), unless something outside
+    // took it meanwhile; never to a row that is going away.
+    QWidget *now = QApplication::focusWidget();
+    if (_focusBefore && _focusBefore->isVisible() && _focusBefore->isEnabled() &&
+        (!now || now == this || isAncestorOf(now)))
+        _focusBefore->setFocus(Qt::PopupFocusReason);
     layer->remove(this);
 }
 

@@ -31,4 +31,6 @@ protected:
 private:
     QPointer<OverlayLayer> _layer;
     QPropertyAnimation *_slide;
+    // What had the focus before the drawer opened: it gets it back.
+    QPointer<QWidget> _focusBefore;
 };

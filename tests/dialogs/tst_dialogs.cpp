@@ -19,6 +19,7 @@
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
 #include "dialogs/ChooseServer.h"
+#include "dialogs/DialogColumn.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/HelpButton.h"
@@ -46,6 +47,7 @@
 #include <QClipboard>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,6 +342,50 @@ private slots:
         QVERIFY(second->hasFocus());
         QTest::keyClick(second, Qt::Key_B);
         QCOMPARE(second->text(), QStringLiteral("b"));
+    }
+
+    // Tab goes through the content before the action row, also when the
+    // content was made after the buttons; a scroll frame is no stop.
+    void tabGoesThroughTheContentThenTheActions() {
+        Window w;
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *actions = new QWidget;
+        auto *row = new QHBoxLayout(actions);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+        cancel->setObjectName(QStringLiteral("dialog-cancel"));
+        auto *submit = new QPushButton(QStringLiteral("Ok"));
+        submit->setObjectName(QStringLiteral("dialog-submit"));
+        row->addWidget(cancel);
+        row->addWidget(submit);
+        auto *column = new QWidget;
+        auto *fields = new QVBoxLayout(column);
+        auto *scroll = DialogColumn::scrolled(column, 320, 320);
+        layout->addWidget(scroll);
+        layout->addWidget(actions);
+        // The fields come after the buttons, as a form made again does.
+        QList<QLineEdit *> made;
+        for (int i = 0; i < 4; ++i) {
+            auto *field = new QLineEdit;
+            fields->addWidget(field);
+            made.append(field);
+        }
+        open(QStringLiteral("late-content"), DialogRoute::Kind::modal, framed(true, {}, content));
+        // The dialog opens on its first field, not on Cancel.
+        QVERIFY(made.first()->hasFocus());
+        QWidget *at = made.first();
+        for (int i = 1; i < made.size(); ++i) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            QVERIFY2(made.at(i)->hasFocus(), qPrintable(QStringLiteral("field %1").arg(i)));
+            at = made.at(i);
+        }
+        QTest::keyClick(at, Qt::Key_Tab);
+        QVERIFY(cancel->hasFocus());
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        QVERIFY(submit->hasFocus());
+        QTest::keyClick(submit, Qt::Key_Tab);
+        QVERIFY(made.first()->hasFocus());
+        QVERIFY(!scroll->hasFocus());
     }
 
     void aNestedDialogDimsTheOneBelowAndGivesTheFocusBack() {

@@ -575,6 +575,33 @@ private slots:
         QVERIFY2(bottom - top >= 5, qPrintable(QStringLiteral("ink %1 px high").arg(bottom - top + 1)));
     }
 
+    // In a right-to-left drawer a short Latin name sits beside its icon, at
+    // the start of the row, not at its far end.
+    void aLatinNameSitsBesideItsIcon() {
+        const QString name = QStringLiteral("Home");
+        const Summary folder = finish(user().createFolder(name));
+        DrawerModel &m = rows();
+        QTRY_VERIFY(rowTitled(m, name) >= 0);
+        content().setLayoutDirection(Qt::RightToLeft);
+        QListView *list = content().list();
+        const QModelIndex index = m.index(rowTitled(m, name));
+        list->scrollTo(index);
+        const QImage row = list->viewport()->grab(list->visualRect(index)).toImage();
+        content().setLayoutDirection(Qt::LeftToRight);
+        finish(user().deleteFolder(folder));
+        // The new folder is empty: no count at the row's end, so the
+        // leftmost ink is the name's.
+        const QRgb background = row.pixel(0, 0);
+        int left = -1;
+        for (int x = 0; x < row.width() && left < 0; ++x)
+            for (int y = 0; y < row.height() && left < 0; ++y)
+                if (row.pixel(x, y) != background)
+                    left = x;
+        QVERIFY(left >= 0);
+        QVERIFY2(left > row.width() / 2,
+                 qPrintable(QStringLiteral("name from x %1 in a row %2 wide").arg(left).arg(row.width())));
+    }
+
     void signOutSignsOut() {
         click(rows().indexOfKey("drawer:signout"));
         QTRY_VERIFY(!_model->user());

@@ -21,6 +21,7 @@
 #include "forms/FormLabel.h"
 #include "forms/FormNavigation.h"
 #include "forms/FormSection.h"
+#include "forms/LengthSliderFormCell.h"
 #include "forms/LinkLauncher.h"
 #include "forms/NameForm.h"
 #include "forms/SingleLineField.h"
@@ -29,17 +30,25 @@
 #include "forms/UrlFormCell.h"
 #include "forms/WebSchemeToggle.h"
 #include "icons/AppTheme.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
+#include "navigation/ScreenFactories.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 
 #include "TestEntries.h"
@@ -238,6 +247,43 @@ private Q_SLOTS:
         QCOMPARE(_recorder.opened.first().toString(QUrl::FullyEncoded), opened);
     }
 
+    // A web link that nothing on this system can open says so in an error
+    // toast instead of doing nothing.
+    void aLinkNothingCanOpenSaysSo() {
+        Router router([](const QString &, const Location &) { return std::nullopt; });
+        ScreenFactories screens;
+        RootNavigator navigator(router, screens);
+        navigator.resize(600, 400);
+        navigator.show();
+        // No handler of our own and no program on the path to start a browser.
+        QTemporaryDir nowhere;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        qputenv("PATH", QFile::encodeName(nowhere.path()));
+        qunsetenv("BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            if (!browser.isEmpty())
+                qputenv("BROWSER", browser);
+            QDesktopServices::setUrlHandler(QStringLiteral("https"), &_recorder, "open");
+        });
+        UrlFormCell::UrlOptions u;
+        u.name = QStringLiteral("url");
+        u.readOnly = true;
+        u.schemes = {QStringLiteral("https:")};
+        u.initialValue = QStringLiteral("https://example.com/x");
+        UrlFormCell cell(u);
+        cell.show();
+        QTest::mouseClick(tvmtest::byKey<HyperLink>(&cell, QStringLiteral("link")), Qt::LeftButton);
+        QTRY_VERIFY(navigator.findChild<QWidget *>(QStringLiteral("toast:error")));
+        const QList<QLabel *> texts =
+            navigator.findChild<QWidget *>(QStringLiteral("toast:error"))->findChildren<QLabel *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QLabel *label) {
+            return label->text() == QStringLiteral("Failed to open the link");
+        }));
+    }
+
     // --- date cell --------------------------------------------------------
 
     // Dates read in the interface language with the whole year; a month
@@ -296,6 +342,92 @@ private Q_SLOTS:
         QFETCH(QDate, month);
         const std::optional<QDate> read = DateTimeField::parseMonth(typed, pattern);
         QCOMPARE(read.value_or(QDate()), month);
+    }
+
+    // The length beside the slider shows every digit of the longest value,
+    // also in a narrow dialog.
+    void lengthValueIsWhole() {
+        LengthSliderFormCell::Options o;
+        o.value = LengthSliderFormCell::maximum;
+        o.label = QStringLiteral("Length");
+        QWidget window;
+        window.resize(280, 120);
+        auto *column = new QVBoxLayout(&window);
+        auto *cell = new LengthSliderFormCell(o);
+        column->addWidget(cell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel *value = cell->valueLabel();
+        QCOMPARE(value->text(), QStringLiteral("32"));
+        QTRY_VERIFY2(value->contentsRect().width() >=
+                         QFontMetrics(value->font()).horizontalAdvance(value->text()),
+                     qPrintable(QStringLiteral("%1 px for %2 px of text")
+                                    .arg(value->contentsRect().width())
+                                    .arg(QFontMetrics(value->font()).horizontalAdvance(value->text()))));
+    }
+
+    void daysAreRead_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QDate>("day"); // invalid: not a whole day
+        QTest::newRow("english") << "3/15/1985"
+                                 << "M/d/yyyy" << QDate(1985, 3, 15);
+        QTest::newRow("german") << "15.03.1985"
+                                << "dd.MM.yyyy" << QDate(1985, 3, 15);
+        QTest::newRow("year first") << "1985-03-15"
+                                    << "yyyy-MM-dd" << QDate(1985, 3, 15);
+        QTest::newRow("no separator") << "15031985"
+                                      << "dd.MM.yyyy" << QDate(1985, 3, 15);
+        QTest::newRow("arabic digits") << "١٥/٣/١٩٨٥"
+                                       << "d/M/yyyy" << QDate(1985, 3, 15);
+        QTest::newRow("no such day") << "2/30/1985"
+                                     << "M/d/yyyy" << QDate();
+        QTest::newRow("two-digit year") << "3/15/85"
+                                        << "M/d/yyyy" << QDate();
+        QTest::newRow("unfinished") << "3/15/"
+                                    << "M/d/yyyy" << QDate();
+    }
+    void daysAreRead() {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QFETCH(QDate, day);
+        QCOMPARE(DateTimeField::parseDay(typed, pattern).value_or(QDate()), day);
+    }
+
+    // A day is typed in the language's order; what is typed stays in the
+    // field and becomes the form's value once it is a whole day.
+    void dayIsTyped() {
+        const QLocale language;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(language); });
+        Form form;
+        DateTimeFormCell::DateOptions d;
+        d.name = QStringLiteral("birthDate");
+        d.formKey = &form.key;
+        d.label = QStringLiteral("Birth date");
+        d.format = QStringLiteral("yMd");
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *cell = new DateTimeFormCell(d);
+        column->addWidget(cell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateTimeField *field = cell->dateField();
+        QCOMPARE(field->placeholderText(), QStringLiteral("DD.MM.YYYY"));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("15.03.19"));
+        QCOMPARE(field->text(), QStringLiteral("15.03.19"));
+        QVERIFY(form.value(QStringLiteral("birthDate")).isNull());
+        QTest::keyClicks(field, QStringLiteral("85"));
+        QCOMPARE(form.value(QStringLiteral("birthDate")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(1985, 3, 15)));
+        QTRY_VERIFY(cell->clearButton()->isVisible());
+        // The calendar stays the pointer's way, from the button beside.
+        auto *pick = tvmtest::byKey<QWidget>(cell, QStringLiteral("birthDate-pick"));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QTRY_VERIFY(field->calendar()->isVisible());
+        QCOMPARE(field->calendar()->selectedDate(), QDate(1985, 3, 15));
+        field->calendar()->window()->hide();
     }
 
     // A card's expiry is typed or picked, and what is typed after it stays

@@ -12,6 +12,7 @@
 
 #include "colors/Theme.h"
 #include "colors/Themes.h"
+#include "controls/Alert.h"
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/ConfirmWithWarning.h"
@@ -62,6 +63,8 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -564,6 +567,10 @@ private Q_SLOTS:
         connect(&dialog, &ConfirmDelete::finished, this,
                 [&](std::optional<Result<QVariant>> r) { ended = std::move(r); });
         dialog.show();
+        // The warning is the warning box the other dialogs show.
+        auto *notice = qobject_cast<Alert *>(dialog.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        QVERIFY(notice);
+        QCOMPARE(notice->kind(), AlertKind::warn);
         auto *name = tvmtest::byKey<QLineEdit>(&dialog, QStringLiteral("name-input"));
         auto submitName = [&](const QString &text) {
             name->setFocus();
@@ -629,13 +636,39 @@ private Q_SLOTS:
         QVERIFY(!reset.findChild<QWidget *>(QStringLiteral("confirm-notice")));
         ConfirmWithWarning revoke(QStringLiteral("Revoke Device"), QStringLiteral("Sure?"),
                                   QStringLiteral("Only revoke a device that has been lost."));
-        QVERIFY(revoke.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        auto *notice = qobject_cast<Alert *>(revoke.findChild<QWidget *>(QStringLiteral("confirm-notice")));
+        QVERIFY(notice);
+        QCOMPARE(notice->kind(), AlertKind::warn);
         std::optional<std::optional<bool>> answer;
         connect(&revoke, &ConfirmWithWarning::finished, this,
                 [&](std::optional<bool> a) { answer = a; });
         QTest::mouseClick(tvmtest::byKey<QPushButton>(&revoke, QStringLiteral("dialog-submit")),
                           Qt::LeftButton);
         QVERIFY(answer && *answer == std::optional(true));
+    }
+
+    // A long question scrolls inside a dialog that keeps to the window; the
+    // buttons stay in view.
+    void longConfirmationScrolls() {
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("Line %1 of a long question.").arg(i);
+        QWidget window;
+        window.resize(800, 700);
+        auto *layout = new QVBoxLayout(&window);
+        auto *dialog = new ConfirmWithWarning(QStringLiteral("Reset Preferences"),
+                                              lines.join(QLatin1Char('\n')),
+                                              QStringLiteral("Careful."));
+        layout->addWidget(dialog);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *body = dialog->findChild<QScrollArea *>(QStringLiteral("dialog:body"));
+        QVERIFY(body);
+        QVERIFY(body->isAncestorOf(dialog->findChild<QWidget *>(QStringLiteral("confirm-notice"))));
+        QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+        auto *submit = tvmtest::byKey<QPushButton>(dialog, QStringLiteral("dialog-submit"));
+        QVERIFY(window.rect().contains(
+            QRect(submit->mapTo(&window, QPoint(0, 0)), submit->size())));
     }
 };
 

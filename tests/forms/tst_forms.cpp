@@ -663,6 +663,57 @@ private Q_SLOTS:
         QTRY_COMPARE(ran, QStringList{"copied"});
     }
 
+    // From the keyboard the value's menu opens beside the value: at the
+    // start of the field, which is its right end in a right-to-left layout.
+    void theKeyboardMenuOpensBesideTheValue_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void theKeyboardMenuOpensBesideTheValue() {
+        QFETCH(bool, rightToLeft);
+        QWidget window;
+        window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        window.resize(600, 200);
+        auto *column = new QVBoxLayout(&window);
+        TextFormCell::TextOptions viewed;
+        viewed.name = QStringLiteral("street");
+        viewed.fieldKey = QStringLiteral("street-input");
+        viewed.label = QStringLiteral("Street");
+        viewed.initialValue = QStringLiteral("Main 1");
+        viewed.readOnly = true;
+        viewed.readOnlyPopupMenuItems = {PopupMenuCallback{[] {}, [] {
+                                                               AppMenuEntry entry;
+                                                               entry.key =
+                                                                   QStringLiteral("copy-value");
+                                                               entry.text =
+                                                                   QStringLiteral("Copy value");
+                                                               return entry;
+                                                           }}};
+        auto *cell = new TextFormCell(viewed);
+        column->addWidget(cell);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *field = cell->lineField();
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Menu);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        const QRect menu = AppMenu::shownMenu()->geometry();
+        const QRect value(field->mapToGlobal(QPoint(0, 0)), field->size());
+        AppMenu::shownMenu()->hide();
+        QTRY_VERIFY(!AppMenu::shownMenu());
+        // The menu's edge meets the field's start, not its far end.
+        if (rightToLeft)
+            QVERIFY2(qAbs(menu.right() - value.right()) <= 2,
+                     qPrintable(QStringLiteral("menu %1..%2, field %3..%4")
+                                    .arg(menu.left()).arg(menu.right())
+                                    .arg(value.left()).arg(value.right())));
+        else
+            QVERIFY(qAbs(menu.left() - value.left()) <= 2);
+    }
+
     // --- text cells -------------------------------------------------------
 
     void multiLineCellShowsAndHides() {
@@ -695,7 +746,8 @@ private Q_SLOTS:
         QAction *show =
             AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("view-secret:show-value"));
         QVERIFY(show);
-        QCOMPARE(AppMenu::shownMenu()->actions().first(), show);
+        // After the cell's own entries, as on a single-line value.
+        QCOMPARE(AppMenu::shownMenu()->actions().last(), show);
         show->trigger();
         AppMenu::shownMenu()->hide();
         QTRY_VERIFY(!cell.isObscured());

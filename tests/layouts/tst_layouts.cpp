@@ -328,6 +328,26 @@ private slots:
         QTRY_VERIFY(!shown(&w.window, "drawer:menu"));
     }
 
+    // Opened from ☰ by the keyboard, the drawer gives the focus back to ☰
+    // when Escape closes it.
+    void escapeGivesTheFocusBackToTheMenuButton() {
+        SignedInWindow w(767);
+        QVERIFY(w.go(QStringLiteral("/all-secrets")));
+        QTRY_VERIFY(shown(&w.window, "drawer:menu"));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        auto *menu = shown<QToolButton>(&w.window, "drawer:menu");
+        menu->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(menu->hasFocus());
+        QTest::keyClick(menu, Qt::Key_Space);
+        QTRY_COMPARE(w.drawerLayer()->count(), 1);
+        QWidget *drawer = shown(w.drawerLayer(), "drawer:modal");
+        QTRY_VERIFY(QApplication::focusWidget() && drawer->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w.drawerLayer()->count(), 0);
+        QTRY_VERIFY(menu->hasFocus());
+    }
+
     void noModalDrawerAt768() {
         SignedInWindow w(768);
         QVERIFY(w.go(QStringLiteral("/all-secrets")));

@@ -2,11 +2,14 @@
 // navigator, with the user model over the recording account fake.
 #include "AppModelFixture.h"
 #include "LoopbackHttpServer.h"
+#include "TaskProbe.h"
 #include "RoutedWindow.h"
 #include "TestSupport.h"
 
 #include "controls/SoftwareUpdateFlow.h"
 #include "dialogs/AppDialogOpeners.h"
+#include "dialogs/DialogScaffold.h"
+#include "dialogs/ErrorReportDialog.h"
 #include "dialogs/messages/ActionForMesageUrn.h"
 #include "dialogs/messages/ReleaseNotesDialog.h"
 #include "dialogs/messages/ReleaseNotesView.h"
@@ -18,8 +21,10 @@
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
 #include "model/MessageBuilder.h"
+#include "model/OrderedJson.h"
 #include "model/user/User.h"
 #include "navigation/DialogRoute.h"
+#include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 #include "shell/RouterConfig.h"
 
@@ -108,6 +113,34 @@ private slots:
         QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("release-notes-text")));
         QCOMPARE(tvmtest::byKey<QLabel>(dialog, QStringLiteral("release-notes-text"))->text(),
                  QStringLiteral("Faster sync."));
+    }
+
+    // The error report and the release notes stand on general routes: only
+    // their own controls close them (their button, a tap beside them), never
+    // Escape.
+    void errorReportAndReleaseNotesAreGeneralRoutes() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.scope));
+        AppDialogOpeners openers;
+        auto report = tvmtest::probe(openers.openErrorReportDialog(true, OrderedJson()));
+        QTRY_VERIFY(w.dialogs().findChild<DialogRoute *>(QStringLiteral("error-report")));
+        auto *route = w.dialogs().findChild<DialogRoute *>(QStringLiteral("error-report"));
+        QCOMPARE(route->kind(), DialogRoute::Kind::general);
+        QTest::keyClick(route, Qt::Key_Escape);
+        QVERIFY(!report->done);
+        QTest::mouseClick(route->findChild<DialogScaffold *>(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(report->done);
+        QVERIFY(report->value && !report->value->has_value());
+
+        tvmtest::LoopbackHttpServer server;
+        server.body = "Notes.";
+        detached(openers.openReleaseNotesDialog(server.url(), QStringLiteral("1.4.0")),
+                 QStringLiteral("open the release notes"));
+        QTRY_VERIFY(w.dialogs().findChild<DialogRoute *>(QStringLiteral("release-notes")));
+        route = w.dialogs().findChild<DialogRoute *>(QStringLiteral("release-notes"));
+        QCOMPARE(route->kind(), DialogRoute::Kind::general);
+        QTest::keyClick(route, Qt::Key_Escape);
+        QVERIFY(!route->isResolved());
     }
 };
 

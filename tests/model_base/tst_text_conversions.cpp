@@ -125,13 +125,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("expected");
+        // The day in the same numeric form as the forms show it, then the
+        // language's own time, in the language's order.
         QTest::newRow("utc") << QStringLiteral("en_US") << QStringLiteral("2024-03-05T14:07:09Z")
-                             << QStringLiteral("Tue Mar 05 2024 14:07:09");
+                             << QStringLiteral("3/5/2024 2:07:09 PM");
         QTest::newRow("offset to local")
             << QStringLiteral("en_US") << QStringLiteral("2024-03-05T23:30:00.250-02:00")
-            << QStringLiteral("Wed Mar 06 2024 01:30:00");
+            << QStringLiteral("3/6/2024 1:30:00 AM");
         QTest::newRow("german") << QStringLiteral("de_DE") << QStringLiteral("2024-03-05T14:07:09Z")
-                                << QStringLiteral("Di. März 05 2024 14:07:09");
+                                << QStringLiteral("05.03.2024 14:07:09");
+        QTest::newRow("japanese") << QStringLiteral("ja_JP") << QStringLiteral("2024-03-05T14:07:09Z")
+                                  << QStringLiteral("2024/03/05 14:07:09");
     }
 
     void dateTimeInTheInterfaceLanguage() {
@@ -140,8 +144,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QLocale previous;
         QLocale::setDefault(QLocale(locale));
-        const QString formatted = formatDateTime(iso);
+        QString formatted = formatDateTime(iso);
         QLocale::setDefault(previous);
+        // Newer locale data put a narrow no-break space before "AM".
+        formatted.replace(QChar(0x202F), QLatin1Char(' '));
         QCOMPARE(formatted, expected);
     }
 

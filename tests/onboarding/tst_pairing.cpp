@@ -18,6 +18,7 @@
 #include "ffi/api/pairing/PairingAccept.h"
 #include "forms/UrlForm.h"
 #include "helpers/AppClipboard.h"
+#include "forms/UrlForm.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"

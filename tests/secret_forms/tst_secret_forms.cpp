@@ -55,6 +55,15 @@ namespace {
 using tvmtest::awaited;
 using tvmtest::retype;
 
+
+// The keys of the shown menu's entries, in their order.
+QStringList menuKeys() {
+    QStringList keys;
+    for (const QAction *action : AppMenu::shownMenu()->actions())
+        if (!action->isSeparator())
+            keys << action->objectName();
+    return keys;
+}
 } // namespace
 
 class SecretFormsTest : public QObject {
@@ -376,6 +385,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(password, Qt::LeftButton, {}, password->rect().center());
         QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QCOMPARE(menuKeys().mid(0, 2), (QStringList{QStringLiteral("view-secret:copy-value"),
+                                                    QStringLiteral("view-secret:show-value")}));
         QVERIFY(chooseAndClose("view-secret:show-value"));
         QTRY_VERIFY(!cell->isObscured());
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
@@ -436,6 +447,9 @@ private Q_SLOTS:
         QVERIFY(mask->isVisible());
         QTest::mouseClick(mask, Qt::LeftButton, {}, mask->rect().center());
         QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        // The same order as on a single-line value: copy first.
+        QCOMPARE(menuKeys().mid(0, 2), (QStringList{QStringLiteral("view-secret:copy-value"),
+                                                    QStringLiteral("view-secret:show-value")}));
         AppMenu::shownMenu()
             ->findChild<QAction *>(QStringLiteral("view-secret:show-value"))
             ->trigger();

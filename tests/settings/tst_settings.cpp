@@ -33,6 +33,7 @@
 #include "TestSupport.h"
 #include "fakes/FakeAccountUser.h"
 
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +290,33 @@ private slots:
         QVERIFY(!grid.value());
         QTRY_VERIFY(!qobject_cast<SwitchSetting *>(find(QStringLiteral("settings:appearance:grid-view")))
                          ->value());
+    }
+
+    // The appearance rows, made again by a reset, keep their place in the
+    // Tab order: after the security rows, before the general ones.
+    void resetKeepsTheTabOrder() {
+        goTo(QStringLiteral("/settings"));
+        tap(find(QStringLiteral("settings:general:reset-preferences")));
+        QTRY_VERIFY(_window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
+        auto *dialog = _window->findChild<DialogRoute *>(QStringLiteral("reset-preferences"));
+        tap(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")));
+        QTRY_COMPARE(toastText(), QStringLiteral("Preferences reset to defaults"));
+        QWidget *clipboard = find(QStringLiteral("settings:clipboard:timeout"));
+        QWidget *gridView = find(QStringLiteral("settings:appearance:grid-view"));
+        QTRY_VERIFY(clipboard && clipboard->isVisible());
+        clipboard->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(clipboard->hasFocus());
+        QTest::keyClick(clipboard, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 QStringLiteral("settings:appearance:theme"));
+        // From the last appearance row on to the general section.
+        QWidget *last = gridView->focusProxy() ? gridView->focusProxy() : gridView;
+        last->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(last->hasFocus());
+        QTest::keyClick(last, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+                     QStringLiteral("settings:general:about"));
     }
 
     void delayRowsAreTitledAndKeyedByTheirValue_data() {

@@ -41,8 +41,11 @@
 #include <QDBusConnection>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "TestEntries.h"
 
@@ -278,6 +281,36 @@ private slots:
         QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QTRY_VERIFY(page() && choicesOf(page()).checked == prefix + "null");
         QCOMPARE(language().languageCode(), std::nullopt);
+    }
+
+    // Home and End go to the list's first and last row, scrolled into view.
+    void homeAndEndReachTheListsEnds() {
+        language().setLanguagePreference(std::nullopt);
+        openPage(QStringLiteral("/settings/language"), QStringLiteral("LanguageSettings"));
+        QWidget *page = find(QStringLiteral("LanguageSettings"));
+        QList<ChoiceSetting *> rows = page->findChildren<ChoiceSetting *>();
+        std::sort(rows.begin(), rows.end(),
+                  [](const ChoiceSetting *a, const ChoiceSetting *b) { return a->y() < b->y(); });
+        QCOMPARE(rows.size(), 31);
+        page->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        rows.first()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rows.first()->hasFocus());
+        QTest::keyClick(rows.first(), Qt::Key_End);
+        QTRY_VERIFY(rows.last()->hasFocus());
+        QWidget *view = rows.last()->parentWidget();
+        while (view && !qobject_cast<QScrollArea *>(view))
+            view = view->parentWidget();
+        QVERIFY(view);
+        QWidget *viewport = static_cast<QScrollArea *>(view)->viewport();
+        const auto shown = [viewport](QWidget *row) {
+            return viewport->rect().contains(
+                QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+        };
+        QTRY_VERIFY(shown(rows.last()));
+        QTest::keyClick(rows.last(), Qt::Key_Home);
+        QTRY_VERIFY(rows.first()->hasFocus());
+        QTRY_VERIFY(shown(rows.first()));
     }
 
     void aStoredLanguageOutsideTheSupportedOnesChecksNoRow() {

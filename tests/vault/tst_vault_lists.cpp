@@ -53,11 +53,13 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "TestEntries.h"
 
@@ -825,6 +827,35 @@ private slots:
         // A folder the account lacks: no label to click.
         detail->setSecret(std::nullopt, meta);
         QVERIFY(detail->folderRect().isEmpty());
+        QCOMPARE(detail->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The folder link is a Tab stop, opened by Enter and Space.
+    void theFolderLinkIsReachedByTab() {
+        SecretMeta meta;
+        meta.label = QStringLiteral("Door code");
+        meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        Summary folder;
+        folder.id = QUuid::createUuid();
+        folder.name = QStringLiteral("Documents");
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        column->addWidget(before);
+        auto *detail = new SecretDetail(folder, meta, false, true);
+        disconnect(detail, &SecretDetail::folderLinkActivated, nullptr, nullptr);
+        column->addWidget(detail);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy link(detail, &SecretDetail::folderLinkActivated);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(detail->hasFocus());
+        QTest::keyClick(detail, Qt::Key_Return);
+        QTest::keyClick(detail, Qt::Key_Space);
+        QCOMPARE(link.size(), 2);
+        QCOMPARE(link.at(1).at(0).toUuid(), folder.id);
     }
 
     // A detail in a script whose letters join (an Arabic folder name, an

@@ -526,7 +526,7 @@ private slots:
         QTest::newRow("delete") << "delete" << true << 0 << 1 << "";
         QTest::newRow("archive") << "archive" << true << 0 << 1 << "Moved to archive";
         QTest::newRow("unarchive") << "unarchive" << true << 1 << 0 << "Restored from archive";
-        QTest::newRow("move") << "move" << true << 0 << 1 << "Secret moved to work";
+        QTest::newRow("move") << "move" << true << 0 << 1 << "Secret moved to Work";
     }
     void mutations() {
         QFETCH(QString, op);

@@ -45,7 +45,7 @@ void openSoftwareUpdateDialog() {
 
 QCoro::Task<void> openReleaseNotesDialog(QUrl notes, QString version) {
     beforeShowDialog();
-    DialogRoute::push(QStringLiteral("release-notes"), DialogRoute::Kind::modal,
+    DialogRoute::push(QStringLiteral("release-notes"), DialogRoute::Kind::general,
                       new ReleaseNotesDialog(std::move(notes), std::move(version)));
     co_return;
 }

@@ -3,6 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
+#include "controls/Alert.h"
 #include "dialogs/DialogText.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
@@ -74,11 +75,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     });
     nameColumn->addWidget(_form);
     if (_options.notice) {
-        auto *notice = dialogDetail(*_options.notice);
-        notice->setObjectName(QStringLiteral("confirm-notice"));
-        notice->setStyleSheet(QStringLiteral(
-            "QLabel { border: 2px solid #ED951A; border-radius: 4px; padding: 8px; }"));
-        nameColumn->addWidget(notice);
+        nameColumn->addWidget(dialogWarning(*_options.notice));
     }
     _stages->addWidget(naming);
 

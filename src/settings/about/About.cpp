@@ -26,7 +26,7 @@ QWidget *linkRow(const About::Link &link) {
     const QUrl url = About::siteUrl(link.path);
     auto *row = new ActionSetting(ActionSetting::Options{
         .title = link.title,
-        .onTap = [url] { LinkLauncher::launch(url.toString(QUrl::FullyEncoded)); },
+        .onTap = [url] { LinkLauncher::open(url.toString(QUrl::FullyEncoded)); },
         .trailing = openInNewGlyph,
     });
     row->setObjectName(link.key);
@@ -62,7 +62,7 @@ QWidget *websiteLink(const AppLocalizations &texts) {
     open->setObjectName(QStringLiteral("about:website"));
     const QUrl site = About::siteUrl();
     QObject::connect(open, &QPushButton::clicked, open,
-                     [site] { LinkLauncher::launch(site.toString(QUrl::FullyEncoded)); });
+                     [site] { LinkLauncher::open(site.toString(QUrl::FullyEncoded)); });
     row->addWidget(open, 0, Qt::AlignVCenter);
     return new BorderBox(inner);
 }

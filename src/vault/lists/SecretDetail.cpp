@@ -3,6 +3,9 @@
 #include "navigation/FolderRoute.h"
 #include "vault/lists/SecretDetailLayout.h"
 
+#include "colors/ThemeColors.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +15,8 @@ SecretDetail::SecretDetail(std::optional<Summary> folder, SecretMeta meta, bool 
       _folderLink(folderLink) {
     setObjectName(QStringLiteral("secret-detail"));
     setMouseTracking(folderLink);
+    // The folder link is a Tab stop: Enter or Space opens the folder.
+    setFocusPolicy(folderLink && _folder ? Qt::StrongFocus : Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -22,6 +27,7 @@ SecretDetail::SecretDetail(std::optional<Summary> folder, SecretMeta meta, bool 
 void SecretDetail::setSecret(std::optional<Summary> folder, SecretMeta meta) {
     _folder = std::move(folder);
     _meta = std::move(meta);
+    setFocusPolicy(_folderLink && _folder ? Qt::StrongFocus : Qt::NoFocus);
     updateGeometry();
     update();
 }
@@ -61,6 +67,33 @@ QSize SecretDetail::minimumSizeHint() const {
 void SecretDetail::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     layoutFor(width()).paint(&painter, QPoint(0, 0), palette(), _folderLink);
+    if (_folderLink && _folder && hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ThemeColors::current().focusRingColor(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(folderRect()).adjusted(-1, 0, 1, 0) & QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}
+
+void SecretDetail::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (_folderLink && _folder && event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        emit folderLinkActivated(_folder->id);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SecretDetail::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SecretDetail::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SecretDetail::mouseMoveEvent(QMouseEvent *event) {

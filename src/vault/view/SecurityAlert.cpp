@@ -49,7 +49,7 @@ SecurityAlert::SecurityAlert(bool breached, bool weak, QWidget *parent) : QWidge
         button->setObjectName(QStringLiteral("security-alert:learn-more"));
         button->setProperty("variant", QStringLiteral("text"));
         connect(button, &QPushButton::clicked, this,
-                [learnMore] { LinkLauncher::launch(learnMore.toString()); });
+                [learnMore] { LinkLauncher::open(learnMore.toString()); });
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
 }

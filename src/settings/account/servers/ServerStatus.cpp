@@ -149,7 +149,7 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
         anchor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         anchor->setMinimumWidth(1);
         const QString address = serverUrlWithoutPassword(_server.url);
-        connect(anchor, &HyperLink::clicked, this, [address] { LinkLauncher::launch(address); });
+        connect(anchor, &HyperLink::clicked, this, [address] { LinkLauncher::open(address); });
         row->addWidget(anchor, 1);
     } else {
         auto *text = new ElidedLabel(shown);
