@@ -595,7 +595,8 @@ private slots:
         finish(user().addServer(server));
         finish(user().updateServer(Origin{QStringLiteral("Cellar"), server}));
         // Synced first: the change feed would copy the account there while the
-        // page shows, and the page would read the server again.
+        // page shows, and the page would read the server again, building its
+        // rows anew.
         finish(user().syncServer(server));
         _app->goTo(QStringLiteral("/settings"));
         _app->goTo(reportPage);
@@ -606,12 +607,14 @@ private slots:
         QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
         auto *name = byKey<ElidedLabel>(row, "server-status:link");
         QCOMPARE(name->text(), QStringLiteral("Cellar"));
-        // In step, its comparison is closed; opened, every group of it lies
-        // within the block, none cut off under the first.
+        // Its comparison opened (it is open already while the account holds
+        // changes of devices that never used this server), every group of it
+        // lies within the block, none cut off under the first.
         auto *view = qobject_cast<ServerStatusView *>(row);
-        QVERIFY(view && !view->expanded());
-        QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},
-                          QPoint(2, 2));
+        QVERIFY(view);
+        if (!view->expanded())
+            QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},
+                              QPoint(2, 2));
         for (const char *group : {"diff:folders", "diff:system"})
             QTRY_VERIFY2(tvmtest::shown(view, QString::fromLatin1(group)), group);
         QTRY_COMPARE(cutOff(block), QString());
