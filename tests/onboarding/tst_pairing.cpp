@@ -17,6 +17,7 @@
 #include "dialogs/PairingCodeView.h"
 #include "ffi/api/pairing/PairingAccept.h"
 #include "helpers/AppClipboard.h"
+#include "forms/UrlForm.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
