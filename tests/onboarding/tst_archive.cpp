@@ -18,6 +18,7 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/build/PackageData.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
