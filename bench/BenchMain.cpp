@@ -39,6 +39,8 @@ int main(int argc, char **argv) {
     // What a benchmark paints is measured without a display server, the
     // same on every machine.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("CORELIB_NATIVE_LIB_DIR"))
+        qputenv("CORELIB_NATIVE_LIB_DIR", TVM_BENCH_CORE_DIR);
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tvm.model.log.info=false"));
     benchmark::Initialize(&argc, argv);

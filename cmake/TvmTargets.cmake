@@ -11,10 +11,15 @@ function(tvm_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Where the tests' and benchmarks' copy of the core library (tvm_bindings_tests,
+# core/CMakeLists.txt) is built; the tests open it from there.
+set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
+
 # A test registered with CTest.
 #   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
 #                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...])
-# Qt Test executables run offscreen against a fresh temporary documents folder.
+# Qt Test executables run offscreen against a fresh temporary documents folder,
+# on the tests' copy of the core library (DEPENDS tvm_bindings builds it).
 # With RUNNER, the test's sources join those of the other tests naming the same
 # runner: one executable per area, compiled in batches across the area's
 # folders and linked once (see tvm_add_test_runners). CTest still lists each
@@ -52,7 +57,7 @@ function(tvm_add_test)
   add_test(NAME ${T_NAME} COMMAND ${command})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT_MODIFICATION
-      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${CMAKE_BINARY_DIR}/bin;TVM_KDF_PROFILE=set:test"
+      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${TVM_TESTS_CORE_DIR};TVM_KDF_PROFILE=set:test"
     TIMEOUT 300
     LABELS "${T_LABELS}")
 endfunction()
@@ -70,6 +75,10 @@ function(_tvm_test_target target gtest libs includes definitions depends)
     if(libs MATCHES "tvm_(bridge|model|widgets)")
       target_link_libraries(${target} PRIVATE tvm_test_fakes)
     endif()
+  endif()
+  # A test that opens the core library opens the tests' copy.
+  if("tvm_bindings" IN_LIST depends)
+    list(APPEND depends tvm_bindings_tests)
   endif()
   if(depends)
     add_dependencies(${target} ${depends})

@@ -8,6 +8,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
+#include "model/ServerUrl.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -21,7 +22,8 @@ ServerCheck::ServerCheck(const Origin &origin, std::function<void(const SyncStat
                          std::function<void(std::exception_ptr)> onError, QWidget *parent)
     : QWidget(parent), _origin(origin), _onSuccess(std::move(onSuccess)),
       _onError(std::move(onError)), _stack(new QStackedLayout(this)) {
-    auto *waiting = new LoadingIndicator(controlCatalogue(parent).checkingServer(origin.url), this);
+    auto *waiting = new LoadingIndicator(
+        controlCatalogue(parent).checkingServer(serverUrlWithoutPassword(origin.url)), this);
     waiting->setObjectName(QStringLiteral("loading"));
     _stack->addWidget(waiting);
 }

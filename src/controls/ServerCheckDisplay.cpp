@@ -5,6 +5,7 @@
 #include "controls/StartAlignment.h"
 
 #include "icons/GlyphIcon.h"
+#include "model/ServerUrl.h"
 #include "model/errors/ExceptionMessage.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 ServerCheckDisplay::ServerCheckDisplay(const Origin &origin, const Result<SyncStatus> &result,
                                        QWidget *parent)
     : QWidget(parent), _mark(new GlyphIcon(result.hasError() ? errorGlyph : okGlyph, this)),
-      _name(new QLabel(origin.name, this)) {
+      _name(new QLabel(serverUrlWithoutPassword(origin.name), this)) {
     _mark->setObjectName(QStringLiteral("mark"));
     _mark->setColor(QColor::fromRgba(result.hasError() ? errorColor : okColor));
     _name->setObjectName(QStringLiteral("name"));

@@ -11,6 +11,7 @@
 #include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/device/JoinedDevice.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 
 #include <QCoro/QCoroFuture>
@@ -75,7 +76,9 @@ void PairOffer::onEvent(const OfferEvent &event) {
         _pairingUrl = link->field0;
         showContent(new PairOfferView(link->field0, _url, _type));
     } else if (const auto *error = event.as<OfferEvent_Error>()) {
-        showError(error->field0);
+        // A revoked device is refused before any link; said in the
+        // person's language.
+        showError(coreMessageText(error->field0, controlCatalogue(this)));
     } else if (const auto *confirm = event.as<OfferEvent_Confirm>()) {
         auto *view = new PairOfferConfirm(confirm->code, JoinedDevice::from(confirm->device), this);
         connect(view, &PairOfferConfirm::confirmed, this, [this](const QString &code) {

@@ -4,6 +4,7 @@
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuItem.h"
 #include "l10n/AppLocalizations.h"
+#include "model/ServerUrl.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,8 +29,9 @@ PairOfferChooseServer::PairOfferChooseServer(std::vector<Origin> servers,
     column->addWidget(note);
     QList<RadioMenuItem> items;
     for (const Origin &server : _servers)
-        items.append(RadioMenuItem{server.url, server.url, serverGlyph,
-                                   QStringLiteral("choose-server:") + server.url});
+        items.append(
+            RadioMenuItem{server.url, serverUrlWithoutPassword(server.url), serverGlyph,
+                          QStringLiteral("choose-server:") + serverUrlWithoutPassword(server.url)});
     column->addWidget(new RadioMenu(_chosen.url, items, [this](const QVariant &value) {
         for (const Origin &server : _servers) {
             if (server.url != value.toString())

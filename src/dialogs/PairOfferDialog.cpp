@@ -17,6 +17,7 @@
 #include "model/user/User.h"
 #include "navigation/DialogRoute.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -134,4 +135,13 @@ QCoro::Task<void> openPairOfferDialog() {
         guardedDialog([](QWidget *parent) { return new PairOfferDialog(parent); }));
     std::any closed = co_await std::move(showing);
     Q_UNUSED(closed)
+}
+
+void PairOfferDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
+        DialogRoute::closeFrom(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

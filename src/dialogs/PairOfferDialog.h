@@ -30,6 +30,10 @@ public:
     bool deviceTypeConfirmed() const { return _deviceConfirmed; }
     bool serverConfirmed() const { return _serverConfirmed; }
 
+protected:
+    // Escape leaves the dialog as Cancel does, the code on screen or not.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void press();
     void rebuild();

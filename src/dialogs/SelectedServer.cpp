@@ -6,6 +6,7 @@
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
 #include "icons/GlyphIcon.h"
+#include "model/ServerUrl.h"
 #include "model/UserScope.h"
 #include "model/preferences/ClipboardTimeout.h"
 #include "model/preferences/SecurityPreferences.h"
@@ -37,7 +38,7 @@ SelectedServer::SelectedServer(Origin server, QString textToCopy, QWidget *paren
     divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
                                .arg(ThemeColors::current().borderColor().name(QColor::HexArgb)));
     row->addWidget(divider);
-    auto *url = new ElidedLabel(_server.url);
+    auto *url = new ElidedLabel(serverUrlWithoutPassword(_server.url));
     url->setObjectName(QStringLiteral("selected-server:url"));
     url->setFont(TextStyles::monospace(url->font()));
     row->addWidget(url, 1);

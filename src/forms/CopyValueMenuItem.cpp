@@ -2,17 +2,10 @@
 
 #include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
+#include "forms/AccountClipboardTimeout.h"
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
-#include "model/AppModel.h"
-#include "model/AppModelScope.h"
 #include "model/Detached.h"
-#include "model/UserScope.h"
-#include "model/preferences/ClipboardTimeout.h"
-#include "model/preferences/SecurityPreferences.h"
-#include "model/preferences/UserPreferences.h"
-#include "model/user/User.h"
-#include "navigation/RootNavigator.h"
 
 #include <QPointer>
 
@@ -24,17 +17,7 @@ QCoro::Task<void> copyMenuValue(QPointer<QWidget> context, MenuValueGetter gette
     std::optional<QString> value = co_await getter();
     if (!value || !context)
         co_return;
-    int64_t seconds = ClipboardTimeout::defaultSeconds;
-    // Dialogs stand outside the user scope: then the signed-in user.
-    User *user = UserScope::of(context);
-    if (!user) {
-        RootNavigator *navigator = RootNavigator::main();
-        AppModel *model = navigator ? AppModelScope::of(navigator) : nullptr;
-        user = model ? model->user() : nullptr;
-    }
-    if (user)
-        seconds = user->preferences().security().clipboardTimeout().seconds();
-    AppClipboard::instance().setTextTimeout(*value, int(seconds), context);
+    AppClipboard::instance().setTextTimeout(*value, int(accountClipboardSeconds(context)), context);
 }
 
 } // namespace

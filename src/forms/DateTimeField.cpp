@@ -36,8 +36,8 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
         setPlaceholderText(hint);
         connect(this, &QLineEdit::textEdited, this, &DateTimeField::typed);
         // Once the person is done, the value in the language's form; a text
-        // that names no month gives way to the value the field holds.
-        connect(this, &QLineEdit::editingFinished, this, &DateTimeField::showDate);
+        // that names no month stays, and is said to be unreadable.
+        connect(this, &QLineEdit::editingFinished, this, &DateTimeField::finishTyping);
     } else {
         setCursor(Qt::PointingHandCursor);
         _popup = new QFrame(this, Qt::Popup);
@@ -135,6 +135,7 @@ std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QStrin
 void DateTimeField::setDate(const std::optional<QDateTime> &date) {
     _date = date;
     showDate();
+    setUnreadable(false);
 }
 
 void DateTimeField::typed(const QString &text) {
@@ -146,8 +147,28 @@ void DateTimeField::typed(const QString &text) {
         // Not yet a whole month: the value stays until it is one.
         return;
     }
+    setUnreadable(false);
     if (_options.onChanged)
         _options.onChanged(_date);
+}
+
+void DateTimeField::finishTyping() {
+    const QString typedText = text();
+    if (!typedText.trimmed().isEmpty() && !parseMonth(typedText, pattern())) {
+        // Going back to the earlier value would lose the typing without a
+        // word: the text stays, for the person to mend.
+        setUnreadable(true);
+        return;
+    }
+    showDate();
+}
+
+void DateTimeField::setUnreadable(bool unreadable) {
+    if (_unreadable == unreadable)
+        return;
+    _unreadable = unreadable;
+    if (_options.onUnreadableChanged)
+        _options.onUnreadableChanged();
 }
 
 void DateTimeField::pick(const QDate &day) {
@@ -159,6 +180,7 @@ void DateTimeField::pick(const QDate &day) {
         return;
     _date = midnightUtc(day);
     showDate();
+    setUnreadable(false);
     if (_options.onChanged)
         _options.onChanged(_date);
     // The focus stays on its road: back in this field, from where Tab goes on.

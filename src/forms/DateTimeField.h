@@ -26,6 +26,8 @@ public:
         QString name;
         std::optional<QDateTime> date;
         std::function<void(const std::optional<QDateTime> &)> onChanged;
+        // Told when isUnreadable() changes.
+        std::function<void()> onUnreadableChanged;
         bool readOnly = false;
         // A pattern with y, M and d letters ("yM" year and month, "yMd" the whole day).
         std::optional<QString> format;
@@ -35,6 +37,11 @@ public:
 
     std::optional<QDateTime> date() const { return _date; }
     void setDate(const std::optional<QDateTime> &date);
+    // The person left a typed text that names no month ("13/29"): it stays
+    // as typed, for the person to mend, and date() keeps the value before.
+    // Readable again once the text names a month or is emptied, or a date
+    // is set or picked.
+    bool isUnreadable() const { return _unreadable; }
     // As if the person picked `day` in the calendar (the month popup picks
     // the first day of its month).
     void pick(const QDate &day);
@@ -64,6 +71,8 @@ private:
     void showDate();
     QString pattern() const;
     void typed(const QString &text);
+    void finishTyping();
+    void setUnreadable(bool unreadable);
     void buildMonthPicker();
     void showPickerYear();
 
@@ -74,4 +83,5 @@ private:
     QFrame *_monthPopup = nullptr;
     QLabel *_pickerYearLabel = nullptr;
     int _pickerYear = 0;
+    bool _unreadable = false;
 };

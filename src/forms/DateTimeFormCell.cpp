@@ -6,6 +6,7 @@
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
+#include "forms/FormWidgetState.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
             if (self->formField())
                 self->formField()->didChange(date ? QVariant(*date) : QVariant());
         };
+        f.onUnreadableChanged = [self] { self->showUnreadable(); };
         return new DateTimeField(std::move(f));
     };
     o.trailingBuilder = [d](FormCell *cell, QWidget *field) -> QWidget * {
@@ -93,6 +95,14 @@ DateTimeFormCell::DateTimeFormCell(DateOptions options, QWidget *parent)
     : FormCell(cellOptions(options), parent), _dateOptions(std::move(options)),
       _field(new FormField(_dateOptions.name, _dateOptions.date, this)) {
     _field->setFocusTarget(dateField());
+    // A text that names no date is refused at submission, with its message;
+    // the field keeps the value before it meanwhile.
+    _field->setValidator([this](const QVariant &) -> std::optional<QString> {
+        if (!dateField()->isUnreadable())
+            return std::nullopt;
+        showUnreadable();
+        return QString();
+    });
     connect(_field, &FormField::valueChanged, this, &DateTimeFormCell::updateClear);
     connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
         dateField()->setDate(readDate(value));
@@ -122,6 +132,22 @@ QWidget *DateTimeFormCell::clearButton() const {
     return trailing() ? trailing()->findChild<AppIconButton *>(_dateOptions.name +
                                                                QStringLiteral("-clear"))
                       : nullptr;
+}
+
+void DateTimeFormCell::showUnreadable() {
+    // As every cell's message: in the form's error map, which its cells
+    // show beside their labels; a cell outside a form shows it itself.
+    const QString message = controlCatalogue(this).mustBeDate();
+    const bool unreadable = dateField()->isUnreadable();
+    FormWidgetState *form = nullptr;
+    for (QWidget *at = parentWidget(); at && !form; at = at->parentWidget())
+        form = qobject_cast<FormWidgetState *>(at);
+    if (!form)
+        setErrorText(unreadable ? std::optional(message) : std::nullopt);
+    else if (unreadable)
+        form->setError(_dateOptions.name, message);
+    else if (form->errors().value(_dateOptions.name) == message)
+        form->removeError(_dateOptions.name);
 }
 
 void DateTimeFormCell::updateClear() {

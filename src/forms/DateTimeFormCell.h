@@ -42,6 +42,10 @@ public:
 
     static std::optional<QDateTime> readDate(const QVariant &value);
 
+    // Says, or stops saying, that the typed text names no date (the field's
+    // isUnreadable()), as the cells say their messages.
+    void showUnreadable();
+
 private:
     void setCurrent(const std::optional<QDateTime> &date);
     void updateClear();

@@ -2,18 +2,13 @@
 
 #include "forms/FileField.h"
 #include "helpers/FileStorage.h"
-#include "helpers/QtFileDialogs.h"
 #include "model/Detached.h"
+#include "secret_actions/ActionSupport.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 
 namespace {
-FileDialogs &platformDialogs() {
-    static QtFileDialogs dialogs;
-    return dialogs;
-}
-
 FormCell::Options cellOptions(const FileFormCell::FileOptions &f,
                               const std::shared_ptr<QPointer<FileFormCell>> &self) {
     FormCell::Options o;
@@ -74,7 +69,10 @@ FileField *FileFormCell::fileField() const {
 
 QCoro::Task<void> FileFormCell::chooseFile() {
     QPointer<FileFormCell> self(this);
-    FileDialogs &dialogs = _fileOptions.fileDialogs ? *_fileOptions.fileDialogs : platformDialogs();
+    // The same dialogs as the secret actions' downloads, the platform's unless
+    // a test answers them.
+    FileDialogs &dialogs =
+        _fileOptions.fileDialogs ? *_fileOptions.fileDialogs : secret_actions::fileDialogs();
     const std::optional<QString> path = co_await openAnyFile(dialogs, window());
     if (!self || !path)
         co_return;

@@ -3,6 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppMenu.h"
 #include "controls/ControlCatalogue.h"
+#include "forms/AccountClipboardTimeout.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormCellDecoration.h"
 #include "forms/FormField.h"
@@ -11,11 +12,6 @@
 #include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
-#include "model/UserScope.h"
-#include "model/preferences/ClipboardTimeout.h"
-#include "model/preferences/SecurityPreferences.h"
-#include "model/preferences/UserPreferences.h"
-#include "model/user/User.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -291,8 +287,5 @@ void FormCell::copy() {
     const std::optional<QString> value = fieldValue();
     if (!value)
         return;
-    int64_t seconds = ClipboardTimeout::defaultSeconds;
-    if (User *user = UserScope::of(this))
-        seconds = user->preferences().security().clipboardTimeout().seconds();
-    AppClipboard::instance().setTextTimeout(*value, int(seconds), this);
+    AppClipboard::instance().setTextTimeout(*value, int(accountClipboardSeconds(this)), this);
 }

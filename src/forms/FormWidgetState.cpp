@@ -148,6 +148,11 @@ void FormWidgetState::setError(const QString &field, const QString &message) {
     emit errorsChanged();
 }
 
+void FormWidgetState::removeError(const QString &field) {
+    _errors.remove(field);
+    emit errorsChanged();
+}
+
 QCoro::Task<bool> FormWidgetState::validate() {
     co_return true;
 }

@@ -78,6 +78,8 @@ public:
     void clearErrors();
     // Puts a message in the error map and shows it in the cells.
     void setError(const QString &field, const QString &message);
+    // Takes a field's message out of the error map and off its cell.
+    void removeError(const QString &field);
     bool nameAvailable() const { return _nameAvailable; }
 
     std::optional<QString> requiredValidator(const QString &field, const QVariant &value);

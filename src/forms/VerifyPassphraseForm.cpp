@@ -1,8 +1,8 @@
 #include "forms/VerifyPassphraseForm.h"
 
 #include "controls/AppBanner.h"
-#include "controls/AppBannerPresenter.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/Messenger.h"
 #include "forms/FormKeys.h"
 #include "forms/PassphraseForm.h"
 #include "l10n/AppLocalizations.h"
@@ -22,6 +22,24 @@ QCoro::Task<bool> verify(User *user, QString password) {
     const bool answer = co_await reply;
     co_return answer;
 }
+
+// The red banner of the page the form stands on: a dialog's own, never the
+// page under a modal dialog, where the person would not see it.
+class FormPageBanner : public BannerPresenter {
+public:
+    explicit FormPageBanner(QWidget *form) : _form(form) {}
+    void showErrorMessage(const QString &message) override {
+        if (_form)
+            AppBanner::showErrorMessage(message, _form);
+    }
+    void remove() override {
+        if (Messenger *messenger = _form ? Messenger::of(_form) : nullptr)
+            messenger->removeBanner();
+    }
+
+private:
+    QPointer<QWidget> _form;
+};
 } // namespace
 
 QCoro::Task<std::optional<bool>>
@@ -29,9 +47,9 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
     if (!self)
         co_return false;
     User *user = self->_options.user ? self->_options.user : UserScope::of(self);
-    // Without the owner's banner: a failing call shows on the page (under a
-    // dialog, the page below it), a wrong password where the form stands.
-    AppBannerPresenter pageBanner;
+    // One message, where the form stands: a failing call says what failed
+    // (guardFfiCall shows it), a wrong password says so.
+    FormPageBanner pageBanner(self);
     BannerPresenter &banner = self->_options.banner ? *self->_options.banner : pageBanner;
     std::optional<bool> verified;
     if (user) {
@@ -41,18 +59,21 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
         auto start = [user, typed] { return verify(user, *typed); };
         std::optional<bool> answer = co_await guardFfiCall(std::move(start), banner);
         verified = answer;
+    } else {
+        verified = false;
     }
     if (!self)
         co_return false;
     if (verified == true) {
         if (self->_options.onVerified)
             self->_options.onVerified(password);
+    } else if (!verified) {
+        // The call failed and its own message stands; a verification failure
+        // on top would hide what went wrong.
     } else if (self->_options.onFailure) {
         self->_options.onFailure();
-    } else if (self->_options.banner) {
-        self->_options.banner->showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
     } else {
-        AppBanner::showErrorMessage(controlCatalogue(self).passphraseVerifyFail(), self);
+        banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
     }
     // The outcome travelled through the callbacks.
     co_return false;

@@ -18,14 +18,15 @@ class VerifyPassphraseForm : public QWidget {
 public:
     struct Options {
         std::function<void(const QString &)> onVerified;
-        // Absent: the banner says the verification failed.
+        // A wrong password. Absent: the banner says the verification
+        // failed. A failing call runs neither: its own message is shown.
         std::function<void()> onFailure;
         QList<QWidget *> children;
         // The signed-in user; the scope's when absent.
         User *user = nullptr;
-        // Both the failing call and the wrong password. Absent: the error
-        // banner, of the page for the call, of the form's own page (the
-        // dialog's) for the wrong password.
+        // Where the failing call's message or the wrong password is said,
+        // one message at a time. Absent: the red banner of the form's own
+        // page (a dialog's, not the page under it).
         BannerPresenter *banner = nullptr;
     };
 

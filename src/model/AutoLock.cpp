@@ -22,19 +22,21 @@ std::chrono::milliseconds AutoLock::countdown() const {
                              : std::chrono::milliseconds(0);
 }
 
+int AutoLock::interval() const {
+    // A timer counts milliseconds in an int; a longer timeout waits as long
+    // as a timer can (about 24 days) rather than overflowing into a short one.
+    constexpr int64_t longest = std::numeric_limits<int>::max();
+    const int64_t minute = std::max<int64_t>(_minuteLength.count(), 1);
+    return int(_timeoutMinutes > longest / minute ? longest : _timeoutMinutes * minute);
+}
+
 bool AutoLock::start() {
     stop();
     _isArmed = true;
     if (_timeoutMinutes <= 0)
         return false;
     _isExpired = false;
-    // A timer counts milliseconds in an int; a longer timeout waits as long
-    // as a timer can (about 24 days) rather than overflowing into a short one.
-    constexpr int64_t longest = std::numeric_limits<int>::max();
-    const int64_t minute = std::max<int64_t>(_minuteLength.count(), 1);
-    const int64_t interval =
-        _timeoutMinutes > longest / minute ? longest : _timeoutMinutes * minute;
-    _timer.start(int(interval));
+    _timer.start(interval());
     _isRunning = true;
     return true;
 }
@@ -70,6 +72,13 @@ QCoro::Task<void> AutoLock::loadAutoLockTimeout(QString address) {
     const std::optional<int64_t> minutes =
         co_await _preferences.getInt(address, PreferenceKeys::autoLockTimeout());
     _timeoutMinutes = minutes.value_or(defaultTimeoutMinutes);
+    // A countdown that already runs for this timeout keeps its time; after
+    // "Never" (or another length) the armed lock counts the new timeout. An
+    // expiry is left to the monitor that signs out.
+    if (_timeoutMinutes <= 0)
+        stop();
+    else if (_isArmed && !_isExpired && !(_isRunning && _timer.interval() == interval()))
+        start();
 }
 
 void AutoLock::expire() {

@@ -50,11 +50,16 @@ public:
     // that is off stops the countdown, any other starts it afresh while the
     // lock is armed, so that a delay chosen after "Never" counts at once.
     QCoro::Task<void> changeTimeout(QString address, int64_t minutes);
-    // Reads the timeout (30 minutes when never set); the countdown is left alone.
+    // Reads the timeout (30 minutes when never set) and leaves the countdown
+    // as that value promises: stopped when it is off; while the lock is
+    // armed, counting it, the running countdown kept when it already counts
+    // that length. Not yet armed (before a login starts it), nothing starts.
     QCoro::Task<void> loadAutoLockTimeout(QString address);
 
 private:
     void expire();
+    // The countdown's length in milliseconds for the current timeout.
+    int interval() const;
 
     AccountPreferences &_preferences;
     std::chrono::milliseconds _minuteLength;

@@ -2,6 +2,7 @@
 
 #include "ffi/CoreLib.h"
 #include "ffi/api/application/ApplicationApi.h"
+#include "model/ServerUrl.h"
 
 #include <QLoggingCategory>
 
@@ -9,7 +10,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcCoreLog, "tvm.model.log")
 }
 
-void CoreLog::info(const QString &line) {
+void CoreLog::info(const QString &text) {
+    const QString line = textWithoutServerPasswords(text);
     if (!CoreLib::isInitialised()) {
         qCInfo(lcCoreLog).noquote() << line;
         return;
@@ -21,7 +23,8 @@ void CoreLog::info(const QString &line) {
     }
 }
 
-void CoreLog::warn(const QString &line) {
+void CoreLog::warn(const QString &text) {
+    const QString line = textWithoutServerPasswords(text);
     if (!CoreLib::isInitialised()) {
         qCWarning(lcCoreLog).noquote() << line;
         return;

@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/Clock.h"
 #include "model/Detached.h"
+#include "model/ServerUrl.h"
 #include "model/StringExtension.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/MessageManager.h"
@@ -48,10 +49,11 @@ QCoro::Task<void> MessageBuilder::syncError(MessageManager &messages, Origin ser
     SysMessage message;
     message.created = now();
     message.title = revoked ? texts.deviceRevokedHere() : texts.msgSyncFailedTitle();
-    message.subTitle = server.url;
+    message.subTitle = serverUrlWithoutPassword(server.url);
     // The catalogue's sentence keeps its own case.
-    message.content = revoked ? coreMessageText(failure, texts)
-                              : StringExtension::sentenceCase(failure.trimmed());
+    message.content =
+        revoked ? coreMessageText(failure, texts)
+                : StringExtension::sentenceCase(textWithoutServerPasswords(failure.trimmed()));
     message.priority = 80;
     message.isRead = false;
     message.level = revoked ? SysMessageLevel::warn : SysMessageLevel::error;

@@ -2,6 +2,34 @@
 
 #include <QUrl>
 
+namespace {
+
+// The password cut out of the "scheme://user:password@" authority that
+// starts at `schemeEnd` (the index of "://"); the authority ends at `/`, `?`,
+// `#` or, in running text, a blank. Answers whether anything was cut.
+bool cutPassword(QString &text, qsizetype schemeEnd, bool inText, qsizetype *next) {
+    const qsizetype authority = schemeEnd + 3;
+    qsizetype end = authority;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        if (c == u'/' || c == u'?' || c == u'#' || (inText && c.isSpace()))
+            break;
+        ++end;
+    }
+    *next = end;
+    const qsizetype at = text.lastIndexOf(QChar(u'@'), end - 1);
+    if (at < authority)
+        return false;
+    const qsizetype colon = text.indexOf(QChar(u':'), authority);
+    if (colon < 0 || colon > at)
+        return false;
+    text.remove(colon, at - colon);
+    *next = end - (at - colon);
+    return true;
+}
+
+} // namespace
+
 QString serverUrlWithoutPassword(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (parsed.isValid())
@@ -11,18 +39,20 @@ QString serverUrlWithoutPassword(const QString &url) {
     const qsizetype start = url.indexOf(QStringLiteral("://"));
     if (start < 0)
         return url;
-    const qsizetype authority = start + 3;
-    qsizetype end = url.size();
-    for (const QChar stop : {QChar(u'/'), QChar(u'?'), QChar(u'#')}) {
-        const qsizetype at = url.indexOf(stop, authority);
-        if (at >= 0 && at < end)
-            end = at;
+    QString shown = url;
+    qsizetype next = 0;
+    cutPassword(shown, start, false, &next);
+    return shown;
+}
+
+QString textWithoutServerPasswords(const QString &text) {
+    QString shown = text;
+    qsizetype from = 0;
+    for (qsizetype at = shown.indexOf(QStringLiteral("://"), from); at >= 0;
+         at = shown.indexOf(QStringLiteral("://"), from)) {
+        qsizetype next = at + 3;
+        cutPassword(shown, at, true, &next);
+        from = next;
     }
-    const qsizetype at = url.lastIndexOf(QChar(u'@'), end - 1);
-    if (at < authority)
-        return url;
-    const qsizetype colon = url.indexOf(QChar(u':'), authority);
-    if (colon < 0 || colon > at)
-        return url;
-    return url.left(colon) + url.mid(at);
+    return shown;
 }

@@ -89,12 +89,13 @@ QCoro::Task<bool> importArchive(RestoreArchiveState state, RestoreOptions option
 }
 
 QCoro::Task<void> restoreArchive(QPointer<User> user, RestoreArchiveState state,
-                                 RestoreOptions options, QString password) {
+                                 RestoreOptions options, QString password,
+                                 std::optional<QString> archivePassword) {
     if (!user)
         throw std::runtime_error("The account was signed out before the restore.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
     QFuture<AccountInfo> restoring =
-        account->restoreBackupArchive(state.archivePath, options, password);
+        account->restoreBackupArchive(state.archivePath, options, password, archivePassword);
     co_await restoring;
     if (!user)
         throw std::runtime_error("The account was signed out during the restore.");

@@ -46,12 +46,13 @@ QCoro::Task<bool> importArchive(RestoreArchiveState state, RestoreOptions option
                                 QPointer<QWidget> context);
 
 // Restores the archive into the signed-in account with its (verified)
-// password, or with the password the archive was made with when the
-// account's password has changed since, reloads the folders and counts,
-// confirms with the success toast and goes to "/". A failure passes on, so
-// that the restore ends with it.
+// password, and the password the archive was made with when the account's
+// password has changed since, reloads the folders and counts, confirms with
+// the success toast and goes to "/". A failure passes on, so that the
+// restore ends with it.
 QCoro::Task<void> restoreArchive(QPointer<User> user, RestoreArchiveState state,
-                                 RestoreOptions options, QString password);
+                                 RestoreOptions options, QString password,
+                                 std::optional<QString> archivePassword = std::nullopt);
 
 // Whether a restore failed only because its password does not open the
 // archive (an archive made before a password change).

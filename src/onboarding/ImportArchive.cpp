@@ -67,6 +67,11 @@ ReviewArchiveInventory::ReviewArchiveInventory(
         column->addLayout(row);
         return;
     }
+    // An account imported here is a new device: the others take nothing it
+    // writes until one of them pairs it.
+    auto *connect = new Alert(texts.importArchiveConnectNotice(), AlertKind::info);
+    connect->setObjectName(QStringLiteral("restore-archive:connect-notice"));
+    column->addWidget(connect);
     ArchiveInventory::Options o;
     o.state = _state;
     o.options = _options;

@@ -147,6 +147,20 @@ QCoro::Task<std::optional<SavedSecret>> runUpdate(UpdateSecretRequest request, b
     if (livesIn.id != folder.id || meta.tags != request.secretData.meta.tags)
         reloadCounts(*user);
     SecretData saved{savedId, meta, secret};
+    // A file chosen in the form is known by its checksum and size only once
+    // the core library has stored it: the page and the lists show the stored
+    // secret, so that its files can be opened and downloaded at once.
+    bool reread = false;
+    try {
+        saved = co_await user->account().readSecret(livesIn, savedId);
+        saved.id = savedId;
+        reread = true;
+    } catch (...) {
+    }
+    if (!user)
+        co_return std::nullopt;
+    if (!reread)
+        qWarning("secret actions: the saved secret could not be read back");
     // Asked where the secret now lives: a list it left hears of the move.
     co_await announceChange(user, request.location, livesIn.id, savedId, request.secretData, saved);
     if (showToast && user) {

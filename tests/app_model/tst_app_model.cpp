@@ -6,6 +6,7 @@
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "model/AutoLock.h"
 #include "model/GuardFfiCall.h"
 #include "model/SetOnceError.h"
 #include "model/preferences/PreferenceKeys.h"
@@ -235,6 +236,37 @@ private slots:
         QVERIFY(!f.model->isSignedIn());
         QCOMPARE(account->callsTo("signOut").size(), size_t(1));
         QCOMPARE(f.navigator.visited, QStringList{"/?signout=1"});
+    }
+
+    // Sign-in counts the stored timeout, whatever the session before chose.
+    void signInCountsTheStoredTimeout_data() {
+        QTest::addColumn<qint64>("before");    // the stored timeout of the first session
+        QTest::addColumn<qint64>("stored");    // -1: none stored for the second
+        QTest::addColumn<qint64>("countdown"); // minutes; 0: not running
+        QTest::newRow("never set") << qint64(0) << qint64(-1) << qint64(30);
+        QTest::newRow("Never") << qint64(5) << qint64(0) << qint64(0);
+        QTest::newRow("after Never") << qint64(0) << qint64(5) << qint64(5);
+    }
+    void signInCountsTheStoredTimeout() {
+        QFETCH(qint64, before);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, countdown);
+        AppModelFixture f(AppModelFixture::Store::memory);
+        const QString address = QStringLiteral("0xa");
+        f.memoryStore.put(address, PreferenceKeys::autoLockTimeout(),
+                          Preference(Preference_Number{double(before)}));
+        f.signInFake({address, "Alice"});
+        AutoLock &lock = f.authPreferences.autoLock();
+        QCOMPARE(lock.isRunning(), before > 0);
+        finish(f.model->signOut(false));
+        if (stored < 0)
+            finish(f.memoryPreferences.remove(address, PreferenceKeys::autoLockTimeout()));
+        else
+            f.memoryStore.put(address, PreferenceKeys::autoLockTimeout(),
+                              Preference(Preference_Number{double(stored)}));
+        f.signInFake({address, "Alice"});
+        QCOMPARE(lock.isRunning(), countdown > 0);
+        QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(countdown)));
     }
 
     void renamesReachTheAccountList() {

@@ -327,6 +327,7 @@ private Q_SLOTS:
             QTest::qWait(10);
             QCOMPARE(dropDown.value(), QVariant(QStringLiteral("red")));
             answers->settle(1, true);
+            QTRY_COMPARE(dropDown.value(), QVariant(QStringLiteral("blue")));
         }
         QTest::qWait(10);
         QCOMPARE(dropDown.value(), QVariant(QStringLiteral("blue")));

@@ -1,5 +1,5 @@
-// The key-derivation costs as the shipped library compiles them: built here
-// without the test-build switch, so the environment must change nothing.
+// The key-derivation costs of the library that ships (its own object): the
+// environment must change nothing.
 #include "crypto/KdfParameters.h"
 
 #include <QtGlobal>

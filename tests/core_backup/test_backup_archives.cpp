@@ -8,11 +8,13 @@
 
 #include "RuntimeCalls.h"
 #include "account/AccountDatabase.h"
+#include "account/AccountHeader.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
 #include "account/CoreAccount.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "account/KeyGeneration.h"
 #include "account/SqlStatement.h"
 #include "app/CoreApplication.h"
 #include "backup/BackupImport.h"
@@ -97,11 +99,13 @@ protected:
         });
     }
     Message restore(const QString &from, const std::vector<Summary> &chosen,
-                    const QString &password = kAccountPassword) {
+                    const QString &password = kAccountPassword,
+                    const std::optional<QString> &archivePassword = std::nullopt) {
         return call(111, [&](WireWriter &w) {
             w.writeText(from);
             tvm::wire::write(w, RestoreOptions{.selectedFolders = chosen});
             w.writeText(password);
+            tvm::wire::write(w, archivePassword);
         });
     }
     std::vector<Summary> folders() { return result<std::vector<Summary>>(call(84)); }
@@ -402,7 +406,7 @@ TEST_F(BackupTest, RestoringOneFolderPutsItBackAndLeavesTheOthers) {
 
     // Refusals first: a wrong password, nothing chosen.
     const Message wrong = restore(archive, {home}, QStringLiteral("not it"));
-    EXPECT_EQ(wrong.text(), QStringLiteral("The password does not open this archive."));
+    EXPECT_EQ(wrong.text(), QStringLiteral("The password is not correct."));
     const Message none = restore(archive, {});
     EXPECT_EQ(none.text(), QStringLiteral("Choose at least one folder to restore."));
 
@@ -560,6 +564,75 @@ TEST_F(BackupTest, AnotherAccountsArchiveIsRefused) {
     EXPECT_EQ(refused.text(), QStringLiteral("The archive is for another account."));
     EXPECT_EQ(folders(), grace.folders);
     account = first;
+}
+
+// The address an archive names is public: an archive of another account,
+// relabelled with this account's address and wrapped again under a password
+// the person is given, does not hold this account's signing key and is
+// refused, whichever password opens it.
+TEST_F(BackupTest, ARelabelledForeignArchiveIsRefused) {
+    void *first = account;
+    account = runtime.handles().adopt(std::make_shared<tvmcore::CoreAccount>(runtime.pool()));
+    const SignInResponse grace = result<SignInResponse>(call(118, [](WireWriter &w) {
+        runtimecalls::writeSignUp(w, QStringLiteral("Grace"), kAccountPassword);
+    }));
+    const Summary planted = grace.folders.front();
+    created(planted, metaFor(SecretType::note, "Planted bank login"),
+            Secret_Note{.text = "attacker"});
+    const QString foreign = scratchPath("grace.tvmbackup");
+    ASSERT_EQ(exportArchive(foreign).action, CORELIB_ACTION_SUCCESS);
+    account = first;
+
+    using tvmcore::AccountHeader;
+    using tvmcore::KeyGeneration;
+    using tvmcore::SecureBuffer;
+    Entries entries = entriesOf(foreign);
+    const QString headerName = QStringLiteral("account/header.json");
+    AccountHeader header = AccountHeader::parse(entry(entries, headerName));
+    const KeyGeneration generation = header.generations.front();
+    const std::optional<SecureBuffer> key =
+        generation.unwrap(grace.account.address, SecureBuffer::fromText(kAccountPassword));
+    ASSERT_TRUE(key);
+    const QString given = QStringLiteral("the password the person was given");
+    header.address = signedIn.account.address;
+    header.generations = {KeyGeneration::wrap(header.address, *key, generation.keyId,
+                                              generation.cipher, generation.kdf.algorithm,
+                                              SecureBuffer::fromText(given))};
+    entry(entries, headerName) = header.serialize();
+    refit(entries, headerName);
+    editManifest(entries, [&](QJsonObject &json) { json["address"] = signedIn.account.address; });
+    const QString relabelled = written(entries);
+
+    const std::vector<Summary> before = folders();
+    const SecretData loginBefore = stored(home, login);
+    EXPECT_EQ(restore(relabelled, {planted}, kAccountPassword, given).text(),
+              QStringLiteral("The archive is for another account."));
+    EXPECT_EQ(folders(), before);
+    EXPECT_EQ(stored(home, login), loginBefore);
+    EXPECT_TRUE(search("planted").empty());
+}
+
+// After a password change an archive opens only with the password of its
+// day, and the account's current password must come with it in the call.
+TEST_F(BackupTest, ARestoreUnderAnEarlierPasswordNeedsTheCurrentOne) {
+    ASSERT_EQ(exportArchive(archive).action, CORELIB_ACTION_SUCCESS);
+    ASSERT_FALSE(remove(travel, passport).failed());
+    ASSERT_EQ(call(51, [](WireWriter &w) { w.writeText(QStringLiteral("today")); }).action,
+              CORELIB_ACTION_SUCCESS);
+    ASSERT_EQ(call(137).action, CORELIB_ACTION_SUCCESS) << "the keys renewed as well";
+    const std::vector<Summary> before = folders();
+    EXPECT_EQ(restore(archive, {travel}, kAccountPassword).text(),
+              QStringLiteral("The password is not correct."));
+    EXPECT_EQ(restore(archive, {travel}, QStringLiteral("not today"), kAccountPassword).text(),
+              QStringLiteral("The password is not correct."));
+    EXPECT_EQ(restore(archive, {travel}, QStringLiteral("today")).text(),
+              QStringLiteral("The password does not open this archive."));
+    EXPECT_EQ(folders(), before);
+    EXPECT_TRUE(search("passport").empty());
+
+    const Message restored = restore(archive, {travel}, QStringLiteral("today"), kAccountPassword);
+    ASSERT_EQ(restored.action, CORELIB_ACTION_SUCCESS) << restored.text().toStdString();
+    EXPECT_EQ(search("passport").size(), 1u);
 }
 
 struct Damage {

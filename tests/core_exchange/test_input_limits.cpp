@@ -105,6 +105,10 @@ constexpr const char *kTooManyValues =
     "Line 2 of the file holds more than 100 values that fit no field; the file cannot be "
     "imported.";
 constexpr qint64 kWideRoom = qint64(1) << 30;
+// The wide files below are a mebibyte: reading one costs about 100 MB under
+// the sanitizers, and each fault they once showed cost more than 250 times
+// its input, past this room.
+constexpr qint64 kWideFileRoom = qint64(256) << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CsvBombs,
@@ -123,24 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Every cell no column takes became a note field of its own: 8 MiB
         // of a thousand columns once took 3.8 GB.
         CsvBomb{"ThousandColumnsOfCells",
-                [] { return wideCsv(kChromeColumns, 995, qint64(8) << 20); }, kTooManyValues,
-                ImportFormat::chromeCsv, kWideRoom},
-        // Just under the cap on every row: the whole import's budget holds.
+                [] { return wideCsv(kChromeColumns, 995, qint64(1) << 20); }, kTooManyValues,
+                ImportFormat::chromeCsv, kWideFileRoom},
+        // Just under the cap on every row: the whole import's budget (its
+        // base of 128 MiB is spent by the 2,600th row) holds.
         CsvBomb{"NinetyNineExtraCellsOnEveryRow",
-                [] { return wideCsv(kChromeColumns, 99, qint64(4) << 20); },
+                [] { return wideCsv(kChromeColumns, 99, qint64(1) << 20); },
                 "The file would take too much memory to import; split it into smaller files.",
                 ImportFormat::chromeCsv, kWideRoom},
         // 27 KB of ZIP once took 2.36 GB.
         CsvBomb{"DashlaneArchiveOfWideFiles",
                 [] {
                     const QByteArray csv = wideCsv("title,username,password,url,note,category,type",
-                                                   993, qint64(8) << 20);
+                                                   993, qint64(1) << 20);
                     return zipOf({{QStringLiteral("credentials.csv"), csv},
                                   {QStringLiteral("securenotes.csv"), csv},
                                   {QStringLiteral("payments.csv"), csv},
                                   {QStringLiteral("ids.csv"), csv}});
                 },
-                kTooManyValues, ImportFormat::dashlaneZip, kWideRoom},
+                kTooManyValues, ImportFormat::dashlaneZip, kWideFileRoom},
         // "fields" cells just under 1 MiB, a field a line, 3 MiB in all:
         // once 656 MB.
         CsvBomb{"BitwardenFieldsCells",

@@ -154,6 +154,71 @@ TEST_F(SecretCallsTest, AttachmentsFollowTheirSecretAndGoWithIt) {
     EXPECT_TRUE(storedFiles().isEmpty());
 }
 
+// A file attached by an edit of a secret that was stored without one: its
+// location and its bytes are answered by the name of its stored checksum,
+// for every kind of secret and whatever the file is called.
+struct AttachedLater {
+    std::string name;
+    SecretType kind;
+    QString fileName;
+};
+
+class AttachmentsAddedByEdit : public SecretCallsTest,
+                               public ::testing::WithParamInterface<AttachedLater> {};
+
+TEST_P(AttachmentsAddedByEdit, DownloadByteForByte) {
+    const AttachedLater &param = GetParam();
+    const Summary &folder = folderFlagged(FolderFlags::Default);
+    Secret content;
+    switch (param.kind) {
+    case SecretType::account:
+        content = Secret_Account{.account = "ada", .password = "pw"};
+        break;
+    case SecretType::bank:
+        content = Secret_Bank{.number = "1", .routing = "2"};
+        break;
+    case SecretType::file:
+        content = newFile(sourceFile("the file secret's own", "own"), "own.txt");
+        break;
+    default:
+        content = Secret_Note{.text = "text"};
+    }
+    const QUuid id = created(folder, metaFor(param.kind), content);
+    const QByteArray bytes = randomBytes(kChunk + 3) + param.fileName.toUtf8();
+
+    SecretData edited = stored(folder, id);
+    UserData user = edited.secret.userData();
+    SecretRow row = attachment(sourceFile(bytes, "attached"));
+    row.secret = Secret(Secret_File{.name = param.fileName,
+                                    .mime = QStringLiteral("application/octet-stream"),
+                                    .path = scratchPath("attached")});
+    user.fields.push_back(row);
+    update(folder, id, edited.meta, edited.secret.withUserData(user)).done();
+
+    const SecretData after = stored(folder, id);
+    const Secret_File &file = attachmentOf(after, after.secret.userData().fields.size() - 1);
+    EXPECT_EQ(file.name, param.fileName);
+    EXPECT_EQ(file.size, uint64_t(bytes.size()));
+    const QString path = result<QString>(location(folder, id, nameOf(file)));
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_EQ(result<QByteArray>(download(folder, id, nameOf(file))), bytes);
+    if (param.kind == SecretType::file) {
+        const Secret_File own = fileOf(after);
+        EXPECT_EQ(result<QByteArray>(download(folder, id, nameOf(own))),
+                  QByteArray("the file secret's own"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentsAddedByEdit,
+                         ::testing::Values(AttachedLater{"Login", SecretType::account, "scan.pdf"},
+                                           AttachedLater{"LoginNonAscii", SecretType::account,
+                                                         QStringLiteral("Übersicht 請求書 ñ.pdf")},
+                                           AttachedLater{"Note", SecretType::note, "notes.txt"},
+                                           AttachedLater{"Bank", SecretType::bank, "statement.pdf"},
+                                           AttachedLater{"FileSecret", SecretType::file,
+                                                         "второй.bin"}),
+                         [](const auto &info) { return info.param.name; });
+
 // A stored file that was changed, cut or replaced is refused as a whole.
 struct Damage {
     std::string name;

@@ -19,6 +19,7 @@
 #include "handles/HandleRegistry.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncJournal.h"
+#include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
 #include <QDir>
@@ -286,10 +287,10 @@ void SyncTest::makeB() {
     const QString to = b->accountDirectory();
     copyTree(from, to);
 
-    // B is A's account restored on a device of its own, as from an archive:
-    // at its first sign-in it takes a device identity of its own, A's log
-    // stays A's (what A wrote counts as applied on B), and B's log starts
-    // with its introduction, countersigned with A's key.
+    // B is A's account brought to a device of its own and introduced by A,
+    // as a pairing does: a device identity of its own whose log starts with
+    // its introduction, countersigned with A's key; A's log stays A's (what
+    // A wrote counts as applied on B).
     const AccountStore store(b->application->root());
     {
         std::unique_ptr<AccountSession> session =
@@ -297,16 +298,37 @@ void SyncTest::makeB() {
         ASSERT_TRUE(session);
         const auto db = session->database();
         const auto keys = session->keyring();
+        const QString introducer = session->accountData().deviceId;
+        const SigningKey introducerKey =
+            IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice));
+        const SigningKey deviceKey = SigningKey::generate();
+        const TrustedDevice device =
+            DeviceRecords::describe(deviceKey.publicKey(), b->application->deviceDescription());
         SyncState state(*db, *keys);
         AccountDatabase::Transaction transaction(*db);
-        state.setApplied(session->accountData().deviceId, state.lastSequence());
-        db->setMeta(QLatin1String(BackupImport::kNewDeviceMeta), QByteArrayLiteral("1"));
+        state.setApplied(introducer, state.lastSequence());
+        SqlStatement(db->handle(), "DELETE FROM identity_keys WHERE name = ?1")
+            .bind(1, QLatin1String(IdentityKeys::kDevice))
+            .run();
+        IdentityKeys::store(*db, *keys, session->identityFolder().id,
+                            QLatin1String(IdentityKeys::kDevice), deviceKey);
+        DeviceRecords::insert(*db, *keys, device);
+        SqlStatement(db->handle(), "DELETE FROM sync_outbox").run();
+        for (const SyncState::Server &known : state.servers())
+            state.setPushed(known.id, 0);
+        if (state.isLogging()) {
+            SyncRecord record;
+            record.kind = SyncRecord::Kind::DeviceIntroduced;
+            record.device = device;
+            record.publicId = introducer;
+            record.endorsement = SyncRecord::endorse(introducerKey, a->address, device);
+            record.clock = state.tick();
+            const SyncRecord::Place place{
+                .address = a->address, .deviceId = device.publicId, .sequence = 1};
+            state.append(record.seal(*keys, deviceKey, place));
+            state.know(device.publicId, 1, QStringLiteral("account"));
+        }
         transaction.commit();
-    }
-    {
-        std::unique_ptr<AccountSession> session = AccountSession::signIn(
-            store, a->address, kPassword, b->application->deviceDescription());
-        ASSERT_TRUE(session);
     }
     a->signIn(a->address);
     b->signIn(a->address);

@@ -11,12 +11,15 @@
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
 #include "dispatch/Dispatcher.h"
+#include "exchange/ZipReader.h"
+#include "exchange/ZipWriter.h"
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SigninResult.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
@@ -26,22 +29,28 @@
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
 #include "sync/RemoteLayout.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
 #include "tools/PairingLink.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace synctest::test_pairing {
 namespace {
@@ -75,6 +84,44 @@ void expectEnd(HostMailbox &box, int64_t sink) {
     const std::optional<Message> message = box.next(sink);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->action, CORELIB_ACTION_STREAM_END) << message->text().toStdString();
+}
+
+// Waits until `name` is in the rendezvous, and reads it; empty when it
+// never came.
+QByteArray awaitOn(const PairingRendezvous &rendezvous, const char *name) {
+    for (int i = 0; i < 1000 && !rendezvous.present().contains(QLatin1String(name)); ++i)
+        QThread::msleep(10);
+    return rendezvous.read(name, 1024).value_or(QByteArray());
+}
+
+QByteArray commitmentOf(const QUuid &pairingId, const QByteArray &key, const QByteArray &nonce) {
+    return PairingRendezvous::kCommitment + PairingChannel::commitment(pairingId, key, nonce);
+}
+
+// The joining half of the exchange played by hand with `keys`: commits,
+// waits for the opening side's random value, reveals. The code this side
+// would show.
+QString joinByHand(const PairingRendezvous &rendezvous, const PairingLink &link,
+                   const PairingChannel::KeyPair &keys) {
+    const QByteArray nonce = PairingChannel::nonce();
+    rendezvous.write(PairingRendezvous::kJoin, commitmentOf(link.pairingId, keys.publicKey, nonce));
+    const QByteArray theirs = awaitOn(rendezvous, PairingRendezvous::kNonce);
+    EXPECT_EQ(theirs.size(), PairingChannel::kNonceBytes);
+    rendezvous.write(PairingRendezvous::kReveal, keys.publicKey + nonce);
+    return PairingChannel::code(link.pairingId, link.publicKey, keys.publicKey, theirs, nonce);
+}
+
+// The opening half played by hand: waits for the commitment, answers with
+// `nonce`, waits for the reveal. The joining side's key and random value.
+std::pair<QByteArray, QByteArray> openByHand(const PairingRendezvous &rendezvous,
+                                             const QByteArray &nonce) {
+    EXPECT_EQ(awaitOn(rendezvous, PairingRendezvous::kJoin).size(),
+              1 + PairingChannel::kCommitmentBytes);
+    rendezvous.write(PairingRendezvous::kNonce, nonce);
+    const QByteArray reveal = awaitOn(rendezvous, PairingRendezvous::kReveal);
+    EXPECT_EQ(reveal.size(), PairingChannel::kPublicKeyBytes + PairingChannel::kNonceBytes);
+    return {reveal.first(std::min(reveal.size(), PairingChannel::kPublicKeyBytes)),
+            reveal.mid(PairingChannel::kPublicKeyBytes)};
 }
 
 class Pairing : public SyncTest, public ::testing::WithParamInterface<Transport> {
@@ -385,7 +432,7 @@ TEST_P(Pairing, ATamperedAnswerIsRefusedAndNothingIsTrusted) {
     QByteArray sealed = channel->seal(PairingRendezvous::kDevice, device.encode().view());
     sealed[sealed.size() - 3] = char(sealed[sealed.size() - 3] ^ 0x20);
     const PairingRendezvous rendezvous(link->server, link->pairingId);
-    rendezvous.write(PairingRendezvous::kJoin, keys.publicKey);
+    joinByHand(rendezvous, *link, keys);
     rendezvous.write(PairingRendezvous::kDevice, sealed);
 
     EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("could not be verified")));
@@ -405,11 +452,8 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
 
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
-    for (int i = 0; i < 500 && !rendezvous.present().contains(QLatin1String("device")); ++i)
-        QThread::msleep(10);
-    const std::optional<QByteArray> join = rendezvous.read(PairingRendezvous::kJoin, 64);
-    ASSERT_TRUE(join);
-    const auto channel = PairingChannel::open(keys, *join, true, link.pairingId);
+    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
     ASSERT_TRUE(channel);
     // Sealed properly, but for another message: it must not open as this one.
     rendezvous.write(PairingRendezvous::kAccount,
@@ -422,6 +466,193 @@ TEST_P(Pairing, ATamperedHandOverStoresNothing) {
     EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
     EXPECT_TRUE(QDir(b->application->accountsDirectory())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+// Someone who replaces the link on its way and can write to the server
+// stands between the two devices: B joins the attacker's rendezvous, the
+// attacker joins A's. It learns B's code in full, but it had to commit to
+// its key on A's side before it saw A's random value: a key ground to make
+// A's code B's is refused, and the key it committed to shows A another
+// code, so the person sees the codes differ and nothing is handed over.
+TEST_P(Pairing, AManInTheMiddleCannotMakeTheCodesEqual) {
+    const int64_t offerSink = offerOnServer();
+    const std::optional<PairingLink> genuine = PairingLink::parse(offeredLink(offerSink));
+    ASSERT_TRUE(genuine);
+
+    const PairingChannel::KeyPair towardsB = PairingChannel::generate();
+    PairingLink replaced;
+    replaced.server = serverUrl();
+    replaced.pairingId = QUuid::createUuid();
+    replaced.publicKey = towardsB.publicKey;
+    const PairingRendezvous onB(replaced.server, replaced.pairingId);
+    onB.open(QDateTime::currentDateTimeUtc().addSecs(600));
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = replaced.toText()});
+    const QByteArray attackerNonce = PairingChannel::nonce();
+    const auto [keyOfB, nonceOfB] = openByHand(onB, attackerNonce);
+    const QString codeOnB = PairingChannel::code(replaced.pairingId, towardsB.publicKey, keyOfB,
+                                                 attackerNonce, nonceOfB);
+    const std::optional<AcceptEvent> shown = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(shown && shown->is<AcceptEvent_Code>());
+    EXPECT_EQ(shown->as<AcceptEvent_Code>()->field0, codeOnB);
+
+    const PairingRendezvous onA(genuine->server, genuine->pairingId);
+    const PairingChannel::KeyPair towardsA = PairingChannel::generate();
+    const QByteArray committed = PairingChannel::nonce();
+    onA.write(PairingRendezvous::kJoin,
+              commitmentOf(genuine->pairingId, towardsA.publicKey, committed));
+    const QByteArray nonceOfA = awaitOn(onA, PairingRendezvous::kNonce);
+    ASSERT_EQ(nonceOfA.size(), PairingChannel::kNonceBytes);
+
+    // Everything is known now: keys and random values are tried until A's
+    // code would be B's (one in a million each).
+    constexpr int kTries = 500'000;
+    QByteArray ground;
+    QByteArray key(PairingChannel::kPublicKeyBytes, Qt::Uninitialized);
+    QByteArray nonce(PairingChannel::kNonceBytes, Qt::Uninitialized);
+    for (int i = 0; i < kTries && ground.isEmpty(); ++i) {
+        randombytes_buf(key.data(), size_t(key.size()));
+        randombytes_buf(nonce.data(), size_t(nonce.size()));
+        if (PairingChannel::code(genuine->pairingId, genuine->publicKey, key, nonceOfA, nonce) ==
+            codeOnB)
+            ground = key + nonce;
+    }
+    if (!ground.isEmpty()) {
+        onA.write(PairingRendezvous::kReveal, ground);
+        EXPECT_TRUE(offerError(offerSink).contains(QStringLiteral("could not be verified")));
+    } else {
+        // None found: the attacker keeps to its commitment and A shows its
+        // own code.
+        onA.write(PairingRendezvous::kReveal, towardsA.publicKey + committed);
+        const auto channel =
+            PairingChannel::open(towardsA, genuine->publicKey, false, genuine->pairingId);
+        ASSERT_TRUE(channel);
+        const tvmcore::PairingDevice device{
+            .device = tvmcore::DeviceRecords::describe(towardsA.publicKey, QStringLiteral("{}"))};
+        onA.write(PairingRendezvous::kDevice,
+                  channel->seal(PairingRendezvous::kDevice, device.encode().view()));
+        const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(a->box, offerSink);
+        ASSERT_TRUE(asked && asked->is<OfferEvent_Confirm>());
+        EXPECT_NE(asked->as<OfferEvent_Confirm>()->code, codeOnB);
+        EXPECT_NE(confirmOnA(codeOnB).action, CORELIB_ACTION_SUCCESS);
+        EXPECT_EQ(a->call(128).action, CORELIB_ACTION_SUCCESS);
+    }
+    expectEnd(a->box, offerSink);
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    const auto stopped = b->box.next(stopAccepting(*b));
+    ASSERT_TRUE(stopped);
+    expectEnd(b->box, acceptSink);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+}
+
+// Devices from before the commitment are refused at once with a sentence,
+// both ways; a reveal that is not what was committed to is refused as
+// tampering. Nothing is trusted or stored.
+TEST_P(Pairing, OlderDevicesAndBrokenCommitmentsAreRefused) {
+    // An offer of an older device: its rendezvous says format 1.
+    PairingLink older;
+    older.server = serverUrl();
+    older.pairingId = QUuid::createUuid();
+    older.publicKey = PairingChannel::generate().publicKey;
+    const PairingRendezvous olderOffer(older.server, older.pairingId);
+    olderOffer.write(
+        PairingRendezvous::kOpen,
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("format"), 1},
+                        {QStringLiteral("expires"),
+                         QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs)}})
+            .toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(acceptError(*b, accept(*b, PairUrl_ShareUrl{.field0 = older.toText()}))
+                    .contains(QStringLiteral("older version")));
+    EXPECT_FALSE(olderOffer.present().contains(QLatin1String(PairingRendezvous::kJoin)));
+    olderOffer.remove();
+
+    // An older device joining writes its bare key.
+    const int64_t first = offerOnServer();
+    const std::optional<PairingLink> link = PairingLink::parse(offeredLink(first));
+    ASSERT_TRUE(link);
+    PairingRendezvous(link->server, link->pairingId)
+        .write(PairingRendezvous::kJoin, PairingChannel::generate().publicKey);
+    EXPECT_TRUE(offerError(first).contains(QStringLiteral("older version")));
+    expectEnd(a->box, first);
+
+    // A reveal of another random value than the one committed to.
+    const int64_t second = offerOnServer();
+    const std::optional<PairingLink> again = PairingLink::parse(offeredLink(second));
+    ASSERT_TRUE(again);
+    const PairingRendezvous rendezvous(again->server, again->pairingId);
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    rendezvous.write(PairingRendezvous::kJoin,
+                     commitmentOf(again->pairingId, keys.publicKey, PairingChannel::nonce()));
+    ASSERT_EQ(awaitOn(rendezvous, PairingRendezvous::kNonce).size(), PairingChannel::kNonceBytes);
+    rendezvous.write(PairingRendezvous::kReveal, keys.publicKey + PairingChannel::nonce());
+    EXPECT_TRUE(offerError(second).contains(QStringLiteral("could not be verified")));
+    expectEnd(a->box, second);
+
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
+    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_FALSE(rendezvousLeft());
+}
+
+// A hand-over that names servers besides the pairing's own, one of them a
+// folder on the joining computer: the new device adds only the server the
+// pairing ran through and writes nothing anywhere else.
+TEST_P(Pairing, AHandOverNamingOtherServersWritesOnlyToThePairingServer) {
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString planted = QUrl::fromLocalFile(elsewhere.path()).toString();
+
+    // The offering side, played by hand with the account's own keys.
+    a->signOut();
+    const std::unique_ptr<tvmcore::AccountSession> session = tvmcore::AccountSession::signIn(
+        tvmcore::AccountStore(a->application->root()), a->address, kPassword);
+    ASSERT_TRUE(session);
+    const PairingChannel::KeyPair keys = PairingChannel::generate();
+    PairingLink link;
+    link.server = serverUrl();
+    link.pairingId = QUuid::createUuid();
+    link.publicKey = keys.publicKey;
+    const PairingRendezvous rendezvous(link.server, link.pairingId);
+    rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
+    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
+    ASSERT_TRUE(channel);
+    const std::optional<tvmcore::SecureBuffer> sent = channel->unseal(
+        PairingRendezvous::kDevice, awaitOn(rendezvous, PairingRendezvous::kDevice));
+    ASSERT_TRUE(sent);
+    const std::optional<tvmcore::PairingDevice> device = tvmcore::PairingDevice::decode(*sent);
+    ASSERT_TRUE(device);
+    tvmcore::AccountHandover handover = tvmcore::AccountHandover::collect(*session, device->device);
+    handover.servers.insert(handover.servers.begin(), Origin{.name = planted, .url = planted});
+    rendezvous.write(PairingRendezvous::kAccount,
+                     channel->seal(PairingRendezvous::kAccount, handover.encode().view()));
+
+    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
+    const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(b->box, acceptSink);
+    EXPECT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+    // The other server is offered to the person, not added.
+    std::optional<AcceptEvent> next = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(next && next->is<AcceptEvent_OtherServers>());
+    EXPECT_EQ(next->as<AcceptEvent_OtherServers>()->field0, std::vector<QString>{planted});
+    next = nextEvent<AcceptEvent>(b->box, acceptSink);
+    ASSERT_TRUE(next && next->is<AcceptEvent_Finished>())
+        << (next && next->is<AcceptEvent_Error>()
+                ? next->as<AcceptEvent_Error>()->field0.toStdString()
+                : "");
+    expectEnd(b->box, acceptSink);
+    rendezvous.remove();
+
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    const SignInResponse onB = b->signIn(a->address);
+    ASSERT_EQ(onB.servers.size(), 1u);
+    EXPECT_TRUE(tvmcore::ServerUrl::sameServer(onB.servers.front().url, serverUrl()));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(QDir(elsewhere.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
 
@@ -565,28 +796,28 @@ TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
               CORELIB_ACTION_SUCCESS);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
 
-    // B has not synced since: it offers, C joins and B's person confirms.
-    const int64_t fromB = b->startStream(121, [&](WireWriter &w) {
-        tvm::wire::write(w, PairUrl(PairUrl_ServerOriginUrl{.field0 = serverUrl()}));
-    });
-    const std::optional<OfferEvent> link = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(link && link->is<OfferEvent_PairingUrl>());
+    // B has not synced since. Its offer looks at the server before it shows
+    // a link and is refused at once with the core's revocation sentence
+    // (the application says it in the person's language); so is its joining
+    // a new device's own link.
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
-    const int64_t onC =
-        accept(c, PairUrl_ShareUrl{.field0 = link->as<OfferEvent_PairingUrl>()->field0});
-    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(c.box, onC);
-    ASSERT_TRUE(code && code->is<AcceptEvent_Code>());
-    const std::optional<OfferEvent> asked = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(asked && asked->is<OfferEvent_Confirm>());
-    EXPECT_EQ(
-        b->call(136, [&](WireWriter &w) { w.writeText(asked->as<OfferEvent_Confirm>()->code); })
-            .action,
-        CORELIB_ACTION_SUCCESS);
-    const std::optional<OfferEvent> refused = nextEvent<OfferEvent>(b->box, fromB);
-    ASSERT_TRUE(refused && refused->is<OfferEvent_Error>());
-    EXPECT_TRUE(
-        refused->as<OfferEvent_Error>()->field0.contains(tvmcore::SyncEngine::revokedMessage()));
-    EXPECT_FALSE(acceptError(c, onC).isEmpty());
+    const int64_t onC = accept(c, PairUrl_ServerOriginUrl{.field0 = serverUrl()});
+    const std::optional<AcceptEvent> cLink = nextEvent<AcceptEvent>(c.box, onC);
+    ASSERT_TRUE(cLink && cLink->is<AcceptEvent_PairingUrl>());
+    for (const PairUrl &where :
+         {PairUrl(PairUrl_ServerOriginUrl{.field0 = serverUrl()}),
+          PairUrl(PairUrl_ShareUrl{.field0 = cLink->as<AcceptEvent_PairingUrl>()->field0})}) {
+        const int64_t fromB =
+            b->startStream(121, [&](WireWriter &w) { tvm::wire::write(w, where); });
+        const std::optional<OfferEvent> refused = nextEvent<OfferEvent>(b->box, fromB);
+        ASSERT_TRUE(refused && refused->is<OfferEvent_Error>());
+        EXPECT_EQ(refused->as<OfferEvent_Error>()->field0, tvmcore::SyncEngine::revokedMessage());
+        expectEnd(b->box, fromB);
+    }
+    const auto stopped = c.box.next(stopAccepting(c));
+    ASSERT_TRUE(stopped);
+    expectEnd(c.box, onC);
+    EXPECT_FALSE(rendezvousLeft());
     EXPECT_TRUE(c.answer<std::vector<AccountInfo>>(83).empty());
 
     // By hand: B's key signs the introduction of a device of B's making.
@@ -738,6 +969,260 @@ TEST_P(Pairing, ACipherUpdateKeepsTheOtherDevicesInSync) {
     b->signIn(a->address);
     EXPECT_TRUE(b->read(b->folderFlagged(1), note));
 }
+
+using ArchiveEntries = std::vector<std::pair<QString, QByteArray>>;
+
+ArchiveEntries entriesOf(const QString &path) {
+    tvmcore::ZipReader zip = tvmcore::ZipReader::open(
+        path, {.maxEntries = 100000, .maxEntryBytes = INT64_MAX, .maxTotalBytes = INT64_MAX});
+    ArchiveEntries entries;
+    for (int64_t i = 0; i < zip.names().size(); ++i)
+        entries.emplace_back(zip.names()[i], zip.read(i, INT64_MAX));
+    return entries;
+}
+
+// The device key's row as `device`'s database holds it, sealed.
+QByteArray sealedDeviceKey(Device &device) {
+    sqlite3 *db = nullptr;
+    const QByteArray path =
+        QFile::encodeName(tvmcore::AccountStore::databasePath(device.accountDirectory()));
+    QByteArray sealed;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *row = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sealed FROM identity_keys WHERE name = 'device'", -1, &row,
+                           nullptr);
+        if (row && sqlite3_step(row) == SQLITE_ROW)
+            sealed = QByteArray(static_cast<const char *>(sqlite3_column_blob(row, 0)),
+                                sqlite3_column_bytes(row, 0));
+        sqlite3_finalize(row);
+    }
+    sqlite3_close_v2(db);
+    return sealed;
+}
+
+// The archive at `path` as archives were made while they held the exporting
+// device's key: that key put back into its snapshot, which then names no
+// exporter; a new file.
+QString withDeviceKeyOf(Device &device, const QString &path) {
+    ArchiveEntries entries = entriesOf(path);
+    const QString scratch = path + QStringLiteral(".db");
+    for (auto &[name, content] : entries) {
+        if (name != QLatin1String("account/account.db"))
+            continue;
+        QFile file(scratch);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(scratch).constData(), &db,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray from =
+            QFile::encodeName(tvmcore::AccountStore::databasePath(device.accountDirectory()));
+        const QByteArray sql = "ATTACH DATABASE '" + from +
+                               "' AS live; INSERT INTO identity_keys SELECT * FROM "
+                               "live.identity_keys WHERE name = 'device'; DETACH DATABASE live; "
+                               "DELETE FROM meta WHERE key = 'exported_by';";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        file.close();
+        QFile::remove(scratch);
+        EXPECT_TRUE(content.contains(sealedDeviceKey(device)));
+    }
+    for (auto &[name, content] : entries) {
+        if (name != QLatin1String("manifest.json"))
+            continue;
+        QJsonObject json = QJsonDocument::fromJson(content).object();
+        QJsonArray list = json.value("entries").toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject item = list[i].toObject();
+            for (const auto &[other, bytes] : entries)
+                if (other == item.value("name").toString()) {
+                    item["size"] = qint64(bytes.size());
+                    item["sha256"] = QString::fromLatin1(
+                        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+                }
+            list[i] = item;
+        }
+        json["entries"] = list;
+        content = QJsonDocument(json).toJson();
+    }
+    const QString older = path + QStringLiteral(".older.zip");
+    tvmcore::ZipWriter writer(older);
+    for (const auto &[name, content] : entries)
+        writer.add(name, content);
+    writer.finish();
+    return older;
+}
+
+// Account archives made on A, imported on devices of their own: none is a
+// device of the account until a trusted device pairs it.
+class ArchivePairing : public Pairing {
+protected:
+    QString exportFrom(Device &device) {
+        const QString path = device.documentsPath() + QStringLiteral("/account-backup.zip");
+        const Message exported = device.call(67, [&](WireWriter &w) { w.writeText(path); });
+        EXPECT_EQ(exported.action, CORELIB_ACTION_SUCCESS) << exported.text().toStdString();
+        return path;
+    }
+    // The archive's account on `device`, signed in with the password of the
+    // archive's day.
+    void importOn(Device &device, const QString &archive,
+                  const std::optional<std::vector<Summary>> &folders = std::nullopt) {
+        const Message imported = device.call(75, [&](WireWriter &w) {
+            w.writeText(archive);
+            tvm::wire::write(w,
+                             RestoreOptions{.selectedFolders = folders ? *folders : a->folders()});
+        });
+        ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
+        device.signIn(a->address);
+    }
+    std::vector<QString> deviceIdsOn(Device &device) {
+        std::vector<QString> ids;
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+            ids.push_back(known.publicId);
+        return ids;
+    }
+    QString noteOn(Device &device, const QUuid &id) {
+        const std::optional<SecretData> data = device.read(device.folderFlagged(1), id);
+        const Secret_Note *note = data ? data->secret.as<Secret_Note>() : nullptr;
+        return note ? note->text : QString();
+    }
+    // What C made with the account: a note, its own keys renewed with A
+    // revoked, all pushed; none of it may reach A.
+    void actAlone(Device &c, const QString &label) {
+        const std::vector<TrustedDevice> known = c.answer<std::vector<TrustedDevice>>(86);
+        ASSERT_EQ(known.size(), 2u);
+        planted = c.create(c.folderFlagged(1), label, QStringLiteral("planted text"));
+        EXPECT_EQ(c.call(112, [&](WireWriter &w) { tvm::wire::write(w, known.front()); }).action,
+                  CORELIB_ACTION_SUCCESS);
+        const Message renewed = c.call(137);
+        EXPECT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+        c.syncAll();
+    }
+    // A as it was: one device, its keys, nothing of C's.
+    void expectAUntouched(const std::vector<QString> &devices) {
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(deviceIdsOn(*a), devices);
+        EXPECT_EQ(noteOn(*a, planted), QString());
+        EXPECT_EQ(noteOn(*a, secretBefore), QStringLiteral("alpha secret text"));
+        const QUuid later = a->create(a->folderFlagged(1), QStringLiteral("A goes on"),
+                                      QStringLiteral("still A's own"));
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(noteOn(*a, later), QStringLiteral("still A's own"));
+    }
+
+    QUuid planted;
+};
+
+// An archive and the password of its day, after the password changed and
+// the keys were renewed: the device made from it reads nothing written
+// since, and nothing it writes (a note, a revocation, keys of its own)
+// reaches A, which lists no more devices. Paired from A with a confirmed
+// code, that device is the account's like any other.
+TEST_P(ArchivePairing, AnOldArchiveMakesAnUntrustedDeviceUntilAPairing) {
+    const QString archive = exportFrom(*a);
+    const QByteArray deviceKey = sealedDeviceKey(*a);
+    ASSERT_FALSE(deviceKey.isEmpty());
+    for (const auto &[name, content] : entriesOf(archive))
+        EXPECT_FALSE(content.contains(deviceKey)) << "an archive holds no device's key";
+    const QString newPassword = QStringLiteral("a password of today");
+    ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(newPassword); }).action,
+              CORELIB_ACTION_SUCCESS);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After renewing"),
+                                  QStringLiteral("written after the renewal"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const std::vector<QString> devices = deviceIdsOn(*a);
+    ASSERT_EQ(devices.size(), 1u);
+
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    EXPECT_NE(errorOf(c.syncAll()), QString()) << "the renewed keys are not C's";
+    EXPECT_EQ(noteOn(c, after), QString());
+    actAlone(c, QStringLiteral("Planted by C"));
+    expectAUntouched(devices);
+    c.signOut();
+
+    // Paired from A: the account's password of today opens C, which reads
+    // what A wrote and writes for A.
+    ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(kPassword); }).action,
+              CORELIB_ACTION_SUCCESS);
+    joinAsThird(c);
+    const std::vector<QString> trusted = deviceIdsOn(*a);
+    ASSERT_EQ(trusted.size(), 2u);
+    EXPECT_EQ(deviceIdsOn(c), trusted);
+    EXPECT_EQ(noteOn(c, after), QStringLiteral("written after the renewal"));
+    EXPECT_EQ(noteOn(c, planted), QString()) << "what C wrote alone stays untaken";
+    const QUuid fromC =
+        c.create(c.folderFlagged(1), QStringLiteral("Written on C"), QStringLiteral("paired text"));
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, fromC), QStringLiteral("paired text"));
+    EXPECT_EQ(noteOn(*a, planted), QString());
+}
+
+// An archive made while archives held the exporting device's key imports
+// as any other: the key is not used, and A takes nothing of the device.
+TEST_P(ArchivePairing, AnOlderArchiveWithADeviceKeyGivesNoTrust) {
+    const QString archive = withDeviceKeyOf(*a, exportFrom(*a));
+    const std::vector<QString> devices = deviceIdsOn(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    const std::vector<QString> onC = deviceIdsOn(c);
+    ASSERT_EQ(onC.size(), 2u);
+    EXPECT_EQ(onC.front(), devices.front());
+    EXPECT_NE(onC.back(), devices.front()) << "a key of C's own";
+    actAlone(c, QStringLiteral("Planted by C"));
+    expectAUntouched(devices);
+}
+
+// The lost laptop: every device the archive knew is gone. The device made
+// from it syncs on its own, reads what the lost one wrote after the
+// archive, revokes it, and pairs the next device itself.
+TEST_P(ArchivePairing, AfterTheLostLaptopTheRestoredDeviceSyncsAndRevokesOnItsOwn) {
+    const QString archive = exportFrom(*a);
+    const QUuid last = a->create(a->folderFlagged(1), QStringLiteral("Last from the laptop"),
+                                 QStringLiteral("written after the archive"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString lost = deviceIdsOn(*a).front();
+    const std::vector<Summary> folders = a->folders();
+    a->signOut();
+
+    auto restored = std::make_unique<Device>(QStringLiteral(R"({"computerName":"new laptop"})"));
+    importOn(*restored, archive, folders);
+    EXPECT_EQ(errorOf(restored->syncAll()), QString());
+    EXPECT_EQ(noteOn(*restored, last), QStringLiteral("written after the archive"));
+    const std::vector<TrustedDevice> known = restored->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(known.size(), 2u);
+    ASSERT_EQ(known.front().publicId, lost);
+    EXPECT_EQ(
+        restored->call(112, [&](WireWriter &w) { tvm::wire::write(w, known.front()); }).action,
+        CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(restored->call(137).action, CORELIB_ACTION_SUCCESS);
+    const QUuid own = restored->create(restored->folderFlagged(1), QStringLiteral("Restored"),
+                                       QStringLiteral("after the loss"));
+    EXPECT_EQ(errorOf(restored->syncAll()), QString());
+    EXPECT_EQ(deviceIdsOn(*restored).size(), 1u);
+
+    // The restored device offers the account to the next one.
+    std::swap(a, restored);
+    Device next(QStringLiteral(R"({"computerName":"next phone"})"));
+    joinAsThird(next);
+    EXPECT_EQ(noteOn(next, own), QStringLiteral("after the loss"));
+    EXPECT_EQ(noteOn(next, last), QStringLiteral("written after the archive"));
+    EXPECT_EQ(deviceIdsOn(*a).size(), 2u);
+    std::swap(a, restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
                          ::testing::Values(Transport::Directory, Transport::WebDav),

@@ -24,6 +24,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace synctest::test_sync_changes {
 namespace {
@@ -370,6 +371,38 @@ bool inStep(Device &device) {
            report.local.folders == remote.folders;
 }
 
+// What listening writes to a server is told too, though nothing here
+// changed: a server just added gets the account from the change feed, and
+// its status, read again then, is in step.
+TEST_P(SyncOver, ListeningTellsOfTheChangesItSends) {
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    const QString added = QUrl::fromLocalFile(second.path()).toString();
+    a->addServer(added);
+    tvmcore::setListenInterval(std::chrono::milliseconds(100));
+    const int64_t changes =
+        a->startStream(87, [](WireWriter &w) { tvm::wire::write(w, std::optional<Origin>()); });
+    std::optional<ChangeNotification> heard;
+    while (const std::optional<Message> message = a->box.next(changes)) {
+        ASSERT_EQ(message->action, CORELIB_ACTION_SUCCESS) << message->text().toStdString();
+        WireReader reader(message->payload);
+        heard = tvm::wire::read<ChangeNotification>(reader);
+        if (heard->result.origin.url == added)
+            break;
+    }
+    tvmcore::setListenInterval(std::chrono::seconds(2));
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->result.origin.url, added);
+    EXPECT_EQ(heard->outcome.changes, 0u);
+    const StatusReport report = a->answer<StatusReport>(124, [&](WireWriter &w) {
+        tvm::wire::write(w, std::optional<std::vector<Origin>>({Origin{added, added}}));
+    });
+    ASSERT_EQ(report.remotes.size(), 1u);
+    const SyncStatus &remote = report.remotes.front().second.first;
+    EXPECT_EQ(report.local.account, remote.account);
+    EXPECT_EQ(report.local.folders, remote.folders);
+}
+
 // A revoked device's records written after the revocation are ignored; it
 // learns of the revocation at its next sync, says so, and stops writing;
 // the revoking device's status is in step again, since it compares only
@@ -408,10 +441,9 @@ TEST_P(SyncOver, ARevokedDeviceIsStoppedAndToldAtItsNextSync) {
     EXPECT_TRUE(inStep(*a));
 }
 
-// A device restored from an archive on a device of its own starts a log of
-// its own, introduced with the exporting device's key: what it writes
-// reaches the other device.
-TEST_P(SyncOver, ARestoredDeviceIsIntroducedAndItsNoteReachesTheOther) {
+// A device with a log of its own, introduced with a trusted device's key:
+// what it writes reaches the other device.
+TEST_P(SyncOver, AnIntroducedDeviceIsTrustedAndItsNoteReachesTheOther) {
     a->syncAll();
     makeB();
     const Summary folder = b->folderFlagged(FolderFlags::Default);

@@ -18,15 +18,18 @@
 #include "controls/StandardAppBar.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
+#include "dialogs/ChooseServer.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/HelpButton.h"
 #include "dialogs/KeyAwareDialog.h"
 #include "dialogs/OpenDialogs.h"
+#include "dialogs/PairOfferView.h"
 #include "dialogs/ProgressOverlayDialog.h"
 #include "dialogs/StandardActions.h"
 #include "dialogs/messages/SystemMessagesButton.h"
 #include "ffi/CoreLibError.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
@@ -764,6 +767,49 @@ private slots:
         QCOMPARE(handleDialogResult<int>(failed, banner, twice), std::optional<int>());
         QCOMPARE(calls, 1);
         QCOMPARE(banner.errors, QStringList{QStringLiteral("vault is locked")});
+        // A core message that names a server shows it without its password.
+        const auto named = Result<int>::ofError(std::make_exception_ptr(
+            CoreLibError("https://ada:hunter2@dav.example/x could not be reached")));
+        QCOMPARE(handleDialogResult<int>(named, banner, twice), std::optional<int>());
+        QCOMPARE(banner.errors.last(),
+                 QStringLiteral("https://ada@dav.example/x could not be reached"));
+    }
+
+    // Connect Device: the server chooser and the offer's Server field name
+    // each server without the password its address carries.
+    void pairingShowsServersWithoutTheirPassword() {
+        const auto texts = [](QWidget *root) {
+            QStringList all;
+            for (QLabel *label : root->findChildren<QLabel *>())
+                all << label->text() << label->toolTip();
+            for (ElidedLabel *label : root->findChildren<ElidedLabel *>())
+                all << label->text() << label->toolTip();
+            return all.join(u'\n');
+        };
+        const QString office = QStringLiteral("https://ada:hunter2@dav.example/office/");
+        const QString home = QStringLiteral("https://ada:p%40ss@home.example:8443/dav");
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *chooser = new ChooseServer({Origin{office, office}, Origin{home, home}},
+                                         DeviceType::Desktop, {}, &host);
+        column->addWidget(chooser);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString choices = texts(chooser);
+        QVERIFY2(choices.contains(QStringLiteral("https://ada@dav.example/office/")),
+                 qPrintable(choices));
+        QVERIFY2(choices.contains(QStringLiteral("https://ada@home.example:8443/dav")),
+                 qPrintable(choices));
+        QVERIFY2(!choices.contains(QStringLiteral("hunter2")) && !choices.contains("p%40ss"),
+                 qPrintable(choices));
+        // The one chosen is still the server itself.
+        QCOMPARE(chooser->chosen().url, office);
+
+        PairOfferView offer(QStringLiteral("data:pairing"),
+                            PairUrl(PairUrl_ServerOriginUrl{office}), DeviceType::Desktop);
+        QCOMPARE(tvmtest::byKey<ElidedLabel>(&offer, QStringLiteral("selected-server:url"))->text(),
+                 QStringLiteral("https://ada@dav.example/office/"));
+        QVERIFY(!texts(&offer).contains(QStringLiteral("hunter2")));
     }
 };
 

@@ -381,10 +381,13 @@ private Q_SLOTS:
         row("110 restoreArchiveInventory: the archive's bytes", 110,
             call([] { AccountUserImpl::restoreArchiveInventory(QByteArray("PK\x03\x04", 4)); }),
             le32(4) + QByteArray("PK\x03\x04", 4));
-        row("111 restoreBackupArchive: path, options, password last", 111, call([=] {
-                u->restoreBackupArchive(QStringLiteral("/b.zip"), options, QStringLiteral("pw"));
+        row("111 restoreBackupArchive: path, options, password, the archive's password last", 111,
+            call([=] {
+                u->restoreBackupArchive(QStringLiteral("/b.zip"), options, QStringLiteral("pw"),
+                                        QStringLiteral("old"));
             }),
-            user() + text(QStringLiteral("/b.zip")) + value(options) + text(QStringLiteral("pw")));
+            user() + text(QStringLiteral("/b.zip")) + value(options) + text(QStringLiteral("pw")) +
+                value(std::optional<QString>(QStringLiteral("old"))));
 
         // Transfers and system messages.
         row("50 cancelTransfer: the request id", 50, call([=] { u->cancelTransfer(~uint64_t(0)); }),

@@ -18,6 +18,7 @@
 #include "forms/FormCellDecoration.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
+#include "forms/FormLabel.h"
 #include "forms/FormNavigation.h"
 #include "forms/FormSection.h"
 #include "forms/LinkLauncher.h"
@@ -359,15 +360,25 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!field->monthPicker()->isVisible());
 
-        // An unfinished text gives way to the month the field holds.
+        // A text left unfinished stays as typed and the cell says that it
+        // names no date; the month the field held stays its value until the
+        // text reads as one.
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("1"));
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_VERIFY(!field->hasFocus());
-        QCOMPARE(field->text(), QStringLiteral("3/2028"));
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QTRY_VERIFY(cell->formLabel()->errorChip() && cell->formLabel()->errorChip()->isVisible());
+        QCOMPARE(cell->formLabel()->errorChip()->text(), QStringLiteral("must be a valid date"));
         QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
                  DateTimeField::midnightUtc(QDate(2028, 3, 1)));
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("1/30"));
+        QTRY_VERIFY(!cell->formLabel()->errorChip()->isVisible());
+        QCOMPARE(form.value(QStringLiteral("expiry")).toDateTime(),
+                 DateTimeField::midnightUtc(QDate(2030, 11, 1)));
 
         // Deleting the text is the keyboard's clear.
         field->setFocus();

@@ -4,7 +4,8 @@ desktop would: the files in their places, the desktop entry and the AppStream
 metainfo through their validators, and the installed executable started
 offscreen in a fresh home, where it must find its core library through its
 run path, move an earlier version's data folder out of Documents and reach
-its first page. No network is used."""
+its first page. The installed core library must lack the fast key-derivation
+profile of the tests, whatever the build's options. No network is used."""
 
 import argparse
 import os
@@ -18,6 +19,9 @@ import tempfile
 import time
 
 FIRST_PAGE = "screen LaunchPage"
+# The variable that picks the fast key derivation in the tests' copies of the
+# core; a library that names it can be made to honour it.
+KDF_PROFILE_VARIABLE = b"TVM_KDF_PROFILE"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 START_TIMEOUT = 60.0
 
@@ -48,6 +52,9 @@ def check_files(usr, app_id, version):
           "the executable is installed and executable")
     cores = list((usr / "lib").glob("**/tolven-marrisca/libtvm_bindings.so"))
     check(len(cores) == 1, f"one core library in a private folder of lib (found {cores})")
+    for core in cores:
+        check(KDF_PROFILE_VARIABLE not in core.read_bytes(),
+              f"the installed core library has no fast key-derivation profile ({core})")
     entry = usr / "share" / "applications" / f"{app_id}.desktop"
     if check(entry.is_file(), "the desktop entry is installed"):
         lines = entry.read_text().splitlines()
@@ -123,7 +130,14 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--tests-core", help="the tests' copy of the core library, when it has "
+                                             "the fast key-derivation profile")
     options = parser.parse_args()
+
+    # The check on the installed library can see what it looks for.
+    if options.tests_core:
+        check(KDF_PROFILE_VARIABLE in pathlib.Path(options.tests_core).read_bytes(),
+              f"the tests' copy of the core library has the fast profile ({options.tests_core})")
 
     with tempfile.TemporaryDirectory(prefix="tvm-install-") as scratch:
         scratch = pathlib.Path(scratch)

@@ -20,6 +20,7 @@
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "navigation/DialogRoute.h"
 #include "navigation/FixedRoutes.h"
 #include "onboarding/AccountSetupPages.h"
 #include "onboarding/AccountTypeButton.h"
@@ -35,10 +36,12 @@
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
 #include "vault/lists/DocumentsList.h"
+#include "vault/lists/DocumentsListModel.h"
 #include "vault/view/SecretActions.h"
 #include "vault/view/ViewSecret.h"
 
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -53,6 +56,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -157,7 +161,37 @@ private:
     void go(const QString &location) {
         AppContext::go(location);
         QTRY_COMPARE(AppContext::location(), location);
-        QTest::qWait(50);
+    }
+
+    // The control with the key once it is shown, can be pressed and has
+    // done fading in or out.
+    QWidget *pressable(const QString &key) {
+        QWidget *found = shown(key);
+        if (!found || !found->isEnabled())
+            return nullptr;
+        for (const QAbstractAnimation *running : found->findChildren<QAbstractAnimation *>())
+            if (running->state() == QAbstractAnimation::Running)
+                return nullptr;
+        return found;
+    }
+
+    // The stops named by their own key that the screen does not offer yet;
+    // "Class@parent" stops stand in a named parent.
+    QStringList missing(const QStringList &stops) {
+        QStringList absent;
+        for (const QString &stop : stops) {
+            const QString key = stop.section(u'@', -1);
+            if (stop.contains(u'@') ? !shown(key) : !pressable(key))
+                absent << stop;
+        }
+        return absent;
+    }
+
+    // The focused control once it is a shown list of secrets (the results
+    // are built anew with every answer, so no earlier pointer is kept).
+    DocumentsList *focusedList() {
+        auto *list = qobject_cast<DocumentsList *>(QApplication::focusWidget());
+        return list && list == shown(QStringLiteral("list:documents")) ? list : nullptr;
     }
 
     // Opens the search page and types the words into its field, as a person
@@ -252,11 +286,12 @@ private slots:
                            QStringLiteral("login:website-input"),
                            QStringLiteral("form-cancel"),
                            QStringLiteral("form-submit")};
-        // Beside the list, the list's column reads before the form.
+        // Beside the list, the list's column reads before the form (the add
+        // button fades out while a secret is made).
         QTest::newRow("login form beside the list")
             << "new login beside the list"
             << QStringList{QStringLiteral("list:documents"), QStringLiteral("login:name-input"),
-                           QStringLiteral("form-submit"), QStringLiteral("add-secret")};
+                           QStringLiteral("form-submit")};
         // The results are built when the first answer comes, after the bar.
         QTest::newRow("search")
             << "search"
@@ -310,7 +345,6 @@ private slots:
                 QTRY_VERIFY(
                     (page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
                     page->state() == ViewSecret::State::viewing);
-                QTest::qWait(50);
             }
             if (screen == QStringLiteral("search again")) {
                 QList<QPointer<QWidget>> before;
@@ -320,13 +354,10 @@ private slots:
                 QVERIFY(again);
                 again->setFocus(Qt::OtherFocusReason);
                 tvmtest::retype(again, QStringLiteral("harbour"));
-                QTest::qWait(500);
-                QTRY_VERIFY(shown(QStringLiteral("list:documents")));
-                qInfo() << "results rebuilt:"
-                        << !before.contains(QPointer<QWidget>(shown(QStringLiteral("list:documents"))))
-                        << AppContext::location();
+                // The new results, built beside the secret still open.
+                QTRY_VERIFY(shown(QStringLiteral("list:documents")) &&
+                            !before.contains(QPointer<QWidget>(shown(QStringLiteral("list:documents")))));
                 QTRY_VERIFY(shown(QStringLiteral("ViewSecret")));
-                QTest::qWait(50);
             }
         } else if (screen == QStringLiteral("settings")) {
             go(QStringLiteral("/settings"));
@@ -349,13 +380,18 @@ private slots:
             QTRY_COMPARE(page->state(), ViewSecret::State::viewing);
         }
         QTRY_VERIFY(drawer());
+        // The screen is walked once it offers every stop: a page builds its
+        // parts as its answers come, and the add button fades in once the
+        // form left behind is closed.
+        QTRY_VERIFY2(missing(stops).isEmpty(),
+                     qPrintable(QStringLiteral("not shown: ") +
+                                missing(stops).join(QStringLiteral(", "))));
         if (screen == QStringLiteral("import dialog")) {
             go(QStringLiteral("/all-secrets"));
             detached(openImportSecretsDialog(user()), QStringLiteral("import secrets"));
             QTRY_VERIFY(shown(QStringLiteral("import-secrets-dialog")));
-            QTest::qWait(50);
-            QVERIFY(shown(QStringLiteral("import-secrets-dialog"))
-                        ->isAncestorOf(QApplication::focusWidget()));
+            QTRY_VERIFY(shown(QStringLiteral("import-secrets-dialog"))
+                            ->isAncestorOf(QApplication::focusWidget()));
         } else {
             drawer()->list()->setFocus(Qt::TabFocusReason);
             QTest::keyClick(drawer()->list(), Qt::Key_Home);
@@ -381,6 +417,14 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(!shown(QStringLiteral("import-secrets-dialog")));
         }
+        // A new secret is left with Cancel, so the add button shows again
+        // on the screens after it.
+        if (screen.startsWith(QStringLiteral("new login"))) {
+            QWidget *cancel = pressable(QStringLiteral("form-cancel"));
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
+        }
     }
 
     // Shift+Tab from a list page's content reaches the drawer; the arrows go
@@ -391,7 +435,11 @@ private slots:
         QTRY_VERIFY(drawer());
         QListView *list = drawer()->list();
         DrawerModel *rows = drawer()->model();
+        // The list or its empty state shows once the first read is in.
+        QTRY_VERIFY(shown(QStringLiteral("list:documents")) ||
+                    shown(QStringLiteral("empty:create-secret")));
         // From the page: a walk before may have left the focus in the drawer.
+        QTRY_VERIFY(QApplication::focusWidget());
         if (QApplication::focusWidget() == list)
             QTest::keyClick(list, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != list);
@@ -487,7 +535,14 @@ private slots:
             QStringList unseen;
             return walk(Qt::Key_Tab, unseen);
         };
+        // Next is built anew once the password is strong: walked once it is
+        // there to be pressed.
+        const auto nextShown = [&page] {
+            QWidget *next = tvmtest::shown(&page, QStringLiteral("form-submit"));
+            return next && next->isEnabled();
+        };
         QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        QTRY_VERIFY(nextShown());
         QStringList stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
         QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
                  qPrintable(stops.join(QStringLiteral(", "))));
@@ -500,6 +555,7 @@ private slots:
         QTest::keyClick(generated, Qt::Key_Space);
         QTRY_COMPARE(choose.type(), PassphraseSelectionType::generated);
         QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        QTRY_VERIFY(nextShown());
         stops = walkFromTheTile(QStringLiteral("choose-diceware-password"));
         QVERIFY2(stops.size() >= 2 && stops.at(stops.size() - 2) == QStringLiteral("form-submit"),
                  qPrintable(stops.join(QStringLiteral(", "))));
@@ -555,19 +611,25 @@ private slots:
                     (before = shown(QStringLiteral("empty:create-secret"))));
         before->setFocus(Qt::OtherFocusReason);
         go(QStringLiteral("/settings"));
+        // The page hands the focus to its content once that shows.
+        const auto inSettings = [this] {
+            QWidget *page = shown(QStringLiteral("Settings"));
+            return page && page->isAncestorOf(QApplication::focusWidget());
+        };
+        QTRY_VERIFY2(inSettings(), qPrintable(nameOf(QApplication::focusWidget())));
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QVERIFY2(shown(QStringLiteral("Settings"))->isAncestorOf(focus), qPrintable(nameOf(focus)));
         // The first row, the account's settings, opens on Enter.
         QTest::keyClick(focus, Qt::Key_Return);
         QTRY_VERIFY(AppContext::location() != QStringLiteral("/settings"));
         const QString opened = AppContext::location();
         QVERIFY2(opened.startsWith(QStringLiteral("/settings/")), qPrintable(opened));
-        focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QVERIFY2(!focus->objectName().startsWith(QStringLiteral("app-bar")) &&
-                     focus->objectName() != QStringLiteral("system-messages:open"),
-                 qPrintable(nameOf(focus)));
+        // On the opened page (the one before is hidden), not on its bar.
+        const auto onContent = [] {
+            QWidget *at = QApplication::focusWidget();
+            return at && at->isVisible() && !at->objectName().startsWith(QStringLiteral("app-bar")) &&
+                   at->objectName() != QStringLiteral("system-messages:open");
+        };
+        QTRY_VERIFY2(onContent(), qPrintable(nameOf(QApplication::focusWidget())));
     }
 
     // Leaving a page from its own back arrow puts the focus on the page shown
@@ -584,9 +646,9 @@ private slots:
         back->setFocus(Qt::TabFocusReason);
         QTest::keyClick(back, Qt::Key_Return);
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus && shown(QStringLiteral("Settings"))->isAncestorOf(focus),
-                 qPrintable(nameOf(focus)));
+        QTRY_VERIFY2(shown(QStringLiteral("Settings")) &&
+                         shown(QStringLiteral("Settings"))->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(nameOf(QApplication::focusWidget())));
     }
 
     // The ring has the shape of the control it marks: round on round
@@ -788,34 +850,73 @@ private slots:
     void enterPressesTheSetupsButtons() {
         go(QStringLiteral("/all-secrets"));
         detached(openAccountSetupDialog(), QStringLiteral("setup"));
+        // A failure below leaves no modal dialog over the cases after it.
+        const auto close = qScopeGuard([this] {
+            if (QWidget *dialog = shown(QStringLiteral("account-setup-dialog")))
+                DialogRoute::closeFrom(dialog);
+        });
         AccountSetupPages *pages = nullptr;
         QTRY_VERIFY((pages = qobject_cast<AccountSetupPages *>(
                          shown(QStringLiteral("account-setup-pages")))));
         QTRY_VERIFY(pages->isAncestorOf(QApplication::focusWidget()) ||
                     shown(QStringLiteral("account-setup-dialog"))
                         ->isAncestorOf(QApplication::focusWidget()));
-        const auto tabTo = [](const QString &key) -> QWidget * {
-            for (int presses = 0; presses < 20; ++presses) {
+        // Tab from the focus in the dialog to the button, once the page shows
+        // it; the names passed on the way when it is not reached.
+        QStringList passed;
+        const auto tabTo = [&passed](const QString &key) -> QWidget * {
+            passed.clear();
+            for (int presses = 0; presses < 40; ++presses) {
                 QWidget *focus = QApplication::focusWidget();
                 if (focus && focus->objectName() == key && focus->isVisible())
                     return focus;
+                passed << nameOf(focus);
                 QTest::keyClick(focus, Qt::Key_Tab);
             }
             return nullptr;
         };
+        // The walk to a button starts in its page. The focus of a pressed
+        // Next is handed on as the page turns, and can fall to the list
+        // under the dialog.
+        const auto intoThePage = [pages] {
+            QWidget *page = pages->page(pages->currentPage());
+            if (page->isAncestorOf(QApplication::focusWidget()))
+                return true;
+            for (QWidget *at = page->nextInFocusChain(); at && at != page; at = at->nextInFocusChain()) {
+                if (page->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) &&
+                    at->isVisible() && at->isEnabled()) {
+                    at->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto offered = [this, pages](const QString &key) {
+            QWidget *button = shown(key);
+            return button && button->isEnabled() && !pages->findChild<QPropertyAnimation *>();
+        };
         for (int page = 0; page + 1 < pages->pageCount(); ++page) {
+            QTRY_VERIFY2(offered(QStringLiteral("account-setup-next")),
+                         qPrintable(QString::number(page)));
+            QVERIFY(intoThePage());
             QWidget *next = tabTo(QStringLiteral("account-setup-next"));
-            QVERIFY2(next, qPrintable(QString::number(page)));
+            QVERIFY2(next, qPrintable(QString::number(page) + QStringLiteral(": ") +
+                                      passed.join(QStringLiteral(", "))));
             QCOMPARE(focusShown(next), QString());
             QTest::keyClick(next, Qt::Key_Return);
             QTRY_COMPARE(pages->currentPage(), page + 1);
             // A press while the page slides in only lands the slide.
             QTRY_VERIFY(!pages->findChild<QPropertyAnimation *>());
         }
+        QTRY_VERIFY(offered(QStringLiteral("account-setup-finish")));
+        QVERIFY(intoThePage());
         QWidget *done = tabTo(QStringLiteral("account-setup-finish"));
-        QVERIFY(done);
+        QVERIFY2(done, qPrintable(passed.join(QStringLiteral(", "))));
+        // A press is a click: the keypad's Enter makes none.
+        QSignalSpy clicks(qobject_cast<QAbstractButton *>(done), &QAbstractButton::clicked);
+        QVERIFY(clicks.isValid());
         QTest::keyClick(done, Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::qWait(50);
+        QCOMPARE(clicks.size(), 0);
         QVERIFY(shown(QStringLiteral("account-setup-dialog")));
         QTest::keyClick(done, Qt::Key_Return);
         QTRY_VERIFY(!shown(QStringLiteral("account-setup-dialog")));
@@ -828,10 +929,10 @@ private slots:
         const auto [field, results] = search(QStringLiteral("harbour"));
         QVERIFY(field && results);
         QTest::keyClick(field, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), results);
-        QCOMPARE(results->currentIndex().row(), 0);
-        QCOMPARE(focusShown(results), QString());
-        QTest::keyClick(results, Qt::Key_Return);
+        QTRY_VERIFY2(focusedList() && focusedList()->currentIndex().row() == 0,
+                     qPrintable(nameOf(QApplication::focusWidget())));
+        QTRY_COMPARE(focusShown(focusedList()), QString());
+        QTest::keyClick(focusedList(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(AppContext::location().startsWith(QStringLiteral("/search/view/")),
                                  20000);
     }
@@ -861,8 +962,8 @@ private slots:
             const auto [field, results] = search(QStringLiteral("harbour bank"));
             QVERIFY(field && results);
             QTest::keyClick(field, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), results);
-            QTest::keyClick(results, Qt::Key_Return);
+            QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+            QTest::keyClick(focusedList(), Qt::Key_Return);
         } else {
             go(QStringLiteral("/all-secrets/new/") +
                SecretTypeConvert::toSecretTypeName(SecretType::account));
@@ -874,6 +975,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QTest::keyClicks(QApplication::focusWidget(), value);
             }
+            QTRY_VERIFY(pressable(QStringLiteral("form-submit")));
             for (int presses = 0; presses < 20 && nameOf(QApplication::focusWidget()) !=
                                                       QStringLiteral("form-submit");
                  ++presses)
@@ -891,8 +993,18 @@ private slots:
             return QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget());
         };
         QTRY_VERIFY2(inView(), qPrintable(nameOf(QApplication::focusWidget())));
-        // Nothing that settles later takes it away again.
-        QTest::qWait(200);
+        // Nothing that settles later takes it away again: the list beside
+        // it (in a wide window) built anew with the secret marked open.
+        const auto listSettled = [this] {
+            auto *list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")));
+            if (!list)
+                return true;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                if (list->model()->index(row, 0).data(DocumentsListModel::SelectedRole).toBool())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(listSettled());
         QVERIFY2(inView(), qPrintable(nameOf(QApplication::focusWidget())));
     }
 

@@ -8,6 +8,7 @@
 
 #include "controls/AddSecretFab.h"
 #include "controls/AutoLockMonitor.h"
+#include "controls/DialogAppBar.h"
 #include "controls/RadioMenu.h"
 #include "controls/RadioMenuTile.h"
 #include "ffi/CoreLib.h"

@@ -159,8 +159,22 @@ private Q_SLOTS:
         QTest::newRow("timeout after the expiry's sign-out does not start")
             << qint64(5) << "start:yes expire cancel change:10" << false << false << qint64(0)
             << 1;
-        QTest::newRow("loading leaves the countdown alone")
-            << qint64(30) << "start:yes load" << true << false << qint64(30) << 0;
+        // Loading the stored timeout (45 unless the step names one) leaves the
+        // countdown as the value promises, whatever road stored it.
+        QTest::newRow("loading a timeout after Never counts at once")
+            << qint64(0) << "start:no load" << true << false << qint64(45) << 0;
+        QTest::newRow("loading another timeout counts it")
+            << qint64(30) << "start:yes load" << true << false << qint64(45) << 0;
+        QTest::newRow("loading the same timeout keeps counting")
+            << qint64(30) << "start:yes load:30" << true << false << qint64(30) << 0;
+        QTest::newRow("loading Never stops")
+            << qint64(30) << "start:yes load:0" << false << false << qint64(0) << 0;
+        QTest::newRow("loading before a login starts nothing")
+            << qint64(0) << "load" << false << false << qint64(0) << 0;
+        QTest::newRow("loading after the expiry's sign-out starts nothing")
+            << qint64(30) << "start:yes expire cancel load" << false << false << qint64(0) << 1;
+        QTest::newRow("loading leaves an expiry to the monitor")
+            << qint64(30) << "start:yes expire load" << true << true << qint64(0) << 1;
         QTest::newRow("timeout beyond the timer's range waits as long as it can")
             << longest * 2 << "start:yes" << true << false << longest << 0;
         QTest::newRow("largest timeout does not overflow")
@@ -202,9 +216,12 @@ private Q_SLOTS:
                 QTRY_VERIFY(lock.isExpired());
             else if (action == QLatin1String("change"))
                 finish(lock.changeTimeout(address, argument.toLongLong()));
-            else if (action == QLatin1String("load"))
+            else if (action == QLatin1String("load")) {
+                if (!argument.isEmpty())
+                    store.put(address, PreferenceKeys::autoLockTimeout(),
+                              Preference(Preference_Number{argument.toDouble()}));
                 finish(lock.loadAutoLockTimeout(address));
-            else
+            } else
                 QFAIL(qPrintable(step));
         }
         QCOMPARE(lock.isRunning(), running);

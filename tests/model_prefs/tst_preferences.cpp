@@ -384,7 +384,9 @@ private Q_SLOTS:
         QCOMPARE(models.themes.themeId(), QStringLiteral("system"));
         QCOMPARE(models.applied.last(), QStringLiteral("system"));
         QCOMPARE(lock.timeoutMinutes(), 30);
-        QCOMPARE(lock.countdown(), std::chrono::minutes(5)); // the countdown is left alone
+        // The countdown counts the shown value, not the one before.
+        QVERIFY(lock.isRunning());
+        QCOMPARE(lock.countdown(), std::chrono::minutes(30));
         QVERIFY(models.user.security().passwordCheck().enabled());
         QVERIFY(!models.user.security().passwordCheck().serverUrl());
         QCOMPARE(models.user.shortcuts().getActiveKinds(), ShortcutPreferences::getShortcutKinds());

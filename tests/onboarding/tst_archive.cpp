@@ -19,6 +19,7 @@
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
 #include "model/build/PackageData.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
 #include "onboarding/ArchiveOperations.h"
@@ -217,6 +218,13 @@ private slots:
         QVERIFY2(address->text() == archive.address || address->text().contains(QChar(0x2026)),
                  qPrintable(address->text()));
         QVERIFY(!w.shown("restore-archive:overwrite"));
+        // The account comes as a new device, which the others trust only
+        // once one of them pairs it.
+        QVERIFY(w.shown("restore-archive:connect-notice"));
+        QCOMPARE(qobject_cast<QLabel *>(
+                     static_cast<Alert *>(w.shown("restore-archive:connect-notice"))->child())
+                     ->text(),
+                 "Connect this device from one of your other devices to sync with them.");
         w.button("dialog-submit")->click();
         QTRY_VERIFY(!w.shown("import-account-dialog"));
         QTRY_COMPARE(w.f.model->accounts().list().size(), qsizetype(1));

@@ -409,11 +409,12 @@ private slots:
             QTRY_VERIFY(!w.shown("signin:use-password"));
             QTRY_VERIFY(w.shown("account:manage"));
         }
-        // Long enough for the device road's delayed start.
+        // Long enough for the device road's delayed start to show what it
+        // would; what shows is waited for however long it takes.
         QTest::qWait(300);
-        QCOMPARE(w.shown("password-input") != nullptr, passwordField);
-        QCOMPARE(w.shown("signin:use-device") != nullptr, useDevice);
-        QCOMPARE(w.shown("signin:use-password") != nullptr, usePasswordButton);
+        QTRY_COMPARE(w.shown("password-input") != nullptr, passwordField);
+        QTRY_COMPARE(w.shown("signin:use-device") != nullptr, useDevice);
+        QTRY_COMPARE(w.shown("signin:use-password") != nullptr, usePasswordButton);
         QCOMPARE(w.shown("device:unlock") != nullptr, unlock);
         QCOMPARE(w.f.localAuthentication.prompts.size(), prompts);
         QVERIFY(w.shown("account:manage"));

@@ -16,8 +16,10 @@
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
 #include "ffi/api/pairing/PairingAccept.h"
+#include "forms/UrlForm.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
@@ -30,12 +32,14 @@
 #include "onboarding/dialogs/PairAcceptFlows.h"
 
 #include "TestSupport.h"
+#include "corelib_abi.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -435,9 +439,130 @@ private slots:
         device->quit();
     }
 
+    // The offering device syncs with a second server: the window's new
+    // account gets the pairing's server only, and the second is named to
+    // the person to add.
+    void theOfferingDevicesOtherServersAreOfferedNotAdded() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        const QString second = fileServer(root, QStringLiteral("second"));
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
+        const DeviceProcess::Answer signedUp =
+            device->run(QStringLiteral("signup Bob ") + devicePassword);
+        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
+        const QString address = signedUp.text;
+        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        QVERIFY(device->run(QStringLiteral("server ") + second).ok);
+        device->send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        QVERIFY(offered && offered->startsWith("link "));
+
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", offered->mid(5));
+        dialog->submitButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
+            60000);
+        QWidget *toast = w.window.findChild<QWidget *>(QStringLiteral("toast:success"));
+        QVERIFY(toast);
+        const QString told = byKey<QLabel>(toast, QStringLiteral("message:text"))->text();
+        QVERIFY2(told.contains(second) && !told.contains(server + QLatin1Char(',')),
+                 qPrintable(told));
+        QVERIFY(told.startsWith("Connected to account, sign in required."));
+
+        finish(w.f.model->signIn(address, devicePassword, false));
+        const std::vector<Origin> &servers = w.f.model->user()->servers().list();
+        QCOMPARE(servers.size(), size_t(1));
+        QCOMPARE(servers.front().url, server);
+        QVERIFY(awaitLine(
+                    *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
+                    .value_or(QString())
+                    .startsWith("ok offer"));
+        device->quit();
+    }
+
+    // The window's device, revoked by the other device and not synced since,
+    // offers the account: it is refused before any link is shown, in the
+    // person's language, and no device joins.
+    void aRevokedDeviceIsRefusedAtOnceInItsLanguage() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
+        const DeviceProcess::Answer signedUp =
+            device->run(QStringLiteral("signup Bob ") + devicePassword);
+        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
+        const QString address = signedUp.text;
+        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        device->send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            *device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        QVERIFY(offered && offered->startsWith("link "));
+
+        OnboardingWindow w;
+        PairAcceptDialog *accepting = openAccept(w);
+        QVERIFY(accepting);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        accepting->submitButton()->click();
+        w.type("url-input", offered->mid(5));
+        accepting->submitButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
+            60000);
+        QVERIFY(awaitLine(
+                    *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
+                    .value_or(QString())
+                    .startsWith("ok offer"));
+        finish(w.f.model->signIn(address, devicePassword, false));
+        const QString mine = w.f.model->user()->currentDevice().publicId;
+        QVERIFY(device->run(QStringLiteral("revoke ") + mine).ok);
+        QVERIFY(device->run(QStringLiteral("sync")).ok);
+
+        _catalogue->setChosenLanguage(QStringLiteral("ar"));
+        const auto english =
+            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        w.go(QStringLiteral("/all-secrets"));
+        detached(openPairOfferDialog(), QStringLiteral("test offer"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer-dialog"), 10000);
+        auto *dialog = static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:error"), 30000);
+        QVERIFY(dialog->offer() && !dialog->offer()->pairingUrl());
+        const QList<QLabel *> said = w.shown("pair-offer:error")->findChildren<QLabel *>();
+        const QString revoked = _catalogue->localizations().deviceRevokedByOther();
+        QVERIFY(revoked != QStringLiteral(CORELIB_DEVICE_REVOKED));
+        QVERIFY(std::any_of(said.begin(), said.end(),
+                            [&](const QLabel *label) { return label->text() == revoked; }));
+        QVERIFY(std::none_of(said.begin(), said.end(), [](const QLabel *label) {
+            return label->text().contains(QStringLiteral("revoked"));
+        }));
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+        device->quit();
+    }
+
     // The person sees the code and cancels instead: the joining device gets
     // nothing, and no device is trusted.
+    void aCancelledConfirmationHandsNothingOver_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape on the code") << true;
+    }
     void aCancelledConfirmationHandsNothingOver() {
+        QFETCH(bool, escape);
         QTemporaryDir root;
         const QString server = fileServer(root);
         std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("stranger"));
@@ -449,7 +574,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->offer() && dialog->offer()->pairingUrl(), 20000);
         device->send(QStringLiteral("accept ") + *dialog->offer()->pairingUrl());
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:confirm"), 30000);
-        w.button("dialog-cancel")->click();
+        if (escape) {
+            w.shown("pair-offer:confirm")->setFocus();
+            QTRY_VERIFY(w.shown("pair-offer:confirm")->hasFocus());
+            QTest::keyClick(w.shown("pair-offer:confirm"), Qt::Key_Escape);
+        } else {
+            w.button("dialog-cancel")->click();
+        }
         QTRY_VERIFY(!w.shown("pair-offer-dialog"));
         const std::optional<QString> accepted = awaitLine(
             *device, [](const QString &line) { return answerOf(line, "accept"); }, 60000);

@@ -186,6 +186,30 @@ private Q_SLOTS:
                  (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
+    // Typed tags meet the chips as the chips meet each other, ignoring case:
+    // "Work" typed beside the chip "work" is one tag, spelt as typed last.
+    void pendingTagsMeetChipsIgnoringCase() {
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);
+        auto *tags = tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:tags-input"));
+        tags->setFocus();
+        QTest::keyClicks(tags, QStringLiteral("work"));
+        QTest::keyClick(tags, Qt::Key_Return);
+        QTRY_COMPARE(form->tags(), QStringList{QStringLiteral("work")});
+        QTRY_VERIFY(tags->text().isEmpty());
+        QTest::keyClicks(tags, QStringLiteral("Work, home, HOME"));
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:name-input")),
+               QStringLiteral("Mail"));
+        retype(tvmtest::byKey<SingleLineField>(form, QStringLiteral("login:username-input")),
+               QStringLiteral("ada"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
+               QStringLiteral("pw"));
+        tvmtest::finish(form->submit());
+        QVERIFY(_f.submitted);
+        QCOMPARE(_f.submitted->as<AccountFormRecord>()->tags,
+                 (std::vector<QString>{QStringLiteral("HOME"), QStringLiteral("Work")}));
+    }
+
     void loginSubmitsItsRecord() {
         AccountForm *form = nullptr;
         const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);

@@ -13,6 +13,7 @@
 #include "forms/DateTimeFormCell.h"
 #include "forms/FileFormCell.h"
 #include "forms/FormCell.h"
+#include "forms/FormLabel.h"
 #include "forms/IdentityDropDown.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/MultilineTextField.h"
@@ -281,6 +282,54 @@ private Q_SLOTS:
         QCOMPARE(record->atmPin, std::optional<QString>(QString()));
         QVERIFY(!record->expiry);
         QCOMPARE(record->folder.id, _f.defaultFolder().id);
+    }
+
+    // A typed expiry that names no month stays as typed when the person tabs
+    // on, and the cell says so, as cells say their messages; saving is
+    // refused with it, and a readable month then saves.
+    void anUnreadableExpiryIsSaid() {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        std::unique_ptr<UserScope> scope;
+        auto *form =
+            shownForm<CardForm>(_f.contextFor(SecretType::card, std::nullopt, false), scope);
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("card:name-input")),
+               QStringLiteral("Visa"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("card:number-input")),
+               QStringLiteral("4111111111111111"));
+        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("card:cvv-input")),
+               QStringLiteral("123"));
+        auto *cell = tvmtest::byKey<DateTimeFormCell>(form, QStringLiteral("expiry-cell"));
+        DateTimeField *expiry = cell->dateField();
+        QTest::mouseClick(expiry, Qt::LeftButton);
+        QTRY_VERIFY(expiry->hasFocus());
+        QTest::keyClicks(expiry, QStringLiteral("13/29"));
+        QTest::keyClick(expiry, Qt::Key_Tab);
+        QTRY_VERIFY(!expiry->hasFocus());
+        QCOMPARE(expiry->text(), QStringLiteral("13/29"));
+        const auto said = [cell] {
+            QLabel *chip = cell->formLabel()->errorChip();
+            return chip && chip->isVisible() ? chip->text() : QString();
+        };
+        const QString message = QStringLiteral("must be a valid date");
+        QTRY_COMPARE(said(), message);
+        QCOMPARE(form->errors().value(QStringLiteral("expiry")), std::optional(message));
+
+        // Saving is refused, the message stays and the focus goes to the text.
+        _f.submitted.reset();
+        QVERIFY(!tvmtest::finish(form->submit()));
+        QVERIFY(!_f.submitted);
+        QCOMPARE(said(), message);
+        QTRY_VERIFY(expiry->hasFocus());
+        QCOMPARE(expiry->text(), QStringLiteral("13/29"));
+
+        // Mended, the message goes at once and the month saves.
+        expiry->selectAll();
+        QTest::keyClicks(expiry, QStringLiteral("12/29"));
+        QTRY_COMPARE(said(), QString());
+        const auto *record = submittedRecord<CardFormRecord>(form);
+        QVERIFY(record);
+        QCOMPARE(record->expiry, std::optional(DateTimeField::midnightUtc(QDate(2029, 12, 1))));
     }
 
     void bankRecord() {

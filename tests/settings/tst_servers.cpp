@@ -519,6 +519,80 @@ private slots:
         QCOMPARE(view->reveal()->isOpen(), synced);
     }
 
+    // What the last sync with the server found shows under its header, and
+    // a part that the last sync left out of step says why.
+    void theLastSyncAndWhyPartsDiffer_data() {
+        QTest::addColumn<QString>("last"); // "", "ok:<changes>" or "err:<message>"
+        QTest::addColumn<bool>("emptyServer");
+        QTest::addColumn<bool>("partDiffers");
+        QTest::addColumn<QString>("found"); // empty: no line
+        QTest::addColumn<bool>("why");
+        QTest::newRow("never synced, empty server")
+            << "" << true << true << "This server holds nothing of this account yet." << false;
+        QTest::newRow("no sync heard of yet") << "" << false << true << "" << false;
+        QTest::newRow("synced, in step")
+            << "ok:3" << false << false << "Changes received at the last sync: 3" << false;
+        QTest::newRow("synced, a part still differs")
+            << "ok:0" << false << true << "Changes received at the last sync: 0" << true;
+        QTest::newRow("failed") << "err:the server folder is missing" << false << true
+                                << "The last sync failed: the server folder is missing" << false;
+    }
+    void theLastSyncAndWhyPartsDiffer() {
+        QFETCH(QString, last);
+        QFETCH(bool, emptyServer);
+        QFETCH(bool, partDiffers);
+        QFETCH(QString, found);
+        QFETCH(bool, why);
+        const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        StatusReport report;
+        report.local = statusWithRoot(QStringLiteral("root-a"));
+        SyncStatus remote = emptyServer ? SyncStatus{} : statusWithRoot(QStringLiteral("root-a"));
+        if (partDiffers && !emptyServer)
+            remote.device = commit(QStringLiteral("device-commit-2"));
+        report.remotes.push_back({server, {remote, {}}});
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("statusReport", report);
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        if (last.startsWith(QStringLiteral("ok:")))
+            fake->servers().setLastSync(server.url, RemoteResultValue_Ok{MergeOutcome{
+                                                        .changes = last.mid(3).toULongLong()}});
+        else if (last.startsWith(QStringLiteral("err:")))
+            fake->servers().setLastSync(server.url, RemoteResultValue_Err{last.mid(4)});
+        ServerStatusLoader loader(*fake, server, _window);
+        loader.show();
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status")));
+        auto *line = loader.findChild<QLabel *>(QStringLiteral("server-status:last-sync"));
+        QCOMPARE(line ? line->text() : QString(), found);
+        if (line)
+            QVERIFY(line->isVisible());
+        // The comparison opens for a server out of step, the reason at its top.
+        QTRY_COMPARE(tvmtest::shown(&loader, QStringLiteral("server-status:why")) != nullptr, why);
+        if (why)
+            QCOMPARE(loader.findChild<QLabel *>(QStringLiteral("server-status:why"))->text(),
+                     QStringLiteral("The rows out of sync hold changes of devices that do not "
+                                    "sync with this server. A server receives only the changes "
+                                    "of the devices that sync with it."));
+    }
+
+    // A server added from the screen: its page reads again once the change
+    // feed has copied the account there, without "Sync now", and says what
+    // that sync found.
+    void anAddedServerShowsWhatItsFirstSyncFound() {
+        const QString url = newServer();
+        goTo(serversPage);
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        submitUrlDialog(url);
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
+        auto *view =
+            tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view && view->synced());
+        QCOMPARE(byKey<QLabel>(view, QStringLiteral("server-status:last-sync"))->text(),
+                 QStringLiteral("Changes received at the last sync: 0"));
+        QVERIFY(!visibleTexts(view).join(u'|').contains(QStringLiteral("Remote folder missing")));
+        finish(user().removeServer(url, true));
+    }
+
     // The rows of the comparison: folders on one side only, short and long
     // commits, and the files row only when both sides have one.
     void theComparisonListsEveryPart() {
@@ -607,9 +681,9 @@ private slots:
                  qPrintable(texts.join(u'|')));
     }
 
-    // A server added but never synced: its comparison with "Sync now"; while
-    // its folder is away, the reason in place of the status.
-    void aServerNeverSyncedOffersSyncNow() {
+    // A server added but not yet reached: while its folder is away, the
+    // reason in place of the status; once back, in step by itself.
+    void aServerAwayThenBackSyncsByItself() {
         const QString url = newServer();
         finish(user().addServer(url));
         const QString folder = QUrl(url).toLocalFile();
@@ -623,30 +697,14 @@ private slots:
                  qPrintable(visibleTexts(unread).join(u'|')));
         QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
 
+        // Back, the change feed copies the account there and the page reads
+        // the server again: in step, without "Sync now".
         goTo(serversPage);
         goTo(pageOf(url));
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
-        auto *view =
-            tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
-        QVERIFY(view && !view->synced() && view->expanded());
-        // Every row names its folder.
-        const QStringList rows = visibleTexts(view);
-        QVERIFY(!rows.contains(QStringLiteral("Remote folder missing")));
-        const QString missing = QStringLiteral(": Remote folder missing");
-        QVERIFY2(std::any_of(rows.begin(), rows.end(),
-                             [&missing](const QString &row) {
-                                 return row.endsWith(missing) && row.size() > missing.size();
-                             }),
-                 qPrintable(rows.join(u'|')));
-        // "Sync now" shows that it runs, and the page reads the status again
-        // when it ends, without being left.
-        QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
-        QVERIFY(find(QStringLiteral("server-status:syncing")));
-        QVERIFY(!find(QStringLiteral("server-status:sync"))->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
-        QTRY_COMPARE(toastText("toast:success"), QStringLiteral("Sync complete"));
-        QCOMPARE(toastText("toast:error"), QString());
-        // In step, it can still be asked for, and it tells again that it ran.
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 60000);
+        QVERIFY(!find(QStringLiteral("account-status:unread:") + url));
+        // In step, "Sync now" can still be asked for: it shows that it runs,
+        // and tells that it ran.
         clearMessages();
         QTRY_VERIFY(find(QStringLiteral("server-status:sync")) &&
                     find(QStringLiteral("server-status:sync"))->isEnabled());

@@ -342,6 +342,39 @@ private slots:
         finish(lock.changeTimeout(user().address(), 30));
     }
 
+    // "Never" chosen, then Reset to defaults: the page shows 30 minutes and
+    // the lock counts them; a delay chosen afterwards counts too.
+    void resetAfterNeverCountsTheShownDelay() {
+        AutoLock &lock = _model->authPreferences().autoLock();
+        finish(lock.changeTimeout(user().address(), 30));
+        lock.start();
+        goTo(QStringLiteral("/settings/security/auto-lock"));
+        tap(find("settings:security:auto-lock:0"));
+        QTRY_COMPARE(lock.timeoutMinutes(), 0);
+        QVERIFY(!lock.isRunning());
+
+        goTo(QStringLiteral("/settings"));
+        tap(find(QStringLiteral("settings:general:reset-preferences")));
+        QTRY_VERIFY(_window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
+        tap(byKey<QPushButton>(
+            _window->findChild<DialogRoute *>(QStringLiteral("reset-preferences")),
+            QStringLiteral("dialog-submit")));
+        QTRY_COMPARE(toastText(), QStringLiteral("Preferences reset to defaults"));
+        QVERIFY(lock.isRunning());
+        QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(30)));
+
+        goTo(QStringLiteral("/settings/security/auto-lock"));
+        QTRY_VERIFY(find("settings:security:auto-lock:30") &&
+                    find("settings:security:auto-lock:30")->property("selected").toBool());
+        tap(find("settings:security:auto-lock:5"));
+        QTRY_COMPARE(lock.timeoutMinutes(), 5);
+        QVERIFY(lock.isRunning());
+        QCOMPARE(lock.countdown(), std::chrono::milliseconds(std::chrono::minutes(5)));
+        finish(lock.changeTimeout(user().address(), 30));
+        // The page reads the value when it is built: leave it for the next test.
+        goTo(QStringLiteral("/settings"));
+    }
+
     // A current value that is not among the choices checks no row; tapping
     // the checked row writes nothing.
     void theCheckedDelayWritesNothing() {

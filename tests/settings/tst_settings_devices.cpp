@@ -594,6 +594,9 @@ private slots:
         const QString server = fileServer(root);
         finish(user().addServer(server));
         finish(user().updateServer(Origin{QStringLiteral("Cellar"), server}));
+        // Synced first: the change feed would copy the account there while the
+        // page shows, and the page would read the server again.
+        finish(user().syncServer(server));
         _app->goTo(QStringLiteral("/settings"));
         _app->goTo(reportPage);
         QTRY_VERIFY_WITH_TIMEOUT(find("report:server-status"), 20000);
@@ -603,12 +606,14 @@ private slots:
         QWidget *row = tvmtest::shown(block, QStringLiteral("server-status:") + server);
         auto *name = byKey<ElidedLabel>(row, "server-status:link");
         QCOMPARE(name->text(), QStringLiteral("Cellar"));
-        // Never synced, its comparison is open: every group of it lies
+        // In step, its comparison is closed; opened, every group of it lies
         // within the block, none cut off under the first.
         auto *view = qobject_cast<ServerStatusView *>(row);
-        QVERIFY(view && view->expanded());
+        QVERIFY(view && !view->expanded());
+        QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},
+                          QPoint(2, 2));
         for (const char *group : {"diff:folders", "diff:system"})
-            QVERIFY2(tvmtest::shown(view, QString::fromLatin1(group)), group);
+            QTRY_VERIFY2(tvmtest::shown(view, QString::fromLatin1(group)), group);
         QTRY_COMPARE(cutOff(block), QString());
         // Closed and opened again, it still shows them all.
         QTest::mouseClick(byKey<QWidget>(view, "server-status:header"), Qt::LeftButton, {},

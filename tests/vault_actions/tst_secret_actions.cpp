@@ -11,6 +11,7 @@
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "dialogs/FolderInfoDialog.h"
+#include "ffi/CoreLibError.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/PassphraseField.h"
@@ -27,12 +28,15 @@
 #include "forms/dialogs/VerifyPasswordDialog.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ContextMenuController.h"
+#include "icons/CopyContextMenu.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppProvider.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/ClipboardTimeout.h"
+#include "model/preferences/SecurityPreferences.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
@@ -63,6 +67,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -74,6 +79,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,6 +271,16 @@ QCoro::Task<void> deleteSecretNamed(QPointer<QWidget> context, QPointer<User> ow
     Q_UNUSED(deleted)
     *ended = true;
 }
+
+// The password check of the core library failing as a whole, as a busy or
+// broken account store does.
+class FailingVerification : public CoreCalls {
+public:
+    QFuture<bool> verifyPassword(User &, const QString &) override {
+        return QtFuture::makeExceptionalFuture<bool>(
+            std::make_exception_ptr(CoreLibError(QStringLiteral("The account store is busy."))));
+    }
+};
 
 // Reports one step, then waits until released.
 QCoro::Task<QVariant> reportThenWait(ProgressCallback report, std::shared_ptr<bool> release) {
@@ -1014,6 +1030,52 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::exception, read(home, doomedSecret));
     }
 
+    // A password check that fails in the core library says what failed,
+    // once, in the deletion's dialog: the page under it shows nothing, and no
+    // "Password verification failed" hides the failure. The dialog stays.
+    void aFailingCheckIsSaidOnceInTheDialog_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("secret") << false;
+    }
+    void aFailingCheckIsSaidOnceInTheDialog() {
+        QFETCH(bool, folder);
+        const QString name = folder ? QStringLiteral("Kept folder") : QStringLiteral("Kept");
+        const Summary home = defaultFolder();
+        Summary keptFolder;
+        std::optional<SecretData> secret;
+        if (folder)
+            keptFolder = finish(user().createFolder(name));
+        else
+            secret = read(home, create(note(name), home));
+        auto ended = std::make_shared<bool>(false);
+        detached(deleteAndNote(_window, &user(), keptFolder, home, secret, ended),
+                 QStringLiteral("delete"));
+        const QString route =
+            folder ? QStringLiteral("delete-folder") : QStringLiteral("delete-secret");
+        QTRY_VERIFY(windowDialog(route));
+        DialogRoute *dialog = windowDialog(route);
+        typeAndEnter(tvmtest::byKey<QWidget>(dialog, QStringLiteral("name-input")), name);
+        auto *confirm = dialog->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(confirm->identity() && confirm->identity()->passwordForm());
+        FailingVerification failing;
+        CoreCalls::setInstance(&failing);
+        const auto restore = qScopeGuard([] { CoreCalls::setInstance(nullptr); });
+        typeAndEnter(confirm->identity()->passwordForm()->form()->cell()->passphraseField(),
+                     password);
+        QTRY_VERIFY(Messenger::of(confirm)->banner());
+        QCOMPARE(
+            tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(), QStringLiteral("message:text"))
+                ->text(),
+            QStringLiteral("The account store is busy."));
+        QCOMPARE(bannerText(), QString());
+        QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
+        QTest::mouseClick(tvmtest::byKey<QWidget>(dialog, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(*ended);
+        QCOMPARE(bannerText(), QString());
+    }
+
     // The deletion's steps replace the text under the bar as they come.
     void aDeletionShowsTheStepsItReports() {
         auto release = std::make_shared<bool>(false);
@@ -1231,6 +1293,58 @@ private slots:
         QCOMPARE(clipboard->text(), linkText);
         finish(
             user().preferences().security().clipboardTimeout().changeTimeout(user().address(), 90));
+    }
+
+    // The password assistant stands outside the user scope, on the window's
+    // dialog layer; its copy still clears after the signed-in account's
+    // timeout, and "Never" leaves nothing to clear.
+    void theAssistantsCopyFollowsTheAccountsTimeout_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("one second") << 1;
+        QTest::newRow("never") << 0;
+    }
+    void theAssistantsCopyFollowsTheAccountsTimeout() {
+        QFETCH(int, seconds);
+        ClipboardTimeout &timeout = user().preferences().security().clipboardTimeout();
+        finish(timeout.changeTimeout(user().address(), seconds));
+        const auto restore = qScopeGuard([this, &timeout] {
+            finish(timeout.changeTimeout(user().address(), ClipboardTimeout::defaultSeconds));
+        });
+        goTo(QStringLiteral("/all-secrets/new/login"));
+        QWidget *open = nullptr;
+        QTRY_VERIFY((open = tvmtest::shown(_window, QStringLiteral("password-assistant:open"))));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_VERIFY(windowDialog(QStringLiteral("password-assistant")));
+        DialogRoute *route = windowDialog(QStringLiteral("password-assistant"));
+        auto *assistant = route->findChild<PasswordAssistantDialog *>();
+        QVERIFY(assistant);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant->value().has_value(), 10000);
+        AppClipboard::instance().clear();
+        const int pendingBefore = AppClipboard::instance().pendingClears();
+
+        // A secondary click on the suggestion, then Copy.
+        QWidget *suggestions =
+            tvmtest::byKey<QWidget>(assistant, QStringLiteral("password-assistant:suggestions"));
+        const QPoint at = suggestions->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, suggestions->mapToGlobal(at));
+        QApplication::sendEvent(suggestions, &click);
+        QTRY_VERIFY(ContextMenuController::instance().isShownFor(
+            tvmtest::byKey<QWidget>(assistant, QStringLiteral("password-assistant:copy-region"))));
+        QAction *copy = ContextMenuController::instance().shownMenu()->findChild<QAction *>(
+            QString::fromLatin1(CopyContextMenu::copyKey));
+        QVERIFY(copy);
+        copy->trigger();
+        const QString copied = *assistant->value();
+        QTRY_COMPARE(AppClipboard::instance().getText(), copied);
+        if (seconds > 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+        } else {
+            QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);
+            QCOMPARE(AppClipboard::instance().getText(), copied);
+        }
+        QTest::mouseClick(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("password-assistant")));
     }
 
     // A cancelled verification copies nothing; an authenticator without an

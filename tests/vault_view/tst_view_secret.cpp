@@ -6,11 +6,14 @@
 #include "Awaited.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
+#include "fakes/FakeFileDialogs.h"
 
 #include "controls/AppIconButton.h"
+#include "controls/AppMenu.h"
 #include "controls/Messenger.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "forms/FileFormCell.h"
 #include "forms/FolderDropDown.h"
 #include "forms/SingleLineField.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
@@ -31,9 +34,12 @@
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
 #include "root/TolvenMarrisca.h"
+#include "secret_actions/ActionSupport.h"
 #include "secret_actions/FileProgressStream.h"
 #include "secret_actions/SecretActions.h"
 #include "secret_forms/SecretForm.h"
+#include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
+#include "secret_forms/fields/AddFieldButton.h"
 #include "vault/dialogs/EditSecretDialog.h"
 #include "vault/new/NewSecretView.h"
 #include "vault/view/SecretActions.h"
@@ -46,10 +52,13 @@
 
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -358,6 +367,92 @@ private slots:
             if (record.itemBuilder().key == QStringLiteral("secret:action-edit"))
                 record.callback();
         QTRY_COMPARE(view->state(), ViewSecret::State::editing);
+    }
+
+    // A file attached in an edit downloads at once, byte for byte, whatever
+    // the secret's type and the file's name: the page shows the secret as
+    // stored, not as sent.
+    void attachmentAddedByEditDownloads_data() {
+        QTest::addColumn<SecretType>("type");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("login") << SecretType::account << QStringLiteral("scan.pdf");
+        QTest::newRow("login, non-ASCII name")
+            << SecretType::account << QStringLiteral("Übersicht 請求書 ñ.pdf");
+        QTest::newRow("note") << SecretType::note << QStringLiteral("notes.txt");
+        QTest::newRow("password") << SecretType::password << QStringLiteral("key.bin");
+        QTest::newRow("certificate") << SecretType::pem << QStringLiteral("ca.der");
+    }
+    void attachmentAddedByEditDownloads() {
+        QFETCH(SecretType, type);
+        QFETCH(QString, fileName);
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        QByteArray content("attached \x00\xff bytes ", 18);
+        content += fileName.toUtf8();
+        const QString source = files.filePath(fileName);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QString target = files.filePath(QStringLiteral("downloaded"));
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
+        dialogs.answer(source);
+        dialogs.answer(target);
+
+        const QUuid id =
+            create(made(QStringLiteral("Attached"), sampleOf(type), type), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        // ⋮, Edit secret.
+        QTest::mouseClick(tvmtest::byKey<SecretActions>(view, QStringLiteral("secret:actions")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("secret:action-edit"))->trigger();
+        QTRY_COMPARE(view->state(), ViewSecret::State::editing);
+        SecretForm *form = view->content()->form();
+        QTest::mouseClick(tvmtest::byKey<AddFieldButton>(form, QStringLiteral("secret:add-field")),
+                          Qt::LeftButton);
+        ChooseFieldTypeDialog *chooser = nullptr;
+        QTRY_VERIFY((chooser = _window->findChild<ChooseFieldTypeDialog *>()) != nullptr);
+        QTest::mouseClick(
+            tvmtest::byKey<QWidget>(chooser, QStringLiteral("secret:add-field:attachment")),
+            Qt::LeftButton);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(chooser, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(chooser->step(), ChooseFieldTypeDialog::Step::ChooseLabel);
+        auto *label = tvmtest::byKey<SingleLineField>(chooser, QStringLiteral("name-input"));
+        label->setFocus();
+        QTest::keyClicks(label, QStringLiteral("Scan"));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(chooser, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        FileFormCell *cell = nullptr;
+        QTRY_VERIFY((cell = form->findChild<FileFormCell *>()) != nullptr);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_COMPARE(dialogs.requests().size(), size_t(1));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-submit")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(view->state(), ViewSecret::State::viewing, 20000);
+
+        // The attachment's row, Download.
+        QTRY_VERIFY((cell = view->content()->form()->findChild<FileFormCell *>()) != nullptr);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(AppMenu::shownMenu());
+        AppMenu::shownMenu()
+            ->findChild<QAction *>(QStringLiteral("view-secret:file-download"))
+            ->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(target), qPrintable(bannerText()), 20000);
+        QCOMPARE(dialogs.requests().at(1).kind, FakeFileDialogs::Kind::SaveFile);
+        QCOMPARE(dialogs.requests().at(1).suggestedName, fileName);
+        QTRY_COMPARE(
+            [&] {
+                QFile saved(target);
+                return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+            }(),
+            content);
+        QCOMPARE(bannerText(), QString());
+        QVERIFY(dialogs.allAnswered());
     }
 
     // A save into another folder lands on the secret's page under that

@@ -5,7 +5,9 @@
 #include "account/AccountHeader.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
+#include "account/IdentityKeys.h"
 #include "account/SqlStatement.h"
+#include "backup/BackupImport.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExportArchive.h"
 #include "exchange/FolderSecrets.h"
@@ -178,6 +180,42 @@ QByteArray checkSnapshot(const QString &path, const BackupManifest &manifest,
     }
 }
 
+// An archive is no device of the account: the snapshot keeps no device's
+// signing key (gone from every page of the file), only the public id of the
+// device whose log its sync state is.
+void leaveDeviceOut(const QString &path, const QString &deviceId) {
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    struct Closer {
+        sqlite3 *db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    const auto exec = [&](const char *sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw ExchangeError(QStringLiteral("The export could not be written."));
+    };
+    if (rc != SQLITE_OK)
+        throw ExchangeError(QStringLiteral("The export could not be written."));
+    try {
+        exec("PRAGMA trusted_schema=OFF");
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA secure_delete=ON");
+        exec("BEGIN IMMEDIATE");
+        SqlStatement(db, "DELETE FROM identity_keys WHERE name = ?1")
+            .bind(1, QLatin1String(IdentityKeys::kDevice))
+            .run();
+        SqlStatement(db, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
+            .bind(1, QLatin1String(BackupImport::kExporterMeta))
+            .bind(2, deviceId.toUtf8())
+            .run();
+        exec("COMMIT");
+        exec("VACUUM");
+    } catch (const AccountError &) {
+        throw ExchangeError(QStringLiteral("The export could not be written."));
+    }
+}
+
 } // namespace
 
 void BackupArchive::setFreeSpaceForTesting(FreeSpace probe) {
@@ -213,6 +251,7 @@ void BackupArchive::exportTo(AccountSession &session, const QString &path,
         SqlStatement vacuum(db->handle(), "VACUUM INTO ?1");
         vacuum.bind(1, snapshot.path()).run();
     }
+    leaveDeviceOut(snapshot.path(), session.accountData().deviceId);
     manifest.entries.push_back(
         BackupManifest::Entry{.name = QLatin1String(BackupManifest::kHeaderEntry),
                               .size = uint64_t(headerBytes.size()),

@@ -63,16 +63,17 @@ void registerBackupCalls(CallRegistry &calls) {
     });
 
     // restoreBackupArchive: chosen folders of the archive into the account.
-    calls.add<CallId::apiUserAccountUserRestoreBackupArchive>(
-        [](CallContext &ctx, WireWriter &out) {
-            const auto [account, filePath, options, password] = decodeCallArgs<Call<111>>(ctx);
-            const std::shared_ptr<AccountSession> session = account->session();
-            const AccountInfo info = BackupRestore(*session).run(
-                filePath, options, password, applicationOf(ctx)->scratchDirectory());
-            ctx.runtime().log().write(LogLevel::Info, kTarget,
-                                      QStringLiteral("account archive restored"));
-            encodeCallResult<Call<111>>(ctx, out, info);
-        });
+    calls.add<CallId::apiUserAccountUserRestoreBackupArchive>([](CallContext &ctx,
+                                                                 WireWriter &out) {
+        const auto [account, filePath, options, password, archivePassword] =
+            decodeCallArgs<Call<111>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        const AccountInfo info = BackupRestore(*session).run(
+            filePath, options, password, archivePassword, applicationOf(ctx)->scratchDirectory());
+        ctx.runtime().log().write(LogLevel::Info, kTarget,
+                                  QStringLiteral("account archive restored"));
+        encodeCallResult<Call<111>>(ctx, out, info);
+    });
 }
 
 } // namespace tvmcore

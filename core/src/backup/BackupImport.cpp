@@ -69,6 +69,13 @@ void flushTree(const QString &root) {
     flushPath(root);
 }
 
+void flushQuietly(const QString &path) {
+    try {
+        flushPath(path);
+    } catch (const ExchangeError &) {
+    }
+}
+
 bool renamePath(const QString &from, const QString &to) {
     if (QFileInfo::exists(to))
         return false;
@@ -251,9 +258,17 @@ bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys, const 
     const std::vector<Summary> identity = FolderTable::list(db, keys, FolderTable::Role::Identity);
     if (identity.size() != 1)
         throw AccountError::damagedDatabase();
-    // The exporting device's key introduces this one to the other devices.
-    const SigningKey exporterKey =
-        IdentityKeys::load(db, keys, QLatin1String(IdentityKeys::kDevice));
+    // Which device's log the archive carried: named by the export or, in an
+    // archive made while archives still held the exporting device's key, the
+    // public half of that key. The key itself is never used: it goes.
+    QString exporter = QString::fromUtf8(db.meta(QLatin1String(kExporterMeta)));
+    if (exporter.isEmpty()) {
+        try {
+            exporter = DeviceRecords::publicIdOf(
+                IdentityKeys::load(db, keys, QLatin1String(IdentityKeys::kDevice)).publicKey());
+        } catch (const AccountError &) {
+        }
+    }
     const SigningKey deviceKey = SigningKey::generate();
     const TrustedDevice device = DeviceRecords::describe(deviceKey.publicKey(), deviceInfo);
     AccountDatabase::Transaction transaction(db);
@@ -263,10 +278,52 @@ bool BackupImport::adoptDevice(AccountDatabase &db, AccountKeyring &keys, const 
     IdentityKeys::store(db, keys, identity.front().id, QLatin1String(IdentityKeys::kDevice),
                         deviceKey);
     DeviceRecords::insert(db, keys, device);
-    SyncJournal::startAfresh(db, keys, address, deviceKey, device, exporterKey);
+    SyncJournal::startAfresh(db, keys, address, deviceKey, device, exporter);
     SqlStatement(db.handle(), "DELETE FROM meta WHERE key = ?1").bind(1, marker).run();
+    SqlStatement(db.handle(), "DELETE FROM meta WHERE key = ?1")
+        .bind(1, QLatin1String(kExporterMeta))
+        .run();
+    db.setMeta(QLatin1String(kArchiveDeviceMeta), QByteArrayLiteral("1"));
     transaction.commit();
     return true;
+}
+
+QString BackupImport::makeWay(const QString &applicationRoot, const QString &address) {
+    const QString directory = AccountStore(applicationRoot).directoryOf(address);
+    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+        return {};
+    {
+        const RawDatabase db(directory);
+        if (!db.handle)
+            return {};
+        try {
+            SqlStatement marked(db.handle, "SELECT 1 FROM meta WHERE key = ?1 OR key = ?2");
+            marked.bind(1, QLatin1String(kNewDeviceMeta))
+                .bind(2, QLatin1String(kArchiveDeviceMeta));
+            if (!marked.step())
+                return {};
+        } catch (const AccountError &) {
+            return {};
+        }
+    }
+    std::unique_ptr<AccountLock> lock;
+    try {
+        lock = AccountLock::tryAcquire(directory);
+    } catch (const AccountError &) {
+        return {};
+    }
+    if (!lock)
+        return {};
+    const QString kept = keepAside(applicationRoot, directory, address);
+    lock.reset();
+    if (!kept.isEmpty())
+        flushQuietly(AccountStore(applicationRoot).accountsDirectory());
+    return kept;
+}
+
+void BackupImport::putBack(const QString &kept, const QString &accountDirectory) {
+    if (!kept.isEmpty() && renamePath(kept, accountDirectory))
+        flushQuietly(QFileInfo(accountDirectory).absolutePath());
 }
 
 void BackupImport::dropKept(const QString &applicationRoot, const QString &address) {

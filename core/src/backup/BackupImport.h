@@ -27,8 +27,16 @@ public:
     static constexpr auto kStagingFolder = "staging";
     static constexpr auto kKeptFolder = "replaced";
     // Set in the imported database: its first sign-in gives this device a
-    // device key of its own and adds it to the trusted devices.
+    // device key of its own and adds it to its own trusted devices.
     static constexpr auto kNewDeviceMeta = "device_pending";
+    // Set in an archive's snapshot: the public id of the device that made
+    // it, whose log the snapshot's sync state is. Public: an archive holds
+    // no device's key.
+    static constexpr auto kExporterMeta = "exported_by";
+    // Set by the first sign-in of an imported account: this device came
+    // from an archive, and a pairing may bring the account here in its
+    // place (BackupImport::makeWay).
+    static constexpr auto kArchiveDeviceMeta = "device_from_archive";
     // Set in the imported database: the name, under kKeptFolder, of the
     // account folder this import replaced. Never taken from an archive.
     static constexpr auto kReplacedMeta = "replaced_folder";
@@ -43,12 +51,22 @@ public:
     void recover() const;
 
     // On sign-in of an imported account: a device key of this device's own
-    // in place of the exporting device's, and this device among the trusted
-    // devices (the exporting device stays listed), with a log of its own
-    // that starts with its introduction. Nothing for any other; true when it
-    // was the imported account's first sign-in.
+    // (a key an older archive held is dropped unused), and this device among
+    // its own trusted devices (the exporting device stays listed), with a log
+    // of its own that nothing introduces: the other devices take none of it
+    // until a trusted device pairs this one. Nothing for any other account;
+    // true when it was the imported account's first sign-in.
     static bool adoptDevice(AccountDatabase &db, AccountKeyring &keys, const QString &address,
                             const QString &deviceInfo);
+    // Before a pairing stores the account of `address` here: when this
+    // device holds it from an archive (imported, and signed in to at most
+    // from here) and nobody is signed in to it, its folder is moved under
+    // kKeptFolder, kept whole, and that path returned; empty when the
+    // account here is any other and must stay.
+    static QString makeWay(const QString &applicationRoot, const QString &address);
+    // Puts an account folder makeWay() moved aside back, when the pairing
+    // that wanted its place failed and nothing took it.
+    static void putBack(const QString &kept, const QString &accountDirectory);
     // Removes the kept folder that the import of the account of `address`
     // recorded (after the imported account's first sign-in); folders that
     // earlier imports kept stay.

@@ -7,11 +7,13 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
+#include "account/IdentityKeys.h"
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "audit/AuditLog.h"
 #include "backup/BackupArchive.h"
 #include "crypto/CryptoError.h"
+#include "crypto/SigningKey.h"
 #include "exchange/ExchangeError.h"
 #include "files/FileStore.h"
 #include "runtime/PrivateFiles.h"
@@ -25,6 +27,7 @@
 
 #include <QUuid>
 #include <map>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace tvmcore {
@@ -88,6 +91,28 @@ void copyRows(sqlite3 *from, sqlite3 *to, const char *select, const char *insert
         AccountDatabase::fail(rc);
 }
 
+// Whether the archive's own account signing key is the one whose public half
+// is `accountKey`: it signs a fresh challenge that verifies with it.
+bool holdsAccountKey(const AccountDatabase &source, const AccountKeyring &archiveKeys,
+                     const QByteArray &accountKey) {
+    try {
+        const SigningKey held =
+            IdentityKeys::load(source, archiveKeys, QLatin1String(IdentityKeys::kAccount));
+        if (!held.isValid() || accountKey.size() != crypto_sign_PUBLICKEYBYTES)
+            return false;
+        unsigned char challenge[32];
+        randombytes_buf(challenge, sizeof challenge);
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, challenge, sizeof challenge,
+                             held.secretKey().data());
+        return crypto_sign_verify_detached(
+                   signature, challenge, sizeof challenge,
+                   reinterpret_cast<const unsigned char *>(accountKey.constData())) == 0;
+    } catch (const AccountError &) {
+        return false;
+    }
+}
+
 } // namespace
 
 void BackupRestore::setCommittedCheckpointForTesting(std::function<void()> checkpoint) {
@@ -95,7 +120,12 @@ void BackupRestore::setCommittedCheckpointForTesting(std::function<void()> check
 }
 
 AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions &options,
-                               const QString &password, const QString &scratchDirectory) {
+                               const QString &password,
+                               const std::optional<QString> &archivePassword,
+                               const QString &scratchDirectory) {
+    // Whoever restores proves to be the account's holder, in this call.
+    if (!_session.verify(password))
+        throw AccountError::wrongPassword();
     if (!PrivateFiles::ensureDirectory(scratchDirectory))
         throw ExchangeError(QStringLiteral("The archive could not be unpacked."));
     SecretFiles::tidyOnce(_session);
@@ -109,16 +139,18 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     const auto db = _session.database();
     const auto keys = _session.keyring();
 
-    // The archive's account key: through its own header with the password,
-    // or, when it is the live key (a password change wraps the same key
-    // again), the live one once the password proves to be the account's.
+    // The archive's account key: through its own header with the password
+    // it was made under (the current one unless another is given), or, when
+    // it is the live key (a password change wraps the same key again), the
+    // live one.
     const KeyGeneration *generation = archive.header.find(archive.keyId);
     std::optional<SecureBuffer> archiveKey;
     try {
-        archiveKey = generation->unwrap(account.address, SecureBuffer::fromText(password));
+        archiveKey = generation->unwrap(account.address,
+                                        SecureBuffer::fromText(archivePassword.value_or(password)));
     } catch (const CryptoError &) {
     }
-    if (!archiveKey && archive.keyId == db->meta(kKeyIdMeta) && _session.verify(password))
+    if (!archiveKey && archive.keyId == db->meta(kKeyIdMeta))
         archiveKey = keys->copyAccountKey();
     if (!archiveKey)
         throw ExchangeError(QStringLiteral(CORELIB_ARCHIVE_PASSWORD_REFUSED));
@@ -131,6 +163,13 @@ AccountInfo BackupRestore::run(const QString &archivePath, const RestoreOptions 
     } catch (const AccountError &) {
         throw ExchangeError(QStringLiteral("The account archive is damaged."));
     }
+    // The address an archive names is public: only the account's signing
+    // key, which the archive holds under its keys, shows it is this
+    // account's.
+    if (!holdsAccountKey(
+            *source, archiveKeys,
+            IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kAccount)).publicKey()))
+        throw ExchangeError(QStringLiteral("The archive is for another account."));
 
     // Which single-purpose flags stay with the account's other folders.
     const std::vector<Summary> live = _session.folders();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tvmcore {
 
@@ -22,8 +23,12 @@ class BackupRestore {
 public:
     explicit BackupRestore(AccountSession &session) : _session(session) {}
 
+    // `password` must be the account's current one; `archivePassword`, when
+    // given, opens an archive made under an earlier password. The archive
+    // must prove itself the account's by its account signing key.
     AccountInfo run(const QString &archivePath, const RestoreOptions &options,
-                    const QString &password, const QString &scratchDirectory);
+                    const QString &password, const std::optional<QString> &archivePassword,
+                    const QString &scratchDirectory);
 
     // A test seam: called between the commit and the placing of the files;
     // a throw of anything but the core's own errors leaves the files as a

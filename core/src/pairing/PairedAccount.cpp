@@ -17,6 +17,7 @@
 #include "pairing/PairingError.h"
 #include "pairing/PairingMessages.h"
 #include "runtime/PrivateFiles.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
@@ -58,8 +59,18 @@ QString PairedAccount::addressOf(const AccountHandover &handover) {
 std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                                                      const AccountHandover &handover,
                                                      const SigningKey &deviceKey,
-                                                     const TrustedDevice &device) {
+                                                     const TrustedDevice &device,
+                                                     const QString &pairingServer) {
     const QString address = addressOf(handover);
+    // The server both devices just reached, as the account keeps it (its
+    // name and login): the offering device pairs only through one of the
+    // account's servers, so a hand-over without it is not one.
+    std::optional<Origin> through;
+    for (const Origin &server : handover.servers)
+        if (!through && ServerUrl::sameServer(server.url, pairingServer))
+            through = server;
+    if (!through)
+        throw damaged();
     AccountHeader header = headerOf(handover);
     // The introduction must hold for the other devices, or this device's
     // records would never be taken.
@@ -123,8 +134,7 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                 retired.push_back(RetiredKeys::Set{.keyId = set.keyId, .keys = set.keys.clone()});
             RetiredKeys::restore(db, keys, retired);
             state.startLogging();
-            for (const Origin &server : handover.servers)
-                state.addServer(server);
+            state.addServer(*through);
             transaction.commit();
         }
         // Last: an account without its header is not listed.
@@ -154,6 +164,17 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
         throw;
     }
     return session;
+}
+
+QStringList PairedAccount::otherServers(const AccountHandover &handover,
+                                        const QString &pairingServer) {
+    QStringList others;
+    for (const Origin &server : handover.servers) {
+        const QString address = ServerUrl::withoutCredentials(server.url);
+        if (!ServerUrl::sameServer(address, pairingServer) && !others.contains(address))
+            others.push_back(address);
+    }
+    return others;
 }
 
 void PairedAccount::discard(std::unique_ptr<AccountSession> session) {

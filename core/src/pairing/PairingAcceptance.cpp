@@ -6,6 +6,7 @@
 #include "account/DeviceRecords.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
+#include "backup/BackupImport.h"
 #include "crypto/SigningKey.h"
 #include "dispatch/StreamSink.h"
 #include "ffi/api/types/AcceptEvent.h"
@@ -43,8 +44,13 @@ void syncDown(AccountSession &session, const QString &server) {
     }
 }
 
-AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
-                  AppLog &log) {
+struct Fetched {
+    AccountInfo account;
+    QStringList otherServers;
+};
+
+Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
+              AppLog &log) {
     const AccountStore store(application.root());
     const SigningKey deviceKey = SigningKey::generate();
     const TrustedDevice device =
@@ -56,27 +62,40 @@ AccountInfo fetch(StreamSink &sink, const CoreApplication &application, PairingM
     if (!handover)
         throw PairingError::tampered();
     const QString address = PairedAccount::addressOf(*handover);
-    if (QFileInfo::exists(store.directoryOf(address)))
-        throw PairingError(QStringLiteral("This account is already on this device."));
+    // The account made here from an archive, which no other device trusts,
+    // makes way for the paired one: kept whole aside, and put back should
+    // the pairing fail.
+    QString setAside;
+    if (QFileInfo::exists(store.directoryOf(address))) {
+        setAside = BackupImport::makeWay(application.root(), address);
+        if (setAside.isEmpty())
+            throw PairingError(QStringLiteral("This account is already on this device."));
+    }
     tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
-    std::unique_ptr<AccountSession> session =
-        PairedAccount::store(store, *handover, deviceKey, device);
-    log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
+    std::unique_ptr<AccountSession> session;
+    const QStringList others = PairedAccount::otherServers(*handover, meeting.server());
     AccountInfo account;
     try {
-        syncDown(*session, meeting.server());
-        if (meeting.isCancelled())
-            throw PairingStopped();
-        account = session->account();
-        meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
+        session = PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
+        log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
+        try {
+            syncDown(*session, meeting.server());
+            if (meeting.isCancelled())
+                throw PairingStopped();
+            account = session->account();
+            meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
+        } catch (...) {
+            PairedAccount::discard(std::move(session));
+            log.write(LogLevel::Info, kTarget, QStringLiteral("paired account removed again"));
+            throw;
+        }
     } catch (...) {
-        PairedAccount::discard(std::move(session));
-        log.write(LogLevel::Info, kTarget, QStringLiteral("paired account removed again"));
+        BackupImport::putBack(setAside, store.directoryOf(address));
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
-    return account;
+    return Fetched{.account = account, .otherServers = others};
 }
 
 } // namespace
@@ -159,10 +178,15 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
             }
             // The person at the offering device confirms this code.
             tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
-            const AccountInfo account = fetch(sink, application, *meeting, log);
+            const Fetched fetched = fetch(sink, application, *meeting, log);
             log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
             try {
-                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = account});
+                // Offered to the person, never added here.
+                if (!fetched.otherServers.isEmpty())
+                    tellPairing<AcceptEvent>(
+                        sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
+                                                                  fetched.otherServers.end()}});
+                tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }
         });

@@ -4,8 +4,6 @@
 
 #include <sodium.h>
 
-#include <cstring>
-
 namespace tvmcore {
 namespace {
 
@@ -41,21 +39,44 @@ std::optional<PairingChannel> PairingChannel::open(const KeyPair &own,
                                                own.secretKey.data(), bytesOf(peerPublicKey));
     if (rc != 0)
         return std::nullopt;
-    return PairingChannel(std::move(receive), std::move(send), pairingId, opener);
+    return PairingChannel(std::move(receive), std::move(send), pairingId);
 }
 
-QString PairingChannel::code() const {
-    // The opener's sending key is the joiner's receiving key and the other
-    // way round: hashed in the opener's order, both sides get one value.
-    const SecureBuffer &first = _opener ? _send : _receive;
-    const SecureBuffer &second = _opener ? _receive : _send;
-    SecureBuffer keys(first.size() + second.size());
-    std::memcpy(keys.data(), first.data(), first.size());
-    std::memcpy(keys.data() + first.size(), second.data(), second.size());
-    const QByteArray context = QByteArrayLiteral("tvm/pairing/code/") + _pairingId.toRfc4122();
+QByteArray PairingChannel::nonce() {
+    QByteArray bytes(kNonceBytes, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), size_t(bytes.size()));
+    return bytes;
+}
+
+QByteArray PairingChannel::commitment(const QUuid &pairingId, QByteArrayView joinerKey,
+                                      QByteArrayView joinerNonce) {
+    const QByteArray context = QByteArrayLiteral("tvm/pairing/commit/") + pairingId.toRfc4122();
+    const QByteArray committed = joinerKey.toByteArray() + joinerNonce.toByteArray();
+    QByteArray hash(kCommitmentBytes, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(hash.data()), size_t(hash.size()),
+                       bytesOf(committed), size_t(committed.size()), bytesOf(context),
+                       size_t(context.size()));
+    return hash;
+}
+
+bool PairingChannel::keeps(QByteArrayView commitment, const QUuid &pairingId,
+                           QByteArrayView joinerKey, QByteArrayView joinerNonce) {
+    if (commitment.size() != kCommitmentBytes || joinerKey.size() != kPublicKeyBytes ||
+        joinerNonce.size() != kNonceBytes)
+        return false;
+    const QByteArray expected = PairingChannel::commitment(pairingId, joinerKey, joinerNonce);
+    return sodium_memcmp(expected.constData(), commitment.data(), size_t(kCommitmentBytes)) == 0;
+}
+
+QString PairingChannel::code(const QUuid &pairingId, QByteArrayView openerKey,
+                             QByteArrayView joinerKey, QByteArrayView openerNonce,
+                             QByteArrayView joinerNonce) {
+    const QByteArray context = QByteArrayLiteral("tvm/pairing/code/v2/") + pairingId.toRfc4122();
+    const QByteArray exchanged = openerKey.toByteArray() + joinerKey.toByteArray() +
+                                 openerNonce.toByteArray() + joinerNonce.toByteArray();
     unsigned char hash[8];
-    crypto_generichash(hash, sizeof hash, bytesOf(context), size_t(context.size()), keys.data(),
-                       keys.size());
+    crypto_generichash(hash, sizeof hash, bytesOf(exchanged), size_t(exchanged.size()),
+                       bytesOf(context), size_t(context.size()));
     uint64_t value = 0;
     for (const unsigned char byte : hash)
         value = (value << 8) | byte;

@@ -33,10 +33,28 @@ public:
     static std::optional<PairingChannel> open(const KeyPair &own, const QByteArray &peerPublicKey,
                                               bool opener, const QUuid &pairingId);
 
-    // Six digits that both sides of this key exchange, and only they, derive
-    // alike: the people at the two devices compare them before the account is
-    // handed over, so a device that took the link in between shows another.
-    QString code() const;
+    // The short comparison that stops a man in the middle. The joining side
+    // commits to its key and a random value of its own before it learns the
+    // opening side's random value; only then does it reveal both, and the
+    // opening side checks them against the commitment. The code is taken
+    // over both keys and both random values, so a side that swapped the
+    // keys has one chance in a million of matching, and cannot choose its
+    // key after the fact.
+    static constexpr qsizetype kNonceBytes = 32;
+    static constexpr qsizetype kCommitmentBytes = 32;
+    static QByteArray nonce();
+    static QByteArray commitment(const QUuid &pairingId, QByteArrayView joinerKey,
+                                 QByteArrayView joinerNonce);
+    // Whether `joinerKey` and `joinerNonce` are the ones `commitment` was
+    // made over; compared in constant time.
+    static bool keeps(QByteArrayView commitment, const QUuid &pairingId, QByteArrayView joinerKey,
+                      QByteArrayView joinerNonce);
+    // Six digits that both sides derive alike from what they exchanged: the
+    // people at the two devices compare them before the account is handed
+    // over, so a device that took or replaced the link in between shows
+    // another.
+    static QString code(const QUuid &pairingId, QByteArrayView openerKey, QByteArrayView joinerKey,
+                        QByteArrayView openerNonce, QByteArrayView joinerNonce);
 
     QByteArray seal(QByteArrayView name, QByteArrayView plaintext) const;
     // Nothing when the message was changed, sealed for another name or
@@ -44,15 +62,13 @@ public:
     std::optional<SecureBuffer> unseal(QByteArrayView name, QByteArrayView sealed) const;
 
 private:
-    PairingChannel(SecureBuffer receive, SecureBuffer send, QUuid pairingId, bool opener)
-        : _receive(std::move(receive)), _send(std::move(send)), _pairingId(pairingId),
-          _opener(opener) {}
+    PairingChannel(SecureBuffer receive, SecureBuffer send, QUuid pairingId)
+        : _receive(std::move(receive)), _send(std::move(send)), _pairingId(pairingId) {}
     SecureBuffer messageKey(const SecureBuffer &sessionKey, QByteArrayView name) const;
 
     SecureBuffer _receive;
     SecureBuffer _send;
     QUuid _pairingId;
-    bool _opener = false;
 };
 
 } // namespace tvmcore

@@ -18,6 +18,12 @@ public:
         return PairingError(QStringLiteral("The other device stopped the pairing, or the link "
                                            "has expired or was already used."));
     }
+    // The other side pairs without the commitment that protects the code.
+    static PairingError older() {
+        return PairingError(QStringLiteral("The other device runs an older version of Tolven "
+                                           "Marrisca that cannot pair safely with this one; "
+                                           "update it and start the pairing again."));
+    }
     static PairingError tampered() {
         return PairingError(QStringLiteral("The other device's answer could not be verified; "
                                            "nothing was stored. Start the pairing again."));

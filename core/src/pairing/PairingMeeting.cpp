@@ -9,7 +9,7 @@
 namespace tvmcore {
 namespace {
 
-constexpr qint64 kKeyLimit = 64;
+constexpr qint64 kKeyLimit = 128;
 // A server that fails this many looks in a row has failed the pairing.
 constexpr int kFailuresInARow = 3;
 
@@ -61,28 +61,54 @@ QString PairingMeeting::open() {
 }
 
 void PairingMeeting::awaitJoin() {
-    const QByteArray key = awaitFile(PairingRendezvous::kJoin, kKeyLimit);
+    const QByteArray join = awaitFile(PairingRendezvous::kJoin, kKeyLimit);
+    // A device from before the commitment writes its bare key.
+    if (join.size() == PairingChannel::kPublicKeyBytes)
+        throw PairingError::older();
+    if (join.size() != 1 + PairingChannel::kCommitmentBytes ||
+        join.front() != PairingRendezvous::kCommitment)
+        throw PairingError::tampered();
+    const QByteArray commitment = join.mid(1);
+
+    // The joining side is bound to its key and random value now; only then
+    // does it learn this side's.
+    const QByteArray nonce = PairingChannel::nonce();
+    requireTime();
+    _rendezvous.write(PairingRendezvous::kNonce, nonce);
+    const QByteArray reveal = awaitFile(PairingRendezvous::kReveal, kKeyLimit);
+    if (reveal.size() != PairingChannel::kPublicKeyBytes + PairingChannel::kNonceBytes)
+        throw PairingError::tampered();
+    const QByteArray key = reveal.first(PairingChannel::kPublicKeyBytes);
+    const QByteArray theirNonce = reveal.sliced(PairingChannel::kPublicKeyBytes);
+    if (!PairingChannel::keeps(commitment, _pairingId, key, theirNonce))
+        throw PairingError::tampered();
     _channel = PairingChannel::open(_keys, key, true, _pairingId);
     if (!_channel)
         throw PairingError::tampered();
+    _code = PairingChannel::code(_pairingId, _keys.publicKey, key, nonce, theirNonce);
 }
 
 void PairingMeeting::join() {
     requireTime();
-    const std::optional<QDateTime> expires = _rendezvous.expiry();
-    if (!expires)
+    const std::optional<PairingRendezvous::Opened> opened = _rendezvous.opened();
+    if (!opened)
         throw PairingError::gone();
-    if (*expires <= PairingClock::now())
+    if (opened->expires <= PairingClock::now())
         throw PairingError::expired();
-    _expires = std::min(_expires, *expires);
+    if (opened->older)
+        throw PairingError::older();
+    _expires = std::min(_expires, opened->expires);
     if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
         throw PairingError(QStringLiteral("This pairing link was already used; start the pairing "
                                           "again on the other device."));
     _channel = PairingChannel::open(_keys, *_peerKey, false, _pairingId);
     if (!_channel)
         throw PairingError(QStringLiteral("This pairing link is not valid."));
+    const QByteArray nonce = PairingChannel::nonce();
     try {
-        _rendezvous.write(PairingRendezvous::kJoin, _keys.publicKey);
+        _rendezvous.write(PairingRendezvous::kJoin,
+                          PairingRendezvous::kCommitment +
+                              PairingChannel::commitment(_pairingId, _keys.publicKey, nonce));
         _owned = true;
     } catch (const SyncError &) {
         // Another device joined first, or the server failed.
@@ -91,10 +117,12 @@ void PairingMeeting::join() {
                                               "pairing again on the other device."));
         throw;
     }
-}
-
-QString PairingMeeting::code() const {
-    return _channel ? _channel->code() : QString();
+    const QByteArray theirNonce = awaitFile(PairingRendezvous::kNonce, kKeyLimit);
+    if (theirNonce.size() != PairingChannel::kNonceBytes)
+        throw PairingError::tampered();
+    requireTime();
+    _rendezvous.write(PairingRendezvous::kReveal, _keys.publicKey + nonce);
+    _code = PairingChannel::code(_pairingId, *_peerKey, _keys.publicKey, theirNonce, nonce);
 }
 
 void PairingMeeting::awaitWhileOpen(const std::function<bool()> &ready) {

@@ -37,13 +37,15 @@ public:
 
     // Opening side: opens the rendezvous; the link to show the other side.
     QString open();
-    // Opening side: waits until someone joins.
+    // Opening side: waits until someone joins, answers the joining side's
+    // commitment with this side's random value and checks the reveal.
     void awaitJoin();
-    // Joining side: joins an open, unused rendezvous.
+    // Joining side: joins an open, unused rendezvous with a commitment and
+    // reveals its key once the opening side's random value is there.
     void join();
 
     // Once met: the code both sides show (PairingChannel::code).
-    QString code() const;
+    QString code() const { return _code; }
     // Waits until `ready` answers true, looking at the server now and then;
     // PairingError when the other side has gone meanwhile.
     void awaitWhileOpen(const std::function<bool()> &ready);
@@ -72,6 +74,7 @@ private:
     PairingChannel::KeyPair _keys;
     std::optional<QByteArray> _peerKey;
     std::optional<PairingChannel> _channel;
+    QString _code;
     PairingRendezvous _rendezvous;
     QDateTime _expires;
     bool _closed = false;

@@ -80,6 +80,22 @@ void bringUpToDate(AccountSession &session, const QString &server) {
                                err->field0);
 }
 
+// A device that another one revoked offers no one the account. It learns
+// of that from the server, so the server is looked at before anything is
+// shown; a server that fails now is left to the sync before the hand-over.
+void requireTrusted(AccountSession &session, const QString &server) {
+    SyncEngine engine(session);
+    if (!engine.isRevoked()) {
+        try {
+            engine.syncServer(server, false);
+        } catch (const SyncError &) {
+        } catch (const AccountError &) {
+        }
+    }
+    if (engine.isRevoked())
+        throw PairingError(SyncEngine::revokedMessage());
+}
+
 // Trusts the new device here and tells the server of it.
 bool trust(AccountSession &session, const TrustedDevice &device, const QString &server) {
     const auto db = session.database();
@@ -150,7 +166,9 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
         sink, log, kOfferLogTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
             if (const auto *origin = url.as<PairUrl_ServerOriginUrl>()) {
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
-                    return serverOfAccount(session, origin->field0);
+                    const QString own = serverOfAccount(session, origin->field0);
+                    requireTrusted(session, own);
+                    return own;
                 });
                 meeting = std::make_unique<PairingMeeting>(sink, server);
                 const QString link = meeting->open();
@@ -163,7 +181,9 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
                 if (!link)
                     throw PairingError(QStringLiteral("This pairing link is not valid."));
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
-                    return serverOfAccount(session, link->server);
+                    const QString own = serverOfAccount(session, link->server);
+                    requireTrusted(session, own);
+                    return own;
                 });
                 meeting = std::make_unique<PairingMeeting>(sink, *link, server);
                 meeting->join();

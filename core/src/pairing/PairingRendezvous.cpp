@@ -13,7 +13,8 @@
 namespace tvmcore {
 namespace {
 
-constexpr int kRendezvousFormat = 1;
+constexpr int kRendezvousFormat = 2;
+constexpr int kOlderFormat = 1;
 constexpr qint64 kOpenLimit = 4096;
 constexpr qsizetype kNameBytes = 16;
 
@@ -23,16 +24,22 @@ template <typename T> T bounded(std::function<T()> step) {
         .wait(std::chrono::steady_clock::now() + SyncEngine::timeLimit());
 }
 
-std::optional<QDateTime> parseOpen(const QByteArray &bytes) {
+std::optional<PairingRendezvous::Opened> parseOpened(const QByteArray &bytes) {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonObject object = document.object();
-    if (!document.isObject() || object.value(QStringLiteral("format")).toInt() != kRendezvousFormat)
+    const int format = object.value(QStringLiteral("format")).toInt();
+    if (!document.isObject() || (format != kRendezvousFormat && format != kOlderFormat))
         return std::nullopt;
     const QDateTime expires = QDateTime::fromString(
         object.value(QStringLiteral("expires")).toString(), Qt::ISODateWithMs);
     if (!expires.isValid())
         return std::nullopt;
-    return expires;
+    return PairingRendezvous::Opened{.expires = expires, .older = format == kOlderFormat};
+}
+
+std::optional<QDateTime> parseOpen(const QByteArray &bytes) {
+    const std::optional<PairingRendezvous::Opened> opened = parseOpened(bytes);
+    return opened ? std::optional<QDateTime>(opened->expires) : std::nullopt;
 }
 
 bool isName(const QString &name) {
@@ -73,15 +80,20 @@ void PairingRendezvous::open(const QDateTime &expires) const {
     write(kOpen, bytes);
 }
 
-std::optional<QDateTime> PairingRendezvous::expiry() const {
+std::optional<PairingRendezvous::Opened> PairingRendezvous::opened() const {
     const std::optional<QByteArray> bytes = read(kOpen, kOpenLimit);
     if (!bytes)
         return std::nullopt;
-    const std::optional<QDateTime> expires = parseOpen(*bytes);
-    if (!expires)
+    const std::optional<Opened> opened = parseOpened(*bytes);
+    if (!opened)
         throw SyncError(QStringLiteral("The server holds something else where the pairing "
                                        "should be."));
-    return expires;
+    return opened;
+}
+
+std::optional<QDateTime> PairingRendezvous::expiry() const {
+    const std::optional<Opened> open = opened();
+    return open ? std::optional<QDateTime>(open->expires) : std::nullopt;
 }
 
 QStringList PairingRendezvous::present() const {

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 
 namespace tvmcore {
 namespace {
@@ -62,23 +63,46 @@ std::vector<Origin> serversOf(AccountSession &session) {
     return origins;
 }
 
+// What one look at the servers did with each: its result, and whether this
+// device's own records went to it (the server changed, not this device).
+struct Look {
+    RemoteResult remote;
+    bool pushed = false;
+};
+
+std::map<QString, uint64_t> pushedBy(AccountSession &session) {
+    std::shared_ptr<AccountDatabase> db;
+    std::map<QString, uint64_t> pushed;
+    for (const SyncState::Server &server : stateOf(session, db).servers())
+        pushed[server.origin.url] = server.pushed;
+    return pushed;
+}
+
 // One look at the servers on the account's strand, serialised with its
-// calls: what each merged.
-std::vector<RemoteResult> listenOnce(CoreAccount &account, const std::optional<Origin> &origin) {
-    auto promise = std::make_shared<std::promise<SyncResult>>();
-    std::future<SyncResult> result = promise->get_future();
+// calls: what each merged and which ones it wrote to.
+std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &origin) {
+    auto promise = std::make_shared<std::promise<std::vector<Look>>>();
+    std::future<std::vector<Look>> result = promise->get_future();
     const bool queued = account.strand()->post([&account, origin, promise] {
         try {
             const std::shared_ptr<AccountSession> session = account.session();
             SyncEngine engine(*session);
-            if (!origin) {
-                promise->set_value(engine.syncAll(false));
-                return;
+            const std::map<QString, uint64_t> before = pushedBy(*session);
+            SyncResult synced;
+            if (!origin)
+                synced = engine.syncAll(false);
+            else if (before.contains(origin->url))
+                synced = engine.syncServer(origin->url, false);
+            const std::map<QString, uint64_t> after = pushedBy(*session);
+            std::vector<Look> looks;
+            for (RemoteResult &remote : synced.remotes) {
+                const auto was = before.find(remote.origin.url);
+                const auto now = after.find(remote.origin.url);
+                const bool pushed =
+                    was != before.end() && now != after.end() && now->second > was->second;
+                looks.push_back(Look{.remote = std::move(remote), .pushed = pushed});
             }
-            std::shared_ptr<AccountDatabase> db;
-            promise->set_value(stateOf(*session, db).server(origin->url)
-                                   ? engine.syncServer(origin->url, false)
-                                   : SyncResult{});
+            promise->set_value(std::move(looks));
         } catch (...) {
             promise->set_exception(std::current_exception());
         }
@@ -86,7 +110,7 @@ std::vector<RemoteResult> listenOnce(CoreAccount &account, const std::optional<O
     if (!queued)
         return {};
     try {
-        return result.get().remotes;
+        return result.get();
     } catch (...) {
         return {}; // signed out meanwhile: the stream is ending
     }
@@ -159,7 +183,9 @@ void registerSyncCalls(CallRegistry &calls) {
     });
 
     // listen: looks at the servers now and then and tells of every merge
-    // that changed something, one notification per server.
+    // that changed something, and of every look that wrote this device's
+    // changes to a server, one notification per server: what a server holds
+    // is read again after either.
     calls.addStream<CallId::apiUserAccountUserListen>([](CallContext &ctx) {
         const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
         const QString address = account->session()->account().address;
@@ -168,12 +194,13 @@ void registerSyncCalls(CallRegistry &calls) {
         // While every server fails, it looks less often (up to once a minute).
         int64_t wait = listenMs.load();
         while (!sink->waitCancelled(std::chrono::milliseconds(wait))) {
-            const std::vector<RemoteResult> results = listenOnce(*account, origin);
-            bool failing = !results.empty();
-            for (const RemoteResult &remote : results) {
+            const std::vector<Look> looks = listenOnce(*account, origin);
+            bool failing = !looks.empty();
+            for (const Look &look : looks) {
+                const RemoteResult &remote = look.remote;
                 const auto *ok = remote.result.as<RemoteResultValue_Ok>();
                 failing = failing && !ok;
-                if (!ok || !ok->field0 || ok->field0->changes == 0)
+                if (!ok || !ok->field0 || (ok->field0->changes == 0 && !look.pushed))
                     continue;
                 WireWriter event;
                 tvm::wire::write(event, ChangeNotification{.firstText = remote.origin.url,

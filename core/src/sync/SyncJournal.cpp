@@ -181,31 +181,32 @@ void SyncJournal::deviceIntroduced(const TrustedDevice &device, const QString &i
 
 void SyncJournal::startAfresh(AccountDatabase &db, const AccountKeyring &keys,
                               const QString &address, const SigningKey &deviceKey,
-                              const TrustedDevice &device, const SigningKey &exporterKey) {
+                              const TrustedDevice &device, const QString &exporter) {
     SyncState state(db, keys);
-    const QString exporter = DeviceRecords::publicIdOf(exporterKey.publicKey());
     // What every server holds of the exporting device's log is applied here
     // already; anything past it is read from the servers should it come.
     const std::vector<SyncState::Server> servers = state.servers();
-    uint64_t onEveryServer = servers.empty() ? 0 : std::numeric_limits<uint64_t>::max();
-    for (const SyncState::Server &server : servers)
-        onEveryServer = std::min(onEveryServer, server.pushed);
-    if (onEveryServer > state.applied(exporter))
-        state.setApplied(exporter, onEveryServer);
-    SqlStatement(db.handle(), "DELETE FROM sync_known WHERE device_id = ?1 AND sequence > ?2")
-        .bind(1, exporter)
-        .bind(2, int64_t(onEveryServer))
-        .run();
+    if (!exporter.isEmpty()) {
+        uint64_t onEveryServer = servers.empty() ? 0 : std::numeric_limits<uint64_t>::max();
+        for (const SyncState::Server &server : servers)
+            onEveryServer = std::min(onEveryServer, server.pushed);
+        if (onEveryServer > state.applied(exporter))
+            state.setApplied(exporter, onEveryServer);
+        SqlStatement(db.handle(), "DELETE FROM sync_known WHERE device_id = ?1 AND sequence > ?2")
+            .bind(1, exporter)
+            .bind(2, int64_t(onEveryServer))
+            .run();
+    }
     SqlStatement(db.handle(), "DELETE FROM sync_outbox").run();
     for (const SyncState::Server &server : servers)
         state.setPushed(server.id, 0);
     if (!state.isLogging())
         return;
+    // Signed by this device alone, as the first record of any log that
+    // starts here: the devices that trust it check its records with it.
     SyncRecord record;
-    record.kind = SyncRecord::Kind::DeviceIntroduced;
+    record.kind = SyncRecord::Kind::DeviceTrusted;
     record.device = device;
-    record.publicId = exporter;
-    record.endorsement = SyncRecord::endorse(exporterKey, address, device);
     record.clock = state.tick();
     const uint64_t sequence = state.lastSequence() + 1;
     state.append(record.seal(

@@ -50,14 +50,15 @@ public:
                           const QByteArray &endorsement);
 
     // An account restored from an archive on a device of its own: the log
-    // the archive carried was the exporting device's, so it becomes that
-    // device's again (its records count as applied here up to what every
-    // server has of them) and this device's log starts afresh with its
-    // introduction, countersigned with the exporting device's key that the
-    // archive held. Inside the caller's transaction.
+    // the archive carried was the exporting device's (`exporter`, empty when
+    // unknown), so it becomes that device's again (its records count as
+    // applied here up to what every server has of them) and this device's
+    // log starts afresh with its own record. Nothing introduces it: no other
+    // device takes what it writes until a trusted device pairs it. Inside
+    // the caller's transaction.
     static void startAfresh(AccountDatabase &db, const AccountKeyring &keys, const QString &address,
                             const SigningKey &deviceKey, const TrustedDevice &device,
-                            const SigningKey &exporterKey);
+                            const QString &exporter);
 
     // Starts the log with the account as it is: every folder that syncs
     // with its secrets, the account's name and its devices. Runs once, when

@@ -6,6 +6,7 @@
 #include "dialogs/messages/SystemMessageContent.h"
 #include "icons/ElidedLabel.h"
 #include "model/Detached.h"
+#include "model/ServerUrl.h"
 #include "model/user/User.h"
 
 #include <QHBoxLayout>
@@ -14,8 +15,23 @@
 
 #include <exception>
 
+namespace {
+
+// A message kept from before may name a server with its password: it is
+// shown without it.
+SysMessage shown(SysMessage message) {
+    message.title = textWithoutServerPasswords(message.title);
+    if (message.subTitle)
+        message.subTitle = textWithoutServerPasswords(*message.subTitle);
+    if (message.content)
+        message.content = textWithoutServerPasswords(*message.content);
+    return message;
+}
+
+} // namespace
+
 SystemMessage::SystemMessage(User &user, QString key, SysMessage message, QWidget *parent)
-    : QWidget(parent), _user(&user), _key(std::move(key)), _message(std::move(message)),
+    : QWidget(parent), _user(&user), _key(std::move(key)), _message(shown(std::move(message))),
       _read(_message.isRead), _tile(new QWidget(this)),
       _icon(new SysMessageIcon(_message.level, _tile)), _title(new ElidedLabel(QString(), _tile)),
       _subtitle(new ElidedLabel(QString(), _tile)),
@@ -54,8 +70,8 @@ SystemMessage::SystemMessage(User &user, QString key, SysMessage message, QWidge
 }
 
 void SystemMessage::setMessage(const SysMessage &message) {
-    _message = message;
-    _content->setMessage(message);
+    _message = shown(message);
+    _content->setMessage(_message);
     refresh();
 }
 

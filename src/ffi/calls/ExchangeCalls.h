@@ -80,10 +80,12 @@ template <> struct Call<110> : Async<Inventory> {
     using Args = Wire<Arg<"archiveBytes", QByteArray>>;
 };
 
-// AccountUser::restoreBackupArchive
+// AccountUser::restoreBackupArchive: `password` is the account's current
+// one; `archivePassword` the one the archive was made under, when another
 template <> struct Call<111> : Async<AccountInfo> {
-    using Args = Wire<HandleArg<AccountUser>, Arg<"filePath", QString>,
-                      Arg<"options", RestoreOptions>, Arg<"password", QString>>;
+    using Args =
+        Wire<HandleArg<AccountUser>, Arg<"filePath", QString>, Arg<"options", RestoreOptions>,
+             Arg<"password", QString>, Arg<"archivePassword", std::optional<QString>>>;
 };
 
 } // namespace tvm::calls

@@ -4,6 +4,7 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "dialogs/DialogText.h"
+#include "forms/AccountClipboardTimeout.h"
 #include "forms/PasswordAssistantForm.h"
 #include "helpers/AppClipboard.h"
 #include "icons/CopyContextMenu.h"
@@ -11,11 +12,6 @@
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/PasswordAssistantState.h"
-#include "model/UserScope.h"
-#include "model/preferences/ClipboardTimeout.h"
-#include "model/preferences/SecurityPreferences.h"
-#include "model/preferences/UserPreferences.h"
-#include "model/user/User.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLabel>
@@ -62,10 +58,7 @@ PasswordAssistantDialog::PasswordAssistantDialog(PasswordAssistantState &state, 
     QPointer<PasswordAssistantDialog> self(this);
     copy.value = [self] { return currentValue(self); };
     copy.copy = [self](const QString &value) {
-        int64_t seconds = ClipboardTimeout::defaultSeconds;
-        if (User *user = self ? UserScope::of(self) : nullptr)
-            seconds = user->preferences().security().clipboardTimeout().seconds();
-        AppClipboard::instance().setTextTimeout(value, int(seconds), self);
+        AppClipboard::instance().setTextTimeout(value, int(accountClipboardSeconds(self)), self);
     };
     auto *region = new ContextMenuRegion(_form, copyContextMenu(this, std::move(copy)));
     region->setObjectName(QStringLiteral("password-assistant:copy-region"));

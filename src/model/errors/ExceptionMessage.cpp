@@ -7,6 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreLog.h"
+#include "model/ServerUrl.h"
 
 #include <memory>
 #include <stdexcept>
@@ -28,9 +29,7 @@ QString internalFault() {
     return currentTexts().internalErrorMessage();
 }
 
-} // namespace
-
-QString getExceptionMessage(const std::exception &error) {
+QString messageOf(const std::exception &error) {
     if (const auto *coreError = dynamic_cast<const CoreLibError *>(&error))
         return coreMessageText(coreError->message(), currentTexts());
     if (const auto *panic = dynamic_cast<const CoreLibPanic *>(&error))
@@ -42,6 +41,28 @@ QString getExceptionMessage(const std::exception &error) {
         return internalFault();
     }
     return QString::fromUtf8(error.what());
+}
+
+QString detailsOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreLibError &e) {
+        return e.message();
+    } catch (const CoreLibPanic &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+// Whatever an error says reaches a screen or a report: a server address in
+// it never carries its password.
+QString getExceptionMessage(const std::exception &error) {
+    return textWithoutServerPasswords(messageOf(error));
 }
 
 QString getExceptionMessage(std::exception_ptr error) {
@@ -59,23 +80,13 @@ QString getExceptionMessage(std::exception_ptr error) {
 QString getExceptionDetails(std::exception_ptr error) {
     if (!error)
         return QStringLiteral("Unknown error");
-    try {
-        std::rethrow_exception(error);
-    } catch (const CoreLibError &e) {
-        return e.message();
-    } catch (const CoreLibPanic &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return textWithoutServerPasswords(detailsOf(error));
 }
 
 QString coreMessageText(const QString &message, const AppLocalizations &texts) {
     if (isDeviceRevoked(message))
         return texts.deviceRevokedByOther();
-    return message;
+    return textWithoutServerPasswords(message);
 }
 
 bool isDeviceRevoked(const QString &message) {

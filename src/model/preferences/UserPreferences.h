@@ -29,10 +29,10 @@ public:
     QCoro::Task<void> loadPreferences(QString address);
     // Clears the account's preferences and brings back the defaults: every
     // shortcut kind shown, the theme following the system, a 30-minute lock
-    // (the countdown is left alone), the breach check on with the build's
-    // service, no verification before every secret, the clipboard cleared
-    // after 90 seconds, no authenticator folder (its listeners told) and
-    // lists, not a grid.
+    // (counting at once while signed in, also after "Never"), the breach
+    // check on with the build's service, no verification before every
+    // secret, the clipboard cleared after 90 seconds, no authenticator
+    // folder (its listeners told) and lists, not a grid.
     QCoro::Task<void> resetToDefaults(QString address, ThemeManager &themes);
     // Clears the account's preferences; nothing in memory changes.
     QCoro::Task<bool> clearAll(QString address);

@@ -166,6 +166,8 @@ QCoro::Task<SyncResult> User::syncServer(QString url) {
 QCoro::Task<void> User::handleSyncResult(SyncResult result) {
     const QPointer<User> alive(this);
     reportSyncFailures(result);
+    for (const RemoteResult &remote : result.remotes)
+        _servers.setLastSync(remote.origin.url, remote.result);
     for (const RemoteResult &remote : result.remotes) {
         const auto *ok = remote.result.as<RemoteResultValue_Ok>();
         if (!ok || !ok->outcome())

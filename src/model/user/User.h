@@ -100,7 +100,8 @@ public:
     QCoro::Task<void> stopListening(Origin origin);
     QCoro::Task<SyncResult> syncAll(bool includeFiles = false);
     QCoro::Task<SyncResult> syncServer(QString url);
-    // Reports failed servers as system messages; then, for each server that
+    // Reports failed servers as system messages and keeps what the sync
+    // found with each server (Remotes::lastSync); then, for each server that
     // merged changes, in order: reloads the folders (and switches the
     // authenticator preference when that folder came or went), brings the
     // shown list in step with the changed secrets, takes the account's name

@@ -115,6 +115,8 @@ void PairAccept::onEvent(const AcceptEvent &event) {
         _code = code->field0;
         _loadingMessage = controlCatalogue(this).pairingAwaitingConfirm();
         showProgress();
+    } else if (const auto *others = event.as<AcceptEvent_OtherServers>()) {
+        _otherServers = QStringList(others->field0.begin(), others->field0.end());
     }
 }
 
@@ -136,7 +138,11 @@ QCoro::Task<void> PairAccept::whenFinished(QPointer<PairAccept> self, AccountInf
         self->showError(ErrorMessage::messageOf(failure));
         co_return;
     }
-    Toast::showSuccessMessage(controlCatalogue(self).connectedToAccount());
+    const QStringList &others = self->_otherServers;
+    Toast::showSuccessMessage(others.isEmpty()
+                                  ? controlCatalogue(self).connectedToAccount()
+                                  : controlCatalogue(self).connectedToAccountOtherServers(
+                                        others.join(QStringLiteral(", "))));
     DialogRoute::closeFrom(self);
     LoginRoute(account.address, true, false).go();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +58,9 @@ private:
     std::optional<QString> _pairingUrl;
     std::optional<QString> _error;
     std::optional<QString> _code;
+    // Servers the other device also syncs with: named to the person when the
+    // account has arrived, never added here.
+    QStringList _otherServers;
     QVBoxLayout *_column;
     QPointer<QWidget> _content;
     bool _painted = false;

@@ -16,6 +16,7 @@
 #include "onboarding/dialogs/AcceptChooseDeviceMessage.h"
 #include "onboarding/dialogs/PairAcceptFlows.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,4 +112,13 @@ QCoro::Task<void> openPairAcceptDialog() {
         QStringLiteral("pair-accept"), DialogRoute::Kind::general, new PairAcceptDialog);
     std::any closed = co_await std::move(showing);
     Q_UNUSED(closed)
+}
+
+void PairAcceptDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
+        DialogRoute::closeFrom(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -24,6 +24,10 @@ public:
     PairAcceptFlow *flow() const;
     DeviceType selectedType() const { return _type; }
 
+protected:
+    // Escape leaves the dialog as Cancel does, the code on screen or not.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void press();
     void rebuild();

@@ -33,9 +33,10 @@
 
 namespace {
 QCoro::Task<std::any> restoreTask(QPointer<User> user, RestoreArchiveState state,
-                                  RestoreOptions options, QString password) {
-    QCoro::Task<void> restoring =
-        restoreArchive(user, state, std::move(options), std::move(password));
+                                  RestoreOptions options, QString password,
+                                  std::optional<QString> archivePassword) {
+    QCoro::Task<void> restoring = restoreArchive(user, state, std::move(options),
+                                                 std::move(password), std::move(archivePassword));
     co_await std::move(restoring);
     co_return std::any(std::move(state));
 }
@@ -178,8 +179,10 @@ void RestoreAccountDialog::showVerify() {
     v.banner = _banner.get();
     QPointer<RestoreAccountDialog> self(this);
     v.onVerified = [self](const QString &password) {
-        if (self)
-            self->startRestore(password);
+        if (!self)
+            return;
+        self->_verified = password;
+        self->startRestore(password);
     };
     column->addWidget(new VerifyPassphraseForm(std::move(v)));
     column->addStretch(1);
@@ -201,13 +204,18 @@ void RestoreAccountDialog::startRestore(const QString &password) {
     _restoring = true;
     _banner->remove();
     // The folders ticked at the moment of the verification; a second try
-    // with the archive's own password restores the same ones.
+    // with the archive's own password restores the same ones, and the core
+    // library checks the verified password again with it.
     if (!_askingArchivePassword)
         _options = RestoreOptions{_options ? _options->selectedFolders : std::vector<Summary>{}};
+    const QString current = _askingArchivePassword ? _verified : password;
+    std::optional<QString> archivePassword;
+    if (_askingArchivePassword)
+        archivePassword = password;
     std::vector<ProgressTask> tasks;
-    tasks.push_back([user = _user, state = *_archive, options = *_options,
-                     password](const ProgressCallback &, const std::vector<std::any> &) {
-        return restoreTask(user, state, options, password);
+    tasks.push_back([user = _user, state = *_archive, options = *_options, current,
+                     archivePassword](const ProgressCallback &, const std::vector<std::any> &) {
+        return restoreTask(user, state, options, current, archivePassword);
     });
     QPointer<RestoreAccountDialog> self(this);
     auto *progress = new AppProgressIndicator(

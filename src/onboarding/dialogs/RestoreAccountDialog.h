@@ -68,6 +68,8 @@ private:
     bool _verifying = false;
     bool _restoring = false;
     bool _askingArchivePassword = false;
+    // The account's password as the verification step accepted it.
+    QString _verified;
     std::optional<RestoreArchiveState> _archive;
     std::optional<RestoreOptions> _options;
     QWidget *_choosing;

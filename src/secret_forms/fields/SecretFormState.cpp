@@ -1,9 +1,9 @@
 #include "secret_forms/fields/SecretFormState.h"
 
 #include "controls/ControlCatalogue.h"
+#include "forms/TagEditor.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
-#include "model/TextHelpers.h"
 #include "secret_forms/fields/SecretFormEditActions.h"
 #include "secret_forms/fields/UserDataFields.h"
 
@@ -104,13 +104,11 @@ FormWidgetState::AsyncValidator SecretFormState::tagsValidator() {
     return [this, form](QVariant value) -> QCoro::Task<std::optional<QString>> {
         const QString pending = value.toString();
         if (form && !pending.isEmpty()) {
-            // Every submit validates again while the typed text stays in
-            // its field: a tag already taken is not added a second time.
-            QStringList tags = _tags;
-            for (const QString &tag : normalizeTags(pending))
-                if (!tag.isEmpty() && !tags.contains(tag))
-                    tags.append(tag);
-            _tags = std::move(tags);
+            // Taken as the chips take them, so that Enter and Save agree: a
+            // typed tag replaces one equal ignoring case ("Work" beside
+            // "work"), and each submit, while the text stays in its field,
+            // takes it again without adding it twice.
+            _tags = TagEditor::added(_tags, TagEditor::parse(pending));
             // The custom fields did not change: the section stays as it is.
             secretFormChanged();
         }

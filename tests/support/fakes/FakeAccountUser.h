@@ -246,10 +246,11 @@ public:
                                                       const Summary &folder) override {
         return stream<ContactImportProgress>(__func__, filePath, folder);
     }
-    QFuture<AccountInfo> restoreBackupArchive(const QString &filePath,
-                                              const RestoreOptions &options,
-                                              const QString &password) override {
-        return reply<AccountInfo>(__func__, filePath, options, password);
+    QFuture<AccountInfo>
+    restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
+                         const QString &password,
+                         const std::optional<QString> &archivePassword) override {
+        return reply<AccountInfo>(__func__, filePath, options, password, archivePassword);
     }
     QFuture<bool> cancelTransfer(uint64_t requestId) override {
         return reply<bool>(__func__, requestId);

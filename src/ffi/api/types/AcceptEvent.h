@@ -3,6 +3,8 @@
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Value.h"
 
+#include <vector>
+
 // a pairing link of this device's own to show (a pairing started from a
 // server address)
 struct AcceptEvent_PairingUrl {
@@ -42,10 +44,17 @@ struct AcceptEvent_Code {
 };
 TVM_VARIANT_VALUE(AcceptEvent_Code);
 
+// the servers the other device also syncs with, besides the pairing's own
+// (addresses without a login): none of them was added to the account here;
+// the person adds them if this device should use them
+struct AcceptEvent_OtherServers {
+    std::vector<QString> field0{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_OtherServers);
 // The events of a pairing acceptance, on the joining device.
 struct AcceptEvent
     : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch, AcceptEvent_Finished,
-                 AcceptEvent_CredentialsNeeded, AcceptEvent_Code> {
+                 AcceptEvent_CredentialsNeeded, AcceptEvent_Code, AcceptEvent_OtherServers> {
     using Union::Union;
 };
 TVM_VALUE(AcceptEvent);

@@ -149,9 +149,12 @@ public:
                                           bool overwrite) = 0;
     virtual CoreStream<ContactImportProgress> importVcardFile(const QString &filePath,
                                                               const Summary &folder) = 0;
-    virtual QFuture<AccountInfo> restoreBackupArchive(const QString &filePath,
-                                                      const RestoreOptions &options,
-                                                      const QString &password) = 0;
+    // `password`: the account's current password; `archivePassword`: the
+    // password the archive was made under, when it is not the current one.
+    virtual QFuture<AccountInfo>
+    restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
+                         const QString &password,
+                         const std::optional<QString> &archivePassword) = 0;
 
     // File transfers and system messages.
     virtual QFuture<bool> cancelTransfer(uint64_t requestId) = 0;

@@ -241,10 +241,12 @@ CoreStream<ContactImportProgress> AccountUserImpl::importVcardFile(const QString
     return CoreLibApi::apiUserAccountUserImportVcardFile(*this, filePath, folder);
 }
 
-QFuture<AccountInfo> AccountUserImpl::restoreBackupArchive(const QString &filePath,
-                                                           const RestoreOptions &options,
-                                                           const QString &password) {
-    return CoreLibApi::apiUserAccountUserRestoreBackupArchive(*this, filePath, options, password);
+QFuture<AccountInfo>
+AccountUserImpl::restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
+                                      const QString &password,
+                                      const std::optional<QString> &archivePassword) {
+    return CoreLibApi::apiUserAccountUserRestoreBackupArchive(*this, filePath, options, password,
+                                                              archivePassword);
 }
 
 QFuture<bool> AccountUserImpl::cancelTransfer(uint64_t requestId) {

@@ -101,9 +101,10 @@ public:
                                   bool overwrite) override;
     CoreStream<ContactImportProgress> importVcardFile(const QString &filePath,
                                                       const Summary &folder) override;
-    QFuture<AccountInfo> restoreBackupArchive(const QString &filePath,
-                                              const RestoreOptions &options,
-                                              const QString &password) override;
+    QFuture<AccountInfo>
+    restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
+                         const QString &password,
+                         const std::optional<QString> &archivePassword) override;
     QFuture<bool> cancelTransfer(uint64_t requestId) override;
     QFuture<void> clearMessages() override;
     QFuture<void> deleteMessage(const QString &key) override;

@@ -109,7 +109,10 @@ QCoro::Task<void> ServerView::rename(QPointer<ServerView> self) {
     if (!self || !self->_user)
         co_return;
     const QString current = self->_server.name;
-    const std::optional<QString> name = co_await openRenameServerDialog(self, current);
+    // The field shows the name as the page does: a name that is the address
+    // itself is offered without the password.
+    const std::optional<QString> name =
+        co_await openRenameServerDialog(self, serverUrlWithoutPassword(current));
     if (!self || !self->_user || !name || *name == current)
         co_return;
     const Origin renamed{.name = *name, .url = self->_server.url};

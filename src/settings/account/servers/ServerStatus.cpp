@@ -19,6 +19,7 @@
 #include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
 #include "model/errors/ExceptionMessage.h"
+#include "model/user/Remotes.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "settings/account/servers/AccountDiffView.h"
@@ -106,6 +107,21 @@ QWidget *revokedNotice(const AppLocalizations &texts) {
     return box;
 }
 
+// Every part but the transfers at the same commit on both sides.
+bool sameCommits(const SyncStatus &local, const SyncStatus &remote) {
+    return ServerStatusView::isSynced(local, remote, FileTransfersSet{});
+}
+
+// A line of the status under its header, in the page's margins.
+QLabel *statusLine(const QString &text, const QString &key) {
+    auto *label = new QLabel(text);
+    label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setContentsMargins(16, 0, 16, 12);
+    return label;
+}
+
 } // namespace
 
 ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncStatus local,
@@ -161,11 +177,38 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
     row->addWidget(_syncButton);
     column->addWidget(_header);
 
+    // What the last sync with this server found, or that the server holds
+    // nothing of the account yet (its rows then all read as missing).
+    const std::optional<RemoteResultValue> last = user.servers().lastSync(_server.url);
+    QString found;
+    if (last) {
+        if (const auto *failed = last->as<RemoteResultValue_Err>()) {
+            found = texts.lastSyncFailed(coreMessageText(failed->message(), texts));
+        } else {
+            const std::optional<MergeOutcome> &outcome =
+                last->as<RemoteResultValue_Ok>()->outcome();
+            found = texts.lastSyncChanges(qint64(outcome ? outcome->changes : 0));
+        }
+    } else if (remote.root.isEmpty()) {
+        found = texts.serverHoldsNothingYet();
+    }
+    if (!found.isEmpty())
+        column->addWidget(statusLine(found, QStringLiteral("server-status:last-sync")));
+
     auto *details = new QWidget;
     auto *detailColumn = new QVBoxLayout(details);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);
     detailColumn->addWidget(new HorizontalRule);
+    // The last sync went through, and still parts differ: a server holds
+    // only what the devices that sync with it wrote, and this device holds
+    // the changes of others that came through another server.
+    if (last && last->as<RemoteResultValue_Ok>() && !remote.root.isEmpty() &&
+        !sameCommits(local, remote)) {
+        QLabel *why = statusLine(texts.serverOutOfSyncWhy(), QStringLiteral("server-status:why"));
+        why->setContentsMargins(16, 12, 16, 4);
+        detailColumn->addWidget(why);
+    }
     detailColumn->addWidget(new AccountDiffView(user, _server, local, remote, transfers));
     _reveal = new SlideReveal(details, _expanded, SlideReveal::defaultDuration,
                               QEasingCurve::InOutCubic);

@@ -20,9 +20,12 @@ class User;
 
 // How one server stands beside this device: a header with the server's link,
 // the in-sync mark when in step, and "Sync now" (busy while it runs, its
-// outcome told by a toast), over the commit-by-commit
-// comparison, which opens only for a server out of sync. The flags are set
-// once from the data given; only a tap on the header changes what shows.
+// outcome told by a toast); under it what the last sync with the server
+// found (or that the server holds nothing of the account yet); over the
+// commit-by-commit comparison, which opens only for a server out of sync and
+// says why parts stay out of step after a sync that went through. The flags
+// are set once from the data given; only a tap on the header changes what
+// shows.
 class ServerStatusView : public QWidget {
     Q_OBJECT
 public:
