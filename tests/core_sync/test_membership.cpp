@@ -227,6 +227,40 @@ TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
     EXPECT_TRUE(a->read(a->folderFlagged(1), fromB));
 }
 
+// The same, with a server that keeps A's revocation from B at first: B
+// reads T's revocation of A alone and counts it; once the server hands A's
+// records over, B takes it back, keeps A and drops T.
+TEST_P(Membership, ARevocationCountedFirstIsTakenBackOnceTheRevokersRecordsArrive) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+
+    const uint64_t beforeRevoking = logLength(idA);
+    revokeOnA(thief.device);
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking T"),
+                                  QStringLiteral("kept from T"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    writeRevoked(thief, idA, beforeRevoking);
+
+    const QString log = server.filePath(RemoteLayout::log(a->address, idA));
+    QTemporaryDir hidden;
+    for (uint64_t sequence = beforeRevoking + 1;; ++sequence) {
+        const QString name = SyncRecord::sequenceName(sequence);
+        if (!QFile::rename(log + QLatin1Char('/') + name, hidden.filePath(name)))
+            break;
+    }
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    for (const QString &name : QDir(hidden.path()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::rename(hidden.filePath(name), log + QLatin1Char('/') + name));
+
+    for (Device *device : {b.get(), a.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
+        EXPECT_TRUE(device->read(device->folderFlagged(1), after));
+    }
+}
+
 // T, once revoked, introduces a device N of its own making (its own record
 // of N, and N's log beginning with T's countersigned introduction). No
 // device trusts N, nor takes what N writes.

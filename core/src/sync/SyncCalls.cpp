@@ -264,6 +264,11 @@ void registerSyncCalls(CallRegistry &calls) {
         const uint64_t last = state.applied(device.publicId);
         AccountDatabase::Transaction transaction(*db);
         SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
+        if (state.isLogging())
+            state.keepRevocation({.writer = session->accountData().deviceId,
+                                  .sequence = state.lastSequence(),
+                                  .target = device.publicId,
+                                  .last = last});
         state.revoke(device.publicId, last);
         transaction.commit();
         log(ctx, QStringLiteral("device revoked"));

@@ -187,7 +187,22 @@ private:
         MembershipHistory history;
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
             history.joined[device.publicId] = device.created;
-        history.cuts = _state.revoked();
+        // Every revocation counted here before is weighed again with the
+        // new ones; a revocation kept without its writer (made before they
+        // were kept, or handed over by pairing) stands as it is.
+        const std::map<QString, uint64_t> storedCuts = _state.revoked();
+        for (const SyncState::Revocation &kept : _state.revocations())
+            history.revocations.push_back({.writer = kept.writer,
+                                           .sequence = kept.sequence,
+                                           .target = kept.target,
+                                           .last = kept.last});
+        for (const auto &[deviceId, last] : storedCuts) {
+            if (const std::optional<TrustedDevice> record = _state.revokedRecord(deviceId))
+                history.joined.try_emplace(deviceId, record->created);
+            if (std::none_of(history.revocations.begin(), history.revocations.end(),
+                             [&](const auto &kept) { return kept.target == deviceId; }))
+                history.cuts.emplace(deviceId, last);
+        }
         const auto storedIntroduction = [&](const QString &deviceId) {
             if (const std::optional<SyncState::Introduction> known = _state.introduction(deviceId))
                 history.introductions[deviceId] = {known->introducer, known->place};
@@ -289,6 +304,17 @@ private:
         _counted = settled.counted;
         for (const auto &[deviceId, last] : settled.cuts)
             _revoked.insert_or_assign(deviceId, last);
+        // Revocations that no longer count (their writer was cut off before
+        // them by one read since) are taken back.
+        for (const auto &[deviceId, last] : storedCuts) {
+            const auto now = settled.cuts.find(deviceId);
+            if (deviceId == _self || (now != settled.cuts.end() && now->second <= last))
+                continue;
+            _state.unrevoke(deviceId,
+                            now == settled.cuts.end() ? std::nullopt : std::optional(now->second));
+            if (now == settled.cuts.end())
+                _revoked.insert_or_assign(deviceId, std::nullopt);
+        }
         for (const QString &deviceId : settled.members)
             if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end())
                 _deviceKeys.try_emplace(deviceId, key->second);
@@ -400,11 +426,17 @@ private:
         // Membership records count as settled: a revocation that does not
         // count, or a device that does not belong, changes nothing.
         bool applies = true;
-        if (opened.kind == SyncRecord::Kind::DeviceRevoked)
+        if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
             applies = _counted.contains({.writer = record.deviceId,
                                          .sequence = record.sequence,
                                          .target = opened.publicId,
                                          .last = opened.lastSequence});
+            if (applies)
+                _state.keepRevocation({.writer = record.deviceId,
+                                       .sequence = record.sequence,
+                                       .target = opened.publicId,
+                                       .last = opened.lastSequence});
+        }
         if (opened.kind == SyncRecord::Kind::DeviceTrusted ||
             opened.kind == SyncRecord::Kind::DeviceIntroduced) {
             const QString &named = opened.device.publicId;

@@ -21,6 +21,12 @@ const QString kRevokedKey = QStringLiteral("sync_revoked_key:");
 // After the prefix a device's public id: its introducer's public id, and
 // after a space the introducer's record of it (0 while unknown).
 const QString kIntroducedBy = QStringLiteral("sync_introduced_by:");
+// After the prefix the writer's public id, a colon and the sequence: the
+// revoked device's public id, a space and its last accepted sequence.
+const QString kRevocation = QStringLiteral("sync_revocation:");
+// After the prefix a revoked device's public id: its device record as it
+// was, sealed as the devices table seals it.
+const QString kRevokedRecord = QStringLiteral("sync_revoked_record:");
 
 } // namespace
 
@@ -190,10 +196,82 @@ void SyncState::placeIntroduction(const QString &publicId, const QString &introd
     _db.setMeta(kIntroducedBy + publicId, introducer.toLatin1() + ' ' + QByteArray::number(place));
 }
 
+void SyncState::keepRevocation(const Revocation &revocation) {
+    _db.setMeta(kRevocation + revocation.writer + QLatin1Char(':') +
+                    QString::number(revocation.sequence),
+                revocation.target.toLatin1() + ' ' + QByteArray::number(revocation.last));
+}
+
+std::vector<SyncState::Revocation> SyncState::revocations() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+    query.bind(1, kRevocation + QLatin1Char('%'));
+    std::vector<Revocation> found;
+    while (query.step()) {
+        const QStringList place = query.text(0).mid(kRevocation.size()).split(QLatin1Char(':'));
+        const QList<QByteArray> value = query.blob(1).split(' ');
+        if (place.size() != 2 || value.size() != 2)
+            continue;
+        found.push_back(Revocation{.writer = place[0],
+                                   .sequence = place[1].toULongLong(),
+                                   .target = QString::fromLatin1(value[0]),
+                                   .last = value[1].toULongLong()});
+    }
+    return found;
+}
+
+void SyncState::unrevoke(const QString &publicId, std::optional<uint64_t> last) {
+    const std::optional<uint64_t> was = revokedAfter(publicId);
+    if (!was)
+        return;
+    // What was refused past its old end is read again.
+    if (applied(publicId) > *was)
+        setApplied(publicId, *was);
+    if (last) {
+        markRevoked(publicId, *last);
+        return;
+    }
+    SqlStatement(_db.handle(), "DELETE FROM sync_revoked WHERE public_id = ?1")
+        .bind(1, publicId)
+        .run();
+    const std::optional<QByteArray> key = revokedKey(publicId);
+    const TrustedDevice device =
+        revokedRecord(publicId).value_or(TrustedDevice{.rawBytes = key.value_or(QByteArray()),
+                                                       .deviceInfo = QStringLiteral("{}"),
+                                                       .created = {},
+                                                       .publicId = publicId});
+    if (device.rawBytes.isEmpty() || device.publicId != publicId)
+        return;
+    SqlStatement exists(_db.handle(), "SELECT 1 FROM devices WHERE public_id = ?1");
+    exists.bind(1, publicId);
+    if (!exists.step())
+        DeviceRecords::insert(_db, _keys, device);
+}
+
+std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) const {
+    const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
+    if (sealed.isEmpty())
+        return std::nullopt;
+    try {
+        const SecureBuffer plain = _keys.open(SealedFields::kDeviceRecord, publicId, {}, sealed);
+        WireReader reader(plain.data(), qsizetype(plain.size()));
+        TrustedDevice device = tvm::wire::read<TrustedDevice>(reader);
+        if (device.publicId == publicId)
+            return device;
+    } catch (const AccountError &) {
+    } catch (const WireError &) {
+    }
+    return std::nullopt;
+}
+
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {
     for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
-        if (device.publicId == publicId)
+        if (device.publicId == publicId) {
             keepRevokedKey(publicId, device.rawBytes);
+            WireWriter record;
+            tvm::wire::write(record, device);
+            _db.setMeta(kRevokedRecord + publicId,
+                        _keys.seal(SealedFields::kDeviceRecord, publicId, {}, record.bytes()));
+        }
     markRevoked(publicId, lastSequence);
     SqlStatement remove(_db.handle(), "DELETE FROM devices WHERE public_id = ?1");
     remove.bind(1, publicId).run();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/types/Origin.h"
+#include "ffi/api/types/TrustedDevice.h"
 
 #include <QByteArray>
 #include <QString>
@@ -67,6 +68,21 @@ public:
     // (it still opens its account here) and syncs no more.
     void markRevoked(const QString &publicId, uint64_t lastSequence);
     std::optional<QByteArray> revokedKey(const QString &publicId) const;
+    // A revocation some device's log holds and this device counted.
+    struct Revocation {
+        QString writer;
+        uint64_t sequence = 0;
+        QString target;
+        uint64_t last = 0;
+    };
+    void keepRevocation(const Revocation &revocation);
+    std::vector<Revocation> revocations() const;
+    // Takes back a revocation that no longer counts: the device is trusted
+    // again (its record as it was when revoked) and its log is read again
+    // from its old end, or `last` is its new end.
+    void unrevoke(const QString &publicId, std::optional<uint64_t> last);
+    // A revoked device's record as it was when revoked, where kept.
+    std::optional<TrustedDevice> revokedRecord(const QString &publicId) const;
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
     // How another device joined: the device that introduced it and, once
