@@ -2,8 +2,8 @@
 
 #include "forms/FileField.h"
 #include "helpers/FileStorage.h"
+#include "helpers/QtFileDialogs.h"
 #include "model/Detached.h"
-#include "secret_actions/ActionSupport.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -72,7 +72,7 @@ QCoro::Task<void> FileFormCell::chooseFile() {
     // The same dialogs as the secret actions' downloads, the platform's unless
     // a test answers them.
     FileDialogs &dialogs =
-        _fileOptions.fileDialogs ? *_fileOptions.fileDialogs : secret_actions::fileDialogs();
+        _fileOptions.fileDialogs ? *_fileOptions.fileDialogs : sharedFileDialogs();
     const std::optional<QString> path = co_await openAnyFile(dialogs, window());
     if (!self || !path)
         co_return;

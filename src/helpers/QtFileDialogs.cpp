@@ -42,3 +42,16 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QWidget *parent, QSt
 QCoro::Task<std::optional<QString>> QtFileDialogs::chooseDirectory(QWidget *parent, QString title) {
     co_return chosen(QFileDialog::getExistingDirectory(parent, title, documentsDirectory()));
 }
+
+namespace {
+FileDialogs *installedFileDialogs = nullptr;
+} // namespace
+
+FileDialogs &sharedFileDialogs() {
+    static QtFileDialogs platform;
+    return installedFileDialogs ? *installedFileDialogs : platform;
+}
+
+void installSharedFileDialogs(FileDialogs *dialogs) {
+    installedFileDialogs = dialogs;
+}

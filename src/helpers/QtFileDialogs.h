@@ -14,3 +14,8 @@ public:
                                                  QString suggestedName) override;
     QCoro::Task<std::optional<QString>> chooseDirectory(QWidget *parent, QString title) override;
 };
+
+// The dialogs every action of the application asks: the platform's, unless
+// a test installed its own (null puts the platform's back).
+FileDialogs &sharedFileDialogs();
+void installSharedFileDialogs(FileDialogs *dialogs);

@@ -93,17 +93,12 @@ QCoro::Task<void> announceCreate(QPointer<User> user, QString location, QUuid fo
         warnListNotUpdated();
 }
 
-namespace {
-FileDialogs *installedDialogs = nullptr;
-} // namespace
-
 FileDialogs &fileDialogs() {
-    static QtFileDialogs platform;
-    return installedDialogs ? *installedDialogs : platform;
+    return sharedFileDialogs();
 }
 
 void setFileDialogs(FileDialogs *dialogs) {
-    installedDialogs = dialogs;
+    installSharedFileDialogs(dialogs);
 }
 
 AccountContext accountContext(User &user, QWidget *parent) {
