@@ -81,8 +81,10 @@ QString DateTimeField::displayPattern(const QLocale &locale, const QString &skel
     return datePattern(locale, skeleton);
 }
 
-std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QString &pattern) {
-    // The digit groups, in any script's digits; anything else separates them.
+namespace {
+// The digit groups of a typed date, in any script's digits, as ASCII;
+// anything else separates them.
+QStringList digitGroups(const QString &text) {
     QStringList groups;
     QString current;
     for (const QChar c : text) {
@@ -95,6 +97,12 @@ std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QStrin
     }
     if (!current.isEmpty())
         groups << current;
+    return groups;
+}
+} // namespace
+
+std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QString &pattern) {
+    const QStringList groups = digitGroups(text);
     const bool yearFirst = pattern.indexOf(QLatin1Char('y')) < pattern.indexOf(QLatin1Char('M'));
     QString month;
     QString year;
@@ -124,19 +132,7 @@ std::optional<QDate> DateTimeField::parseMonth(const QString &text, const QStrin
 }
 
 std::optional<QDate> DateTimeField::parseDay(const QString &text, const QString &pattern) {
-    // The digit groups, in any script's digits; anything else separates them.
-    QStringList groups;
-    QString current;
-    for (const QChar c : text) {
-        if (c.digitValue() >= 0) {
-            current += QChar(u'0' + c.digitValue());
-        } else if (!current.isEmpty()) {
-            groups << current;
-            current.clear();
-        }
-    }
-    if (!current.isEmpty())
-        groups << current;
+    QStringList groups = digitGroups(text);
     // The pattern's order of day, month and year.
     QList<std::pair<qsizetype, QChar>> order;
     for (const QChar letter : {QLatin1Char('d'), QLatin1Char('M'), QLatin1Char('y')}) {

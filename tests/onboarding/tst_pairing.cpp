@@ -158,6 +158,34 @@ private:
         return static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
     }
 
+    // The program's offer on `server`: the link it shows, or nothing.
+    static std::optional<QString> offerFrom(DeviceProcess &device, const QString &server) {
+        device.send(QStringLiteral("offer ") + server);
+        const std::optional<QString> offered = awaitLine(
+            device,
+            [](const QString &line) {
+                return line.startsWith("link ") || line.startsWith("error offer");
+            },
+            30000);
+        if (!offered || !offered->startsWith("link "))
+            return std::nullopt;
+        return offered->mid(5);
+    }
+
+    // The window joins the account through `link` as a desktop: true once it
+    // shows the account's first page.
+    bool joinInWindow(OnboardingWindow &w, const QString &link, const QString &address) {
+        PairAcceptDialog *dialog = openAccept(w);
+        if (!dialog)
+            return false;
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", link);
+        dialog->submitButton()->click();
+        const QString first = QStringLiteral("/accounts/%1?configurePreferences=1").arg(address);
+        return QTest::qWaitFor([&] { return w.location() == first; }, 60000);
+    }
+
     PairAcceptDialog *openAccept(OnboardingWindow &w) {
         detached(openPairAcceptDialog(), QStringLiteral("test accept"));
         if (!QTest::qWaitFor([&w] { return w.shown("pair-accept-dialog") != nullptr; }, 10000))
@@ -405,25 +433,11 @@ private slots:
         QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
         const QString address = signedUp.text;
         QVERIFY(device->run(QStringLiteral("server ") + server).ok);
-        device->send(QStringLiteral("offer ") + server);
-        const std::optional<QString> offered = awaitLine(
-            *device,
-            [](const QString &line) {
-                return line.startsWith("link ") || line.startsWith("error offer");
-            },
-            30000);
-        QVERIFY(offered && offered->startsWith("link "));
+        const std::optional<QString> link = offerFrom(*device, server);
+        QVERIFY(link);
 
         OnboardingWindow w;
-        PairAcceptDialog *dialog = openAccept(w);
-        QVERIFY(dialog);
-        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
-        dialog->submitButton()->click();
-        w.type("url-input", offered->mid(5));
-        dialog->submitButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
-            60000);
+        QVERIFY(joinInWindow(w, *link, address));
         QVERIFY(!w.shown("pair-accept-dialog"));
         const QList<AccountInfo> &accounts = w.f.model->accounts().list();
         QVERIFY(std::any_of(accounts.begin(), accounts.end(), [&](const AccountInfo &account) {
@@ -454,25 +468,11 @@ private slots:
         const QString address = signedUp.text;
         QVERIFY(device->run(QStringLiteral("server ") + server).ok);
         QVERIFY(device->run(QStringLiteral("server ") + second).ok);
-        device->send(QStringLiteral("offer ") + server);
-        const std::optional<QString> offered = awaitLine(
-            *device,
-            [](const QString &line) {
-                return line.startsWith("link ") || line.startsWith("error offer");
-            },
-            30000);
-        QVERIFY(offered && offered->startsWith("link "));
+        const std::optional<QString> link = offerFrom(*device, server);
+        QVERIFY(link);
 
         OnboardingWindow w;
-        PairAcceptDialog *dialog = openAccept(w);
-        QVERIFY(dialog);
-        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
-        dialog->submitButton()->click();
-        w.type("url-input", offered->mid(5));
-        dialog->submitButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
-            60000);
+        QVERIFY(joinInWindow(w, *link, address));
         QWidget *toast = w.window.findChild<QWidget *>(QStringLiteral("toast:success"));
         QVERIFY(toast);
         const QString told = byKey<QLabel>(toast, QStringLiteral("message:text"))->text();
@@ -503,25 +503,11 @@ private slots:
         QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
         const QString address = signedUp.text;
         QVERIFY(device->run(QStringLiteral("server ") + server).ok);
-        device->send(QStringLiteral("offer ") + server);
-        const std::optional<QString> offered = awaitLine(
-            *device,
-            [](const QString &line) {
-                return line.startsWith("link ") || line.startsWith("error offer");
-            },
-            30000);
-        QVERIFY(offered && offered->startsWith("link "));
+        const std::optional<QString> link = offerFrom(*device, server);
+        QVERIFY(link);
 
         OnboardingWindow w;
-        PairAcceptDialog *accepting = openAccept(w);
-        QVERIFY(accepting);
-        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
-        accepting->submitButton()->click();
-        w.type("url-input", offered->mid(5));
-        accepting->submitButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            w.location(), QStringLiteral("/accounts/%1?configurePreferences=1").arg(address),
-            60000);
+        QVERIFY(joinInWindow(w, *link, address));
         QVERIFY(awaitLine(
                     *device, [](const QString &line) { return answerOf(line, "offer"); }, 30000)
                     .value_or(QString())
