@@ -33,10 +33,11 @@ QVBoxLayout *frame(QWidget *dialog, const QString &title) {
     return column;
 }
 
-template <typename D> void addActionRow(QVBoxLayout *column, D *dialog) {
+template <typename D>
+void addActionRow(QVBoxLayout *column, D *dialog, const ConfirmWithWarning::Labels &labels = {}) {
     column->addLayout(cancelOkRow(
         controlCatalogue(dialog), dialog, [dialog] { dialog->cancel(); },
-        [dialog] { dialog->submit(); }));
+        [dialog] { dialog->submit(); }, labels.submit, labels.cancel));
 }
 
 template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
@@ -45,14 +46,15 @@ template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *
 } // namespace
 
 ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text,
-                                       const std::optional<QString> &notice, QWidget *parent)
+                                       const std::optional<QString> &notice, QWidget *parent,
+                                       Labels labels)
     : QWidget(parent), _notice(notice.has_value()) {
     setObjectName(QStringLiteral("confirm-with-warning"));
     QVBoxLayout *column = frame(this, title);
     column->addWidget(dialogDetail(text));
     if (notice)
         column->addWidget(warning(*notice));
-    addActionRow(column, this);
+    addActionRow(column, this, labels);
 }
 
 void ConfirmWithWarning::submit() {
@@ -143,4 +145,16 @@ QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {
         QStringLiteral("reset-preferences"),
         new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
                                messages.confirmResetPreferencesText(), std::nullopt, parent));
+}
+
+QCoro::Task<bool> confirmDiscardChanges(QWidget *parent) {
+    const AppLocalizations &messages = controlCatalogue(parent);
+    auto *body = new ConfirmWithWarning(messages.discardChangesTitle(),
+                                        messages.discardChangesText(), std::nullopt, parent,
+                                        {messages.discardChanges(), messages.keepEditing()});
+    body->setObjectName(QStringLiteral("confirm-discard-changes"));
+    const std::optional<bool> answer =
+        co_await ask<ConfirmWithWarning, std::optional<bool>>(QStringLiteral("discard-changes"),
+                                                              body);
+    co_return answer.value_or(false);
 }
