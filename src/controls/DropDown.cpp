@@ -13,11 +13,7 @@ DropDown::DropDown(Options options, QWidget *parent)
       _value(std::move(options.value)) {
     setFont(TextStyles::textFieldStyle(options.monospace));
     view()->setFont(font());
-    for (int i = 0; i < _items.size(); ++i) {
-        addItem(_items[i].text, _items[i].value);
-        if (!_items[i].key.isEmpty())
-            setItemData(i, _items[i].key, Qt::AccessibleDescriptionRole);
-    }
+    addEntries();
     setEnabled(options.enabled);
     setSizePolicy(options.isExpanded ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                   QSizePolicy::Fixed);
@@ -33,6 +29,25 @@ DropDown::DropDown(Options options, QWidget *parent)
             .arg(radius));
     showValue();
     connect(this, &QComboBox::activated, this, &DropDown::pick);
+}
+
+void DropDown::addEntries() {
+    for (int i = 0; i < _items.size(); ++i) {
+        addItem(_items[i].text, _items[i].value);
+        if (!_items[i].key.isEmpty())
+            setItemData(i, _items[i].key, Qt::AccessibleDescriptionRole);
+    }
+}
+
+void DropDown::setItems(QList<Item> items, QVariant value) {
+    const QSignalBlocker quiet(this);
+    _items = std::move(items);
+    _value = std::move(value);
+    // A pick still waiting for its answer no longer applies.
+    ++_picks;
+    clear();
+    addEntries();
+    showValue();
 }
 
 void DropDown::showValue() {

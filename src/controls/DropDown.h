@@ -44,9 +44,13 @@ public:
     QVariant value() const { return _value; }
     // Picks the entry at `index` as the person would.
     void pick(int index);
+    // Puts new entries and a new value in place, without a pick: the
+    // control stays (and keeps the focus, or its open list).
+    void setItems(QList<Item> items, QVariant value);
 
 private:
     QCoro::Task<void> decide(int index, uint64_t pickNumber);
+    void addEntries();
     void showValue();
 
     QList<Item> _items;

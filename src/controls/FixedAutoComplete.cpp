@@ -97,6 +97,14 @@ bool FixedAutoComplete::eventFilter(QObject *watched, QEvent *event) {
     auto *key = static_cast<QKeyEvent *>(event);
     const int count = int(_matches.size());
     switch (key->key()) {
+    case Qt::Key_Escape:
+        // Escape closes the list and goes no further: the page under it
+        // would take it as leaving the form.
+        if (!_popup->isVisible())
+            return QObject::eventFilter(watched, event);
+        _popup->hide();
+        _highlight = -1;
+        return true;
     case Qt::Key_Up:
         if (key->isAutoRepeat())
             return true;

@@ -15,7 +15,8 @@ class QStringListModel;
 // Suggestions under a text field, as wide as the field, with our own keys:
 // Up and Down move a highlight through the matches (wrapping at both ends),
 // Enter submits the highlighted option or else the typed text, and the field
-// empties after every submission or pick. Matching ignores case on both sides.
+// empties after every submission or pick; Escape closes an open list and
+// nothing else. Matching ignores case on both sides.
 class FixedAutoComplete : public QObject {
     Q_OBJECT
 public:

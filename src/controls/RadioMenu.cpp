@@ -2,6 +2,7 @@
 
 #include "controls/RadioMenuTile.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 RadioMenu::RadioMenu(QVariant value, QList<RadioMenuItem> items,
@@ -17,6 +18,7 @@ RadioMenu::RadioMenu(QVariant value, QList<RadioMenuItem> items,
         auto *tile = new RadioMenuTile(_items[i], borderRadius.value_or(defaultBorderRadius), this);
         tile->setSelected(_items[i].value == _value);
         connect(tile, &RadioMenuTile::tapped, this, [this, i] { choose(i); });
+        tile->installEventFilter(this);
         column->addWidget(tile);
         _tiles.append(tile);
     }
@@ -28,4 +30,32 @@ void RadioMenu::choose(int index) {
         _tiles[i]->setSelected(_items[i].value == _value);
     if (_onChanged)
         _onChanged(_value);
+}
+
+bool RadioMenu::chooseFocused() {
+    for (int i = 0; i < _tiles.size(); ++i)
+        if (_tiles[i]->hasFocus()) {
+            choose(i);
+            return true;
+        }
+    return false;
+}
+
+bool RadioMenu::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const qsizetype at = _tiles.indexOf(static_cast<RadioMenuTile *>(watched));
+    if (at < 0 || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    const int step = key->key() == Qt::Key_Down ? 1 : -1;
+    for (qsizetype to = at + step; to >= 0 && to < _tiles.size(); to += step) {
+        RadioMenuTile *next = _tiles[to];
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }

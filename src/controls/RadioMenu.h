@@ -12,7 +12,8 @@ class RadioMenuTile;
 
 // A short list of choices, one tile per entry. The initial choice is read
 // once; a tap chooses the tile's value and reports it, also when it already
-// was the choice.
+// was the choice. Up and Down move the keyboard focus between the tiles
+// (stopping at both ends) without choosing.
 class RadioMenu : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,12 @@ public:
 
     const QVariant &value() const { return _value; }
     QList<RadioMenuTile *> tiles() const { return _tiles; }
+    // Chooses the tile that has the keyboard focus, as a tap would; false
+    // when none of them has it.
+    bool chooseFocused();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void choose(int index);

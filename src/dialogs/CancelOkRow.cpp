@@ -8,10 +8,12 @@
 
 QHBoxLayout *cancelOkRow(const AppLocalizations &messages, QObject *receiver,
                          std::function<void()> cancel, std::function<void()> submit,
-                         std::optional<QString> submitLabel) {
+                         std::optional<QString> submitLabel,
+                         std::optional<QString> cancelLabel) {
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto *cancelButton = new FixedOutlinedButton(messages.cancel(), std::move(cancel));
+    auto *cancelButton = new FixedOutlinedButton(cancelLabel.value_or(messages.cancel()),
+                                                 std::move(cancel));
     cancelButton->setObjectName(QStringLiteral("dialog-cancel"));
     auto *ok = new QPushButton(submitLabel.value_or(messages.ok()));
     ok->setObjectName(QStringLiteral("dialog-submit"));

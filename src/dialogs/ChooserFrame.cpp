@@ -2,6 +2,7 @@
 
 #include "colors/Theme.h"
 #include "controls/DialogAppBar.h"
+#include "controls/RadioMenu.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
@@ -100,6 +101,18 @@ void ChooserFrame::submit() {
         return;
     _done = true;
     emit finished(choice());
+}
+
+void ChooserFrame::enterPressed() {
+    chooseFocusedRow();
+    submit();
+}
+
+bool ChooserFrame::chooseFocusedRow() {
+    for (RadioMenu *list : findChildren<RadioMenu *>())
+        if (list->isVisible() && list->chooseFocused())
+            return true;
+    return false;
 }
 
 void ChooserFrame::cancel() {

@@ -16,8 +16,8 @@ class QVBoxLayout;
 // framed() puts it in its dialog frame: in a narrow window the full-screen
 // frame under a dialog app bar that carries the title, otherwise the modal
 // frame that a tap outside closes; both keep the inactivity lock running.
-// With key handling on, the frame's keys act: the main Enter as "Ok" (also
-// while a type's tile has the focus), Escape as "Cancel"; the keypad's
+// With key handling on, the frame's keys act: the main Enter as "Ok" (on a
+// type's tile, for that type), Escape as "Cancel"; the keypad's
 // Enter does not confirm. Without it the keys go to the route, which Escape
 // closes as it closes any dismissible modal dialog.
 class ChooserFrame : public QWidget, public DismissibleContent {
@@ -43,8 +43,9 @@ public:
     void setKeyHandling(bool on) { _keys = on; }
     bool hasKeyHandling() const { return _keys; }
 
-    // What Enter does with key handling on: "Ok".
-    virtual void enterPressed() { submit(); }
+    // What Enter does with key handling on: "Ok", for the row that has the
+    // focus when one has it.
+    virtual void enterPressed();
     void cancel();
 
 signals:
@@ -54,6 +55,9 @@ protected:
     // The choice that "Ok" closes with.
     virtual QVariant choice() const = 0;
     void submit();
+    // Chooses the row of the body's list that has the keyboard focus, as a
+    // tap would; false when none has it.
+    bool chooseFocusedRow();
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

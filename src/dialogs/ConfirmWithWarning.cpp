@@ -18,7 +18,9 @@
 namespace {
 // The title, the body (the questions and warnings, scrolled when they are
 // longer than the window allows) and the action row.
-template <typename D> void frame(D *dialog, const QString &title, QWidget *body) {
+template <typename D>
+void frame(D *dialog, const QString &title, QWidget *body,
+           const ConfirmWithWarning::Labels &labels = {}) {
     dialog->setMinimumWidth(320);
     dialog->setMaximumWidth(640);
     auto *column = new QVBoxLayout(dialog);
@@ -28,7 +30,7 @@ template <typename D> void frame(D *dialog, const QString &title, QWidget *body)
     column->addWidget(DialogColumn::scrolled(body, 320, 640), 1);
     column->addLayout(cancelOkRow(
         controlCatalogue(dialog), dialog, [dialog] { dialog->cancel(); },
-        [dialog] { dialog->submit(); }));
+        [dialog] { dialog->submit(); }, labels.submit, labels.cancel));
 }
 
 QVBoxLayout *bodyColumn(QWidget *body) {
@@ -44,7 +46,8 @@ template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *
 } // namespace
 
 ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text,
-                                       const std::optional<QString> &notice, QWidget *parent)
+                                       const std::optional<QString> &notice, QWidget *parent,
+                                       Labels labels)
     : QWidget(parent), _notice(notice.has_value()) {
     setObjectName(QStringLiteral("confirm-with-warning"));
     auto *body = new QWidget;
@@ -52,7 +55,7 @@ ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text
     column->addWidget(dialogDetail(text));
     if (notice)
         column->addWidget(dialogWarning(*notice));
-    frame(this, title, body);
+    frame(this, title, body, labels);
 }
 
 void ConfirmWithWarning::submit() {
@@ -145,4 +148,16 @@ QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {
         QStringLiteral("reset-preferences"),
         new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
                                messages.confirmResetPreferencesText(), std::nullopt, parent));
+}
+
+QCoro::Task<bool> confirmDiscardChanges(QWidget *parent) {
+    const AppLocalizations &messages = controlCatalogue(parent);
+    auto *body = new ConfirmWithWarning(messages.discardChangesTitle(),
+                                        messages.discardChangesText(), std::nullopt, parent,
+                                        {messages.discardChanges(), messages.keepEditing()});
+    body->setObjectName(QStringLiteral("confirm-discard-changes"));
+    const std::optional<bool> answer =
+        co_await ask<ConfirmWithWarning, std::optional<bool>>(QStringLiteral("discard-changes"),
+                                                              body);
+    co_return answer.value_or(false);
 }

@@ -11,8 +11,15 @@ class LabeledSwitch;
 class ConfirmWithWarning : public QWidget {
     Q_OBJECT
 public:
+    // The buttons' texts in place of "Ok" and "Cancel".
+    struct Labels {
+        std::optional<QString> submit;
+        std::optional<QString> cancel;
+    };
+
     ConfirmWithWarning(const QString &title, const QString &text,
-                       const std::optional<QString> &notice, QWidget *parent = nullptr);
+                       const std::optional<QString> &notice, QWidget *parent = nullptr,
+                       Labels labels = {});
 
     bool hasNotice() const { return _notice; }
 
@@ -78,3 +85,6 @@ QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *p
 // Nothing when cancelled; else whether the account's keys are renewed too.
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent);
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent);
+// Asks before unsaved changes are thrown away: true to discard them; false
+// to keep editing ("Keep editing", Escape or a tap outside).
+QCoro::Task<bool> confirmDiscardChanges(QWidget *parent);

@@ -3,6 +3,8 @@
 #include "controls/DialogAppBar.h"
 #include "dialogs/DialogFrame.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 FullScreenScaffold::FullScreenScaffold(QWidget *body, DialogAppBar *appBar,
@@ -19,4 +21,19 @@ FullScreenScaffold::FullScreenScaffold(QWidget *body, DialogAppBar *appBar,
     column->addWidget(appBar);
     column->addWidget(body, 1);
     _messenger = DialogFrame::wrap(this, page, true, std::move(onConfirm), std::move(onCancel));
+}
+
+void FullScreenScaffold::keyPressEvent(QKeyEvent *event) {
+    if (event->key() != Qt::Key_Escape || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (_onEscape) {
+        _onEscape();
+        return;
+    }
+    auto *back = _appBar->findChild<QAbstractButton *>(QStringLiteral("back"));
+    if (back && back->isVisible() && back->isEnabled())
+        back->click();
 }

@@ -65,6 +65,13 @@ bool FormBuilderForm::validate(bool focusFirstInvalid) {
     return valid;
 }
 
+bool FormBuilderForm::hasChanges() const {
+    for (FormField *f : fields())
+        if (f->isChanged())
+            return true;
+    return false;
+}
+
 FormBuilderForm::Values FormBuilderForm::values() const {
     Values out;
     for (FormField *f : fields())

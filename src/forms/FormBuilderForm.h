@@ -35,6 +35,8 @@ public:
     void save();
     // Runs every validator; the first invalid field takes the focus.
     bool validate(bool focusFirstInvalid = true);
+    // Whether any registered field holds another value than it started with.
+    bool hasChanges() const;
     // The saved values of the registered fields (after their transformers),
     // in registration order.
     Values values() const;

@@ -15,6 +15,24 @@ void FormField::didChange(const QVariant &value) {
     emit valueChanged(_value);
 }
 
+namespace {
+bool isBlank(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty();
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().isEmpty();
+    return false;
+}
+} // namespace
+
+bool FormField::isChanged() const {
+    if (isBlank(_value) && isBlank(_initialValue))
+        return false;
+    return _value != _initialValue;
+}
+
 void FormField::restore(const QVariant &value) {
     _value = value;
     emit valueRestored(_value);

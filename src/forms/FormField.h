@@ -32,6 +32,9 @@ public:
     // The change operation: the value the person (or a control) chose.
     void didChange(const QVariant &value);
     void save() { _savedValue = _value; }
+    // Whether the value is no longer the one the field started with; an
+    // absent value and an empty one are the same.
+    bool isChanged() const;
 
     void setValidator(Validator validator) { _validator = std::move(validator); }
     void setValueTransformer(Transformer transformer) { _transformer = std::move(transformer); }

@@ -54,6 +54,10 @@ FormWidgetState::FormWidgetState(Options options, QWidget *parent)
 
 FormWidgetState::~FormWidgetState() = default;
 
+bool FormWidgetState::hasChanges() const {
+    return _form->hasChanges();
+}
+
 bool FormWidgetState::event(QEvent *event) {
     if (event->type() == QEvent::LayoutRequest)
         keepActionsLast();

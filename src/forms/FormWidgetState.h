@@ -96,6 +96,8 @@ public:
     bool isReadOnly() const { return _options.readOnly; }
     std::optional<QString> autofocusField() const { return _options.autofocusField; }
     bool isSubmitting() const { return _submitting; }
+    // Whether the person changed anything since the form was built.
+    virtual bool hasChanges() const;
 
 signals:
     void errorsChanged();

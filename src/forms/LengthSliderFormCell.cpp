@@ -1,6 +1,7 @@
 #include "forms/LengthSliderFormCell.h"
 
 #include "colors/TextStyles.h"
+#include "forms/FormLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -69,4 +70,16 @@ QSlider *LengthSliderFormCell::slider() const {
 
 QLabel *LengthSliderFormCell::valueLabel() const {
     return findChild<QLabel *>(QStringLiteral("length-value"));
+}
+
+void LengthSliderFormCell::setLength(int min, int value, const QString &label) {
+    QSlider *bar = slider();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(min, maximum);
+        bar->setValue(std::clamp(value, min, maximum));
+    }
+    valueLabel()->setText(QString::number(bar->value()));
+    if (FormLabel *heading = formLabel())
+        heading->label()->setText(label);
 }

@@ -26,4 +26,7 @@ public:
     explicit LengthSliderFormCell(Options options, QWidget *parent = nullptr);
     QSlider *slider() const;
     QLabel *valueLabel() const;
+    // A new lower end, value and label on the same slider, which keeps the
+    // focus; reports no change.
+    void setLength(int min, int value, const QString &label);
 };

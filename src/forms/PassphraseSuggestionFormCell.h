@@ -4,6 +4,7 @@
 #include "forms/BuilderFormCell.h"
 
 #include <functional>
+#include <memory>
 
 class DropDown;
 
@@ -16,4 +17,14 @@ public:
                                  std::optional<CellDecoration> cellDecoration = {},
                                  QWidget *parent = nullptr);
     DropDown *dropDown() const;
+    // New suggestions in the same drop-down, which keeps the focus.
+    void setSuggestions(QList<GeneratedPassword> suggestions, const GeneratedPassword &value);
+
+private:
+    PassphraseSuggestionFormCell(std::shared_ptr<QList<GeneratedPassword>> shared,
+                                 std::function<void(const GeneratedPassword &)> onChanged,
+                                 GeneratedPassword value,
+                                 std::optional<CellDecoration> cellDecoration, QWidget *parent);
+
+    std::shared_ptr<QList<GeneratedPassword>> _suggestions;
 };

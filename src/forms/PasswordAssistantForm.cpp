@@ -111,7 +111,8 @@ void PasswordAssistantForm::slideEnd(int length) {
 }
 
 void PasswordAssistantForm::redraw() {
-    // The slider is kept while it is being dragged; everything else is rebuilt.
+    // Every cell is built once and then updated in place: a control made
+    // anew would drop the keyboard focus out of the dialog.
     const AppLocalizations &messages = controlCatalogue(this);
     if (!_options.generatorType) {
         if (!_typeCell) {
@@ -122,25 +123,20 @@ void PasswordAssistantForm::redraw() {
         }
     }
     if (_suggestionCell) {
-        _column->removeWidget(_suggestionCell);
-        _suggestionCell->deleteLater();
+        _suggestionCell->setSuggestions(_suggestions, _current.value_or(GeneratedPassword{}));
+    } else {
+        CellDecoration middle;
+        middle.first = !_typeCell;
+        _suggestionCell = new PassphraseSuggestionFormCell(
+            [this](const GeneratedPassword &p) { pickSuggestion(p); }, _suggestions,
+            _current.value_or(GeneratedPassword{}), middle);
+        _column->insertWidget(_typeCell ? 1 : 0, _suggestionCell);
     }
-    CellDecoration middle;
-    middle.first = !_typeCell;
-    _suggestionCell = new PassphraseSuggestionFormCell(
-        [this](const GeneratedPassword &p) { pickSuggestion(p); }, _suggestions,
-        _current.value_or(GeneratedPassword{}), middle);
-    _column->insertWidget(_typeCell ? 1 : 0, _suggestionCell);
 
     const QString label =
         _generatorType == GeneratorType::diceware ? messages.words() : messages.characters();
     const int lower = _options.minLength.value_or(_minLength);
-    const bool dragging = _lengthCell && _lengthCell->slider()->isSliderDown();
-    if (!dragging) {
-        if (_lengthCell) {
-            _column->removeWidget(_lengthCell);
-            _lengthCell->deleteLater();
-        }
+    if (!_lengthCell) {
         LengthSliderFormCell::Options s;
         s.value = int(_length);
         s.min = lower;
@@ -149,6 +145,9 @@ void PasswordAssistantForm::redraw() {
         s.onChangeEnd = [this](double v) { slideEnd(int(v)); };
         _lengthCell = new LengthSliderFormCell(std::move(s));
         _column->insertWidget(_column->indexOf(_suggestionCell) + 1, _lengthCell);
+    } else if (!_lengthCell->slider()->isSliderDown()) {
+        // A thumb being dragged is left where the person holds it.
+        _lengthCell->setLength(lower, int(_length), label);
     }
     if (!_qualityCell) {
         _qualityCell = new PassphraseQualityFormCell(_current);

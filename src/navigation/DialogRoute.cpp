@@ -100,6 +100,7 @@ DialogRoute *DialogRoute::push(const QString &name, Kind kind, QWidget *content,
     auto *route = new DialogRoute(name, kind, content);
     route->_closed = std::move(closed);
     route->_focusBefore = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, route, &DialogRoute::keepFocus);
     QPointer<DialogRoute> guard(route);
     navigator->dialogLayer()->push(route, [guard](const std::any &result) {
         if (!guard)
@@ -145,6 +146,10 @@ void DialogRoute::resolve(const std::any &result) {
 }
 
 void DialogRoute::takeFocus() {
+    // A control of the dialog that took the focus as it was shown (a
+    // field that asks for it) keeps it.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        return;
     // The first control that takes Tab gets the focus, else the route, so
     // keys reach this dialog and never the page below.
     const QList<QWidget *> stops = tabStops();
@@ -167,6 +172,40 @@ void DialogRoute::giveFocusBack() {
     if (now && now != this && !isAncestorOf(now))
         return;
     before->setFocus(Qt::OtherFocusReason);
+}
+
+bool DialogRoute::holdsFocusOf(const QWidget *widget) const {
+    if (widget == this || isAncestorOf(widget))
+        return true;
+    // Its own menus and lists are windows of their own.
+    if (widget->window() != window())
+        return true;
+    // Banners and toasts stand above every dialog.
+    RootNavigator *navigator = RootNavigator::main();
+    return !navigator || navigator->messengerLayer()->isAncestorOf(widget);
+}
+
+void DialogRoute::keepFocus(QWidget *, QWidget *now) {
+    // The top dialog keeps the keyboard: a control of its own that goes away
+    // (or is hidden) must not hand the focus to the page under it, where no
+    // key is let through. Checked once the change has settled.
+    if (_resolved || _checkingFocus || (now && holdsFocusOf(now)))
+        return;
+    _checkingFocus = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _checkingFocus = false;
+            auto *layer = qobject_cast<OverlayLayer *>(parentWidget());
+            if (_resolved || !layer || layer->top() != this || !isVisible() ||
+                !window()->isActiveWindow())
+                return;
+            QWidget *focus = QApplication::focusWidget();
+            if (focus ? holdsFocusOf(focus) : QApplication::activePopupWidget() != nullptr)
+                return;
+            takeFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 bool DialogRoute::focusNextPrevChild(bool next) {

@@ -14,8 +14,10 @@
 // navigator, dismissAllDialogs, or the route going away with the window)
 // decides the result, and a later close does nothing, so a second click on
 // a button that closes its dialog can never close what lies below. Like a
-// window's dialog, it takes the keyboard focus when it opens and gives it
-// back to the control that had it when it closes.
+// window's dialog, it takes the keyboard focus when it opens, keeps it while
+// it is the top dialog (a control of its own that goes away hands it to the
+// dialog's first control, never to the page below), and gives it back to
+// the control that had it when it closes.
 class DialogRoute : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +65,10 @@ private:
     QList<QWidget *> tabStops() const;
     void takeFocus();
     void giveFocusBack();
+    // Whether the focus on that widget stays with this dialog: inside it, in
+    // a popup window, or on a banner or toast.
+    bool holdsFocusOf(const QWidget *widget) const;
+    void keepFocus(QWidget *old, QWidget *now);
 
     Kind _kind;
     QWidget *_content;
@@ -70,4 +76,5 @@ private:
     QPointer<QWidget> _focusBefore;
     bool _resolved = false;
     bool _pressedOutside = false;
+    bool _checkingFocus = false;
 };

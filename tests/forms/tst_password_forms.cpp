@@ -60,11 +60,13 @@
 #include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -447,6 +449,74 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() &&
                                      reported.last()->password == suggestion,
                                  10000);
+    }
+
+    // The assistant keeps the keyboard: the length slider changed with the
+    // arrows stays the same control and keeps the focus, the focus never
+    // goes to the page under the dialog, and Escape still closes it and
+    // hands the focus back.
+    void assistantKeepsTheKeyboard() {
+        Router router([](const QString &, const Location &) { return std::nullopt; });
+        ScreenFactories screens;
+        RootNavigator navigator(router, screens);
+        navigator.resize(900, 700);
+        auto *behind = new QLineEdit(&navigator);
+        behind->setObjectName(QStringLiteral("page-field"));
+        navigator.show();
+        navigator.activateWindow();
+        QTRY_VERIFY(navigator.isActiveWindow());
+        behind->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), behind);
+
+        std::optional<std::optional<QString>> answer;
+        auto run = [&]() -> QCoro::Task<void> {
+            std::optional<QString> used = co_await openPasswordAssistant(behind);
+            answer = used;
+        };
+        QCoro::Task<void> opened = run();
+        PasswordAssistantDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = navigator.dialogLayer()->findChild<PasswordAssistantDialog *>()));
+        QWidget *route =
+            navigator.dialogLayer()->findChild<QWidget *>(QStringLiteral("password-assistant"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->value().has_value(), 10000);
+        const auto inDialog = [route] {
+            return QApplication::focusWidget() && route->isAncestorOf(QApplication::focusWidget());
+        };
+        QTRY_VERIFY(inDialog());
+
+        QSlider *slider = dialog->form()->lengthCell()->slider();
+        for (int presses = 0; presses < 20 && QApplication::focusWidget() != slider; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), slider);
+        QWidget *suggestions = dialog->form()->suggestionCell()->dropDown();
+        for (int step = 1; step <= 2; ++step) {
+            const int length = int(dialog->form()->length()) + 1;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->form()->current() &&
+                                         dialog->form()->current()->password.size() == length,
+                                     10000);
+            QCOMPARE(dialog->form()->lengthCell()->slider(), slider);
+            QCOMPARE(dialog->form()->suggestionCell()->dropDown(), suggestions);
+            QCOMPARE(slider->value(), length);
+            QCOMPARE(QApplication::focusWidget(), slider);
+        }
+
+        // A control of the dialog that goes away, or focus set on the page
+        // under it, leaves the focus in the dialog.
+        auto *passing = new QPushButton(QStringLiteral("passing"), dialog);
+        passing->show();
+        passing->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), passing);
+        delete passing;
+        QTRY_VERIFY(inDialog());
+        behind->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(inDialog());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(navigator.dialogLayer()->count(), 0);
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+        QTRY_COMPARE(QApplication::focusWidget(), behind);
     }
 
     // --- stale strength ----------------------------------------------------

@@ -15,6 +15,7 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
+#include "model/KindExtension.h"
 #include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
 #include "model/errors/UncaughtException.h"
@@ -30,6 +31,8 @@
 #include "navigation/ShellView.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
+#include "dialogs/messages/MessageDialogs.h"
+#include "settings/danger_zone/DangerZoneDialogs.h"
 #include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 #include "secret_forms/dialogs/ChooseSecretTypeDialog.h"
 #include "secret_forms/dialogs/TypeChooserOpeners.h"
@@ -42,6 +45,7 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QDragEnterEvent>
@@ -404,26 +408,26 @@ private slots:
 
     // Each chooser is a guarded route of its own name in the modal frame
     // (the inactivity lock runs on). After a click on a type, the main Enter
-    // answers the secret-type chooser with that type and moves the field-type
-    // chooser to its label; the contact-type chooser has no Enter. The
-    // keypad's Enter confirms nothing, and a tap outside closes each one.
+    // answers the secret-type and contact-type choosers with that type and
+    // moves the field-type chooser to its label. The keypad's Enter confirms
+    // nothing, and a tap outside closes each one.
     void typeChoosers_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("tile");
-        QTest::addColumn<bool>("enterCloses");
+        QTest::addColumn<QString>("enterAnswers");
         QTest::newRow("secret type")
-            << "secret-type" << "dialog:secret-type" << "choose-note" << true;
+            << "secret-type" << "dialog:secret-type" << "choose-note" << "note";
         QTest::newRow("contact type")
-            << "contact-type" << "dialog:contact-type" << "" << false;
+            << "contact-type" << "dialog:contact-type" << "contact-type:org" << "org";
         QTest::newRow("field type")
-            << "field-type" << "dialog:field-type" << "secret:add-field:link" << false;
+            << "field-type" << "dialog:field-type" << "secret:add-field:link" << "";
     }
     void typeChoosers() {
         QFETCH(QString, route);
         QFETCH(QString, key);
         QFETCH(QString, tile);
-        QFETCH(bool, enterCloses);
+        QFETCH(QString, enterAnswers);
         SignedInWindow w(1200);
         QVERIFY(w.go(QStringLiteral("/all-secrets")));
         auto answered = std::make_shared<QString>();
@@ -434,7 +438,11 @@ private slots:
                                  : QStringLiteral("none");
             } else if (route == QLatin1String("contact-type")) {
                 std::optional<Kind> kind = co_await openContactTypeDialog(&w.window);
-                *answered = kind ? QStringLiteral("kind") : QStringLiteral("none");
+                *answered = QStringLiteral("none");
+                for (const QString &name : {QStringLiteral("individual"), QStringLiteral("org"),
+                                           QStringLiteral("group"), QStringLiteral("location")})
+                    if (kind && fromContactTypeName(name) == *kind)
+                        *answered = name;
             } else {
                 std::shared_ptr<CustomField> field = co_await openFieldTypeDialog(&w.window);
                 *answered = field ? QStringLiteral("field") : QStringLiteral("none");
@@ -470,8 +478,8 @@ private slots:
             } else {
                 QTest::keyClick(chooser, Qt::Key_Return);
             }
-            if (enterCloses) {
-                QTRY_COMPARE(*answered, QStringLiteral("note"));
+            if (!enterAnswers.isEmpty()) {
+                QTRY_COMPARE(*answered, enterAnswers);
                 QCOMPARE(layer->count(), 0);
                 continue;
             }
@@ -485,6 +493,108 @@ private slots:
             QTRY_COMPARE(*answered, QStringLiteral("none"));
             QCOMPARE(layer->count(), 0);
         }
+    }
+
+    // From the keyboard alone: Tab reaches the first row, the arrows move
+    // between the rows (stopping at the ends) without choosing, and Enter
+    // answers the row that has the focus, not the one chosen before.
+    void typeChoosersFollowTheKeyboard_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("width");
+        QTest::newRow("secret type 1200") << "secret-type" << 1200;
+        QTest::newRow("secret type 767") << "secret-type" << 767;
+        QTest::newRow("contact type") << "contact-type" << 1200;
+    }
+    void typeChoosersFollowTheKeyboard() {
+        QFETCH(QString, route);
+        QFETCH(int, width);
+        SignedInWindow w(width);
+        QVERIFY(w.go(QStringLiteral("/all-secrets")));
+        auto answered = std::make_shared<QString>();
+        const auto open = [&]() -> QCoro::Task<void> {
+            if (route == QLatin1String("secret-type")) {
+                std::optional<SecretType> type = co_await openSecretTypeDialog(&w.window);
+                *answered = type ? QStringLiteral("choose-") +
+                                       SecretTypeConvert::toSecretTypeName(*type)
+                                 : QStringLiteral("none");
+            } else {
+                std::optional<Kind> kind = co_await openContactTypeDialog(&w.window);
+                *answered = QStringLiteral("none");
+                for (const QString &name : {QStringLiteral("individual"), QStringLiteral("org"),
+                                           QStringLiteral("group"), QStringLiteral("location")})
+                    if (kind && fromContactTypeName(name) == *kind)
+                        *answered = QStringLiteral("contact-type:") + name;
+            }
+        };
+        detached(open(), QStringLiteral("type chooser"));
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QTRY_VERIFY(layer->top() && layer->top()->objectName() == route);
+        RadioMenu *list = layer->top()->findChild<RadioMenu *>();
+        QVERIFY(list);
+        const QList<RadioMenuTile *> tiles = list->tiles();
+        QVERIFY(tiles.size() >= 4);
+        for (int presses = 0; presses < 10 && QApplication::focusWidget() != tiles.first();
+             ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tiles.first());
+        QTest::keyClick(tiles.first(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), tiles.first());
+        for (int down = 0; down < 3; ++down)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), tiles.at(2));
+        // Moving chose nothing.
+        QVERIFY(!tiles.at(2)->isSelected());
+        const QString focused = tiles.at(2)->objectName();
+        QTest::keyClick(tiles.at(2), Qt::Key_Return);
+        QTRY_COMPARE(*answered, focused);
+        QTRY_COMPARE(layer->count(), 0);
+    }
+
+    // The full-screen dialogs take the keyboard as the small ones do: the
+    // focus starts on their first control (a field where they have one),
+    // never on a frame, Escape goes back as the back button does, and the
+    // focus returns to the control that opened them.
+    void fullScreenDialogsTakeTheKeyboard_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("change password") << "change-password" << "password-input";
+        QTest::newRow("delete account") << "delete-account" << "password-input";
+        QTest::newRow("messages") << "system-messages" << "";
+    }
+    void fullScreenDialogsTakeTheKeyboard() {
+        QFETCH(QString, route);
+        QFETCH(QString, field);
+        SignedInWindow w(767);
+        QVERIFY(w.go(QStringLiteral("/all-secrets")));
+        QWidget *opener = nullptr;
+        QTRY_VERIFY((opener = shown(&w.window, "add-secret")));
+        opener->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        if (route == QLatin1String("change-password"))
+            detached(openChangePasswordDialog(), QStringLiteral("change password"));
+        else if (route == QLatin1String("delete-account"))
+            detached(openDeleteAccountDialog(), QStringLiteral("delete account"));
+        else
+            detached(openSystemMessagesDialog(), QStringLiteral("messages"));
+        OverlayLayer *layer = RootNavigator::main()->dialogLayer();
+        QTRY_VERIFY(layer->top() && layer->top()->objectName() == route);
+        QWidget *dialog = layer->top();
+        QVERIFY(dialog->findChild<FullScreenScaffold *>());
+        if (!field.isEmpty()) {
+            QTRY_VERIFY(shown(dialog, field));
+            QTRY_COMPARE(QApplication::focusWidget(), shown(dialog, field));
+        } else {
+            QTRY_VERIFY(QApplication::focusWidget() &&
+                        dialog->isAncestorOf(QApplication::focusWidget()));
+        }
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(!qobject_cast<QAbstractScrollArea *>(focus) ||
+                     qobject_cast<QAbstractItemView *>(focus),
+                 qPrintable(focus->objectName()));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_COMPARE(layer->count(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
     }
 
     void typeChooserSignedOut() {

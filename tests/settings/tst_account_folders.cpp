@@ -192,6 +192,38 @@ private slots:
         QTRY_COMPARE(AppContext::location(), AccountFoldersRoute(added.id).uri().toString());
     }
 
+    // From the keyboard: the list is one Tab stop that arrives on the first
+    // row and rings it, Down moves to the next row, and Enter opens that
+    // row's folder.
+    void folderRowsOpenFromTheKeyboard() {
+        folderNamed(QStringLiteral("Second row"));
+        goTo(AccountFoldersRoute().uri().toString());
+        AccountManageFolders *manage = nullptr;
+        QTRY_VERIFY((manage = page<AccountManageFolders>()));
+        ManagedFolderList *list = manage->list();
+        QTRY_VERIFY(list->folderModel()->rowCount() >= 2);
+        // Back from the page's first button to the rows, as a person tabs.
+        QWidget *create = tvmtest::byKey<QWidget>(manage, QStringLiteral("folder:import"));
+        create->setFocus(Qt::TabFocusReason);
+        for (int presses = 0; presses < 6 && QApplication::focusWidget() != list; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentIndex().row(), 0);
+        // The row the keyboard stands on is drawn ringed.
+        const QImage onFirst = list->viewport()->grab().toImage();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->viewport()->grab().toImage() != onFirst);
+        list->clearFocus();
+        const QImage unfocused = list->viewport()->grab().toImage();
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->viewport()->grab().toImage() != unfocused);
+        const Summary second = list->folderModel()->folderAt(1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), AccountFoldersRoute(second.id).uri().toString());
+    }
+
     void folderPageBlocksFollowTheKind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("renames");

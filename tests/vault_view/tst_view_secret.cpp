@@ -53,6 +53,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QLabel>
@@ -667,6 +668,122 @@ private slots:
         QVERIFY(!user().editor().mode());
     }
 
+    // Escape on a form with changes asks first. Keeping them returns to the
+    // field with what was typed; discarding leaves as Cancel does, with
+    // nothing stored.
+    void escapeAsksBeforeDiscarding_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("edit") << true;
+        QTest::newRow("new") << false;
+    }
+    void escapeAsksBeforeDiscarding() {
+        QFETCH(bool, editing);
+        const QString label = QStringLiteral("Kept as it was");
+        QUuid id;
+        ViewSecret *view = nullptr;
+        QWidget *page = nullptr;
+        if (editing) {
+            id = create(login(label), defaultFolder());
+            page = view = open(defaultFolder(), id, QStringLiteral("?edit"));
+        } else {
+            goTo(allSecrets + QStringLiteral("/new/") +
+                 SecretTypeConvert::toSecretTypeName(SecretType::account));
+            QTRY_VERIFY((page = _window->findChild<NewSecretView *>()) != nullptr);
+        }
+        const auto stillOpen = [&] {
+            return editing ? view->state() == ViewSecret::State::editing
+                           : AppContext::location().contains(QStringLiteral("/new/"));
+        };
+        // From the secret's name, Tab to the user name and add a letter.
+        QLineEdit *title = nullptr;
+        QTRY_VERIFY((title = tvmtest::shown<QLineEdit>(page, QStringLiteral("login:name-input"))));
+        if (editing)
+            title->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        auto *name = tvmtest::shown<QLineEdit>(page, QStringLiteral("login:username-input"));
+        for (int presses = 0; presses < 6 && QApplication::focusWidget() != name; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_X);
+        const QString typed = name->text();
+        QVERIFY(typed.endsWith(u'x'));
+
+        QTest::keyClick(name, Qt::Key_Escape);
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QVERIFY(stillOpen());
+        // Escape in the question keeps the changes: back in the field.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QVERIFY(stillOpen());
+        QCOMPARE(name->text(), typed);
+        // So does "Keep editing", chosen from the keyboard.
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        auto *keep = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-cancel"));
+        QCOMPARE(keep->text(), QStringLiteral("Keep editing"));
+        QTRY_COMPARE(QApplication::focusWidget(), keep);
+        QTest::keyClick(keep, Qt::Key_Space);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QVERIFY(stillOpen());
+
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        auto *discard = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit"));
+        QCOMPARE(discard->text(), QStringLiteral("Discard"));
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_VERIFY(!stillOpen());
+        if (editing) {
+            QTRY_VERIFY(view->content() && !view->content()->isEditing());
+            QCOMPARE(read(defaultFolder(), id).secret.as<Secret_Account>()->account,
+                     QStringLiteral("ada"));
+        } else {
+            QTRY_COMPARE(AppContext::location(), allSecrets);
+        }
+    }
+
+    // Escape in the tag field closes its suggestions and nothing else: the
+    // form stays, and what was typed with it.
+    void escapeClosesTheSuggestionsFirst() {
+        NewSecret tagged = login(QStringLiteral("Tagged"));
+        tagged.meta.tags = {QStringLiteral("travel")};
+        create(std::move(tagged), defaultFolder());
+        QTRY_VERIFY(user().tagNames().contains(QStringLiteral("travel")));
+        goTo(allSecrets + QStringLiteral("/new/") +
+             SecretTypeConvert::toSecretTypeName(SecretType::account));
+        NewSecretView *page = nullptr;
+        QTRY_VERIFY((page = _window->findChild<NewSecretView *>()) != nullptr);
+        QLineEdit *tags = nullptr;
+        QTRY_VERIFY((tags = tvmtest::shown<QLineEdit>(page, QStringLiteral("login:tags-input"))));
+        // The page puts the keyboard on the secret's name; Tab goes on.
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() == QStringLiteral("login:name-input"));
+        for (int presses = 0; presses < 20 && QApplication::focusWidget() != tags; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tags);
+        QTest::keyClicks(tags, QStringLiteral("tra"));
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = _window->findChild<QWidget *>(QStringLiteral("auto-complete-list"))) &&
+                    list->isVisible());
+        QTest::keyClick(tags, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QCOMPARE(_window->findChild<NewSecretView *>(), page);
+        QVERIFY(AppContext::location().contains(QStringLiteral("/new/")));
+        QCOMPARE(tags->text(), QStringLiteral("tra"));
+        QCOMPARE(QApplication::focusWidget(), tags);
+        // The next Escape is the form's: what was typed makes it ask.
+        QTest::keyClick(tags, Qt::Key_Escape);
+        QTRY_VERIFY(windowDialog(QStringLiteral("discard-changes")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_COMPARE(QApplication::focusWidget(), tags);
+    }
+
     // "Create new folder" in a form's folder drop-down: the created folder is
     // chosen and the toast's Open goes to it; a failure shows in the banner.
     void aFolderMadeFromTheFormIsAnnounced() {
@@ -763,6 +880,14 @@ private slots:
         ViewSecret *view = open(defaultFolder(), id);
         QVERIFY(hostsTheForm(view));
         QCOMPARE(view->content()->form()->mode(), SecretForm::Mode::view);
+        // An edit with nothing changed is left at once by Escape.
+        goTo(allSecrets);
+        view = open(defaultFolder(), id, QStringLiteral("?edit"));
+        QTRY_COMPARE(view->state(), ViewSecret::State::editing);
+        view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_COMPARE(view->state(), ViewSecret::State::viewing);
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
 
         goTo(allSecrets + QStringLiteral("/new/") + SecretTypeConvert::toSecretTypeName(type));
         NewSecretView *created = nullptr;
@@ -778,6 +903,11 @@ private slots:
         } else {
             QVERIFY(hostsTheForm(created));
         }
+        // So is a new secret with nothing typed.
+        created->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(created, Qt::Key_Escape);
+        QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
         goTo(allSecrets);
 
         std::optional<bool> answer;
@@ -791,9 +921,9 @@ private slots:
         QTRY_VERIFY((route = windowDialog(QStringLiteral("edit-secret"))) != nullptr);
         QTRY_VERIFY(route->findChild<SecretForm *>());
         QVERIFY(hostsTheForm(route));
-        QTest::mouseClick(tvmtest::byKey<QPushButton>(route, QStringLiteral("form-cancel")),
-                          Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_COMPARE(answer, std::optional<bool>(false));
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
     }
 
     // The edit-secret dialog saves and closes with true; Cancel and the app
@@ -845,8 +975,16 @@ private slots:
         QCoro::Task<void> saving = run();
         QTRY_VERIFY((route = windowDialog(QStringLiteral("edit-secret"))) != nullptr);
         QTRY_VERIFY((form = route->findChild<SecretForm *>()) != nullptr);
-        retype(tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input")),
-               QStringLiteral("rotated"));
+        auto *password = tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:password-input"));
+        retype(password, QStringLiteral("rotated"));
+        // Escape asks before the change is thrown away; keeping it goes on.
+        password->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(password, Qt::Key_Escape);
+        QTRY_VERIFY(windowDialog(QStringLiteral("discard-changes")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+        QVERIFY(windowDialog(QStringLiteral("edit-secret")));
         QTest::mouseClick(tvmtest::byKey<QPushButton>(form, QStringLiteral("form-submit")),
                           Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional<bool>(true), 20000);

@@ -6,6 +6,10 @@
 class RadioMenu;
 
 // Which kind of contact to create: person, organization, group or location.
+// Enter answers the kind whose row has the focus (the chosen one when none
+// has it), Escape cancels. Control keys: "dialog:contact-type",
+// "contact-type:list", and "contact-type:" with "individual", "org", "group"
+// or "location" for the rows.
 class ChooseContactTypeDialog : public ChooserFrame {
     Q_OBJECT
 public:

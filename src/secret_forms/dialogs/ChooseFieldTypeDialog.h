@@ -37,7 +37,11 @@ public:
 
 protected:
     QVariant choice() const override;
-    void enterPressed() override { next(); }
+    void enterPressed() override {
+        if (_step == Step::ChooseFieldType)
+            chooseFocusedRow();
+        next();
+    }
 
 private:
     QCoro::Task<std::optional<bool>> labelChosen(QString label);

@@ -18,6 +18,11 @@ SecretFormState::~SecretFormState() = default;
 
 void SecretFormState::initTags(std::optional<QStringList> tags) {
     _tags = tags ? std::move(*tags) : QStringList();
+    _initialTags = _tags;
+}
+
+bool SecretFormState::hasStateChanges() const {
+    return _fieldsEdited || _verify != _initialVerify || _tags != _initialTags;
 }
 
 namespace {
@@ -50,6 +55,7 @@ void SecretFormState::initUserData(std::optional<UserData> userData) {
 
 void SecretFormState::initFlags(std::optional<uint32_t> flags) {
     _verify = flags && (*flags & 1u);
+    _initialVerify = _verify;
 }
 
 QCoro::Task<std::vector<SecretRow>> SecretFormState::getCustomFields() const {
@@ -173,6 +179,7 @@ void SecretFormState::reorder(int oldIndex, int newIndex) {
     std::shared_ptr<CustomField> moved = _customFields[size_t(oldIndex)];
     _customFields.erase(_customFields.begin() + oldIndex);
     _customFields.insert(_customFields.begin() + newIndex, std::move(moved));
+    _fieldsEdited = true;
     stateChanged();
 }
 
@@ -182,17 +189,21 @@ void SecretFormState::remove(int index, const QString &) {
     _customFields.erase(_customFields.begin() + index);
     if (_customFields.empty())
         _editMode = false;
+    _fieldsEdited = true;
     stateChanged();
 }
 
 void SecretFormState::rename(const std::shared_ptr<CustomField> &field, QString label) {
     field->setLabel(std::move(label));
+    _fieldsEdited = true;
     stateChanged();
 }
 
 void SecretFormState::valueChanged(const QString &fieldName, const QString &value) {
     for (const std::shared_ptr<CustomField> &field : _customFields)
         if (field->fieldName() == fieldName) {
+            if (field->value() != value)
+                _fieldsEdited = true;
             field->setValue(value);
             return;
         }
@@ -206,6 +217,7 @@ void SecretFormState::editModeChanged(bool editMode) {
 void SecretFormState::addCustomField(std::shared_ptr<CustomField> field) {
     _customFields.push_back(std::move(field));
     _editMode = false;
+    _fieldsEdited = true;
     stateChanged();
 }
 

@@ -49,6 +49,10 @@ public:
     // Verification is on when bit 0 of flags is set.
     void initFlags(std::optional<uint32_t> flags);
 
+    // Whether the person changed the tags, the verify flag or the custom
+    // fields since the form opened (the cells' own values aside).
+    bool hasStateChanges() const;
+
     bool verify() const { return _verify; }
     void setVerify(bool verify) { _verify = verify; }
     // The record's flags: exactly 1 when verify is on, else 0.
@@ -118,7 +122,10 @@ private:
 
     FormWidgetState &_form;
     bool _verify = false;
+    bool _initialVerify = false;
     QStringList _tags;
+    QStringList _initialTags;
+    bool _fieldsEdited = false;
     UserData _userData;
     CustomFieldList _customFields;
     bool _editMode = false;

@@ -14,6 +14,8 @@
 #include "forms/TagsFormCell.h"
 #include "forms/TextFormCell.h"
 #include "l10n/AppLocalizations.h"
+#include "model/UserScope.h"
+#include "model/user/User.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 #include "secret_forms/fields/SecretFormEditActions.h"
 #include "secret_forms/fields/UserDataFields.h"
@@ -67,6 +69,10 @@ void SecretFormBase::initState(std::optional<std::vector<QString>> tags,
     initTags(std::move(tagList));
     initUserData(std::move(userData));
     initFlags(flags);
+}
+
+bool SecretFormBase::hasChanges() const {
+    return FormWidgetState::hasChanges() || hasStateChanges();
 }
 
 QCoro::Task<bool> SecretFormBase::validate() {
@@ -273,6 +279,10 @@ void SecretFormBase::endCells(std::optional<QString> comment, QWidget *notice) {
         t.label = messages.tagsInput();
         t.errorText = errors().value(QStringLiteral("tags"));
         t.onChanged = [this](const QStringList &list) { setTags(list); };
+        // The account's tag names are offered: the cell has no scope yet to
+        // find them in.
+        if (User *owner = _context.user ? _context.user : UserScope::of(this))
+            t.suggestions = owner->tagNames();
         auto *tagsCell = new TagsFormCell(std::move(t));
         addCell(tagsCell);
         // The text still being typed is the form's "tags" value, so that the

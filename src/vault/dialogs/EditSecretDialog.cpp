@@ -6,6 +6,8 @@
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/OpenDialogs.h"
+#include "forms/UnsavedChanges.h"
+#include "model/Detached.h"
 #include "l10n/AppLocalizations.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
@@ -48,7 +50,25 @@ EditSecretDialog::EditSecretDialog(User &user, QString location, Summary folder,
     title->setTextFormat(Qt::PlainText);
     auto *scaffold = new FullScreenScaffold(form, new DialogAppBar(title));
     scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
+    // Escape throws an edit away only when the person agrees to.
+    QPointer<EditSecretDialog> self(this);
+    scaffold->setOnEscape([self] {
+        if (self)
+            detached(self->leave(), QStringLiteral("leave an edit"));
+    });
     layout->addWidget(scaffold);
+}
+
+QCoro::Task<void> EditSecretDialog::leave() {
+    QPointer<EditSecretDialog> self(this);
+    const bool discard = co_await mayDiscardChanges(self.data());
+    if (!self)
+        co_return;
+    if (!discard)
+        co_return;
+    if (Messenger *messenger = Messenger::of(self))
+        messenger->removeBanner();
+    DialogRoute::closeFrom(self);
 }
 
 QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const Summary &folder,

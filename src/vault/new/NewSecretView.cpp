@@ -2,6 +2,7 @@
 
 #include "controls/PagePadding.h"
 #include "dialogs/ScanBarcodeDialog.h"
+#include "forms/UnsavedChanges.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
@@ -152,10 +153,21 @@ void NewSecretView::cancel() {
 
 void NewSecretView::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
-        cancel();
+        // Taken here: nothing around the page acts on it as well.
+        event->accept();
+        detached(leave(), QStringLiteral("leave a new secret"));
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> NewSecretView::leave() {
+    QPointer<NewSecretView> self(this);
+    const bool discard = co_await mayDiscardChanges(self.data());
+    if (!self)
+        co_return;
+    if (discard)
+        cancel();
 }
 
 void NewSecretView::registerOn(ScreenFactories &factories) {

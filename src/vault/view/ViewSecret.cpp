@@ -4,6 +4,7 @@
 #include "controls/AlertKind.h"
 #include "controls/PageLoadingIndicator.h"
 #include "ffi/api/types/Document.h"
+#include "forms/UnsavedChanges.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/errors/ExceptionMessage.h"
@@ -214,13 +215,25 @@ void ViewSecret::cancel() {
 
 void ViewSecret::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && _state == State::editing) {
-        cancel();
-        // The edit's controls are gone: the secret's own take the focus.
-        if (_content)
-            PageStack::focusContent(_content);
+        // Taken here: nothing around the page acts on it as well.
+        event->accept();
+        detached(leaveEdit(), QStringLiteral("leave an edit"));
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> ViewSecret::leaveEdit() {
+    QPointer<ViewSecret> self(this);
+    const bool leave = co_await mayDiscardChanges(self.data());
+    if (!self)
+        co_return;
+    if (!leave || _state != State::editing)
+        co_return;
+    cancel();
+    // The edit's controls are gone: the secret's own take the focus.
+    if (_content)
+        PageStack::focusContent(_content);
 }
 
 void ViewSecret::saved(const Summary &folder, const SecretData &secret) {

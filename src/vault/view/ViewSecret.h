@@ -47,7 +47,8 @@ signals:
     void stateChanged();
 
 protected:
-    // Escape leaves an edit, as Cancel does.
+    // Escape leaves an edit, as Cancel does, once the person agreed to
+    // discard what was changed.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -59,6 +60,7 @@ private:
 
     void edit();
     void cancel();
+    QCoro::Task<void> leaveEdit();
     void saved(const Summary &folder, const SecretData &secret);
 
     QPointer<User> _user;

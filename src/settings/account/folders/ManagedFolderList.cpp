@@ -1,10 +1,12 @@
 #include "settings/account/folders/ManagedFolderList.h"
 
+#include "colors/ThemeColors.h"
 #include "icons/FolderIcon.h"
 #include "icons/IconFont.h"
 #include "model/SummaryExt.h"
 #include "model/user/UserFolders.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -30,6 +32,13 @@ public:
         if (index.row() > 0) {
             painter->setPen(QPen(option.palette.color(QPalette::Mid), 1));
             painter->drawLine(row.topLeft(), row.topRight());
+        }
+        // The row the keyboard stands on, where Enter opens the folder.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(ThemeColors::current().focusRingColor(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 4, 4);
         }
         const QColor text = option.palette.color(QPalette::Text);
         const int iconSize = 24;
@@ -109,7 +118,8 @@ int ManagedFolderListModel::rowOfKey(const QString &key) const {
 
 ManagedFolderList::ManagedFolderList(UserFolders &folders,
                                      std::function<void(const Summary &)> onTap, QWidget *parent)
-    : QListView(parent), _model(new ManagedFolderListModel(folders, this)) {
+    : QListView(parent), _model(new ManagedFolderListModel(folders, this)),
+      _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("folders:list"));
     setModel(_model);
     setItemDelegate(new ManagedFolderDelegate(this));
@@ -121,11 +131,30 @@ ManagedFolderList::ManagedFolderList(UserFolders &folders,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_model, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry);
-    connect(this, &QListView::clicked, this,
-            [this, onTap = std::move(onTap)](const QModelIndex &index) {
-                if (index.isValid() && onTap)
-                    onTap(_model->folderAt(index.row()));
-            });
+    connect(this, &QListView::clicked, this, &ManagedFolderList::open);
+}
+
+void ManagedFolderList::open(const QModelIndex &index) {
+    if (index.isValid() && index.row() < _model->rowCount() && _onTap)
+        _onTap(_model->folderAt(index.row()));
+}
+
+void ManagedFolderList::focusInEvent(QFocusEvent *event) {
+    // The keyboard arrives on a row: the first, or the one it left.
+    if (!currentIndex().isValid() && _model->rowCount() > 0)
+        selectionModel()->setCurrentIndex(_model->index(0), QItemSelectionModel::NoUpdate);
+    QListView::focusInEvent(event);
+}
+
+void ManagedFolderList::keyPressEvent(QKeyEvent *event) {
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_Space;
+    if (opens && currentIndex().isValid() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        open(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 QSize ManagedFolderList::sizeHint() const {

@@ -36,7 +36,9 @@ private:
     QList<Summary> _rows;
 };
 
-// The bordered list of folders; a tap hands over the tapped folder.
+// The bordered list of folders; a tap hands over the tapped folder. From the
+// keyboard, the arrows move between the rows (the current one ringed) and
+// Enter or Space hands over the current row's folder.
 class ManagedFolderList : public QListView {
     Q_OBJECT
 public:
@@ -49,6 +51,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void open(const QModelIndex &index);
+
     ManagedFolderListModel *_model;
+    std::function<void(const Summary &)> _onTap;
 };
