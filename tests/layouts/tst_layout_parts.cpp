@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tst_layout_parts {
 
 namespace {
@@ -145,8 +147,14 @@ void LayoutPartsTest::softwareUpdate() {
     page.show();
     QTest::qWait(0);
     QCOMPARE(checks, 1);
-    // Nothing but the button: a failed check leaves no message behind.
-    QCOMPARE(widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+    // Nothing but the button (and the ring round it, when an earlier test
+    // left the keyboard in use): a failed check leaves no message behind.
+    const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(std::count_if(children.begin(), children.end(),
+                           [](const QWidget *child) {
+                               return child->objectName() != QLatin1String("focus-ring");
+                           }),
+             1);
     SoftwareUpdateButton::setDialogOpener({});
 }
 
