@@ -301,21 +301,24 @@ private slots:
         auto *dialog = _window->findChild<DialogRoute *>(QStringLiteral("reset-preferences"));
         tap(byKey<QPushButton>(dialog, QStringLiteral("dialog-submit")));
         QTRY_COMPARE(toastText(), QStringLiteral("Preferences reset to defaults"));
-        QWidget *clipboard = find(QStringLiteral("settings:clipboard:timeout"));
-        QWidget *gridView = find(QStringLiteral("settings:appearance:grid-view"));
-        QTRY_VERIFY(clipboard && clipboard->isVisible());
-        clipboard->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(clipboard->hasFocus());
-        QTest::keyClick(clipboard, Qt::Key_Tab);
-        QTRY_VERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget()->objectName(),
-                 QStringLiteral("settings:appearance:theme"));
+        // The rows are built again once the reset is stored: Tab is tried
+        // until the page has settled, from rows found anew each time.
+        const auto tabFrom = [this](const QString &key) {
+            QWidget *row = find(key);
+            if (!row || !row->isVisible())
+                return QString();
+            QWidget *stop = row->focusProxy() ? row->focusProxy() : row;
+            stop->setFocus(Qt::TabFocusReason);
+            if (!stop->hasFocus())
+                return QString();
+            QTest::keyClick(stop, Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+        QTRY_COMPARE(tabFrom(QStringLiteral("settings:clipboard:timeout")),
+                     QStringLiteral("settings:appearance:theme"));
         // From the last appearance row on to the general section.
-        QWidget *last = gridView->focusProxy() ? gridView->focusProxy() : gridView;
-        last->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(last->hasFocus());
-        QTest::keyClick(last, Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+        QTRY_COMPARE(tabFrom(QStringLiteral("settings:appearance:grid-view")),
                      QStringLiteral("settings:general:about"));
     }
 
