@@ -196,7 +196,10 @@ private:
                                            .sequence = kept.sequence,
                                            .target = kept.target,
                                            .last = kept.last});
-        for (const auto &[deviceId, last] : storedCuts) {
+        for (const auto &cut : storedCuts) {
+            // Named apart: a lambda may not capture a structured binding.
+            const QString &deviceId = cut.first;
+            const uint64_t last = cut.second;
             if (const std::optional<TrustedDevice> record = _state.revokedRecord(deviceId))
                 history.joined.try_emplace(deviceId, record->created);
             if (std::none_of(history.revocations.begin(), history.revocations.end(),
