@@ -363,6 +363,44 @@ TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
     EXPECT_TRUE(b->read(travel, inside));
 }
 
+// A and B renew the keys at the same time, each before reading the other's
+// renewal, and each writes a secret with its own keys. Whichever syncs
+// first, both end on one current set (the same one either way) and read
+// both secrets; the other set is kept as retired.
+TEST_P(Membership, ConcurrentRenewalsEndOnOneKeySet) {
+    for (Device *device : {a.get(), b.get(), a.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "A syncs first" : "B syncs first");
+        ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+        ASSERT_EQ(b->call(137).action, CORELIB_ACTION_SUCCESS);
+        const QByteArray keysA = keyIdOf(*a);
+        const QByteArray keysB = keyIdOf(*b);
+        ASSERT_NE(keysA, keysB);
+        const QUuid fromA = a->create(a->folderFlagged(1), QStringLiteral("Sealed on A"),
+                                      QStringLiteral("a"));
+        const QUuid fromB = b->create(b->folderFlagged(1), QStringLiteral("Sealed on B"),
+                                      QStringLiteral("b"));
+        Device &first = aFirst ? *a : *b;
+        Device &second = aFirst ? *b : *a;
+        for (Device *device : {&first, &second, &first, &second})
+            EXPECT_EQ(errorOf(device->syncAll()), QString());
+        const QByteArray current = keyIdOf(*a);
+        EXPECT_EQ(current, std::min(keysA, keysB));
+        EXPECT_EQ(keyIdOf(*b), current);
+        for (Device *device : {a.get(), b.get()}) {
+            EXPECT_TRUE(device->read(device->folderFlagged(1), fromA));
+            EXPECT_TRUE(device->read(device->folderFlagged(1), fromB));
+        }
+        // What either writes next reads on the other.
+        const QUuid later =
+            b->create(b->folderFlagged(1), QStringLiteral("After"), QStringLiteral("c"));
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_TRUE(a->read(a->folderFlagged(1), later));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LogOrders, Membership,
     ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
@@ -374,6 +412,24 @@ INSTANTIATE_TEST_SUITE_P(
                 : place == Place::Between ? "Between"
                                           : "Last");
     });
+
+// The rule between renewals, on lines of key sets given directly: the
+// winner is the same whichever set a device holds when it reads the other.
+TEST(MembershipHistory, ConcurrentRenewalsSettleOnOneBranch) {
+    const QByteArray p("p"), k1("1"), k2("2"), k3("3"), k9("9");
+    using Line = std::vector<QByteArray>;
+    EXPECT_TRUE(MembershipHistory::renewalReplaces(Line{p}, Line{p, k9}));
+    EXPECT_TRUE(MembershipHistory::renewalReplaces(Line{p, k3}, Line{p, k1}));
+    EXPECT_FALSE(MembershipHistory::renewalReplaces(Line{p, k1}, Line{p, k3}));
+    // A later renewal on the losing branch still loses, one on the winning
+    // branch still wins, whatever its own id.
+    EXPECT_FALSE(MembershipHistory::renewalReplaces(Line{p, k1}, Line{p, k3, k2}));
+    EXPECT_TRUE(MembershipHistory::renewalReplaces(Line{p, k3}, Line{p, k1, k9}));
+    EXPECT_TRUE(MembershipHistory::renewalReplaces(Line{p, k1}, Line{p, k1, k9}));
+    EXPECT_FALSE(MembershipHistory::renewalReplaces(Line{p, k1, k9}, Line{p, k3}));
+    // Sets already passed are not taken again.
+    EXPECT_FALSE(MembershipHistory::renewalReplaces(Line{p, k1, k9}, Line{p, k1}));
+}
 
 // The rule itself, on histories given directly: every order of the same
 // revocations settles alike.

@@ -179,6 +179,8 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
         RetiredKeys::retire(db, *newKeys, oldKeys, s._keyId);
         if (inTransaction)
             inTransaction(db);
+        // Renewed from the live keys, unless the caller knew better.
+        RetiredKeys::setRenewedFrom(db, keyId, s._keyId);
         db.setMeta(kKeyIdMeta, keyId);
         transaction.commit();
     } catch (...) {

@@ -7,6 +7,8 @@
 #include "account/SqlStatement.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace tvmcore {
@@ -32,6 +34,19 @@ void storeRetired(AccountDatabase &db, const AccountKeyring &keys, const QString
         .bind(1, keyId)
         .bind(2, keys.seal(SealedFields::kRetiredKeys, keyId, {}, exported.view()))
         .run();
+}
+
+const QString kRenewedFromMeta = QStringLiteral("keys_renewed_from");
+
+// key id -> the id it was renewed from, both hexadecimal, one pair a line.
+std::map<QByteArray, QByteArray> renewedFrom(const AccountDatabase &db) {
+    std::map<QByteArray, QByteArray> from;
+    for (const QByteArray &line : db.meta(kRenewedFromMeta).split('\n')) {
+        const QList<QByteArray> pair = line.split(' ');
+        if (pair.size() == 2)
+            from[QByteArray::fromHex(pair[0])] = QByteArray::fromHex(pair[1]);
+    }
+    return from;
 }
 
 } // namespace
@@ -76,6 +91,56 @@ void RetiredKeys::retire(AccountDatabase &db, AccountKeyring &next, const Accoun
         throw AccountError::damagedDatabase();
     storeRetired(db, next, keyId, exported);
     next.setRetired(std::move(retired));
+}
+
+void RetiredKeys::keepAside(AccountDatabase &db, AccountKeyring &keys, const QByteArray &keyId,
+                             const AccountKeyring &set) {
+    const SecureBuffer exported = set.exportKeys();
+    std::shared_ptr<AccountKeyring> copy = AccountKeyring::importKeys(exported);
+    if (!copy)
+        throw AccountError::damagedDatabase();
+    storeRetired(db, keys, QString::fromLatin1(keyId.toHex()), exported);
+    // Newest first, as the rows are listed.
+    std::vector<std::shared_ptr<AccountKeyring>> retired = keys.retired();
+    retired.insert(retired.begin(), std::move(copy));
+    keys.setRetired(std::move(retired));
+}
+
+QByteArray RetiredKeys::keyIdOf(const AccountDatabase &db, const AccountKeyring &keys,
+                                const AccountKeyring &retired) {
+    const std::vector<std::shared_ptr<AccountKeyring>> rings = keys.retired();
+    const auto at = std::ranges::find_if(
+        rings, [&](const std::shared_ptr<AccountKeyring> &ring) { return ring.get() == &retired; });
+    if (at == rings.end())
+        return {};
+    SqlStatement query(db.handle(), "SELECT key_id FROM retired_keys ORDER BY id DESC");
+    for (auto index = at - rings.begin(); query.step(); --index)
+        if (index == 0)
+            return QByteArray::fromHex(query.text(0).toLatin1());
+    return {};
+}
+
+void RetiredKeys::setRenewedFrom(AccountDatabase &db, const QByteArray &keyId,
+                                 const QByteArray &from) {
+    if (keyId.isEmpty() || from.isEmpty() || keyId == from)
+        return;
+    QByteArray stored = db.meta(kRenewedFromMeta);
+    if (renewedFrom(db).contains(keyId))
+        return;
+    if (!stored.isEmpty())
+        stored += '\n';
+    db.setMeta(kRenewedFromMeta, stored + keyId.toHex() + ' ' + from.toHex());
+}
+
+std::vector<QByteArray> RetiredKeys::lineOf(const AccountDatabase &db, const QByteArray &keyId) {
+    const std::map<QByteArray, QByteArray> from = renewedFrom(db);
+    std::vector<QByteArray> line{keyId};
+    std::set<QByteArray> seen{keyId};
+    for (auto at = from.find(keyId); at != from.end() && seen.insert(at->second).second;
+         at = from.find(at->second))
+        line.push_back(at->second);
+    std::ranges::reverse(line);
+    return line;
 }
 
 } // namespace tvmcore

@@ -38,6 +38,21 @@ public:
     // stored inside the caller's transaction.
     static void retire(AccountDatabase &db, AccountKeyring &next, const AccountKeyring &previous,
                        const QByteArray &previousKeyId);
+    // Keys renewed elsewhere that lost to the current ones (renewed at the
+    // same time, and not chosen) kept beside the retired sets, so that
+    // what their writer sealed with them still opens; inside the caller's
+    // transaction.
+    static void keepAside(AccountDatabase &db, AccountKeyring &keys, const QByteArray &keyId,
+                          const AccountKeyring &set);
+    // The id of one of `keys`' retired keyrings, empty when unknown.
+    static QByteArray keyIdOf(const AccountDatabase &db, const AccountKeyring &keys,
+                              const AccountKeyring &retired);
+
+    // Which set each was renewed from, in the database's meta values.
+    static void setRenewedFrom(AccountDatabase &db, const QByteArray &keyId,
+                               const QByteArray &from);
+    // The line of renewals that led to `keyId`, the oldest known first.
+    static std::vector<QByteArray> lineOf(const AccountDatabase &db, const QByteArray &keyId);
 };
 
 } // namespace tvmcore

@@ -119,4 +119,28 @@ MembershipHistory::Settled MembershipHistory::settle() const {
     return settled;
 }
 
+bool MembershipHistory::renewalReplaces(const std::vector<QByteArray> &current,
+                                        const std::vector<QByteArray> &renewed) {
+    if (renewed.empty())
+        return false;
+    if (current.empty())
+        return true;
+    // Where the lines part: the last set both come from.
+    const std::set<QByteArray> ours(current.begin(), current.end());
+    size_t common = renewed.size();
+    for (size_t i = renewed.size(); i-- > 0;)
+        if (ours.contains(renewed[i])) {
+            common = i;
+            break;
+        }
+    if (common == renewed.size()) // nothing in common: the oldest known decide
+        return renewed.front() < current.front();
+    if (common + 1 == renewed.size()) // the current set, or one it came from
+        return false;
+    const auto at = std::ranges::find(current, renewed[common]);
+    if (at + 1 == current.end()) // renewed from the current keys
+        return true;
+    return renewed[common + 1] < *(at + 1);
+}
+
 } // namespace tvmcore

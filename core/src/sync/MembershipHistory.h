@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -70,6 +71,15 @@ public:
         std::set<QString> removed;        // trusted before, never rightly introduced
     };
     Settled settle() const;
+
+    // Whether renewed keys replace the current ones, given each key set's
+    // line of renewals (the oldest known first, the set itself last). Keys
+    // renewed from the current ones replace them; of two renewals that did
+    // not see each other, the one whose branch, where the lines part, has
+    // the lower key id wins. Every device, reading the same renewals in any
+    // order, ends on the same current set.
+    static bool renewalReplaces(const std::vector<QByteArray> &current,
+                                const std::vector<QByteArray> &renewed);
 
 private:
     std::set<QString> membersUnder(const std::map<QString, uint64_t> &cuts) const;

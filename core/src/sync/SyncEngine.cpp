@@ -9,6 +9,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/RetiredKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
 #include "sync/KeyShare.h"
@@ -362,6 +363,11 @@ public:
         // this device's with its old key: once adopted, this device renews
         // them again itself (the ones adopted kept as retired).
         bool renewAgain = false;
+        // The keys they were renewed from, and whether they replace this
+        // device's: renewed at the same time as its own and not chosen,
+        // they are only kept as retired.
+        QByteArray renewedFrom;
+        bool replaces = true;
     };
     std::optional<Renewal> &renewal() { return _renewal; }
 
@@ -467,6 +473,9 @@ private:
     bool takeKeys(const RemoteFetch::Record &record, const SyncRecord &opened) {
         if (opened.keyId == _session.keyId())
             return true;
+        for (const RetiredKeys::Set &set : RetiredKeys::list(*_db, *_keys))
+            if (QByteArray::fromHex(set.keyId.toLatin1()) == opened.keyId)
+                return true;
         for (const SyncRecord::Share &share : opened.shares) {
             if (share.publicId != _self)
                 continue;
@@ -481,7 +490,22 @@ private:
                             .keys = CipherChange::Renewed{.accountKey = std::move(*accountKey),
                                                           .cipher = opened.cipher,
                                                           .keyId = opened.keyId,
-                                                          .folders = {}}};
+                                                          .folders = {}},
+                            .renewAgain = false,
+                            .renewedFrom = {},
+                            .replaces = true};
+            // Sealed with keys since retired here: renewed without seeing
+            // this device's keys, at the same time as them. One rule picks
+            // the same set everywhere.
+            renewal.renewedFrom = opened.retiredKeys
+                                      ? RetiredKeys::keyIdOf(*_db, *_keys, *opened.retiredKeys)
+                                      : _session.keyId();
+            if (opened.retiredKeys) {
+                std::vector<QByteArray> line = RetiredKeys::lineOf(*_db, renewal.renewedFrom);
+                line.push_back(opened.keyId);
+                renewal.replaces = MembershipHistory::renewalReplaces(
+                    RetiredKeys::lineOf(*_db, _session.keyId()), line);
+            }
             std::set<QUuid> renewed;
             for (const SyncRecord::FolderKey &key : opened.folderKeys) {
                 renewal.keys.folders.emplace_back(key.folderId, key.cipher, key.wrapped);
@@ -492,6 +516,7 @@ private:
             for (const Summary &folder : FolderTable::list(*_db, *_keys, FolderTable::Role::User))
                 renewal.renewAgain = renewal.renewAgain || (!(folder.flags & FolderFlags::NoSync) &&
                                                             !renewed.contains(folder.id));
+            renewal.renewAgain = renewal.renewAgain && renewal.replaces;
             _renewal = std::move(renewal);
             return false;
         }
@@ -561,7 +586,23 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
     if (SyncState(*db, *keys).applied(renewal.deviceId) + 1 != renewal.sequence)
         throw SyncError(QStringLiteral("A record on the server before the account's renewed "
                                        "keys could not be read."));
+    if (!renewal.replaces) {
+        AccountKeyring set(renewal.keys.accountKey.clone(), renewal.keys.cipher);
+        for (const auto &[id, cipher, wrapped] : renewal.keys.folders)
+            if (!set.addWrappedFolderKey(id, cipher, wrapped))
+                throw SyncError(QStringLiteral("The renewed keys of the account, on the server, "
+                                               "do not open on this device."));
+        AccountDatabase::Transaction transaction(*db);
+        RetiredKeys::keepAside(*db, *keys, renewal.keys.keyId, set);
+        RetiredKeys::setRenewedFrom(*db, renewal.keys.keyId, renewal.renewedFrom);
+        SyncState state(*db, *keys);
+        state.setApplied(renewal.deviceId, renewal.sequence);
+        state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
+        transaction.commit();
+        return;
+    }
     CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within) {
+        RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
         SyncState state(within, *keys);
         state.setApplied(renewal.deviceId, renewal.sequence);
         state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
