@@ -321,6 +321,8 @@ TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtI
     Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
     writeTrusted(thief, newcomer.device);
     introduce(newcomer, &thief);
+    for (Device *device : {b.get(), a.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
     Played third = playedAt(place, idA, idB, QStringLiteral("M"));
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
