@@ -2,6 +2,7 @@
 #include "dialogs/HostedDialog.h"
 
 #include "controls/Alert.h"
+#include "controls/CheckboxLabel.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "dialogs/CancelOkRow.h"
@@ -100,7 +101,8 @@ void ConfirmDeleteServer::cancel() {
     emit finished(std::nullopt);
 }
 
-ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
+ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced)
+    : QWidget(parent), _introduced(std::move(introduced)), _chosen(_introduced.size(), true) {
     setObjectName(QStringLiteral("confirm-revoke-device"));
     const AppLocalizations &messages = controlCatalogue(parent);
     auto *body = new QWidget;
@@ -115,6 +117,23 @@ ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent) : QWidget(parent) {
                                 });
     _switch->setObjectName(QStringLiteral("revoke-device-renew-keys"));
     column->addWidget(_switch);
+    if (!_introduced.empty()) {
+        auto *introducedBox = new QWidget;
+        introducedBox->setObjectName(QStringLiteral("revoke-device-introduced"));
+        auto *rows = new QVBoxLayout(introducedBox);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(4);
+        rows->addWidget(dialogDetail(messages.confirmRevokeDeviceIntroduced()));
+        for (size_t i = 0; i < _introduced.size(); ++i) {
+            const QString key =
+                QStringLiteral("revoke-device-introduced:") + _introduced[i].publicId;
+            auto *row = new CheckboxLabel(key, _introduced[i].name, true,
+                                          [this, i](bool value) { _chosen[i] = value; });
+            row->setObjectName(key + QStringLiteral(":row"));
+            rows->addWidget(row);
+        }
+        column->addWidget(introducedBox);
+    }
     frame(this, messages.confirmRevokeDeviceTitle(), body);
 }
 
@@ -122,7 +141,11 @@ void ConfirmRevokeDevice::submit() {
     if (_finished)
         return;
     _finished = true;
-    emit finished(_renewKeys);
+    RevokeDeviceAnswer answer{.renewKeys = _renewKeys, .alsoRevoke = {}};
+    for (size_t i = 0; i < _introduced.size(); ++i)
+        if (_chosen[i])
+            answer.alsoRevoke << _introduced[i].publicId;
+    emit finished(std::move(answer));
 }
 
 void ConfirmRevokeDevice::cancel() {
@@ -138,8 +161,15 @@ QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *p
 }
 
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
-    return ask<ConfirmRevokeDevice, std::optional<bool>>(QStringLiteral("revoke-device"),
-                                                         new ConfirmRevokeDevice(parent));
+    QCoro::Task<std::optional<RevokeDeviceAnswer>> asking = confirmRevokeDevice(parent, {});
+    const std::optional<RevokeDeviceAnswer> answer = co_await std::move(asking);
+    co_return answer ? std::optional(answer->renewKeys) : std::nullopt;
+}
+
+QCoro::Task<std::optional<RevokeDeviceAnswer>>
+confirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced) {
+    return ask<ConfirmRevokeDevice, std::optional<RevokeDeviceAnswer>>(
+        QStringLiteral("revoke-device"), new ConfirmRevokeDevice(parent, std::move(introduced)));
 }
 
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {

@@ -3,7 +3,10 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <QStringList>
+
 #include <optional>
+#include <vector>
 
 class LabeledSwitch;
 
@@ -59,17 +62,34 @@ private:
     bool _finished = false;
 };
 
-// "Revoke Device": the question, what revoking does and does not do, and
-// whether to renew the account's keys too (on at first).
+// A device the one being revoked brought into the account, as the
+// confirmation names it.
+struct IntroducedDevice {
+    QString publicId;
+    QString name;
+};
+
+// What a confirmed revoke asks for: whether the account's keys are renewed
+// and the introduced devices revoked with it, by public id.
+struct RevokeDeviceAnswer {
+    bool renewKeys = true;
+    QStringList alsoRevoke;
+};
+
+// "Revoke Device": the question, what revoking does and does not do,
+// whether to renew the account's keys too (on at first) and, when the
+// device brought others in, each of them to revoke with it (all checked at
+// first).
 class ConfirmRevokeDevice : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfirmRevokeDevice(QWidget *parent = nullptr);
+    explicit ConfirmRevokeDevice(QWidget *parent = nullptr,
+                                 std::vector<IntroducedDevice> introduced = {});
 
     LabeledSwitch *renewKeysSwitch() const { return _switch; }
 
 signals:
-    void finished(std::optional<bool> renewKeys);
+    void finished(std::optional<RevokeDeviceAnswer> answer);
 
 public slots:
     void submit();
@@ -77,6 +97,8 @@ public slots:
 
 private:
     bool _renewKeys = true;
+    std::vector<IntroducedDevice> _introduced;
+    std::vector<bool> _chosen;
     LabeledSwitch *_switch;
     bool _finished = false;
 };
@@ -84,6 +106,9 @@ private:
 QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *parent);
 // Nothing when cancelled; else whether the account's keys are renewed too.
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent);
+// The same, offering to revoke the devices the device brought in with it.
+QCoro::Task<std::optional<RevokeDeviceAnswer>>
+confirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced);
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent);
 // Asks before unsaved changes are thrown away: true to discard them; false
 // to keep editing ("Keep editing", Escape or a tap outside).

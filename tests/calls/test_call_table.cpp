@@ -152,6 +152,7 @@ const Expected kExpected[] = {
         {135, "apiUserValidateWebUrl", Y, N, none},
         {136, "apiUserAccountUserConfirmPairingOffer", A, E, HandleType::AccountUser},
         {137, "apiUserAccountUserRenewKeys", A, E, HandleType::AccountUser},
+        {138, "apiUserAccountUserIntroducedDevices", A, E, HandleType::AccountUser},
 };
 // clang-format on
 
@@ -182,7 +183,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 138})
+    for (const int32_t unknown : {-1, 0, 7, 41, 139})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

@@ -313,6 +313,43 @@ TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
     }
 }
 
+// T introduces N, N introduces M: every device names N and M as brought in
+// by T, M alone by N, and none by A or B, whatever order the logs sort in.
+TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtIn) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(thief, newcomer.device);
+    introduce(newcomer, &thief);
+    for (Device *device : {b.get(), a.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    Played third = playedAt(place, idA, idB, QStringLiteral("M"));
+    writeTrusted(newcomer, third.device);
+    introduce(third, &newcomer);
+
+    const auto introducedBy = [](Device &device, const QString &publicId) {
+        std::set<QString> ids;
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86)) {
+            if (known.publicId != publicId)
+                continue;
+            for (const TrustedDevice &brought : device.answer<std::vector<TrustedDevice>>(
+                     138, [&](WireWriter &w) { tvm::wire::write(w, known); }))
+                ids.insert(brought.publicId);
+        }
+        return ids;
+    };
+    for (Device *device : {b.get(), a.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        ASSERT_EQ(trusted(*device).size(), size_t(5));
+        EXPECT_EQ(introducedBy(*device, thief.device.publicId),
+                  (std::set<QString>{newcomer.device.publicId, third.device.publicId}));
+        EXPECT_EQ(introducedBy(*device, newcomer.device.publicId),
+                  (std::set<QString>{third.device.publicId}));
+        EXPECT_EQ(introducedBy(*device, third.device.publicId), std::set<QString>{});
+        EXPECT_EQ(introducedBy(*device, idB), std::set<QString>{});
+    }
+}
+
 // B renews the keys before it hears that A revoked T, so its renewal hands
 // them to T too. A adopts them and renews again at once; B then takes A's
 // keys, and both end on one key set T holds no share of.

@@ -40,6 +40,7 @@
 #include "settings/account/report/IntegrityChecks.h"
 #include "settings/account/servers/ServerStatus.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -777,6 +778,101 @@ private slots:
             QVERIFY(texts->deviceRevokedHere() != QStringLiteral("This device was revoked"));
         }
         _app.reset();
+    }
+
+    // This window's device brings in the laptop, the laptop brings in the
+    // desk; revoking the laptop names the desk, checked at first.
+    void revokingOffersTheDevicesItBroughtIn_data() {
+        QTest::addColumn<bool>("uncheck");
+        QTest::newRow("revoked with it") << false;
+        QTest::newRow("unchecked, it stays") << true;
+    }
+    void revokingOffersTheDevicesItBroughtIn() {
+        QFETCH(bool, uncheck);
+        _app.reset();
+        signedIn();
+        const auto fresh = qScopeGuard([this] { _app.reset(); });
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        QDir().mkpath(root.filePath("laptop"));
+        DeviceProcess laptop(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
+                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
+        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
+        const QString laptopId = pairFromTheDeviceList(laptop);
+        QVERIFY(!laptopId.isEmpty());
+        const QString signIn =
+            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
+        const DeviceProcess::Answer opened = laptop.run(signIn);
+        QVERIFY2(opened.ok, qPrintable(opened.text));
+
+        QDir().mkpath(root.filePath("desk"));
+        DeviceProcess desk(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("desk"),
+                           QStringLiteral(R"({"platform":"linux","name":"desk"})"));
+        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
+        laptop.send(QStringLiteral("offer ") + server);
+        const std::optional<QString> link = laptop.waitFor(
+            [](const QString &line) {
+                return line.startsWith(QLatin1String("link ")) ||
+                       line.startsWith(QLatin1String("error"));
+            },
+            30000);
+        QVERIFY2(link && link->startsWith(QLatin1String("link ")),
+                 qPrintable(link.value_or(QString())));
+        const DeviceProcess::Answer accepted = desk.run(QStringLiteral("accept ") + link->mid(5));
+        QVERIFY2(accepted.ok, qPrintable(accepted.text));
+        QVERIFY(laptop.waitFor(
+            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
+        const DeviceProcess::Answer deskOpened = desk.run(signIn);
+        QVERIFY2(deskOpened.ok, qPrintable(deskOpened.text));
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        laptop.quit();
+        desk.quit();
+
+        // This device reads who brought the desk in.
+        finish(user().syncAll());
+        finish(user().listDevices());
+        QCOMPARE(user().devices().list().size(), size_t(3));
+        QString deskId;
+        for (const TrustedDevice &device : user().devices().list())
+            if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
+                deskId = device.publicId;
+
+        _app->goTo(devicesPage + u'/' + laptopId);
+        QTRY_VERIFY(find("device:revoke"));
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("revoke-device-introduced"));
+        QWidget *offered = find("revoke-device-introduced");
+        const QList<QCheckBox *> boxes = offered->findChildren<QCheckBox *>();
+        QCOMPARE(boxes.size(), qsizetype(1));
+        auto *box = boxes.first();
+        QCOMPARE(box->objectName(), QStringLiteral("revoke-device-introduced:") + deskId);
+        QVERIFY(box->isChecked());
+        QStringList named;
+        for (const QLabel *label : offered->findChildren<QLabel *>())
+            named << label->text();
+        QVERIFY2(named.contains(QStringLiteral("desk")), qPrintable(named.join(u'|')));
+        if (uncheck) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTRY_VERIFY(!box->isChecked());
+        }
+        // Without renewing the keys: what is revoked is the question here.
+        auto *renew =
+            byKey<LabeledSwitch>(find("confirm-revoke-device"), "revoke-device-renew-keys");
+        QTest::mouseClick(renew, Qt::LeftButton);
+        QTRY_VERIFY(!renew->value());
+        QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), devicesPage, 20000);
+        QStringList left;
+        for (const TrustedDevice &device : user().devices().list())
+            left << device.publicId;
+        left.sort();
+        QStringList expected{user().currentDevice().publicId};
+        if (uncheck)
+            expected << deskId;
+        expected.sort();
+        QCOMPARE(left, expected);
+        finish(user().removeServer(server, false));
     }
 };
 

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <set>
 
 namespace tvmcore {
 namespace {
@@ -245,6 +246,36 @@ void registerSyncCalls(CallRegistry &calls) {
         const auto session = account->session();
         encodeCallResult<Call<86>>(ctx, out,
                                    DeviceRecords::list(*session->database(), *session->keyring()));
+    });
+
+    // introducedDevices: followed from each device's introducer as this
+    // device settled it; a device introduced by one introduced by the given
+    // device counts too.
+    calls.add<CallId::apiUserAccountUserIntroducedDevices>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, device] = decodeCallArgs<Call<138>>(ctx);
+        const auto session = account->session();
+        std::shared_ptr<AccountDatabase> db;
+        const SyncState state = stateOf(*session, db);
+        const std::vector<TrustedDevice> trusted = DeviceRecords::list(*db, *session->keyring());
+        std::set<QString> reached{device.publicId};
+        std::vector<TrustedDevice> introduced;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const TrustedDevice &known : trusted) {
+                if (reached.contains(known.publicId))
+                    continue;
+                const std::optional<SyncState::Introduction> how =
+                    state.introduction(known.publicId);
+                if (how && reached.contains(how->introducer)) {
+                    reached.insert(known.publicId);
+                    grew = true;
+                }
+            }
+        }
+        for (const TrustedDevice &known : trusted)
+            if (known.publicId != device.publicId && reached.contains(known.publicId))
+                introduced.push_back(known);
+        encodeCallResult<Call<138>>(ctx, out, introduced);
     });
 
     // revokeDevice: never this device. Its records past what is applied

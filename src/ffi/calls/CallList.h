@@ -135,4 +135,5 @@
     X(134, apiUserAccountUserVerify)                                                               \
     X(135, apiUserValidateWebUrl)                                                                  \
     X(136, apiUserAccountUserConfirmPairingOffer)                                                  \
-    X(137, apiUserAccountUserRenewKeys)
+    X(137, apiUserAccountUserRenewKeys)                                                            \
+    X(138, apiUserAccountUserIntroducedDevices)

@@ -53,6 +53,12 @@ template <> struct Call<107> : Async<void> {
         Wire<HandleArg<AccountUser>, Arg<"origin", Origin>, Arg<"deleteAccountData", bool>>;
 };
 
+// AccountUser::introducedDevices: the trusted devices the device brought
+// in, directly or through the devices it brought in, in the order they joined
+template <> struct Call<138> : Async<std::vector<TrustedDevice>> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;
+};
+
 // AccountUser::revokeDevice
 template <> struct Call<112> : Async<void> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;

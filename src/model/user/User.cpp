@@ -398,12 +398,19 @@ QCoro::Task<void> User::listDevices() {
         [this](const std::vector<TrustedDevice> &devices) { _devices.setList(devices); });
 }
 
-QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys) {
+QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys,
+                                     std::vector<TrustedDevice> withIt) {
     const QPointer<User> alive(this);
     QFuture<void> revoking = _account->revokeDevice(device);
     co_await revoking;
     if (!alive)
         co_return;
+    for (const TrustedDevice &introduced : withIt) {
+        QFuture<void> also = _account->revokeDevice(introduced);
+        co_await also;
+        if (!alive)
+            co_return;
+    }
     if (renewKeys) {
         QFuture<void> renewing = _account->renewKeys();
         co_await renewing;
@@ -411,6 +418,12 @@ QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys) {
             co_return;
     }
     co_await listDevices();
+}
+
+QCoro::Task<std::vector<TrustedDevice>> User::introducedDevices(TrustedDevice device) {
+    QFuture<std::vector<TrustedDevice>> listing = _account->introducedDevices(device);
+    std::vector<TrustedDevice> introduced = co_await listing;
+    co_return introduced;
 }
 
 QCoro::Task<void> User::renameAccount(QString name) {

@@ -140,10 +140,14 @@ public:
     QCoro::Task<void> updateServer(Origin server);
     QCoro::Task<std::optional<Origin>> findServer(QString url);
     QCoro::Task<void> listDevices();
-    // Revokes `device`, exactly as the core library gave it, renews the
-    // account's keys when asked (so the revoked device opens nothing written
-    // afterwards), then reloads the devices.
-    QCoro::Task<void> revokeDevice(TrustedDevice device, bool renewKeys = false);
+    // Revokes `device`, exactly as the core library gave it, and then each
+    // of `withIt` (devices it brought in), renews the account's keys when
+    // asked (so the revoked devices open nothing written afterwards), then
+    // reloads the devices.
+    QCoro::Task<void> revokeDevice(TrustedDevice device, bool renewKeys = false,
+                                   std::vector<TrustedDevice> withIt = {});
+    // The trusted devices `device` brought in, directly or through others.
+    QCoro::Task<std::vector<TrustedDevice>> introducedDevices(TrustedDevice device);
     QCoro::Task<void> renameAccount(QString name);
 
 signals:

@@ -291,6 +291,9 @@ public:
     QFuture<void> revokeDevice(const TrustedDevice &device) override {
         return reply<void>(__func__, device);
     }
+    QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) override {
+        return reply<std::vector<TrustedDevice>>(__func__, device);
+    }
     QFuture<void> renewKeys() override { return reply<void>(__func__); }
     QFuture<SyncStatus> serverStatus(const QString &url) override {
         return reply<SyncStatus>(__func__, url);

@@ -176,6 +176,9 @@ public:
     virtual CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) = 0;
     virtual QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) = 0;
     virtual QFuture<void> revokeDevice(const TrustedDevice &device) = 0;
+    // The trusted devices `device` brought in, directly or through the ones
+    // it brought in, in the order they joined.
+    virtual QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) = 0;
     // New account and folder keys, handed to every trusted device that is
     // not revoked: a revoked device opens nothing written afterwards.
     virtual QFuture<void> renewKeys() = 0;

@@ -309,6 +309,11 @@ QFuture<void> AccountUserImpl::revokeDevice(const TrustedDevice &device) {
     return CoreLibApi::apiUserAccountUserRevokeDevice(*this, device);
 }
 
+QFuture<std::vector<TrustedDevice>>
+AccountUserImpl::introducedDevices(const TrustedDevice &device) {
+    return CoreLibApi::apiUserAccountUserIntroducedDevices(*this, device);
+}
+
 QFuture<void> AccountUserImpl::renewKeys() {
     return CoreLibApi::apiUserAccountUserRenewKeys(*this);
 }

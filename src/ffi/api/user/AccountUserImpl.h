@@ -120,6 +120,7 @@ public:
     CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) override;
     QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) override;
     QFuture<void> revokeDevice(const TrustedDevice &device) override;
+    QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) override;
     QFuture<void> renewKeys() override;
     QFuture<SyncStatus> serverStatus(const QString &url) override;
     CoreStream<OfferEvent> startPairingOffer(const PairUrl &url) override;

@@ -191,17 +191,42 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
 
 QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<User> user,
                                        TrustedDevice device) {
-    const std::optional<bool> renewKeys = co_await confirmRevokeDevice(self);
-    if (!self || !user || !renewKeys)
+    if (!self || !user)
         co_return;
     AppBannerPresenter banner;
+    // The devices it brought in are named in the question, each offered for
+    // revoking with it.
+    auto listIntroduced = [user, device] { return user->introducedDevices(device); };
+    const std::optional<std::vector<TrustedDevice>> introduced =
+        co_await guardFfiCall(listIntroduced, banner);
+    if (!self || !user || !introduced)
+        co_return;
+    std::vector<IntroducedDevice> named;
+    for (const TrustedDevice &brought : *introduced)
+        named.push_back(
+            {.publicId = brought.publicId,
+             .name = DeviceTexts::of(ParsedDevice::parse(brought.deviceInfo).info, brought.publicId)
+                         .title});
+    // The task is made before it is awaited: GCC 12 destroys the temporaries
+    // of an awaited expression twice.
+    QCoro::Task<std::optional<RevokeDeviceAnswer>> asking =
+        confirmRevokeDevice(self, std::move(named));
+    const std::optional<RevokeDeviceAnswer> answer = co_await std::move(asking);
+    if (!self || !user || !answer)
+        co_return;
+    std::vector<TrustedDevice> withIt;
+    for (const TrustedDevice &brought : *introduced)
+        if (answer->alsoRevoke.contains(brought.publicId))
+            withIt.push_back(brought);
+    const bool renewKeys = answer->renewKeys;
     // Revokes, then reads the devices again, so the list no longer has it.
-    auto start = [user, device, renew = *renewKeys] { return user->revokeDevice(device, renew); };
+    auto start = [user, device, renew = renewKeys, withIt] {
+        return user->revokeDevice(device, renew, withIt);
+    };
     const std::optional<bool> done = co_await guardFfiCall(start, banner);
     if (!done)
         co_return;
     const AppLocalizations &texts = AppContext::intlOf(self ? self.data() : nullptr);
-    Toast::showSuccessMessage(*renewKeys ? texts.deviceRevokedKeysRenewed()
-                                         : texts.deviceRevoked());
+    Toast::showSuccessMessage(renewKeys ? texts.deviceRevokedKeysRenewed() : texts.deviceRevoked());
     AppContext::go(AccountDevicesRoute().uri().toString());
 }
