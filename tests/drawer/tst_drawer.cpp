@@ -76,6 +76,17 @@ int rowTitled(const DrawerModel &model, const QString &title) {
     return -1;
 }
 
+// The first column from the left that holds anything but the background; -1
+// for an empty picture.
+int leftmostInk(const QImage &row) {
+    const QRgb background = row.pixel(0, 0);
+    for (int x = 0; x < row.width(); ++x)
+        for (int y = 0; y < row.height(); ++y)
+            if (row.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+
 int headerRow(const DrawerModel &model, DrawerRow::Section section) {
     for (qsizetype i = 0; i < model.rows().size(); ++i)
         if (model.rows().at(i).kind == DrawerRow::Kind::header &&
@@ -112,6 +123,23 @@ private:
     User &user() { return *_model->user(); }
     DrawerContent &content() { return *_drawer->content(); }
     DrawerModel &rows() { return *content().model(); }
+
+    // The picture of a new folder's row in a right-to-left drawer; the folder
+    // is gone again afterwards. Null when the row never showed.
+    QImage rightToLeftRowOf(const QString &name) {
+        const Summary folder = finish(user().createFolder(name));
+        DrawerModel &m = rows();
+        if (!QTest::qWaitFor([&] { return rowTitled(m, name) >= 0; }, 5000))
+            return {};
+        content().setLayoutDirection(Qt::RightToLeft);
+        QListView *list = content().list();
+        const QModelIndex index = m.index(rowTitled(m, name));
+        list->scrollTo(index);
+        const QImage row = list->viewport()->grab(list->visualRect(index)).toImage();
+        content().setLayoutDirection(Qt::LeftToRight);
+        finish(user().deleteFolder(folder));
+        return row;
+    }
 
     // Right-clicks the row as a person would; answers the menu shown.
     QMenu *rightClick(int row) { return rightClickOn(content(), row); }
@@ -546,24 +574,12 @@ private slots:
     void aLongNameIsCutAtItsOwnEnd() {
         const QString name =
             QStringLiteral("Family photos and a very long name for the summer trip to the coast");
-        const Summary folder = finish(user().createFolder(name));
-        DrawerModel &m = rows();
-        QTRY_VERIFY(rowTitled(m, name) >= 0);
-        content().setLayoutDirection(Qt::RightToLeft);
-        QListView *list = content().list();
-        const QModelIndex index = m.index(rowTitled(m, name));
-        list->scrollTo(index);
-        const QImage row = list->viewport()->grab(list->visualRect(index)).toImage();
-        content().setLayoutDirection(Qt::LeftToRight);
-        finish(user().deleteFolder(folder));
+        const QImage row = rightToLeftRowOf(name);
+        QVERIFY(!row.isNull());
         // The leftmost inked columns: a capital's full height, not the dots
         // of an ellipsis.
         const QRgb background = row.pixel(0, 0);
-        int left = -1;
-        for (int x = 0; x < row.width() && left < 0; ++x)
-            for (int y = 0; y < row.height() && left < 0; ++y)
-                if (row.pixel(x, y) != background)
-                    left = x;
+        const int left = leftmostInk(row);
         QVERIFY(left >= 0);
         int top = row.height(), bottom = -1;
         for (int x = left; x < std::min(row.width(), left + 3); ++x)
@@ -579,24 +595,11 @@ private slots:
     // the start of the row, not at its far end.
     void aLatinNameSitsBesideItsIcon() {
         const QString name = QStringLiteral("Home");
-        const Summary folder = finish(user().createFolder(name));
-        DrawerModel &m = rows();
-        QTRY_VERIFY(rowTitled(m, name) >= 0);
-        content().setLayoutDirection(Qt::RightToLeft);
-        QListView *list = content().list();
-        const QModelIndex index = m.index(rowTitled(m, name));
-        list->scrollTo(index);
-        const QImage row = list->viewport()->grab(list->visualRect(index)).toImage();
-        content().setLayoutDirection(Qt::LeftToRight);
-        finish(user().deleteFolder(folder));
+        const QImage row = rightToLeftRowOf(name);
+        QVERIFY(!row.isNull());
         // The new folder is empty: no count at the row's end, so the
         // leftmost ink is the name's.
-        const QRgb background = row.pixel(0, 0);
-        int left = -1;
-        for (int x = 0; x < row.width() && left < 0; ++x)
-            for (int y = 0; y < row.height() && left < 0; ++y)
-                if (row.pixel(x, y) != background)
-                    left = x;
+        const int left = leftmostInk(row);
         QVERIFY(left >= 0);
         QVERIFY2(left > row.width() / 2,
                  qPrintable(QStringLiteral("name from x %1 in a row %2 wide").arg(left).arg(row.width())));

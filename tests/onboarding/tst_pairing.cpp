@@ -158,6 +158,16 @@ private:
         return static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
     }
 
+    // Bob signed up in the program, with `server` added: the account's
+    // address, or nothing.
+    static QString signUpWith(DeviceProcess &device, const QString &server) {
+        const DeviceProcess::Answer signedUp =
+            device.run(QStringLiteral("signup Bob ") + devicePassword);
+        if (!signedUp.ok || !device.run(QStringLiteral("server ") + server).ok)
+            return {};
+        return signedUp.text;
+    }
+
     // The program's offer on `server`: the link it shows, or nothing.
     static std::optional<QString> offerFrom(DeviceProcess &device, const QString &server) {
         device.send(QStringLiteral("offer ") + server);
@@ -428,11 +438,8 @@ private slots:
         QTemporaryDir root;
         const QString server = fileServer(root);
         std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
-        const DeviceProcess::Answer signedUp =
-            device->run(QStringLiteral("signup Bob ") + devicePassword);
-        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
-        const QString address = signedUp.text;
-        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        const QString address = signUpWith(*device, server);
+        QVERIFY(!address.isEmpty());
         const std::optional<QString> link = offerFrom(*device, server);
         QVERIFY(link);
 
@@ -498,11 +505,8 @@ private slots:
         QTemporaryDir root;
         const QString server = fileServer(root);
         std::unique_ptr<DeviceProcess> device = launch(root, QStringLiteral("desk"));
-        const DeviceProcess::Answer signedUp =
-            device->run(QStringLiteral("signup Bob ") + devicePassword);
-        QVERIFY2(signedUp.ok, qPrintable(signedUp.text));
-        const QString address = signedUp.text;
-        QVERIFY(device->run(QStringLiteral("server ") + server).ok);
+        const QString address = signUpWith(*device, server);
+        QVERIFY(!address.isEmpty());
         const std::optional<QString> link = offerFrom(*device, server);
         QVERIFY(link);
 
