@@ -485,9 +485,14 @@ private Q_SLOTS:
         QTRY_VERIFY(inDialog());
 
         QSlider *slider = dialog->form()->lengthCell()->slider();
-        for (int presses = 0; presses < 20 && QApplication::focusWidget() != slider; ++presses)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), slider);
+        // Tab on until the slider has the focus: it takes Tab once the
+        // dialog's first suggestion is drawn.
+        const auto tabToSlider = [slider] {
+            if (QApplication::focusWidget() != slider && QApplication::focusWidget())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget() == slider;
+        };
+        QTRY_VERIFY(tabToSlider());
         QWidget *suggestions = dialog->form()->suggestionCell()->dropDown();
         for (int step = 1; step <= 2; ++step) {
             const int length = int(dialog->form()->length()) + 1;
