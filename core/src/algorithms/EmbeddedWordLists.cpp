@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+// Every table here lives as long as the process: a worker still rating a
+// password while the process exits must not read a table torn down under it.
 namespace {
 
 // Each line of the data files is one entry followed by '\n'.
@@ -30,17 +32,18 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 }
 
 const std::vector<std::string_view> &commonWords() {
-    static const auto words = splitLines({kCommonWords, sizeof kCommonWords - 1});
+    static const auto &words = *new const auto(splitLines({kCommonWords, sizeof kCommonWords - 1}));
     return words;
 }
 
 const std::vector<std::string_view> &extraWords() {
-    static const auto words = splitLines({kExtraWords, sizeof kExtraWords - 1});
+    static const auto &words = *new const auto(splitLines({kExtraWords, sizeof kExtraWords - 1}));
     return words;
 }
 
 const std::vector<std::string_view> &commonPasswords() {
-    static const auto words = splitLines({kCommonPasswords, sizeof kCommonPasswords - 1});
+    static const auto &words =
+        *new const auto(splitLines({kCommonPasswords, sizeof kCommonPasswords - 1}));
     return words;
 }
 
@@ -69,18 +72,18 @@ std::unordered_map<std::string_view, uint32_t> buildRanks() {
 } // namespace
 
 const std::vector<std::string_view> &EmbeddedWordLists::passphraseWords() {
-    static const auto words = [] {
+    static const auto &words = *new const auto([] {
         std::vector<std::string_view> out;
         for (auto word : commonWords())
             if (word.size() >= 4 && word.size() <= 8)
                 out.push_back(word);
         return out;
-    }();
+    }());
     return words;
 }
 
 const std::unordered_map<std::string_view, uint32_t> &EmbeddedWordLists::dictionaryRanks() {
-    static const auto ranks = buildRanks();
+    static const auto &ranks = *new const auto(buildRanks());
     return ranks;
 }
 
