@@ -463,8 +463,8 @@ private slots:
         Window w;
         const QUuid id = w.create(QStringLiteral("Door code"), w.folder);
         w.go(QStringLiteral("/all-secrets"));
-        DocumentsList *list = w.list();
-        QVERIFY(list);
+        DocumentsList *list = nullptr;
+        QTRY_VERIFY((list = w.list()) && list->model()->rowCount() > 0);
         QSignalSpy activated(list, &DocumentsList::documentActivated);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
