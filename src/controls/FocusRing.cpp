@@ -195,7 +195,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
             _keyboard = true;
             place();
         }
-        if (pressFocusedButton(*static_cast<QKeyEvent *>(event)))
+        if (pressFocusedButton(watched, *static_cast<QKeyEvent *>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:
@@ -220,15 +220,17 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
-bool FocusRing::pressFocusedButton(const QKeyEvent &key) {
+bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key) {
     if (key.type() != QEvent::KeyPress ||
         (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
         return false;
     const bool keypad = key.modifiers() & Qt::KeypadModifier;
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat())
         return false;
+    // Only a key sent to the button itself: one sent to another control
+    // (a field's Enter) is that control's, whatever holds the focus.
     auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-    if (!button || !button->isEnabled() || !button->isVisible())
+    if (!button || receiver != button || !button->isEnabled() || !button->isVisible())
         return false;
     // Check boxes and radio buttons toggle with Space only; a push button
     // that takes Enter itself (a dialog's default) keeps it.

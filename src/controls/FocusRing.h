@@ -49,7 +49,7 @@ public:
 
     // Presses the focused button that Enter presses (see above); true when
     // it did. A dialog's own Enter handling asks this first.
-    bool pressFocusedButton(const QKeyEvent &key);
+    bool pressFocusedButton(const QObject *receiver, const QKeyEvent &key);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -23,7 +23,7 @@ KeyAwareDialog::~KeyAwareDialog() {
     qApp->removeEventFilter(this);
 }
 
-bool KeyAwareDialog::handleKey(const QKeyEvent &event) {
+bool KeyAwareDialog::handleKey(const QObject *receiver, const QKeyEvent &event) {
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
         return false;
     switch (event.key()) {
@@ -36,7 +36,7 @@ bool KeyAwareDialog::handleKey(const QKeyEvent &event) {
         if (event.modifiers() & Qt::KeypadModifier)
             return false;
         // A button the person moved to is pressed, not the dialog's confirm.
-        if (FocusRing *ring = FocusRing::instance(); ring && ring->pressFocusedButton(event))
+        if (FocusRing *ring = FocusRing::instance(); ring && ring->pressFocusedButton(receiver, event))
             return true;
         if (_onConfirm)
             _onConfirm();
@@ -54,5 +54,5 @@ bool KeyAwareDialog::eventFilter(QObject *watched, QEvent *event) {
     // this dialog's window counts.
     if (!target || target->window() != window() || !isVisible())
         return false;
-    return handleKey(*static_cast<QKeyEvent *>(event));
+    return handleKey(watched, *static_cast<QKeyEvent *>(event));
 }

@@ -20,7 +20,7 @@ public:
     ~KeyAwareDialog() override;
 
     // The handler itself: true when the event is handled.
-    bool handleKey(const QKeyEvent &event);
+    bool handleKey(const QObject *receiver, const QKeyEvent &event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
