@@ -382,12 +382,12 @@ BENCHMARK(revokeWithRenewal)
     ->Arg(kManySecrets)
     ->ArgName("secrets")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 BENCHMARK(syncAdoptingRenewal)
     ->Arg(kManySecrets)
     ->ArgName("secrets")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 int main(int argc, char **argv) {
     if (sodium_init() < 0)
