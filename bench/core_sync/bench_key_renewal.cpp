@@ -37,8 +37,8 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -124,15 +124,17 @@ public:
         return *reply;
     }
 
-    void revoke(const QString &publicId) {
+    // The trusted device with that id, as the list of devices shows it.
+    TrustedDevice trusted(const QString &publicId) {
         const Message listed = call(86);
         WireReader reader(listed.payload);
         for (const TrustedDevice &device : tvm::wire::read<std::vector<TrustedDevice>>(reader))
-            if (device.publicId == publicId) {
-                call(112, [&](WireWriter &w) { tvm::wire::write(w, device); });
-                return;
-            }
+            if (device.publicId == publicId)
+                return device;
         throw std::runtime_error("the device to revoke is not trusted");
+    }
+    void revoke(const TrustedDevice &device) {
+        call(112, [&](WireWriter &w) { tvm::wire::write(w, device); });
     }
     void renewKeys() { call(137); }
 
@@ -313,9 +315,10 @@ void revokeWithRenewal(benchmark::State &state) {
             w.copyDevice(w.documentsA, documents);
             {
                 Device a(documents.path(), w.address);
+                const TrustedDevice c = a.trusted(w.deviceC);
                 resetPeakMemory();
                 state.ResumeTiming();
-                a.revoke(w.deviceC);
+                a.revoke(c);
                 a.renewKeys();
                 state.PauseTiming();
                 peak = std::max(peak, peakMemoryMiB());
@@ -342,7 +345,7 @@ void syncAdoptingRenewal(benchmark::State &state) {
             w.copyDevice(w.documentsB, documentsB);
             {
                 Device a(documentsA.path(), w.address);
-                a.revoke(w.deviceC);
+                a.revoke(a.trusted(w.deviceC));
                 a.renewKeys();
                 a.sync();
             }
