@@ -263,6 +263,36 @@ private slots:
                                 .arg(name.width())));
     }
 
+    // In a right-to-left window an event's name and time stand beside its
+    // icon, at the row's right, not at its far end beside the actions.
+    void aRightToLeftEventSitsBesideItsIcon() {
+        const Summary folder = folderNamed(QStringLiteral("Events read right to left"));
+        goTo(AccountFoldersRoute(folder.id, AccountFoldersRoute::eventsPage).uri().toString());
+        FolderEvents *events = nullptr;
+        QTRY_VERIFY((events = page<FolderEvents>()));
+        QTRY_VERIFY_WITH_TIMEOUT(events->model()->rowCount() >= 1, 10000);
+        // As an Arabic window is: the whole application right to left.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        FolderEventsList *list = events->list();
+        list->clearFocus();
+        const QRect rect = list->visualRect(events->model()->index(0));
+        const QImage row = list->viewport()->grab(rect.adjusted(0, 3, 0, -3)).toImage();
+        // Between the actions button (40 wide, 16 in from the row's edge and
+        // 16 from the text) and the icon (24 wide, 16 in and 8 from the text).
+        const int actionsSide = 16 + 40 + 16;
+        const int iconSide = 16 + 24 + 8;
+        const QImage text = row.copy(actionsSide, 0, row.width() - actionsSide - iconSide,
+                                     row.height());
+        const int left = leftmostInk(text);
+        QVERIFY(left >= 0);
+        QVERIFY2(left > text.width() / 2,
+                 qPrintable(QStringLiteral("text from x %1 in a space %2 wide")
+                                .arg(left)
+                                .arg(text.width())));
+    }
+
     void folderPageBlocksFollowTheKind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("renames");
