@@ -6,6 +6,8 @@
 #include "forms/FormKey.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QEvent>
+
 FileField::FileField(Options options, QWidget *parent)
     : QLineEdit(parent), _options(std::move(options)),
       _field(new FormField(_options.name, _options.filePath.value_or(QString()), this)),
@@ -22,6 +24,7 @@ FileField::FileField(Options options, QWidget *parent)
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
+    alignToStart();
     _field->setValidator(_options.validator);
     _field->setFocusTarget(this);
     connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
@@ -48,6 +51,20 @@ void FileField::setPath(const QString &path) {
     _path = path;
     _field->didChange(path);
     showPath();
+}
+
+// At the start of the form's direction like every other value: a Latin file
+// name in a right-to-left form would otherwise follow its own direction to
+// the far side.
+void FileField::alignToStart() {
+    setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                 Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void FileField::changeEvent(QEvent *event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToStart();
 }
 
 void FileField::showPath() {

@@ -149,16 +149,20 @@ bool PassphraseFormCell::eventFilter(QObject *watched, QEvent *event) {
         if (key->key() == Qt::Key_Menu ||
             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
             QWidget *f = field();
-            openEditMenu(f->mapToGlobal(f->inputMethodQuery(Qt::ImCursorRectangle)
-                                            .toRect()
-                                            .bottomLeft()));
+            const QRect caret = f->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            // A menu turns towards the start of its direction by itself only
+            // at the mouse pointer: from the caret, a right-to-left field's
+            // menu is turned here, so it opens over the field, not past the
+            // window's edge.
+            const bool rtl = f->layoutDirection() == Qt::RightToLeft;
+            openEditMenu(f->mapToGlobal(rtl ? caret.bottomRight() : caret.bottomLeft()), rtl);
             return true;
         }
     }
     return FormCell::eventFilter(watched, event);
 }
 
-void PassphraseFormCell::openEditMenu(const QPoint &globalPos) {
+void PassphraseFormCell::openEditMenu(const QPoint &globalPos, bool leftwards) {
     if (_editMenu && _editMenu->isVisible())
         return;
     PassphraseField *f = passphraseField();
@@ -190,7 +194,7 @@ void PassphraseFormCell::openEditMenu(const QPoint &globalPos) {
         });
     }
     _editMenu = menu;
-    menu->popup(globalPos);
+    menu->popup(leftwards ? globalPos - QPoint(menu->sizeHint().width() - 1, 0) : globalPos);
 }
 
 PassphraseField *PassphraseFormCell::passphraseField() const {

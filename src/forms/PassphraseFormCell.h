@@ -89,7 +89,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void openEditMenu(const QPoint &globalPos);
+    // Opened from the keyboard in a right-to-left field, the menu hangs
+    // leftwards from the given point.
+    void openEditMenu(const QPoint &globalPos, bool leftwards = false);
     PassphraseFormCell(PassOptions options, std::shared_ptr<Shared> obscured, QWidget *parent);
     static Options cellOptions(const PassOptions &p, const std::shared_ptr<Shared> &obscured);
 

@@ -646,6 +646,60 @@ private Q_SLOTS:
         QCOMPARE(dialogs.requests().size(), size_t(2));
     }
 
+    // In a right-to-left form a chosen file's Latin name stands at the
+    // start of the field, on the right like the other values, editable or
+    // read-only.
+    void fileNameStartsRightToLeft_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("editable") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void fileNameStartsRightToLeft() {
+        QFETCH(bool, readOnly);
+        Form form;
+        FakeFileDialogs dialogs;
+        // As an Arabic window is: the whole application right to left.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        window.resize(600, 100);
+        auto *column = new QVBoxLayout(&window);
+        FileFormCell::FileOptions f;
+        f.name = QStringLiteral("file");
+        f.formKey = &form.key;
+        f.fieldKey = QStringLiteral("file-input");
+        f.fileDialogs = &dialogs;
+        f.readOnly = readOnly;
+        if (readOnly)
+            f.filePath = QStringLiteral("/home/ana/exports/bank.csv");
+        auto *cell = new FileFormCell(f);
+        column->addWidget(cell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!readOnly) {
+            dialogs.answer(QStringLiteral("/home/ana/exports/bank.csv"));
+            QTest::mouseClick(cell, Qt::LeftButton);
+            QTRY_VERIFY(dialogs.allAnswered());
+        }
+        FileField *field = cell->fileField();
+        QTRY_COMPARE(field->text(), QStringLiteral("bank.csv"));
+        const QImage shown = field->grab().toImage();
+        const QRgb background = shown.pixel(0, shown.height() / 2);
+        int left = -1;
+        for (int x = 0; x < shown.width() && left < 0; ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                if (shown.pixel(x, y) != background) {
+                    left = x;
+                    break;
+                }
+        QVERIFY(left >= 0);
+        QVERIFY2(left > shown.width() / 2,
+                 qPrintable(QStringLiteral("name from x %1 in a field %2 wide")
+                                .arg(left)
+                                .arg(shown.width())));
+    }
+
     // The editable cell is a Tab stop whose picker opens on Space and Enter.
     void fileCellFromTheKeyboard_data() {
         QTest::addColumn<int>("key");

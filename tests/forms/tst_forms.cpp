@@ -16,6 +16,8 @@
 #include "forms/FormWidget.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/NameFormCell.h"
+#include "forms/PassphraseField.h"
+#include "forms/PassphraseFormCell.h"
 #include "forms/TextFormCell.h"
 #include "forms/TitleFormCell.h"
 #include "icons/AppTheme.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -712,6 +715,52 @@ private Q_SLOTS:
                                     .arg(value.left()).arg(value.right())));
         else
             QVERIFY(qAbs(menu.left() - value.left()) <= 2);
+    }
+
+    // A password being edited has the entry's own menu with the cell's
+    // items; from the keyboard it hangs from the caret and opens over the
+    // field, never past the window's edge in a right-to-left form.
+    void thePasswordEditMenuOpensInsideTheWindow_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void thePasswordEditMenuOpensInsideTheWindow() {
+        QFETCH(bool, rightToLeft);
+        // As an Arabic window is: the whole application right to left.
+        QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        window.resize(600, 200);
+        auto *column = new QVBoxLayout(&window);
+        PassphraseFormCell::PassOptions edited;
+        edited.name = QStringLiteral("password");
+        edited.fieldKey = QStringLiteral("password-input");
+        edited.label = QStringLiteral("Password");
+        edited.initialValue = QStringLiteral("hunter2");
+        edited.options.viewable = true;
+        auto *cell = new PassphraseFormCell(edited);
+        column->addWidget(cell);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *field = cell->passphraseField();
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = window.findChild<QMenu *>(QStringLiteral("password-input:menu"))) &&
+                    menu->isVisible());
+        const QRect shown = menu->geometry();
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        menu->close();
+        QVERIFY2(shown.left() >= inside.left() && shown.right() <= inside.right(),
+                 qPrintable(QStringLiteral("menu %1..%2, window %3..%4")
+                                .arg(shown.left())
+                                .arg(shown.right())
+                                .arg(inside.left())
+                                .arg(inside.right())));
     }
 
     // --- text cells -------------------------------------------------------

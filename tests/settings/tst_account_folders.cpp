@@ -54,6 +54,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +74,17 @@ QStringList modelKeys(const QAbstractItemModel &model, int role) {
     for (int row = 0; row < model.rowCount(); ++row)
         keys << model.index(row, 0).data(role).toString();
     return keys;
+}
+
+// The first column from the left that holds anything but the background; -1
+// for an empty picture.
+int leftmostInk(const QImage &picture) {
+    const QRgb background = picture.pixel(0, 0);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(x, y) != background)
+                return x;
+    return -1;
 }
 
 } // namespace
@@ -222,6 +234,63 @@ private slots:
         const Summary second = list->folderModel()->folderAt(1);
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(AppContext::location(), AccountFoldersRoute(second.id).uri().toString());
+    }
+
+    // In a right-to-left window a folder's name sits beside its icon, at
+    // the row's right, not at its far end beside the chevron.
+    void aRightToLeftNameSitsBesideItsIcon() {
+        goTo(AccountFoldersRoute().uri().toString());
+        AccountManageFolders *manage = nullptr;
+        QTRY_VERIFY((manage = page<AccountManageFolders>()));
+        ManagedFolderList *list = manage->list();
+        QTRY_VERIFY(list->folderModel()->rowCount() >= 1);
+        // As an Arabic window is: the whole application right to left.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        list->clearFocus();
+        const QRect rect = list->visualRect(list->folderModel()->index(0));
+        const QImage row = list->viewport()->grab(rect.adjusted(0, 3, 0, -3)).toImage();
+        // Between the icon and the chevron: each 24 wide, 16 in from the
+        // row's edge and 16 from the name.
+        const int side = 16 + 24 + 16;
+        const QImage name = row.copy(side, 0, row.width() - 2 * side, row.height());
+        const int left = leftmostInk(name);
+        QVERIFY(left >= 0);
+        QVERIFY2(left > name.width() / 2,
+                 qPrintable(QStringLiteral("name from x %1 in a space %2 wide")
+                                .arg(left)
+                                .arg(name.width())));
+    }
+
+    // In a right-to-left window an event's name and time stand beside its
+    // icon, at the row's right, not at its far end beside the actions.
+    void aRightToLeftEventSitsBesideItsIcon() {
+        const Summary folder = folderNamed(QStringLiteral("Events read right to left"));
+        goTo(AccountFoldersRoute(folder.id, AccountFoldersRoute::eventsPage).uri().toString());
+        FolderEvents *events = nullptr;
+        QTRY_VERIFY((events = page<FolderEvents>()));
+        QTRY_VERIFY_WITH_TIMEOUT(events->model()->rowCount() >= 1, 10000);
+        // As an Arabic window is: the whole application right to left.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        FolderEventsList *list = events->list();
+        list->clearFocus();
+        const QRect rect = list->visualRect(events->model()->index(0));
+        const QImage row = list->viewport()->grab(rect.adjusted(0, 3, 0, -3)).toImage();
+        // Between the actions button (40 wide, 16 in from the row's edge and
+        // 16 from the text) and the icon (24 wide, 16 in and 8 from the text).
+        const int actionsSide = 16 + 40 + 16;
+        const int iconSide = 16 + 24 + 8;
+        const QImage text = row.copy(actionsSide, 0, row.width() - actionsSide - iconSide,
+                                     row.height());
+        const int left = leftmostInk(text);
+        QVERIFY(left >= 0);
+        QVERIFY2(left > text.width() / 2,
+                 qPrintable(QStringLiteral("text from x %1 in a space %2 wide")
+                                .arg(left)
+                                .arg(text.width())));
     }
 
     void folderPageBlocksFollowTheKind_data() {

@@ -84,7 +84,9 @@ public:
         QRect text = inner.adjusted(iconSize + 8, 0, -(actionsWidth + 16), 0);
         if (rtl)
             text = inner.adjusted(actionsWidth + 16, 0, -(iconSize + 8), 0);
-        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        // The side as it is seen: the painter of a right-to-left view would
+        // otherwise mirror it back to the actions' side.
+        const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
         QFont labelFont = option.font;
         labelFont.setWeight(QFont::Medium);
         painter->setFont(labelFont);

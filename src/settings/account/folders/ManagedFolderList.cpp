@@ -60,9 +60,12 @@ public:
         const QString label = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                             Qt::ElideRight, name.width());
         // Names are plain text; their own direction decides how they read.
-        painter->drawText(
-            name, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
-            label);
+        // The side is given as it is seen: the painter of a right-to-left
+        // view would otherwise mirror it back to the chevron's side.
+        painter->drawText(name,
+                          Qt::AlignVCenter | Qt::AlignAbsolute |
+                              (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+                          label);
         painter->restore();
     }
 };
