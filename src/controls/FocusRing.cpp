@@ -34,6 +34,12 @@ bool insideItemView(const QWidget *widget) {
     return false;
 }
 
+// A label whose links take the focus one by one: the style rings the link.
+bool holdsLinks(const QWidget *widget) {
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+}
+
 // The dialog that holds the widget: its route in the dialog layer, or a
 // dialog window; null outside dialogs.
 const QWidget *dialogOf(const QWidget *widget) {
@@ -191,11 +197,11 @@ void FocusRing::place() {
     // A container that holds the focus only for Tab to go on from (a new
     // page with nothing to focus yet) gets no ring.
     // A dialog whose content takes no Tab holds the focus on its route, for
-    // its keys: that is no control either. A label holds the focus only for
-    // its links, and the style rings the link that has it.
+    // its keys: that is no control either. A label with links holds the
+    // focus only for them, and the style rings the link that has it.
     if (!_keyboard || !target || !parent || shape->isWindow() || !target->isVisible() ||
         target->focusPolicy() == Qt::NoFocus || insideItemView(target) ||
-        qobject_cast<const DialogRoute *>(target) || qobject_cast<const QLabel *>(target)) {
+        qobject_cast<const DialogRoute *>(target) || holdsLinks(target)) {
         if (_frame)
             _frame->hide();
         return;
