@@ -2,6 +2,7 @@
 
 #include "colors/ColorAlpha.h"
 #include "colors/Theme.h"
+#include "colors/ThemeColors.h"
 
 #include <QHash>
 
@@ -187,11 +188,15 @@ QMenu {
     padding: 4px 0px;
 }
 QMenu::item {
-    padding: 6px 24px 6px 16px;
+    padding: 4px 22px 4px 14px;
+    margin: 0px 4px;
+    border: 2px solid transparent;
+    border-radius: 4px;
     background-color: transparent;
 }
 QMenu::item:selected {
     background-color: {hover};
+    border-color: {focusRing};
 }
 QMenu::item:disabled {
     color: {disabledText};
@@ -235,6 +240,7 @@ QString ThemeStyleSheet::build(const Theme &theme) {
         {QStringLiteral("chipHover"), css(blend(v.chipColor, s.onSurface, 0.08))},
         {QStringLiteral("divider"), css(v.dividerColor)},
         {QStringLiteral("listSelection"), css(s.surfaceContainerHighest)},
+        {QStringLiteral("focusRing"), css(ThemeColors(QString(), theme).focusRingColor())},
         {QStringLiteral("accent"), css(v.accentColor)},
         {QStringLiteral("buttonFg"), css(v.buttonForegroundColor)},
         {QStringLiteral("checkMark"), QString::fromLatin1(checkMarkImage)},

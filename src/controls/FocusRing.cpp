@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -30,6 +32,12 @@ bool insideItemView(const QWidget *widget) {
         if (qobject_cast<const QAbstractItemView *>(at))
             return true;
     return false;
+}
+
+// A label whose links take the focus one by one: the style rings the link.
+bool holdsLinks(const QWidget *widget) {
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
 }
 
 // The dialog that holds the widget: its route in the dialog layer, or a
@@ -84,14 +92,37 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ThemeColors::current().focusRingColor(), FocusRing::width));
+        const ThemeColors colors = ThemeColors::current();
         painter.setBrush(Qt::NoBrush);
+        // Inside the ring, a line in the page's own colour: where the ring
+        // meets a filled control (a blue button, a red row, or its edge
+        // where the parent leaves no room round it) that line stands out
+        // from the control's colour as the ring alone would not.
+        const qreal inner = FocusRing::width + FocusRing::haloWidth / 2.0;
+        const QRectF halo = QRectF(rect()).adjusted(inner, inner, -inner, -inner);
+        const qreal haloCorner =
+            qMax(0.0, qMin(radius - FocusRing::width, qMin(halo.height(), halo.width()) / 2.0));
+        painter.setPen(QPen(colors.theme().scheme.surface, FocusRing::haloWidth));
+        painter.drawRoundedRect(halo, haloCorner, haloCorner);
         const qreal half = FocusRing::width / 2.0;
         const QRectF ring = QRectF(rect()).adjusted(half, half, -half, -half);
         const qreal corner = qMin(radius, qMin(ring.height(), ring.width()) / 2.0);
+        painter.setPen(QPen(colors.focusRingColor(), FocusRing::width));
         painter.drawRoundedRect(ring, corner, corner);
     }
 };
+
+// Scrolls every scroll area the control stands in, the innermost first,
+// until the control is in view: a Tab stop is never off screen, on whatever
+// page or dialog, however it came there (Tab from the drawer into a page's
+// last row, a list laid out anew in the other direction).
+void bringIntoView(QWidget *control) {
+    for (QWidget *at = control->parentWidget(); at; at = at->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(at);
+        if (area && area->widget() && area->widget()->isAncestorOf(control))
+            area->ensureWidgetVisible(control, FocusRing::margin + 16, FocusRing::margin + 16);
+    }
+}
 
 } // namespace
 
@@ -166,10 +197,11 @@ void FocusRing::place() {
     // A container that holds the focus only for Tab to go on from (a new
     // page with nothing to focus yet) gets no ring.
     // A dialog whose content takes no Tab holds the focus on its route, for
-    // its keys: that is no control either.
+    // its keys: that is no control either. A label with links holds the
+    // focus only for them, and the style rings the link that has it.
     if (!_keyboard || !target || !parent || shape->isWindow() || !target->isVisible() ||
         target->focusPolicy() == Qt::NoFocus || insideItemView(target) ||
-        qobject_cast<const DialogRoute *>(target)) {
+        qobject_cast<const DialogRoute *>(target) || holdsLinks(target)) {
         if (_frame)
             _frame->hide();
         return;
@@ -182,6 +214,7 @@ void FocusRing::place() {
     // Around the control where its parent leaves room, on its edge where not.
     const QRect around =
         shape->geometry().adjusted(-margin, -margin, margin, margin).intersected(parent->rect());
+    bringIntoView(shape);
     _frame->setGeometry(around);
     _frame->raise();
     _frame->show();

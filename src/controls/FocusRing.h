@@ -11,6 +11,8 @@ class QKeyEvent;
 // keyboard (from a key press until the next press of a pointer button, so a
 // click does not leave rings behind). The ring follows the control's own
 // shape: its corners are the control's, widened by the gap between them.
+// The ringed control is scrolled into view in the scroll areas it stands
+// in, when it takes the focus and when its layout moves it.
 // Item views are left out: they ring their current row themselves. Enter
 // presses the focused button as Space does; in a dialog only once the focus
 // has moved inside it, so that the focus a dialog takes when it opens never
@@ -18,8 +20,10 @@ class QKeyEvent;
 class FocusRing : public QObject {
     Q_OBJECT
 public:
-    static constexpr int margin = 3;
+    static constexpr int margin = 4;
     static constexpr int width = 2;
+    // The line in the page's colour just inside the ring.
+    static constexpr int haloWidth = 2;
     // The property a control that paints itself gives its corner radius in;
     // one of half its side or more makes the ring round.
     static constexpr const char *cornerRadiusProperty = "focusRingCornerRadius";

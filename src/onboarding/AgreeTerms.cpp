@@ -5,6 +5,7 @@
 #include "model/build/BuildSettings.h"
 
 #include <QDesktopServices>
+#include <QFocusEvent>
 
 std::array<QUrl, 3> AgreeTerms::legalUrls() {
     const QUrl site = BuildSettings::websiteUrl();
@@ -40,4 +41,16 @@ AgreeTerms::AgreeTerms(QWidget *parent) : QLabel(parent) {
     colours.setColor(QPalette::Link, QColor::fromRgba(linkColor));
     setPalette(colours);
     connect(this, &QLabel::linkActivated, this, [](const QString &link) { openLink(link); });
+}
+
+void AgreeTerms::focusInEvent(QFocusEvent *event) {
+    QLabel::focusInEvent(event);
+    const bool tabbed =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!tabbed)
+        return;
+    // From no link at all, QLabel starts at the first link (the last going
+    // back); a link left marked from an earlier visit is forgotten first.
+    setSelection(0, 0);
+    QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
 }

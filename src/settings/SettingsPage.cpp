@@ -32,7 +32,9 @@ protected:
                 continue;
             const QPointer<QWidget> holder = QApplication::focusWidget();
             row->setFocus(Qt::OtherFocusReason);
-            if (holder && holder != row)
+            // A holder no longer shown (the content the page replaces, a
+            // language ago) has nothing to keep.
+            if (holder && holder != row && holder->isVisible())
                 holder->setFocus(Qt::OtherFocusReason);
             break;
         }

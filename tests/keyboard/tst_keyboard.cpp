@@ -45,6 +45,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
 #include <QCoro/QCoroFuture>
@@ -113,6 +114,28 @@ QString focusShown(QWidget *widget) {
     const QImage image = frame->parentWidget()->grab(frame->geometry()).toImage();
     const QColor top = image.pixelColor(image.width() / 2, 1);
     return near(top, ring) ? QString() : QStringLiteral("ring is ") + top.name();
+}
+
+// Empty when the control is wholly in view in every scroll area it stands
+// in; else where it is.
+QString outOfView(const QWidget *widget) {
+    for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(at);
+        if (!area || !area->viewport()->isAncestorOf(widget))
+            continue;
+        // As much of it as the viewport can hold.
+        const QRect box(widget->mapTo(area->viewport(), QPoint()), widget->size());
+        const QRect seen = box.intersected(area->viewport()->rect());
+        if (seen.width() < qMin(box.width(), area->viewport()->width()) ||
+            seen.height() < qMin(box.height(), area->viewport()->height()))
+            return QStringLiteral("out of view at %1,%2 in %3x%4 of %5")
+                .arg(box.x())
+                .arg(box.y())
+                .arg(area->viewport()->width())
+                .arg(area->viewport()->height())
+                .arg(nameOf(area));
+    }
+    return {};
 }
 
 } // namespace
@@ -220,7 +243,7 @@ private:
 
     // Presses the key from the focused control until the focus is back
     // where it started; the names it passed, and a failure for every stop
-    // that does not show its focus.
+    // that does not show its focus or stands out of view.
     QStringList walk(Qt::Key key, QStringList &unseen) {
         QStringList names;
         QWidget *start = QApplication::focusWidget();
@@ -234,7 +257,9 @@ private:
             if (now == start || now == from)
                 break;
             names << nameOf(now);
-            const QString shown = focusShown(now);
+            QString shown = focusShown(now);
+            if (shown.isEmpty())
+                shown = outOfView(now);
             if (!shown.isEmpty())
                 unseen << nameOf(now) + QStringLiteral(": ") + shown;
         }
@@ -263,9 +288,11 @@ private slots:
     }
 
     // From the drawer round the page and back (round a dialog's own
-    // controls): the stops in reading order, each showing its focus, none on
-    // a scroll area that shows nothing of its own, and Shift+Tab the same
-    // way back. `stops` must appear in this order among them.
+    // controls): the stops in reading order, each showing its focus and
+    // scrolled into view (Shift+Tab from the drawer lands on a long page's
+    // last row), none on a scroll area that shows nothing of its own, and
+    // Shift+Tab the same way back. `stops` must appear in this order among
+    // them.
     void tabWalks_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("stops");

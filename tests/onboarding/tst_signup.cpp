@@ -236,6 +236,42 @@ private slots:
         QVERIFY(w.state().acceptedResponsibility());
     }
 
+    // The legal paragraph is no Tab stop of its own: Tab from the switch
+    // lands on its first link, on to each of the others, and Shift+Tab
+    // comes back through them from the last.
+    void theLegalLinksAreTheTabStops() {
+        SignupWindow w;
+        w.go("/accounts/new/create");
+        QTRY_VERIFY(w.shown("signup:legal-links"));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        auto *toggle = w.button<LabeledSwitch>("accept-responsibility");
+        QWidget *from = toggle->focusProxy() ? toggle->focusProxy() : toggle;
+        from->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(from->hasFocus());
+        auto *links = w.button<QLabel>("signup:legal-links");
+        const QStringList names{QStringLiteral("privacy policy"), QStringLiteral("terms of use"),
+                                QStringLiteral("acceptable use policy")};
+        QStringList reached;
+        for (int press = 0; press < names.size() + 1; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (!links->hasFocus())
+                break;
+            reached << links->selectedText();
+        }
+        QCOMPARE(reached, names);
+        QVERIFY(!links->hasFocus());
+        reached.clear();
+        for (int press = 0; press < names.size() + 1; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            if (!links->hasFocus())
+                break;
+            reached.prepend(links->selectedText());
+        }
+        QCOMPARE(reached, names);
+        QCOMPARE(QApplication::focusWidget(), from);
+    }
+
     void accountName_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");

@@ -283,6 +283,35 @@ private slots:
         QCOMPARE(language().languageCode(), std::nullopt);
     }
 
+    // Arabic chosen with the keyboard: the page, made anew right to left,
+    // keeps the focus on the chosen row, in view.
+    void aLanguageChosenByKeyKeepsItsRowFocusedInView() {
+        language().setLanguagePreference(std::nullopt);
+        openPage(QStringLiteral("/settings/language"), QStringLiteral("LanguageSettings"));
+        const QString key = QStringLiteral("settings:appearance:locale-ar");
+        QWidget *arabic = find(key);
+        arabic->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(arabic->window()));
+        arabic->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(arabic->hasFocus());
+        QTest::keyClick(arabic, Qt::Key_Return);
+        QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        const auto focusedInView = [&] {
+            QWidget *row = find(key);
+            if (!row || !row->hasFocus())
+                return false;
+            QWidget *view = row->parentWidget();
+            while (view && !qobject_cast<QScrollArea *>(view))
+                view = view->parentWidget();
+            QWidget *viewport = view ? static_cast<QScrollArea *>(view)->viewport() : nullptr;
+            return viewport && viewport->rect().contains(
+                                   QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+        };
+        QTRY_VERIFY(focusedInView());
+        language().setLanguagePreference(std::nullopt);
+        QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    }
+
     // Home and End go to the list's first and last row, scrolled into view.
     void homeAndEndReachTheListsEnds() {
         language().setLanguagePreference(std::nullopt);

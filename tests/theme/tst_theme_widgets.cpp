@@ -6,6 +6,8 @@
 #include "colors/ThemeStyleSheet.h"
 #include "colors/Themes.h"
 #include "controls/AppMenu.h"
+#include "controls/FocusRing.h"
+#include "settings/ActionSetting.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "icons/AppBarText.h"
 #include "icons/AppTheme.h"
@@ -39,6 +41,9 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
+
+#include <cmath>
 
 #include <memory>
 
@@ -124,6 +129,34 @@ QCoro::Task<std::optional<QString>> awaitValue(QFuture<std::optional<QString>> f
     co_return value;
 }
 
+// The contrast ratio of two colours, 1 to 21.
+qreal contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const qreal x = luminance(a);
+    const qreal y = luminance(b);
+    return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
+}
+
+// The strongest contrast against `against` among the pixels of the area.
+qreal strongestContrast(const QImage &image, const QRect &area, QColor against) {
+    qreal best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = qMax(best, contrast(image.pixelColor(x, y), against));
+    return best;
+}
+
+// Starts the keyboard's mode of the focus ring, as a key press does.
+void pressAKey(QWidget *widget) {
+    QTest::keyClick(widget, Qt::Key_Shift);
+}
+
 } // namespace
 
 class ThemeWidgetsTest : public QObject {
@@ -132,6 +165,87 @@ private Q_SLOTS:
     void cleanup() {
         ContextMenuController::instance().hide();
         AppTheme::apply(QStringLiteral("default"), false);
+    }
+
+    // The keyboard's focus shows as a ring that stands out from the control
+    // it marks, in the light and the dark theme: round a filled row that
+    // leaves its ring no room (the danger zone's red rows), round a button
+    // with no tinted box behind its label, and round a menu's highlighted
+    // entry.
+    void theFocusShowsClearly_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void theFocusShowsClearly() {
+        QFETCH(QString, id);
+        AppTheme::apply(id, id == QLatin1String("dark"));
+        FocusRing::install();
+        const QColor red = QColor::fromRgba(id == QLatin1String("dark") ? 0xFF93000A : 0xFFBA1A1A);
+
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *row = new ActionSetting(ActionSetting::Options{
+            .title = QStringLiteral("Delete account"),
+            .onTap = [] {},
+            .tileColor = red,
+            .hoverColor = red,
+        });
+        auto *button = new QPushButton(QStringLiteral("Export"));
+        auto *text = new QPushButton(QStringLiteral("Cancel"));
+        text->setProperty("variant", QStringLiteral("text"));
+        column->addWidget(row);
+        auto *buttons = new QHBoxLayout;
+        buttons->setContentsMargins(16, 16, 16, 16);
+        buttons->addWidget(button);
+        buttons->addWidget(text);
+        column->addLayout(buttons);
+        window.resize(400, 160);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // The row fills its parent's width: the ring lies on the row's own
+        // edge, where the row's red is all around it.
+        pressAKey(&window);
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::instance()->target(), row);
+        const QImage shot = window.grab().toImage();
+        const QRect leadingEdge(row->x(), row->y() + row->height() / 4, 6, row->height() / 2);
+        QVERIFY2(strongestContrast(shot, leadingEdge, red) >= 3,
+                 qPrintable(QString::number(strongestContrast(shot, leadingEdge, red))));
+
+        // A button Tab reaches looks as it does without the focus, inside
+        // its edge.
+        QWidget *from = row;
+        for (QPushButton *reached : {button, text}) {
+            const QRect inside = QRect(QPoint(), reached->size()).adjusted(6, 6, -6, -6);
+            const QImage plain = reached->grab(inside).toImage();
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTRY_COMPARE(FocusRing::instance()->target(), reached);
+            QVERIFY(window.testAttribute(Qt::WA_KeyboardFocusChange));
+            QCOMPARE(reached->grab(inside).toImage(), plain);
+            from = reached;
+        }
+
+        // A menu's highlighted entry is ringed like any control.
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Copy value"));
+        QAction *second = menu.addAction(QStringLiteral("Show value"));
+        menu.popup(window.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(menu.isVisible());
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTRY_COMPARE(menu.activeAction(), second);
+        // Along its leading edge, where no letter stands.
+        const QImage entries = menu.grab().toImage();
+        const QRect entry = menu.actionGeometry(second);
+        const QRect edge(entry.left(), entry.top() + entry.height() / 4, 8, entry.height() / 2);
+        const QColor surface = ThemeColors::current().theme().scheme.surface;
+        QVERIFY2(strongestContrast(entries, edge, surface) >= 3,
+                 qPrintable(QString::number(strongestContrast(entries, edge, surface))));
+        menu.close();
     }
 
     void appliedThemeDrawsTheControls_data() {

@@ -1,0 +1,45 @@
+#include "icons/FocusFrameStyle.h"
+
+#include "colors/ThemeColors.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace {
+
+constexpr int outlineWidth = 2;
+
+bool insideItemView(const QWidget *widget) {
+    for (const QWidget *at = widget; at; at = at->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(at))
+            return true;
+    return false;
+}
+
+} // namespace
+
+FocusFrameStyle::FocusFrameStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
+    setObjectName(QStringLiteral("focus-frame-style"));
+}
+
+void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                    QPainter *painter, const QWidget *widget) const {
+    if (element != PE_FrameFocusRect) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Only while the person works with the keyboard, as Fusion does.
+    if (!(option->state & State_KeyboardFocusChange) ||
+        !(qobject_cast<const QLabel *>(widget) || insideItemView(widget)))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(ThemeColors::current().focusRingColor(), outlineWidth));
+    painter->setBrush(Qt::NoBrush);
+    const qreal half = outlineWidth / 2.0;
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 2, 2);
+    painter->restore();
+}
