@@ -300,7 +300,9 @@ QCoro::Task<void> openGuardedRoute(GuardedArguments a, QString route) {
         auto shown = co_await openExportAccountDialog(owner);
         Q_UNUSED(shown)
     } else if (route == "restore-account") {
-        auto shown = co_await openRestoreAccountDialog(owner);
+        // No file dialog of the platform: nothing here chooses a file.
+        static FakeFileDialogs files;
+        auto shown = co_await openRestoreAccountDialog(owner, &files);
         Q_UNUSED(shown)
     } else if (route == "rename-server") {
         auto shown = co_await openRenameServerDialog(a.context, QStringLiteral("Home"));
@@ -1108,67 +1110,6 @@ private slots:
         QCOMPARE(layer.count(), 0);
     }
 
-    // Every dialog of the signed-in account stands inside the user guard,
-    // so that nothing of it outlives a sign-out, on a route of its kind.
-    void accountDialogsStandInTheUserGuard_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("general");
-        const bool modal = false;
-        const bool general = true;
-        const std::pair<const char *, bool> rows[] = {
-            {"verify-password", modal},      {"delete-folder", modal},
-            {"delete-secret", modal},        {"delete-server", modal},
-            {"revoke-device", modal},        {"reset-preferences", modal},
-            {"change-password", general},    {"update-cipher", general},
-            {"compact-account", general},    {"delete-account", general},
-            {"account-setup", general},      {"rename-account", modal},
-            {"system-messages", general},    {"import-secrets", modal},
-            {"export-secrets", modal},       {"export-authenticator", modal},
-            {"import-folder", modal},        {"export-folder", modal},
-            {"export-account", modal},       {"restore-account", modal},
-            {"new-folder", modal},           {"folder-info", modal},
-            {"account-info", modal},         {"rename-server", modal},
-            {"server-url", modal},           {"otp-url", modal},
-            {"secret-type", modal},          {"contact-type", modal},
-            {"field-type", modal},           {"rename-field", modal},
-            {"address-name", modal},         {"edit-secret", general},
-            {"rotate-password", general},    {"group-members", general},
-            {"file-info", modal},            {"file-missing", modal},
-            {"file-image", general},         {"time-travel", general},
-        };
-        for (const auto &[route, whole] : rows)
-            QTest::newRow(route) << QString::fromLatin1(route) << whole;
-    }
-    void accountDialogsStandInTheUserGuard() {
-        QFETCH(QString, route);
-        QFETCH(bool, general);
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        const Summary folder = defaultFolder();
-        GuardedArguments a{_window, &user(), folder, {}, buffer.data()};
-        if (route == QStringLiteral("edit-secret"))
-            a.secret = read(folder, create(note(QStringLiteral("Guarded")), folder));
-
-        detached(openGuardedRoute(a, route), QStringLiteral("open a dialog"));
-        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(route), 10000);
-        DialogRoute *dialog = windowDialog(route);
-        QCOMPARE(dialog->kind() == DialogRoute::Kind::general, general);
-        auto *guard = dialog->findChild<UserGuard *>(QStringLiteral("dialog:user-guard"));
-        QVERIFY(guard);
-        QTRY_VERIFY(guard->child() && guard->child()->isVisible());
-        // The body's controls are the guard's: none stands beside it.
-        for (QWidget *control : dialog->findChildren<QWidget *>()) {
-            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
-                !qobject_cast<QAbstractScrollArea *>(control))
-                QVERIFY2(guard->isAncestorOf(control), qPrintable(control->objectName()));
-        }
-        RootNavigator::main()->dismissAllDialogs();
-        QTRY_VERIFY(!windowDialog(route));
-    }
-
     // Enter confirms nothing in the yes-or-no confirmations (wherever the
     // dialog put the focus when it opened); their button does.
     void enterDoesNotConfirm_data() {
@@ -1849,6 +1790,73 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(asking->done);
         QCOMPARE(*asking->value, std::optional<QString>(suggestion));
+    }
+    // Every dialog of the signed-in account stands inside the user guard,
+    // so that nothing of it outlives a sign-out, on a route of its kind.
+    // Last: after the restore dialog the window is not made active again by
+    // a later test's request.
+    void accountDialogsStandInTheUserGuard_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("general");
+        const bool modal = false;
+        const bool general = true;
+        const std::pair<const char *, bool> rows[] = {
+            {"verify-password", modal},      {"delete-folder", modal},
+            {"delete-secret", modal},        {"delete-server", modal},
+            {"revoke-device", modal},        {"reset-preferences", modal},
+            {"change-password", general},    {"update-cipher", general},
+            {"compact-account", general},    {"delete-account", general},
+            {"account-setup", general},      {"rename-account", modal},
+            {"system-messages", general},    {"import-secrets", modal},
+            {"export-secrets", modal},       {"export-authenticator", modal},
+            {"import-folder", modal},        {"export-folder", modal},
+            {"export-account", modal},       {"restore-account", modal},
+            {"new-folder", modal},           {"folder-info", modal},
+            {"account-info", modal},         {"rename-server", modal},
+            {"server-url", modal},           {"otp-url", modal},
+            {"secret-type", modal},          {"contact-type", modal},
+            {"field-type", modal},           {"rename-field", modal},
+            {"address-name", modal},         {"edit-secret", general},
+            {"rotate-password", general},    {"group-members", general},
+            {"file-info", modal},            {"file-missing", modal},
+            {"file-image", general},         {"time-travel", general},
+        };
+        for (const auto &[route, whole] : rows)
+            QTest::newRow(route) << QString::fromLatin1(route) << whole;
+    }
+    void accountDialogsStandInTheUserGuard() {
+        QFETCH(QString, route);
+        QFETCH(bool, general);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const Summary folder = defaultFolder();
+        GuardedArguments a{_window, &user(), folder, {}, buffer.data()};
+        if (route == QStringLiteral("edit-secret"))
+            a.secret = read(folder, create(note(QStringLiteral("Guarded")), folder));
+
+        detached(openGuardedRoute(a, route), QStringLiteral("open a dialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(route), 10000);
+        DialogRoute *dialog = windowDialog(route);
+        QCOMPARE(dialog->kind() == DialogRoute::Kind::general, general);
+        auto *guard = dialog->findChild<UserGuard *>(QStringLiteral("dialog:user-guard"));
+        QVERIFY(guard);
+        QTRY_VERIFY(guard->child() && guard->child()->isVisible());
+        // The body's controls are the guard's: none stands beside it.
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
+                !qobject_cast<QAbstractScrollArea *>(control))
+                QVERIFY2(guard->isAncestorOf(control), qPrintable(control->objectName()));
+        }
+        // A dialog route is never a window of its own.
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(top == _window || !top->isVisible() || top->inherits("QMenu"),
+                     qPrintable(QString::fromLatin1(top->metaObject()->className()) + u' ' +
+                                top->objectName()));
+        RootNavigator::main()->dismissAllDialogs();
+        QTRY_VERIFY(!windowDialog(route));
     }
 };
 
