@@ -44,6 +44,13 @@ QVBoxLayout *bodyColumn(QWidget *body) {
 template <typename D, typename Answer> QCoro::Task<Answer> ask(QString name, D *body) {
     return showHostedDialog<typename Answer::value_type>(std::move(name), body);
 }
+
+// A confirmation about the signed-in account, built inside its user guard.
+template <typename D, typename Answer, typename Build>
+QCoro::Task<Answer> askGuarded(QString name, Build build) {
+    return showGuardedHostedDialog<typename Answer::value_type, D>(std::move(name),
+                                                                   std::move(build));
+}
 } // namespace
 
 ConfirmWithWarning::ConfirmWithWarning(const QString &title, const QString &text,
@@ -156,8 +163,10 @@ void ConfirmRevokeDevice::cancel() {
 }
 
 QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *parent) {
-    return ask<ConfirmDeleteServer, std::optional<std::pair<bool, bool>>>(
-        QStringLiteral("delete-server"), new ConfirmDeleteServer(parent));
+    Q_UNUSED(parent)
+    return askGuarded<ConfirmDeleteServer, std::optional<std::pair<bool, bool>>>(
+        QStringLiteral("delete-server"),
+        [](QWidget *scope) { return new ConfirmDeleteServer(scope); });
 }
 
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
@@ -168,16 +177,21 @@ QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
 
 QCoro::Task<std::optional<RevokeDeviceAnswer>>
 confirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced) {
-    return ask<ConfirmRevokeDevice, std::optional<RevokeDeviceAnswer>>(
-        QStringLiteral("revoke-device"), new ConfirmRevokeDevice(parent, std::move(introduced)));
+    Q_UNUSED(parent)
+    return askGuarded<ConfirmRevokeDevice, std::optional<RevokeDeviceAnswer>>(
+        QStringLiteral("revoke-device"), [introduced = std::move(introduced)](QWidget *scope) {
+            return new ConfirmRevokeDevice(scope, introduced);
+        });
 }
 
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent) {
     const AppLocalizations &messages = controlCatalogue(parent);
-    return ask<ConfirmWithWarning, std::optional<bool>>(
+    return askGuarded<ConfirmWithWarning, std::optional<bool>>(
         QStringLiteral("reset-preferences"),
-        new ConfirmWithWarning(messages.confirmResetPreferencesTitle(),
-                               messages.confirmResetPreferencesText(), std::nullopt, parent));
+        [title = messages.confirmResetPreferencesTitle(),
+         text = messages.confirmResetPreferencesText()](QWidget *scope) {
+            return new ConfirmWithWarning(title, text, std::nullopt, scope);
+        });
 }
 
 QCoro::Task<bool> confirmDiscardChanges(QWidget *parent) {

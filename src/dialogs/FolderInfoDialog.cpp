@@ -5,6 +5,7 @@
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogScaffold.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
@@ -65,6 +66,9 @@ FolderInfoDialog::FolderInfoDialog(const Summary &folder, QWidget *parent) : QWi
 
 QCoro::Task<void> openFolderInfo(Summary folder) {
     beforeShowDialog();
-    co_await DialogRoute::show(QStringLiteral("folder-info"), DialogRoute::Kind::modal,
-                               new FolderInfoDialog(folder));
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QWidget *content =
+        guardedDialog([folder](QWidget *parent) { return new FolderInfoDialog(folder, parent); });
+    co_await DialogRoute::show(QStringLiteral("folder-info"), DialogRoute::Kind::modal, content);
 }

@@ -28,7 +28,18 @@ AppModel &mainWindowModel() {
 } // namespace
 
 QWidget *guardedDialog(std::function<QWidget *(QWidget *parent)> build) {
-    auto *guard = new UserGuard(mainWindowModel().authenticated(), std::move(build));
+    // The guard and its scope take on the body's widest size, so that a
+    // frame centring the body is no wider than the body allows.
+    auto sized = [build = std::move(build)](QWidget *scope) -> QWidget * {
+        QWidget *body = build(scope);
+        if (body) {
+            scope->setMaximumSize(body->maximumSize());
+            if (QWidget *guard = scope->parentWidget())
+                guard->setMaximumSize(body->maximumSize());
+        }
+        return body;
+    };
+    auto *guard = new UserGuard(mainWindowModel().authenticated(), std::move(sized));
     guard->setObjectName(QStringLiteral("dialog:user-guard"));
     return guard;
 }

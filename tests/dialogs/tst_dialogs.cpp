@@ -3,6 +3,7 @@
 
 #include "AppModelFixture.h"
 #include "RoutedWindow.h"
+#include "TaskProbe.h"
 #include "TestSupport.h"
 #include "fakes/FakeBannerPresenter.h"
 
@@ -19,6 +20,7 @@
 #include "dialogs/AppDialog.h"
 #include "dialogs/AppDialogOpeners.h"
 #include "dialogs/ChooseServer.h"
+#include "dialogs/ConfirmWithWarning.h"
 #include "dialogs/DialogColumn.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
@@ -431,6 +433,36 @@ private slots:
         auto *scaffold = w.dialogs().top()->findChild<DialogScaffold *>();
         QVERIFY(scaffold);
         QVERIFY(scaffold->isMonitored());
+    }
+
+    // A framed dialog of the account: its body goes with the signed-in
+    // user, even while its route still stands, and a cancel then closes the
+    // empty route without an answer; opened while signed out it never has a
+    // body at all.
+    void anAccountConfirmationGoesWithTheUser_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in, then out") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void anAccountConfirmationGoesWithTheUser() {
+        QFETCH(bool, signedIn);
+        Window w;
+        if (signedIn)
+            w.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        auto asked = tvmtest::probe(confirmResetPreferences(w.navigator));
+        QTRY_VERIFY(w.dialogs().findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
+        auto *route = w.dialogs().findChild<DialogRoute *>(QStringLiteral("reset-preferences"));
+        QCOMPARE(route->findChild<ConfirmWithWarning *>() != nullptr, signedIn);
+        if (signedIn) {
+            // The user goes without the sign-out's own dismissal of dialogs.
+            tvmtest::finish(w.fixture.model->authenticated().logout());
+            QTRY_VERIFY(!route->findChild<ConfirmWithWarning *>());
+            QVERIFY(!asked->done);
+        }
+        QTest::keyClick(route, Qt::Key_Escape);
+        QTRY_VERIFY(asked->done);
+        QVERIFY(asked->value && !asked->value->has_value());
+        QTRY_VERIFY(!w.dialogs().findChild<DialogRoute *>(QStringLiteral("reset-preferences")));
     }
 
     void theFrameMonitorsOnlyWhenAsked_data() {

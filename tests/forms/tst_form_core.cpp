@@ -7,16 +7,13 @@
 #include "FormFixture.h"
 #include "ModelTestSupport.h"
 #include "SignedUpUser.h"
-#include "TaskProbe.h"
 #include "TestSupport.h"
 
 #include "colors/Theme.h"
 #include "colors/Themes.h"
 #include "controls/Alert.h"
 #include "controls/DropDown.h"
-#include "controls/LabeledSwitch.h"
 #include "dialogs/ConfirmWithWarning.h"
-#include "dialogs/DialogScaffold.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeBannerPresenter.h"
 #include "fakes/FakeLocalAuthentication.h"
@@ -53,11 +50,6 @@
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
-#include "navigation/DialogRoute.h"
-#include "navigation/OverlayLayer.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/Router.h"
-#include "navigation/ScreenFactories.h"
 
 #include <QCoro/QCoroFuture>
 #include <QAbstractItemView>
@@ -254,83 +246,6 @@ private Q_SLOTS:
         QVERIFY(ended.has_value());
         QVERIFY(!ended->has_value());
         QCOMPARE(_core.user->folders().list().size(), before);
-    }
-
-    // The openers put their dialogs on the main navigator's dialog layer:
-    // Escape and a tap outside cancel, Enter submits, nothing closes the
-    // new-folder dialog while it creates, and a sign-out's dismissal answers.
-    void openersUseTheDialogLayer() {
-        Router router([](const QString &, const Location &) { return std::nullopt; });
-        ScreenFactories screens;
-        RootNavigator navigator(router, screens);
-        navigator.resize(900, 700);
-        navigator.show();
-        OverlayLayer &layer = *navigator.dialogLayer();
-        const auto route = [&](const QString &name) {
-            return layer.findChild<DialogRoute *>(name);
-        };
-
-        auto escaped = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
-        QTRY_VERIFY(route(QStringLiteral("new-folder")));
-        QVERIFY(route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>());
-        QTest::keyClick(route(QStringLiteral("new-folder")), Qt::Key_Escape);
-        QTRY_VERIFY(escaped->done);
-        QVERIFY(escaped->value && !escaped->value->has_value());
-        QCOMPARE(layer.count(), 0);
-
-        auto outside = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
-        QTRY_VERIFY(route(QStringLiteral("new-folder")));
-        auto *scaffold = route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>();
-        QVERIFY(scaffold);
-        QTest::mouseClick(scaffold, Qt::LeftButton, {}, QPoint(4, 4));
-        QTRY_VERIFY(outside->done);
-        QVERIFY(outside->value && !outside->value->has_value());
-
-        auto created = tvmtest::probe(openNewFolderDialog(&navigator, *_core.user));
-        QTRY_VERIFY(route(QStringLiteral("new-folder")));
-        auto *dialog = route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>();
-        auto *field = tvmtest::byKey<SingleLineField>(dialog, QStringLiteral("name-input"));
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("Layered"));
-        QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(dialog->isCreating());
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::mouseClick(scaffold =
-                              route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>(),
-                          Qt::LeftButton, {}, QPoint(4, 4));
-        QVERIFY(route(QStringLiteral("new-folder")));
-        QTRY_VERIFY_WITH_TIMEOUT(created->done, 10000);
-        QVERIFY(created->value && created->value->has_value() && (*created->value)->hasValue());
-        QCOMPARE((*created->value)->value().name, QStringLiteral("Layered"));
-        QCOMPARE(layer.count(), 0);
-
-        auto confirmed = tvmtest::probe(confirmRevokeDevice(&navigator));
-        QTRY_VERIFY(route(QStringLiteral("revoke-device")));
-        QTest::mouseClick(tvmtest::byKey<QPushButton>(route(QStringLiteral("revoke-device")),
-                                                      QStringLiteral("dialog-submit")),
-                          Qt::LeftButton);
-        QTRY_VERIFY(confirmed->done);
-        // Confirmed with the account's keys renewed, as the dialog offers.
-        QVERIFY(confirmed->value && *confirmed->value == std::optional(true));
-        // The renewal switched off: revoked all the same, the keys kept.
-        auto keptKeys = tvmtest::probe(confirmRevokeDevice(&navigator));
-        QTRY_VERIFY(route(QStringLiteral("revoke-device")));
-        auto *renew = tvmtest::byKey<LabeledSwitch>(route(QStringLiteral("revoke-device")),
-                                                    QStringLiteral("revoke-device-renew-keys"));
-        QTest::mouseClick(renew, Qt::LeftButton);
-        QVERIFY(!renew->value());
-        QTest::mouseClick(tvmtest::byKey<QPushButton>(route(QStringLiteral("revoke-device")),
-                                                      QStringLiteral("dialog-submit")),
-                          Qt::LeftButton);
-        QTRY_VERIFY(keptKeys->done);
-        QVERIFY(keptKeys->value && *keptKeys->value == std::optional(false));
-
-        auto dismissed = tvmtest::probe(confirmDeleteServer(&navigator));
-        QTRY_VERIFY(route(QStringLiteral("delete-server")));
-        navigator.dismissAllDialogs();
-        QTRY_VERIFY(dismissed->done);
-        QVERIFY(dismissed->value && !dismissed->value->has_value());
-        QCOMPARE(layer.count(), 0);
     }
 
     // --- the other choice cells ------------------------------------------

@@ -8,9 +8,16 @@
 #include "SignedInWindow.h"
 
 #include "controls/AppBanner.h"
+#include "navigation/OverlayLayer.h"
+#include "dialogs/DialogScaffold.h"
+#include "controls/LabeledSwitch.h"
+#include "TaskProbe.h"
 #include "controls/Messenger.h"
 #include "dialogs/ConfirmWithWarning.h"
+#include "controls/UserGuard.h"
 #include "dialogs/FolderInfoDialog.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/messages/MessageDialogs.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
@@ -55,7 +62,27 @@
 #include "secret_actions/TotpWithoutUrl.h"
 #include "secret_actions/dialogs/RotatePasswordDialog.h"
 #include "secret_actions/dialogs/UrlDialog.h"
+#include "onboarding/dialogs/AccountSetupDialog.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
+#include "onboarding/dialogs/RestoreAccountDialog.h"
+#include "secret_forms/dialogs/AddressNameDialog.h"
+#include "secret_forms/dialogs/FileInfoDialog.h"
+#include "secret_forms/dialogs/GroupMembersDialog.h"
+#include "secret_forms/dialogs/ImagePreviewDialog.h"
+#include "secret_forms/dialogs/RenameFieldDialog.h"
+#include "secret_forms/dialogs/TypeChooserOpeners.h"
+#include "secret_forms/fields/CustomField.h"
+#include "secret_forms/fields/FileMetaData.h"
+#include "settings/danger_zone/DangerZoneDialogs.h"
+#include "settings/dialogs/AccountExportDialog.h"
 #include "settings/dialogs/AccountInfoDialog.h"
+#include "settings/dialogs/ExportFolderDialog.h"
+#include "settings/dialogs/ExportSecretsDialog.h"
+#include "settings/dialogs/ImportFolderDialog.h"
+#include "settings/dialogs/RenameAccountDialog.h"
+#include "settings/dialogs/RenameServerDialog.h"
+#include "settings/dialogs/TimeTravelDialog.h"
+#include "vault/dialogs/EditSecretDialog.h"
 #include "shell/FileDropLayout.h"
 
 #include "TestSupport.h"
@@ -64,8 +91,11 @@
 #include "fakes/FakeCoreStream.h"
 #include "fakes/FakeFileDialogs.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoro/QCoroFuture>
@@ -232,6 +262,102 @@ QCoro::Task<void> openByRoute(QPointer<QWidget> context, QPointer<User> owner, S
     } else {
         auto shown = co_await openPinAssistant(context);
         Q_UNUSED(shown)
+    }
+}
+
+// What the openers of the account's dialogs need besides the route.
+struct GuardedArguments {
+    QPointer<QWidget> context;
+    QPointer<User> owner;
+    Summary folder;
+    SecretData secret;
+    QByteArray png;
+};
+
+// The open operation of a dialog that belongs to the signed-in account.
+QCoro::Task<void> openGuardedRoute(GuardedArguments a, QString route) {
+    if (!a.context || !a.owner)
+        co_return;
+    User &owner = *a.owner;
+    const FileMetaData file{QStringLiteral("scan.png"), QStringLiteral("image/png"),
+                            quint64(a.png.size()), QByteArray("\x01\x02")};
+    if (route == "import-secrets") {
+        auto shown = co_await openImportSecretsDialog(owner);
+        Q_UNUSED(shown)
+    } else if (route == "export-secrets") {
+        auto shown = co_await openExportSecretsDialog(owner);
+        Q_UNUSED(shown)
+    } else if (route == "export-authenticator") {
+        auto shown = co_await openExportAuthenticatorDialog(owner);
+        Q_UNUSED(shown)
+    } else if (route == "import-folder") {
+        auto shown = co_await openImportFolderDialog(owner);
+        Q_UNUSED(shown)
+    } else if (route == "export-folder") {
+        auto shown = co_await openExportFolderDialog(owner, a.folder);
+        Q_UNUSED(shown)
+    } else if (route == "export-account") {
+        auto shown = co_await openExportAccountDialog(owner);
+        Q_UNUSED(shown)
+    } else if (route == "restore-account") {
+        // No file dialog of the platform: nothing here chooses a file.
+        static FakeFileDialogs files;
+        auto shown = co_await openRestoreAccountDialog(owner, &files);
+        Q_UNUSED(shown)
+    } else if (route == "rename-server") {
+        auto shown = co_await openRenameServerDialog(a.context, QStringLiteral("Home"));
+        Q_UNUSED(shown)
+    } else if (route == "server-url") {
+        auto shown = co_await openServerUrlDialog(a.context);
+        Q_UNUSED(shown)
+    } else if (route == "rename-field") {
+        auto shown = co_await openRenameFieldDialog(
+            a.context, CustomField::newCustomField(QStringLiteral("Pin"), FieldType::Note));
+        Q_UNUSED(shown)
+    } else if (route == "address-name") {
+        auto shown = co_await openAddressNameDialog(a.context);
+        Q_UNUSED(shown)
+    } else if (route == "file-info") {
+        co_await openFileInfo(file);
+    } else if (route == "file-image") {
+        co_await openFileImageDialog(file, a.png);
+    } else if (route == "file-missing") {
+        co_await openFileMissingDialog(QStringLiteral("/nowhere/scan.png"),
+                                       QStringLiteral("scan.png"));
+    } else if (route == "rename-account") {
+        const bool renamed = co_await openRenameAccountDialog();
+        Q_UNUSED(renamed)
+    } else if (route == "change-password") {
+        co_await openChangePasswordDialog();
+    } else if (route == "update-cipher") {
+        co_await openUpdateCipherDialog();
+    } else if (route == "compact-account") {
+        co_await openCompactAccountDialog();
+    } else if (route == "delete-account") {
+        co_await openDeleteAccountDialog();
+    } else if (route == "account-setup") {
+        co_await openAccountSetupDialog();
+    } else if (route == "system-messages") {
+        co_await openSystemMessagesDialog();
+    } else if (route == "secret-type") {
+        auto shown = co_await openSecretTypeDialog(a.context);
+        Q_UNUSED(shown)
+    } else if (route == "contact-type") {
+        auto shown = co_await openContactTypeDialog(a.context);
+        Q_UNUSED(shown)
+    } else if (route == "field-type") {
+        auto shown = co_await openFieldTypeDialog(a.context);
+        Q_UNUSED(shown)
+    } else if (route == "group-members") {
+        auto shown = co_await openGroupMembersDialog(a.context, {}, {});
+        Q_UNUSED(shown)
+    } else if (route == "edit-secret") {
+        const bool saved = co_await openEditSecretDialog(allSecrets, a.folder, a.secret);
+        Q_UNUSED(saved)
+    } else if (route == "time-travel") {
+        co_await openTimeTravelDialog(a.folder, EventLogData{}, allSecrets);
+    } else {
+        co_await openByRoute(a.context, a.owner, a.folder, route);
     }
 }
 
@@ -909,6 +1035,79 @@ private slots:
         QVERIFY(!menu->isVisible());
         RootNavigator::main()->dismissAllDialogs();
         QTRY_VERIFY(!windowDialog(route));
+    }
+
+    // The openers put their dialogs on the main navigator's dialog layer:
+    // Escape and a tap outside cancel, Enter submits, nothing closes the
+    // new-folder dialog while it creates, and a sign-out's dismissal answers.
+    void openersUseTheDialogLayer() {
+        RootNavigator &navigator = *RootNavigator::main();
+        OverlayLayer &layer = *navigator.dialogLayer();
+        const auto route = [&](const QString &name) {
+            return layer.findChild<DialogRoute *>(name);
+        };
+
+        auto escaped = tvmtest::probe(openNewFolderDialog(&navigator, user()));
+        QTRY_VERIFY(route(QStringLiteral("new-folder")));
+        QVERIFY(route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>());
+        QTest::keyClick(route(QStringLiteral("new-folder")), Qt::Key_Escape);
+        QTRY_VERIFY(escaped->done);
+        QVERIFY(escaped->value && !escaped->value->has_value());
+        QCOMPARE(layer.count(), 0);
+
+        auto outside = tvmtest::probe(openNewFolderDialog(&navigator, user()));
+        QTRY_VERIFY(route(QStringLiteral("new-folder")));
+        auto *scaffold = route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>();
+        QVERIFY(scaffold);
+        QTest::mouseClick(scaffold, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(outside->done);
+        QVERIFY(outside->value && !outside->value->has_value());
+
+        auto created = tvmtest::probe(openNewFolderDialog(&navigator, user()));
+        QTRY_VERIFY(route(QStringLiteral("new-folder")));
+        auto *dialog = route(QStringLiteral("new-folder"))->findChild<NewFolderDialog *>();
+        auto *field = tvmtest::byKey<SingleLineField>(dialog, QStringLiteral("name-input"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Layered"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(dialog->isCreating());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(scaffold =
+                              route(QStringLiteral("new-folder"))->findChild<DialogScaffold *>(),
+                          Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(route(QStringLiteral("new-folder")));
+        QTRY_VERIFY_WITH_TIMEOUT(created->done, 10000);
+        QVERIFY(created->value && created->value->has_value() && (*created->value)->hasValue());
+        QCOMPARE((*created->value)->value().name, QStringLiteral("Layered"));
+        QCOMPARE(layer.count(), 0);
+
+        auto confirmed = tvmtest::probe(confirmRevokeDevice(&navigator));
+        QTRY_VERIFY(route(QStringLiteral("revoke-device")));
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(route(QStringLiteral("revoke-device")),
+                                                      QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(confirmed->done);
+        // Confirmed with the account's keys renewed, as the dialog offers.
+        QVERIFY(confirmed->value && *confirmed->value == std::optional(true));
+        // The renewal switched off: revoked all the same, the keys kept.
+        auto keptKeys = tvmtest::probe(confirmRevokeDevice(&navigator));
+        QTRY_VERIFY(route(QStringLiteral("revoke-device")));
+        auto *renew = tvmtest::byKey<LabeledSwitch>(route(QStringLiteral("revoke-device")),
+                                                    QStringLiteral("revoke-device-renew-keys"));
+        QTest::mouseClick(renew, Qt::LeftButton);
+        QVERIFY(!renew->value());
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(route(QStringLiteral("revoke-device")),
+                                                      QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(keptKeys->done);
+        QVERIFY(keptKeys->value && *keptKeys->value == std::optional(false));
+
+        auto dismissed = tvmtest::probe(confirmDeleteServer(&navigator));
+        QTRY_VERIFY(route(QStringLiteral("delete-server")));
+        navigator.dismissAllDialogs();
+        QTRY_VERIFY(dismissed->done);
+        QVERIFY(dismissed->value && !dismissed->value->has_value());
+        QCOMPARE(layer.count(), 0);
     }
 
     // Enter confirms nothing in the yes-or-no confirmations (wherever the
@@ -1591,6 +1790,73 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(asking->done);
         QCOMPARE(*asking->value, std::optional<QString>(suggestion));
+    }
+    // Every dialog of the signed-in account stands inside the user guard,
+    // so that nothing of it outlives a sign-out, on a route of its kind.
+    // Last: after the restore dialog the window is not made active again by
+    // a later test's request.
+    void accountDialogsStandInTheUserGuard_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("general");
+        const bool modal = false;
+        const bool general = true;
+        const std::pair<const char *, bool> rows[] = {
+            {"verify-password", modal},      {"delete-folder", modal},
+            {"delete-secret", modal},        {"delete-server", modal},
+            {"revoke-device", modal},        {"reset-preferences", modal},
+            {"change-password", general},    {"update-cipher", general},
+            {"compact-account", general},    {"delete-account", general},
+            {"account-setup", general},      {"rename-account", modal},
+            {"system-messages", general},    {"import-secrets", modal},
+            {"export-secrets", modal},       {"export-authenticator", modal},
+            {"import-folder", modal},        {"export-folder", modal},
+            {"export-account", modal},       {"restore-account", modal},
+            {"new-folder", modal},           {"folder-info", modal},
+            {"account-info", modal},         {"rename-server", modal},
+            {"server-url", modal},           {"otp-url", modal},
+            {"secret-type", modal},          {"contact-type", modal},
+            {"field-type", modal},           {"rename-field", modal},
+            {"address-name", modal},         {"edit-secret", general},
+            {"rotate-password", general},    {"group-members", general},
+            {"file-info", modal},            {"file-missing", modal},
+            {"file-image", general},         {"time-travel", general},
+        };
+        for (const auto &[route, whole] : rows)
+            QTest::newRow(route) << QString::fromLatin1(route) << whole;
+    }
+    void accountDialogsStandInTheUserGuard() {
+        QFETCH(QString, route);
+        QFETCH(bool, general);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const Summary folder = defaultFolder();
+        GuardedArguments a{_window, &user(), folder, {}, buffer.data()};
+        if (route == QStringLiteral("edit-secret"))
+            a.secret = read(folder, create(note(QStringLiteral("Guarded")), folder));
+
+        detached(openGuardedRoute(a, route), QStringLiteral("open a dialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowDialog(route), 10000);
+        DialogRoute *dialog = windowDialog(route);
+        QCOMPARE(dialog->kind() == DialogRoute::Kind::general, general);
+        auto *guard = dialog->findChild<UserGuard *>(QStringLiteral("dialog:user-guard"));
+        QVERIFY(guard);
+        QTRY_VERIFY(guard->child() && guard->child()->isVisible());
+        // The body's controls are the guard's: none stands beside it.
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
+                !qobject_cast<QAbstractScrollArea *>(control))
+                QVERIFY2(guard->isAncestorOf(control), qPrintable(control->objectName()));
+        }
+        // A dialog route is never a window of its own.
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(top == _window || !top->isVisible() || top->inherits("QMenu"),
+                     qPrintable(QString::fromLatin1(top->metaObject()->className()) + u' ' +
+                                top->objectName()));
+        RootNavigator::main()->dismissAllDialogs();
+        QTRY_VERIFY(!windowDialog(route));
     }
 };
 

@@ -35,8 +35,11 @@ ConfirmDelete::Options folderOptions(User &user, const Summary &folder, QWidget 
     return o;
 }
 
-QCoro::Task<std::optional<Result<QVariant>>> run(QString name, ConfirmDelete *body) {
-    return showHostedDialog<Result<QVariant>>(std::move(name), body);
+// The confirmation, built inside the user guard by build.
+template <typename Build>
+QCoro::Task<std::optional<Result<QVariant>>> run(QString name, Build build) {
+    return showGuardedHostedDialog<Result<QVariant>, ConfirmDelete>(std::move(name),
+                                                                    std::move(build));
 }
 } // namespace
 
@@ -65,8 +68,13 @@ ConfirmDeleteSecretDialog::ConfirmDeleteSecretDialog(const QString &name, Deleti
 
 QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *parent, User &user,
                                                                    Summary folder) {
-    const std::optional<Result<QVariant>> result = co_await run(
-        QStringLiteral("delete-folder"), new ConfirmDeleteFolderDialog(user, folder, parent));
+    Q_UNUSED(parent)
+    QCoro::Task<std::optional<Result<QVariant>>> asking =
+        run(QStringLiteral("delete-folder"),
+            [owner = QPointer<User>(&user), folder](QWidget *scope) -> ConfirmDelete * {
+                return owner ? new ConfirmDeleteFolderDialog(*owner, folder, scope) : nullptr;
+            });
+    const std::optional<Result<QVariant>> result = co_await std::move(asking);
     if (!result)
         co_return std::nullopt;
     if (result->hasError())
@@ -77,9 +85,14 @@ QCoro::Task<std::optional<Result<Summary>>> openDeleteFolderDialog(QWidget *pare
 QCoro::Task<std::optional<Result<QString>>> openDeleteSecretDialog(QWidget *parent, QString name,
                                                                    ConfirmDelete::Deletion deletion,
                                                                    User *user) {
-    const std::optional<Result<QVariant>> result =
-        co_await run(QStringLiteral("delete-secret"),
-                     new ConfirmDeleteSecretDialog(name, std::move(deletion), parent, user));
+    Q_UNUSED(parent)
+    QCoro::Task<std::optional<Result<QVariant>>> asking =
+        run(QStringLiteral("delete-secret"),
+            [name, deletion = std::move(deletion), owner = QPointer<User>(user)](
+                QWidget *scope) -> ConfirmDelete * {
+                return new ConfirmDeleteSecretDialog(name, deletion, scope, owner.data());
+            });
+    const std::optional<Result<QVariant>> result = co_await std::move(asking);
     if (!result)
         co_return std::nullopt;
     if (result->hasError())

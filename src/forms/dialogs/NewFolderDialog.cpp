@@ -124,8 +124,15 @@ void NewFolderDialog::finish(std::optional<Result<Summary>> result) {
 }
 
 QCoro::Task<std::optional<Result<Summary>>> openNewFolderDialog(QWidget *parent, User &user) {
-    auto *body = new NewFolderDialog(user, parent);
-    body->setMinimumWidth(320);
-    body->setMaximumWidth(640);
-    return showHostedDialog<Result<Summary>>(QStringLiteral("new-folder"), body);
+    Q_UNUSED(parent)
+    return showGuardedHostedDialog<Result<Summary>, NewFolderDialog>(
+        QStringLiteral("new-folder"),
+        [owner = QPointer<User>(&user)](QWidget *scope) -> NewFolderDialog * {
+            if (!owner)
+                return nullptr;
+            auto *body = new NewFolderDialog(*owner, scope);
+            body->setMinimumWidth(320);
+            body->setMaximumWidth(640);
+            return body;
+        });
 }

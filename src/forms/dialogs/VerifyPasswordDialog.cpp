@@ -81,9 +81,14 @@ void VerifyPasswordDialog::cancel() {
 
 QCoro::Task<std::optional<AccountVerification>>
 openVerifyPassword(QWidget *parent, bool forceVerifyPassword, User *user) {
+    Q_UNUSED(parent)
     VerifyPasswordDialog::Options o;
     o.forceVerifyPassword = forceVerifyPassword;
     o.user = user;
-    return showHostedDialog<AccountVerification>(QStringLiteral("verify-password"),
-                                                 new VerifyPasswordDialog(o, parent));
+    return showGuardedHostedDialog<AccountVerification, VerifyPasswordDialog>(
+        QStringLiteral("verify-password"), [o, owner = QPointer<User>(user)](QWidget *scope) {
+            VerifyPasswordDialog::Options options = o;
+            options.user = owner.data();
+            return new VerifyPasswordDialog(options, scope);
+        });
 }

@@ -154,11 +154,16 @@ void ImportSecretsDialog::finish(std::optional<Result<ImportResult>> result) {
 
 QCoro::Task<std::optional<Result<ImportResult>>> openImportSecretsDialog(User &user,
                                                                          FileDialogs *fileDialogs) {
-    beforeShowDialog();
-    auto *body = new ImportSecretsDialog(user, fileDialogs);
-    body->setMinimumWidth(320);
-    body->setMaximumWidth(640);
-    return showHostedDialog<Result<ImportResult>>(QStringLiteral("import-secrets"), body);
+    return showGuardedHostedDialog<Result<ImportResult>, ImportSecretsDialog>(
+        QStringLiteral("import-secrets"),
+        [owner = QPointer<User>(&user), fileDialogs](QWidget *scope) -> ImportSecretsDialog * {
+            if (!owner)
+                return nullptr;
+            auto *body = new ImportSecretsDialog(*owner, fileDialogs, scope);
+            body->setMinimumWidth(320);
+            body->setMaximumWidth(640);
+            return body;
+        });
 }
 
 void showImportNotice(const ImportResult &result, BannerPresenter &banner) {

@@ -331,9 +331,14 @@ void RestoreAccountDialog::finish(std::optional<Result<RestoreArchiveState>> res
 
 QCoro::Task<std::optional<Result<RestoreArchiveState>>>
 openRestoreAccountDialog(User &user, FileDialogs *fileDialogs) {
-    beforeShowDialog();
-    auto *body = new RestoreAccountDialog(user, fileDialogs);
-    body->setMinimumWidth(kNarrowest);
-    body->setMaximumWidth(kWidest);
-    return showHostedDialog<Result<RestoreArchiveState>>(QStringLiteral("restore-account"), body);
+    return showGuardedHostedDialog<Result<RestoreArchiveState>, RestoreAccountDialog>(
+        QStringLiteral("restore-account"),
+        [owner = QPointer<User>(&user), fileDialogs](QWidget *scope) -> RestoreAccountDialog * {
+            if (!owner)
+                return nullptr;
+            auto *body = new RestoreAccountDialog(*owner, fileDialogs, scope);
+            body->setMinimumWidth(kNarrowest);
+            body->setMaximumWidth(kWidest);
+            return body;
+        });
 }

@@ -101,7 +101,7 @@ void RotatePasswordDialog::finish(std::optional<QString> password) {
 QCoro::Task<std::optional<QString>> openRotatePasswordDialog(QWidget *parent,
                                                              QString currentPassword, QString name,
                                                              std::optional<QString> website) {
-    QPointer<QWidget> guard(parent);
+    Q_UNUSED(parent)
     PasswordGenerator generator;
     generator.kind = GeneratorType::lettersNumbers;
     generator.length = 16;
@@ -110,9 +110,16 @@ QCoro::Task<std::optional<QString>> openRotatePasswordDialog(QWidget *parent,
         co_await CoreCalls::instance().generatePasswordList(generator);
     if (suggestions.empty())
         throw std::runtime_error("no password was generated");
-    auto *body =
-        new RotatePasswordDialog(currentPassword, suggestions.front(), name, website, guard);
-    std::optional<QString> chosen =
-        co_await showHostedDialog<QString>(QStringLiteral("rotate-password"), body);
+    const GeneratedPassword suggestion = suggestions.front();
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QCoro::Task<std::optional<QString>> showing =
+        showGuardedHostedDialog<QString, RotatePasswordDialog>(
+            QStringLiteral("rotate-password"),
+            [currentPassword, suggestion, name, website](QWidget *scope) {
+                return new RotatePasswordDialog(currentPassword, suggestion, name, website, scope);
+            },
+            DialogRoute::Kind::general);
+    std::optional<QString> chosen = co_await std::move(showing);
     co_return chosen;
 }

@@ -85,11 +85,13 @@ void UrlDialog::finish(std::optional<QString> url) {
 }
 
 QCoro::Task<std::optional<QString>> openOtpUrlDialog(QWidget *parent) {
-    auto *body = new UrlDialog(controlCatalogue(parent).importTotp(),
-                               QStringList{QStringLiteral("otpauth:")}, parent);
-    if (barcodeScannerSource().available())
-        body->offerScan(checkScannedOtpAuthUrl);
-    return showHostedDialog<QString>(QStringLiteral("otp-url"), body);
+    return showGuardedHostedDialog<QString, UrlDialog>(
+        QStringLiteral("otp-url"), [title = controlCatalogue(parent).importTotp()](QWidget *scope) {
+            auto *body = new UrlDialog(title, QStringList{QStringLiteral("otpauth:")}, scope);
+            if (barcodeScannerSource().available())
+                body->offerScan(checkScannedOtpAuthUrl);
+            return body;
+        });
 }
 
 QCoro::Task<std::optional<QString>> checkScannedOtpAuthUrl(QString text) {

@@ -55,9 +55,12 @@ void AddressNameDialog::finish(std::optional<QString> name) {
 }
 
 QCoro::Task<std::optional<QString>> openAddressNameDialog(QWidget *parent) {
-    beforeShowDialog();
-    auto *body = new AddressNameDialog(parent);
-    body->setMinimumWidth(320);
-    body->setMaximumWidth(640);
-    return showHostedDialog<QString>(QStringLiteral("address-name"), body);
+    Q_UNUSED(parent)
+    return showGuardedHostedDialog<QString, AddressNameDialog>(
+        QStringLiteral("address-name"), [](QWidget *scope) {
+            auto *body = new AddressNameDialog(scope);
+            body->setMinimumWidth(320);
+            body->setMaximumWidth(640);
+            return body;
+        });
 }

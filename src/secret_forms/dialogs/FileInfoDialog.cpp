@@ -4,6 +4,7 @@
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogScaffold.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
 #include "helpers/FormatBytes.h"
 #include "l10n/AppLocalizations.h"
@@ -40,6 +41,9 @@ FileInfoDialog::FileInfoDialog(const FileMetaData &meta, QWidget *parent) : QWid
 
 QCoro::Task<void> openFileInfo(FileMetaData meta) {
     beforeShowDialog();
-    co_await DialogRoute::show(QStringLiteral("file-info"), DialogRoute::Kind::modal,
-                               new FileInfoDialog(meta));
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QWidget *content =
+        guardedDialog([meta](QWidget *parent) { return new FileInfoDialog(meta, parent); });
+    co_await DialogRoute::show(QStringLiteral("file-info"), DialogRoute::Kind::modal, content);
 }

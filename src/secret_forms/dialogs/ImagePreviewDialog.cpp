@@ -3,6 +3,7 @@
 #include "controls/DialogAppBar.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/FullScreenScaffold.h"
+#include "dialogs/OpenDialogs.h"
 #include "navigation/DialogRoute.h"
 #include "secret_forms/dialogs/ImagePanZoomView.h"
 
@@ -42,6 +43,10 @@ QCoro::Task<void> openFileImageDialog(FileMetaData meta, QByteArray bytes) {
     if (image.isNull())
         throw std::runtime_error(ImagePreviewDialog::undecodableMessage().toStdString());
     beforeShowDialog();
-    co_await DialogRoute::show(QStringLiteral("file-image"), DialogRoute::Kind::general,
-                               new ImagePreviewDialog(meta, std::move(image)));
+    // Built before the wait: GCC 12 destroys a capturing lambda made inside
+    // a co_await expression twice.
+    QWidget *content = guardedDialog([meta, image](QWidget *parent) {
+        return new ImagePreviewDialog(meta, image, parent);
+    });
+    co_await DialogRoute::show(QStringLiteral("file-image"), DialogRoute::Kind::general, content);
 }

@@ -56,9 +56,12 @@ void RenameFieldDialog::finish(std::optional<QString> label) {
 
 QCoro::Task<std::optional<QString>> openRenameFieldDialog(QWidget *parent,
                                                           std::shared_ptr<CustomField> field) {
-    beforeShowDialog();
-    auto *body = new RenameFieldDialog(*field, parent);
-    body->setMinimumWidth(320);
-    body->setMaximumWidth(640);
-    return showHostedDialog<QString>(QStringLiteral("rename-field"), body);
+    Q_UNUSED(parent)
+    return showGuardedHostedDialog<QString, RenameFieldDialog>(
+        QStringLiteral("rename-field"), [field](QWidget *scope) {
+            auto *body = new RenameFieldDialog(*field, scope);
+            body->setMinimumWidth(320);
+            body->setMaximumWidth(640);
+            return body;
+        });
 }

@@ -73,7 +73,9 @@ void AccountExportDialog::conclude(std::optional<ProgressRun> run) {
 
 QCoro::Task<std::optional<Result<QString>>> openExportAccountDialog(User &user,
                                                                     StepDialog::Services services) {
-    beforeShowDialog();
-    auto *body = new AccountExportDialog(user, services);
-    return showHostedDialog<Result<QString>>(QStringLiteral("export-account"), body);
+    return showGuardedHostedDialog<Result<QString>, AccountExportDialog>(
+        QStringLiteral("export-account"),
+        [owner = QPointer<User>(&user), services](QWidget *scope) -> AccountExportDialog * {
+            return owner ? new AccountExportDialog(*owner, services, scope) : nullptr;
+        });
 }

@@ -150,7 +150,10 @@ void ExportFolderDialog::conclude(std::optional<ProgressRun> run) {
 
 QCoro::Task<std::optional<Result<Summary>>>
 openExportFolderDialog(User &user, Summary folder, StepDialog::Services services) {
-    beforeShowDialog();
-    auto *body = new ExportFolderDialog(user, std::move(folder), services);
-    return showHostedDialog<Result<Summary>>(QStringLiteral("export-folder"), body);
+    return showGuardedHostedDialog<Result<Summary>, ExportFolderDialog>(
+        QStringLiteral("export-folder"),
+        [owner = QPointer<User>(&user), folder = std::move(folder),
+         services](QWidget *scope) -> ExportFolderDialog * {
+            return owner ? new ExportFolderDialog(*owner, folder, services, scope) : nullptr;
+        });
 }

@@ -44,11 +44,13 @@ QWidget *exportSecretsStep(const AppLocalizations &texts, QWidget *below) {
 
 QCoro::Task<std::optional<Result<QString>>> showExportSecrets(User &user, bool authenticator,
                                                                StepDialog::Services services) {
-    beforeShowDialog();
-    auto *body = new ExportSecretsDialog(user, authenticator, services);
-    return showHostedDialog<Result<QString>>(
+    return showGuardedHostedDialog<Result<QString>, ExportSecretsDialog>(
         authenticator ? QStringLiteral("export-authenticator") : QStringLiteral("export-secrets"),
-        body);
+        [owner = QPointer<User>(&user), authenticator,
+         services](QWidget *scope) -> ExportSecretsDialog * {
+            return owner ? new ExportSecretsDialog(*owner, authenticator, services, scope)
+                         : nullptr;
+        });
 }
 
 } // namespace

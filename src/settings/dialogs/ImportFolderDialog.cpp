@@ -230,7 +230,9 @@ void ImportFolderDialog::conclude(std::optional<ProgressRun> run) {
 
 QCoro::Task<std::optional<Result<Summary>>> openImportFolderDialog(User &user,
                                                                    StepDialog::Services services) {
-    beforeShowDialog();
-    auto *body = new ImportFolderDialog(user, services);
-    return showHostedDialog<Result<Summary>>(QStringLiteral("import-folder"), body);
+    return showGuardedHostedDialog<Result<Summary>, ImportFolderDialog>(
+        QStringLiteral("import-folder"),
+        [owner = QPointer<User>(&user), services](QWidget *scope) -> ImportFolderDialog * {
+            return owner ? new ImportFolderDialog(*owner, services, scope) : nullptr;
+        });
 }

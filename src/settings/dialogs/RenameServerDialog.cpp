@@ -58,16 +58,19 @@ void RenameServerDialog::finish(std::optional<QString> name) {
 }
 
 QCoro::Task<std::optional<QString>> openRenameServerDialog(QWidget *parent, QString currentName) {
-    beforeShowDialog();
-    auto *body = new RenameServerDialog(currentName, parent);
-    return showHostedDialog<QString>(QStringLiteral("rename-server"), body);
+    Q_UNUSED(parent)
+    return showGuardedHostedDialog<QString, RenameServerDialog>(
+        QStringLiteral("rename-server"),
+        [currentName](QWidget *scope) { return new RenameServerDialog(currentName, scope); });
 }
 
 QCoro::Task<std::optional<QString>> openServerUrlDialog(QWidget *parent) {
-    beforeShowDialog();
-    auto *body = new UrlDialog(controlCatalogue(parent).serverUrl(),
-                               QStringList{QStringLiteral("https:"), QStringLiteral("http:"),
-                                           QStringLiteral("file:")},
-                               parent);
-    return showHostedDialog<QString>(QStringLiteral("server-url"), body);
+    return showGuardedHostedDialog<QString, UrlDialog>(
+        QStringLiteral("server-url"),
+        [title = controlCatalogue(parent).serverUrl()](QWidget *scope) {
+            return new UrlDialog(title,
+                                 QStringList{QStringLiteral("https:"), QStringLiteral("http:"),
+                                             QStringLiteral("file:")},
+                                 scope);
+        });
 }
