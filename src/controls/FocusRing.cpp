@@ -195,7 +195,11 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
             _keyboard = true;
             place();
         }
-        if (pressFocusedButton(*static_cast<QKeyEvent *>(event)))
+        // Only where the key arrives: a key that a field passed on to its
+        // parents after its own Enter moved the focus (its form went) is no
+        // press of the button that holds the focus now.
+        if (watched == QApplication::focusWidget() &&
+            pressFocusedButton(*static_cast<QKeyEvent *>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:
