@@ -381,18 +381,6 @@ private slots:
 
     // ----- devices (the window is built once the fakes' windows are gone) -----
 
-    void theConnectButtonNeedsAServer() {
-        signedIn();
-        _app->goTo(devicesPage);
-        QTRY_VERIFY(find("devices:list"));
-        QVERIFY(find("devices:before-create-server"));
-        QVERIFY(find("devices:manage-servers"));
-        QVERIFY(!find("device:enroll"));
-        // The own device is listed.
-        QCOMPARE(deviceRows(find("AccountManageDevices")),
-                 QStringList{QStringLiteral("device:") + user().currentDevice().publicId});
-    }
-
     // A device that another device brought in after this one signed in is
     // listed when the page opens: the rows are the devices the core library
     // names now, not those read at sign-in.
@@ -409,6 +397,18 @@ private slots:
                      (QStringList{QStringLiteral("device:pk-a"), QStringLiteral("device:pk-b")}));
         // Its page finds it too.
         QCOMPARE(window.user.devices().list().size(), size_t(2));
+    }
+
+    void theConnectButtonNeedsAServer() {
+        signedIn();
+        _app->goTo(devicesPage);
+        QTRY_VERIFY(find("devices:list"));
+        QVERIFY(find("devices:before-create-server"));
+        QVERIFY(find("devices:manage-servers"));
+        QVERIFY(!find("device:enroll"));
+        // The own device is listed.
+        QCOMPARE(deviceRows(find("AccountManageDevices")),
+                 QStringList{QStringLiteral("device:") + user().currentDevice().publicId});
     }
 
     // Right to left, pages made afresh: a device row's chevron points the
