@@ -318,6 +318,45 @@ private slots:
         QTRY_COMPARE(second.stops, 1);
     }
 
+    // Enter in the login's password field sends the login as its button
+    // does. The form goes with it and the focus falls to Cancel, which the
+    // same key, passed on by the field, must not press: the dialog and the
+    // pairing it runs stay.
+    void loginSentWithEnterKeepsThePairing() {
+        CoreCalls::setInstance(&_calls);
+        OnboardingWindow w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", validLink);
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
+        FakePairingAccept &first = *_calls.made.back();
+        first.events.event(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"});
+        QTRY_VERIFY(w.shown("pair-accept:login"));
+        auto *user = w.button<QLineEdit>("pair-accept:login-user");
+        QTRY_VERIFY(user->hasFocus());
+        QTest::keyClicks(user, "ann");
+        QTest::keyClick(user, Qt::Key_Tab);
+        auto *password = w.button<QLineEdit>("pair-accept:login-password");
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, "s3cret");
+        QTest::keyClick(password, Qt::Key_Return);
+        // A press of Cancel would show it held down at once.
+        auto *cancel = w.button("dialog-cancel");
+        QVERIFY(cancel);
+        QVERIFY(!cancel->isDown());
+        QTRY_COMPARE(_calls.made.size(), size_t(2));
+        FakePairingAccept &second = *_calls.made.back();
+        QTRY_VERIFY(second.started);
+        QCOMPARE(*second.started, PairUrl(PairUrl_WithLogin{validLink, "ann", "s3cret"}));
+        QVERIFY(w.shown("pair-accept-dialog"));
+        QCOMPARE(second.stops, 0);
+    }
+
     void mobileServerFlow() {
         CoreCalls::setInstance(&_calls);
         OnboardingWindow w;

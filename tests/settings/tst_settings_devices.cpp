@@ -36,6 +36,7 @@
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/PageSetting.h"
+#include "settings/account/devices/AccountManageDevices.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
 #include "settings/account/servers/ServerStatus.h"
@@ -379,6 +380,24 @@ private slots:
     }
 
     // ----- devices (the window is built once the fakes' windows are gone) -----
+
+    // A device that another device brought in after this one signed in is
+    // listed when the page opens: the rows are the devices the core library
+    // names now, not those read at sign-in.
+    void theListShowsTheDevicesTheCoreNamesNow() {
+        FakeReport window;
+        const TrustedDevice first{{}, R"({"platform":"linux"})",
+                                  QStringLiteral("2024-03-05T14:07:09Z"), QStringLiteral("pk-a")};
+        const TrustedDevice brought{{}, R"({"platform":"linux"})",
+                                    QStringLiteral("2024-03-06T09:00:00Z"), QStringLiteral("pk-b")};
+        window.user.devices().setList({first});
+        window.fake->answer("listTrustedDevices", std::vector<TrustedDevice>{first, brought});
+        window.show(new AccountManageDevices(window.user));
+        QTRY_COMPARE(deviceRows(&window.scope),
+                     (QStringList{QStringLiteral("device:pk-a"), QStringLiteral("device:pk-b")}));
+        // Its page finds it too.
+        QCOMPARE(window.user.devices().list().size(), size_t(2));
+    }
 
     void theConnectButtonNeedsAServer() {
         signedIn();

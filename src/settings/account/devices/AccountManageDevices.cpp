@@ -144,6 +144,10 @@ QCoro::Task<void> DeviceList::load() {
         setContent(error);
         co_return;
     }
+    // The devices read now replace those read at sign-in: a device that
+    // another one of the account brought in since is listed, and its page
+    // finds it.
+    _user->devices().setList(devices);
     setContent(new TrustedDevicesList(*_user, std::move(devices)));
 }
 
