@@ -153,6 +153,7 @@ const Expected kExpected[] = {
         {136, "apiUserAccountUserConfirmPairingOffer", A, E, HandleType::AccountUser},
         {137, "apiUserAccountUserRenewKeys", A, E, HandleType::AccountUser},
         {138, "apiUserAccountUserIntroducedDevices", A, E, HandleType::AccountUser},
+        {139, "apiUserAccountUserKeyRenewalProgress", A, E, HandleType::AccountUser},
 };
 // clang-format on
 
@@ -183,7 +184,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 139})
+    for (const int32_t unknown : {-1, 0, 7, 41, 140})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

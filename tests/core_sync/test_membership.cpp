@@ -17,6 +17,7 @@
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
 #include "ffi/api/types/AccountData.h"
+#include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/MembershipHistory.h"
 #include "sync/RemoteLayout.h"
@@ -96,14 +97,19 @@ protected:
     }
 
     // Puts the next record of `played`'s log on the server, sealed with the
-    // account's keys as `keysOf` has them.
-    void write(Played &played, SyncRecord record) {
+    // account's keys as A has them (with `retired`, the keys A's last
+    // renewal retired).
+    void write(Played &played, SyncRecord record, bool retired = false) {
         withSession(*a, [&](AccountSession &session) {
             if (!record.clock)
                 record.clock = clockNow();
+            const std::vector<std::shared_ptr<AccountKeyring>> before =
+                session.keyring()->retired();
+            ASSERT_TRUE(!retired || !before.empty());
+            const AccountKeyring &keys = retired ? *before.front() : *session.keyring();
             const uint64_t sequence = ++played.written;
             const QByteArray bytes =
-                record.seal(*session.keyring(), played.key,
+                record.seal(keys, played.key,
                             SyncRecord::Place{.address = a->address,
                                               .deviceId = played.device.publicId,
                                               .sequence = sequence});
@@ -156,11 +162,11 @@ protected:
         write(writer, std::move(record));
     }
 
-    void writeAccountName(Played &writer, const QString &name) {
+    void writeAccountName(Played &writer, const QString &name, bool retired = false) {
         SyncRecord record;
         record.kind = SyncRecord::Kind::AccountName;
         record.name = name;
-        write(writer, std::move(record));
+        write(writer, std::move(record), retired);
     }
 
     QByteArray keyIdOf(Device &device) {
@@ -436,6 +442,93 @@ TEST_P(Membership, ConcurrentRenewalsEndOnOneKeySet) {
         EXPECT_EQ(errorOf(a->syncAll()), QString());
         EXPECT_TRUE(a->read(a->folderFlagged(1), later));
     }
+}
+
+// After A revokes T and renews the keys, A waits for B under them (B's own
+// page, adopting them, waits for no one: A made them). B stays awaited when
+// it syncs without writing, and has moved once A reads a record B wrote.
+TEST_P(Membership, ARenewalAwaitsEachRemainingDeviceUntilItWritesWithTheNewKeys) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    for (Device *device : {a.get(), b.get(), a.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    EXPECT_EQ(a->answer<KeyRenewalProgress>(139).devices, std::vector<DeviceKeyRenewal>{});
+
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    const auto awaited = [](const QString &id, bool moved) {
+        return std::vector<DeviceKeyRenewal>{
+            {.publicId = id, .moved = moved, .refusedRecords = 0}};
+    };
+    KeyRenewalProgress progress = a->answer<KeyRenewalProgress>(139);
+    // The revoked device as it was, though its record was sealed with the
+    // keys the renewal retired.
+    ASSERT_EQ(progress.revoked.size(), size_t(1));
+    EXPECT_EQ(progress.revoked.front().publicId, thief.device.publicId);
+    EXPECT_EQ(progress.revoked.front().deviceInfo, thief.device.deviceInfo);
+    EXPECT_EQ(progress.devices, awaited(idB, false));
+
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const KeyRenewalProgress onB = b->answer<KeyRenewalProgress>(139);
+    ASSERT_EQ(onB.revoked.size(), size_t(1));
+    EXPECT_EQ(onB.revoked.front().publicId, thief.device.publicId);
+    EXPECT_EQ(onB.devices, awaited(idA, true));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(a->answer<KeyRenewalProgress>(139).devices, awaited(idB, false));
+
+    b->create(b->folderFlagged(1), QStringLiteral("Written by B"), QStringLiteral("b"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    progress = a->answer<KeyRenewalProgress>(139);
+    EXPECT_EQ(progress.devices, awaited(idB, true));
+    EXPECT_EQ(progress.revoked.size(), size_t(1));
+}
+
+// H moves to A's renewed keys, then writes with the keys they retired: in
+// the same sync as the record that shows it had moved (a secret's record,
+// which A applies after the account-wide one that follows it) and in a later
+// one. A refuses both and counts them; H's next record is taken as usual.
+TEST_P(Membership, RecordsSealedWithRetiredKeysAfterMovingAreRefusedAndCounted) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    Played helper = playedAt(place, idA, idB, QStringLiteral("H"));
+    introduce(thief);
+    introduce(helper);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString before = a->answer<AccountData>(88).account.name;
+    const auto helperState = [&] {
+        for (const DeviceKeyRenewal &device : a->answer<KeyRenewalProgress>(139).devices)
+            if (device.publicId == helper.device.publicId)
+                return device;
+        ADD_FAILURE() << "H is not watched";
+        return DeviceKeyRenewal{};
+    };
+    EXPECT_FALSE(helperState().moved);
+
+    SyncRecord deleted;
+    deleted.kind = SyncRecord::Kind::SecretDelete;
+    deleted.folderId = a->folderFlagged(1).id;
+    deleted.secretId = QUuid::createUuid();
+    write(helper, std::move(deleted));
+    writeAccountName(helper, QStringLiteral("Renamed with retired keys"), true);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_TRUE(helperState().moved);
+    EXPECT_EQ(helperState().refusedRecords, uint64_t(1));
+    EXPECT_EQ(a->answer<AccountData>(88).account.name, before);
+
+    writeAccountName(helper, QStringLiteral("Again with retired keys"), true);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(helperState().refusedRecords, uint64_t(2));
+    EXPECT_EQ(a->answer<AccountData>(88).account.name, before);
+
+    writeAccountName(helper, QStringLiteral("Renamed by H"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(a->answer<AccountData>(88).account.name, QStringLiteral("Renamed by H"));
+    EXPECT_EQ(helperState().refusedRecords, uint64_t(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(

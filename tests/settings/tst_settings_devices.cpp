@@ -9,6 +9,7 @@
 
 #include "fakes/FakeAccountUser.h"
 
+#include "controls/Alert.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/WrappedText.h"
@@ -37,6 +38,7 @@
 #include "navigation/AppContext.h"
 #include "settings/PageSetting.h"
 #include "settings/account/devices/AccountManageDevices.h"
+#include "settings/account/devices/KeyRenewalNotice.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
 #include "settings/account/servers/ServerStatus.h"
@@ -182,6 +184,12 @@ private:
     }
     User &user() { return *_app->model->user(); }
     QWidget *find(const QString &key) { return _app->find(key); }
+    // The device page's renewal notice has read the core library's answer.
+    bool noticeRead() {
+        QWidget *page = find("ManageDevice");
+        auto *notice = page ? page->findChild<KeyRenewalNotice *>() : nullptr;
+        return notice && notice->loaded();
+    }
     // The signed-in account's header file as the core library keeps it.
     QByteArray headerBytes() {
         QDirIterator it(_app->dataFolder(), {QStringLiteral("header.json")}, QDir::Files,
@@ -892,6 +900,162 @@ private slots:
         expected.sort();
         QCOMPARE(left, expected);
         finish(user().removeServer(server, false));
+    }
+
+    // The window's device revokes the laptop with the keys renewed; the desk
+    // the laptop brought in stays. The desk's page and the server page say
+    // that the desk has yet to move to the new keys, until the desk has
+    // synced and written with them and "Sync now" has read that.
+    void theRevocationIsPendingUntilTheDeviceWritesWithTheNewKeys() {
+        _app.reset();
+        signedIn();
+        const auto fresh = qScopeGuard([this] { _app.reset(); });
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        QDir().mkpath(root.filePath("laptop"));
+        DeviceProcess laptop(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
+                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
+        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
+        const QString laptopId = pairFromTheDeviceList(laptop);
+        QVERIFY(!laptopId.isEmpty());
+        const QString signIn =
+            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
+        QVERIFY(laptop.run(signIn).ok);
+        QDir().mkpath(root.filePath("desk"));
+        DeviceProcess desk(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("desk"),
+                           QStringLiteral(R"({"platform":"linux","name":"desk"})"));
+        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
+        laptop.send(QStringLiteral("offer ") + server);
+        const std::optional<QString> link = laptop.waitFor(
+            [](const QString &line) {
+                return line.startsWith(QLatin1String("link ")) ||
+                       line.startsWith(QLatin1String("error"));
+            },
+            30000);
+        QVERIFY2(link && link->startsWith(QLatin1String("link ")),
+                 qPrintable(link.value_or(QString())));
+        QVERIFY(desk.run(QStringLiteral("accept ") + link->mid(5)).ok);
+        QVERIFY(laptop.waitFor(
+            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
+        QVERIFY(desk.run(signIn).ok);
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        laptop.quit();
+        finish(user().syncAll());
+        finish(user().listDevices());
+        QString deskId;
+        for (const TrustedDevice &device : user().devices().list())
+            if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
+                deskId = device.publicId;
+        QVERIFY(!deskId.isEmpty());
+        // Before any renewal the desk's page has nothing to say of it.
+        _app->goTo(devicesPage + u'/' + deskId);
+        QTRY_VERIFY(noticeRead());
+        QVERIFY(!find(KeyRenewalNotice::pendingKey(deskId)));
+
+        // The laptop is revoked with the keys renewed; the desk stays.
+        _app->goTo(devicesPage + u'/' + laptopId);
+        QTRY_VERIFY(find("device:revoke"));
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("revoke-device-introduced"));
+        auto *keep = byKey<QCheckBox>(find("revoke-device-introduced"),
+                                      QStringLiteral("revoke-device-introduced:") + deskId);
+        QTest::mouseClick(keep, Qt::LeftButton);
+        QTRY_VERIFY(!keep->isChecked());
+        QVERIFY(byKey<LabeledSwitch>(find("confirm-revoke-device"), "revoke-device-renew-keys")
+                    ->value());
+        QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), devicesPage, 20000);
+        finish(user().syncAll());
+
+        const QString waiting = QStringLiteral("Waiting for desk to move to the new keys: it has "
+                                               "not synced since laptop was revoked.");
+        const auto pendingText = [this, &deskId] {
+            auto *line = qobject_cast<Alert *>(find(KeyRenewalNotice::pendingKey(deskId)));
+            auto *text = line ? qobject_cast<QLabel *>(line->child()) : nullptr;
+            return text ? text->text() : QString();
+        };
+        _app->goTo(devicesPage + u'/' + deskId);
+        QTRY_COMPARE(pendingText(), waiting);
+        QVERIFY(!find(KeyRenewalNotice::refusedKey(deskId)));
+        _app->openPage(AccountServersRoute(server).uri().toString(),
+                       QStringLiteral("ServerStatusLoader"));
+        QTRY_COMPARE(pendingText(), waiting);
+
+        // The desk adopts the keys and writes with them; "Sync now" reads it.
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        QVERIFY(desk.run(QStringLiteral("create desk 1 1 0")).ok);
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        desk.quit();
+        QTRY_VERIFY_WITH_TIMEOUT(find("server-status:sync"), 20000);
+        QTest::mouseClick(find("server-status:sync"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!find(KeyRenewalNotice::pendingKey(deskId)), 30000);
+        _app->goTo(devicesPage + u'/' + deskId);
+        QTRY_VERIFY(noticeRead());
+        QVERIFY(!find(KeyRenewalNotice::pendingKey(deskId)));
+        finish(user().removeServer(server, false));
+    }
+
+    // The refused records' warning, and both lines in Arabic: the notice
+    // over the recording account.
+    void theNoticeNamesTheDevicesInThePersonsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Arabic") << QStringLiteral("ar");
+    }
+    void theNoticeNamesTheDevicesInThePersonsLanguage() {
+        QFETCH(QString, language);
+        tvmtest::RoutedWindow window;
+        const TrustedDevice desk{.rawBytes = {},
+                                 .deviceInfo = QStringLiteral(R"({"platform":"linux","name":"desk"})"),
+                                 .created = QStringLiteral("2026-01-02T03:04:05Z"),
+                                 .publicId = QStringLiteral("d1")};
+        const TrustedDevice phone{.rawBytes = {},
+                                  .deviceInfo = QStringLiteral(R"({"platform":"linux","name":"phone"})"),
+                                  .created = QStringLiteral("2026-01-02T03:04:05Z"),
+                                  .publicId = QStringLiteral("p1")};
+        const TrustedDevice laptop{.rawBytes = {},
+                                   .deviceInfo = QStringLiteral(R"({"platform":"linux","name":"laptop"})"),
+                                   .created = {},
+                                   .publicId = QStringLiteral("l1")};
+        std::shared_ptr<FakeAccountUser> fake =
+            window.fixture.signInFake({QStringLiteral("0xa"), QStringLiteral("Alice")});
+        User &owner = *window.fixture.model->user();
+        owner.devices().setList({desk, phone});
+        fake->answer(QStringLiteral("keyRenewalProgress"),
+                     KeyRenewalProgress{.revoked = {laptop},
+                                        .devices = {{.publicId = desk.publicId,
+                                                     .moved = false,
+                                                     .refusedRecords = 0},
+                                                    {.publicId = phone.publicId,
+                                                     .moved = true,
+                                                     .refusedRecords = 2}}});
+        const auto restore = qScopeGuard([] {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            QLocale::setDefault(QLocale(QStringLiteral("en")));
+        });
+        AppLocalizationsScope users(language, [&owner](QWidget *parent) {
+            return new KeyRenewalNotice(owner, std::nullopt, parent);
+        });
+        users.resize(767, 300);
+        users.show();
+        QTRY_VERIFY(tvmtest::shown(&users, KeyRenewalNotice::refusedKey(phone.publicId)));
+        const auto texts = lookupAppLocalizations(language);
+        const auto lineText = [&users](const QString &key) {
+            auto *line = qobject_cast<Alert *>(tvmtest::shown(&users, key));
+            auto *text = line ? qobject_cast<QLabel *>(line->child()) : nullptr;
+            return text ? text->text() : QString();
+        };
+        QCOMPARE(lineText(KeyRenewalNotice::pendingKey(desk.publicId)),
+                 texts->keyRenewalPending(QStringLiteral("desk"), QStringLiteral("laptop")));
+        QCOMPARE(lineText(KeyRenewalNotice::refusedKey(phone.publicId)),
+                 texts->keyRenewalRefused(QStringLiteral("phone"), QStringLiteral("laptop")));
+        QVERIFY(!tvmtest::shown(&users, KeyRenewalNotice::pendingKey(phone.publicId)));
+        QVERIFY(!tvmtest::shown(&users, KeyRenewalNotice::refusedKey(desk.publicId)));
+        if (language == QLatin1String("en"))
+            QCOMPARE(lineText(KeyRenewalNotice::refusedKey(phone.publicId)),
+                     QStringLiteral("phone sent records sealed with keys retired since laptop was "
+                                    "revoked. They were not applied."));
     }
 };
 

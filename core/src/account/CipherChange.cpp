@@ -9,6 +9,7 @@
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
+#include "sync/RenewalWatch.h"
 #include "sync/SyncJournal.h"
 
 #include <vector>
@@ -177,6 +178,9 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
                 .bind(1, int64_t(tvm::enumIndex(*kdf)))
                 .run();
         RetiredKeys::retire(db, *newKeys, oldKeys, s._keyId);
+        // The other devices are awaited under the keys made here.
+        if (origin == Origin::Here)
+            RenewalWatch::begin(db, s.accountData().deviceId);
         if (inTransaction)
             inTransaction(db);
         // Renewed from the live keys, unless the caller knew better.

@@ -15,6 +15,7 @@
 #include "messages/AccountStreams.h"
 #include "runtime/CoreRuntime.h"
 #include "sync/FolderRecovery.h"
+#include "sync/RenewalWatch.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
@@ -276,6 +277,18 @@ void registerSyncCalls(CallRegistry &calls) {
             if (known.publicId != device.publicId && reached.contains(known.publicId))
                 introduced.push_back(known);
         encodeCallResult<Call<138>>(ctx, out, introduced);
+    });
+
+    // keyRenewalProgress: after the last renewal of the keys made or adopted
+    // here, which other devices have written with them, and which sent
+    // records sealed with retired keys after they had.
+    calls.add<CallId::apiUserAccountUserKeyRenewalProgress>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<139>>(ctx);
+        const auto session = account->session();
+        encodeCallResult<Call<139>>(
+            ctx, out,
+            RenewalWatch::progress(*session->database(), *session->keyring(),
+                                   session->accountData().deviceId));
     });
 
     // revokeDevice: never this device. Its records past what is applied

@@ -17,6 +17,7 @@
 #include "sync/RecordApplier.h"
 #include "sync/RemoteFetch.h"
 #include "sync/RemoteLayout.h"
+#include "sync/RenewalWatch.h"
 #include "sync/ServerFiles.h"
 #include "sync/ServerUrl.h"
 #include "sync/SyncError.h"
@@ -113,6 +114,7 @@ private:
             std::sort(log.begin(), log.end(),
                       [](const auto *a, const auto *b) { return a->sequence < b->sequence; });
         settleMembership(logs);
+        findMoves(logs);
         // The account-wide records of the members' logs, up to where each
         // was revoked. A device not introduced (yet) is left where it is,
         // quietly, for a later sync.
@@ -178,6 +180,7 @@ private:
             opened[i].reset();
         }
         _applier.trackedInto(_tracked);
+        _watch.save(*_db);
         finish(records);
     }
 
@@ -344,6 +347,39 @@ private:
         }
     }
 
+    // Where each device still awaited under the renewed keys first wrote
+    // with them in this batch, found before anything is applied: its
+    // account-wide records are applied ahead of its secrets', so a record
+    // with retired keys could otherwise be taken before the one that shows
+    // the device had moved. Past its last account-wide record, the log is
+    // applied in order and needs no look ahead.
+    void findMoves(const std::map<QString, Log> &logs) {
+        for (const auto &[deviceId, log] : logs) {
+            if (!_watch.pending(deviceId))
+                continue;
+            uint64_t lastAccountWide = 0;
+            for (const RemoteFetch::Record *record : log) {
+                try {
+                    if (!SyncRecord::header(record->bytes).folderScoped)
+                        lastAccountWide = record->sequence;
+                } catch (const SyncError &) {
+                }
+            }
+            for (const RemoteFetch::Record *record : log) {
+                if (record->sequence >= lastAccountWide)
+                    break;
+                try {
+                    if (!open(*record).retiredKeys) {
+                        _watch.moved(deviceId, record->sequence);
+                        break;
+                    }
+                } catch (const SyncError &) {
+                } catch (const AccountError &) {
+                }
+            }
+        }
+    }
+
     SyncRecord::Place placeOf(const RemoteFetch::Record &record) const {
         return SyncRecord::Place{
             .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
@@ -430,6 +466,12 @@ private:
         // Revoked in this very batch; or this device is, and takes nothing more.
         if (_selfRevoked || _renewal || !admit(record))
             return;
+        // Sealed with retired keys by a device that had moved on: refused,
+        // kept for the person to see, and its log read on past it.
+        if (!_watch.admits(record.deviceId, record.sequence, opened.retiredKeys != nullptr)) {
+            _done[record.deviceId].insert(record.sequence);
+            return;
+        }
         if (opened.kind == SyncRecord::Kind::KeysRenewed && !takeKeys(record, opened))
             return;
         // Membership records count as settled: a revocation that does not
@@ -557,6 +599,7 @@ private:
     std::shared_ptr<AccountDatabase> _db;
     std::shared_ptr<AccountKeyring> _keys;
     SyncState _state;
+    RenewalWatch _watch{*_db};
     RecordApplier _applier{_session};
     const QString _self = _session.accountData().deviceId;
     bool _selfRevoked = false;
@@ -603,6 +646,8 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
     }
     CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within) {
         RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
+        RenewalWatch::begin(within, session.accountData().deviceId,
+                            std::pair(renewal.deviceId, renewal.sequence));
         SyncState state(within, *keys);
         state.setApplied(renewal.deviceId, renewal.sequence);
         state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));

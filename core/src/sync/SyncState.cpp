@@ -251,15 +251,25 @@ std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) c
     const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
     if (sealed.isEmpty())
         return std::nullopt;
-    try {
-        const SecureBuffer plain = _keys.open(SealedFields::kDeviceRecord, publicId, {}, sealed);
-        WireReader reader(plain.data(), qsizetype(plain.size()));
-        TrustedDevice device = tvm::wire::read<TrustedDevice>(reader);
-        if (device.publicId == publicId)
+    // Sealed when it was revoked: with keys renewed since, it opens with
+    // the retired ones.
+    const auto openWith = [&](const AccountKeyring &keys) -> std::optional<TrustedDevice> {
+        try {
+            const SecureBuffer plain = keys.open(SealedFields::kDeviceRecord, publicId, {}, sealed);
+            WireReader reader(plain.data(), qsizetype(plain.size()));
+            TrustedDevice device = tvm::wire::read<TrustedDevice>(reader);
+            if (device.publicId == publicId)
+                return device;
+        } catch (const AccountError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
+    if (std::optional<TrustedDevice> device = openWith(_keys))
+        return device;
+    for (const std::shared_ptr<AccountKeyring> &retired : _keys.retired())
+        if (std::optional<TrustedDevice> device = openWith(*retired))
             return device;
-    } catch (const AccountError &) {
-    } catch (const WireError &) {
-    }
     return std::nullopt;
 }
 

@@ -136,4 +136,5 @@
     X(135, apiUserValidateWebUrl)                                                                  \
     X(136, apiUserAccountUserConfirmPairingOffer)                                                  \
     X(137, apiUserAccountUserRenewKeys)                                                            \
-    X(138, apiUserAccountUserIntroducedDevices)
+    X(138, apiUserAccountUserIntroducedDevices)                                                    \
+    X(139, apiUserAccountUserKeyRenewalProgress)

@@ -6,6 +6,7 @@
 #include "ffi/calls/CallDescription.h"
 
 #include "ffi/api/types/ChangeNotification.h"
+#include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/PairUrl.h"
@@ -57,6 +58,12 @@ template <> struct Call<107> : Async<void> {
 // in, directly or through the devices it brought in, in the order they joined
 template <> struct Call<138> : Async<std::vector<TrustedDevice>> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;
+};
+
+// AccountUser::keyRenewalProgress: after the last renewal of the account's
+// keys made or adopted on this device, how far each other device is with them
+template <> struct Call<139> : Async<KeyRenewalProgress> {
+    using Args = Wire<HandleArg<AccountUser>>;
 };
 
 // AccountUser::revokeDevice

@@ -426,6 +426,12 @@ QCoro::Task<std::vector<TrustedDevice>> User::introducedDevices(TrustedDevice de
     co_return introduced;
 }
 
+QCoro::Task<KeyRenewalProgress> User::keyRenewalProgress() {
+    QFuture<KeyRenewalProgress> reading = _account->keyRenewalProgress();
+    KeyRenewalProgress progress = co_await reading;
+    co_return progress;
+}
+
 QCoro::Task<void> User::renameAccount(QString name) {
     co_await whileAlive(this, _account->renameAccount(name), [&](const SyncResult &synced) {
         reportSyncFailures(synced);

@@ -2,6 +2,7 @@
 
 #include "ffi/Subscription.h"
 #include "ffi/api/types/DocumentCount.h"
+#include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/Summary.h"
@@ -148,6 +149,9 @@ public:
                                    std::vector<TrustedDevice> withIt = {});
     // The trusted devices `device` brought in, directly or through others.
     QCoro::Task<std::vector<TrustedDevice>> introducedDevices(TrustedDevice device);
+    // After the last renewal of the keys made or adopted on this device:
+    // the devices revoked before it, and which others have moved to it.
+    QCoro::Task<KeyRenewalProgress> keyRenewalProgress();
     QCoro::Task<void> renameAccount(QString name);
 
 signals:

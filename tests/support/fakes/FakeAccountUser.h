@@ -295,6 +295,9 @@ public:
         return reply<std::vector<TrustedDevice>>(__func__, device);
     }
     QFuture<void> renewKeys() override { return reply<void>(__func__); }
+    QFuture<KeyRenewalProgress> keyRenewalProgress() override {
+        return reply<KeyRenewalProgress>(__func__);
+    }
     QFuture<SyncStatus> serverStatus(const QString &url) override {
         return reply<SyncStatus>(__func__, url);
     }

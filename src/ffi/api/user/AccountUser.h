@@ -20,6 +20,7 @@
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/InflightNotification.h"
 #include "ffi/api/types/KeyDerivation.h"
+#include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/PairUrl.h"
@@ -182,6 +183,9 @@ public:
     // New account and folder keys, handed to every trusted device that is
     // not revoked: a revoked device opens nothing written afterwards.
     virtual QFuture<void> renewKeys() = 0;
+    // After the last renewal of the keys made or adopted here: the devices
+    // revoked before it, and how far each other trusted device is with it.
+    virtual QFuture<KeyRenewalProgress> keyRenewalProgress() = 0;
     virtual QFuture<SyncStatus> serverStatus(const QString &url) = 0;
     virtual CoreStream<OfferEvent> startPairingOffer(const PairUrl &url) = 0;
     // servers absent reports on every server of the account.

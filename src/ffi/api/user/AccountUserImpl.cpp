@@ -318,6 +318,10 @@ QFuture<void> AccountUserImpl::renewKeys() {
     return CoreLibApi::apiUserAccountUserRenewKeys(*this);
 }
 
+QFuture<KeyRenewalProgress> AccountUserImpl::keyRenewalProgress() {
+    return CoreLibApi::apiUserAccountUserKeyRenewalProgress(*this);
+}
+
 QFuture<SyncStatus> AccountUserImpl::serverStatus(const QString &url) {
     return CoreLibApi::apiUserAccountUserServerStatus(*this, url);
 }

@@ -122,6 +122,7 @@ public:
     QFuture<void> revokeDevice(const TrustedDevice &device) override;
     QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) override;
     QFuture<void> renewKeys() override;
+    QFuture<KeyRenewalProgress> keyRenewalProgress() override;
     QFuture<SyncStatus> serverStatus(const QString &url) override;
     CoreStream<OfferEvent> startPairingOffer(const PairUrl &url) override;
     QFuture<StatusReport> statusReport(const std::optional<std::vector<Origin>> &servers) override;

@@ -18,6 +18,7 @@
 #include "navigation/AccountDevicesRoute.h"
 #include "navigation/AppContext.h"
 #include "settings/account/devices/DeviceTexts.h"
+#include "settings/account/devices/KeyRenewalNotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,6 +184,8 @@ ManageDevice::ManageDevice(User &user, const QString &publicId, QWidget *parent)
         heading->addWidget(revokeButton, 0, Qt::AlignTop);
     }
     column->addLayout(heading);
+    if (!current)
+        column->addWidget(new KeyRenewalNotice(user, device.publicId));
     column->addWidget(new DeviceDetails(device, parsed));
     // The route gives the page its margin.
     layout->addWidget(inner);

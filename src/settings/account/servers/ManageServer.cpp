@@ -18,6 +18,7 @@
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
+#include "settings/account/devices/KeyRenewalNotice.h"
 #include "settings/account/servers/ServerStatus.h"
 #include "settings/dialogs/RenameServerDialog.h"
 
@@ -103,6 +104,8 @@ ServerView::ServerView(User &user, Origin server, QWidget *parent)
     auto *status = new BorderBox(new ServerStatusLoader(user, _server));
     status->setObjectName(QStringLiteral("server:status"));
     column->addWidget(status);
+    // Which devices have yet to write with keys renewed after a revocation.
+    column->addWidget(new KeyRenewalNotice(user, std::nullopt));
 }
 
 QCoro::Task<void> ServerView::rename(QPointer<ServerView> self) {
