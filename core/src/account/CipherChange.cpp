@@ -102,8 +102,7 @@ void CipherChange::renew() {
     change(generation, std::move(newKeys), std::nullopt, Origin::Here, {});
 }
 
-void CipherChange::adopt(const Renewed &renewed,
-                         const std::function<void(AccountDatabase &)> &inTransaction) {
+void CipherChange::adopt(const Renewed &renewed, const InTransaction &inTransaction) {
     AccountSession &s = _session;
     const std::optional<SecureBuffer> wrappingKey = s.wrappingKey();
     if (!wrappingKey)
@@ -126,7 +125,7 @@ void CipherChange::adopt(const Renewed &renewed,
 
 void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
                           std::optional<KeyDerivation> kdf, Origin origin,
-                          const std::function<void(AccountDatabase &)> &inTransaction) {
+                          const InTransaction &inTransaction) {
     AccountSession &s = _session;
     const QString headerPath = AccountStore::headerPath(s._directory);
     const std::shared_ptr<AccountDatabase> database = s.database();
@@ -178,7 +177,7 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
                 .run();
         RetiredKeys::retire(db, *newKeys, oldKeys, s._keyId);
         if (inTransaction)
-            inTransaction(db);
+            inTransaction(db, *newKeys);
         // Renewed from the live keys, unless the caller knew better.
         RetiredKeys::setRenewedFrom(db, keyId, s._keyId);
         db.setMeta(kKeyIdMeta, keyId);
