@@ -281,9 +281,10 @@ protected:
         const std::shared_ptr<AccountKeyring> keyring = AccountKeyring::importKeys(keys);
         EXPECT_TRUE(keyring);
         QByteArray publicKey;
-        for (const TrustedDevice &known : a->answer<std::vector<TrustedDevice>>(86))
-            if (known.publicId == deviceId)
-                publicKey = known.rawBytes;
+        for (Device *device : {a.get(), b.get()})
+            for (const TrustedDevice &known : device->answer<std::vector<TrustedDevice>>(86))
+                if (known.publicId == deviceId)
+                    publicKey = known.rawBytes;
         EXPECT_FALSE(publicKey.isEmpty());
         if (!keyring || publicKey.isEmpty())
             return -1;
@@ -518,6 +519,7 @@ TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
 // wrote since; A and B read all of it.
 TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
     Played thief = trustedThief();
+    EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
     const SecureBuffer heldByThief = keysOf(*b);
     const uint64_t writtenByB = logLength(idB);
     ASSERT_GT(openingWith(heldByThief, idB, 0), 0) << "T opens what B wrote before";
@@ -548,6 +550,7 @@ TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
 // wrote is lost, and it still goes out sealed only with the keys renewed.
 TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
     Played thief = trustedThief();
+    EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
     revokeOnA(thief.device);
     for (const AccountSession::CipherChangeStep step :
          {AccountSession::CipherChangeStep::HeaderPrepared,
