@@ -561,9 +561,10 @@ TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
         const uint64_t writtenByB = logLength(idB);
         ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
         EXPECT_EQ(errorOf(a->syncAll()), QString());
-        const QUuid waiting = b->create(b->folderFlagged(1), QStringLiteral("Before the renewal"),
-                                        QStringLiteral("waiting"));
+        // Waiting, without the sync a secret's change starts.
+        const QString waiting = QStringLiteral("Renamed before the renewal %1").arg(int(step));
         withSession(*b, [&](AccountSession &session) {
+            session.rename(waiting);
             session.setCipherChangeCheckpoint([step](AccountSession::CipherChangeStep reached) {
                 if (reached == step)
                     throw SimulatedCrash{};
@@ -575,9 +576,9 @@ TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
         EXPECT_EQ(errorOf(b->syncAll()), QString());
         EXPECT_GT(logLength(idB), writtenByB);
         EXPECT_EQ(openingWith(before, idB, writtenByB), 0);
-        EXPECT_TRUE(b->read(b->folderFlagged(1), waiting));
+        EXPECT_EQ(b->answer<AccountData>(88).account.name, waiting);
         EXPECT_EQ(errorOf(a->syncAll()), QString());
-        EXPECT_TRUE(a->read(a->folderFlagged(1), waiting));
+        EXPECT_EQ(a->answer<AccountData>(88).account.name, waiting);
     }
 
     // A push cut off before it was noted left B's record on the server as
