@@ -1,6 +1,7 @@
 // Crash safety: the device program is killed with SIGKILL at random moments
 // while it creates secrets (some with files), changes the password, pushes
-// to and pulls from a directory server; each time the account is opened in
+// to and pulls from a directory server, takes keys another device renewed
+// with its own changes waiting to go out; each time the account is opened in
 // a fresh process and must hold every secret the killed one acknowledged,
 // byte for byte, pass the account and file checks, open with exactly one of
 // the old and new password, and finish with a later sync what a killed one
@@ -31,6 +32,7 @@ constexpr int kCreateKills = 10;
 constexpr int kPasswordKills = 8;
 constexpr int kPushKills = 8;
 constexpr int kPullKills = 8;
+constexpr int kRenewedKills = 6;
 
 uint32_t suiteSeed() {
     static const uint32_t seed = [] {
@@ -321,6 +323,56 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
         expectOk(*b, QStringLiteral("check"));
         heldByB = acked;
     }
+}
+
+// B has changes waiting when A renews the keys, and is killed while its
+// sync takes the renewed keys, seals what waits again with them and pushes
+// it; a push cut off there meets, after the next renewal, its record
+// sealed as it was. A later sync finishes every time, and A ends with all
+// B acknowledged.
+TEST_F(CrashSafety, KillsWhileTakingRenewedKeysLoseNothingWaiting) {
+    std::unique_ptr<DeviceProcess> a = signUp();
+    std::set<QString> acked;
+    const auto create = [&](DeviceProcess &device, const QString &prefix) {
+        const DeviceProcess::Answer made =
+            device.run(QStringLiteral("create %1 0 4 2").arg(prefix));
+        EXPECT_TRUE(made.ok) << made.text.toStdString();
+        for (const QString &label : acknowledged(made.lines))
+            acked.insert(label);
+    };
+    create(*a, QStringLiteral("s"));
+    expectOk(*a, QStringLiteral("sync"));
+    std::unique_ptr<DeviceProcess> b = pair(*a);
+    ASSERT_FALSE(HasFailure());
+
+    // An unkilled round gives the span.
+    create(*b, QStringLiteral("m"));
+    expectOk(*a, QStringLiteral("renew"));
+    expectOk(*a, QStringLiteral("sync"));
+    QElapsedTimer timer;
+    timer.start();
+    expectOk(*b, QStringLiteral("sync"));
+    expectOk(*b, QStringLiteral("settle"));
+    const qint64 span = timer.elapsed();
+
+    for (int round = 0; round < kRenewedKills && !HasFailure(); ++round) {
+        create(*b, QStringLiteral("r%1-").arg(round));
+        expectOk(*a, QStringLiteral("renew"));
+        expectOk(*a, QStringLiteral("sync"));
+        killDuring(*b, {QStringLiteral("sync"), QStringLiteral("settle")},
+                   anyMomentWithin(span), "renewed");
+        b = reopen(QStringLiteral("b"), QStringLiteral("pw0"));
+        expectHolds(*b, acked, true);
+        expectOk(*b, QStringLiteral("check account"));
+    }
+    expectOk(*b, QStringLiteral("sync"));
+    expectOk(*b, QStringLiteral("settle"));
+    expectOk(*a, QStringLiteral("sync"));
+    expectOk(*a, QStringLiteral("settle"));
+    expectHolds(*a, acked);
+    expectOk(*a, QStringLiteral("check"));
+    expectHolds(*b, acked);
+    expectOk(*b, QStringLiteral("check"));
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // order the logs are listed in: devices A and B run the real core, and a
 // device in a thief's hands (T) is played by the test, writing records of
 // its own choosing into its log on the server: a revocation of the device
-// that revoked it, an introduction after its revocation. Every case runs
-// with T's log (and the log of the device it brings in) sorting first,
-// between A's and B's, and last.
+// that revoked it, an introduction after its revocation; holding the keys
+// it was given, it tries to open what the others write after revoking it.
+// Every case runs with T's log (and the log of the device it brings in)
+// sorting first, between A's and B's, and last.
 
 #include "SyncTest.h"
 
@@ -15,12 +16,14 @@
 #include "account/DeviceRecords.h"
 #include "account/IdentityKeys.h"
 #include "corelib_abi.h"
+#include "crypto/SecureBuffer.h"
 #include "crypto/SigningKey.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/MembershipHistory.h"
 #include "sync/RemoteLayout.h"
+#include "sync/SyncError.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <set>
 
 namespace synctest::test_membership {
@@ -70,6 +74,34 @@ Played playedAt(Place place, const QString &idA, const QString &idB, const QStri
 uint64_t clockNow() {
     return uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
 }
+
+// A process ending at a step of adopting renewed keys.
+struct SimulatedCrash {};
+
+// The records of a log past `after`, held back as a server may, until it goes.
+class HeldBack {
+public:
+    HeldBack(const QString &log, uint64_t after) : _log(log) {
+        for (uint64_t sequence = after + 1;; ++sequence) {
+            const QString name = SyncRecord::sequenceName(sequence);
+            if (!QFile::rename(_log + QLatin1Char('/') + name, _aside.filePath(name)))
+                break;
+            _names << name;
+        }
+        EXPECT_FALSE(_names.isEmpty()) << "nothing held back";
+    }
+    ~HeldBack() {
+        for (const QString &name : _names)
+            EXPECT_TRUE(QFile::rename(_aside.filePath(name), _log + QLatin1Char('/') + name));
+    }
+    HeldBack(const HeldBack &) = delete;
+    HeldBack &operator=(const HeldBack &) = delete;
+
+private:
+    QString _log;
+    QTemporaryDir _aside;
+    QStringList _names;
+};
 
 class Membership : public SyncTest,
                    public ::testing::WithParamInterface<std::tuple<Transport, Place>> {
@@ -197,6 +229,87 @@ protected:
         }
     }
 
+    // T, introduced by A, and trusted by both A and B.
+    Played trustedThief() {
+        Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+        introduce(thief);
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        return thief;
+    }
+
+    // B, then A: each syncs without an error, then trusts exactly
+    // `members`, and `check` holds on it.
+    void syncBothExpecting(const std::set<QString> &members,
+                           const std::function<void(Device &)> &check = {}) {
+        for (Device *device : {b.get(), a.get()}) {
+            SCOPED_TRACE(device == a.get() ? "on A" : "on B");
+            EXPECT_EQ(errorOf(device->syncAll()), QString());
+            EXPECT_EQ(trusted(*device), members);
+            if (check)
+                check(*device);
+        }
+    }
+
+    // The devices `device` names as brought in by the one with `publicId`.
+    static std::set<QString> introducedBy(Device &device, const QString &publicId) {
+        std::set<QString> ids;
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86)) {
+            if (known.publicId != publicId)
+                continue;
+            for (const TrustedDevice &brought : device.answer<std::vector<TrustedDevice>>(
+                     138, [&](WireWriter &w) { tvm::wire::write(w, known); }))
+                ids.insert(brought.publicId);
+        }
+        return ids;
+    }
+
+    // T brought in N, and N brought in M: every device says so.
+    static void expectChain(Device &device, const Played &t, const Played &n, const Played &m) {
+        EXPECT_EQ(introducedBy(device, t.device.publicId),
+                  (std::set<QString>{n.device.publicId, m.device.publicId}));
+        EXPECT_EQ(introducedBy(device, n.device.publicId), (std::set<QString>{m.device.publicId}));
+        EXPECT_EQ(introducedBy(device, m.device.publicId), std::set<QString>{});
+    }
+
+    // The account's keys as `device` holds them now (retired ones aside),
+    // as a device that kept them would.
+    SecureBuffer keysOf(Device &device) {
+        SecureBuffer keys;
+        withSession(device,
+                    [&](AccountSession &session) { keys = session.keyring()->exportKeys(); });
+        return keys;
+    }
+
+    // How many of the records of `deviceId`'s log on the server past
+    // `after` open with `keys`.
+    int openingWith(const SecureBuffer &keys, const QString &deviceId, uint64_t after) {
+        const std::shared_ptr<AccountKeyring> keyring = AccountKeyring::importKeys(keys);
+        EXPECT_TRUE(keyring);
+        QByteArray publicKey;
+        for (Device *device : {a.get(), b.get()})
+            for (const TrustedDevice &known : device->answer<std::vector<TrustedDevice>>(86))
+                if (known.publicId == deviceId)
+                    publicKey = known.rawBytes;
+        EXPECT_FALSE(publicKey.isEmpty());
+        if (!keyring || publicKey.isEmpty())
+            return -1;
+        int opened = 0;
+        for (uint64_t sequence = after + 1; sequence <= logLength(deviceId); ++sequence) {
+            QFile file(server.filePath(RemoteLayout::record(a->address, deviceId, sequence)));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            try {
+                SyncRecord::open(file.readAll(), *keyring, publicKey,
+                                 SyncRecord::Place{.address = a->address,
+                                                   .deviceId = deviceId,
+                                                   .sequence = sequence});
+                ++opened;
+            } catch (const SyncError &) {
+            }
+        }
+        return opened;
+    }
+
     Place place = Place::First;
     QString idA;
     QString idB;
@@ -206,10 +319,7 @@ protected:
 // revocation. Every device keeps A (it joined first) and drops T, and
 // takes what A wrote after revoking.
 TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
-    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
-    introduce(thief);
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    Played thief = trustedThief();
     ASSERT_EQ(trusted(*b), (std::set<QString>{idA, idB, thief.device.publicId}));
 
     const uint64_t beforeRevoking = logLength(idA);
@@ -220,11 +330,9 @@ TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     writeRevoked(thief, idA, beforeRevoking);
 
-    for (Device *device : {b.get(), a.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
-        EXPECT_TRUE(device->read(device->folderFlagged(1), after)) << (device == a.get());
-    }
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
+    });
     // B goes on writing for A.
     const QUuid fromB =
         b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
@@ -237,10 +345,7 @@ TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
 // reads T's revocation of A alone and counts it; once the server hands A's
 // records over, B takes it back, keeps A and drops T.
 TEST_P(Membership, ARevocationCountedFirstIsTakenBackOnceTheRevokersRecordsArrive) {
-    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
-    introduce(thief);
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    Played thief = trustedThief();
 
     const uint64_t beforeRevoking = logLength(idA);
     revokeOnA(thief.device);
@@ -248,33 +353,48 @@ TEST_P(Membership, ARevocationCountedFirstIsTakenBackOnceTheRevokersRecordsArriv
                                   QStringLiteral("kept from T"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     writeRevoked(thief, idA, beforeRevoking);
-
-    const QString log = server.filePath(RemoteLayout::log(a->address, idA));
-    QTemporaryDir hidden;
-    for (uint64_t sequence = beforeRevoking + 1;; ++sequence) {
-        const QString name = SyncRecord::sequenceName(sequence);
-        if (!QFile::rename(log + QLatin1Char('/') + name, hidden.filePath(name)))
-            break;
+    {
+        const HeldBack held(server.filePath(RemoteLayout::log(a->address, idA)), beforeRevoking);
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
     }
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
-    for (const QString &name : QDir(hidden.path()).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::rename(hidden.filePath(name), log + QLatin1Char('/') + name));
 
-    for (Device *device : {b.get(), a.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
-        EXPECT_TRUE(device->read(device->folderFlagged(1), after));
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
+    });
+}
+
+// T, revoked on A, revokes A and B in return, reaching back to before A's
+// revocation; the server keeps A's revocation from B at first. B reads
+// T's revocation of itself alone and stops; once A's records arrive, B
+// syncs again: it keeps A, drops T, and what it wrote meanwhile reaches A.
+TEST_P(Membership, ADeviceStoppedByARevocationThatDoesNotCountSyncsAgain) {
+    Played thief = trustedThief();
+
+    const uint64_t beforeRevoking = logLength(idA);
+    revokeOnA(thief.device);
+    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking T"),
+                                  QStringLiteral("kept from T"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    writeRevoked(thief, idA, beforeRevoking);
+    writeRevoked(thief, idB, logLength(idB));
+    {
+        const HeldBack held(server.filePath(RemoteLayout::log(a->address, idA)), beforeRevoking);
+        EXPECT_EQ(errorOf(b->syncAll()), SyncEngine::revokedMessage());
     }
+    const QUuid meanwhile =
+        b->create(b->folderFlagged(1), QStringLiteral("While stopped"), QStringLiteral("b"));
+
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
+        EXPECT_TRUE(device.read(device.folderFlagged(1), meanwhile));
+    });
 }
 
 // T, once revoked, introduces a device N of its own making (its own record
 // of N, and N's log beginning with T's countersigned introduction). No
 // device trusts N, nor takes what N writes.
 TEST_P(Membership, AnIntroductionAfterTheIntroducersRevocationCountsNowhere) {
-    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
-    introduce(thief);
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    Played thief = trustedThief();
 
     revokeOnA(thief.device);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
@@ -284,21 +404,16 @@ TEST_P(Membership, AnIntroductionAfterTheIntroducersRevocationCountsNowhere) {
     writeAccountName(newcomer, QStringLiteral("Renamed by N"));
     const QString name = b->answer<AccountData>(88).account.name;
 
-    for (Device *device : {b.get(), a.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
-        EXPECT_EQ(device->answer<AccountData>(88).account.name, name);
-    }
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
+    });
 }
 
 // T introduces N while still trusted, as far as B can tell, and B takes N
 // in. A had revoked T before T's record of N: once B reads the revocation,
 // N goes on B too, and A never trusts it.
 TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
-    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
-    introduce(thief);
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    Played thief = trustedThief();
 
     Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
     writeTrusted(thief, newcomer.device);
@@ -312,11 +427,9 @@ TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
     writeAccountName(newcomer, QStringLiteral("Renamed by N"));
     const QString name = a->answer<AccountData>(88).account.name;
     EXPECT_EQ(errorOf(a->syncAll()), QString());
-    for (Device *device : {b.get(), a.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB}));
-        EXPECT_EQ(device->answer<AccountData>(88).account.name, name);
-    }
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
+    });
 }
 
 // T introduces N, N introduces M: every device names N and M as brought in
@@ -333,37 +446,36 @@ TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtI
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
 
-    const auto introducedBy = [](Device &device, const QString &publicId) {
-        std::set<QString> ids;
-        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86)) {
-            if (known.publicId != publicId)
-                continue;
-            for (const TrustedDevice &brought : device.answer<std::vector<TrustedDevice>>(
-                     138, [&](WireWriter &w) { tvm::wire::write(w, known); }))
-                ids.insert(brought.publicId);
-        }
-        return ids;
-    };
-    for (Device *device : {b.get(), a.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        ASSERT_EQ(trusted(*device).size(), size_t(5));
-        EXPECT_EQ(introducedBy(*device, thief.device.publicId),
-                  (std::set<QString>{newcomer.device.publicId, third.device.publicId}));
-        EXPECT_EQ(introducedBy(*device, newcomer.device.publicId),
-                  (std::set<QString>{third.device.publicId}));
-        EXPECT_EQ(introducedBy(*device, third.device.publicId), std::set<QString>{});
-        EXPECT_EQ(introducedBy(*device, idB), std::set<QString>{});
-    }
+    syncBothExpecting({idA, idB, thief.device.publicId, newcomer.device.publicId,
+                       third.device.publicId},
+                      [&](Device &device) {
+                          expectChain(device, thief, newcomer, third);
+                          EXPECT_EQ(introducedBy(device, idB), std::set<QString>{});
+                      });
+}
+
+// The same chain, all of it on the server before either device syncs: one
+// sync trusts all three, whatever order their logs are read in.
+TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
+    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
+    introduce(thief);
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(thief, newcomer.device);
+    introduce(newcomer, &thief);
+    Played third = playedAt(place, idA, idB, QStringLiteral("M"));
+    writeTrusted(newcomer, third.device);
+    introduce(third, &newcomer);
+
+    syncBothExpecting({idA, idB, thief.device.publicId, newcomer.device.publicId,
+                       third.device.publicId},
+                      [&](Device &device) { expectChain(device, thief, newcomer, third); });
 }
 
 // B renews the keys before it hears that A revoked T, so its renewal hands
 // them to T too. A adopts them and renews again at once; B then takes A's
 // keys, and both end on one key set T holds no share of.
 TEST_P(Membership, KeysRenewedForARevokedDeviceAreRenewedAgain) {
-    Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
-    introduce(thief);
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    Played thief = trustedThief();
 
     revokeOnA(thief.device);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
@@ -404,6 +516,99 @@ TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
     EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_EQ(keyIdOf(*b), current);
     EXPECT_TRUE(b->read(travel, inside));
+}
+
+// A revokes T and renews the keys; B, not having synced since, writes a
+// secret and makes a folder (whose making syncs), before reading the
+// renewal: the sync reads it first, and what B wrote goes out sealed with
+// the renewed keys. T, holding the keys it was given, opens nothing B
+// wrote since; A and B read all of it.
+TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
+    Played thief = trustedThief();
+    EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
+    const SecureBuffer heldByThief = keysOf(*b);
+    const uint64_t writtenByB = logLength(idB);
+    ASSERT_GT(openingWith(heldByThief, idB, 0), 0) << "T opens what B wrote before";
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    const QUuid waiting = b->create(b->folderFlagged(1), QStringLiteral("Before the renewal"),
+                                    QStringLiteral("not for T"));
+    const auto made = b->answer<std::pair<Summary, SyncResult>>(
+        56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); });
+    const QUuid travel = made.first.id;
+    EXPECT_EQ(errorOf(made.second), QString());
+    ASSERT_GT(logLength(idB), writtenByB);
+    EXPECT_EQ(openingWith(heldByThief, idB, writtenByB), 0);
+
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_TRUE(device.read(device.folderFlagged(1), waiting));
+        const std::vector<Summary> folders = device.folders();
+        EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
+                                [&](const Summary &folder) { return folder.id == travel; }));
+    });
+    EXPECT_EQ(keyIdOf(*a), keyIdOf(*b));
+}
+
+// The same, with B's process ending at a step of adopting the renewed keys
+// (before they are committed, and after), then signed in again: nothing it
+// wrote is lost, and it still goes out sealed only with the keys renewed.
+TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
+    Played thief = trustedThief();
+    EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
+    revokeOnA(thief.device);
+    for (const AccountSession::CipherChangeStep step :
+         {AccountSession::CipherChangeStep::HeaderPrepared,
+          AccountSession::CipherChangeStep::DatabaseCommitted}) {
+        SCOPED_TRACE(step == AccountSession::CipherChangeStep::HeaderPrepared ? "before commit"
+                                                                              : "after commit");
+        const SecureBuffer before = keysOf(*b);
+        const uint64_t writtenByB = logLength(idB);
+        ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        // Waiting, without the sync a secret's change starts.
+        const QString waiting = QStringLiteral("Renamed before the renewal %1").arg(int(step));
+        withSession(*b, [&](AccountSession &session) {
+            session.rename(waiting);
+            session.setCipherChangeCheckpoint([step](AccountSession::CipherChangeStep reached) {
+                if (reached == step)
+                    throw SimulatedCrash{};
+            });
+            EXPECT_THROW(SyncEngine(session).syncAll(false), SimulatedCrash);
+        });
+        EXPECT_EQ(logLength(idB), writtenByB) << "nothing goes out before the keys are adopted";
+
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_GT(logLength(idB), writtenByB);
+        EXPECT_EQ(openingWith(before, idB, writtenByB), 0);
+        EXPECT_EQ(b->answer<AccountData>(88).account.name, waiting);
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(a->answer<AccountData>(88).account.name, waiting);
+    }
+
+    // A push cut off before it was noted left B's record on the server as
+    // it was sealed then; B adopts renewed keys before its next push, which
+    // finds that record at its place and lets it stand.
+    const uint64_t writtenByB = logLength(idB);
+    const QUuid cutOff = b->create(b->folderFlagged(1), QStringLiteral("Cut off"),
+                                   QStringLiteral("left on the server"));
+    withSession(*b, [&](AccountSession &session) {
+        const SyncState state(*session.database(), *session.keyring());
+        for (const auto &[sequence, bytes] : state.logAfter(writtenByB)) {
+            QFile file(server.filePath(RemoteLayout::record(a->address, idB, sequence)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+    });
+    ASSERT_GT(logLength(idB), writtenByB);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    const QUuid later =
+        b->create(b->folderFlagged(1), QStringLiteral("Later"), QStringLiteral("after it"));
+    for (Device *device : {a.get(), b.get(), a.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    EXPECT_TRUE(a->read(a->folderFlagged(1), cutOff));
+    EXPECT_TRUE(a->read(a->folderFlagged(1), later));
 }
 
 // A and B renew the keys at the same time, each before reading the other's

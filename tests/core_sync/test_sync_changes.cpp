@@ -403,10 +403,10 @@ TEST_P(SyncOver, ListeningTellsOfTheChangesItSends) {
     EXPECT_EQ(report.local.folders, remote.folders);
 }
 
-// A revoked device's records written after the revocation are ignored; it
-// learns of the revocation at its next sync, says so, and stops writing;
-// the revoking device's status is in step again, since it compares only
-// what it accepts.
+// A revoked device learns of the revocation at its next sync, before it
+// writes anything, says so, and writes nothing (its records past the
+// revocation would be ignored anyway); the revoking device's status is in
+// step again, since it compares only what it accepts.
 TEST_P(SyncOver, ARevokedDeviceIsStoppedAndToldAtItsNextSync) {
     makeB();
     b->syncAll();
@@ -421,7 +421,7 @@ TEST_P(SyncOver, ARevokedDeviceIsStoppedAndToldAtItsNextSync) {
     EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
 
-    // B writes before it knows: its record reaches the server, and no one.
+    // B writes before it knows: its record reaches no one.
     const Summary folder = b->folderFlagged(FolderFlags::Default);
     const QUuid id = b->create(folder, QStringLiteral("After revocation"), QStringLiteral("x"));
     EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());

@@ -103,8 +103,7 @@ void CipherChange::renew() {
     change(generation, std::move(newKeys), std::nullopt, Origin::Here, {});
 }
 
-void CipherChange::adopt(const Renewed &renewed,
-                         const std::function<void(AccountDatabase &)> &inTransaction) {
+void CipherChange::adopt(const Renewed &renewed, const InTransaction &inTransaction) {
     AccountSession &s = _session;
     const std::optional<SecureBuffer> wrappingKey = s.wrappingKey();
     if (!wrappingKey)
@@ -127,7 +126,7 @@ void CipherChange::adopt(const Renewed &renewed,
 
 void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
                           std::optional<KeyDerivation> kdf, Origin origin,
-                          const std::function<void(AccountDatabase &)> &inTransaction) {
+                          const InTransaction &inTransaction) {
     AccountSession &s = _session;
     const QString headerPath = AccountStore::headerPath(s._directory);
     const std::shared_ptr<AccountDatabase> database = s.database();
@@ -182,7 +181,7 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
         if (origin == Origin::Here)
             RenewalWatch::begin(db, s.accountData().deviceId);
         if (inTransaction)
-            inTransaction(db);
+            inTransaction(db, *newKeys);
         // Renewed from the live keys, unless the caller knew better.
         RetiredKeys::setRenewedFrom(db, keyId, s._keyId);
         db.setMeta(kKeyIdMeta, keyId);

@@ -45,20 +45,22 @@ public:
 
     // Keys renewed on another device: the new account key and cipher, its
     // id, and folder keys wrapped with it. A folder not among them keeps its
-    // key. `inTransaction` runs in the transaction that commits them.
+    // key. `inTransaction` runs in the transaction that commits them, given
+    // the new keys (the replaced ones among their retired sets).
+    using InTransaction = std::function<void(AccountDatabase &, const AccountKeyring &)>;
     struct Renewed {
         SecureBuffer accountKey;
         Cipher cipher = Cipher::xChaCha20Poly1305;
         QByteArray keyId;
         std::vector<std::tuple<QUuid, Cipher, QByteArray>> folders;
     };
-    void adopt(const Renewed &renewed, const std::function<void(AccountDatabase &)> &inTransaction);
+    void adopt(const Renewed &renewed, const InTransaction &inTransaction);
 
 private:
     enum class Origin { Here, Elsewhere };
     void change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
                 std::optional<KeyDerivation> kdf, Origin origin,
-                const std::function<void(AccountDatabase &)> &inTransaction);
+                const InTransaction &inTransaction);
 
     AccountSession &_session;
 };

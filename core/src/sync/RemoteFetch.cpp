@@ -27,6 +27,15 @@ bool looksLikeRecord(const QByteArray &bytes) {
 
 } // namespace
 
+bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path,
+                              uint64_t sequence) const {
+    const std::optional<QByteArray> there = server.read(path, SyncRecord::kMaxBytes);
+    return there && SyncRecord::signedBy(*there, devicePublicKey,
+                                         SyncRecord::Place{.address = address,
+                                                           .deviceId = deviceId,
+                                                           .sequence = sequence});
+}
+
 RemoteFetch::Result RemoteFetch::run() const {
     const std::unique_ptr<SyncTransport> server = SyncTransport::open(url);
     const QString headerPath = RemoteLayout::header(address);
@@ -47,7 +56,16 @@ RemoteFetch::Result RemoteFetch::run() const {
     for (const auto &[sequence, bytes] : push) {
         if (late())
             return result;
-        server->writeNew(RemoteLayout::record(address, deviceId, sequence), bytes);
+        const QString path = RemoteLayout::record(address, deviceId, sequence);
+        try {
+            server->writeNew(path, bytes);
+        } catch (const SyncError &) {
+            // A push cut off before it was noted here left the record, as
+            // it was sealed then; sealed again since (renewed keys), it
+            // differs, and the one there stands.
+            if (!oursAlready(*server, path, sequence))
+                throw;
+        }
         result.pushedTo = sequence;
     }
     if (tidyBefore) {
@@ -61,14 +79,16 @@ RemoteFetch::Result RemoteFetch::run() const {
         }
     }
 
+    if (!pull)
+        return result;
     qint64 held = 0;
     for (const QString &device : server->list(RemoteLayout::logs(address))) {
         if (device == deviceId || !RemoteLayout::isDeviceId(device))
             continue;
         const auto found = applied.find(device);
         uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
-        for (; !late(); ++next) {
-            if (held + SyncRecord::kMaxBytes > kMaxHeldBytes)
+        for (;; ++next) {
+            if (late() || held + SyncRecord::kMaxBytes > kMaxHeldBytes)
                 return result;
             std::optional<QByteArray> bytes =
                 server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
@@ -84,6 +104,7 @@ RemoteFetch::Result RemoteFetch::run() const {
                 break;
         }
     }
+    result.complete = true;
     return result;
 }
 

@@ -193,7 +193,10 @@ private:
             history.joined[device.publicId] = device.created;
         // Every revocation counted here before is weighed again with the
         // new ones; a revocation kept without its writer (made before they
-        // were kept, or handed over by pairing) stands as it is.
+        // were kept, or handed over by pairing) stands as it is. This
+        // device's own is always weighed again: it is read again from the
+        // logs (nothing past it was applied) or kept, and a revocation read
+        // before the records that show it not to count stops it no longer.
         const std::map<QString, uint64_t> storedCuts = _state.revoked();
         for (const SyncState::Revocation &kept : _state.revocations())
             history.revocations.push_back({.writer = kept.writer,
@@ -204,6 +207,8 @@ private:
             // Named apart: a lambda may not capture a structured binding.
             const QString &deviceId = cut.first;
             const uint64_t last = cut.second;
+            if (deviceId == _self)
+                continue;
             if (const std::optional<TrustedDevice> record = _state.revokedRecord(deviceId))
                 history.joined.try_emplace(deviceId, record->created);
             if (std::none_of(history.revocations.begin(), history.revocations.end(),
@@ -219,41 +224,50 @@ private:
         std::map<QString, QByteArray> newcomerKeys;
         // (device, introducer) -> the introducer's first record of it here.
         std::map<std::pair<QString, QString>, uint64_t> places;
-        for (const auto &[deviceId, log] : logs) {
-            QByteArray key;
+        const auto keyOf = [&](const QString &deviceId) -> std::optional<QByteArray> {
             if (const auto known = _deviceKeys.find(deviceId); known != _deviceKeys.end())
-                key = known->second;
-            const RemoteFetch::Record &first = *log.front();
-            if (key.isEmpty() && !revokedAfter(deviceId)) {
-                // A newcomer: its log begins with its introduction.
-                if (first.sequence != 1)
-                    continue;
-                try {
-                    const SyncRecord opened = SyncRecord::openIntroduction(
-                        first.bytes, *_keys, placeOf(first), [this](const QString &introducer) {
-                            const auto found = _deviceKeys.find(introducer);
-                            return found == _deviceKeys.end() ? std::nullopt
-                                                              : std::optional(found->second);
-                        });
-                    history.newcomers[deviceId] = opened.device.created;
-                    // Its introducer's record of it may have come in an earlier sync.
-                    const std::optional<SyncState::Introduction> placed =
-                        _state.introduction(deviceId);
-                    history.introductions[deviceId] = {
-                        opened.publicId, placed && placed->introducer == opened.publicId
-                                             ? placed->place
-                                             : std::nullopt};
-                    key = opened.device.rawBytes;
-                    newcomerKeys[deviceId] = key;
-                } catch (const SyncError &) {
-                    continue;
-                } catch (const AccountError &) {
-                    continue;
+                return known->second;
+            if (const auto newcomer = newcomerKeys.find(deviceId); newcomer != newcomerKeys.end())
+                return newcomer->second;
+            return std::nullopt;
+        };
+        // A newcomer's log begins with its introduction, by a device trusted
+        // here or by another newcomer: a device, the one it introduced and
+        // the one that one introduced are all found in one sync, whatever
+        // order their logs come in. Whether each belongs, the settlement
+        // below decides.
+        const auto findNewcomers = [&] {
+            bool found = false;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const auto &[deviceId, log] : logs) {
+                    const RemoteFetch::Record &first = *log.front();
+                    if (first.sequence != 1 || keyOf(deviceId) || revokedAfter(deviceId))
+                        continue;
+                    try {
+                        const SyncRecord opened = SyncRecord::openIntroduction(
+                            first.bytes, *_keys, placeOf(first), keyOf);
+                        history.newcomers[deviceId] = opened.device.created;
+                        // Its introducer's record of it may have come in an
+                        // earlier sync.
+                        const std::optional<SyncState::Introduction> placed =
+                            _state.introduction(deviceId);
+                        history.introductions[deviceId] = {
+                            opened.publicId, placed && placed->introducer == opened.publicId
+                                                 ? placed->place
+                                                 : std::nullopt};
+                        newcomerKeys[deviceId] = opened.device.rawBytes;
+                        grew = found = true;
+                    } catch (const SyncError &) {
+                    } catch (const AccountError &) {
+                    }
                 }
             }
-            if (key.isEmpty())
-                continue; // revoked, its key unknown here: it introduces no one
-            bool leading = first.sequence == 1;
+            return found;
+        };
+        // The membership records of one log, up to the first that does not open.
+        const auto readLog = [&](const QString &deviceId, const Log &log, const QByteArray &key) {
+            bool leading = log.front()->sequence == 1;
             for (const RemoteFetch::Record *record : log) {
                 try {
                     if (SyncRecord::header(record->bytes).folderScoped) {
@@ -297,6 +311,21 @@ private:
                     break;
                 }
             }
+        };
+        // Until nothing new turns up: the logs of newcomers found are read
+        // in turn, and what they list may bring in more. A revoked device
+        // whose key is unknown here introduces no one.
+        std::set<QString> read;
+        for (bool grew = true; grew;) {
+            grew = findNewcomers();
+            for (const auto &[deviceId, log] : logs) {
+                const std::optional<QByteArray> key = keyOf(deviceId);
+                if (!key || read.contains(deviceId))
+                    continue;
+                read.insert(deviceId);
+                readLog(deviceId, log, *key);
+                grew = true;
+            }
         }
         for (auto &[deviceId, introduction] : history.introductions) {
             const auto place = places.find({deviceId, introduction.introducer});
@@ -315,7 +344,15 @@ private:
         // them by one read since) are taken back.
         for (const auto &[deviceId, last] : storedCuts) {
             const auto now = settled.cuts.find(deviceId);
-            if (deviceId == _self || (now != settled.cuts.end() && now->second <= last))
+            if (deviceId == _self) {
+                // This device belongs after all: it syncs again.
+                if (now == settled.cuts.end() && !settled.removed.contains(_self)) {
+                    _state.unrevoke(_self, std::nullopt);
+                    _revoked.insert_or_assign(_self, std::nullopt);
+                }
+                continue;
+            }
+            if (now != settled.cuts.end() && now->second <= last)
                 continue;
             _state.unrevoke(deviceId,
                             now == settled.cuts.end() ? std::nullopt : std::optional(now->second));
@@ -340,8 +377,15 @@ private:
                 _state.revoke(deviceId, 0);
             }
         }
-        if (const auto self = settled.cuts.find(_self);
-            self != settled.cuts.end() && !history.cuts.contains(_self)) {
+        if (const auto self = settled.cuts.find(_self); self != settled.cuts.end()) {
+            // Kept with their writers, so that the next settlement weighs
+            // them again.
+            for (const MembershipHistory::Revocation &counted : settled.counted)
+                if (counted.target == _self)
+                    _state.keepRevocation({.writer = counted.writer,
+                                           .sequence = counted.sequence,
+                                           .target = counted.target,
+                                           .last = counted.last});
             _state.markRevoked(_self, self->second);
             _selfRevoked = true;
         }
@@ -644,7 +688,9 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
         transaction.commit();
         return;
     }
-    CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within) {
+    CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within,
+                                                  const AccountKeyring &next) {
+        SyncJournal(session, within, *keys).resealQueued(next);
         RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
         RenewalWatch::begin(within, session.accountData().deviceId,
                             std::pair(renewal.deviceId, renewal.sequence));
@@ -696,37 +742,34 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     const auto keys = _session.keyring();
     SyncState state(*db, *keys);
     const AccountData data = _session.accountData();
-    // A revoked device neither writes to the servers nor reads from them.
-    if (isRevoked()) {
-        for (const SyncState::Server &server : servers)
-            result.remotes.push_back(
-                RemoteResult{.origin = server.origin,
-                             .result = RemoteResultValue_Err{.field0 = revokedMessage()}});
-        return result;
-    }
+    const QByteArray devicePublicKey =
+        IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)).publicKey();
     const std::map<QString, uint64_t> cursors = state.cursors();
+    const auto fetchFrom = [&](const SyncState::Server &server) {
+        return RemoteFetch{.url = server.origin.url,
+                           .address = data.account.address,
+                           .deviceId = data.deviceId,
+                           .publicKey = data.publicKey,
+                           .devicePublicKey = devicePublicKey,
+                           .push = {},
+                           .pull = true,
+                           .applied = cursors,
+                           .stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10,
+                           .tidyBefore = std::nullopt};
+    };
 
-    // Every server at once, each on its own thread.
-    std::vector<BoundedRun<RemoteFetch::Result>> runs;
-    runs.reserve(servers.size());
-    const auto until = deadline();
-    const auto stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10;
-    for (const SyncState::Server &server : servers) {
-        RemoteFetch fetch{.url = server.origin.url,
-                          .address = data.account.address,
-                          .deviceId = data.deviceId,
-                          .publicKey = data.publicKey,
-                          .push = state.logAfter(server.pushed),
-                          .applied = cursors,
-                          .stopBy = stopBy,
-                          .tidyBefore = std::nullopt};
-        // A write of ours younger than the longest we allow may still be
-        // under way on a thread given up on.
-        if (SyncSessions::untidied(_session, server.origin.url))
-            fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
-        runs.emplace_back([fetch = std::move(fetch)] { return fetch.run(); });
-    }
-
+    // First what the other devices wrote, from every server at once, each on
+    // its own thread: renewed keys among it are adopted (which seals this
+    // device's waiting records again with them) before anything of this
+    // device's is written. A revoked device reads too, for the records
+    // that may show its revocation not to count; it writes nothing.
+    std::vector<BoundedRun<RemoteFetch::Result>> reads;
+    reads.reserve(servers.size());
+    const auto readUntil = deadline();
+    for (const SyncState::Server &server : servers)
+        reads.emplace_back([fetch = fetchFrom(server)] { return fetch.run(); });
+    // The servers read to their end, where this device's records go next.
+    std::vector<size_t> readInFull;
     bool renewAgain = false;
     {
         const SyncJournal::Replaying replaying;
@@ -735,14 +778,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             const SyncState::Server &server = servers[i];
             RemoteResult remote{.origin = server.origin, .result = {}};
             try {
-                RemoteFetch::Result fetched = runs[i].wait(until);
-                if (fetched.tidied)
-                    SyncSessions::tidied(_session, server.origin.url);
-                if (fetched.pushedTo > server.pushed) {
-                    AccountDatabase::Transaction transaction(*db);
-                    state.setPushed(server.id, fetched.pushedTo);
-                    transaction.commit();
-                }
+                RemoteFetch::Result fetched = reads[i].wait(readUntil);
                 MergeOutcome outcome;
                 QString error;
                 std::vector<RemoteFetch::Record> records = std::move(fetched.records);
@@ -770,6 +806,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     remote.result = RemoteResultValue_Err{.field0 = error};
                 else
                     remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
+                if (fetched.complete)
+                    readInFull.push_back(i);
                 if (includeFiles && !isRevoked())
                     queueFiles(server);
             } catch (const SyncError &e) {
@@ -780,12 +818,54 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             result.remotes.push_back(std::move(remote));
         }
     }
+    if (isRevoked()) {
+        for (RemoteResult &remote : result.remotes)
+            remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
+        return result;
+    }
     // Keys adopted that went to a revoked device, or left a folder of this
     // device's with its old key: renewed again here, kept as retired, and
-    // the new ones handed to every device that stays (the next sync writes
-    // them to the servers).
-    if (renewAgain && !isRevoked())
+    // the new ones handed to every device that stays, written below.
+    if (renewAgain)
         _session.renewKeys();
+
+    // Then this device's records, to the servers read to their end (what a
+    // server not read in full still holds may be renewed keys).
+    std::vector<std::pair<size_t, BoundedRun<RemoteFetch::Result>>> writes;
+    const auto writeUntil = deadline();
+    for (const size_t i : readInFull) {
+        const SyncState::Server &server = servers[i];
+        RemoteFetch fetch = fetchFrom(server);
+        fetch.push = state.logAfter(server.pushed);
+        fetch.pull = false;
+        fetch.stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10;
+        // A write of ours younger than the longest we allow may still be
+        // under way on a thread given up on.
+        if (SyncSessions::untidied(_session, server.origin.url))
+            fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
+        if (fetch.push.empty() && !fetch.tidyBefore)
+            continue;
+        writes.emplace_back(i, [fetch = std::move(fetch)] { return fetch.run(); });
+    }
+    for (auto &[i, write] : writes) {
+        const SyncState::Server &server = servers[i];
+        try {
+            const RemoteFetch::Result written = write.wait(writeUntil);
+            if (written.tidied)
+                SyncSessions::tidied(_session, server.origin.url);
+            if (written.pushedTo > server.pushed) {
+                AccountDatabase::Transaction transaction(*db);
+                state.setPushed(server.id, written.pushedTo);
+                transaction.commit();
+            }
+        } catch (const SyncError &e) {
+            if (result.remotes[i].result.is<RemoteResultValue_Ok>())
+                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+        } catch (const AccountError &e) {
+            if (result.remotes[i].result.is<RemoteResultValue_Ok>())
+                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+        }
+    }
     return result;
 }
 

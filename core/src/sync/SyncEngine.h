@@ -14,11 +14,12 @@ class AccountSession;
 
 // Syncs a signed-in account with its servers, on the account's strand.
 // Each server is reached on a thread of its own and given up after the
-// time limit without holding up the others: first this device's new
-// records are written to it, then the records other devices wrote since
-// the last sync are read, checked and applied. A server that fails, or a
-// record that does not verify, is that server's `err` with a sentence;
-// nothing else changes and the next sync tries again.
+// time limit without holding up the others: first the records other
+// devices wrote since the last sync are read, checked and applied (renewed
+// keys among them adopted), then this device's new records are written to
+// every server read to its end, sealed with the keys that stand. A server
+// that fails, or a record that does not verify, is that server's `err`
+// with a sentence; nothing else changes and the next sync tries again.
 class SyncEngine {
 public:
     explicit SyncEngine(AccountSession &session) : _session(session) {}
@@ -38,8 +39,10 @@ public:
     // written), starts this device's log when it is the first, and stores it.
     void addServer(const Origin &origin);
 
-    // Once another device's log has revoked this device, every sync ends
-    // with this sentence for every server, and nothing is written or read.
+    // While the settled history has this device revoked, every sync ends
+    // with this sentence for every server and nothing is written; the logs
+    // are still read, and should they show the revocation not to count
+    // (its writer revoked before it), the device syncs again.
     static QString revokedMessage();
     bool isRevoked() const;
     void removeServer(const Origin &origin, bool deleteAccountData);

@@ -10,6 +10,7 @@
 #include "account/SqlStatement.h"
 #include "secrets/SecretStore.h"
 #include "sync/KeyShare.h"
+#include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
@@ -177,6 +178,55 @@ void SyncJournal::deviceIntroduced(const TrustedDevice &device, const QString &i
     record.publicId = introducer;
     record.endorsement = endorsement;
     write(record, {}, false);
+}
+
+void SyncJournal::resealQueued(const AccountKeyring &next) {
+    // The account's own values are sealed with `next` by now; the log's
+    // records still with the keys they were written with.
+    const SyncState state(_db, next);
+    const std::vector<SyncState::Server> servers = state.servers();
+    if (servers.empty())
+        return;
+    uint64_t onEveryServer = std::numeric_limits<uint64_t>::max();
+    for (const SyncState::Server &server : servers)
+        onEveryServer = std::min(onEveryServer, server.pushed);
+    const std::vector<std::pair<uint64_t, QByteArray>> queued = state.logAfter(onEveryServer);
+    const SigningKey deviceKey = IdentityKeys::load(_db, next, QLatin1String(IdentityKeys::kDevice));
+    const QByteArray publicKey = deviceKey.publicKey();
+    const QString address = _session.account().address;
+    const QString deviceId = _session.accountData().deviceId;
+    // Sealed again in order; a renewal of this device's own drops what
+    // came before it.
+    std::vector<std::pair<uint64_t, QByteArray>> resealed;
+    for (const auto &[sequence, bytes] : queued) {
+        const SyncRecord::Place place{.address = address, .deviceId = deviceId, .sequence = sequence};
+        std::optional<SyncRecord> record;
+        try {
+            record.emplace(SyncRecord::open(bytes, _keys, publicKey, place));
+        } catch (const SyncError &) {
+            continue; // a folder gone here since: its key is nowhere now
+        }
+        if (record->kind == SyncRecord::Kind::KeysRenewed) {
+            resealed.clear();
+            continue;
+        }
+        if (record->isFolderScoped() && !next.hasFolder(record->folderId))
+            continue;
+        if (record->kind == SyncRecord::Kind::FolderPut) {
+            // The folder's key as the adopted keys hold it; a folder they
+            // lack keeps the key it had, wrapped with the new account key.
+            std::optional<QByteArray> wrapped = next.wrappedFolderKey(record->folderId);
+            if (!wrapped)
+                wrapped = next.rewrapFolderKey(_keys, record->folderId, record->wrappedKey);
+            if (!wrapped)
+                continue;
+            record->wrappedKey = std::move(*wrapped);
+        }
+        resealed.emplace_back(sequence, record->seal(next, deviceKey, place));
+    }
+    SqlStatement update(_db.handle(), "UPDATE sync_outbox SET record = ?1 WHERE sequence = ?2");
+    for (const auto &[sequence, bytes] : resealed)
+        update.bind(1, bytes).bind(2, int64_t(sequence)).run();
 }
 
 void SyncJournal::startAfresh(AccountDatabase &db, const AccountKeyring &keys,

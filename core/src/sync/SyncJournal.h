@@ -44,6 +44,14 @@ public:
     // key wrapped with it. Nothing for this device, nor a revoked one.
     void keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
                      std::vector<std::pair<QUuid, QByteArray>> folders);
+    // Keys renewed on another device adopted (`next`, which holds the ones
+    // replaced among its retired sets): the records of this log not yet on
+    // every server are sealed again with them, so that none goes out under
+    // keys a device revoked meanwhile still holds. A renewal of this
+    // device's own among them, and every record before it, stays as it is:
+    // those are opened with the keys the renewal replaces. Inside the
+    // caller's transaction.
+    void resealQueued(const AccountKeyring &next);
     // This device's own introduction, countersigned by `introducer`: the
     // first record of a new device's log.
     void deviceIntroduced(const TrustedDevice &device, const QString &introducer,

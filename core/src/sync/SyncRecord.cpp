@@ -206,6 +206,17 @@ SyncRecord SyncRecord::open(const QByteArray &bytes, const AccountKeyring &keys,
     return decode(bytes, keys, place);
 }
 
+bool SyncRecord::signedBy(const QByteArray &bytes, const QByteArray &devicePublicKey,
+                          const Place &place) {
+    try {
+        header(bytes);
+        verify(bytes, devicePublicKey, place);
+        return true;
+    } catch (const SyncError &) {
+        return false;
+    }
+}
+
 namespace {
 
 SyncError untrusted() {

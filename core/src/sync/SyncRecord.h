@@ -129,6 +129,10 @@ struct SyncRecord {
     // not verify, open or decode.
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);
+    // Whether the bytes are a record of this format signed by
+    // `devicePublicKey` for `place`; opens nothing.
+    static bool signedBy(const QByteArray &bytes, const QByteArray &devicePublicKey,
+                         const Place &place);
     // A device this one does not know yet is trusted only when its log
     // begins (sequence 1) with its introduction countersigned by a device
     // this one trusts: `introducerKey` gives the key of a trusted device that

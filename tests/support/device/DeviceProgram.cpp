@@ -221,6 +221,11 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             co_await devices();
         } else if (command == QLatin1String("revoke")) {
             co_await revoke(words);
+        } else if (command == QLatin1String("renew")) {
+            require(bool(_account), "not signed in");
+            const QFuture<void> renewed = _account->renewKeys();
+            co_await renewed;
+            say(QString::fromUtf8("ok renew"));
         } else if (command == QLatin1String("signout")) {
             require(bool(_account), "not signed in");
             _transfers.reset();

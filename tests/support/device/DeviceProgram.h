@@ -31,6 +31,7 @@
 //                                     the account trusts, then ok devices <n>
 //   revoke <public id> [renew]        revokes a trusted device, renewing the
 //                                     account's keys with "renew"
+//   renew                             renews the account's keys
 //   signout, quit
 
 #include "ffi/api/types/Summary.h"
