@@ -153,6 +153,13 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
         };
         auto *field = new SingleLineField(std::move(f));
         field->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+        // An address longer than the field is read from its start once the
+        // person has moved on: scrolled to where typing or pasting ended,
+        // only its tail would show (an "otpauth:" link cut at its "?").
+        QObject::connect(field, &QLineEdit::editingFinished, field, [field] {
+            if (!field->hasFocus())
+                field->setCursorPosition(0);
+        });
         layout->addWidget(field, 1);
         row->setFocusProxy(field);
         return row;

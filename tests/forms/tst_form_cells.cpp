@@ -177,6 +177,40 @@ private Q_SLOTS:
             QTEST(reported.last(), "saved");
     }
 
+    // A long address is shown from its start once the focus has left it,
+    // not from where the typing ended.
+    void aLongAddressShowsItsStartAfterTheFocusLeaves() {
+        Form form;
+        UrlFormCell::UrlOptions u;
+        u.name = QStringLiteral("url");
+        u.formKey = &form.key;
+        u.fieldKey = QStringLiteral("url-input");
+        u.schemes = {QStringLiteral("otpauth:")};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *cell = new UrlFormCell(u);
+        auto *next = new QLineEdit;
+        column->addWidget(cell);
+        column->addWidget(next);
+        window.resize(320, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        SingleLineField *field = cell->lineField();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("otpauth://totp/ACME:alice@example.com"
+                                               "?secret=JBSWY3DPEHPK3PXP&issuer=ACME"));
+        // The field scrolls as it is painted: the tail shows once it is.
+        const QPoint leftEdge(field->contentsRect().left() + 6, field->height() / 2);
+        QTRY_VERIFY(field->cursorPositionAt(leftEdge) > 0);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(next->hasFocus());
+        QTRY_COMPARE(field->cursorPositionAt(leftEdge), 0);
+        QCOMPARE(form.value(QStringLiteral("url")).toString(),
+                 QStringLiteral("otpauth://totp/ACME:alice@example.com"
+                                "?secret=JBSWY3DPEHPK3PXP&issuer=ACME"));
+    }
+
     void schemeToggleTooltip() {
         WebSchemeToggle one({QStringLiteral("geo:")}, QStringLiteral("geo:"), {});
         QVERIFY(one.toolTip().isEmpty());
