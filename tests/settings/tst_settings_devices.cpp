@@ -71,6 +71,13 @@ namespace {
 const QString devicesPage = QStringLiteral("/settings/account/devices");
 const QString reportPage = QStringLiteral("/settings/account/manage/report");
 
+// A device program of its own folder under the root, named as given.
+DeviceProcess deviceIn(const QTemporaryDir &root, const QString &name) {
+    QDir().mkpath(root.filePath(name));
+    return DeviceProcess(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath(name),
+                         QStringLiteral(R"({"platform":"linux","name":"%1"})").arg(name));
+}
+
 QString fileServer(const QTemporaryDir &root) {
     const QString path = root.filePath(QStringLiteral("server"));
     QDir().mkpath(path);
@@ -492,6 +499,46 @@ private slots:
 
     // The device program joins the window's account through the offer that
     // "Connect device" opens on the device list; its public id, or empty.
+    // The window's device pairs the laptop, and the laptop brings in the
+    // desk over the server: both signed in and synced, the laptop quit, and
+    // this device has read the desk, brought in by the laptop.
+    void laptopBringsInTheDesk(const QString &server, DeviceProcess &laptop, DeviceProcess &desk,
+                               QString &laptopId, QString &deskId) {
+        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
+        laptopId = pairFromTheDeviceList(laptop);
+        QVERIFY(!laptopId.isEmpty());
+        const QString signIn =
+            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
+        const DeviceProcess::Answer opened = laptop.run(signIn);
+        QVERIFY2(opened.ok, qPrintable(opened.text));
+        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
+        laptop.send(QStringLiteral("offer ") + server);
+        const std::optional<QString> link = laptop.waitFor(
+            [](const QString &line) {
+                return line.startsWith(QLatin1String("link ")) ||
+                       line.startsWith(QLatin1String("error"));
+            },
+            30000);
+        QVERIFY2(link && link->startsWith(QLatin1String("link ")),
+                 qPrintable(link.value_or(QString())));
+        const DeviceProcess::Answer accepted = desk.run(QStringLiteral("accept ") + link->mid(5));
+        QVERIFY2(accepted.ok, qPrintable(accepted.text));
+        QVERIFY(laptop.waitFor(
+            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
+        const DeviceProcess::Answer deskOpened = desk.run(signIn);
+        QVERIFY2(deskOpened.ok, qPrintable(deskOpened.text));
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        laptop.quit();
+
+        finish(user().syncAll());
+        finish(user().listDevices());
+        QCOMPARE(user().devices().list().size(), size_t(3));
+        for (const TrustedDevice &device : user().devices().list())
+            if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
+                deskId = device.publicId;
+        QVERIFY(!deskId.isEmpty());
+    }
+
     QString pairFromTheDeviceList(DeviceProcess &device) {
         _app->goTo(devicesPage);
         if (!QTest::qWaitFor([this] { return find("device:enroll") != nullptr; }, 10000))
@@ -822,48 +869,14 @@ private slots:
         QTemporaryDir root;
         const QString server = fileServer(root);
         finish(user().addServer(server));
-        QDir().mkpath(root.filePath("laptop"));
-        DeviceProcess laptop(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
-                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
-        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
-        const QString laptopId = pairFromTheDeviceList(laptop);
-        QVERIFY(!laptopId.isEmpty());
-        const QString signIn =
-            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
-        const DeviceProcess::Answer opened = laptop.run(signIn);
-        QVERIFY2(opened.ok, qPrintable(opened.text));
-
-        QDir().mkpath(root.filePath("desk"));
-        DeviceProcess desk(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("desk"),
-                           QStringLiteral(R"({"platform":"linux","name":"desk"})"));
-        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
-        laptop.send(QStringLiteral("offer ") + server);
-        const std::optional<QString> link = laptop.waitFor(
-            [](const QString &line) {
-                return line.startsWith(QLatin1String("link ")) ||
-                       line.startsWith(QLatin1String("error"));
-            },
-            30000);
-        QVERIFY2(link && link->startsWith(QLatin1String("link ")),
-                 qPrintable(link.value_or(QString())));
-        const DeviceProcess::Answer accepted = desk.run(QStringLiteral("accept ") + link->mid(5));
-        QVERIFY2(accepted.ok, qPrintable(accepted.text));
-        QVERIFY(laptop.waitFor(
-            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
-        const DeviceProcess::Answer deskOpened = desk.run(signIn);
-        QVERIFY2(deskOpened.ok, qPrintable(deskOpened.text));
-        QVERIFY(desk.run(QStringLiteral("sync")).ok);
-        laptop.quit();
-        desk.quit();
-
-        // This device reads who brought the desk in.
-        finish(user().syncAll());
-        finish(user().listDevices());
-        QCOMPARE(user().devices().list().size(), size_t(3));
+        DeviceProcess laptop = deviceIn(root, QStringLiteral("laptop"));
+        DeviceProcess desk = deviceIn(root, QStringLiteral("desk"));
+        QString laptopId;
         QString deskId;
-        for (const TrustedDevice &device : user().devices().list())
-            if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
-                deskId = device.publicId;
+        laptopBringsInTheDesk(server, laptop, desk, laptopId, deskId);
+        if (QTest::currentTestFailed())
+            return;
+        desk.quit();
 
         _app->goTo(devicesPage + u'/' + laptopId);
         QTRY_VERIFY(find("device:revoke"));
@@ -913,41 +926,13 @@ private slots:
         QTemporaryDir root;
         const QString server = fileServer(root);
         finish(user().addServer(server));
-        QDir().mkpath(root.filePath("laptop"));
-        DeviceProcess laptop(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("laptop"),
-                             QStringLiteral(R"({"platform":"linux","name":"laptop"})"));
-        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
-        const QString laptopId = pairFromTheDeviceList(laptop);
-        QVERIFY(!laptopId.isEmpty());
-        const QString signIn =
-            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
-        QVERIFY(laptop.run(signIn).ok);
-        QDir().mkpath(root.filePath("desk"));
-        DeviceProcess desk(QStringLiteral(TVM_DEVICE_PROGRAM), root.filePath("desk"),
-                           QStringLiteral(R"({"platform":"linux","name":"desk"})"));
-        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
-        laptop.send(QStringLiteral("offer ") + server);
-        const std::optional<QString> link = laptop.waitFor(
-            [](const QString &line) {
-                return line.startsWith(QLatin1String("link ")) ||
-                       line.startsWith(QLatin1String("error"));
-            },
-            30000);
-        QVERIFY2(link && link->startsWith(QLatin1String("link ")),
-                 qPrintable(link.value_or(QString())));
-        QVERIFY(desk.run(QStringLiteral("accept ") + link->mid(5)).ok);
-        QVERIFY(laptop.waitFor(
-            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
-        QVERIFY(desk.run(signIn).ok);
-        QVERIFY(desk.run(QStringLiteral("sync")).ok);
-        laptop.quit();
-        finish(user().syncAll());
-        finish(user().listDevices());
+        DeviceProcess laptop = deviceIn(root, QStringLiteral("laptop"));
+        DeviceProcess desk = deviceIn(root, QStringLiteral("desk"));
+        QString laptopId;
         QString deskId;
-        for (const TrustedDevice &device : user().devices().list())
-            if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
-                deskId = device.publicId;
-        QVERIFY(!deskId.isEmpty());
+        laptopBringsInTheDesk(server, laptop, desk, laptopId, deskId);
+        if (QTest::currentTestFailed())
+            return;
         // Before any renewal the desk's page has nothing to say of it.
         _app->goTo(devicesPage + u'/' + deskId);
         QTRY_VERIFY(noticeRead());
