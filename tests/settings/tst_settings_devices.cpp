@@ -953,8 +953,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), devicesPage, 20000);
         finish(user().syncAll());
 
-        const QString waiting = QStringLiteral("Waiting for desk to move to the new keys: it has "
-                                               "not synced since laptop was revoked.");
+        const QString waiting =
+            QStringLiteral("Waiting for desk to move to the new keys: nothing it has written "
+                           "since laptop was revoked has arrived yet.");
         const auto pendingText = [this, &deskId] {
             auto *line = qobject_cast<Alert *>(find(KeyRenewalNotice::pendingKey(deskId)));
             auto *text = line ? qobject_cast<QLabel *>(line->child()) : nullptr;
