@@ -44,8 +44,8 @@ constexpr const char *kToVersion2[] = {
     "CREATE UNIQUE INDEX event_log_commits ON event_log (folder_id, commit_hash)",
     // The sealed length and last commit of each log; NULL while a folder
     // made before the logs existed has not had its first event yet.
-    "CREATE TABLE event_heads (folder_id TEXT PRIMARY KEY REFERENCES folders(id) "
-    "ON DELETE CASCADE, head BLOB)",
+    ("CREATE TABLE event_heads (folder_id TEXT PRIMARY KEY REFERENCES folders(id) "
+     "ON DELETE CASCADE, head BLOB)"),
     "INSERT INTO event_heads (folder_id, head) SELECT id, NULL FROM folders WHERE role = 'user'",
     "CREATE TABLE audit_log (id INTEGER PRIMARY KEY AUTOINCREMENT, record BLOB NOT NULL)",
 };
