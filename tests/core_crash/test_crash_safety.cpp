@@ -92,6 +92,23 @@ protected:
         EXPECT_TRUE(answer.ok) << command.toStdString() << ": " << answer.text.toStdString();
     }
 
+    // A sync and the wait for the transfers it started.
+    void syncSettled(DeviceProcess &device) {
+        expectOk(device, QStringLiteral("sync"));
+        expectOk(device, QStringLiteral("settle"));
+    }
+
+    // Secrets made by "create <prefix> <shape>"; the acknowledged ones join
+    // `acked`.
+    void createAcked(DeviceProcess &device, const QString &prefix, const QString &shape,
+                     std::set<QString> &acked) {
+        const DeviceProcess::Answer made =
+            device.run(QStringLiteral("create %1 %2").arg(prefix, shape));
+        EXPECT_TRUE(made.ok) << made.text.toStdString();
+        for (const QString &label : acknowledged(made.lines))
+            acked.insert(label);
+    }
+
     // Device A, signed up with the directory server and synced once.
     std::unique_ptr<DeviceProcess> signUp() {
         std::unique_ptr<DeviceProcess> a = launch(QStringLiteral("a"));
@@ -263,11 +280,7 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
     std::unique_ptr<DeviceProcess> a = signUp();
     std::set<QString> acked;
     const auto create = [&](DeviceProcess &device, const QString &prefix) {
-        const DeviceProcess::Answer made =
-            device.run(QStringLiteral("create %1 0 6 3").arg(prefix));
-        EXPECT_TRUE(made.ok) << made.text.toStdString();
-        for (const QString &label : acknowledged(made.lines))
-            acked.insert(label);
+        createAcked(device, prefix, QStringLiteral("0 6 3"), acked);
     };
     create(*a, QStringLiteral("s"));
     expectOk(*a, QStringLiteral("sync"));
@@ -279,12 +292,10 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
     create(*a, QStringLiteral("m"));
     QElapsedTimer timer;
     timer.start();
-    expectOk(*a, QStringLiteral("sync"));
-    expectOk(*a, QStringLiteral("settle"));
+    syncSettled(*a);
     const qint64 pushSpan = timer.elapsed();
     timer.restart();
-    expectOk(*b, QStringLiteral("sync"));
-    expectOk(*b, QStringLiteral("settle"));
+    syncSettled(*b);
     const qint64 pullSpan = timer.elapsed();
     expectHolds(*b, acked);
     std::set<QString> heldByB = acked;
@@ -299,26 +310,22 @@ TEST_F(CrashSafety, KillsWhilePushingOrPullingAreMadeGoodByALaterSync) {
     }
     // A later sync finishes what the killed pushes left, and all of it
     // reaches the other device.
-    expectOk(*a, QStringLiteral("sync"));
-    expectOk(*a, QStringLiteral("settle"));
-    expectOk(*b, QStringLiteral("sync"));
-    expectOk(*b, QStringLiteral("settle"));
+    syncSettled(*a);
+    syncSettled(*b);
     expectHolds(*b, acked);
     expectOk(*b, QStringLiteral("check"));
     heldByB = acked;
 
     for (int round = 0; round < kPullKills && !HasFailure(); ++round) {
         create(*a, QStringLiteral("d%1-").arg(round));
-        expectOk(*a, QStringLiteral("sync"));
-        expectOk(*a, QStringLiteral("settle"));
+        syncSettled(*a);
         killDuring(*b, {QStringLiteral("sync"), QStringLiteral("settle")},
                    anyMomentWithin(pullSpan), "pull");
         b = reopen(QStringLiteral("b"), QStringLiteral("pw0"));
         // Whatever arrived before the kill is whole; the rest comes now.
         expectHolds(*b, heldByB, true);
         expectOk(*b, QStringLiteral("check account"));
-        expectOk(*b, QStringLiteral("sync"));
-        expectOk(*b, QStringLiteral("settle"));
+        syncSettled(*b);
         expectHolds(*b, acked);
         expectOk(*b, QStringLiteral("check"));
         heldByB = acked;
@@ -334,11 +341,7 @@ TEST_F(CrashSafety, KillsWhileTakingRenewedKeysLoseNothingWaiting) {
     std::unique_ptr<DeviceProcess> a = signUp();
     std::set<QString> acked;
     const auto create = [&](DeviceProcess &device, const QString &prefix) {
-        const DeviceProcess::Answer made =
-            device.run(QStringLiteral("create %1 0 4 2").arg(prefix));
-        EXPECT_TRUE(made.ok) << made.text.toStdString();
-        for (const QString &label : acknowledged(made.lines))
-            acked.insert(label);
+        createAcked(device, prefix, QStringLiteral("0 4 2"), acked);
     };
     create(*a, QStringLiteral("s"));
     expectOk(*a, QStringLiteral("sync"));
@@ -351,8 +354,7 @@ TEST_F(CrashSafety, KillsWhileTakingRenewedKeysLoseNothingWaiting) {
     expectOk(*a, QStringLiteral("sync"));
     QElapsedTimer timer;
     timer.start();
-    expectOk(*b, QStringLiteral("sync"));
-    expectOk(*b, QStringLiteral("settle"));
+    syncSettled(*b);
     const qint64 span = timer.elapsed();
 
     for (int round = 0; round < kRenewedKills && !HasFailure(); ++round) {
@@ -365,10 +367,8 @@ TEST_F(CrashSafety, KillsWhileTakingRenewedKeysLoseNothingWaiting) {
         expectHolds(*b, acked, true);
         expectOk(*b, QStringLiteral("check account"));
     }
-    expectOk(*b, QStringLiteral("sync"));
-    expectOk(*b, QStringLiteral("settle"));
-    expectOk(*a, QStringLiteral("sync"));
-    expectOk(*a, QStringLiteral("settle"));
+    syncSettled(*b);
+    syncSettled(*a);
     expectHolds(*a, acked);
     expectOk(*a, QStringLiteral("check"));
     expectHolds(*b, acked);
