@@ -2,11 +2,11 @@
 
 #include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/StartAlignment.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 #include "l10n/AppLocalizations.h"
 
-#include <QEvent>
 
 FileField::FileField(Options options, QWidget *parent)
     : QLineEdit(parent), _options(std::move(options)),
@@ -24,7 +24,10 @@ FileField::FileField(Options options, QWidget *parent)
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
-    alignToStart();
+    // At the start of the form's direction like every other value: a Latin
+    // file name in a right-to-left form would otherwise follow its own
+    // direction to the far side.
+    StartAlignment::apply(this);
     _field->setValidator(_options.validator);
     _field->setFocusTarget(this);
     connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
@@ -51,20 +54,6 @@ void FileField::setPath(const QString &path) {
     _path = path;
     _field->didChange(path);
     showPath();
-}
-
-// At the start of the form's direction like every other value: a Latin file
-// name in a right-to-left form would otherwise follow its own direction to
-// the far side.
-void FileField::alignToStart() {
-    setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                 Qt::AlignAbsolute | Qt::AlignVCenter);
-}
-
-void FileField::changeEvent(QEvent *event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        alignToStart();
 }
 
 void FileField::showPath() {

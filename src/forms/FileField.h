@@ -31,12 +31,8 @@ public:
     // The text after the last path separator.
     static QString fileName(const QString &path);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void showPath();
-    void alignToStart();
 
     Options _options;
     FormField *_field;

@@ -1,10 +1,10 @@
 #include "forms/SingleLineField.h"
 
 #include "colors/TextStyles.h"
+#include "controls/StartAlignment.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormKey.h"
 
-#include <QEvent>
 #include <QValidator>
 
 SingleLineField::SingleLineField(Options options, QWidget *parent)
@@ -31,7 +31,8 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     if (_options.textDirection)
         setLayoutDirection(*_options.textDirection);
-    alignToStart();
+    // The text starts at the start edge of the page, whatever its own direction.
+    StartAlignment::apply(this);
     if (_options.obscureText)
         setEchoMode(QLineEdit::Password);
     if (_options.inputFormatter) {
@@ -66,17 +67,6 @@ SingleLineField::SingleLineField(Options options, QWidget *parent)
 SingleLineField::~SingleLineField() {
     if (_options.formKey && _options.formKey->currentForm())
         _options.formKey->currentForm()->unregisterField(_field);
-}
-
-void SingleLineField::alignToStart() {
-    setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                 Qt::AlignAbsolute | Qt::AlignVCenter);
-}
-
-void SingleLineField::changeEvent(QEvent *event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        alignToStart();
 }
 
 void SingleLineField::showEvent(QShowEvent *event) {

@@ -46,11 +46,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    // The text starts at the start edge of the page, whatever its own direction.
-    void alignToStart();
 
     Options _options;
     FormField *_field;
