@@ -17,7 +17,9 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 
 # A test registered with CTest.
 #   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
-#                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...])
+#                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...]
+#                [TIMEOUT seconds] [ENVIRONMENT modification...]
+#                [SPLIT suite/parameter...])
 # Qt Test executables run offscreen against a fresh temporary documents folder,
 # on the tests' copy of the core library (DEPENDS tvm_bindings builds it).
 # With RUNNER, the test's sources join those of the other tests naming the same
@@ -25,9 +27,17 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 # folders and linked once (see tvm_add_test_runners). CTest still lists each
 # test on its own: a Qt test runs its file's entry (TestEntries.h), a
 # GoogleTest test the suites its sources define. TVM_TEST_RUNNERS=OFF gives
-# every test an executable of its own.
+# every test an executable of its own. ENVIRONMENT adds to (and, being later,
+# wins over) the tests' environment; TIMEOUT replaces the limit of 300 s.
+# A GoogleTest test gets one CTest entry per suite; SPLIT divides a
+# parameterised suite further, one entry per named group of parameters
+# (Membership/WebDav: the cases whose parameter's name starts with WebDav),
+# for a suite too long to run as one entry.
 function(tvm_add_test)
-  cmake_parse_arguments(T "GTEST" "NAME;RUNNER" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "GTEST" "NAME;RUNNER;TIMEOUT" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS;ENVIRONMENT;SPLIT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   if(T_RUNNER AND TVM_TEST_RUNNERS)
     set(runner ${T_RUNNER})
     set_property(GLOBAL APPEND PROPERTY TVM_TEST_RUNNERS ${runner})
@@ -42,23 +52,54 @@ function(tvm_add_test)
       set_property(GLOBAL APPEND PROPERTY TVM_RUNNER_${runner}_${part} ${values})
     endforeach()
     set_property(GLOBAL PROPERTY TVM_RUNNER_${runner}_GTEST ${T_GTEST})
-    if(T_GTEST)
-      _tvm_gtest_suites(filter ${T_SOURCES})
-      set(command $<TARGET_FILE:${runner}> --gtest_filter=${filter})
-    else()
-      set(command $<TARGET_FILE:${runner}> ${T_NAME})
-    endif()
   else()
     add_executable(${T_NAME} ${T_SOURCES})
     _tvm_test_target(${T_NAME} "${T_GTEST}" "${T_LIBS}" "${T_INCLUDES}" "${T_DEFINITIONS}" "${T_DEPENDS}")
     tvm_unity_build(${T_NAME})
-    set(command ${T_NAME})
+    set(runner ${T_NAME})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${command})
-  set_tests_properties(${T_NAME} PROPERTIES
+  if(T_GTEST)
+    # One CTest entry per suite, named <test>.<suite>: a test's suites run
+    # side by side, and each entry stays far below its time limit however
+    # many cases its neighbours add.
+    _tvm_gtest_suites(suites ${T_SOURCES})
+    foreach(suite IN LISTS suites)
+      set(groups)
+      foreach(split IN LISTS T_SPLIT)
+        if(split MATCHES "^${suite}/(.+)$")
+          list(APPEND groups ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+      if(NOT groups)
+        _tvm_add_ctest(${T_NAME}.${suite} $<TARGET_FILE:${runner}> --gtest_filter=${suite}.*:*/${suite}.*)
+      endif()
+      set(named)
+      foreach(group IN LISTS groups)
+        _tvm_add_ctest(${T_NAME}.${suite}.${group} $<TARGET_FILE:${runner}> --gtest_filter=*/${suite}.*/${group}*)
+        list(APPEND named "*/${suite}.*/${group}*")
+      endforeach()
+      # The cases no group names still run, so that a new parameter is
+      # never left out.
+      if(groups)
+        list(JOIN named ":" named)
+        _tvm_add_ctest(${T_NAME}.${suite}.others $<TARGET_FILE:${runner}> --gtest_filter=${suite}.*:*/${suite}.*-${named})
+      endif()
+    endforeach()
+  elseif(T_RUNNER AND TVM_TEST_RUNNERS)
+    _tvm_add_ctest(${T_NAME} $<TARGET_FILE:${runner}> ${T_NAME})
+  else()
+    _tvm_add_ctest(${T_NAME} ${T_NAME})
+  endif()
+endfunction()
+
+# A CTest entry of tvm_add_test, run offscreen with the tests' environment;
+# reads the caller's T_ arguments.
+function(_tvm_add_ctest name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES
     ENVIRONMENT_MODIFICATION
-      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${TVM_TESTS_CORE_DIR};TVM_KDF_PROFILE=set:test"
-    TIMEOUT 300
+      "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${TVM_TESTS_CORE_DIR};TVM_KDF_PROFILE=set:test;${T_ENVIRONMENT}"
+    TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
 
@@ -85,7 +126,7 @@ function(_tvm_test_target target gtest libs includes definitions depends)
   endif()
 endfunction()
 
-# The GoogleTest filter that selects the suites defined in the given sources.
+# The GoogleTest suites defined in the given sources.
 function(_tvm_gtest_suites out)
   set(suites)
   foreach(source IN LISTS ARGN)
@@ -103,13 +144,7 @@ function(_tvm_gtest_suites out)
   if(NOT suites)
     message(FATAL_ERROR "no GoogleTest suites in ${ARGN}")
   endif()
-  # A parameterised suite runs as <prefix>/<suite>.
-  set(patterns)
-  foreach(suite IN LISTS suites)
-    list(APPEND patterns "${suite}.*" "*/${suite}.*")
-  endforeach()
-  list(JOIN patterns ":" filter)
-  set(${out} ${filter} PARENT_SCOPE)
+  set(${out} ${suites} PARENT_SCOPE)
 endfunction()
 
 # Makes the executable of every runner named by tvm_add_test. Call once,

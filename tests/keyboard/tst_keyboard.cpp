@@ -257,11 +257,19 @@ private:
             if (now == start || now == from)
                 break;
             names << nameOf(now);
-            QString shown = focusShown(now);
-            if (shown.isEmpty())
-                shown = outOfView(now);
-            if (!shown.isEmpty())
-                unseen << nameOf(now) + QStringLiteral(": ") + shown;
+            // What a person sees once the screen has caught up with the key:
+            // the layouts and scrolls it set off are posted, and a busy
+            // machine may hold them back past the test's next look.
+            const QPointer<QWidget> stop = now;
+            QString shown;
+            const bool settled = QTest::qWaitFor([&] {
+                shown = !stop ? QStringLiteral("gone") : focusShown(stop);
+                if (shown.isEmpty())
+                    shown = outOfView(stop);
+                return shown.isEmpty();
+            });
+            if (!settled)
+                unseen << names.last() + QStringLiteral(": ") + shown;
         }
         return names;
     }
@@ -476,7 +484,7 @@ private slots:
         // It comes in on the open list's entry.
         QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
                  QStringLiteral("drawer:all-secrets"));
-        QCOMPARE(focusShown(list), QString());
+        QTRY_COMPARE(focusShown(list), QString());
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
                  QStringLiteral("drawer:search"));
@@ -614,7 +622,7 @@ private slots:
         QCOMPARE(focused(), QStringLiteral("choose-diceware-password"));
         press(Qt::Key_Down);
         QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
-        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        QTRY_COMPARE(focusShown(QApplication::focusWidget()), QString());
         press(Qt::Key_Down);
         QCOMPARE(focused(), QStringLiteral("choose-custom-password"));
         QCOMPARE(reported, std::nullopt);
@@ -844,7 +852,7 @@ private slots:
         QCOMPARE(focused(), names.first());
         press(Qt::Key_Down);
         QCOMPARE(focused(), names.at(1));
-        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        QTRY_COMPARE(focusShown(QApplication::focusWidget()), QString());
         press(Qt::Key_Down);
         QCOMPARE(focused(), names.at(2));
         press(Qt::Key_Up);
@@ -861,7 +869,7 @@ private slots:
         press(key);
         QTRY_COMPARE(chosen(), other);
         QTRY_COMPARE(focused(), other);
-        QCOMPARE(focusShown(QApplication::focusWidget()), QString());
+        QTRY_COMPARE(focusShown(QApplication::focusWidget()), QString());
         QCOMPARE(rows(), names);
         QCOMPARE(leaving(), exits);
 
@@ -929,7 +937,7 @@ private slots:
             QWidget *next = tabTo(QStringLiteral("account-setup-next"));
             QVERIFY2(next, qPrintable(QString::number(page) + QStringLiteral(": ") +
                                       passed.join(QStringLiteral(", "))));
-            QCOMPARE(focusShown(next), QString());
+            QTRY_COMPARE(focusShown(next), QString());
             QTest::keyClick(next, Qt::Key_Return);
             QTRY_COMPARE(pages->currentPage(), page + 1);
             // A press while the page slides in only lands the slide.
