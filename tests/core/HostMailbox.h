@@ -33,8 +33,12 @@ public:
     // stopped listening.
     void closePort(int64_t port);
 
+    // The wait only ends a call that never answers: a busy machine under
+    // the sanitizers takes many times longer than a quiet one (a 64 MiB
+    // archive unpacked while other tests run), so it stays far beyond any
+    // answer and leaves the entry's own time limit to judge.
     std::optional<Message> next(int64_t port,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                std::chrono::milliseconds timeout = std::chrono::seconds(120));
     // True when nothing more arrives on the port within the time given.
     bool staysQuiet(int64_t port,
                     std::chrono::milliseconds within = std::chrono::milliseconds(150));

@@ -40,7 +40,7 @@ protected:
     void expectEnded(const std::vector<int64_t> &sinks) {
         for (const int64_t sink : sinks) {
             for (;;) {
-                const std::optional<Message> message = box.next(sink, std::chrono::seconds(10));
+                const std::optional<Message> message = box.next(sink);
                 ASSERT_TRUE(message) << "a stream did not end";
                 if (isTerminal(*message))
                     break;

@@ -12,8 +12,9 @@ namespace tvmtest {
 
 // The task's value once it has finished; its failure is rethrown as
 // std::runtime_error with the same text, so QVERIFY_THROWS_EXCEPTION and
-// plain checks both work.
-template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 20000) {
+// plain checks both work. The wait only ends a task that never finishes;
+// a busy machine under the sanitizers is many times slower than a quiet one.
+template <typename T> T finish(QCoro::Task<T> task, int timeoutMs = 120000) {
     const auto state = probe(std::move(task));
     if (!QTest::qWaitFor([&] { return state->done; }, timeoutMs))
         throw std::runtime_error("the task did not finish");
