@@ -92,15 +92,22 @@ std::vector<std::pair<QString, SysMessage>> SystemMessages::load() const {
         message.isRead = query.integer(2) != 0;
         rows.push_back(Row{id, query.text(1), std::move(message)});
     }
-    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        if (a.message.priority != b.message.priority)
-            return a.message.priority > b.message.priority;
-        return a.id > b.id;
+    // Ordered through their places rather than by moving the rows: the rows
+    // hold optional texts that the sort would otherwise move to and fro.
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t at = 0; at < order.size(); ++at)
+        order[at] = at;
+    std::sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+        const Row &left = rows[a];
+        const Row &right = rows[b];
+        if (left.message.priority != right.message.priority)
+            return left.message.priority > right.message.priority;
+        return left.id > right.id;
     });
     std::vector<std::pair<QString, SysMessage>> messages;
     messages.reserve(rows.size());
-    for (Row &row : rows)
-        messages.emplace_back(std::move(row.key), std::move(row.message));
+    for (const std::size_t at : order)
+        messages.emplace_back(std::move(rows[at].key), std::move(rows[at].message));
     return messages;
 }
 
