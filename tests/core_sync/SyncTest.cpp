@@ -280,12 +280,24 @@ QStringList SyncTest::serverFiles() const {
 }
 
 void SyncTest::makeB() {
+    introduceFromA(*b);
+}
+
+void SyncTest::copyA(Device &to) {
+    a->signOut();
+    to.address = a->address;
+    copyTree(a->accountDirectory(), to.accountDirectory());
+    a->signIn(a->address);
+    to.signIn(a->address);
+}
+
+void SyncTest::introduceFromA(Device &to) {
     using namespace tvmcore;
+    Device *b = &to;
     a->signOut();
     const QString from = a->accountDirectory();
     b->address = a->address;
-    const QString to = b->accountDirectory();
-    copyTree(from, to);
+    copyTree(from, b->accountDirectory());
 
     // B is A's account brought to a device of its own and introduced by A,
     // as a pairing does: a device identity of its own whose log starts with

@@ -112,6 +112,12 @@ protected:
 
     // Makes device B (once A has what B should start with).
     void makeB();
+    // Makes `to` a copy of A's account as A has it now, introduced by A
+    // with a device identity of its own, as a pairing does.
+    void introduceFromA(Device &to);
+    // Makes `to` A's data folder copied as it is to another computer: the
+    // same account and the same device identity.
+    void copyA(Device &to);
     QString serverUrl() const;
     // Every file below the server folder, by path relative to it.
     QStringList serverFiles() const;

@@ -622,6 +622,7 @@ private:
     // How far each log is now applied: up to its first record that failed.
     void finish(const std::vector<RemoteFetch::Record> &records) {
         std::map<QString, uint64_t> cursors = _state.cursors();
+        std::set<QString> seen;
         AccountDatabase::Transaction transaction(*_db);
         if (_latestClock)
             _state.observe(_latestClock);
@@ -629,6 +630,8 @@ private:
             uint64_t &cursor = cursors[record.deviceId];
             if (record.sequence != cursor + 1 || !_done[record.deviceId].contains(record.sequence))
                 continue;
+            if (seen.insert(record.deviceId).second)
+                _state.seenNow(record.deviceId);
             cursor = record.sequence;
             _state.setApplied(record.deviceId, cursor);
             const auto scope = _scopes.find({record.deviceId, record.sequence});

@@ -27,6 +27,9 @@ const QString kRevocation = QStringLiteral("sync_revocation:");
 // After the prefix a revoked device's public id: its device record as it
 // was, sealed as the devices table seals it.
 const QString kRevokedRecord = QStringLiteral("sync_revoked_record:");
+// After the prefix a device's public id: when a record of its log was last
+// applied here, milliseconds since the epoch (8 bytes, little-endian).
+const QString kSeen = QStringLiteral("sync_seen:");
 
 } // namespace
 
@@ -55,6 +58,19 @@ void SyncState::observe(uint64_t clock) {
     QByteArray bytes(8, '\0');
     qToLittleEndian<uint64_t>(clock, bytes.data());
     _db.setMeta(kClock, bytes);
+}
+
+std::optional<QDateTime> SyncState::lastSeen(const QString &deviceId) const {
+    const QByteArray stored = _db.meta(kSeen + deviceId);
+    if (stored.size() != 8)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qFromLittleEndian<qint64>(stored.constData()), Qt::UTC);
+}
+
+void SyncState::seenNow(const QString &deviceId) {
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch(), bytes.data());
+    _db.setMeta(kSeen + deviceId, bytes);
 }
 
 uint64_t SyncState::append(const QByteArray &record) {

@@ -4,6 +4,7 @@
 #include "ffi/api/types/TrustedDevice.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
     uint64_t applied(const QString &deviceId) const;
     void setApplied(const QString &deviceId, uint64_t sequence);
     std::map<QString, uint64_t> cursors() const;
+    // When this device last applied a record of `deviceId`'s log, by its
+    // own clock (not a time the writer claims); nothing when none yet.
+    std::optional<QDateTime> lastSeen(const QString &deviceId) const;
+    void seenNow(const QString &deviceId);
     void know(const QString &deviceId, uint64_t sequence, const QString &scope);
     // Per scope, the records known here: device id -> highest sequence.
     std::map<QString, std::map<QString, uint64_t>> knownByScope() const;
