@@ -29,10 +29,10 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 # GoogleTest test the suites its sources define. TVM_TEST_RUNNERS=OFF gives
 # every test an executable of its own. ENVIRONMENT adds to (and, being later,
 # wins over) the tests' environment; TIMEOUT replaces the limit of 300 s.
-# A GoogleTest test gets one CTest entry per suite; SPLIT divides a
-# parameterised suite further, one entry per named group of parameters
-# (Membership/WebDav: the cases whose parameter's name starts with WebDav),
-# for a suite too long to run as one entry.
+# A GoogleTest test gets one CTest entry per suite; SPLIT divides a suite
+# too long to run as one entry: Membership/WebDav is an entry of the cases
+# whose parameter's name starts with WebDav, CrashSafety.KillsWhileCreating
+# one of the tests whose name starts so.
 function(tvm_add_test)
   cmake_parse_arguments(T "GTEST" "NAME;RUNNER;TIMEOUT" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS;ENVIRONMENT;SPLIT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -63,20 +63,31 @@ function(tvm_add_test)
     # side by side, and each entry stays far below its time limit however
     # many cases its neighbours add.
     _tvm_gtest_suites(suites ${T_SOURCES})
+    foreach(split IN LISTS T_SPLIT)
+      string(REGEX REPLACE "[/.].*" "" named_suite "${split}")
+      if(NOT named_suite IN_LIST suites)
+        message(FATAL_ERROR "${T_NAME}: SPLIT ${split} names no suite of the test")
+      endif()
+    endforeach()
     foreach(suite IN LISTS suites)
       set(groups)
+      set(named)
       foreach(split IN LISTS T_SPLIT)
         if(split MATCHES "^${suite}/(.+)$")
+          # By the parameter's name.
           list(APPEND groups ${CMAKE_MATCH_1})
+          list(APPEND named "*/${suite}.*/${CMAKE_MATCH_1}*")
+        elseif(split MATCHES "^${suite}\\.(.+)$")
+          # By the test's name.
+          list(APPEND groups ${CMAKE_MATCH_1})
+          list(APPEND named "${suite}.${CMAKE_MATCH_1}*:*/${suite}.${CMAKE_MATCH_1}*")
         endif()
       endforeach()
       if(NOT groups)
         _tvm_add_ctest(${T_NAME}.${suite} $<TARGET_FILE:${runner}> --gtest_filter=${suite}.*:*/${suite}.*)
       endif()
-      set(named)
-      foreach(group IN LISTS groups)
-        _tvm_add_ctest(${T_NAME}.${suite}.${group} $<TARGET_FILE:${runner}> --gtest_filter=*/${suite}.*/${group}*)
-        list(APPEND named "*/${suite}.*/${group}*")
+      foreach(group filter IN ZIP_LISTS groups named)
+        _tvm_add_ctest(${T_NAME}.${suite}.${group} $<TARGET_FILE:${runner}> --gtest_filter=${filter})
       endforeach()
       # The cases no group names still run, so that a new parameter is
       # never left out.
