@@ -19,7 +19,7 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 #   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
 #                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...]
 #                [TIMEOUT seconds] [ENVIRONMENT modification...]
-#                [SPLIT suite/parameter...])
+#                [SPLIT suite/parameter... suite.test...])
 # Qt Test executables run offscreen against a fresh temporary documents folder,
 # on the tests' copy of the core library (DEPENDS tvm_bindings builds it).
 # With RUNNER, the test's sources join those of the other tests naming the same
