@@ -42,8 +42,7 @@ template <typename Error> QByteArray sentenceOf(const std::function<void()> &att
 
 void expectRefused(const tvmtest::ChildOutcome &outcome, const char *sentence) {
     ::testing::Test::RecordProperty("peakKiB", int(outcome.peakKiB));
-    ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
-                                  << "): it used more than its room";
+    ASSERT_TRUE(outcome.finished) << outcome.failure();
     EXPECT_EQ(QString::fromUtf8(outcome.text).toStdString(), std::string(sentence));
 }
 

@@ -147,8 +147,7 @@ TEST_P(HostileListings, FailAsThatServersErrorWithinTheirRoom) {
         });
     RecordProperty("peakKiB", int(outcome.peakKiB));
     RecordProperty("ms", int(clock.elapsed()));
-    ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
-                                  << "): it used more than its room";
+    ASSERT_TRUE(outcome.finished) << outcome.failure();
     EXPECT_EQ(QString::fromUtf8(outcome.text), GetParam().error);
 }
 
@@ -315,8 +314,7 @@ TEST(RecordFetch, EndlessLargeRecordsAreReadInSteps) {
                QByteArray::number(held >> 20) + " MiB";
     });
     RecordProperty("peakKiB", int(outcome.peakKiB));
-    ASSERT_TRUE(outcome.finished) << "the child died (status " << outcome.status
-                                  << "): it used more than its room";
+    ASSERT_TRUE(outcome.finished) << outcome.failure();
     EXPECT_EQ(outcome.text.toStdString(), "2 records, 128 MiB");
 }
 

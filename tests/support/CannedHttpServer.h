@@ -3,6 +3,11 @@
 // A tiny HTTP server for core tests on a thread of its own (the core's calls
 // block the test thread, so no event loop serves it): it answers every
 // request on a loopback port with the same raw bytes, then closes.
+//
+// The constructor returns once the thread waits for its first client, so a
+// test may fork right after it (tests/support/LimitedChild.h): a thread that
+// is still starting may hold the sanitizer allocator's lock, and the child
+// would inherit it held and wait for it forever at its first allocation.
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -37,7 +43,11 @@ class CannedHttpServer {
 public:
     explicit CannedHttpServer(QByteArray answer) : _answer(std::move(answer)) {
         _socket = listenOnLoopback(_port);
-        _thread = std::thread([this] { serve(); });
+        _thread = std::thread([this] {
+            _started.count_down();
+            serve();
+        });
+        _started.wait();
     }
     ~CannedHttpServer() {
         _stopping = true;
@@ -83,6 +93,7 @@ private:
     std::atomic<bool> _stopping{false};
     mutable std::mutex _mutex;
     QByteArray _last;
+    std::latch _started{1};
     std::thread _thread;
 };
 

@@ -7,18 +7,27 @@
 // too much memory or disk kills the child instead of the test runner, and
 // the test sees that it did. The work answers a text (the sentence it got);
 // the child hands it back through a pipe.
+//
+// The child has only the thread that forked it: fork while no other thread
+// of the runner may be allocating (a helper server waits for its client),
+// or the child can inherit the allocator's lock held. A child that has not
+// answered by its deadline is killed, and the test says so.
 
 #include <QByteArray>
 #include <QFile>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace tvmtest {
 
@@ -27,6 +36,16 @@ struct ChildOutcome {
     QByteArray text;       // what the work answered, or the exception's text
     int status = 0;        // waitpid's status, for the failure message
     long peakKiB = 0;      // the child's largest resident size
+    bool timedOut = false; // killed at its deadline
+
+    // Why the child did not finish, for the failure message.
+    std::string failure() const {
+        if (timedOut)
+            return "the child did not answer within " + std::to_string(kChildDeadlineSeconds) +
+                   " s and was killed";
+        return "the child died (status " + std::to_string(status) + "): it used more than its room";
+    }
+    static constexpr int kChildDeadlineSeconds = 180;
 };
 
 inline qint64 addressSpaceNow() {
@@ -76,9 +95,24 @@ inline ChildOutcome runLimited(qint64 allowance, const std::function<QByteArray(
         ::close(channel[0]);
         return outcome;
     }
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::seconds(ChildOutcome::kChildDeadlineSeconds);
     char buffer[4096];
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{channel[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            ::kill(child, SIGKILL);
+            outcome.timedOut = true;
+            break;
+        }
         const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         outcome.text.append(buffer, n);
@@ -87,7 +121,8 @@ inline ChildOutcome runLimited(qint64 allowance, const std::function<QByteArray(
     rusage usage{};
     ::wait4(child, &outcome.status, 0, &usage);
     outcome.peakKiB = usage.ru_maxrss;
-    outcome.finished = WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0;
+    outcome.finished =
+        !outcome.timedOut && WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0;
     return outcome;
 }
 
