@@ -7,6 +7,7 @@
 
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
+#include "algorithms/OtpAuthUri.h"
 #include "exchange/ZipWriter.h"
 #include "ffi/api/types/ArchiveFilter.h"
 #include "ffi/api/types/Document.h"
@@ -113,6 +114,14 @@ void expectTotp(const Secrets &secrets, const QString &label, uint64_t digits, u
     EXPECT_EQ(totp.as<Secret_Totp>().digits, digits) << label.toStdString();
     EXPECT_EQ(totp.as<Secret_Totp>().step, step);
     EXPECT_EQ(totp.as<Secret_Totp>().secretBase32, QStringLiteral("JBSWY3DPEHPK3PXP"));
+    // Whether it came as a bare key or as an address, the code is computed
+    // from an address that holds the same settings.
+    const std::optional<QString> &url = totp.as<Secret_Totp>().url;
+    ASSERT_TRUE(url.has_value()) << label.toStdString();
+    const OtpAuthUri::Parameters parsed = OtpAuthUri::parse(*url);
+    EXPECT_EQ(parsed.secretBase32, QStringLiteral("JBSWY3DPEHPK3PXP"));
+    EXPECT_EQ(parsed.digits, digits);
+    EXPECT_EQ(parsed.period, step);
     EXPECT_EQ(totp.data.meta.tags, tags);
     EXPECT_EQ(totp.data.meta.flags, flags);
 }

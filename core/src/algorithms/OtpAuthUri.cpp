@@ -86,3 +86,16 @@ OtpAuthUri::Parameters OtpAuthUri::parse(const QString &text) {
     p.issuer = issuer.isEmpty() ? labelIssuer : issuer.trimmed();
     return p;
 }
+
+QString OtpAuthUri::build(const QString &issuer, const QString &accountName,
+                          const QString &secretBase32, quint64 digits, quint64 period) {
+    const QString name = issuer.isEmpty() ? accountName : issuer + u':' + accountName;
+    const auto encoded = [](const QString &text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
+    QString uri = QStringLiteral("otpauth://totp/") + encoded(name) + QStringLiteral("?secret=") +
+                  encoded(secretBase32);
+    if (!issuer.isEmpty())
+        uri += QStringLiteral("&issuer=") + encoded(issuer);
+    return uri + QStringLiteral("&digits=%1&period=%2").arg(digits).arg(period);
+}

@@ -21,4 +21,10 @@ public:
 
     // Throws CoreAlgorithmError naming what is wrong with the URI.
     static Parameters parse(const QString &uri);
+
+    // The URI an authenticator app reads for a key kept without one, with
+    // SHA1 as every such key assumes; `parse` reads it back to the same
+    // settings.
+    static QString build(const QString &issuer, const QString &accountName,
+                         const QString &secretBase32, quint64 digits, quint64 period);
 };

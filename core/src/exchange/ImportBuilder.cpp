@@ -83,12 +83,17 @@ std::optional<Secret_Totp> ImportBuilder::totpOf(const ImportItem &item,
     const std::optional<QByteArray> key = Base32::decode(bare);
     if (!key || key->isEmpty())
         return std::nullopt;
-    return Secret_Totp{.digits = 6,
-                       .step = 30,
+    // A bare key is kept with the address it stands for, so that it shows its
+    // code and exports like a key that came with one.
+    constexpr quint64 digits = 6;
+    constexpr quint64 period = 30;
+    const QString key32 = Base32::normalised(bare);
+    return Secret_Totp{.digits = digits,
+                       .step = period,
                        .issuer = label,
                        .accountName = item.otpAccount,
-                       .url = std::nullopt,
-                       .secretBase32 = Base32::normalised(bare),
+                       .url = OtpAuthUri::build(label, item.otpAccount, key32, digits, period),
+                       .secretBase32 = key32,
                        .userData = {}};
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/PlainExports.h"
+
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
@@ -7,6 +8,7 @@
 #include "account/AccountSession.h"
 #include "account/FolderTable.h"
 #include "account/SqlStatement.h"
+#include "algorithms/OtpAuthUri.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExportArchive.h"
 #include "exchange/FolderSecrets.h"
@@ -59,15 +61,7 @@ std::optional<QString> otpauthOf(const Secret_Totp &totp, const QString &label) 
     if (!totp.secretBase32 || totp.secretBase32->isEmpty())
         return std::nullopt;
     const QString account = totp.accountName.isEmpty() ? label : totp.accountName;
-    const QString name = totp.issuer.isEmpty() ? account : totp.issuer + u':' + account;
-    const auto encoded = [](const QString &text) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(text));
-    };
-    QString uri = QStringLiteral("otpauth://totp/") + encoded(name) + QStringLiteral("?secret=") +
-                  encoded(*totp.secretBase32);
-    if (!totp.issuer.isEmpty())
-        uri += QStringLiteral("&issuer=") + encoded(totp.issuer);
-    return uri + QStringLiteral("&digits=%1&period=%2").arg(totp.digits).arg(totp.step);
+    return OtpAuthUri::build(totp.issuer, account, *totp.secretBase32, totp.digits, totp.step);
 }
 
 } // namespace
