@@ -363,6 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"ControlCharacters", QStringLiteral("a\x01" "b\x1f\x7f"), "a b  "},
                       FoldCase{"LoneSurrogates", unitsOf({u'x', 0xdc00, 0xd800}),
                                "x  "},
+                      FoldCase{"FullWidthLatin",
+                               QStringLiteral("\uFF37\uFF4F\uFF52\uFF4B \uFF14\uFF12"), "work 42"},
                       FoldCase{"PairKept", QStringLiteral("\U0001F600x"),
                                QStringLiteral("\U0001F600x")}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -23,7 +23,9 @@ QString SearchText::fold(const QString &text) {
     // Most texts are printable ASCII, where lower-casing is all of it.
     if (plain)
         return text.toLower();
-    QString decomposed = text.normalized(QString::NormalizationForm_D);
+    // Compatibility forms too: full-width Latin letters and digits (typed
+    // with a Japanese or Chinese input method) find their plain forms.
+    QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString kept;
     kept.reserve(decomposed.size());
     for (qsizetype i = 0; i < decomposed.size(); ++i) {

@@ -10,9 +10,10 @@
 namespace tvmcore {
 
 // How the index compares and matches text. Lists sort by full Unicode
-// lower-casing, the way the application sorts them; matching folds case and
-// accents alike (canonical decomposition, marks dropped, then case folding),
-// so "muller" finds "Müller" and "ÜNÏ" finds "ünicode". Matching runs on
+// lower-casing, the way the application sorts them; matching folds case,
+// accents and width alike (compatibility decomposition, marks dropped, then
+// case folding), so "muller" finds "Müller", "ÜNÏ" finds "ünicode" and a
+// full-width "Ｗｏｒｋ" finds "work". Matching runs on
 // UTF-8, where a word found is a word found in the text.
 class SearchText {
 public:
