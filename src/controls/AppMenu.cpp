@@ -7,12 +7,14 @@
 #include <QAction>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,12 +40,31 @@ struct MenuAnswer {
 };
 
 // Draws an entry's own text colour, kept on its action, while the entry is
-// not highlighted.
+// not highlighted. Home and End go to the first and last entry that can be
+// chosen.
 class ColoredMenu : public QMenu {
 public:
     using QMenu::QMenu;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Home || key == Qt::Key_End) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QList<QAction *> entries = actions();
+            if (key == Qt::Key_End)
+                std::reverse(entries.begin(), entries.end());
+            for (QAction *entry : entries)
+                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                    setActiveAction(entry);
+                    break;
+                }
+            event->accept();
+            return;
+        }
+        QMenu::keyPressEvent(event);
+    }
+
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
         QMenu::initStyleOption(option, action);
         const QVariant color = action->property(textColorProperty);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 
 namespace {
@@ -152,6 +153,41 @@ void FocusRing::install() {
 
 FocusRing *FocusRing::instance() {
     return theRing();
+}
+
+namespace {
+
+// Gives a view that takes the focus a current row to ring and act on.
+class CurrentRowOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view && event->type() == QEvent::FocusIn && view->model() &&
+            !view->currentIndex().isValid() && view->model()->rowCount(view->rootIndex()) > 0)
+            view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()),
+                                                    QItemSelectionModel::NoUpdate);
+        return false;
+    }
+};
+
+} // namespace
+
+void FocusRing::ringRows(QAbstractItemView *view) {
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->installEventFilter(new CurrentRowOnFocus(view));
+}
+
+void FocusRing::paintRowRing(QPainter *painter, const QStyleOptionViewItem &option) {
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(ThemeColors::current().focusRingColor(), width));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 4, 4);
+    painter->restore();
 }
 
 void FocusRing::setCornerRadius(QWidget *control, qreal radius) {

@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemView;
 class QKeyEvent;
+class QPainter;
+class QStyleOptionViewItem;
 
 // Shows where the keyboard focus is: a ring in the theme's focus ring colour
 // around the control that has the focus, while the person works with the
@@ -50,6 +53,12 @@ public:
     static void ringAround(QWidget *control, QWidget *tile);
     // The corner radius of the ring around the control, as drawn.
     static qreal ringRadius(const QWidget *control);
+
+    // Item views ring their current row: a view that takes the focus gets a
+    // current row (its first) when it has none, and its delegate draws the
+    // ring round that row while the view has the focus.
+    static void ringRows(QAbstractItemView *view);
+    static void paintRowRing(QPainter *painter, const QStyleOptionViewItem &option);
 
     // Presses the focused button that Enter presses (see above); true when
     // it did. A dialog's own Enter handling asks this first.

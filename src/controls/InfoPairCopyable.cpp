@@ -4,6 +4,7 @@
 #include "helpers/AppClipboard.h"
 #include "icons/GlyphIcon.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -22,11 +23,23 @@ InfoPairCopyable::InfoPairCopyable(const QString &label, const QString &value,
                                    const std::optional<QString> &displayValue, QWidget *parent)
     : InfoPair(label, displayValue.value_or(value), copyIcon(), parent), _copied(value) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     // Clicks anywhere, gaps and texts included, reach the pair.
     InfoPair::value()->setTextInteractionFlags(Qt::NoTextInteraction);
     for (QWidget *part : {static_cast<QWidget *>(InfoPair::label()),
                           static_cast<QWidget *>(InfoPair::value()), trailing()})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void InfoPairCopyable::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat() &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        copyToClipboard(_copied, this);
+        return;
+    }
+    InfoPair::keyPressEvent(event);
 }
 
 void InfoPairCopyable::mouseReleaseEvent(QMouseEvent *event) {

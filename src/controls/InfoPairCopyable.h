@@ -3,7 +3,8 @@
 #include "controls/InfoPair.h"
 
 // An info pair whose whole area copies the value (not the shown text, when a
-// shorter display value is given) without clearing it later.
+// shorter display value is given) without clearing it later: a click, or
+// Space or Enter while it has the focus.
 class InfoPairCopyable : public InfoPair {
     Q_OBJECT
 public:
@@ -15,6 +16,7 @@ public:
     const QString &copiedValue() const { return _copied; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

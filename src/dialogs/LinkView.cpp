@@ -17,5 +17,5 @@ LinkView::LinkView(const QString &serverUrl, const QString &pairingUrl, QWidget 
     copy->setTextFormat(Qt::PlainText);
     copy->setWordWrap(true);
     column->addWidget(copy);
-    column->addWidget(new SelectedServer(Origin{serverUrl, serverUrl}, pairingUrl));
+    column->addWidget(new SelectedServer(Origin{serverUrl, serverUrl}, pairingUrl, this));
 }

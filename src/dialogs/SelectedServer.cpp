@@ -3,9 +3,12 @@
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "controls/BorderBox.h"
+#include "controls/ControlCatalogue.h"
+#include "controls/FocusRing.h"
 #include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
 #include "icons/GlyphIcon.h"
+#include "l10n/AppLocalizations.h"
 #include "model/ServerUrl.h"
 #include "model/UserScope.h"
 #include "model/preferences/ClipboardTimeout.h"
@@ -14,6 +17,7 @@
 #include "model/user/User.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,11 +30,14 @@ SelectedServer::SelectedServer(Origin server, QString textToCopy, QWidget *paren
     : QFrame(parent), _server(std::move(server)), _textToCopy(std::move(textToCopy)) {
     setObjectName(QStringLiteral("selected-server"));
     setCursor(Qt::PointingHandCursor);
+    // The keyboard copies as a tap does.
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setCornerRadius(this, BorderBox::defaultRadius);
     setLayoutDirection(Qt::LeftToRight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    auto *label = new QLabel(QStringLiteral("Server"));
+    auto *label = new QLabel(controlCatalogue(parent).serverTitle());
     label->setTextFormat(Qt::PlainText);
     row->addWidget(label);
     auto *divider = new QFrame;
@@ -56,6 +63,17 @@ void SelectedServer::mouseReleaseEvent(QMouseEvent *event) {
     _pressed = false;
     if (tapped)
         copy();
+}
+
+void SelectedServer::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat() &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        copy();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void SelectedServer::copy() {

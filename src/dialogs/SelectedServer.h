@@ -5,7 +5,8 @@
 #include <QFrame>
 
 // A server shown as one tappable box: the label "Server", the server's URL
-// on one line, and a copy icon. A tap copies the text to copy (a pairing
+// on one line, and a copy icon. A tap, or Space or Enter while it has the
+// focus, copies the text to copy (a pairing
 // link: a credential, so it is copied concealed and cleared after the
 // account's clipboard time-out), never the URL shown.
 class SelectedServer : public QFrame {
@@ -16,6 +17,7 @@ public:
     const Origin &server() const { return _server; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

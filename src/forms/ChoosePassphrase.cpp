@@ -82,27 +82,28 @@ void ChoosePassphrase::passwordReported(const std::optional<GeneratedPassword> &
 }
 
 void ChoosePassphrase::buildNavigation() {
-    // Rebuilt whenever Next turns on or off.
+    // Made once; Next turns on and off in place.
     const bool strong = isStrong();
     if (_navigation && strong == _navigationStrong)
         return;
-    if (_navigation) {
-        _column->removeWidget(_navigation);
-        _navigation->hide();
-        _navigation->deleteLater();
-    }
     _navigationStrong = strong;
-    FormNavigation::Options n;
-    n.cancelLabel = controlCatalogue(this).back();
+    std::function<void()> onNext;
     if (strong) {
         QPointer<ChoosePassphrase> self(this);
-        n.onNext = [self] {
+        onNext = [self] {
             if (!self || !self->_form)
                 return;
             // The pipeline refuses a second submission while one runs.
             detached(self->_form->submit(), QStringLiteral("choose password"));
         };
     }
+    if (_navigation) {
+        _navigation->setOnNext(std::move(onNext));
+        return;
+    }
+    FormNavigation::Options n;
+    n.cancelLabel = controlCatalogue(this).back();
+    n.onNext = std::move(onNext);
     _navigation = new FormNavigation(std::move(n), this);
     _column->addWidget(_navigation);
     keepTabOrder();

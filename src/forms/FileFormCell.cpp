@@ -48,8 +48,9 @@ FileFormCell::FileFormCell(FileOptions options, std::shared_ptr<QPointer<FileFor
     : FormCell(cellOptions(options, self), parent), _fileOptions(std::move(options)),
       _path(_fileOptions.filePath.value_or(QString())) {
     *self = this;
-    // The entry takes no focus; the editable cell itself is the Tab stop.
-    if (!_fileOptions.readOnly)
+    // The entry takes no focus; the cell itself is the Tab stop, to choose a
+    // file or, viewed, to open its menu (download, open).
+    if (!_fileOptions.readOnly || !_fileOptions.readOnlyPopupMenuItems.isEmpty())
         setFocusPolicy(Qt::StrongFocus);
 }
 

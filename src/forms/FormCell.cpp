@@ -166,6 +166,22 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FormCell::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool press =
+        modifiers == Qt::NoModifier && (key == Qt::Key_Space || key == Qt::Key_Return ||
+                                        key == Qt::Key_Enter || key == Qt::Key_Menu);
+    const bool menuKey = key == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+    if (_options.readOnly && (press || menuKey) && !event->isAutoRepeat() &&
+        (!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible())) {
+        event->accept();
+        tapReadOnly(AppMenu::positionForOffset(_field, valueCorner(_field)));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FormCell::tapReadOnly(QRect anchor) {
     if (_options.onTap)
         _options.onTap();

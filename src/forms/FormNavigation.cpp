@@ -12,14 +12,20 @@ FormNavigation::FormNavigation(Options options, QWidget *parent) : QWidget(paren
     auto *next = new QPushButton(options.nextLabel.value_or(messages.next()));
     next->setObjectName(QStringLiteral("form-submit"));
     next->setDefault(true);
-    if (options.onNext) {
-        // The step's own work runs on its own; the row does not wait for it.
-        connect(next, &QPushButton::clicked, this, [onNext = options.onNext] { onNext(); });
-    } else {
-        next->setEnabled(false);
-    }
+    _next = next;
+    // The step's own work runs on its own; the row does not wait for it.
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (_onNext)
+            _onNext();
+    });
+    setOnNext(std::move(options.onNext));
     _actions = new FormActions(next, nullptr);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_actions);
+}
+
+void FormNavigation::setOnNext(std::function<void()> onNext) {
+    _onNext = std::move(onNext);
+    _next->setEnabled(bool(_onNext));
 }

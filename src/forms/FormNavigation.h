@@ -22,7 +22,12 @@ public:
     explicit FormNavigation(Options options, QWidget *parent = nullptr);
 
     FormActions *actions() const { return _actions; }
+    // Turns Next on with its action, or off without one, in place: a Next
+    // that has the focus keeps it.
+    void setOnNext(std::function<void()> onNext);
 
 private:
     FormActions *_actions;
+    QWidget *_next;
+    std::function<void()> _onNext;
 };

@@ -28,6 +28,16 @@ ActionSetting::Options ChoiceSetting::options(const QString &title, const QStrin
     return row;
 }
 
+void ChoiceSetting::setSelected(bool selected) {
+    if (selected != _selected) {
+        _selected = selected;
+        setProperty("selected", selected);
+        setTrailing(selected ? icon(checkGlyph) : nullptr);
+    }
+    // The raised tile in the colours worn now, a new theme's included.
+    setTileColor(selected ? std::optional(ThemeColors::current().surface3()) : std::nullopt);
+}
+
 void ChoiceSetting::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
     const bool moves =

@@ -13,6 +13,9 @@ public:
                   std::function<void()> onTap, QWidget *parent = nullptr);
 
     bool isSelected() const { return _selected; }
+    // Checks or unchecks the row in place (a row that has the focus keeps
+    // it), its tile in the theme worn now.
+    void setSelected(bool selected);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SettingTile::SettingTile(Options options, QWidget *parent)
     : QWidget(parent), _onTap(std::move(options.onTap)), _tileColor(options.tileColor),
@@ -62,6 +65,11 @@ void SettingTile::setTrailing(QWidget *trailing) {
     }
 }
 
+void SettingTile::setTileColor(std::optional<QColor> color) {
+    _tileColor = color;
+    update();
+}
+
 void SettingTile::tap() {
     if (_onTap && isEnabled())
         _onTap();
@@ -99,6 +107,32 @@ void SettingTile::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void SettingTile::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Up and Down go from row to row of the page, as its lists read,
+        // rather than scrolling under the focused row.
+        QWidget *page = window();
+        for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                page = area->widget();
+                break;
+            }
+        QList<SettingTile *> rows = page->findChildren<SettingTile *>();
+        rows.removeIf([page](const SettingTile *row) {
+            return !row->isVisibleTo(page) || !row->isEnabled() ||
+                   !(row->focusPolicy() & Qt::TabFocus);
+        });
+        std::stable_sort(rows.begin(), rows.end(), [page](const QWidget *a, const QWidget *b) {
+            return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+        });
+        const qsizetype at = rows.indexOf(this);
+        const qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+        event->accept();
+        if (at >= 0 && to >= 0 && to < rows.size())
+            rows.at(to)->setFocus(Qt::TabFocusReason);
+        return;
+    }
     if (isTappable() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
                          event->key() == Qt::Key_Enter)) {
         tap();

@@ -40,6 +40,7 @@ protected:
     void setTitleView(QWidget *title);
     void setSubTitle(SettingSubTitle *subTitle);
     void setTrailing(QWidget *trailing);
+    void setTileColor(std::optional<QColor> color);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -268,6 +268,36 @@ private Q_SLOTS:
         QCOMPARE(ran, QStringList{QStringLiteral("delete")});
     }
 
+    // Home and End go to the first and last entry that can be chosen.
+    void menusGoToTheirEndsWithHomeAndEnd() {
+        QList<AppMenuEntry> entries;
+        for (const char *key : {"first", "second", "third", "off"}) {
+            AppMenuEntry entry;
+            entry.key = QString::fromLatin1(key);
+            entry.text = entry.key;
+            entry.enabled = entry.key != QStringLiteral("off");
+            entries << entry;
+        }
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<std::optional<QVariant>> chosen;
+        [](QWidget *context, QList<AppMenuEntry> entries,
+           std::optional<std::optional<QVariant>> *chosen) -> QCoro::Task<void> {
+            std::optional<QVariant> value = co_await AppMenu::show(
+                context, entries, QRect(context->mapToGlobal(QPoint()), QSize()));
+            *chosen = std::move(value);
+        }(&window, entries, &chosen);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        QTest::keyClick(menu, Qt::Key_End);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("third"));
+        QTest::keyClick(menu, Qt::Key_Home);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("first"));
+        menu->hide();
+        QTRY_VERIFY(chosen.has_value());
+    }
+
     // --- choice controls --------------------------------------------------
 
     void dropDownVetoKeepsTheOldValue() {

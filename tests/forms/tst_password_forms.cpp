@@ -555,6 +555,30 @@ private Q_SLOTS:
                      ->isEnabled());
     }
 
+    // Next turns on and off in place as the strength changes: the same
+    // button all along, so a focused Next keeps the focus.
+    void nextStaysTheSameButton() {
+        QList<QString> chosen;
+        ChoosePassphrase choose(
+            {[&](const QString &p) { chosen << p; }, {}, PassphraseSelectionType::manual});
+        choose.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&choose));
+        auto *next =
+            tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit"));
+        auto *field = choose.form()->passphraseCell()->passphraseField();
+        retype(field, QStringLiteral("Vq9#tLm2$pZx7!wRb4&kQ"));
+        QTRY_VERIFY_WITH_TIMEOUT(choose.isStrong(), 10000);
+        QCOMPARE(tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit")),
+                 next);
+        QVERIFY(next->isEnabled());
+        next->setFocus();
+        retype(field, QStringLiteral("weak"));
+        QTRY_VERIFY(!choose.isStrong());
+        QCOMPARE(tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit")),
+                 next);
+        QVERIFY(!next->isEnabled());
+    }
+
     // --- verify ---------------------------------------------------------------
 
     void verifyAgainstTheCore_data() {

@@ -7,6 +7,7 @@
 #include "controls/BoxTitle.h"
 #include "controls/InfoPairCopyable.h"
 #include "ffi/api/user/AccountUser.h"
+#include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
 #include "navigation/DialogRoute.h"
 #include "settings/account/DangerZoneSetting.h"
@@ -203,6 +204,14 @@ private slots:
         auto *device = tvmtest::byKey<InfoPairCopyable>(
             windowDialog(QStringLiteral("account-info")), QStringLiteral("account-info:device"));
         QCOMPARE(device->copiedValue(), data.deviceId);
+        // The keyboard reaches each value with Tab and copies it with Enter.
+        AppClipboard::instance().setText(QString());
+        key->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 10 && QApplication::focusWidget() != device; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), device);
+        QTest::keyClick(device, Qt::Key_Return);
+        QCOMPARE(AppClipboard::instance().getText(), data.deviceId);
         QTest::keyClick(windowDialog(QStringLiteral("account-info")), Qt::Key_Escape);
         QTRY_VERIFY(!windowDialog(QStringLiteral("account-info")));
     }

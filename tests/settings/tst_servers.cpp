@@ -41,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -309,6 +311,62 @@ private slots:
         QVERIFY(!find(QStringLiteral("server-list:empty")));
         QTest::mouseClick(row, Qt::LeftButton);
         QTRY_COMPARE(AppContext::location(), pageOf(url));
+        finish(user().removeServer(url, true));
+    }
+
+    // The keyboard reaches a server's row from the page's first control and
+    // opens its page with Enter.
+    void aServerRowOpensByKeyboard() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        goTo(serversPage);
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = find(QStringLiteral("server:") + url)) && row->isVisible());
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        find(QStringLiteral("server-list"))->window()->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 40 && QApplication::focusWidget() != row; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window,
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+        finish(user().removeServer(url, true));
+    }
+
+    // Each sync reads the status again; the header, its link and "Sync now"
+    // stay where they are, so the one with the focus keeps it, and Enter on
+    // the header opens and closes the details.
+    void theStatusKeepsItsControlsAcrossSyncs() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        auto *view =
+            tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view);
+        auto *header = byKey<QWidget>(view, QStringLiteral("server-status:header"));
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        header->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(header->hasFocus());
+        auto *loader = _window->findChild<StatusLoader *>();
+        QVERIFY(loader);
+        for (int sync = 0; sync < 2; ++sync) {
+            QSignalSpy loaded(loader, &StatusLoader::loaded);
+            finish(user().syncAll());
+            QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 20000);
+            QCOMPARE(
+                tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url),
+                view);
+            QCOMPARE(QApplication::focusWidget(), header);
+        }
+        const bool open = view->expanded();
+        QTest::keyClick(header, Qt::Key_Return);
+        QCOMPARE(view->expanded(), !open);
+        QCOMPARE(view->reveal()->isOpen(), !open);
+        QTest::keyClick(header, Qt::Key_Space);
+        QCOMPARE(view->expanded(), open);
         finish(user().removeServer(url, true));
     }
 

@@ -238,6 +238,31 @@ private slots:
         QTRY_COMPARE(AppContext::location(), location);
     }
 
+    // Down and Up go from row to row of the home page, across its sections.
+    void theArrowsMoveBetweenTheHomeRows() {
+        goTo(QStringLiteral("/settings"));
+        QWidget *home = find(QStringLiteral("Settings"));
+        QVERIFY(home);
+        home->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home->window()));
+        QWidget *manage = byKey<QWidget>(home, "settings:account-manage");
+        QWidget *folders = byKey<QWidget>(home, "settings:manage-folders");
+        manage->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(manage->hasFocus());
+        QTest::keyClick(manage, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), folders);
+        QTest::keyClick(folders, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), manage);
+        // From the last row of a section into the next section.
+        QWidget *timeout = byKey<QWidget>(home, "settings:clipboard:timeout");
+        QWidget *theme = byKey<QWidget>(home, "settings:appearance:theme");
+        timeout->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(timeout->hasFocus());
+        for (int presses = 0; presses < 4 && QApplication::focusWidget() != theme; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), theme);
+    }
+
     void theGridViewRowStoresThePreference() {
         goTo(QStringLiteral("/settings"));
         GridViewPreference &grid = user().preferences().gridView();

@@ -136,6 +136,28 @@ private slots:
         QTRY_COMPARE(choicesOf(page).checked, prefix + "system");
     }
 
+    // A theme chosen by key, or put back from elsewhere (a reset), checks
+    // its row in place: the focused row stays the same control, focused.
+    void theThemeRowsChangeInPlace() {
+        finish(_model->themeManager().chooseThemeId(address(), QStringLiteral("light")));
+        openPage(QStringLiteral("/settings/theme"), QStringLiteral("ThemeSettings"));
+        QWidget *page = find(QStringLiteral("ThemeSettings"));
+        const QString prefix = QStringLiteral("settings:appearance:theme-");
+        QWidget *dark = find(prefix + "dark");
+        dark->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dark->window()));
+        dark->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dark->hasFocus());
+        QTest::keyClick(dark, Qt::Key_Return);
+        QTRY_COMPARE(choicesOf(page).checked, prefix + "dark");
+        QCOMPARE(find(prefix + "dark"), dark);
+        QVERIFY(dark->hasFocus());
+        finish(_model->themeManager().chooseThemeId(address(), QStringLiteral("system")));
+        QTRY_COMPARE(choicesOf(page).checked, prefix + "system");
+        QCOMPARE(find(prefix + "dark"), dark);
+        QVERIFY(dark->hasFocus());
+    }
+
     // What was made under one theme and stays shown wears the next one: a
     // settings row's subtitle and the app bar's icons.
     void whatStaysShownWearsTheNextTheme() {

@@ -43,6 +43,7 @@
 #include "settings/account/report/IntegrityChecks.h"
 #include "settings/account/servers/ServerStatus.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -412,6 +413,27 @@ private slots:
                      (QStringList{QStringLiteral("device:pk-a"), QStringLiteral("device:pk-b")}));
         // Its page finds it too.
         QCOMPARE(window.user.devices().list().size(), size_t(2));
+    }
+
+    // The keyboard reaches the own device's row from the page's first
+    // control and opens its page with Enter.
+    void aDeviceRowOpensByKeyboard() {
+        signedIn();
+        const QString own = user().currentDevice().publicId;
+        _app->openPage(devicesPage, QStringLiteral("device:") + own);
+        QWidget *row = find(QStringLiteral("device:") + own);
+        QVERIFY(row);
+        _app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_app->window));
+        _app->window->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 40 && QApplication::focusWidget() != row; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : _app->window,
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), devicesPage + u'/' + own);
+        QTRY_VERIFY(find("ManageDevice"));
     }
 
     void theConnectButtonNeedsAServer() {

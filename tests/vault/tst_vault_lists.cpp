@@ -676,6 +676,48 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
+    // The keyboard walks the address book's contacts (never its headers),
+    // sees which one it is on, and opens it with Enter.
+    void theAddressBookOpensByKeyboard() {
+        Window w;
+        const Summary contacts = *w.user()->folders().contact();
+        for (const char *name : {"Alice", "Bob", "Carl"})
+            w.createContact(QString::fromLatin1(name));
+        const QString path =
+            QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces);
+        w.go(path);
+        QVERIFY(w.loadedPage());
+        QTRY_VERIFY(w.find(QStringLiteral("contacts:view")));
+        auto *view = qobject_cast<ContactListView *>(w.find(QStringLiteral("contacts:view")));
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        const auto currentName = [view] {
+            const MemoryDocumentPtr row = view->contacts()->document(view->currentIndex().row());
+            return row ? row->document().meta.label : QString();
+        };
+        // The focus starts on the first contact; Down passes B's header.
+        QCOMPARE(currentName(), QStringLiteral("Alice"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(currentName(), QStringLiteral("Bob"));
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(currentName(), QStringLiteral("Alice"));
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(currentName(), QStringLiteral("Alice"));
+        QTest::keyClick(view, Qt::Key_Down);
+        // Its row is painted ringed in the focus colour.
+        const QImage row = view->viewport()->grab(view->visualRect(view->currentIndex())).toImage();
+        const QRgb ring = ThemeColors::current().focusRingColor().rgb();
+        bool ringed = false;
+        for (int x = 0; x < row.width() && !ringed; ++x)
+            ringed = row.pixel(x, row.height() / 2) == ring || row.pixel(x, 1) == ring;
+        QVERIFY(ringed);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(w.router().location().startsWith(path + QStringLiteral("/view/")));
+        QTRY_VERIFY(w.find(QStringLiteral("ViewSecret")));
+    }
+
     void groupsFollowTheFirstCharacter_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("groups"); // key: names

@@ -1,5 +1,7 @@
 #include "secret_forms/dialogs/GroupMembersList.h"
 
+#include "controls/FocusRing.h"
+
 #include "model/DocumentExtension.h"
 #include "secret_forms/contact/ContactViews.h"
 
@@ -69,6 +71,7 @@ public:
             painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         }
         painter->restore();
+        FocusRing::paintRowRing(painter, option);
     }
 };
 
@@ -84,6 +87,7 @@ GroupMembersList::GroupMembersList(std::vector<Document> contacts,
     setUniformItemSizes(true);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
+    FocusRing::ringRows(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The dialog's body scrolls; the list is as tall as its rows.

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char *languageCodeProperty = "languageCode";
+
 using DisplayName = int32_t (*)(const char *, const char *, UChar *, int32_t, UErrorCode *);
 
 // ICU's name of `code` in `displayIn`; none when it has only the code itself.
@@ -81,6 +83,16 @@ void LanguageSettings::build() {
     const QString speaking = interfaceLanguage();
     // A stored code outside the supported ones checks no row.
     const std::optional<QString> selected = _preference.languageCode();
+    if (_section && speaking == _builtIn) {
+        // The rows read the same: checked in place, so the focused row keeps
+        // the focus.
+        for (ChoiceSetting *row : _section->findChildren<ChoiceSetting *>()) {
+            const QVariant code = row->property(languageCodeProperty);
+            row->setSelected(code.isNull() ? !selected : selected == code.toString());
+        }
+        return;
+    }
+    _builtIn = speaking;
     QList<Entry> entries{Entry{texts.useSystemLanguage(), std::nullopt}};
     entries.append(languages(speaking));
 
@@ -103,6 +115,7 @@ void LanguageSettings::build() {
                                       });
         row->setObjectName(QStringLiteral("settings:appearance:locale-") +
                            code.value_or(QStringLiteral("null")));
+        row->setProperty(languageCodeProperty, code ? QVariant(*code) : QVariant());
         rows << row;
     }
     SettingsPage::replace(_column, _section, new SettingsSection(QString(), rows));

@@ -42,4 +42,6 @@ private:
     LanguagePreference &_preference;
     QVBoxLayout *_column;
     QWidget *_section = nullptr;
+    // The interface language the rows were named in.
+    QString _builtIn;
 };

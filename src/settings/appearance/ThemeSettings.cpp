@@ -13,6 +13,10 @@
 
 #include <stdexcept>
 
+namespace {
+constexpr const char *themeIdProperty = "themeId";
+} // namespace
+
 ThemeSettings::ThemeSettings(ThemeManager &themes, QString address, QWidget *parent)
     : QWidget(parent), _themes(themes), _address(std::move(address)) {
     setObjectName(QStringLiteral("ThemeSettings"));
@@ -48,9 +52,15 @@ QString ThemeSettings::subTitle(const AppLocalizations &texts, const QString &th
 }
 
 void ThemeSettings::build() {
-    const AppLocalizations &texts = AppContext::intlOf(this);
     // Any other stored id (an older or foreign one) checks no row.
     const QString current = _themes.themeId();
+    if (_section) {
+        // In place: the row with the focus keeps it.
+        for (ChoiceSetting *row : _section->findChildren<ChoiceSetting *>())
+            row->setSelected(row->property(themeIdProperty).toString() == current);
+        return;
+    }
+    const AppLocalizations &texts = AppContext::intlOf(this);
     QPointer<ThemeManager> themes(&_themes);
     QList<QWidget *> rows;
     for (const QString &id : themeIds()) {
@@ -61,6 +71,7 @@ void ThemeSettings::build() {
                                                            QStringLiteral("choose a theme"));
                                       });
         row->setObjectName(QStringLiteral("settings:appearance:theme-") + id);
+        row->setProperty(themeIdProperty, id);
         rows << row;
     }
     SettingsPage::replace(_column, _section, new SettingsSection(QString(), rows));

@@ -1,5 +1,7 @@
 #include "settings/logs/AuditLogList.h"
 
+#include "controls/FocusRing.h"
+
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "model/TextHelpers.h"
@@ -61,6 +63,7 @@ public:
                 line(text, TextStyles::monoSmall(), secondary);
         }
         painter->restore();
+        FocusRing::paintRowRing(painter, option);
     }
 };
 
@@ -112,4 +115,5 @@ AuditLogList::AuditLogList(std::vector<AuditLogRecord> records, const AppLocaliz
     setMouseTracking(true);
     setItemDelegate(new AuditRowDelegate(this));
     setModel(_model);
+    FocusRing::ringRows(this);
 }

@@ -1,5 +1,7 @@
 #include "settings/logs/LogFileView.h"
 
+#include "controls/FocusRing.h"
+
 #include "controls/ErrorMessage.h"
 #include "controls/PagePadding.h"
 #include "settings/logs/LogFileStream.h"
@@ -23,6 +25,7 @@ LogFileView::LogFileView(const QString &logPath, QWidget *parent)
     _list->setMouseTracking(true);
     _list->setItemDelegate(new LogRowDelegate(_list));
     _list->setModel(_stream);
+    FocusRing::ringRows(_list);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_list);

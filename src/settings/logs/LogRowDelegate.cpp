@@ -1,5 +1,7 @@
 #include "settings/logs/LogRowDelegate.h"
 
+#include "controls/FocusRing.h"
+
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "icons/IconFont.h"
@@ -129,4 +131,5 @@ void LogRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         drawLine(painter, option, details, record.fieldsAsString(), small, colors.textSecondary());
     }
     painter->restore();
+    FocusRing::paintRowRing(painter, option);
 }

@@ -1,5 +1,7 @@
 #include "vault/contacts/ContactListDelegate.h"
 
+#include "controls/FocusRing.h"
+
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
 #include "model/TextHelpers.h"
@@ -60,6 +62,8 @@ void ContactListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect all = option.rect;
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(all, ThemeColors::current().focusColor());
+    // The current row of the focused list: the keyboard's place.
+    FocusRing::paintRowRing(painter, option);
     const auto visual = [&](const QRect &logical) {
         return QStyle::visualRect(option.direction, all, logical);
     };

@@ -2,6 +2,7 @@
 
 #include "vault/contacts/ContactListDelegate.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 ContactListView::ContactListView(ContactListModel *model, QWidget *bar, QWidget *parent)
@@ -30,6 +31,52 @@ ContactListView::ContactListView(ContactListModel *model, QWidget *bar, QWidget 
         if (const MemoryDocumentPtr row = _model->document(index.row()))
             emit contactMenuRequested(index.row(), row->document(), viewport()->mapToGlobal(pos));
     });
+}
+
+void ContactListView::keyPressEvent(QKeyEvent *event) {
+    const QModelIndex current = currentIndex();
+    const MemoryDocumentPtr row = current.isValid() ? _model->document(current.row()) : nullptr;
+    const int key = event->key();
+    if (row && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        emit contactActivated(current.row(), row->document());
+        return;
+    }
+    if (row && key == Qt::Key_Menu) {
+        event->accept();
+        emit contactMenuRequested(current.row(), row->document(),
+                                  viewport()->mapToGlobal(visualRect(current).center()));
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+QModelIndex ContactListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Past the headers and the bar to the next contact that way; none there
+    // keeps the current one.
+    const QModelIndex current = currentIndex();
+    const bool forward = action == MoveDown || action == MoveNext || action == MovePageDown ||
+                         action == MoveEnd || action == MoveRight;
+    QModelIndex next = QListView::moveCursor(action, modifiers);
+    for (int row = next.row(); next.isValid() && !_model->document(row);) {
+        row += forward ? 1 : -1;
+        if (row < 0 || row >= _model->rowCount())
+            return current.isValid() && _model->document(current.row()) ? current : QModelIndex();
+        next = _model->index(row);
+    }
+    return next;
+}
+
+void ContactListView::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    // Taking the focus shows where it is: on the first contact at first.
+    if (currentIndex().isValid() && _model->document(currentIndex().row()))
+        return;
+    for (int row = 0; row < _model->rowCount(); ++row)
+        if (_model->document(row)) {
+            setCurrentIndex(_model->index(row));
+            break;
+        }
 }
 
 void ContactListView::updatePinned() {

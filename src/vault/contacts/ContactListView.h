@@ -8,8 +8,9 @@
 // The address book's scrolling list. The header of the section at the top
 // stays pinned until the next section's header pushes it away; the
 // import/export bar stays pinned above it while the first section is in
-// view. A left click on a contact activates it; a right click asks for its
-// menu.
+// view. A left click on a contact, or Enter or Space on the current one,
+// activates it; a right click or the menu key asks for its menu. Headers
+// and the bar are no stops for the arrow keys.
 class ContactListView : public QListView {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ signals:
     void contactMenuRequested(int row, const Document &document, const QPoint &globalPos);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -4,6 +4,7 @@
 #include "controls/AppBannerPresenter.h"
 #include "controls/AppCircularProgress.h"
 #include "controls/ErrorMessage.h"
+#include "controls/FocusRing.h"
 #include "controls/HorizontalRule.h"
 #include "controls/HyperLink.h"
 #include "controls/LoadingIndicator.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -45,9 +47,23 @@ class StatusHeader : public QWidget {
 public:
     explicit StatusHeader(std::function<void()> onTap) : _onTap(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
+        // Space or Enter opens and closes the details as a tap does.
+        setFocusPolicy(Qt::StrongFocus);
+        FocusRing::setCornerRadius(this, 0);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const int key = event->key();
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            !event->isAutoRepeat() &&
+            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            event->accept();
+            _onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override {
         QWidget *under = childAt(event->position().toPoint());
@@ -60,6 +76,9 @@ protected:
 private:
     std::function<void()> _onTap;
 };
+
+// The number of servers a shown report could not read.
+constexpr const char *unreadProperty = "unreadServers";
 
 // Only web addresses are handed to the platform; a folder server's address
 // stays text. The password of an address is never handed on.
@@ -136,11 +155,11 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
 
     _header = new StatusHeader([this] { toggle(); });
     _header->setObjectName(QStringLiteral("server-status:header"));
-    auto *row = new QHBoxLayout(_header);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(8);
+    _headerRow = new QHBoxLayout(_header);
+    _headerRow->setContentsMargins(16, 16, 16, 16);
+    _headerRow->setSpacing(8);
     _revealIcon = new RevealIcon(_expanded);
-    row->addWidget(_revealIcon);
+    _headerRow->addWidget(_revealIcon);
     const QString shown = serverUrlWithoutPassword(link == Link::name ? _server.name : _server.url);
     if (opensInBrowser(_server.url)) {
         auto *anchor = new HyperLink(shown, texts.openServer());
@@ -150,18 +169,13 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
         anchor->setMinimumWidth(1);
         const QString address = serverUrlWithoutPassword(_server.url);
         connect(anchor, &HyperLink::clicked, this, [address] { LinkLauncher::open(address); });
-        row->addWidget(anchor, 1);
+        _headerRow->addWidget(anchor, 1);
     } else {
         auto *text = new ElidedLabel(shown);
         text->setObjectName(QStringLiteral("server-status:link"));
-        row->addWidget(text, 1);
+        _headerRow->addWidget(text, 1);
     }
-    row->addSpacing(8);
-    if (_synced) {
-        auto *check = new DiffStatusIcon(true);
-        check->setObjectName(QStringLiteral("server-status:in-sync"));
-        row->addWidget(check);
-    }
+    _headerRow->addSpacing(8);
     // A sync can be asked for in step too: the other devices may have
     // written since the status was read.
     _syncButton = new QPushButton(texts.syncNow());
@@ -173,13 +187,59 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
     _syncing = new AppCircularProgress;
     _syncing->setObjectName(QStringLiteral("server-status:syncing"));
     _syncing->hide();
-    row->addWidget(_syncing);
-    row->addWidget(_syncButton);
+    _headerRow->addWidget(_syncing);
+    _headerRow->addWidget(_syncButton);
     column->addWidget(_header);
+
+    _body = new QWidget;
+    auto *body = new QVBoxLayout(_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    column->addWidget(_body);
+    fill(local, remote, transfers);
+}
+
+void ServerStatusView::setStatus(const SyncStatus &local, const SyncStatus &remote,
+                                 const FileTransfersSet &transfers) {
+    const bool synced = isSynced(local, remote, transfers);
+    // A change of state opens or closes the details as a fresh page would;
+    // otherwise they stay as the person left them.
+    if (synced != _synced) {
+        _synced = synced;
+        _expanded = !synced;
+        _revealIcon->setOpen(_expanded);
+    }
+    fill(local, remote, transfers);
+}
+
+void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
+                            const FileTransfersSet &transfers) {
+    const AppLocalizations &texts = AppContext::intlOf(this);
+    if (_synced && !_check) {
+        _check = new DiffStatusIcon(true);
+        _check->setObjectName(QStringLiteral("server-status:in-sync"));
+        _headerRow->insertWidget(_headerRow->indexOf(_syncing), _check);
+    } else if (!_synced && _check) {
+        _headerRow->removeWidget(_check);
+        delete _check;
+        _check = nullptr;
+    }
+
+    // The body holds no control of the header: made anew, it takes no
+    // focus from the header, the link or "Sync now".
+    auto *column = static_cast<QVBoxLayout *>(_body->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
 
     // What the last sync with this server found, or that the server holds
     // nothing of the account yet (its rows then all read as missing).
-    const std::optional<RemoteResultValue> last = user.servers().lastSync(_server.url);
+    const std::optional<RemoteResultValue> last =
+        _user ? _user->servers().lastSync(_server.url) : std::nullopt;
     QString found;
     if (last) {
         if (const auto *failed = last->as<RemoteResultValue_Err>()) {
@@ -209,7 +269,8 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
         why->setContentsMargins(16, 12, 16, 4);
         detailColumn->addWidget(why);
     }
-    detailColumn->addWidget(new AccountDiffView(user, _server, local, remote, transfers));
+    if (_user)
+        detailColumn->addWidget(new AccountDiffView(*_user, _server, local, remote, transfers));
     _reveal = new SlideReveal(details, _expanded, SlideReveal::defaultDuration,
                               QEasingCurve::InOutCubic);
     _reveal->setObjectName(QStringLiteral("server-status:details"));
@@ -358,6 +419,25 @@ QCoro::Task<void> StatusLoader::load() {
 }
 
 void StatusLoader::showReport(const StatusReport &report, const std::vector<UnreadServer> &unread) {
+    // The same servers as shown, all read: each view takes its new status in
+    // place, so the header, link or "Sync now" that has the focus keeps it.
+    const QList<ServerStatusView *> shown =
+        _content && _content->objectName() == QStringLiteral("account-status")
+            ? _content->findChildren<ServerStatusView *>(QString(), Qt::FindDirectChildrenOnly)
+            : QList<ServerStatusView *>();
+    const bool sameServers = unread.empty() && !shown.isEmpty() &&
+                             _content->property(unreadProperty).toInt() == 0 &&
+                             qsizetype(report.remotes.size()) == shown.size() &&
+                             std::equal(report.remotes.begin(), report.remotes.end(), shown.begin(),
+                                        [](const auto &entry, const ServerStatusView *view) {
+                                            return entry.first.url == view->server().url;
+                                        });
+    if (sameServers) {
+        qsizetype at = 0;
+        for (const auto &[server, status] : report.remotes)
+            shown.at(at++)->setStatus(report.local, status.first, status.second);
+        return;
+    }
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("account-status"));
     auto *column = new QVBoxLayout(list);
@@ -390,6 +470,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
         boxColumn->addWidget(error);
         column->addWidget(box);
     }
+    list->setProperty(unreadProperty, int(unread.size()));
     setContent(list);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 class RevealIcon;
@@ -24,8 +25,8 @@ class User;
 // found (or that the server holds nothing of the account yet); over the
 // commit-by-commit comparison, which opens only for a server out of sync and
 // says why parts stay out of step after a sync that went through. The flags
-// are set once from the data given; only a tap on the header changes what
-// shows.
+// are set from the data given, again when a newer status arrives; otherwise
+// only a tap on the header (or Space or Enter on it) changes what shows.
 class ServerStatusView : public QWidget {
     Q_OBJECT
 public:
@@ -45,16 +46,25 @@ public:
     bool synced() const { return _synced; }
     bool expanded() const { return _expanded; }
     SlideReveal *reveal() const { return _reveal; }
+    const Origin &server() const { return _server; }
     void toggle();
+    // A newer status of the same server, shown in place: the header and its
+    // controls stay, the lines and details under it are made anew.
+    void setStatus(const SyncStatus &local, const SyncStatus &remote,
+                   const FileTransfersSet &transfers);
 
 private:
     static QCoro::Task<void> syncNow(QPointer<ServerStatusView> self);
+    void fill(const SyncStatus &local, const SyncStatus &remote, const FileTransfersSet &transfers);
 
     QPointer<User> _user;
     Origin _server;
     bool _synced;
     bool _expanded;
     QWidget *_header;
+    QHBoxLayout *_headerRow;
+    QWidget *_check = nullptr;
+    QWidget *_body;
     RevealIcon *_revealIcon;
     QPushButton *_syncButton = nullptr;
     QWidget *_syncing = nullptr;
