@@ -6,13 +6,13 @@
 #include "controls/AsyncSnapshotError.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/LoadingIndicator.h"
+#include "controls/QrPicture.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/errors/ExceptionMessage.h"
 
 #include <QCoro/QCoroFuture>
-#include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -21,12 +21,11 @@
 
 QrCodeView::QrCodeView(const QString &text, QWidget *parent)
     : QWidget(parent), _stack(new QStackedLayout), _loading(new QWidget(this)),
-      _picture(new QLabel(this)), _error(new QWidget(this)) {
+      _picture(new QrPicture(this)), _error(new QWidget(this)) {
     auto *loadingLayout = new QVBoxLayout(_loading);
     loadingLayout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
 
     _picture->setObjectName(QStringLiteral("qr-image"));
-    _picture->setAlignment(Qt::AlignCenter);
 
     _error->setObjectName(QStringLiteral("qrCodeLoadError"));
     auto *errorLayout = new QVBoxLayout(_error);
@@ -87,7 +86,7 @@ QCoro::Task<void> QrCodeView::load(QString text, quint64 request) {
 
 void QrCodeView::showImage(const QImage &image) {
     _image = image;
-    _picture->setPixmap(QPixmap::fromImage(image));
+    _picture->setImage(image);
     _stack->setCurrentWidget(_picture);
     emit loaded();
 }

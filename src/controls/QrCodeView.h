@@ -8,7 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
-class QLabel;
+class QrPicture;
 class QStackedLayout;
 
 // The QR code of a text, drawn by the core library. It asks once per text: a
@@ -25,6 +25,8 @@ public:
 
     // The decoded picture, null until one arrived.
     const QImage &image() const { return _image; }
+    // Where it shows, scaled to the room it has.
+    QrPicture *picture() const { return _picture; }
     bool isLoading() const;
     // The message under the error heading, empty while there is none.
     QString errorMessage() const;
@@ -43,7 +45,7 @@ private:
     quint64 _requests = 0;
     QStackedLayout *_stack;
     QWidget *_loading;
-    QLabel *_picture;
+    QrPicture *_picture;
     QWidget *_error;
     QString _errorMessage;
 };

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "controls/QrCodeView.h"
+#include "controls/QrPicture.h"
 #include "controls/ServerAvailabilityCheck.h"
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 20000);
         QVERIFY2(!view.image().isNull(), qPrintable(view.errorMessage()));
         QVERIFY(view.image().width() > 20);
-        QVERIFY(tvmtest::byKey<QLabel>(&view, QStringLiteral("qr-image"))->isVisible());
+        QVERIFY(tvmtest::byKey<QrPicture>(&view, QStringLiteral("qr-image"))->isVisible());
 
         // Showing the same text again asks nothing; another text asks once more.
         view.setText(text);
