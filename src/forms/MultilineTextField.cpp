@@ -9,9 +9,12 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QStackedLayout>
+#include <QTextBlock>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 MultilineTextField::MultilineTextField(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)),
@@ -31,6 +34,7 @@ MultilineTextField::MultilineTextField(Options options, QWidget *parent)
     _editor->setReadOnly(_options.readOnly);
     // Tab moves on, as in every other cell, instead of typing a tab.
     _editor->setTabChangesFocus(true);
+    _editor->viewport()->installEventFilter(this);
     _mask->setObjectName(QStringLiteral("mask"));
     _mask->setFont(font);
     _mask->setFrame(false);
@@ -87,11 +91,27 @@ void MultilineTextField::setObscured(bool obscured) {
 
 void MultilineTextField::fitHeight() {
     const int line = _editor->fontMetrics().lineSpacing();
-    // The plain-text layout measures its height in lines, wrapped ones included.
-    const int laidOut = int(_editor->document()->documentLayout()->documentSize().height());
-    const int lines =
-        _obscured ? 1 : std::max({1, laidOut, int(_editor->document()->blockCount())});
-    setFixedHeight(lines * line + 4);
+    int height = line;
+    if (!_obscured) {
+        // The blocks' laid-out rectangles, in pixels: counting lines times
+        // the font's line spacing misses a fallback font's taller lines.
+        const QTextDocument *document = _editor->document();
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        qreal laidOut = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            laidOut += layout->blockBoundingRect(block).height();
+        height = std::max(line, int(std::ceil(laidOut)));
+    }
+    setFixedHeight(height + 4);
+}
+
+bool MultilineTextField::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _editor->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            QMetaObject::invokeMethod(this, &MultilineTextField::fitHeight, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MultilineTextField::alignToStart() {

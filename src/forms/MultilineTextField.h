@@ -42,8 +42,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A new width wraps the text anew: the height follows, once the editor
+    // has laid its text out for that width.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // As tall as the laid-out text, every wrapped line and the taller lines
+    // of a fallback font (Japanese beside Latin) included.
     void fitHeight();
     void alignToStart();
 

@@ -139,7 +139,13 @@ QList<PopupMenuCallback> SecretActions::buildRecords(QWidget *context, User &use
         (folder.flags & FolderFlags::Authenticator) && type == SecretType::totp;
     const bool ownContacts = (folder.flags & FolderFlags::Contacts) && type == SecretType::contact;
     if (!inArchive && !ownAuthenticator && !ownContacts) {
-        for (const Summary &destination : user.folders().userManaged()) {
+        // A one-time password kept elsewhere (an import puts it beside its
+        // login) may join the folder where such secrets belong.
+        QList<Summary> destinations = user.folders().userManaged();
+        if (type == SecretType::totp)
+            if (const std::optional<Summary> authenticator = user.folders().authenticator())
+                destinations.prepend(*authenticator);
+        for (const Summary &destination : destinations) {
             if (destination.id == folder.id)
                 continue;
             records.append(

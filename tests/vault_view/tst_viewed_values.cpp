@@ -1,0 +1,313 @@
+// What the page of a viewed secret shows and offers in a signed-in window
+// against the real core library: the code of a one-time password that came
+// from another program's export, and its road to the authenticator folder.
+
+#include "AppModelFixture.h"
+#include "Awaited.h"
+#include "SignedInWindow.h"
+#include "WidgetTestSupport.h"
+#include "fakes/FakeFileDialogs.h"
+
+#include "controls/AppMenu.h"
+#include "ffi/api/types/DocumentView.h"
+#include "ffi/api/types/ImportTarget.h"
+#include "forms/FileFormCell.h"
+#include "forms/MultilineTextField.h"
+#include "forms/TotpCode.h"
+#include "helpers/LocalFileSecret.h"
+#include "l10n/AppLocalizationsScope.h"
+#include "model/AppModel.h"
+#include "model/build/PackageData.h"
+#include "model/user/User.h"
+#include "navigation/AppContext.h"
+#include "onboarding/dialogs/ImportSecretsDialog.h"
+#include "root/TolvenMarrisca.h"
+#include "secret_actions/ActionSupport.h"
+#include "secret_actions/SecretActions.h"
+#include "secret_forms/SecretForm.h"
+#include "vault/view/SecretActions.h"
+#include "vault/view/ViewSecret.h"
+#include "vault/view/ViewSecretWithData.h"
+
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageAuthenticationCode>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QtEndian>
+
+#include "TestEntries.h"
+
+namespace tst_viewed_values {
+
+using tvmtest::finish;
+using tvmtest::initialiseBridge;
+using tvmtest::SignedInWindow;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse battery staple");
+const QString allSecrets = QStringLiteral("/all-secrets");
+
+// The code of a 6-digit, 30-second SHA-1 one-time password at a moment,
+// computed here as the standard describes it, apart from the core's code.
+QString expectedCode(const QByteArray &key, qint64 secondsSinceEpoch) {
+    QByteArray counter(8, '\0');
+    qToBigEndian<quint64>(quint64(secondsSinceEpoch / 30), counter.data());
+    const QByteArray mac = QMessageAuthenticationCode::hash(counter, key, QCryptographicHash::Sha1);
+    const int offset = mac.at(mac.size() - 1) & 0x0f;
+    const quint32 binary = (quint32(uchar(mac[offset])) & 0x7f) << 24 |
+                           quint32(uchar(mac[offset + 1])) << 16 |
+                           quint32(uchar(mac[offset + 2])) << 8 | quint32(uchar(mac[offset + 3]));
+    return QStringLiteral("%1").arg(binary % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class ViewedValuesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppLocalizationsScope> _catalogue;
+    std::unique_ptr<SignedInWindow> _app;
+    TolvenMarrisca *_window = nullptr;
+    AppModel *_model = nullptr;
+    QTemporaryDir _files;
+
+    User &user() { return *_model->user(); }
+
+    std::vector<Document> documentsOf(const Summary &folder) {
+        return finish(tvmtest::awaited(
+            user().account().loadDocuments({DocumentView(DocumentView_Vault{folder.id})})));
+    }
+
+    ViewSecret *page() { return _window->findChild<ViewSecret *>(QStringLiteral("ViewSecret")); }
+
+    ViewSecret *open(const Summary &folder, const QUuid &id) {
+        user().verifiedSecrets().grant(id);
+        const QString location = allSecrets + QStringLiteral("/view/") +
+                                 folder.id.toString(QUuid::WithoutBraces) + u'/' +
+                                 id.toString(QUuid::WithoutBraces);
+        AppContext::go(location);
+        [&] { QTRY_VERIFY(page() && page()->content() && AppContext::location() == location); }();
+        return page();
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TVM_KDF_PROFILE", "test");
+        QVERIFY(_files.isValid());
+        _catalogue = std::make_unique<AppLocalizationsScope>(QStringLiteral("en"), nullptr);
+        finish(initialiseBridge());
+        PackageData::instance().initialize(tvmtest::testPackage());
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
+    }
+
+    void cleanupTestCase() {
+        if (_model && _model->user())
+            finish(_model->signOut(false));
+        _window = nullptr;
+        _app.reset();
+    }
+
+    // A key exported without an otpauth address shows the code the standard
+    // gives for it, and can join the authenticator folder.
+    void bareKeyImportShowsItsCode_data() {
+        QTest::addColumn<ImportFormat>("format");
+        QTest::addColumn<QString>("csv");
+        QTest::newRow("Bitwarden")
+            << ImportFormat::bitwardenCsv
+            << QStringLiteral("folder,favorite,type,name,notes,fields,reprompt,"
+                              "login_uri,login_username,login_password,login_totp\n"
+                              ",,login,Forge,,,0,https://forge.example.com,ada,pw,"
+                              "JBSWY3DPEHPK3PXP\n");
+        QTest::newRow("1Password, grouped and lower case")
+            << ImportFormat::onePasswordCsv
+            << QStringLiteral("Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
+                              "Forge,https://forge.example.com,ada,pw,jbsw y3dp ehpk 3pxp,"
+                              "false,false,,\n");
+    }
+    void bareKeyImportShowsItsCode() {
+        QFETCH(ImportFormat, format);
+        QFETCH(QString, csv);
+        if (!user().folders().authenticator()) {
+            finish(tvmtest::awaited(
+                user().account().enableAuthenticatorFolder(QStringLiteral("Authenticator"))));
+            finish(user().loadFolders());
+        }
+        const QString path = _files.filePath(QString::fromLatin1(QTest::currentDataTag()).left(9) +
+                                             QStringLiteral(".csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(csv.toUtf8());
+        }
+        const ImportResult imported = finish(ImportSecretsDialog::importSecrets(
+            &user(), ImportTarget{.format = format,
+                                  .path = path,
+                                  .folderName = QStringLiteral("Imported")}));
+        std::optional<QUuid> totpId;
+        for (const Document &doc : documentsOf(imported.folder))
+            if (doc.meta.kind == SecretType::totp)
+                totpId = doc.secretId;
+        QVERIFY(totpId);
+
+        ViewSecret *view = open(imported.folder, *totpId);
+        TotpCode *code = nullptr;
+        QTRY_VERIFY((code = view->findChild<TotpCode *>()) != nullptr);
+        QTRY_VERIFY(!code->codeLabel()->text().isEmpty());
+        // A new code may begin between the core's answer and this check.
+        const QByteArray key("Hello!\xde\xad\xbe\xef", 10);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString shown = code->codeLabel()->text().remove(u' ');
+        QVERIFY2(shown == expectedCode(key, now) || shown == expectedCode(key, now - 1),
+                 qPrintable(shown));
+        QVERIFY(code->countdown());
+
+        // ⋮, Move to Authenticator.
+        const Summary authenticator = *user().folders().authenticator();
+        QTest::mouseClick(tvmtest::byKey<SecretActions>(view, QStringLiteral("secret:actions")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu());
+        auto *move = AppMenu::shownMenu()->findChild<QAction *>(
+            QStringLiteral("secret:action-move:") + authenticator.name);
+        QVERIFY(move);
+        move->trigger();
+        QTRY_VERIFY([&] {
+            for (const Document &doc : documentsOf(authenticator))
+                if (doc.secretId == *totpId)
+                    return true;
+            return false;
+        }());
+    }
+
+    // The keyboard reaches a viewed secret's attachment and downloads it:
+    // Tab to its row, Enter for its menu, Download.
+    void attachmentDownloadsByKeyboard() {
+        QByteArray content("scanned \x00\xff bytes", 17);
+        const QString source = _files.filePath(QStringLiteral("scan.pdf"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        SecretRow attachment;
+        attachment.meta.kind = SecretType::file;
+        attachment.meta.label = QStringLiteral("Scan");
+        attachment.secret = getFileSecret(source, UserData{});
+        UserData userData;
+        userData.fields.push_back(attachment);
+        NewSecret secret;
+        secret.meta.kind = SecretType::account;
+        secret.meta.label = QStringLiteral("Attached");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(
+            Secret_Account{QStringLiteral("ada"), QStringLiteral("pw"), std::nullopt, userData});
+        const Summary folder = user().folders().findDefaultSummary();
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        QVERIFY(id);
+
+        const QString target = _files.filePath(QStringLiteral("downloaded"));
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
+        dialogs.answer(target);
+
+        ViewSecret *view = open(folder, *id);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        FileFormCell *cell = nullptr;
+        QTRY_VERIFY((cell = view->content()->form()->findChild<FileFormCell *>()) != nullptr);
+        view->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 60 && QApplication::focusWidget() != cell; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window,
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cell);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        auto *download = menu->findChild<QAction *>(QStringLiteral("view-secret:file-download"));
+        QVERIFY(download);
+        for (int presses = 0; presses < 10 && menu->activeAction() != download; ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), download);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                QFile saved(target);
+                return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+            }(),
+            content, 20000);
+        QCOMPARE(dialogs.requests().front().kind, FakeFileDialogs::Kind::SaveFile);
+    }
+
+    // Every line of a comment shows in the view, the lines its first line
+    // wraps into included, at any window width.
+    void everyLineOfACommentShows_data() {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Latin") << QStringLiteral("The second line ends here.");
+        QTest::newRow("Japanese") << QStringLiteral("二行目はここで終わります。");
+    }
+    void everyLineOfACommentShows() {
+        QFETCH(QString, second);
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("wrapping");
+        const QString comment = words.join(u' ') + u'\n' + second;
+        UserData userData;
+        userData.comment = comment;
+        NewSecret secret;
+        secret.meta.kind = SecretType::note;
+        secret.meta.label = QStringLiteral("Commented");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(Secret_Note{QStringLiteral("text"), userData});
+        const Summary folder = user().folders().findDefaultSummary();
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        QVERIFY(id);
+        const auto width = qScopeGuard([this] { _window->resize(1200, 800); });
+        for (const int windowWidth : {1200, 767}) {
+            _window->resize(windowWidth, 800);
+            ViewSecret *view = open(folder, *id);
+            QPlainTextEdit *editor = nullptr;
+            QTRY_VERIFY([&] {
+                for (auto *field : view->findChildren<MultilineTextField *>())
+                    if (field->objectName().endsWith(QStringLiteral("comment-input")))
+                        editor = field->findChild<QPlainTextEdit *>(QStringLiteral("editor"));
+                return editor && editor->isVisible();
+            }());
+            QCOMPARE(editor->toPlainText(), comment);
+            // The first line wraps, and both its top and the second line's
+            // bottom are inside what the editor shows.
+            QTRY_VERIFY(editor->document()->begin().layout()->lineCount() > 1);
+            QTextCursor start(editor->document());
+            QTextCursor end(editor->document());
+            end.movePosition(QTextCursor::End);
+            QTRY_VERIFY2(editor->cursorRect(end).bottom() <= editor->viewport()->height() &&
+                             editor->cursorRect(start).top() >= 0,
+                         qPrintable(QStringLiteral("%1 px wide: last line ends at %2 of %3")
+                                        .arg(windowWidth)
+                                        .arg(editor->cursorRect(end).bottom())
+                                        .arg(editor->viewport()->height())));
+        }
+    }
+};
+
+TVM_TEST_MAIN(ViewedValuesTest)
+
+} // namespace tst_viewed_values
+#include "tst_viewed_values.moc"
