@@ -39,6 +39,24 @@ extern "C" {
     "Another device of this account revoked this device: it no longer syncs, and what it "         \
     "changes stays on this device."
 
+/* Error texts the host words in the person's language: a wrong account
+ * password, and the pairing failures a person can act on. */
+#define CORELIB_PASSWORD_NOT_CORRECT "The password is not correct."
+#define CORELIB_PAIRING_LINK_INVALID "This pairing link is not valid."
+#define CORELIB_PAIRING_LINK_EXPIRED                                                               \
+    "The pairing link has expired; start the pairing again on the other device."
+#define CORELIB_PAIRING_LINK_USED                                                                  \
+    "This pairing link was already used; start the pairing again on the other device."
+#define CORELIB_PAIRING_STOPPED_BY_OTHER                                                           \
+    "The other device stopped the pairing, or the link has expired or was already used."
+#define CORELIB_PAIRING_ENDED_BY_OTHER                                                             \
+    "The other device ended the pairing; nothing was handed over."
+#define CORELIB_ACCOUNT_ALREADY_HERE "This account is already on this device."
+
+/* The error text of an import (call 76) whose file is not the chosen
+ * program's export; "%1" stands for the program's name. */
+#define CORELIB_NOT_AN_EXPORT "This is not a %1 export."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,

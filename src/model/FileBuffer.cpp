@@ -3,6 +3,7 @@
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/AccountContext.h"
 #include "helpers/FileStorage.h"
+#include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
@@ -41,7 +42,7 @@ QCoro::Task<void> saveFileBuffer(AccountContext context, Summary folder, SecretD
             const bool written =
                 co_await exportBuffer(context.fileDialogs, context.parent, *bytes, name);
             if (written)
-                context.toast.showSuccessMessage(QStringLiteral("File saved"));
+                context.toast.showSuccessMessage(context.texts().fileSaved());
         }
     } catch (...) {
         failure = std::current_exception();

@@ -78,6 +78,24 @@ QCoro::Task<void> MessageBuilder::softwareUpdate(MessageManager &messages,
     co_await messages.insertMessage(softwareUpdateKey, std::move(message));
 }
 
+SysMessage MessageBuilder::inLanguage(const QString &key, SysMessage message,
+                                      const AppLocalizations &texts) {
+    if (key == softwareUpdateKey) {
+        message.title = texts.msgSoftwareUpdateTitle();
+        message.content = texts.msgSoftwareUpdateContent();
+    } else if (key.startsWith(syncErrorKey(QString()))) {
+        // Its level tells the two apart; a failure's own text is the
+        // server's or the core library's.
+        if (message.level == SysMessageLevel::warn) {
+            message.title = texts.deviceRevokedHere();
+            message.content = texts.deviceRevokedByOther();
+        } else {
+            message.title = texts.msgSyncFailedTitle();
+        }
+    }
+    return message;
+}
+
 QString MessageBuilder::now() const {
     return _clock.now().toUTC().toString(Qt::ISODateWithMs);
 }

@@ -2,6 +2,7 @@
 
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/SyncResult.h"
+#include "ffi/api/types/SysMessage.h"
 #include "ffi/api/types/UpdateStatus.h"
 
 #include <QCoro/QCoroTask>
@@ -43,6 +44,11 @@ public:
     // Writes the update message when a newer build is available, else
     // deletes it.
     QCoro::Task<void> softwareUpdate(MessageManager &messages, UpdateStatus status) const;
+
+    // One of these messages as it reads in `texts`' language, whichever
+    // language it was written in; any other message as it is.
+    static SysMessage inLanguage(const QString &key, SysMessage message,
+                                 const AppLocalizations &texts);
 
 private:
     QString now() const;

@@ -12,6 +12,7 @@
 #include "colors/TextStyles.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/QrCodeView.h"
+#include "controls/QrPicture.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
@@ -22,6 +23,7 @@
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
@@ -316,6 +318,46 @@ private slots:
         w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-accept-dialog"));
         QTRY_COMPARE(second.stops, 1);
+    }
+
+    // A pairing failure the core library names is shown in the window's
+    // language.
+    void acceptFailuresSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("expected");
+        const std::unique_ptr<AppLocalizations> ja = lookupAppLocalizations("ja");
+        QTest::newRow("link not valid") << CORELIB_PAIRING_LINK_INVALID << ja->pairingLinkInvalid();
+        QTest::newRow("link expired") << CORELIB_PAIRING_LINK_EXPIRED << ja->pairingLinkExpired();
+        QTest::newRow("link used") << CORELIB_PAIRING_LINK_USED << ja->pairingLinkUsed();
+        QTest::newRow("stopped") << CORELIB_PAIRING_STOPPED_BY_OTHER << ja->pairingStoppedByOther();
+        QTest::newRow("ended") << CORELIB_PAIRING_ENDED_BY_OTHER << ja->pairingEndedByOther();
+        QTest::newRow("account already here")
+            << CORELIB_ACCOUNT_ALREADY_HERE << ja->pairingAccountAlreadyHere();
+        QTest::newRow("revoked") << CORELIB_DEVICE_REVOKED << ja->deviceRevokedByOther();
+        // Any other sentence is the core library's own.
+        QTest::newRow("unnamed failure") << "The server answered 507."
+                                         << "The server answered 507.";
+    }
+    void acceptFailuresSpeakTheWindowsLanguage() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, expected);
+        _catalogue->setChosenLanguage(QStringLiteral("ja"));
+        const auto english =
+            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        CoreCalls::setInstance(&_calls);
+        OnboardingWindow w;
+        PairAcceptDialog *dialog = openAccept(w);
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", validLink);
+        dialog->submitButton()->click();
+        QTRY_VERIFY(!_calls.made.empty() && _calls.made.back()->started);
+        _calls.made.back()->events.event(AcceptEvent_Error{sentence});
+        QTRY_VERIFY(w.shown("pair-accept:error"));
+        QCOMPARE(dialog->flow()->accept()->error(), std::optional<QString>(expected));
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-accept-dialog"));
     }
 
     // Enter in the login's password field sends the login as its button
@@ -618,6 +660,87 @@ private slots:
         QVERIFY2(accepted->startsWith("error accept"), qPrintable(*accepted));
         QCOMPARE(w.f.model->user()->devices().list().size(), size_t(1));
         device->quit();
+    }
+
+    // The desktop's link box takes the focus and copies by keyboard; its
+    // label is in the window's language.
+    void theLinkCopiesByKeyboard_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("key");
+        QTest::newRow("English, Space") << "en" << int(Qt::Key_Space);
+        QTest::newRow("Japanese, Enter") << "ja" << int(Qt::Key_Return);
+    }
+    void theLinkCopiesByKeyboard() {
+        QFETCH(QString, language);
+        QFETCH(int, key);
+        _catalogue->setChosenLanguage(language);
+        const auto english =
+            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        OnboardingWindow w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("selected-server"), 20000);
+        QWidget *box = w.shown("selected-server");
+        const std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations(language);
+        QVERIFY(!box->findChildren<QLabel *>(QString()).isEmpty());
+        QCOMPARE(box->findChildren<QLabel *>().front()->text(), texts->serverTitle());
+        AppClipboard::instance().setText(QString());
+        // Tab reaches it from the dialog's first control.
+        dialog->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 40 && QApplication::focusWidget() != box; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key(key));
+        QTRY_COMPARE(AppClipboard::instance().getText(), *dialog->offer()->pairingUrl());
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+    }
+
+    // The phone's code fits its dialog whole, quiet zone and corner squares
+    // in view, and reads back to the link from what the window shows.
+    void theQrCodeFitsItsDialog_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("767 px") << 767 << 700;
+        QTest::newRow("1250 px") << 1250 << 800;
+    }
+    void theQrCodeFitsItsDialog() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        OnboardingWindow w;
+        w.window.resize(width, height);
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        dialog->submitButton()->click(); // a mobile
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:qr-code"), 20000);
+        auto *code = static_cast<QrCodeView *>(w.shown("pair-offer:qr-code"));
+        QTRY_VERIFY(!code->image().isNull());
+        QrPicture *picture = code->picture();
+        QTRY_VERIFY(picture->isVisible() && !picture->pictureRect().isEmpty());
+        const QRect shown(picture->mapTo(&w.window, picture->pictureRect().topLeft()),
+                          picture->pictureRect().size());
+        // Nothing of it is cut by the dialog, its scroll area or the window.
+        QTRY_COMPARE(picture->visibleRegion().intersected(picture->pictureRect()),
+                     QRegion(picture->pictureRect()));
+        QVERIFY2(QRect(QPoint(), w.window.size()).contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+        QVERIFY(shown.width() >= QrPicture::minimumSide);
+        const QImage grabbed = w.window.grab(shown).toImage();
+        QCOMPARE(decodedQrCode(grabbed), *dialog->offer()->pairingUrl());
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
     }
 
     void aClosedOfferTakesNoOne() {

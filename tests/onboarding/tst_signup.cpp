@@ -14,14 +14,19 @@
 #include "controls/DropDown.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
+#include "corelib_abi.h"
+#include "dialogs/messages/SystemMessage.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
 #include "forms/NameForm.h"
 #include "icons/AppTheme.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/AppModelScope.h"
 #include "model/Detached.h"
+#include "model/MessageBuilder.h"
 #include "model/build/PackageData.h"
 #include "model/user/UserFolders.h"
 #include "navigation/RootNavigator.h"
@@ -773,9 +778,87 @@ private slots:
         QTRY_VERIFY(!w.shown("import-secrets-dialog"));
         // The readable row is imported; the refused one is named by its line.
         QTRY_VERIFY(w.shown("toast:success"));
-        QTRY_COMPARE(w.bannerText(pages),
-                     "1 row was left out: line 3: the row has 5 fields, the header 4.");
+        QTRY_COMPARE(w.bannerText(pages), "Rows left out: 1. Lines: 3.");
         QCOMPARE(w.f.model->user()->folders().list().size(), before + 1);
+    }
+
+    static QString contentOf(QWidget &message) {
+        return byKey<QWidget>(&message, "message-content")->findChild<QLabel *>()->text();
+    }
+
+    // What failed is said in the window's language, not in the core
+    // library's English.
+    void failuresSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("not the chosen program's export, Japanese") << "not an export"
+                                                                   << "ja";
+        QTest::newRow("rows left out, Japanese") << "rows left out"
+                                                 << "ja";
+        QTest::newRow("wrong password, Arabic") << "wrong password"
+                                                << "ar";
+        QTest::newRow("wrong password, Japanese") << "wrong password"
+                                                  << "ja";
+        QTest::newRow("revoked, written in English, read in German") << "revoked"
+                                                                     << "de";
+        QTest::newRow("sync failed, written in English, read in Japanese") << "sync failed"
+                                                                           << "ja";
+    }
+    void failuresSpeakTheWindowsLanguage() {
+        QFETCH(QString, road);
+        QFETCH(QString, language);
+        const std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations(language);
+        // The window is made in the language, as the application makes it.
+        _catalogue->setChosenLanguage(language);
+        SignupWindow w({"Alice"});
+        if (road == "wrong password") {
+            w.go("/accounts/" + w.f.model->accounts().list().front().address);
+            w.type("password-input", "not the password");
+            QTest::keyClick(w.shown("password-input"), Qt::Key_Return);
+            QTRY_COMPARE(w.bannerText(), texts->passwordIsNotCorrect());
+            return;
+        }
+        w.signUp("Bob");
+        if (road == "revoked" || road == "sync failed") {
+            // As a sync wrote it while the window was in English.
+            SysMessage written;
+            written.title = road == "revoked" ? "This device was revoked" : "Sync failed";
+            written.content = road == "revoked" ? QString::fromLatin1(CORELIB_DEVICE_REVOKED)
+                                                : QStringLiteral("Connection refused");
+            written.level = road == "revoked" ? SysMessageLevel::warn : SysMessageLevel::error;
+            SystemMessage shown(*w.f.model->user(),
+                                MessageBuilder::syncErrorKey("https://dav.example.org/"), written,
+                                &w.window);
+            if (road == "revoked") {
+                QCOMPARE(byKey<ElidedLabel>(&shown, "message-title")->text(),
+                         texts->deviceRevokedHere());
+                QCOMPARE(contentOf(shown), texts->deviceRevokedByOther());
+            } else {
+                QCOMPARE(byKey<ElidedLabel>(&shown, "message-title")->text(),
+                         texts->msgSyncFailedTitle());
+                QCOMPARE(contentOf(shown), QStringLiteral("Connection refused"));
+            }
+            return;
+        }
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        if (road == "rows left out") {
+            static_cast<DropDown *>(w.shown("migrate:import-type"))->pick(3); // Chrome
+            files.answer(dataPath("import/broken/extra_field.csv"));
+        } else {
+            files.answer(dataPath("import/broken/not_an_export.csv"));
+        }
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        QTRY_COMPARE(w.bannerText(pages), road == "rows left out"
+                                              ? texts->importRowsLeftOut(1, "3")
+                                              : texts->importNotAnExport("1Password"));
     }
 
     void theSetupImportShowsFailuresInTheBanner() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corelib_abi.h"
 #include "ffi/api/types/MessageError.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ public:
 
     // The sentences more than one place uses.
     static AccountError wrongPassword() {
-        return AccountError(QStringLiteral("The password is not correct."));
+        return AccountError(QStringLiteral(CORELIB_PASSWORD_NOT_CORRECT));
     }
     static AccountError damagedHeader() {
         return AccountError(QStringLiteral("The account's header file is damaged."));

@@ -1,6 +1,7 @@
 #include "exchange/ForeignImport.h"
 
 #include "account/AccountError.h"
+#include "corelib_abi.h"
 #include "exchange/CsvImports.h"
 #include "exchange/CsvReader.h"
 #include "exchange/DashlaneImport.h"
@@ -52,7 +53,7 @@ void skip(const CsvTable &table, const QString &fileName, std::vector<ImportSkip
 }
 
 [[noreturn]] void notAnExport(const QString &program) {
-    throw ExchangeError(QStringLiteral("This is not a %1 export.").arg(program));
+    throw ExchangeError(QStringLiteral(CORELIB_NOT_AN_EXPORT).arg(program));
 }
 
 void readDashlane(const QString &path, ImportBuilder &builder,

@@ -12,6 +12,7 @@
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "account/RetiredKeys.h"
+#include "corelib_abi.h"
 #include "crypto/Aead.h"
 #include "crypto/SigningKey.h"
 #include "pairing/PairingError.h"
@@ -85,7 +86,7 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
     Aead::requireAvailable(generation.cipher);
     const QString directory = store.directoryOf(address);
     if (QFileInfo::exists(directory))
-        throw PairingError(QStringLiteral("This account is already on this device."));
+        throw PairingError(QStringLiteral(CORELIB_ACCOUNT_ALREADY_HERE));
     if (!PrivateFiles::ensureDirectory(store.accountsDirectory()) ||
         !PrivateFiles::ensureDirectory(directory))
         throw AccountError(QStringLiteral("The account's folder could not be created."));

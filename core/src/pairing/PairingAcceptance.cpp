@@ -7,6 +7,7 @@
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
 #include "backup/BackupImport.h"
+#include "corelib_abi.h"
 #include "crypto/SigningKey.h"
 #include "dispatch/StreamSink.h"
 #include "ffi/api/types/AcceptEvent.h"
@@ -69,7 +70,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
     if (QFileInfo::exists(store.directoryOf(address))) {
         setAside = BackupImport::makeWay(application.root(), address);
         if (setAside.isEmpty())
-            throw PairingError(QStringLiteral("This account is already on this device."));
+            throw PairingError(QStringLiteral(CORELIB_ACCOUNT_ALREADY_HERE));
     }
     tellPairing<AcceptEvent>(sink, AcceptEvent_Fetch{.field0 = address});
 
@@ -133,7 +134,7 @@ AcceptFrom acceptFrom(const PairUrl &url) {
     if (url.is<PairUrl_ShareUrl>() || (login && PairingLink::parse(text))) {
         from.link = PairingLink::parse(text);
         if (!from.link)
-            throw PairingError(QStringLiteral("This pairing link is not valid."));
+            throw PairingError(QStringLiteral(CORELIB_PAIRING_LINK_INVALID));
         from.server = from.link->server;
     } else {
         ServerUrl::check(text);

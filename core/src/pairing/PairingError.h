@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corelib_abi.h"
 #include "ffi/api/types/MessageError.h"
 
 namespace tvmcore {
@@ -11,12 +12,10 @@ public:
     using MessageError::MessageError;
 
     static PairingError expired() {
-        return PairingError(QStringLiteral("The pairing link has expired; start the pairing "
-                                           "again on the other device."));
+        return PairingError(QStringLiteral(CORELIB_PAIRING_LINK_EXPIRED));
     }
     static PairingError gone() {
-        return PairingError(QStringLiteral("The other device stopped the pairing, or the link "
-                                           "has expired or was already used."));
+        return PairingError(QStringLiteral(CORELIB_PAIRING_STOPPED_BY_OTHER));
     }
     // The other side pairs without the commitment that protects the code.
     static PairingError older() {

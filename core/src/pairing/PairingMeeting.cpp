@@ -1,5 +1,6 @@
 #include "pairing/PairingMeeting.h"
 
+#include "corelib_abi.h"
 #include "dispatch/StreamSink.h"
 #include "pairing/PairingClock.h"
 #include "pairing/PairingError.h"
@@ -99,11 +100,10 @@ void PairingMeeting::join() {
         throw PairingError::older();
     _expires = std::min(_expires, opened->expires);
     if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
-        throw PairingError(QStringLiteral("This pairing link was already used; start the pairing "
-                                          "again on the other device."));
+        throw PairingError(QStringLiteral(CORELIB_PAIRING_LINK_USED));
     _channel = PairingChannel::open(_keys, *_peerKey, false, _pairingId);
     if (!_channel)
-        throw PairingError(QStringLiteral("This pairing link is not valid."));
+        throw PairingError(QStringLiteral(CORELIB_PAIRING_LINK_INVALID));
     const QByteArray nonce = PairingChannel::nonce();
     try {
         _rendezvous.write(PairingRendezvous::kJoin,
@@ -113,8 +113,7 @@ void PairingMeeting::join() {
     } catch (const SyncError &) {
         // Another device joined first, or the server failed.
         if (_rendezvous.present().contains(QLatin1String(PairingRendezvous::kJoin)))
-            throw PairingError(QStringLiteral("This pairing link was already used; start the "
-                                              "pairing again on the other device."));
+            throw PairingError(QStringLiteral(CORELIB_PAIRING_LINK_USED));
         throw;
     }
     const QByteArray theirNonce = awaitFile(PairingRendezvous::kNonce, kKeyLimit);
@@ -128,8 +127,7 @@ void PairingMeeting::join() {
 void PairingMeeting::awaitWhileOpen(const std::function<bool()> &ready) {
     poll([&](const QStringList &present) {
         if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
-            throw PairingError(QStringLiteral("The other device ended the pairing; nothing "
-                                              "was handed over."));
+            throw PairingError(QStringLiteral(CORELIB_PAIRING_ENDED_BY_OTHER));
         return ready();
     });
 }

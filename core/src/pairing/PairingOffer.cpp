@@ -7,6 +7,7 @@
 #include "account/CoreAccount.h"
 #include "account/DeviceRecords.h"
 #include "app/AppLog.h"
+#include "corelib_abi.h"
 #include "crypto/CryptoError.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/StreamSink.h"
@@ -179,7 +180,7 @@ void PairingOffer::run(StreamSink &sink, CoreAccount &account, const PairUrl &ur
             } else if (const auto *share = url.as<PairUrl_ShareUrl>()) {
                 const std::optional<PairingLink> link = PairingLink::parse(share->field0);
                 if (!link)
-                    throw PairingError(QStringLiteral("This pairing link is not valid."));
+                    throw PairingError(QStringLiteral(CORELIB_PAIRING_LINK_INVALID));
                 const QString server = onStrand<QString>(account, [&](AccountSession &session) {
                     const QString own = serverOfAccount(session, link->server);
                     requireTrusted(session, own);

@@ -1,11 +1,13 @@
 #include "dialogs/messages/SystemMessage.h"
 
+#include "controls/ControlCatalogue.h"
 #include "controls/FilledCircle.h"
 #include "controls/SlideReveal.h"
 #include "controls/SysMessageIcon.h"
 #include "dialogs/messages/SystemMessageContent.h"
 #include "icons/ElidedLabel.h"
 #include "model/Detached.h"
+#include "model/MessageBuilder.h"
 #include "model/ServerUrl.h"
 #include "model/user/User.h"
 
@@ -18,8 +20,10 @@
 namespace {
 
 // A message kept from before may name a server with its password: it is
-// shown without it.
-SysMessage shown(SysMessage message) {
+// shown without it. The application's own messages read in the language of
+// the moment, not in the one they were written in.
+SysMessage shown(const QString &key, SysMessage message, const QWidget *context) {
+    message = MessageBuilder::inLanguage(key, std::move(message), controlCatalogue(context));
     message.title = textWithoutServerPasswords(message.title);
     if (message.subTitle)
         message.subTitle = textWithoutServerPasswords(*message.subTitle);
@@ -31,10 +35,10 @@ SysMessage shown(SysMessage message) {
 } // namespace
 
 SystemMessage::SystemMessage(User &user, QString key, SysMessage message, QWidget *parent)
-    : QWidget(parent), _user(&user), _key(std::move(key)), _message(shown(std::move(message))),
-      _read(_message.isRead), _tile(new QWidget(this)),
-      _icon(new SysMessageIcon(_message.level, _tile)), _title(new ElidedLabel(QString(), _tile)),
-      _subtitle(new ElidedLabel(QString(), _tile)),
+    : QWidget(parent), _user(&user), _key(std::move(key)),
+      _message(shown(_key, std::move(message), parent)), _read(_message.isRead),
+      _tile(new QWidget(this)), _icon(new SysMessageIcon(_message.level, _tile)),
+      _title(new ElidedLabel(QString(), _tile)), _subtitle(new ElidedLabel(QString(), _tile)),
       _dot(new FilledCircle(QColor::fromRgba(0xFF71768B), _tile)),
       _content(new SystemMessageContent(_key, _message)),
       _reveal(new SlideReveal(_content, false, SlideReveal::defaultDuration,
@@ -70,7 +74,7 @@ SystemMessage::SystemMessage(User &user, QString key, SysMessage message, QWidge
 }
 
 void SystemMessage::setMessage(const SysMessage &message) {
-    _message = shown(message);
+    _message = shown(_key, message, this);
     _content->setMessage(_message);
     refresh();
 }

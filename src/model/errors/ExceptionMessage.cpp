@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -84,8 +85,20 @@ QString getExceptionDetails(std::exception_ptr error) {
 }
 
 QString coreMessageText(const QString &message, const AppLocalizations &texts) {
-    if (isDeviceRevoked(message))
-        return texts.deviceRevokedByOther();
+    using Wording = QString (AppLocalizations::*)() const;
+    static const std::pair<const char *, Wording> worded[] = {
+        {CORELIB_DEVICE_REVOKED, &AppLocalizations::deviceRevokedByOther},
+        {CORELIB_PASSWORD_NOT_CORRECT, &AppLocalizations::passwordIsNotCorrect},
+        {CORELIB_PAIRING_LINK_INVALID, &AppLocalizations::pairingLinkInvalid},
+        {CORELIB_PAIRING_LINK_EXPIRED, &AppLocalizations::pairingLinkExpired},
+        {CORELIB_PAIRING_LINK_USED, &AppLocalizations::pairingLinkUsed},
+        {CORELIB_PAIRING_STOPPED_BY_OTHER, &AppLocalizations::pairingStoppedByOther},
+        {CORELIB_PAIRING_ENDED_BY_OTHER, &AppLocalizations::pairingEndedByOther},
+        {CORELIB_ACCOUNT_ALREADY_HERE, &AppLocalizations::pairingAccountAlreadyHere},
+    };
+    for (const auto &[sentence, wording] : worded)
+        if (message == QLatin1String(sentence))
+            return (texts.*wording)();
     return textWithoutServerPasswords(message);
 }
 
@@ -103,4 +116,13 @@ bool isDeviceRevoked(std::exception_ptr error) {
     } catch (...) {
         return false;
     }
+}
+
+bool isNotAnExport(const QString &message) {
+    const QString pattern = QString::fromLatin1(CORELIB_NOT_AN_EXPORT);
+    const qsizetype hole = pattern.indexOf(QStringLiteral("%1"));
+    const QString before = pattern.left(hole);
+    const QString after = pattern.mid(hole + 2);
+    return message.size() > before.size() + after.size() && message.startsWith(before) &&
+           message.endsWith(after);
 }

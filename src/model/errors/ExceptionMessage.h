@@ -25,3 +25,7 @@ QString coreMessageText(const QString &message, const AppLocalizations &texts);
 // account revoked this one: a state to show as such, not an error.
 bool isDeviceRevoked(const QString &message);
 bool isDeviceRevoked(std::exception_ptr error);
+
+// Whether a failure of an import is the core library saying that the file is
+// not the chosen program's export.
+bool isNotAnExport(const QString &message);

@@ -7,12 +7,14 @@
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
+#include "ffi/api/types/MessageError.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/FileImportForm.h"
 #include "forms/FormKeys.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ConvertFirstResult.h"
 #include "model/Detached.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
@@ -52,7 +54,24 @@ QCoro::Task<ImportResult> ImportSecretsDialog::importSecrets(QPointer<User> user
     if (!user)
         throw std::runtime_error("The account was signed out before the import.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
-    ImportResult imported = co_await account->importFile(target);
+    QFuture<ImportResult> importing = account->importFile(target);
+    std::optional<ImportResult> answer;
+    std::exception_ptr failure;
+    try {
+        ImportResult result = co_await importing;
+        answer = std::move(result);
+    } catch (const MessageError &refused) {
+        failure = std::current_exception();
+        // Said in the person's language, with the program's name as the
+        // format list shows it.
+        if (isNotAnExport(refused.message()))
+            failure =
+                std::make_exception_ptr(MessageError(AppLocalizations::current().importNotAnExport(
+                    ChooseImportFormat::getTitleForType(target.format))));
+    }
+    if (!answer)
+        std::rethrow_exception(failure);
+    ImportResult imported = std::move(*answer);
     if (user) {
         user->folders().addFolder(imported.folder);
         detached(user->loadDocumentCount(), QStringLiteral("document counts after import"));
@@ -167,8 +186,19 @@ QCoro::Task<std::optional<Result<ImportResult>>> openImportSecretsDialog(User &u
 }
 
 void showImportNotice(const ImportResult &result, BannerPresenter &banner) {
-    // The core library's sentence, as its failures are shown: which rows
-    // of the file were not imported, by line.
-    if (!result.notice.isEmpty())
-        banner.showErrorMessage(result.notice);
+    // Which rows of the file were not imported, by line, in the person's
+    // language; the core library's reasons are in its log.
+    if (result.skipped.empty())
+        return;
+    constexpr size_t shownLines = 10;
+    QStringList lines;
+    for (size_t i = 0; i < result.skipped.size() && i < shownLines; ++i) {
+        const ImportSkippedRow &row = result.skipped[i];
+        lines << (row.file.isEmpty() ? QString::number(row.line)
+                                     : row.file + u' ' + QString::number(row.line));
+    }
+    if (result.skipped.size() > shownLines)
+        lines << QStringLiteral("...");
+    banner.showErrorMessage(AppLocalizations::current().importRowsLeftOut(
+        int(result.skipped.size()), lines.join(QStringLiteral(", "))));
 }

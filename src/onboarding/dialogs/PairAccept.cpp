@@ -10,6 +10,7 @@
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/TextHelpers.h"
+#include "model/errors/ExceptionMessage.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/LoginRoute.h"
@@ -99,7 +100,7 @@ void PairAccept::onEvent(const AcceptEvent &event) {
         _pairingUrl = link->field0;
         showProgress();
     } else if (const auto *error = event.as<AcceptEvent_Error>()) {
-        showError(error->field0);
+        showError(coreMessageText(error->field0, controlCatalogue(this)));
     } else if (const auto *fetch = event.as<AcceptEvent_Fetch>()) {
         _loadingMessage = controlCatalogue(this).fetchingAccount(abbreviateAddress(fetch->field0));
         showProgress();
