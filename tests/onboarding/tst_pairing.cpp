@@ -725,11 +725,20 @@ private slots:
         QTRY_VERIFY(!code->image().isNull());
         QrPicture *picture = code->picture();
         QTRY_VERIFY(picture->isVisible() && !picture->pictureRect().isEmpty());
-        const QRect shown(picture->mapTo(&w.window, picture->pictureRect().topLeft()),
-                          picture->pictureRect().size());
+        // The dialog grows around the code once it arrives: what is checked
+        // is the window as it stands once that has settled.
+        const auto shownRect = [&] {
+            return QRect(picture->mapTo(&w.window, picture->pictureRect().topLeft()),
+                         picture->pictureRect().size());
+        };
+        const auto readBack = [&] {
+            return decodedQrCode(w.window.grab(shownRect()).toImage());
+        };
+        QTRY_COMPARE(readBack(), *dialog->offer()->pairingUrl());
+        const QRect shown = shownRect();
         // Nothing of it is cut by the dialog, its scroll area or the window.
-        QTRY_COMPARE(picture->visibleRegion().intersected(picture->pictureRect()),
-                     QRegion(picture->pictureRect()));
+        QCOMPARE(picture->visibleRegion().intersected(picture->pictureRect()),
+                 QRegion(picture->pictureRect()));
         QVERIFY2(QRect(QPoint(), w.window.size()).contains(shown),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                 .arg(shown.x())
@@ -737,8 +746,6 @@ private slots:
                                 .arg(shown.width())
                                 .arg(shown.height())));
         QVERIFY(shown.width() >= QrPicture::minimumSide);
-        const QImage grabbed = w.window.grab(shown).toImage();
-        QCOMPARE(decodedQrCode(grabbed), *dialog->offer()->pairingUrl());
         w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-offer-dialog"));
     }

@@ -334,15 +334,21 @@ private slots:
             QVERIFY2(keys.contains(key), qPrintable(key + " missing from " + keys.join(u',')));
         for (const QString &key : absent)
             QVERIFY2(!keys.contains(key), qPrintable(key + " present in " + keys.join(u',')));
-        // Moves never name the secret's own folder nor a special one.
+        // Moves never name the secret's own folder nor a special one, but for
+        // a one-time password kept elsewhere, which may go to its own folder.
+        const QString toAuthenticator = user().folders().authenticator()->name;
+        const bool mayGoToAuthenticator = type == SecretType::totp && folder != "authenticator";
+        QCOMPARE(keys.contains(QStringLiteral("secret:action-move:") + toAuthenticator),
+                 mayGoToAuthenticator);
         for (const QString &key : keys) {
             if (!key.startsWith(QStringLiteral("secret:action-move:")))
                 continue;
             const QString name = key.mid(int(qstrlen("secret:action-move:")));
             QVERIFY(name != where.name);
             for (const Summary &special : user().folders().list())
-                if (special.flags &
-                    (FolderFlags::Archive | FolderFlags::Authenticator | FolderFlags::Contacts))
+                if ((special.flags &
+                     (FolderFlags::Archive | FolderFlags::Authenticator | FolderFlags::Contacts)) &&
+                    !(mayGoToAuthenticator && name == toAuthenticator))
                     QVERIFY(name != special.name);
         }
         QCOMPARE(keys.last(), QStringLiteral("secret:action-delete"));
