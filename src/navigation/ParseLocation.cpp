@@ -240,3 +240,11 @@ AppRoutePtr Parser::parse() const {
 AppRoutePtr parseLocation(const QString &location, bool preferContext) {
     return Parser(location, preferContext).parse();
 }
+
+QString listLocationOf(const QString &location) {
+    try {
+        return parseLocation(location, true)->uri().toString();
+    } catch (const std::exception &) {
+        return QStringLiteral("/");
+    }
+}

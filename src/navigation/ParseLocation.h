@@ -8,3 +8,7 @@
 // for an id segment that is no UUID, and for a text that is no valid
 // location at all.
 AppRoutePtr parseLocation(const QString &location, bool preferContext = false);
+
+// The location of the list a secret's location lies under, "/" where the
+// location is of no known form.
+QString listLocationOf(const QString &location);

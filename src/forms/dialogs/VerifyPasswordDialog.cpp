@@ -7,6 +7,7 @@
 #include "forms/dialogs/ConfirmIdentity.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ports/BannerPresenter.h"
+#include "model/user/User.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>

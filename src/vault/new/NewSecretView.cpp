@@ -30,18 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QString listLocationOf(const QString &location) {
-    try {
-        return parseLocation(location, true)->uri().toString();
-    } catch (const std::exception &) {
-        return QStringLiteral("/");
-    }
-}
-
-} // namespace
-
 NewSecretView::NewSecretView(User &user, QString location, Summary folder, SecretType type,
                              std::optional<Kind> contactType, QWidget *parent)
     : QWidget(parent), _user(&user), _location(std::move(location)), _summary(std::move(folder)),

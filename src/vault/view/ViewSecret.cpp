@@ -28,14 +28,6 @@
 
 namespace {
 
-QString listLocationOf(const QString &location) {
-    try {
-        return parseLocation(location, true)->uri().toString();
-    } catch (const std::exception &) {
-        return QStringLiteral("/");
-    }
-}
-
 bool hasEditParameter(const QString &location) {
     try {
         return Location::parse(location).queryValue(QStringLiteral("edit")).has_value();
