@@ -279,19 +279,32 @@ QStringList SyncTest::serverFiles() const {
     return files;
 }
 
+void SyncTest::copyA(Device &into) {
+    a->signOut();
+    into.address = a->address;
+    copyTree(a->accountDirectory(), into.accountDirectory());
+    a->signIn(a->address);
+    into.signIn(a->address);
+}
+
 void SyncTest::makeB() {
+    join(*b);
+}
+
+void SyncTest::join(Device &joining) {
     using namespace tvmcore;
     a->signOut();
     const QString from = a->accountDirectory();
-    b->address = a->address;
-    const QString to = b->accountDirectory();
+    joining.address = a->address;
+    const QString to = joining.accountDirectory();
     copyTree(from, to);
 
     // B is A's account brought to a device of its own and introduced by A,
     // as a pairing does: a device identity of its own whose log starts with
     // its introduction, countersigned with A's key; A's log stays A's (what
     // A wrote counts as applied on B).
-    const AccountStore store(b->application->root());
+    const AccountStore store(joining.application->root());
+    TrustedDevice device;
     {
         std::unique_ptr<AccountSession> session =
             AccountSession::signIn(store, a->address, kPassword);
@@ -302,8 +315,8 @@ void SyncTest::makeB() {
         const SigningKey introducerKey =
             IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice));
         const SigningKey deviceKey = SigningKey::generate();
-        const TrustedDevice device =
-            DeviceRecords::describe(deviceKey.publicKey(), b->application->deviceDescription());
+        device = DeviceRecords::describe(deviceKey.publicKey(),
+                                         joining.application->deviceDescription());
         SyncState state(*db, *keys);
         AccountDatabase::Transaction transaction(*db);
         state.setApplied(introducer, state.lastSequence());
@@ -330,8 +343,20 @@ void SyncTest::makeB() {
         }
         transaction.commit();
     }
+    // A's own record of B, with B's keys, as the device that pairs writes it.
+    {
+        std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(AccountStore(a->application->root()), a->address, kPassword);
+        ASSERT_TRUE(session);
+        const auto db = session->database();
+        const auto keys = session->keyring();
+        AccountDatabase::Transaction transaction(*db);
+        DeviceRecords::insert(*db, *keys, device);
+        SyncJournal(*session, *db, *keys).deviceTrusted(device);
+        transaction.commit();
+    }
     a->signIn(a->address);
-    b->signIn(a->address);
+    joining.signIn(a->address);
 }
 
 } // namespace synctest

@@ -112,6 +112,11 @@ protected:
 
     // Makes device B (once A has what B should start with).
     void makeB();
+    // Makes another device the way B is made.
+    void join(Device &device);
+    // A's data folder as it is now, copied to another computer: the same
+    // device identity, signed in there.
+    void copyA(Device &into);
     QString serverUrl() const;
     // Every file below the server folder, by path relative to it.
     QStringList serverFiles() const;

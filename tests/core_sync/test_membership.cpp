@@ -14,6 +14,7 @@
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
 #include "account/DeviceRecords.h"
+#include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "corelib_abi.h"
 #include "crypto/SecureBuffer.h"
@@ -21,10 +22,12 @@
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/TrustedDevice.h"
+#include "sync/KeyShare.h"
 #include "sync/MembershipHistory.h"
 #include "sync/RemoteLayout.h"
-#include "sync/SyncError.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncError.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
@@ -131,12 +134,13 @@ protected:
     // Puts the next record of `played`'s log on the server, sealed with the
     // account's keys as A has them (with `retired`, the keys A's last
     // renewal retired).
-    void write(Played &played, SyncRecord record, bool retired = false) {
-        withSession(*a, [&](AccountSession &session) {
+    void write(Played &played, SyncRecord record, bool retired = false, Device *sealer = nullptr) {
+        withSession(sealer ? *sealer : *a, [&](AccountSession &session) {
             if (!record.clock)
                 record.clock = clockNow();
             const std::vector<std::shared_ptr<AccountKeyring>> before =
                 session.keyring()->retired();
+            retired = retired || sealRetired;
             ASSERT_TRUE(!retired || !before.empty());
             const AccountKeyring &keys = retired ? *before.front() : *session.keyring();
             const uint64_t sequence = ++played.written;
@@ -163,11 +167,17 @@ protected:
             endorsement = SyncRecord::endorse(introducer->key, a->address, played.device);
             by = introducer->device.publicId;
         } else {
+            // A's own record of the newcomer, with its keys, as pairing writes it.
             withSession(*a, [&](AccountSession &session) {
                 endorsement =
                     SyncRecord::endorse(IdentityKeys::load(*session.database(), *session.keyring(),
                                                            QLatin1String(IdentityKeys::kDevice)),
                                         a->address, played.device);
+                AccountDatabase::Transaction transaction(*session.database());
+                DeviceRecords::insert(*session.database(), *session.keyring(), played.device);
+                SyncJournal(session, *session.database(), *session.keyring())
+                    .deviceTrusted(played.device);
+                transaction.commit();
             });
             by = idA;
         }
@@ -186,12 +196,90 @@ protected:
         write(writer, std::move(record));
     }
 
-    void writeRevoked(Played &writer, const QString &publicId, uint64_t last) {
+    // Sealed with the keys A holds now, or with `retired`, the keys its
+    // last renewal retired (those a revoked device kept).
+    void writeRevoked(Played &writer, const QString &publicId, uint64_t last,
+                      Device *sealer = nullptr, bool retired = false) {
         SyncRecord record;
         record.kind = SyncRecord::Kind::DeviceRevoked;
         record.publicId = publicId;
         record.lastSequence = last;
+        write(writer, std::move(record), retired, sealer);
+    }
+
+    // Keys renewed by `writer` under an id of its choosing, from the keys
+    // A holds now, shared with A and B and holding every folder.
+    void writeRenewal(Played &writer, const QByteArray &keyId) {
+        SyncRecord record;
+        withSession(*a, [&](AccountSession &session) {
+            const AccountKeyring &keys = *session.keyring();
+            AccountKeyring next(SecureBuffer::random(32), keys.accountCipher());
+            record.kind = SyncRecord::Kind::KeysRenewed;
+            record.keyId = keyId;
+            record.cipher = keys.accountCipher();
+            const SecureBuffer accountKey = next.copyAccountKey();
+            for (const TrustedDevice &device : DeviceRecords::list(*session.database(), keys))
+                if (device.publicId == idA || device.publicId == idB)
+                    record.shares.push_back(
+                        {.publicId = device.publicId,
+                         .sealed = KeyShare::seal(device.rawBytes, accountKey)});
+            for (const Summary &folder :
+                 FolderTable::list(*session.database(), keys, FolderTable::Role::User)) {
+                ASSERT_TRUE(keys.shareFolderKey(next, folder.id));
+                record.folderKeys.push_back(
+                    {.folderId = folder.id,
+                     .cipher = next.folderCipher(folder.id).value_or(next.accountCipher()),
+                     .wrapped = next.wrappedFolderKey(folder.id).value_or(QByteArray())});
+            }
+        });
         write(writer, std::move(record));
+    }
+
+    // `device` as a thief holding it, or a copy of its data folder, plays
+    // it: its own key, and its log on the server as it stands.
+    Played playing(Device &device) {
+        std::optional<Played> played;
+        withSession(device, [&](AccountSession &session) {
+            const QString self = session.accountData().deviceId;
+            for (const TrustedDevice &known :
+                 DeviceRecords::list(*session.database(), *session.keyring()))
+                if (known.publicId == self)
+                    played.emplace(
+                        Played{.key = IdentityKeys::load(*session.database(), *session.keyring(),
+                                                         QLatin1String(IdentityKeys::kDevice)),
+                               .device = known,
+                               .written = logLength(self)});
+        });
+        EXPECT_TRUE(played);
+        return std::move(*played);
+    }
+
+    // The kind of the record at `sequence` of `deviceId`'s log, opened with
+    // `keys`; nothing when it does not open.
+    std::optional<SyncRecord::Kind> kindAt(const SecureBuffer &keys, const QString &deviceId,
+                                           const QByteArray &publicKey, uint64_t sequence) {
+        const std::shared_ptr<AccountKeyring> keyring = AccountKeyring::importKeys(keys);
+        QFile file(server.filePath(RemoteLayout::record(a->address, deviceId, sequence)));
+        if (!keyring || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        try {
+            return SyncRecord::open(file.readAll(), *keyring, publicKey,
+                                    SyncRecord::Place{.address = a->address,
+                                                      .deviceId = deviceId,
+                                                      .sequence = sequence})
+                .kind;
+        } catch (const SyncError &) {
+            return std::nullopt;
+        }
+    }
+
+    static void revokeOn(Device &device, const QString &publicId) {
+        for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+            if (known.publicId == publicId) {
+                const Message reply =
+                    device.call(112, [&](WireWriter &w) { tvm::wire::write(w, known); });
+                EXPECT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
+            }
     }
 
     void writeAccountName(Played &writer, const QString &name, bool retired = false) {
@@ -310,84 +398,88 @@ protected:
         return opened;
     }
 
+    void expectCounterRevocationCounts(bool heldBack);
+
+    // Every record played from here on is sealed with the keys A's last
+    // renewal retired: A renewed them on revoking, the thief kept the old.
+    bool sealRetired = false;
+
     Place place = Place::First;
     QString idA;
     QString idB;
 };
 
 // T, revoked on A, revokes A in return, reaching back to before A's
-// revocation. Every device keeps A (it joined first) and drops T, and
-// takes what A wrote after revoking.
-TEST_P(Membership, ARevokedDeviceRevokingItsRevokerIsIgnoredEverywhere) {
-    Played thief = trustedThief();
-    ASSERT_EQ(trusted(*b), (std::set<QString>{idA, idB, thief.device.publicId}));
-
-    const uint64_t beforeRevoking = logLength(idA);
-    revokeOnA(thief.device);
-    const Summary folder = a->folderFlagged(1);
-    const QUuid after =
-        a->create(folder, QStringLiteral("After revoking T"), QStringLiteral("kept from T"));
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    writeRevoked(thief, idA, beforeRevoking);
-
-    syncBothExpecting({idA, idB}, [&](Device &device) {
-        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
-    });
-    // B goes on writing for A.
-    const QUuid fromB =
-        b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_TRUE(a->read(a->folderFlagged(1), fromB));
+// revocation. Both revocations count, whatever order they are read in (the
+// server keeping A's revocation from B at first, or not): B is the one
+// device left, takes nothing A wrote past its cut, and renews the keys, so
+// that neither T nor A opens what it writes next; A learns it is revoked.
+TEST_P(Membership, TwoRevocationsCuttingEachOtherOffBothCount) {
+    expectCounterRevocationCounts(false);
 }
 
-// The same, with a server that keeps A's revocation from B at first: B
-// reads T's revocation of A alone and counts it; once the server hands A's
-// records over, B takes it back, keeps A and drops T.
-TEST_P(Membership, ARevocationCountedFirstIsTakenBackOnceTheRevokersRecordsArrive) {
-    Played thief = trustedThief();
+TEST_P(Membership, TwoRevocationsCuttingEachOtherOffBothCountWhicheverIsReadFirst) {
+    expectCounterRevocationCounts(true);
+}
 
-    const uint64_t beforeRevoking = logLength(idA);
-    revokeOnA(thief.device);
-    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking T"),
-                                  QStringLiteral("kept from T"));
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    writeRevoked(thief, idA, beforeRevoking);
+void Membership::expectCounterRevocationCounts(bool heldBack) {
     {
-        const HeldBack held(server.filePath(RemoteLayout::log(a->address, idA)), beforeRevoking);
+        Played thief = trustedThief();
+        const SecureBuffer heldByThief = keysOf(*b);
+        const uint64_t beforeRevoking = logLength(idA);
+        revokeOnA(thief.device);
+        const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking T"),
+                                      QStringLiteral("kept from T"));
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        writeRevoked(thief, idA, beforeRevoking, nullptr, true);
+        if (heldBack) {
+            const HeldBack held(server.filePath(RemoteLayout::log(a->address, idA)),
+                                beforeRevoking);
+            EXPECT_EQ(errorOf(b->syncAll()), QString());
+            EXPECT_EQ(trusted(*b), (std::set<QString>{idB, thief.device.publicId}));
+        }
         EXPECT_EQ(errorOf(b->syncAll()), QString());
-    }
+        EXPECT_EQ(trusted(*b), std::set<QString>{idB});
+        EXPECT_FALSE(b->read(b->folderFlagged(1), after));
+        EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::revokedMessage());
 
-    syncBothExpecting({idA, idB}, [&](Device &device) {
-        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
-    });
+        const uint64_t writtenByB = logLength(idB);
+        const QUuid fromB =
+            b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        ASSERT_TRUE(b->read(b->folderFlagged(1), fromB));
+        EXPECT_EQ(openingWith(heldByThief, idB, writtenByB), 0);
+        EXPECT_EQ(openingWith(keysOf(*a), idB, writtenByB), 0);
+    }
 }
 
 // T, revoked on A, revokes A and B in return, reaching back to before A's
-// revocation; the server keeps A's revocation from B at first. B reads
-// T's revocation of itself alone and stops; once A's records arrive, B
-// syncs again: it keeps A, drops T, and what it wrote meanwhile reaches A.
+// revocation; the server keeps A's revocation from B at first. B reads T's
+// revocation of itself alone and stops; once A's records arrive, T's
+// revocation of B falls past T's cut (A's revocation of T counts, cut off
+// by T's of A as it is), so B syncs again, as the one device left, and what
+// it wrote meanwhile goes out.
 TEST_P(Membership, ADeviceStoppedByARevocationThatDoesNotCountSyncsAgain) {
     Played thief = trustedThief();
 
     const uint64_t beforeRevoking = logLength(idA);
     revokeOnA(thief.device);
-    const QUuid after = a->create(a->folderFlagged(1), QStringLiteral("After revoking T"),
-                                  QStringLiteral("kept from T"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
+    sealRetired = true;
     writeRevoked(thief, idA, beforeRevoking);
     writeRevoked(thief, idB, logLength(idB));
     {
         const HeldBack held(server.filePath(RemoteLayout::log(a->address, idA)), beforeRevoking);
         EXPECT_EQ(errorOf(b->syncAll()), SyncEngine::revokedMessage());
     }
+    const uint64_t writtenByB = logLength(idB);
     const QUuid meanwhile =
         b->create(b->folderFlagged(1), QStringLiteral("While stopped"), QStringLiteral("b"));
 
-    syncBothExpecting({idA, idB}, [&](Device &device) {
-        EXPECT_TRUE(device.read(device.folderFlagged(1), after));
-        EXPECT_TRUE(device.read(device.folderFlagged(1), meanwhile));
-    });
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(trusted(*b), std::set<QString>{idB});
+    EXPECT_TRUE(b->read(b->folderFlagged(1), meanwhile));
+    EXPECT_GT(logLength(idB), writtenByB);
 }
 
 // T, once revoked, introduces a device N of its own making (its own record
@@ -398,6 +490,7 @@ TEST_P(Membership, AnIntroductionAfterTheIntroducersRevocationCountsNowhere) {
 
     revokeOnA(thief.device);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
+    sealRetired = true;
     Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
     writeTrusted(thief, newcomer.device);
     introduce(newcomer, &thief);
@@ -446,12 +539,12 @@ TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtI
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
 
-    syncBothExpecting({idA, idB, thief.device.publicId, newcomer.device.publicId,
-                       third.device.publicId},
-                      [&](Device &device) {
-                          expectChain(device, thief, newcomer, third);
-                          EXPECT_EQ(introducedBy(device, idB), std::set<QString>{});
-                      });
+    syncBothExpecting(
+        {idA, idB, thief.device.publicId, newcomer.device.publicId, third.device.publicId},
+        [&](Device &device) {
+            expectChain(device, thief, newcomer, third);
+            EXPECT_EQ(introducedBy(device, idB), std::set<QString>{});
+        });
 }
 
 // The same chain, all of it on the server before either device syncs: one
@@ -466,9 +559,9 @@ TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
 
-    syncBothExpecting({idA, idB, thief.device.publicId, newcomer.device.publicId,
-                       third.device.publicId},
-                      [&](Device &device) { expectChain(device, thief, newcomer, third); });
+    syncBothExpecting(
+        {idA, idB, thief.device.publicId, newcomer.device.publicId, third.device.publicId},
+        [&](Device &device) { expectChain(device, thief, newcomer, third); });
 }
 
 // B renews the keys before it hears that A revoked T, so its renewal hands
@@ -625,10 +718,10 @@ TEST_P(Membership, ConcurrentRenewalsEndOnOneKeySet) {
         const QByteArray keysA = keyIdOf(*a);
         const QByteArray keysB = keyIdOf(*b);
         ASSERT_NE(keysA, keysB);
-        const QUuid fromA = a->create(a->folderFlagged(1), QStringLiteral("Sealed on A"),
-                                      QStringLiteral("a"));
-        const QUuid fromB = b->create(b->folderFlagged(1), QStringLiteral("Sealed on B"),
-                                      QStringLiteral("b"));
+        const QUuid fromA =
+            a->create(a->folderFlagged(1), QStringLiteral("Sealed on A"), QStringLiteral("a"));
+        const QUuid fromB =
+            b->create(b->folderFlagged(1), QStringLiteral("Sealed on B"), QStringLiteral("b"));
         Device &first = aFirst ? *a : *b;
         Device &second = aFirst ? *b : *a;
         for (Device *device : {&first, &second, &first, &second})
@@ -662,8 +755,7 @@ TEST_P(Membership, ARenewalAwaitsEachRemainingDeviceUntilItWritesWithTheNewKeys)
     revokeOnA(thief.device);
     ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
     const auto awaited = [](const QString &id, bool moved) {
-        return std::vector<DeviceKeyRenewal>{
-            {.publicId = id, .moved = moved, .refusedRecords = 0}};
+        return std::vector<DeviceKeyRenewal>{{.publicId = id, .moved = moved, .refusedRecords = 0}};
     };
     KeyRenewalProgress progress = a->answer<KeyRenewalProgress>(139);
     // The revoked device as it was, though its record was sealed with the
@@ -736,6 +828,185 @@ TEST_P(Membership, RecordsSealedWithRetiredKeysAfterMovingAreRefusedAndCounted) 
     EXPECT_EQ(helperState().refusedRecords, uint64_t(2));
 }
 
+// T, while trusted, brings in S, whose own record says it joined in 2001.
+// A revokes S and renews the keys; S revokes A in return, reaching back to
+// before A's revocation. No date decides: both revocations count, B is left
+// with T, takes none of the keys A or S made or held, and what it writes
+// next opens with none of them.
+TEST_P(Membership, ABackdatedDeviceWinsNothingByItsDate) {
+    Played thief = trustedThief();
+    Played sleeper = playedAt(place, idA, idB, QStringLiteral("S"));
+    sleeper.device.created = QStringLiteral("2001-01-01T00:00:00Z");
+    writeTrusted(thief, sleeper.device);
+    introduce(sleeper, &thief);
+    for (Device *device : {b.get(), a.get(), b.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    ASSERT_EQ(trusted(*a),
+              (std::set<QString>{idA, idB, thief.device.publicId, sleeper.device.publicId}));
+    const SecureBuffer heldBySleeper = keysOf(*b);
+
+    const uint64_t beforeRevoking = logLength(idA);
+    revokeOnA(sleeper.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const SecureBuffer madeByA = keysOf(*a);
+    writeRevoked(sleeper, idA, beforeRevoking, nullptr, true);
+
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(trusted(*b), (std::set<QString>{idB, thief.device.publicId}));
+    EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::revokedMessage());
+    const uint64_t writtenByB = logLength(idB);
+    const QUuid fromB =
+        b->create(b->folderFlagged(1), QStringLiteral("After S"), QStringLiteral("b"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(b->read(b->folderFlagged(1), fromB));
+    EXPECT_EQ(openingWith(heldBySleeper, idB, writtenByB), 0);
+    EXPECT_EQ(openingWith(madeByA, idB, writtenByB), 0);
+}
+
+// A device still trusted renews the keys under an id of its own picking:
+// sixteen zero bytes (lower than any id made from a key) or a single byte
+// (which no account header holds). Every device refuses the renewal as
+// damaged, keeps its keys and still opens the account after signing in
+// again, and goes on taking what the other devices write.
+TEST_P(Membership, RenewedKeysUnderAPickedIdAreRefusedAsDamaged) {
+    const QString damaged = QStringLiteral(
+        "A record on the server is damaged or was not written by a device of this account.");
+    Played zeros = playedAt(place, idA, idB, QStringLiteral("P"));
+    Played oneByte = playedAt(place, idA, idB, QStringLiteral("Q"));
+    introduce(zeros);
+    introduce(oneByte);
+    for (Device *device : {a.get(), b.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    const QByteArray before = keyIdOf(*b);
+    writeRenewal(zeros, QByteArray(16, '\0'));
+    writeRenewal(oneByte, QByteArray(1, '\x01'));
+    const QUuid fromA =
+        a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    for (Device *device : {a.get(), b.get(), a.get()}) {
+        SCOPED_TRACE(device == a.get() ? "on A" : "on B");
+        EXPECT_EQ(errorOf(device->syncAll()), damaged);
+        EXPECT_EQ(keyIdOf(*device), before);
+        EXPECT_TRUE(device->read(device->folderFlagged(1), fromA));
+    }
+    const QUuid fromB =
+        b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
+    EXPECT_EQ(errorOf(b->syncAll()), damaged);
+    EXPECT_EQ(errorOf(a->syncAll()), damaged);
+    EXPECT_TRUE(a->read(a->folderFlagged(1), fromB));
+}
+
+// A revokes T and renews the keys; the server swaps A's renewal with the
+// record after it. B cannot read the renewal (and says so), counts the
+// revocation all the same, and renews the keys itself rather than go on
+// writing under keys T holds.
+TEST_P(Membership, ADeviceThatCannotReadTheRevokersRenewalRenewsItself) {
+    Played thief = trustedThief();
+    EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
+    const SecureBuffer heldByThief = keysOf(*b);
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    a->create(a->folderFlagged(1), QStringLiteral("After renewing"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const uint64_t last = logLength(idA);
+    QByteArray publicKeyA;
+    for (const TrustedDevice &known : b->answer<std::vector<TrustedDevice>>(86))
+        if (known.publicId == idA)
+            publicKeyA = known.rawBytes;
+    ASSERT_EQ(kindAt(heldByThief, idA, publicKeyA, last - 1), SyncRecord::Kind::KeysRenewed);
+    const QString renewal = server.filePath(RemoteLayout::record(a->address, idA, last - 1));
+    const QString after = server.filePath(RemoteLayout::record(a->address, idA, last));
+    ASSERT_TRUE(QFile::rename(renewal, renewal + QStringLiteral(".swap")));
+    ASSERT_TRUE(QFile::rename(after, renewal));
+    ASSERT_TRUE(QFile::rename(renewal + QStringLiteral(".swap"), after));
+
+    EXPECT_NE(errorOf(b->syncAll()), QString());
+    EXPECT_FALSE(trusted(*b).contains(thief.device.publicId));
+    const uint64_t writtenByB = logLength(idB);
+    b->create(b->folderFlagged(1), QStringLiteral("Not for T"), QStringLiteral("b"));
+    b->syncAll();
+    ASSERT_GT(logLength(idB), writtenByB);
+    EXPECT_EQ(openingWith(heldByThief, idB, writtenByB), 0);
+}
+
+// A, the device the account began on, is stolen; B and C stay with the
+// owner, who revokes A from B and renews the keys. The thief revokes B from
+// A, kept offline since the theft (the real core), or writes that
+// revocation into A's log from a copy of A's data folder taken at the
+// theft. A wins nothing by being the oldest: offline, it learns it is
+// revoked and writes nothing; from the copy, its revocation and B's both
+// count, and C, the one device left, renews the keys itself. Either way,
+// nothing C writes afterwards opens with the keys the thief holds.
+class StolenDevice : public Membership {
+protected:
+    void SetUp() override {
+        Membership::SetUp();
+        c = std::make_unique<Device>(QStringLiteral(R"({"computerName":"desktop C"})"));
+        join(*c);
+        idC = c->answer<AccountData>(88).deviceId;
+        for (Device *device : {a.get(), b.get(), c.get(), a.get(), b.get(), c.get()})
+            EXPECT_EQ(errorOf(device->syncAll()), QString());
+        ASSERT_EQ(trusted(*c), (std::set<QString>{idA, idB, idC}));
+        heldByThief = keysOf(*a);
+        beforeRevoking = logLength(idB);
+        revokeOn(*b, idA);
+        ASSERT_EQ(b->call(137).action, CORELIB_ACTION_SUCCESS);
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+    }
+    void TearDown() override {
+        c.reset();
+        Membership::TearDown();
+    }
+
+    // What C writes next opens with none of `keys`.
+    void expectCWritesUnreadableWith(const std::vector<const SecureBuffer *> &keys) {
+        const uint64_t writtenByC = logLength(idC);
+        const QUuid fromC =
+            c->create(c->folderFlagged(1), QStringLiteral("After the theft"), QStringLiteral("c"));
+        EXPECT_EQ(errorOf(c->syncAll()), QString());
+        EXPECT_TRUE(c->read(c->folderFlagged(1), fromC));
+        ASSERT_GT(logLength(idC), writtenByC);
+        for (const SecureBuffer *held : keys)
+            EXPECT_EQ(openingWith(*held, idC, writtenByC), 0);
+    }
+
+    std::unique_ptr<Device> c;
+    QString idC;
+    SecureBuffer heldByThief;
+    uint64_t beforeRevoking = 0;
+};
+
+TEST_P(StolenDevice, RevokingBackWhileOfflineLeavesTheThiefAlone) {
+    revokeOn(*a, idB);
+    EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::revokedMessage());
+    for (Device *device : {c.get(), b.get(), c.get()}) {
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idB, idC}));
+    }
+    EXPECT_EQ(keyIdOf(*c), keyIdOf(*b));
+    expectCWritesUnreadableWith({&heldByThief});
+}
+
+TEST_P(StolenDevice, RevokingBackFromACopyOfItsDataFolderTakesOnlyTheRevoker) {
+    Device copy(QStringLiteral(R"({"computerName":"thief's copy"})"));
+    copyA(copy);
+    Played thief = playing(copy);
+    writeRevoked(thief, idB, beforeRevoking, &copy);
+    EXPECT_EQ(errorOf(c->syncAll()), QString());
+    EXPECT_EQ(trusted(*c), std::set<QString>{idC});
+    EXPECT_EQ(errorOf(b->syncAll()), SyncEngine::revokedMessage());
+    const SecureBuffer madeByB = keysOf(*b);
+    expectCWritesUnreadableWith({&heldByThief, &madeByB});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, StolenDevice,
+    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
+                       ::testing::Values(Place::First)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory");
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     LogOrders, Membership,
     ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
@@ -767,12 +1038,11 @@ TEST(MembershipHistory, ConcurrentRenewalsSettleOnOneBranch) {
 }
 
 // The rule itself, on histories given directly: every order of the same
-// revocations settles alike.
-TEST(MembershipHistory, RevocationsCuttingEachOtherOffSettleOnTheEarliestMember) {
+// revocations settles alike, and two that cut each other off both count
+// (T's revocation of B, past T's cut, does not).
+TEST(MembershipHistory, RevocationsCuttingEachOtherOffBothCount) {
     MembershipHistory history;
-    history.joined = {{QStringLiteral("a"), QStringLiteral("2026-01-01T00:00:00Z")},
-                      {QStringLiteral("b"), QStringLiteral("2026-02-01T00:00:00Z")},
-                      {QStringLiteral("t"), QStringLiteral("2026-03-01T00:00:00Z")}};
+    history.trusted = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("t")};
     std::vector<MembershipHistory::Revocation> revocations = {
         {.writer = QStringLiteral("a"), .sequence = 9, .target = QStringLiteral("t"), .last = 3},
         {.writer = QStringLiteral("t"), .sequence = 4, .target = QStringLiteral("a"), .last = 8},
@@ -783,7 +1053,10 @@ TEST(MembershipHistory, RevocationsCuttingEachOtherOffSettleOnTheEarliestMember)
     do {
         history.revocations = revocations;
         const MembershipHistory::Settled settled = history.settle();
-        EXPECT_EQ(settled.cuts, (std::map<QString, uint64_t>{{QStringLiteral("t"), 3}}));
+        EXPECT_EQ(settled.cuts, (std::map<QString, uint64_t>{{QStringLiteral("a"), 8},
+                                                             {QStringLiteral("t"), 3}}));
+        EXPECT_EQ(settled.members, history.trusted);
+        EXPECT_TRUE(settled.renewNeeded);
         if (!first)
             first = settled;
         EXPECT_EQ(settled.counted, first->counted);

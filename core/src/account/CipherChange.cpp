@@ -81,7 +81,7 @@ void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf
     SecureBuffer wrappingKey;
     const KeyGeneration generation =
         KeyGeneration::wrap(s._header.address, newKeys->copyAccountKey(),
-                            KeyGeneration::newKeyId(), cipher, kdf,
+                            KeyGeneration::idOf(newKeys->copyAccountKey()), cipher, kdf,
                             SecureBuffer::fromText(password), &wrappingKey);
     change(generation, std::move(newKeys), kdf, Origin::Here, {});
     s.keepWrappingKey(std::move(wrappingKey));
@@ -98,8 +98,8 @@ void CipherChange::renew() {
     Aead::requireAvailable(cipher);
     std::shared_ptr<AccountKeyring> newKeys = freshKeys(*database, cipher);
     const KeyGeneration generation = s.liveGeneration().successor(
-        s._header.address, newKeys->copyAccountKey(), KeyGeneration::newKeyId(), cipher,
-        *wrappingKey);
+        s._header.address, newKeys->copyAccountKey(),
+        KeyGeneration::idOf(newKeys->copyAccountKey()), cipher, *wrappingKey);
     change(generation, std::move(newKeys), std::nullopt, Origin::Here, {});
 }
 
@@ -138,6 +138,19 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
     AccountHeader both = s._header;
     both.generations = {s.liveGeneration(), generation};
     both.save(headerPath);
+    // Nothing is sealed with keys the header cannot give back at the next
+    // sign-in: what was written must read back, both generations in it.
+    bool readsBack = false;
+    try {
+        const AccountHeader written = AccountHeader::load(headerPath);
+        readsBack = written.find(s.liveGeneration().keyId) && written.find(keyId);
+    } catch (const AccountError &) {
+    }
+    if (!readsBack) {
+        s._header.save(headerPath);
+        throw AccountError(QStringLiteral("The account's keys could not be changed: its header "
+                                          "file did not read back as written."));
+    }
     if (s._checkpoint)
         s._checkpoint(AccountSession::CipherChangeStep::HeaderPrepared);
 
@@ -168,8 +181,8 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
                                          "WHERE id = ?3");
         for (const auto &[id, folderKey] : wrapped)
             rewrap.bind(1, folderKey)
-                .bind(2, int64_t(tvm::enumIndex(newKeys->folderCipher(id).value_or(
-                             newKeys->accountCipher()))))
+                .bind(2, int64_t(tvm::enumIndex(
+                             newKeys->folderCipher(id).value_or(newKeys->accountCipher()))))
                 .bind(3, AccountKeyring::idText(id))
                 .run();
         if (kdf)

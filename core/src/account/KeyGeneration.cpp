@@ -18,6 +18,19 @@ QByteArray KeyGeneration::newKeyId() {
     return id;
 }
 
+QByteArray KeyGeneration::idOf(const SecureBuffer &accountKey) {
+    static constexpr char kContext[] = "tvm/renewed-key-id";
+    QByteArray id(kKeyIdBytes, Qt::Uninitialized);
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, kKeyIdBytes);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(kContext),
+                              sizeof kContext - 1);
+    crypto_generichash_update(&state, accountKey.data(), accountKey.size());
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(id.data()), kKeyIdBytes);
+    sodium_memzero(&state, sizeof state);
+    return id;
+}
+
 KeyGeneration KeyGeneration::wrap(const QString &address, const SecureBuffer &accountKey,
                                   QByteArray keyId, Cipher cipher, KeyDerivation algorithm,
                                   const SecureBuffer &password, SecureBuffer *wrappingKeyOut) {

@@ -36,6 +36,10 @@ public:
     KeyGeneration successor(const QString &address, const SecureBuffer &accountKey,
                             QByteArray keyId, Cipher cipher, const SecureBuffer &wrappingKey) const;
     static QByteArray newKeyId();
+    // The id of renewed keys, derived from the key itself: no device picks
+    // the id its keys are known by (of concurrent renewals the lowest id is
+    // followed), and a device taking renewed keys checks it.
+    static QByteArray idOf(const SecureBuffer &accountKey);
 
     // The account key, or nothing when the password is not the one it was
     // wrapped under (or the header was changed). Slow by design.

@@ -9,6 +9,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/KeyGeneration.h"
 #include "account/RetiredKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
@@ -190,7 +191,7 @@ private:
     void settleMembership(const std::map<QString, Log> &logs) {
         MembershipHistory history;
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
-            history.joined[device.publicId] = device.created;
+            history.trusted.insert(device.publicId);
         // Every revocation counted here before is weighed again with the
         // new ones; a revocation kept without its writer (made before they
         // were kept, or handed over by pairing) stands as it is. This
@@ -210,7 +211,7 @@ private:
             if (deviceId == _self)
                 continue;
             if (const std::optional<TrustedDevice> record = _state.revokedRecord(deviceId))
-                history.joined.try_emplace(deviceId, record->created);
+                history.trusted.insert(deviceId);
             if (std::none_of(history.revocations.begin(), history.revocations.end(),
                              [&](const auto &kept) { return kept.target == deviceId; }))
                 history.cuts.emplace(deviceId, last);
@@ -219,7 +220,7 @@ private:
             if (const std::optional<SyncState::Introduction> known = _state.introduction(deviceId))
                 history.introductions[deviceId] = {known->introducer, known->place};
         };
-        for (const auto &[deviceId, time] : history.joined)
+        for (const QString &deviceId : history.trusted)
             storedIntroduction(deviceId);
         std::map<QString, QByteArray> newcomerKeys;
         // (device, introducer) -> the introducer's first record of it here.
@@ -247,7 +248,7 @@ private:
                     try {
                         const SyncRecord opened = SyncRecord::openIntroduction(
                             first.bytes, *_keys, placeOf(first), keyOf);
-                        history.newcomers[deviceId] = opened.device.created;
+                        history.newcomers.insert(deviceId);
                         // Its introducer's record of it may have come in an
                         // earlier sync.
                         const std::optional<SyncState::Introduction> placed =
@@ -292,7 +293,7 @@ private:
                         if (leading && named != deviceId && !_deviceKeys.contains(named) &&
                             DeviceRecords::publicIdOf(opened.device.rawBytes) == named &&
                             !history.newcomers.contains(named)) {
-                            history.newcomers[named] = opened.device.created;
+                            history.newcomers.insert(named);
                             history.introductions[named] = {deviceId, record->sequence};
                             newcomerKeys[named] = opened.device.rawBytes;
                         }
@@ -338,6 +339,8 @@ private:
 
         const MembershipHistory::Settled settled = history.settle();
         _counted = settled.counted;
+        for (const MembershipHistory::Revocation &counted : settled.counted)
+            _countedPlaces.emplace(counted.writer, counted.sequence);
         for (const auto &[deviceId, last] : settled.cuts)
             _revoked.insert_or_assign(deviceId, last);
         // Revocations that no longer count (their writer was cut off before
@@ -448,6 +451,8 @@ public:
         // they are only kept as retired.
         QByteArray renewedFrom;
         bool replaces = true;
+        // Its writer and every device given a share.
+        std::set<QString> holders;
     };
     std::optional<Renewal> &renewal() { return _renewal; }
 
@@ -455,14 +460,22 @@ private:
     // Account-wide records are applied at once, the secrets' kept for later.
     void take(const RemoteFetch::Record &record,
               std::vector<const RemoteFetch::Record *> &folderScoped) {
-        if (_selfRevoked || _renewal || !admit(record))
+        if (_selfRevoked || _renewal || _renewalQueued || !admit(record))
             return;
         try {
             if (SyncRecord::header(record.bytes).folderScoped) {
                 folderScoped.push_back(&record);
                 return;
             }
-            applyOpened(record, open(record));
+            SyncRecord opened = open(record);
+            // Renewed keys after a secret's record of the same batch wait
+            // their turn behind it, and nothing after them is taken yet.
+            if (opened.kind == SyncRecord::Kind::KeysRenewed && !folderScoped.empty()) {
+                folderScoped.push_back(&record);
+                _renewalQueued = true;
+                return;
+            }
+            applyOpened(record, opened);
         } catch (const SyncError &e) {
             fail(record, e.message());
         } catch (const AccountError &e) {
@@ -477,10 +490,13 @@ private:
         return known->second;
     }
 
-    // Records of a revoked device past its revocation are refused quietly.
+    // Records of a revoked device past its revocation are refused quietly,
+    // but for a revocation that counts all the same (two revocations that
+    // cut each other off both count).
     bool admit(const RemoteFetch::Record &record) {
         const std::optional<uint64_t> &last = revokedAfter(record.deviceId);
-        if (last && record.sequence > *last) {
+        if (last && record.sequence > *last &&
+            !_countedPlaces.contains({record.deviceId, record.sequence})) {
             _done[record.deviceId].insert(record.sequence);
             return false;
         }
@@ -571,6 +587,11 @@ private:
             if (!accountKey || accountKey->size() != 32)
                 throw SyncError(QStringLiteral("The renewed keys of the account, on the server, "
                                                "do not open on this device."));
+            // An id not made from the key is a writer's pick: refused, and
+            // with it that device's log from here on.
+            if (opened.keyId != KeyGeneration::idOf(*accountKey))
+                throw SyncError(QStringLiteral("A record on the server is damaged or was not "
+                                               "written by a device of this account."));
             Renewal renewal{.deviceId = record.deviceId,
                             .sequence = record.sequence,
                             .keys = CipherChange::Renewed{.accountKey = std::move(*accountKey),
@@ -579,7 +600,10 @@ private:
                                                           .folders = {}},
                             .renewAgain = false,
                             .renewedFrom = {},
-                            .replaces = true};
+                            .replaces = true,
+                            .holders = {record.deviceId}};
+            for (const SyncRecord::Share &other : opened.shares)
+                renewal.holders.insert(other.publicId);
             // Sealed with keys since retired here: renewed without seeing
             // this device's keys, at the same time as them. One rule picks
             // the same set everywhere.
@@ -647,10 +671,12 @@ private:
     RecordApplier _applier{_session};
     const QString _self = _session.accountData().deviceId;
     bool _selfRevoked = false;
+    bool _renewalQueued = false;
     std::optional<Renewal> _renewal;
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
     std::set<MembershipHistory::Revocation> _counted;
+    std::set<std::pair<QString, uint64_t>> _countedPlaces;
     std::set<QString> _members;
     // Newcomers and their introducers; device -> introducer -> the
     // introducer's first record of it.
@@ -688,16 +714,20 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
         transaction.commit();
         return;
     }
-    CipherChange(session).adopt(renewal.keys, [&](AccountDatabase &within,
-                                                  const AccountKeyring &next) {
-        SyncJournal(session, within, *keys).resealQueued(next);
-        RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
-        RenewalWatch::begin(within, session.accountData().deviceId,
-                            std::pair(renewal.deviceId, renewal.sequence));
-        SyncState state(within, *keys);
-        state.setApplied(renewal.deviceId, renewal.sequence);
-        state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
-    });
+    CipherChange(session).adopt(
+        renewal.keys, [&](AccountDatabase &within, const AccountKeyring &next) {
+            SyncJournal(session, within, *keys).resealQueued(next);
+            RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
+            SyncState kept(within, *keys);
+            kept.keepKeyHolders(renewal.keys.keyId, renewal.holders);
+            if (renewal.renewAgain)
+                kept.setRenewalOwed(true);
+            RenewalWatch::begin(within, session.accountData().deviceId,
+                                std::pair(renewal.deviceId, renewal.sequence));
+            SyncState state(within, *keys);
+            state.setApplied(renewal.deviceId, renewal.sequence);
+            state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
+        });
 }
 
 } // namespace
@@ -725,6 +755,14 @@ SyncResult SyncEngine::syncServer(const QString &url, bool includeFiles) {
 
 QString SyncEngine::revokedMessage() {
     return QStringLiteral(CORELIB_DEVICE_REVOKED);
+}
+
+bool SyncEngine::renewalOwed() const {
+    const auto db = _session.database();
+    const SyncState state(*db, *_session.keyring());
+    return state.renewalOwed() ||
+           MembershipHistory::heldByRevoked(state.keyHolders(_session.keyId()), state.revoked(),
+                                            _session.accountData().deviceId);
 }
 
 bool SyncEngine::isRevoked() const {
@@ -770,7 +808,6 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         reads.emplace_back([fetch = fetchFrom(server)] { return fetch.run(); });
     // The servers read to their end, where this device's records go next.
     std::vector<size_t> readInFull;
-    bool renewAgain = false;
     {
         const SyncJournal::Replaying replaying;
         const RelaxedWrites relaxed(*db);
@@ -793,7 +830,6 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                         break;
                     }
                     adoptRenewal(_session, *merge.renewal());
-                    renewAgain = renewAgain || merge.renewal()->renewAgain;
                     const std::map<QString, uint64_t> applied = state.cursors();
                     std::erase_if(records, [&](const RemoteFetch::Record &record) {
                         const auto cursor = applied.find(record.deviceId);
@@ -823,10 +859,11 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
         return result;
     }
-    // Keys adopted that went to a revoked device, or left a folder of this
-    // device's with its old key: renewed again here, kept as retired, and
-    // the new ones handed to every device that stays, written below.
-    if (renewAgain)
+    // Keys a revoked device made or holds a share of, or that left a folder
+    // of this device's with its old key: renewed here, kept as retired, and
+    // the new ones handed to every device that stays, before anything below
+    // goes out. Should the renewal fail, nothing does.
+    if (renewalOwed())
         _session.renewKeys();
 
     // Then this device's records, to the servers read to their end (what a

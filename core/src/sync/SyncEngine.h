@@ -45,6 +45,9 @@ public:
     // (its writer revoked before it), the device syncs again.
     static QString revokedMessage();
     bool isRevoked() const;
+    // Whether the current keys must be renewed before this device writes:
+    // a revoked device made them or holds a share of them.
+    bool renewalOwed() const;
     void removeServer(const Origin &origin, bool deleteAccountData);
 
 private:

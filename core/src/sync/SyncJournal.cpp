@@ -147,19 +147,28 @@ void SyncJournal::deviceRevoked(const QString &publicId, uint64_t lastSequence) 
 
 void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
                               std::vector<std::pair<QUuid, QByteArray>> folders) {
+    SyncState state(_db, _keys);
+    const std::map<QString, uint64_t> revoked = state.revoked();
+    const QString self = _session.accountData().deviceId;
+    std::set<QString> holders{self};
+    for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
+        if (device.publicId != self && !revoked.contains(device.publicId))
+            holders.insert(device.publicId);
+    // Renewed here, in the transaction that renews: whatever was owed is paid.
+    state.keepKeyHolders(keyId, holders);
+    state.setRenewalOwed(false);
     if (!active())
         return;
     SyncRecord record;
     record.kind = SyncRecord::Kind::KeysRenewed;
     record.keyId = keyId;
     record.cipher = next.accountCipher();
-    const std::map<QString, uint64_t> revoked = SyncState(_db, _keys).revoked();
-    const QString self = _session.accountData().deviceId;
     const SecureBuffer accountKey = next.copyAccountKey();
     for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
-        if (device.publicId != self && !revoked.contains(device.publicId))
-            record.shares.push_back(SyncRecord::Share{
-                .publicId = device.publicId, .sealed = KeyShare::seal(device.rawBytes, accountKey)});
+        if (holders.contains(device.publicId) && device.publicId != self)
+            record.shares.push_back(
+                SyncRecord::Share{.publicId = device.publicId,
+                                  .sealed = KeyShare::seal(device.rawBytes, accountKey)});
     for (auto &[folderId, wrapped] : folders)
         record.folderKeys.push_back(SyncRecord::FolderKey{
             .folderId = folderId,
@@ -191,7 +200,8 @@ void SyncJournal::resealQueued(const AccountKeyring &next) {
     for (const SyncState::Server &server : servers)
         onEveryServer = std::min(onEveryServer, server.pushed);
     const std::vector<std::pair<uint64_t, QByteArray>> queued = state.logAfter(onEveryServer);
-    const SigningKey deviceKey = IdentityKeys::load(_db, next, QLatin1String(IdentityKeys::kDevice));
+    const SigningKey deviceKey =
+        IdentityKeys::load(_db, next, QLatin1String(IdentityKeys::kDevice));
     const QByteArray publicKey = deviceKey.publicKey();
     const QString address = _session.account().address;
     const QString deviceId = _session.accountData().deviceId;
@@ -199,7 +209,8 @@ void SyncJournal::resealQueued(const AccountKeyring &next) {
     // came before it.
     std::vector<std::pair<uint64_t, QByteArray>> resealed;
     for (const auto &[sequence, bytes] : queued) {
-        const SyncRecord::Place place{.address = address, .deviceId = deviceId, .sequence = sequence};
+        const SyncRecord::Place place{
+            .address = address, .deviceId = deviceId, .sequence = sequence};
         std::optional<SyncRecord> record;
         try {
             record.emplace(SyncRecord::open(bytes, _keys, publicKey, place));

@@ -3,6 +3,7 @@
 #include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
+#include "account/KeyGeneration.h"
 #include "account/SealedFields.h"
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
@@ -387,7 +388,7 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
                 key.wrapped = r.readBytes();
                 record.folderKeys.push_back(std::move(key));
             }
-            if (record.keyId.isEmpty())
+            if (size_t(record.keyId.size()) != KeyGeneration::kKeyIdBytes)
                 throw damaged();
             break;
         }

@@ -24,6 +24,8 @@ const QString kIntroducedBy = QStringLiteral("sync_introduced_by:");
 // After the prefix the writer's public id, a colon and the sequence: the
 // revoked device's public id, a space and its last accepted sequence.
 const QString kRevocation = QStringLiteral("sync_revocation:");
+const QString kKeyHolders = QStringLiteral("sync_key_holders:");
+const QString kRenewalOwed = QStringLiteral("sync_renewal_owed");
 // After the prefix a revoked device's public id: its device record as it
 // was, sealed as the devices table seals it.
 const QString kRevokedRecord = QStringLiteral("sync_revoked_record:");
@@ -194,6 +196,32 @@ void SyncState::placeIntroduction(const QString &publicId, const QString &introd
     if (known && (known->introducer != introducer || (known->place && *known->place <= place)))
         return;
     _db.setMeta(kIntroducedBy + publicId, introducer.toLatin1() + ' ' + QByteArray::number(place));
+}
+
+std::optional<std::set<QString>> SyncState::keyHolders(const QByteArray &keyId) const {
+    const QByteArray kept = _db.meta(kKeyHolders + QString::fromLatin1(keyId.toHex()));
+    if (kept.isEmpty())
+        return std::nullopt;
+    std::set<QString> holders;
+    for (const QByteArray &id : kept.split(' '))
+        if (!id.isEmpty())
+            holders.insert(QString::fromLatin1(id));
+    return holders;
+}
+
+void SyncState::keepKeyHolders(const QByteArray &keyId, const std::set<QString> &holders) {
+    QByteArray kept;
+    for (const QString &id : holders)
+        kept += id.toLatin1() + ' ';
+    _db.setMeta(kKeyHolders + QString::fromLatin1(keyId.toHex()), kept);
+}
+
+bool SyncState::renewalOwed() const {
+    return _db.meta(kRenewalOwed) == "1";
+}
+
+void SyncState::setRenewalOwed(bool owed) {
+    _db.setMeta(kRenewalOwed, owed ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
 }
 
 void SyncState::keepRevocation(const Revocation &revocation) {

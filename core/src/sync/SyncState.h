@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tvmcore {
@@ -95,6 +96,18 @@ public:
     void setIntroducer(const QString &publicId, const QString &introducer);
     // The first record of `introducer`'s log that trusts the device.
     void placeIntroduction(const QString &publicId, const QString &introducer, uint64_t place);
+
+    // Who holds a key set: the device that made it and every device given
+    // a share (unknown for the account's first keys, held by every device
+    // ever trusted).
+    std::optional<std::set<QString>> keyHolders(const QByteArray &keyId) const;
+    void keepKeyHolders(const QByteArray &keyId, const std::set<QString> &holders);
+    // Keys this device must renew before it pushes anything: noted in the
+    // transaction that adopts keys a revoked device holds, cleared by the
+    // transaction that renews them, so closing the application between
+    // the two loses nothing.
+    bool renewalOwed() const;
+    void setRenewalOwed(bool owed);
 
     struct Server {
         int64_t id = 0;
