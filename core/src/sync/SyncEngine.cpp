@@ -760,9 +760,14 @@ QString SyncEngine::revokedMessage() {
 bool SyncEngine::renewalOwed() const {
     const auto db = _session.database();
     const SyncState state(*db, *_session.keyring());
-    return state.renewalOwed() ||
-           MembershipHistory::heldByRevoked(state.keyHolders(_session.keyId()), state.revoked(),
-                                            _session.accountData().deviceId);
+    std::optional<std::set<QString>> holders = state.keyHolders(_session.keyId());
+    // Keys handed over by pairing with the sets they replaced: the device
+    // that handed them over weighed who holds them. Only the account's
+    // first keys are held by every device ever trusted.
+    if (!holders && !RetiredKeys::list(*db, *_session.keyring()).empty())
+        holders.emplace();
+    return state.renewalOwed() || MembershipHistory::heldByRevoked(holders, state.revoked(),
+                                                                   _session.accountData().deviceId);
 }
 
 bool SyncEngine::isRevoked() const {
