@@ -1037,6 +1037,39 @@ TEST(MembershipHistory, ConcurrentRenewalsSettleOnOneBranch) {
     EXPECT_FALSE(MembershipHistory::renewalReplaces(Line{p, k1, k9}, Line{p, k1}));
 }
 
+// A thief's renewal back to keys it held before, under their own (lowest)
+// id and placed before its cut, neither wins nor stops the members'
+// renewal after its revocation, in whatever order the renewals are read.
+TEST(MembershipHistory, ARenewalBackToKeysPassedStopsNoRenewalAfterIt) {
+    const QString a = QStringLiteral("a"), t = QStringLiteral("t");
+    MembershipHistory history;
+    history.trusted = {a, t};
+    history.originKeys = "o";
+    history.revocations = {{.writer = a, .sequence = 5, .target = t, .last = 3}};
+    std::vector<MembershipHistory::Renewal> renewals = {
+        {.keyId = "1", .from = "o", .writer = t, .sequence = 1, .holders = {a, t}},
+        {.keyId = "5", .from = "1", .writer = a, .sequence = 2, .holders = {a, t}},
+        {.keyId = "1", .from = "5", .writer = t, .sequence = 3, .holders = {a, t}},
+        {.keyId = "7", .from = "5", .writer = a, .sequence = 6, .holders = {a}},
+    };
+    std::sort(renewals.begin(), renewals.end(),
+              [](const auto &x, const auto &y) { return x.sequence < y.sequence; });
+    do {
+        history.renewals = renewals;
+        const MembershipHistory::Settled settled = history.settle();
+        EXPECT_EQ(settled.current, QByteArray("7"));
+        EXPECT_FALSE(settled.renewNeeded);
+    } while (std::next_permutation(
+        renewals.begin(), renewals.end(),
+        [](const auto &x, const auto &y) { return x.sequence < y.sequence; }));
+    // Before the members renew, the set the thief holds is current and owed.
+    history.renewals = renewals;
+    history.renewals.pop_back();
+    const MembershipHistory::Settled before = history.settle();
+    EXPECT_EQ(before.current, QByteArray("5"));
+    EXPECT_TRUE(before.renewNeeded);
+}
+
 // The rule itself, on histories given directly: every order of the same
 // revocations settles alike, and two that cut each other off both count
 // (T's revocation of B, past T's cut, does not).

@@ -261,13 +261,19 @@ void MembershipHistory::settleKeys(Settled &settled) const {
         const auto found = children.find(current);
         if (found == children.end())
             break;
-        const Renewal *next = *std::min_element(
-            found->second.begin(), found->second.end(), [](const Renewal *a, const Renewal *b) {
-                return std::tie(a->keyId, a->writer, a->sequence) <
-                       std::tie(b->keyId, b->writer, b->sequence);
-            });
-        if (!passed.insert(next->keyId).second)
+        // A renewal back to a set already passed makes no new keys (its id
+        // is rightly made from keys a writer held before): it is passed
+        // over, as the engine passes over keys it holds already. Weighed
+        // with the others, its low id would stop every renewal from here.
+        const Renewal *next = nullptr;
+        for (const Renewal *renewal : found->second)
+            if (!passed.contains(renewal->keyId) &&
+                (!next || std::tie(renewal->keyId, renewal->writer, renewal->sequence) <
+                              std::tie(next->keyId, next->writer, next->sequence)))
+                next = renewal;
+        if (!next)
             break;
+        passed.insert(next->keyId);
         current = next->keyId;
         holders = next->holders;
         holders->insert(next->writer);

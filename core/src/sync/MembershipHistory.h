@@ -43,7 +43,9 @@ namespace tvmcore {
 //  - A key set counts when its renewal lies where its writer was a member.
 //    Of the sets renewed from one set, every device follows the one whose
 //    id is lowest; ids are checked against the key before a set is taken
-//    (KeyGeneration::idOf), so a writer cannot pick a winning one.
+//    (KeyGeneration::idOf), so a writer cannot pick a winning one. A
+//    renewal back to a set already passed (keys its writer held before,
+//    under their own id) is passed over.
 //  - No current key set is one a revoked device made or holds a share of:
 //    when the settlement shows it is (`renewNeeded`), a member renews.
 class MembershipHistory {
