@@ -547,8 +547,10 @@ TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtI
         });
 }
 
-// The same chain, all of it on the server before either device syncs: one
-// sync trusts all three, whatever order their logs are read in.
+// The same chain, all of it on the server before either device reads it:
+// one sync trusts all three, whatever order their logs are read in. A's
+// own record of T (the introduction B needs) goes out with A's first sync,
+// which reads the chain in the same sync.
 TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
     Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
     introduce(thief);
@@ -558,10 +560,13 @@ TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
     Played third = playedAt(place, idA, idB, QStringLiteral("M"));
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
+    const std::set<QString> members = {idA, idB, thief.device.publicId,
+                                       newcomer.device.publicId, third.device.publicId};
 
-    syncBothExpecting(
-        {idA, idB, thief.device.publicId, newcomer.device.publicId, third.device.publicId},
-        [&](Device &device) { expectChain(device, thief, newcomer, third); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(trusted(*a), members);
+    syncBothExpecting(members,
+                      [&](Device &device) { expectChain(device, thief, newcomer, third); });
 }
 
 // B renews the keys before it hears that A revoked T, so its renewal hands
