@@ -108,8 +108,8 @@ void ConfirmDeleteServer::cancel() {
     emit finished(std::nullopt);
 }
 
-ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced)
-    : QWidget(parent), _introduced(std::move(introduced)), _chosen(_introduced.size(), true) {
+ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent, std::vector<RevokeCandidate> introduced)
+    : QWidget(parent), _introduced(std::move(introduced)), _chosen(_introduced.size(), false) {
     setObjectName(QStringLiteral("confirm-revoke-device"));
     const AppLocalizations &messages = controlCatalogue(parent);
     auto *body = new QWidget;
@@ -134,10 +134,13 @@ ConfirmRevokeDevice::ConfirmRevokeDevice(QWidget *parent, std::vector<Introduced
         for (size_t i = 0; i < _introduced.size(); ++i) {
             const QString key =
                 QStringLiteral("revoke-device-introduced:") + _introduced[i].publicId;
-            auto *row = new CheckboxLabel(key, _introduced[i].name, true,
+            auto *row = new CheckboxLabel(key, _introduced[i].name, false,
                                           [this, i](bool value) { _chosen[i] = value; });
             row->setObjectName(key + QStringLiteral(":row"));
             rows->addWidget(row);
+            auto *seen = dialogDetail(_introduced[i].seen);
+            seen->setObjectName(key + QStringLiteral(":seen"));
+            rows->addWidget(seen);
         }
         column->addWidget(introducedBox);
     }
@@ -176,7 +179,7 @@ QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent) {
 }
 
 QCoro::Task<std::optional<RevokeDeviceAnswer>>
-confirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced) {
+confirmRevokeDevice(QWidget *parent, std::vector<RevokeCandidate> introduced) {
     Q_UNUSED(parent)
     return askGuarded<ConfirmRevokeDevice, std::optional<RevokeDeviceAnswer>>(
         QStringLiteral("revoke-device"), [introduced = std::move(introduced)](QWidget *scope) {

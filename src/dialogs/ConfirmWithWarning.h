@@ -63,10 +63,11 @@ private:
 };
 
 // A device the one being revoked brought into the account, as the
-// confirmation names it.
-struct IntroducedDevice {
+// confirmation names it: its name, and when it joined and was last seen.
+struct RevokeCandidate {
     QString publicId;
     QString name;
+    QString seen;
 };
 
 // What a confirmed revoke asks for: whether the account's keys are renewed
@@ -78,13 +79,13 @@ struct RevokeDeviceAnswer {
 
 // "Revoke Device": the question, what revoking does and does not do,
 // whether to renew the account's keys too (on at first) and, when the
-// device brought others in, each of them to revoke with it (all checked at
-// first).
+// device brought others in, each of them to revoke with it (none checked
+// at first: a device brought in by a lost one is not lost itself).
 class ConfirmRevokeDevice : public QWidget {
     Q_OBJECT
 public:
     explicit ConfirmRevokeDevice(QWidget *parent = nullptr,
-                                 std::vector<IntroducedDevice> introduced = {});
+                                 std::vector<RevokeCandidate> introduced = {});
 
     LabeledSwitch *renewKeysSwitch() const { return _switch; }
 
@@ -97,7 +98,7 @@ public slots:
 
 private:
     bool _renewKeys = true;
-    std::vector<IntroducedDevice> _introduced;
+    std::vector<RevokeCandidate> _introduced;
     std::vector<bool> _chosen;
     LabeledSwitch *_switch;
     bool _finished = false;
@@ -108,7 +109,7 @@ QCoro::Task<std::optional<std::pair<bool, bool>>> confirmDeleteServer(QWidget *p
 QCoro::Task<std::optional<bool>> confirmRevokeDevice(QWidget *parent);
 // The same, offering to revoke the devices the device brought in with it.
 QCoro::Task<std::optional<RevokeDeviceAnswer>>
-confirmRevokeDevice(QWidget *parent, std::vector<IntroducedDevice> introduced);
+confirmRevokeDevice(QWidget *parent, std::vector<RevokeCandidate> introduced);
 QCoro::Task<std::optional<bool>> confirmResetPreferences(QWidget *parent);
 // Asks before unsaved changes are thrown away: true to discard them; false
 // to keep editing ("Keep editing", Escape or a tap outside).

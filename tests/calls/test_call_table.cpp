@@ -154,6 +154,8 @@ const Expected kExpected[] = {
         {137, "apiUserAccountUserRenewKeys", A, E, HandleType::AccountUser},
         {138, "apiUserAccountUserIntroducedDevices", A, E, HandleType::AccountUser},
         {139, "apiUserAccountUserKeyRenewalProgress", A, E, HandleType::AccountUser},
+        {140, "apiUserAccountUserRevokeDevices", A, E, HandleType::AccountUser},
+        {141, "apiUserAccountUserRevokedBy", A, E, HandleType::AccountUser},
 };
 // clang-format on
 
@@ -184,7 +186,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 140})
+    for (const int32_t unknown : {-1, 0, 7, 41, 142})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

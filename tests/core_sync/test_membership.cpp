@@ -20,6 +20,7 @@
 #include "crypto/SecureBuffer.h"
 #include "crypto/SigningKey.h"
 #include "ffi/api/types/AccountData.h"
+#include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/KeyShare.h"
@@ -345,9 +346,9 @@ protected:
         for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86)) {
             if (known.publicId != publicId)
                 continue;
-            for (const TrustedDevice &brought : device.answer<std::vector<TrustedDevice>>(
+            for (const IntroducedDevice &brought : device.answer<std::vector<IntroducedDevice>>(
                      138, [&](WireWriter &w) { tvm::wire::write(w, known); }))
-                ids.insert(brought.publicId);
+                ids.insert(brought.device.publicId);
         }
         return ids;
     }

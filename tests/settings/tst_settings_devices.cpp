@@ -16,6 +16,9 @@
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/CoreLibError.h"
+#include "ffi/Subscription.h"
+#include "ffi/api/pairing/PairingAcceptImpl.h"
+#include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountUsage.h"
 #include "ffi/api/types/FileIntegrityEvent.h"
 #include "ffi/api/types/FileProgressEvent.h"
@@ -877,14 +880,15 @@ private slots:
     }
 
     // This window's device brings in the laptop, the laptop brings in the
-    // desk; revoking the laptop names the desk, checked at first.
+    // desk; revoking the laptop names the desk, with when it joined and was
+    // last seen syncing, unchecked at first.
     void revokingOffersTheDevicesItBroughtIn_data() {
-        QTest::addColumn<bool>("uncheck");
-        QTest::newRow("revoked with it") << false;
-        QTest::newRow("unchecked, it stays") << true;
+        QTest::addColumn<bool>("check");
+        QTest::newRow("checked, revoked with it") << true;
+        QTest::newRow("left unchecked, it stays") << false;
     }
     void revokingOffersTheDevicesItBroughtIn() {
-        QFETCH(bool, uncheck);
+        QFETCH(bool, check);
         _app.reset();
         signedIn();
         const auto fresh = qScopeGuard([this] { _app.reset(); });
@@ -909,14 +913,20 @@ private slots:
         QCOMPARE(boxes.size(), qsizetype(1));
         auto *box = boxes.first();
         QCOMPARE(box->objectName(), QStringLiteral("revoke-device-introduced:") + deskId);
-        QVERIFY(box->isChecked());
+        QVERIFY(!box->isChecked());
         QStringList named;
         for (const QLabel *label : offered->findChildren<QLabel *>())
             named << label->text();
         QVERIFY2(named.contains(QStringLiteral("desk")), qPrintable(named.join(u'|')));
-        if (uncheck) {
+        // The desk synced: this device read what it wrote.
+        const QString seen =
+            labelText(offered, QStringLiteral("revoke-device-introduced:") + deskId + ":seen");
+        QVERIFY2(seen.startsWith(QStringLiteral("Joined ")) &&
+                     seen.contains(QStringLiteral(", last seen syncing ")),
+                 qPrintable(seen));
+        if (check) {
             QTest::mouseClick(box, Qt::LeftButton);
-            QTRY_VERIFY(!box->isChecked());
+            QTRY_VERIFY(box->isChecked());
         }
         // Without renewing the keys: what is revoked is the question here.
         auto *renew =
@@ -930,10 +940,101 @@ private slots:
             left << device.publicId;
         left.sort();
         QStringList expected{user().currentDevice().publicId};
-        if (uncheck)
+        if (!check)
             expected << deskId;
         expected.sort();
         QCOMPARE(left, expected);
+        finish(user().removeServer(server, false));
+    }
+
+    // The laptop (the device program) made the account and brought in both
+    // the window's device and the desk. Revoking the laptop from the window
+    // offers the desk, never the window's own device.
+    void revokingNeverOffersTheDeviceAsking() {
+        _app.reset();
+        signedIn();
+        const auto fresh = qScopeGuard([this] { _app.reset(); });
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        DeviceProcess laptop = deviceIn(root, QStringLiteral("laptop"));
+        DeviceProcess desk = deviceIn(root, QStringLiteral("desk"));
+        QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
+        QVERIFY2(desk.start(), qPrintable(desk.lastError()));
+        const DeviceProcess::Answer made =
+            laptop.run(QStringLiteral("signup Bob ") + SettingsWindow::password);
+        QVERIFY2(made.ok, qPrintable(made.text));
+        const QString address = made.text;
+        QVERIFY(laptop.run(QStringLiteral("server ") + server).ok);
+        const auto offer = [&laptop, &server]() -> QString {
+            laptop.send(QStringLiteral("offer ") + server);
+            const std::optional<QString> link = laptop.waitFor(
+                [](const QString &line) {
+                    return line.startsWith(QLatin1String("link ")) ||
+                           line.startsWith(QLatin1String("error"));
+                },
+                30000);
+            return link && link->startsWith(QLatin1String("link ")) ? link->mid(5) : QString();
+        };
+
+        // The window's core accepts the laptop's offer, as pairing does, and
+        // the window signs in to the account.
+        const QString forWindow = offer();
+        QVERIFY(!forWindow.isEmpty());
+        const std::shared_ptr<PairingAcceptImpl> pairing = PairingAcceptImpl::create();
+        CoreStream<AcceptEvent> accepting =
+            pairing->startPairingAccept(PairUrl_ShareUrl{forWindow});
+        QString joined;
+        QString failed;
+        Subscription listening = accepting.listen([&](const AcceptEvent &event) {
+            if (const auto *error = event.as<AcceptEvent_Error>())
+                failed = error->field0;
+            if (const auto *done = event.as<AcceptEvent_Finished>())
+                joined = done->field0.address;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!joined.isEmpty() || !failed.isEmpty(), 60000);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY(laptop.waitFor(
+            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
+        finish(_app->model->signOut(false));
+        finish(_app->model->reloadAccounts());
+        finish(_app->model->signIn(address, SettingsWindow::password, false));
+        QCOMPARE(user().address(), address);
+
+        // The desk joins through the laptop too, and syncs.
+        const QString forDesk = offer();
+        QVERIFY(!forDesk.isEmpty());
+        QVERIFY(desk.run(QStringLiteral("accept ") + forDesk).ok);
+        QVERIFY(laptop.waitFor(
+            [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
+        QVERIFY(desk.run(QStringLiteral("signin %1 %2").arg(address, SettingsWindow::password)).ok);
+        QVERIFY(desk.run(QStringLiteral("sync")).ok);
+        QVERIFY(laptop.run(QStringLiteral("sync")).ok);
+        laptop.quit();
+        desk.quit();
+        finish(user().syncAll());
+        finish(user().listDevices());
+        QCOMPARE(user().devices().list().size(), size_t(3));
+        const QString self = user().currentDevice().publicId;
+        QString laptopId;
+        QString deskId;
+        for (const TrustedDevice &device : user().devices().list()) {
+            if (device.publicId == self)
+                continue;
+            (device.deviceInfo.contains(QLatin1String("laptop")) ? laptopId : deskId) =
+                device.publicId;
+        }
+        QVERIFY(!laptopId.isEmpty() && !deskId.isEmpty());
+
+        _app->goTo(devicesPage + u'/' + laptopId);
+        QTRY_VERIFY(find("device:revoke"));
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("revoke-device-introduced"));
+        QStringList offered;
+        for (const QCheckBox *box : find("revoke-device-introduced")->findChildren<QCheckBox *>())
+            offered << box->objectName();
+        QCOMPARE(offered, QStringList{QStringLiteral("revoke-device-introduced:") + deskId});
+        QTest::mouseClick(find("dialog-cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!find("confirm-revoke-device"));
         finish(user().removeServer(server, false));
     }
 
@@ -965,10 +1066,9 @@ private slots:
         QTRY_VERIFY(find("device:revoke"));
         QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
         QTRY_VERIFY(find("revoke-device-introduced"));
-        auto *keep = byKey<QCheckBox>(find("revoke-device-introduced"),
-                                      QStringLiteral("revoke-device-introduced:") + deskId);
-        QTest::mouseClick(keep, Qt::LeftButton);
-        QTRY_VERIFY(!keep->isChecked());
+        QVERIFY(!byKey<QCheckBox>(find("revoke-device-introduced"),
+                                  QStringLiteral("revoke-device-introduced:") + deskId)
+                     ->isChecked());
         QVERIFY(byKey<LabeledSwitch>(find("confirm-revoke-device"), "revoke-device-renew-keys")
                     ->value());
         QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);

@@ -280,9 +280,9 @@ void AccountSession::changeCipher(const QString &password, Cipher cipher,
     CipherChange(*this).run(password, cipher, kdf.value_or(keyDerivation()));
 }
 
-void AccountSession::renewKeys() {
+void AccountSession::renewKeys(const BeforeRenewal &first) {
     requireSignedIn();
-    CipherChange(*this).renew();
+    CipherChange(*this).renew(first);
 }
 
 std::optional<SecureBuffer> AccountSession::wrappingKey() const {

@@ -67,8 +67,12 @@ public:
     void changeCipher(const QString &password, Cipher cipher, std::optional<KeyDerivation> kdf);
     // New keys for the account and every folder under the same cipher and
     // password, handed to every device that stays trusted: what a device
-    // revoked before holds opens nothing written afterwards.
-    void renewKeys();
+    // revoked before holds opens nothing written afterwards. `first` runs
+    // first in the transaction that commits the new keys, given the keys
+    // they replace (revocations that go with the renewal, so that the new
+    // keys reach no device revoked and both happen or neither does).
+    using BeforeRenewal = std::function<void(AccountDatabase &, const AccountKeyring &)>;
+    void renewKeys(const BeforeRenewal &first = {});
     void compact();
     // No servers to tell yet, so the sync result is empty.
     SyncResult rename(const QString &name);

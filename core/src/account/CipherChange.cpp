@@ -87,7 +87,7 @@ void CipherChange::run(const QString &password, Cipher cipher, KeyDerivation kdf
     s.keepWrappingKey(std::move(wrappingKey));
 }
 
-void CipherChange::renew() {
+void CipherChange::renew(const InTransaction &first) {
     AccountSession &s = _session;
     const std::optional<SecureBuffer> wrappingKey = s.wrappingKey();
     if (!wrappingKey)
@@ -100,7 +100,7 @@ void CipherChange::renew() {
     const KeyGeneration generation = s.liveGeneration().successor(
         s._header.address, newKeys->copyAccountKey(),
         KeyGeneration::idOf(newKeys->copyAccountKey()), cipher, *wrappingKey);
-    change(generation, std::move(newKeys), std::nullopt, Origin::Here, {});
+    change(generation, std::move(newKeys), std::nullopt, Origin::Here, {}, first);
 }
 
 void CipherChange::adopt(const Renewed &renewed, const InTransaction &inTransaction) {
@@ -126,7 +126,7 @@ void CipherChange::adopt(const Renewed &renewed, const InTransaction &inTransact
 
 void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
                           std::optional<KeyDerivation> kdf, Origin origin,
-                          const InTransaction &inTransaction) {
+                          const InTransaction &inTransaction, const InTransaction &first) {
     AccountSession &s = _session;
     const QString headerPath = AccountStore::headerPath(s._directory);
     const std::shared_ptr<AccountDatabase> database = s.database();
@@ -156,6 +156,8 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
 
     try {
         AccountDatabase::Transaction transaction(db);
+        if (first)
+            first(db, oldKeys);
         std::vector<std::pair<QUuid, QByteArray>> wrapped;
         std::vector<std::pair<QUuid, QByteArray>> handed;
         {

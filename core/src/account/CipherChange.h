@@ -38,16 +38,21 @@ public:
 
     // `password` has been verified by the caller.
     void run(const QString &password, Cipher cipher, KeyDerivation kdf);
+    // Runs in the transaction that commits new keys, given a set of keys.
+    using InTransaction = std::function<void(AccountDatabase &, const AccountKeyring &)>;
+
     // New keys under the same cipher and password, which the signed-in
     // session's wrapping key stands for. Throws AccountError when the
     // session has none (signed in by a pairing, not by its password).
-    void renew();
+    // `first` runs before anything else in the transaction, given the keys
+    // being replaced: what it writes to the log is sealed with them, ahead
+    // of the renewal.
+    void renew(const InTransaction &first = {});
 
     // Keys renewed on another device: the new account key and cipher, its
     // id, and folder keys wrapped with it. A folder not among them keeps its
     // key. `inTransaction` runs in the transaction that commits them, given
     // the new keys (the replaced ones among their retired sets).
-    using InTransaction = std::function<void(AccountDatabase &, const AccountKeyring &)>;
     struct Renewed {
         SecureBuffer accountKey;
         Cipher cipher = Cipher::xChaCha20Poly1305;
@@ -59,8 +64,8 @@ public:
 private:
     enum class Origin { Here, Elsewhere };
     void change(const KeyGeneration &generation, std::shared_ptr<AccountKeyring> newKeys,
-                std::optional<KeyDerivation> kdf, Origin origin,
-                const InTransaction &inTransaction);
+                std::optional<KeyDerivation> kdf, Origin origin, const InTransaction &inTransaction,
+                const InTransaction &first = {});
 
     AccountSession &_session;
 };

@@ -118,6 +118,78 @@ std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &
     }
 }
 
+// Refuses, before anything is written, a list with this device in it, a
+// device not trusted now, or a device twice.
+void checkRevocable(AccountSession &session, const std::vector<TrustedDevice> &devices) {
+    if (devices.empty())
+        throw AccountError(QStringLiteral("No device was named to revoke."));
+    const auto db = session.database();
+    std::set<QString> trusted;
+    for (const TrustedDevice &known : DeviceRecords::list(*db, *session.keyring()))
+        trusted.insert(known.publicId);
+    std::set<QString> named;
+    for (const TrustedDevice &device : devices) {
+        if (device.publicId == session.accountData().deviceId)
+            throw AccountError(QStringLiteral("This device cannot revoke itself."));
+        if (!trusted.contains(device.publicId) || !named.insert(device.publicId).second)
+            throw AccountError(QStringLiteral("The device is not trusted by the account."));
+    }
+}
+
+// Revokes every device, in the caller's transaction: each one's records past
+// what is applied here are refused by every device that learns of it.
+void revokeAll(AccountSession &session, AccountDatabase &db, const AccountKeyring &keys,
+               const std::vector<TrustedDevice> &devices) {
+    SyncState state(db, keys);
+    SyncJournal journal(session, db, keys);
+    for (const TrustedDevice &device : devices) {
+        const uint64_t last = state.applied(device.publicId);
+        journal.deviceRevoked(device.publicId, last);
+        if (state.isLogging())
+            state.keepRevocation({.writer = session.accountData().deviceId,
+                                  .sequence = state.lastSequence(),
+                                  .target = device.publicId,
+                                  .last = last});
+        state.revoke(device.publicId, last);
+    }
+}
+
+// The revocations and, when asked, the renewal that keeps the revoked
+// devices from reading what is written next: one transaction, so that
+// either all of it is done or none of it.
+void revokeTogether(AccountSession &session, const std::vector<TrustedDevice> &devices,
+                    bool renewKeys) {
+    checkRevocable(session, devices);
+    const auto db = session.database();
+    if (!renewKeys) {
+        try {
+            AccountDatabase::Transaction transaction(*db);
+            revokeAll(session, *db, *session.keyring(), devices);
+            transaction.commit();
+        } catch (const AccountError &e) {
+            throw AccountError(QStringLiteral("Nothing was revoked: %1").arg(e.message()));
+        }
+        return;
+    }
+    try {
+        session.renewKeys([&](AccountDatabase &within, const AccountKeyring &keys) {
+            revokeAll(session, within, keys, devices);
+        });
+    } catch (const AccountError &e) {
+        // The database has its new keys once committed; what fails after
+        // (the header's last step) is mended at the next sign-in.
+        std::shared_ptr<AccountDatabase> now;
+        if (stateOf(session, now).revokedAfter(devices.front().publicId))
+            throw AccountError(
+                QStringLiteral("The devices were revoked and the account's keys renewed, "
+                               "but: %1")
+                    .arg(e.message()));
+        throw AccountError(QStringLiteral("Nothing was revoked and the account's keys were not "
+                                          "renewed: %1")
+                               .arg(e.message()));
+    }
+}
+
 } // namespace
 
 void setListenInterval(std::chrono::milliseconds interval) {
@@ -251,15 +323,17 @@ void registerSyncCalls(CallRegistry &calls) {
 
     // introducedDevices: followed from each device's introducer as this
     // device settled it; a device introduced by one introduced by the given
-    // device counts too.
+    // device counts too. Never this device: it is offered for revoking with
+    // the others, and cannot revoke itself.
     calls.add<CallId::apiUserAccountUserIntroducedDevices>([](CallContext &ctx, WireWriter &out) {
         const auto [account, device] = decodeCallArgs<Call<138>>(ctx);
         const auto session = account->session();
         std::shared_ptr<AccountDatabase> db;
         const SyncState state = stateOf(*session, db);
         const std::vector<TrustedDevice> trusted = DeviceRecords::list(*db, *session->keyring());
-        std::set<QString> reached{device.publicId};
-        std::vector<TrustedDevice> introduced;
+        const QString self = session->accountData().deviceId;
+        std::set<QString> reached{device.publicId, self};
+        std::vector<IntroducedDevice> introduced;
         for (bool grew = true; grew;) {
             grew = false;
             for (const TrustedDevice &known : trusted) {
@@ -273,9 +347,15 @@ void registerSyncCalls(CallRegistry &calls) {
                 }
             }
         }
-        for (const TrustedDevice &known : trusted)
-            if (known.publicId != device.publicId && reached.contains(known.publicId))
-                introduced.push_back(known);
+        for (const TrustedDevice &known : trusted) {
+            if (known.publicId == device.publicId || known.publicId == self ||
+                !reached.contains(known.publicId))
+                continue;
+            const std::optional<QDateTime> seen = state.lastSeen(known.publicId);
+            introduced.push_back(
+                {.device = known,
+                 .lastSeen = seen ? seen->toString(Qt::ISODateWithMs) : QString()});
+        }
         encodeCallResult<Call<138>>(ctx, out, introduced);
     });
 
@@ -291,31 +371,32 @@ void registerSyncCalls(CallRegistry &calls) {
                                    session->accountData().deviceId));
     });
 
-    // revokeDevice: never this device. Its records past what is applied
-    // here are refused by every device that learns of the revocation.
+    // revokeDevice: never this device.
     calls.add<CallId::apiUserAccountUserRevokeDevice>([](CallContext &ctx, WireWriter &) {
         const auto [account, device] = decodeCallArgs<Call<112>>(ctx);
-        const auto session = account->session();
-        if (device.publicId == session->accountData().deviceId)
-            throw AccountError(QStringLiteral("This device cannot revoke itself."));
-        std::shared_ptr<AccountDatabase> db;
-        SyncState state = stateOf(*session, db);
-        bool trusted = false;
-        for (const TrustedDevice &known : DeviceRecords::list(*db, *session->keyring()))
-            trusted = trusted || known.publicId == device.publicId;
-        if (!trusted)
-            throw AccountError(QStringLiteral("The device is not trusted by the account."));
-        const uint64_t last = state.applied(device.publicId);
-        AccountDatabase::Transaction transaction(*db);
-        SyncJournal(*session, *db, *session->keyring()).deviceRevoked(device.publicId, last);
-        if (state.isLogging())
-            state.keepRevocation({.writer = session->accountData().deviceId,
-                                  .sequence = state.lastSequence(),
-                                  .target = device.publicId,
-                                  .last = last});
-        state.revoke(device.publicId, last);
-        transaction.commit();
+        revokeTogether(*account->session(), {device}, false);
         log(ctx, QStringLiteral("device revoked"));
+    });
+
+    // revokeDevices: every one, and the renewal, or nothing.
+    calls.add<CallId::apiUserAccountUserRevokeDevices>([](CallContext &ctx, WireWriter &) {
+        const auto [account, devices, renewKeys] = decodeCallArgs<Call<140>>(ctx);
+        revokeTogether(*account->session(), devices, renewKeys);
+        log(ctx, renewKeys ? QStringLiteral("devices revoked, account keys renewed")
+                           : QStringLiteral("devices revoked"));
+    });
+
+    // revokedBy: the writers of the revocations of this device that count,
+    // as the membership settlement named them.
+    calls.add<CallId::apiUserAccountUserRevokedBy>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<141>>(ctx);
+        const auto session = account->session();
+        std::shared_ptr<AccountDatabase> db;
+        const SyncState state = stateOf(*session, db);
+        encodeCallResult<Call<141>>(ctx, out,
+                                    state.revokedAfter(session->accountData().deviceId)
+                                        ? state.revokers()
+                                        : std::vector<TrustedDevice>());
     });
 
     // renewKeys

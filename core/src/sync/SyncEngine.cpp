@@ -223,6 +223,8 @@ private:
         for (const QString &deviceId : history.trusted)
             storedIntroduction(deviceId);
         std::map<QString, QByteArray> newcomerKeys;
+        // Newcomers' records as their introductions give them.
+        std::map<QString, TrustedDevice> newcomerRecords;
         // (device, introducer) -> the introducer's first record of it here.
         std::map<std::pair<QString, QString>, uint64_t> places;
         const auto keyOf = [&](const QString &deviceId) -> std::optional<QByteArray> {
@@ -258,6 +260,7 @@ private:
                                                  ? placed->place
                                                  : std::nullopt};
                         newcomerKeys[deviceId] = opened.device.rawBytes;
+                        newcomerRecords[deviceId] = opened.device;
                         grew = found = true;
                     } catch (const SyncError &) {
                     } catch (const AccountError &) {
@@ -296,6 +299,7 @@ private:
                             history.newcomers.insert(named);
                             history.introductions[named] = {deviceId, record->sequence};
                             newcomerKeys[named] = opened.device.rawBytes;
+                            newcomerRecords[named] = opened.device;
                         }
                         break;
                     }
@@ -351,6 +355,7 @@ private:
                 // This device belongs after all: it syncs again.
                 if (now == settled.cuts.end() && !settled.removed.contains(_self)) {
                     _state.unrevoke(_self, std::nullopt);
+                    _state.keepRevokers({});
                     _revoked.insert_or_assign(_self, std::nullopt);
                 }
                 continue;
@@ -374,6 +379,8 @@ private:
         for (const QString &deviceId : settled.removed) {
             _revoked.insert_or_assign(deviceId, 0);
             if (deviceId == _self) {
+                // Never brought in: no revocation of it counts.
+                _state.keepRevokers({});
                 _state.markRevoked(_self, 0);
                 _selfRevoked = true;
             } else {
@@ -389,9 +396,33 @@ private:
                                            .sequence = counted.sequence,
                                            .target = counted.target,
                                            .last = counted.last});
+            // Named as the settlement counts them: a revoker that came in
+            // this very sync is in no table here yet.
+            std::vector<TrustedDevice> revokers;
+            if (const auto by = settled.revokedBy.find(_self); by != settled.revokedBy.end())
+                for (const QString &writer : by->second)
+                    revokers.push_back(recordOf(writer, newcomerRecords));
+            _state.keepRevokers(revokers);
             _state.markRevoked(_self, self->second);
             _selfRevoked = true;
         }
+    }
+
+    // A device's record: trusted here, kept when it was revoked, or as its
+    // introduction gives it; its id alone when none is known.
+    TrustedDevice recordOf(const QString &publicId,
+                           const std::map<QString, TrustedDevice> &newcomers) const {
+        for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
+            if (device.publicId == publicId)
+                return device;
+        if (std::optional<TrustedDevice> kept = _state.revokedRecord(publicId))
+            return *kept;
+        if (const auto found = newcomers.find(publicId); found != newcomers.end())
+            return found->second;
+        return TrustedDevice{.rawBytes = {},
+                             .deviceInfo = QStringLiteral("{}"),
+                             .created = {},
+                             .publicId = publicId};
     }
 
     // Where each device still awaited under the renewed keys first wrote
@@ -646,6 +677,7 @@ private:
     // How far each log is now applied: up to its first record that failed.
     void finish(const std::vector<RemoteFetch::Record> &records) {
         std::map<QString, uint64_t> cursors = _state.cursors();
+        std::set<QString> seen;
         AccountDatabase::Transaction transaction(*_db);
         if (_latestClock)
             _state.observe(_latestClock);
@@ -653,6 +685,8 @@ private:
             uint64_t &cursor = cursors[record.deviceId];
             if (record.sequence != cursor + 1 || !_done[record.deviceId].contains(record.sequence))
                 continue;
+            if (seen.insert(record.deviceId).second)
+                _state.seenNow(record.deviceId);
             cursor = record.sequence;
             _state.setApplied(record.deviceId, cursor);
             const auto scope = _scopes.find({record.deviceId, record.sequence});

@@ -29,6 +29,37 @@ const QString kRenewalOwed = QStringLiteral("sync_renewal_owed");
 // After the prefix a revoked device's public id: its device record as it
 // was, sealed as the devices table seals it.
 const QString kRevokedRecord = QStringLiteral("sync_revoked_record:");
+// After the prefix a device's public id: when a record of its log was last
+// applied here, milliseconds since the epoch (8 bytes, little-endian).
+const QString kSeen = QStringLiteral("sync_seen:");
+// After the prefix the public id of a device whose revocation of this one
+// counts, as the last settlement here decided: its device record, sealed as
+// the devices table seals it.
+const QString kRevokedBy = QStringLiteral("sync_revoked_by:");
+
+// A device record sealed as the devices table seals it, with the keys of
+// now or, sealed before they were renewed, retired ones.
+std::optional<TrustedDevice> openDeviceRecord(const AccountKeyring &keys, const QString &publicId,
+                                              const QByteArray &sealed) {
+    const auto openWith = [&](const AccountKeyring &with) -> std::optional<TrustedDevice> {
+        try {
+            const SecureBuffer plain = with.open(SealedFields::kDeviceRecord, publicId, {}, sealed);
+            WireReader reader(plain.data(), qsizetype(plain.size()));
+            TrustedDevice device = tvm::wire::read<TrustedDevice>(reader);
+            if (device.publicId == publicId)
+                return device;
+        } catch (const AccountError &) {
+        } catch (const WireError &) {
+        }
+        return std::nullopt;
+    };
+    if (std::optional<TrustedDevice> device = openWith(keys))
+        return device;
+    for (const std::shared_ptr<AccountKeyring> &retired : keys.retired())
+        if (std::optional<TrustedDevice> device = openWith(*retired))
+            return device;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -57,6 +88,19 @@ void SyncState::observe(uint64_t clock) {
     QByteArray bytes(8, '\0');
     qToLittleEndian<uint64_t>(clock, bytes.data());
     _db.setMeta(kClock, bytes);
+}
+
+std::optional<QDateTime> SyncState::lastSeen(const QString &deviceId) const {
+    const QByteArray stored = _db.meta(kSeen + deviceId);
+    if (stored.size() != 8)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qFromLittleEndian<qint64>(stored.constData()), Qt::UTC);
+}
+
+void SyncState::seenNow(const QString &deviceId) {
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch(), bytes.data());
+    _db.setMeta(kSeen + deviceId, bytes);
 }
 
 uint64_t SyncState::append(const QByteArray &record) {
@@ -279,26 +323,34 @@ std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) c
     const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
     if (sealed.isEmpty())
         return std::nullopt;
-    // Sealed when it was revoked: with keys renewed since, it opens with
-    // the retired ones.
-    const auto openWith = [&](const AccountKeyring &keys) -> std::optional<TrustedDevice> {
-        try {
-            const SecureBuffer plain = keys.open(SealedFields::kDeviceRecord, publicId, {}, sealed);
-            WireReader reader(plain.data(), qsizetype(plain.size()));
-            TrustedDevice device = tvm::wire::read<TrustedDevice>(reader);
-            if (device.publicId == publicId)
-                return device;
-        } catch (const AccountError &) {
-        } catch (const WireError &) {
-        }
-        return std::nullopt;
-    };
-    if (std::optional<TrustedDevice> device = openWith(_keys))
-        return device;
-    for (const std::shared_ptr<AccountKeyring> &retired : _keys.retired())
-        if (std::optional<TrustedDevice> device = openWith(*retired))
-            return device;
-    return std::nullopt;
+    return openDeviceRecord(_keys, publicId, sealed);
+}
+
+void SyncState::keepRevokers(const std::vector<TrustedDevice> &revokers) {
+    SqlStatement(_db.handle(), "DELETE FROM meta WHERE key LIKE ?1")
+        .bind(1, kRevokedBy + QLatin1Char('%'))
+        .run();
+    for (const TrustedDevice &device : revokers) {
+        WireWriter record;
+        tvm::wire::write(record, device);
+        _db.setMeta(kRevokedBy + device.publicId,
+                    _keys.seal(SealedFields::kDeviceRecord, device.publicId, {}, record.bytes()));
+    }
+}
+
+std::vector<TrustedDevice> SyncState::revokers() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1 ORDER BY key");
+    query.bind(1, kRevokedBy + QLatin1Char('%'));
+    std::vector<TrustedDevice> found;
+    while (query.step()) {
+        const QString publicId = query.text(0).mid(kRevokedBy.size());
+        found.push_back(openDeviceRecord(_keys, publicId, query.blob(1))
+                            .value_or(TrustedDevice{.rawBytes = {},
+                                                    .deviceInfo = QStringLiteral("{}"),
+                                                    .created = {},
+                                                    .publicId = publicId}));
+    }
+    return found;
 }
 
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {

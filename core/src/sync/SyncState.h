@@ -4,6 +4,7 @@
 #include "ffi/api/types/TrustedDevice.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     uint64_t applied(const QString &deviceId) const;
     void setApplied(const QString &deviceId, uint64_t sequence);
     std::map<QString, uint64_t> cursors() const;
+    // When this device last applied a record of `deviceId`'s log, by its
+    // own clock (not a time the writer claims); nothing when none yet.
+    std::optional<QDateTime> lastSeen(const QString &deviceId) const;
+    void seenNow(const QString &deviceId);
     void know(const QString &deviceId, uint64_t sequence, const QString &scope);
     // Per scope, the records known here: device id -> highest sequence.
     std::map<QString, std::map<QString, uint64_t>> knownByScope() const;
@@ -84,6 +89,12 @@ public:
     void unrevoke(const QString &publicId, std::optional<uint64_t> last);
     // A revoked device's record as it was when revoked, where kept.
     std::optional<TrustedDevice> revokedRecord(const QString &publicId) const;
+    // The devices whose revocation of this one counts, as the membership
+    // settlement named them when this device last found itself revoked
+    // (kept with their records, which a revoked device takes no more of);
+    // replaced at every such settlement, none once it belongs again.
+    void keepRevokers(const std::vector<TrustedDevice> &revokers);
+    std::vector<TrustedDevice> revokers() const;
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
     // How another device joined: the device that introduced it and, once

@@ -137,4 +137,6 @@
     X(136, apiUserAccountUserConfirmPairingOffer)                                                  \
     X(137, apiUserAccountUserRenewKeys)                                                            \
     X(138, apiUserAccountUserIntroducedDevices)                                                    \
-    X(139, apiUserAccountUserKeyRenewalProgress)
+    X(139, apiUserAccountUserKeyRenewalProgress)                                                   \
+    X(140, apiUserAccountUserRevokeDevices)                                                        \
+    X(141, apiUserAccountUserRevokedBy)

@@ -6,6 +6,7 @@
 #include "ffi/calls/CallDescription.h"
 
 #include "ffi/api/types/ChangeNotification.h"
+#include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/Origin.h"
@@ -55,8 +56,9 @@ template <> struct Call<107> : Async<void> {
 };
 
 // AccountUser::introducedDevices: the trusted devices the device brought
-// in, directly or through the devices it brought in, in the order they joined
-template <> struct Call<138> : Async<std::vector<TrustedDevice>> {
+// in, directly or through the devices it brought in, in the order they
+// joined; never the device asking
+template <> struct Call<138> : Async<std::vector<IntroducedDevice>> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;
 };
 
@@ -69,6 +71,19 @@ template <> struct Call<139> : Async<KeyRenewalProgress> {
 // AccountUser::revokeDevice
 template <> struct Call<112> : Async<void> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"device", TrustedDevice>>;
+};
+
+// AccountUser::revokeDevices: every device given revoked and, with
+// `renewKeys`, the keys renewed, in one step: all of it or nothing
+template <> struct Call<140> : Async<void> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"devices", std::vector<TrustedDevice>>,
+                      Arg<"renewKeys", bool>>;
+};
+
+// AccountUser::revokedBy: while this device counts itself revoked, the
+// devices whose revocation of it counts; empty otherwise
+template <> struct Call<141> : Async<std::vector<TrustedDevice>> {
+    using Args = Wire<HandleArg<AccountUser>>;
 };
 
 // AccountUser::serverStatus

@@ -401,28 +401,17 @@ QCoro::Task<void> User::listDevices() {
 QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys,
                                      std::vector<TrustedDevice> withIt) {
     const QPointer<User> alive(this);
-    QFuture<void> revoking = _account->revokeDevice(device);
+    withIt.insert(withIt.begin(), std::move(device));
+    QFuture<void> revoking = _account->revokeDevices(withIt, renewKeys);
     co_await revoking;
     if (!alive)
         co_return;
-    for (const TrustedDevice &introduced : withIt) {
-        QFuture<void> also = _account->revokeDevice(introduced);
-        co_await also;
-        if (!alive)
-            co_return;
-    }
-    if (renewKeys) {
-        QFuture<void> renewing = _account->renewKeys();
-        co_await renewing;
-        if (!alive)
-            co_return;
-    }
     co_await listDevices();
 }
 
-QCoro::Task<std::vector<TrustedDevice>> User::introducedDevices(TrustedDevice device) {
-    QFuture<std::vector<TrustedDevice>> listing = _account->introducedDevices(device);
-    std::vector<TrustedDevice> introduced = co_await listing;
+QCoro::Task<std::vector<IntroducedDevice>> User::introducedDevices(TrustedDevice device) {
+    QFuture<std::vector<IntroducedDevice>> listing = _account->introducedDevices(device);
+    std::vector<IntroducedDevice> introduced = co_await listing;
     co_return introduced;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ffi/Subscription.h"
 #include "ffi/api/types/DocumentCount.h"
+#include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/SignInResponse.h"
@@ -141,14 +142,14 @@ public:
     QCoro::Task<void> updateServer(Origin server);
     QCoro::Task<std::optional<Origin>> findServer(QString url);
     QCoro::Task<void> listDevices();
-    // Revokes `device`, exactly as the core library gave it, and then each
-    // of `withIt` (devices it brought in), renews the account's keys when
-    // asked (so the revoked devices open nothing written afterwards), then
-    // reloads the devices.
+    // Revokes `device`, exactly as the core library gave it, with each of
+    // `withIt` (devices it brought in), and renews the account's keys when
+    // asked (so the revoked devices open nothing written afterwards), all in
+    // one step that is done whole or not at all; then reloads the devices.
     QCoro::Task<void> revokeDevice(TrustedDevice device, bool renewKeys = false,
                                    std::vector<TrustedDevice> withIt = {});
     // The trusted devices `device` brought in, directly or through others.
-    QCoro::Task<std::vector<TrustedDevice>> introducedDevices(TrustedDevice device);
+    QCoro::Task<std::vector<IntroducedDevice>> introducedDevices(TrustedDevice device);
     // After the last renewal of the keys made or adopted on this device:
     // the devices revoked before it, and which others have moved to it.
     QCoro::Task<KeyRenewalProgress> keyRenewalProgress();

@@ -470,12 +470,9 @@ QCoro::Task<> DeviceProgram::revoke(const QStringList &words) {
                                     [&](const TrustedDevice &d) { return d.publicId == words[1]; });
     require(found != trusted.end(), "no such device");
     const TrustedDevice device = *found;
-    const QFuture<void> revoked = _account->revokeDevice(device);
+    const bool renew = words.size() == 3 && words[2] == QLatin1String("renew");
+    const QFuture<void> revoked = _account->revokeDevices({device}, renew);
     co_await revoked;
-    if (words.size() == 3 && words[2] == QLatin1String("renew")) {
-        const QFuture<void> renewed = _account->renewKeys();
-        co_await renewed;
-    }
     say(QString::fromUtf8("ok revoke"));
 }
 

@@ -291,8 +291,15 @@ public:
     QFuture<void> revokeDevice(const TrustedDevice &device) override {
         return reply<void>(__func__, device);
     }
-    QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) override {
-        return reply<std::vector<TrustedDevice>>(__func__, device);
+    QFuture<void> revokeDevices(const std::vector<TrustedDevice> &devices,
+                                bool renewKeys) override {
+        return reply<void>(__func__, devices, renewKeys);
+    }
+    QFuture<std::vector<IntroducedDevice>> introducedDevices(const TrustedDevice &device) override {
+        return reply<std::vector<IntroducedDevice>>(__func__, device);
+    }
+    QFuture<std::vector<TrustedDevice>> revokedBy() override {
+        return reply<std::vector<TrustedDevice>>(__func__);
     }
     QFuture<void> renewKeys() override { return reply<void>(__func__); }
     QFuture<KeyRenewalProgress> keyRenewalProgress() override {

@@ -19,6 +19,7 @@
 #include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/InflightNotification.h"
+#include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/OfferEvent.h"
@@ -27,12 +28,12 @@
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SecReportRow.h"
-#include "ffi/api/types/SecurityReportResult.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/SecretData.h"
 #include "ffi/api/types/SecretMeta.h"
 #include "ffi/api/types/SecretType.h"
 #include "ffi/api/types/SecurityReportFormat.h"
+#include "ffi/api/types/SecurityReportResult.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/SigninResult.h"
 #include "ffi/api/types/StatusReport.h"
@@ -177,9 +178,17 @@ public:
     virtual CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) = 0;
     virtual QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) = 0;
     virtual QFuture<void> revokeDevice(const TrustedDevice &device) = 0;
+    // Every device of `devices` revoked, and with `renewKeys` the keys
+    // renewed, all at once or, on an error, none of it.
+    virtual QFuture<void> revokeDevices(const std::vector<TrustedDevice> &devices,
+                                        bool renewKeys) = 0;
     // The trusted devices `device` brought in, directly or through the ones
-    // it brought in, in the order they joined.
-    virtual QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) = 0;
+    // it brought in, in the order they joined; never this device.
+    virtual QFuture<std::vector<IntroducedDevice>>
+    introducedDevices(const TrustedDevice &device) = 0;
+    // While this device counts itself revoked: the devices whose revocation
+    // of it counts, as this device knows them; empty otherwise.
+    virtual QFuture<std::vector<TrustedDevice>> revokedBy() = 0;
     // New account and folder keys, handed to every trusted device that is
     // not revoked: a revoked device opens nothing written afterwards.
     virtual QFuture<void> renewKeys() = 0;

@@ -309,7 +309,16 @@ QFuture<void> AccountUserImpl::revokeDevice(const TrustedDevice &device) {
     return CoreLibApi::apiUserAccountUserRevokeDevice(*this, device);
 }
 
-QFuture<std::vector<TrustedDevice>>
+QFuture<void> AccountUserImpl::revokeDevices(const std::vector<TrustedDevice> &devices,
+                                             bool renewKeys) {
+    return CoreLibApi::apiUserAccountUserRevokeDevices(*this, devices, renewKeys);
+}
+
+QFuture<std::vector<TrustedDevice>> AccountUserImpl::revokedBy() {
+    return CoreLibApi::apiUserAccountUserRevokedBy(*this);
+}
+
+QFuture<std::vector<IntroducedDevice>>
 AccountUserImpl::introducedDevices(const TrustedDevice &device) {
     return CoreLibApi::apiUserAccountUserIntroducedDevices(*this, device);
 }

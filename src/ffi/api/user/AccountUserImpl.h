@@ -120,7 +120,9 @@ public:
     CoreStream<ChangeNotification> listen(const std::optional<Origin> &origin) override;
     QFuture<void> removeServer(const Origin &origin, bool deleteAccountData) override;
     QFuture<void> revokeDevice(const TrustedDevice &device) override;
-    QFuture<std::vector<TrustedDevice>> introducedDevices(const TrustedDevice &device) override;
+    QFuture<void> revokeDevices(const std::vector<TrustedDevice> &devices, bool renewKeys) override;
+    QFuture<std::vector<IntroducedDevice>> introducedDevices(const TrustedDevice &device) override;
+    QFuture<std::vector<TrustedDevice>> revokedBy() override;
     QFuture<void> renewKeys() override;
     QFuture<KeyRenewalProgress> keyRenewalProgress() override;
     QFuture<SyncStatus> serverStatus(const QString &url) override;

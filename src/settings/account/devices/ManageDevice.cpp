@@ -200,16 +200,23 @@ QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<Use
     // The devices it brought in are named in the question, each offered for
     // revoking with it.
     auto listIntroduced = [user, device] { return user->introducedDevices(device); };
-    const std::optional<std::vector<TrustedDevice>> introduced =
+    const std::optional<std::vector<IntroducedDevice>> introduced =
         co_await guardFfiCall(listIntroduced, banner);
     if (!self || !user || !introduced)
         co_return;
-    std::vector<IntroducedDevice> named;
-    for (const TrustedDevice &brought : *introduced)
+    const AppLocalizations &t = AppContext::intlOf(self);
+    std::vector<RevokeCandidate> named;
+    for (const IntroducedDevice &brought : *introduced) {
+        const TrustedDevice &known = brought.device;
+        const QString joined = createdText(known.created);
         named.push_back(
-            {.publicId = brought.publicId,
-             .name = DeviceTexts::of(ParsedDevice::parse(brought.deviceInfo).info, brought.publicId)
-                         .title});
+            {.publicId = known.publicId,
+             .name =
+                 DeviceTexts::of(ParsedDevice::parse(known.deviceInfo).info, known.publicId).title,
+             .seen = brought.lastSeen.isEmpty()
+                         ? t.revokeIntroducedNotSeen(joined)
+                         : t.revokeIntroducedSeen(joined, createdText(brought.lastSeen))});
+    }
     // The task is made before it is awaited: GCC 12 destroys the temporaries
     // of an awaited expression twice.
     QCoro::Task<std::optional<RevokeDeviceAnswer>> asking =
@@ -218,11 +225,12 @@ QCoro::Task<void> ManageDevice::revoke(QPointer<ManageDevice> self, QPointer<Use
     if (!self || !user || !answer)
         co_return;
     std::vector<TrustedDevice> withIt;
-    for (const TrustedDevice &brought : *introduced)
-        if (answer->alsoRevoke.contains(brought.publicId))
-            withIt.push_back(brought);
+    for (const IntroducedDevice &brought : *introduced)
+        if (answer->alsoRevoke.contains(brought.device.publicId))
+            withIt.push_back(brought.device);
     const bool renewKeys = answer->renewKeys;
-    // Revokes, then reads the devices again, so the list no longer has it.
+    // Revokes them all and renews the keys in one step (all or nothing: the
+    // error says which), then reads the devices again.
     auto start = [user, device, renew = renewKeys, withIt] {
         return user->revokeDevice(device, renew, withIt);
     };

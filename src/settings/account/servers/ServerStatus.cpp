@@ -23,6 +23,8 @@
 #include "model/user/Remotes.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "settings/account/devices/DeviceTexts.h"
+#include "settings/account/devices/ManageDevice.h"
 #include "settings/account/servers/AccountDiffView.h"
 
 #include <QAbstractButton>
@@ -30,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -102,9 +105,28 @@ bool revokedHere(const SyncResult &result) {
     return false;
 }
 
+// The names of the devices whose revocation of this one counts; none when
+// the core library cannot tell.
+QCoro::Task<QStringList> revokerNames(QPointer<User> user) {
+    QStringList names;
+    if (!user)
+        co_return names;
+    std::vector<TrustedDevice> revokers;
+    try {
+        QFuture<std::vector<TrustedDevice>> asking = user->account().revokedBy();
+        revokers = co_await asking;
+    } catch (...) {
+        revokers.clear();
+    }
+    for (const TrustedDevice &device : revokers)
+        names
+            << DeviceTexts::of(ParsedDevice::parse(device.deviceInfo).info, device.publicId).title;
+    co_return names;
+}
+
 // Another device revoked this one: a state that stops syncing, told in its
-// own words rather than as a failed load.
-QWidget *revokedNotice(const AppLocalizations &texts) {
+// own words, naming that device, rather than as a failed load.
+QWidget *revokedNotice(const AppLocalizations &texts, const QStringList &revokers) {
     auto *text = new QWidget;
     auto *lines = new QVBoxLayout(text);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +138,9 @@ QWidget *revokedNotice(const AppLocalizations &texts) {
         lines->addWidget(label);
     };
     line(texts.deviceRevokedHere(), QStringLiteral("account-status:revoked:heading"));
-    line(texts.deviceRevokedByOther(), QStringLiteral("account-status:revoked:text"));
+    line(revokers.isEmpty() ? texts.deviceRevokedByOther()
+                            : texts.deviceRevokedBy(QLocale().createSeparatedList(revokers)),
+         QStringLiteral("account-status:revoked:text"));
     auto *alert = new Alert(text, AlertKind::warn);
     alert->setObjectName(QStringLiteral("account-status:revoked"));
     auto *box = new QWidget;
@@ -405,7 +429,11 @@ QCoro::Task<void> StatusLoader::load() {
     if (report && self->_user) {
         self->showReport(*report, unread);
     } else if (isDeviceRevoked(failure)) {
-        self->setContent(revokedNotice(AppContext::intlOf(self)));
+        QCoro::Task<QStringList> naming = revokerNames(self->_user);
+        const QStringList revokers = co_await std::move(naming);
+        if (!self)
+            co_return;
+        self->setContent(revokedNotice(AppContext::intlOf(self), revokers));
     } else {
         const QString message = AppContext::intlOf(self).accountStatusLoadError();
         auto *error = failure ? new ErrorMessage(failure, message) : new ErrorMessage(message);
