@@ -27,13 +27,28 @@ bool looksLikeRecord(const QByteArray &bytes) {
 
 } // namespace
 
-bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path,
-                              uint64_t sequence) const {
+QString RemoteFetch::anotherComputerMessage() {
+    return QStringLiteral("Another computer writes to the server as this device: this device's "
+                          "data folder was copied or restored from a backup. Its changes are "
+                          "not sent, and stay on this device.");
+}
+
+// Taken as pushed only when the record there is the one being pushed, as
+// it was sealed then or now: never merely because this device signed it.
+bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
+                              const QByteArray &ours) const {
     const std::optional<QByteArray> there = server.read(path, SyncRecord::kMaxBytes);
-    return there && SyncRecord::signedBy(*there, devicePublicKey,
-                                         SyncRecord::Place{.address = address,
-                                                           .deviceId = deviceId,
-                                                           .sequence = sequence});
+    if (!there)
+        return false;
+    if (*there == ours)
+        return true;
+    if (!SyncRecord::signedBy(
+            *there, devicePublicKey,
+            SyncRecord::Place{.address = address, .deviceId = deviceId, .sequence = sequence}))
+        return false;
+    if (sameRecord && sameRecord(sequence, ours, *there))
+        return true;
+    throw SyncError(anotherComputerMessage());
 }
 
 RemoteFetch::Result RemoteFetch::run() const {
@@ -63,7 +78,7 @@ RemoteFetch::Result RemoteFetch::run() const {
             // A push cut off before it was noted here left the record, as
             // it was sealed then; sealed again since (renewed keys), it
             // differs, and the one there stands.
-            if (!oursAlready(*server, path, sequence))
+            if (!oursAlready(*server, path, sequence, bytes))
                 throw;
         }
         result.pushedTo = sequence;
@@ -82,28 +97,90 @@ RemoteFetch::Result RemoteFetch::run() const {
     if (!pull)
         return result;
     qint64 held = 0;
-    for (const QString &device : server->list(RemoteLayout::logs(address))) {
-        if (device == deviceId || !RemoteLayout::isDeviceId(device))
-            continue;
+    qint64 untrusted = 0;
+    const auto cursorOf = [&](const QString &device) {
         const auto found = applied.find(device);
-        uint64_t next = (found == applied.end() ? 0 : found->second) + 1;
+        return found == applied.end() ? uint64_t(0) : found->second;
+    };
+    // Reads `device`'s log from `next` on; false when the time or the
+    // amount held stopped it.
+    const auto readLog = [&](const QString &device, uint64_t next) {
+        const auto cut = cuts.find(device);
         for (;; ++next) {
-            if (late() || held + SyncRecord::kMaxBytes > kMaxHeldBytes)
-                return result;
-            std::optional<QByteArray> bytes =
-                server->read(RemoteLayout::record(address, device, next), SyncRecord::kMaxBytes);
+            const bool pastCut = cut != cuts.end() && next > cut->second;
+            const qint64 limit = pastCut ? kUntrustedRecordBytes : SyncRecord::kMaxBytes;
+            if (late() || (!pastCut && held + limit > kMaxHeldBytes))
+                return false;
+            if (pastCut && untrusted + limit > kMaxHeldBytes / 8)
+                return true;
+            std::optional<QByteArray> bytes;
+            try {
+                bytes = server->read(RemoteLayout::record(address, device, next), limit);
+            } catch (const SyncError &) {
+                if (!pastCut)
+                    throw;
+                return true; // larger than any membership record
+            }
             if (!bytes)
-                break;
-            held += bytes->size();
+                return true;
+            (pastCut ? untrusted : held) += bytes->size();
             const bool readable = looksLikeRecord(*bytes);
             result.records.push_back(
                 Record{.deviceId = device, .sequence = next, .bytes = std::move(*bytes)});
             // Nothing after a record that is none applies: its log is read
             // no further.
             if (!readable)
-                break;
+                return true;
+        }
+    };
+    std::map<QString, QByteArray> introducers = members.value_or(std::map<QString, QByteArray>());
+    std::map<QString, std::optional<Record>> strangers;
+    for (const QString &device : server->list(RemoteLayout::logs(address))) {
+        if (device == deviceId || !RemoteLayout::isDeviceId(device))
+            continue;
+        if (!members || members->contains(device) || cuts.contains(device)) {
+            if (!readLog(device, cursorOf(device) + 1))
+                return result;
+        } else if (cursorOf(device) == 0) {
+            strangers.emplace(device, std::nullopt);
         }
     }
+    // A stranger's first record, small, once; its log in full once that
+    // record introduces it, by a member or by a stranger so introduced.
+    for (auto &[device, first] : strangers) {
+        if (late())
+            return result;
+        if (untrusted + kUntrustedRecordBytes > kMaxHeldBytes / 8)
+            break;
+        try {
+            std::optional<QByteArray> bytes =
+                server->read(RemoteLayout::record(address, device, 1), kUntrustedRecordBytes);
+            if (bytes) {
+                untrusted += bytes->size();
+                first = Record{.deviceId = device, .sequence = 1, .bytes = std::move(*bytes)};
+            }
+        } catch (const SyncError &) {
+        }
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto &[device, first] : strangers) {
+            if (!first || !introduces)
+                continue;
+            const std::optional<QByteArray> key = introduces(*first, introducers);
+            if (!key)
+                continue;
+            introducers[device] = *key;
+            result.records.push_back(std::move(*first));
+            first.reset();
+            if (!readLog(device, 2))
+                return result;
+            grew = true;
+        }
+    }
+    for (auto &[device, first] : strangers)
+        if (first)
+            result.records.push_back(std::move(*first));
     result.complete = true;
     return result;
 }

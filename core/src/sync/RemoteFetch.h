@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -32,6 +33,11 @@ struct RemoteFetch {
     // This device's signing key, public: a record of its own already at a
     // place it writes to is recognised by it.
     QByteArray devicePublicKey{};
+    // Whether two records signed by this device at one place (the one being
+    // pushed, the one there) are one record sealed two ways; without it,
+    // only the same bytes are.
+    std::function<bool(uint64_t sequence, const QByteArray &ours, const QByteArray &there)>
+        sameRecord{};
     std::vector<std::pair<uint64_t, QByteArray>> push;
     bool pull = true;
     std::map<QString, uint64_t> applied;
@@ -48,6 +54,23 @@ struct RemoteFetch {
         uint64_t sequence = 0;
         QByteArray bytes;
     };
+    // Untrusted logs cost nothing. When `members` is set, it holds the
+    // public signing keys of the devices trusted here, whose logs are read
+    // in full; the logs of `cuts` (revoked devices, by their last accepted
+    // record) are read in full up to it and past it only in small records
+    // (membership records), ending quietly at a larger one. Any other log
+    // is read no further than its first record, held to a small size,
+    // unless `introduces` answers that record introduces its device (by one
+    // of the keys given, which grow with each device so found), with the
+    // device's key. Neither what is past a cut nor a stranger's log counts
+    // against what one sync holds: they never keep a push from going out.
+    std::optional<std::map<QString, QByteArray>> members{};
+    std::map<QString, uint64_t> cuts{};
+    std::function<std::optional<QByteArray>(const Record &first,
+                                            const std::map<QString, QByteArray> &introducers)>
+        introduces{};
+    // The largest record read from a log nobody here trusts.
+    static constexpr qint64 kUntrustedRecordBytes = 256 * 1024;
     struct Result {
         uint64_t pushedTo = 0; // the last of this device's records now on the server
         bool tidied = false;   // the log folder was tidied as asked
@@ -59,8 +82,14 @@ struct RemoteFetch {
 
     Result run() const;
 
+    // The push's error when another record signed by this device stands
+    // where this device's next one goes: a second computer writes as this
+    // device (its data folder copied, or restored from a backup).
+    static QString anotherComputerMessage();
+
 private:
-    bool oursAlready(SyncTransport &server, const QString &path, uint64_t sequence) const;
+    bool oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
+                     const QByteArray &ours) const;
 };
 
 } // namespace tvmcore

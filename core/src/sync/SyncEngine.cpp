@@ -822,17 +822,68 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     const QByteArray devicePublicKey =
         IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)).publicKey();
     const std::map<QString, uint64_t> cursors = state.cursors();
+    // Opened on the push's thread with the keys the push seals with (those
+    // of now, or retired ones).
+    const auto sameRecord = [&] {
+        return [keys = _session.keyring(), devicePublicKey, address = data.account.address,
+                deviceId = data.deviceId](uint64_t sequence, const QByteArray &ours,
+                                          const QByteArray &there) {
+            const SyncRecord::Place place{
+                .address = address, .deviceId = deviceId, .sequence = sequence};
+            try {
+                return SyncRecord::open(ours, *keys, devicePublicKey, place).identity() ==
+                       SyncRecord::open(there, *keys, devicePublicKey, place).identity();
+            } catch (const SyncError &) {
+                return false;
+            } catch (const AccountError &) {
+                return false;
+            }
+        };
+    };
+    // Whose logs are read in full, and how a stranger's first record is
+    // found to introduce it.
+    std::map<QString, QByteArray> members;
+    for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
+        members[device.publicId] = device.rawBytes;
+    const std::map<QString, uint64_t> cuts = state.revoked();
+    for (const auto &[publicId, last] : cuts)
+        members.erase(publicId);
+    const auto introduces =
+        [keys, address = data.account.address](
+            const RemoteFetch::Record &first,
+            const std::map<QString, QByteArray> &introducers) -> std::optional<QByteArray> {
+        try {
+            return SyncRecord::openIntroduction(
+                       first.bytes, *keys,
+                       SyncRecord::Place{
+                           .address = address, .deviceId = first.deviceId, .sequence = 1},
+                       [&](const QString &introducer) -> std::optional<QByteArray> {
+                           const auto found = introducers.find(introducer);
+                           return found == introducers.end() ? std::nullopt
+                                                             : std::optional(found->second);
+                       })
+                .device.rawBytes;
+        } catch (const SyncError &) {
+            return std::nullopt;
+        } catch (const AccountError &) {
+            return std::nullopt;
+        }
+    };
     const auto fetchFrom = [&](const SyncState::Server &server) {
         return RemoteFetch{.url = server.origin.url,
                            .address = data.account.address,
                            .deviceId = data.deviceId,
                            .publicKey = data.publicKey,
                            .devicePublicKey = devicePublicKey,
+                           .sameRecord = sameRecord(),
                            .push = {},
                            .pull = true,
                            .applied = cursors,
                            .stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10,
-                           .tidyBefore = std::nullopt};
+                           .tidyBefore = std::nullopt,
+                           .members = members,
+                           .cuts = cuts,
+                           .introduces = introduces};
     };
 
     // First what the other devices wrote, from every server at once, each on

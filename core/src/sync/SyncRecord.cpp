@@ -200,6 +200,71 @@ void verify(const QByteArray &bytes, const QByteArray &devicePublicKey,
 
 } // namespace
 
+QByteArray SyncRecord::identity() const {
+    WireWriter w;
+    w.writeU64(clock);
+    w.writeU8(uint8_t(kind));
+    w.writeUuid(folderId);
+    switch (kind) {
+    case Kind::SecretPut:
+        // The secret's meta and body go to the digest below, uncopied.
+        w.writeUuid(secretId);
+        w.writeU64(uint64_t(meta.size()));
+        w.writeU64(uint64_t(body.size()));
+        break;
+    case Kind::SecretDelete:
+        w.writeUuid(secretId);
+        break;
+    case Kind::FolderPut:
+        tvm::wire::write(w, folder);
+        break;
+    case Kind::FolderDelete:
+        break;
+    case Kind::AccountName:
+        w.writeText(name);
+        break;
+    case Kind::DeviceTrusted:
+        tvm::wire::write(w, device);
+        break;
+    case Kind::DeviceRevoked:
+        w.writeText(publicId);
+        w.writeU64(lastSequence);
+        break;
+    case Kind::DeviceIntroduced:
+        tvm::wire::write(w, device);
+        w.writeText(publicId);
+        w.writeBytes(endorsement);
+        break;
+    case Kind::KeysRenewed:
+        w.writeBytes(keyId);
+        w.writeU8(uint8_t(tvm::enumIndex(cipher)));
+        for (const Share &share : shares) {
+            w.writeText(share.publicId);
+            w.writeBytes(share.sealed);
+        }
+        for (const FolderKey &key : folderKeys) {
+            w.writeUuid(key.folderId);
+            w.writeBytes(key.wrapped);
+        }
+        break;
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    const auto add = [&state](QByteArrayView part) {
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(part.data()),
+                                  size_t(part.size()));
+    };
+    add(w.bytes());
+    if (kind == Kind::SecretPut) {
+        add(meta);
+        add(body);
+    }
+    QByteArray digest(crypto_generichash_BYTES, '\0');
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()),
+                             size_t(digest.size()));
+    return digest;
+}
+
 SyncRecord SyncRecord::open(const QByteArray &bytes, const AccountKeyring &keys,
                             const QByteArray &devicePublicKey, const Place &place) {
     header(bytes);

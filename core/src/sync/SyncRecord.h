@@ -100,6 +100,12 @@ struct SyncRecord {
     // with today's account key.
     std::shared_ptr<AccountKeyring> retiredKeys{};
 
+    // What the record says, whatever keys sealed it: a digest of its clock,
+    // kind and fields, a folder's key left out (sealing a record again with
+    // renewed keys hands the folder's renewed key). Two sealings of one
+    // place are one record when these agree; an opened record only.
+    QByteArray identity() const;
+
     // Whether the folder's key seals it (secrets) rather than the account key.
     bool isFolderScoped() const { return kind == Kind::SecretPut || kind == Kind::SecretDelete; }
 
