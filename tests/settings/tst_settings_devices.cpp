@@ -960,8 +960,9 @@ private slots:
         DeviceProcess desk = deviceIn(root, QStringLiteral("desk"));
         QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
         QVERIFY2(desk.start(), qPrintable(desk.lastError()));
-        const DeviceProcess::Answer made =
-            laptop.run(QStringLiteral("signup Bob ") + SettingsWindow::password);
+        // One word: the device program reads its commands word by word.
+        const QString password = QStringLiteral("correct-horse-battery-staple");
+        const DeviceProcess::Answer made = laptop.run(QStringLiteral("signup Bob ") + password);
         QVERIFY2(made.ok, qPrintable(made.text));
         const QString address = made.text;
         QVERIFY(laptop.run(QStringLiteral("server ") + server).ok);
@@ -997,7 +998,7 @@ private slots:
             [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
         finish(_app->model->signOut(false));
         finish(_app->model->reloadAccounts());
-        finish(_app->model->signIn(address, SettingsWindow::password, false));
+        finish(_app->model->signIn(address, password, false));
         QCOMPARE(user().address(), address);
 
         // The desk joins through the laptop too, and syncs.
@@ -1006,7 +1007,7 @@ private slots:
         QVERIFY(desk.run(QStringLiteral("accept ") + forDesk).ok);
         QVERIFY(laptop.waitFor(
             [](const QString &line) { return line.startsWith(QLatin1String("ok offer")); }, 30000));
-        QVERIFY(desk.run(QStringLiteral("signin %1 %2").arg(address, SettingsWindow::password)).ok);
+        QVERIFY(desk.run(QStringLiteral("signin %1 %2").arg(address, password)).ok);
         QVERIFY(desk.run(QStringLiteral("sync")).ok);
         QVERIFY(laptop.run(QStringLiteral("sync")).ok);
         laptop.quit();
