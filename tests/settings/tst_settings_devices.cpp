@@ -820,7 +820,7 @@ private slots:
     // The device program joins, then revokes the window's device with the
     // keys renewed. At its next sync the window's server page says so as a
     // state of its own (not "Failed to load account status"), in the
-    // person's language.
+    // person's language, naming the device that revoked it.
     void aRevokedDeviceSaysItWasRevoked() {
         signedIn();
         QTemporaryDir root;
@@ -852,8 +852,8 @@ private slots:
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:heading"),
                  QStringLiteral("This device was revoked"));
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:text"),
-                 QStringLiteral("Another device of this account revoked this device: it no "
-                                "longer syncs, and what it changes stays on this device."));
+                 QStringLiteral("Revoked by desk: this device no longer syncs, and what it "
+                                "changes stays on this device."));
         QVERIFY(!find("account-status:error"));
         QCOMPARE(_app->toastText("toast:error"), QString());
 
@@ -873,7 +873,7 @@ private slots:
             QCOMPARE(labelText(&arabic, "account-status:revoked:heading"),
                      texts->deviceRevokedHere());
             QCOMPARE(labelText(&arabic, "account-status:revoked:text"),
-                     texts->deviceRevokedByOther());
+                     texts->deviceRevokedBy(QStringLiteral("desk")));
             QVERIFY(texts->deviceRevokedHere() != QStringLiteral("This device was revoked"));
         }
         _app.reset();
