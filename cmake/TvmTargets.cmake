@@ -19,7 +19,7 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 #   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
 #                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...]
 #                [TIMEOUT seconds] [ENVIRONMENT modification...]
-#                [SPLIT suite/parameter... suite.test...])
+#                [SPLIT suite/parameter... suite.test... | group:function,...])
 # Qt Test executables run offscreen against a fresh temporary documents folder,
 # on the tests' copy of the core library (DEPENDS tvm_bindings builds it).
 # With RUNNER, the test's sources join those of the other tests naming the same
@@ -32,7 +32,9 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 # A GoogleTest test gets one CTest entry per suite; SPLIT divides a suite
 # too long to run as one entry: Membership/WebDav is an entry of the cases
 # whose parameter's name starts with WebDav, CrashSafety.KillsWhileCreating
-# one of the tests whose name starts so.
+# one of the tests whose name starts so. A Qt test's SPLIT names groups of its
+# functions, revoking:first,second, each an entry <test>.<group>, and the
+# functions left over run as <test>.others.
 function(tvm_add_test)
   cmake_parse_arguments(T "GTEST" "NAME;RUNNER;TIMEOUT" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS;ENVIRONMENT;SPLIT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -96,10 +98,30 @@ function(tvm_add_test)
         _tvm_add_ctest(${T_NAME}.${suite}.others $<TARGET_FILE:${runner}> --gtest_filter=${suite}.*:*/${suite}.*-${named})
       endif()
     endforeach()
-  elseif(T_RUNNER AND TVM_TEST_RUNNERS)
-    _tvm_add_ctest(${T_NAME} $<TARGET_FILE:${runner}> ${T_NAME})
   else()
-    _tvm_add_ctest(${T_NAME} ${T_NAME})
+    if(T_RUNNER AND TVM_TEST_RUNNERS)
+      set(command $<TARGET_FILE:${runner}> ${T_NAME})
+    else()
+      set(command ${T_NAME})
+    endif()
+    if(NOT T_SPLIT)
+      _tvm_add_ctest(${T_NAME} ${command})
+    endif()
+    # A Qt test split by its functions: group:first,second is an entry of
+    # those functions, and the functions no group names are one more entry.
+    set(named)
+    foreach(split IN LISTS T_SPLIT)
+      if(NOT split MATCHES "^([A-Za-z0-9_]+):([A-Za-z0-9_,]+)$")
+        message(FATAL_ERROR "${T_NAME}: SPLIT ${split} is not group:function,function")
+      endif()
+      string(REPLACE "," ";" functions "${CMAKE_MATCH_2}")
+      _tvm_add_ctest(${T_NAME}.${CMAKE_MATCH_1} ${command} ${functions})
+      list(APPEND named ${functions})
+    endforeach()
+    if(T_SPLIT)
+      list(JOIN named "," named)
+      _tvm_add_ctest(${T_NAME}.others ${command} -skipfunctions ${named})
+    endif()
   endif()
 endfunction()
 

@@ -1,9 +1,12 @@
 #include "TestEntries.h"
 #include "ProjectFonts.h"
 
+#include <QMetaMethod>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +44,34 @@ bool tvmtest::registerTestEntry(const char *file, TestEntry entry) {
         std::abort();
     }
     return true;
+}
+
+std::vector<char *> tvmtest::testArguments(const QObject &test, int argc, char *argv[]) {
+    // A deque: what it holds never moves, so the pointers handed out stay.
+    static std::deque<QByteArray> kept;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-skipfunctions") != 0 || i + 1 >= argc) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        const QList<QByteArray> skipped = QByteArray(argv[++i]).split(',');
+        // A test function as Qt Test runs one: a private slot without
+        // arguments that is neither a fixture step nor a data function.
+        const QMetaObject &meta = *test.metaObject();
+        for (int m = meta.methodOffset(); m < meta.methodCount(); ++m) {
+            const QMetaMethod method = meta.method(m);
+            const QByteArray name = method.name();
+            if (method.methodType() != QMetaMethod::Slot ||
+                method.access() != QMetaMethod::Private || method.parameterCount() != 0 ||
+                name.endsWith("_data") || name == "initTestCase" || name == "cleanupTestCase" ||
+                name == "init" || name == "cleanup" || skipped.contains(name))
+                continue;
+            args.push_back(kept.emplace_back(name).data());
+        }
+    }
+    args.push_back(nullptr);
+    return args;
 }
 
 // usage: <runner> [entry] [test arguments...]

@@ -15,6 +15,8 @@
 
 #include <QtTest/qtest.h>
 
+#include <vector>
+
 namespace tvmtest {
 
 using TestEntry = int (*)(int argc, char *argv[]);
@@ -22,6 +24,12 @@ using TestEntry = int (*)(int argc, char *argv[]);
 // Registers an entry under the base name of the file given (__FILE__).
 // Called while statics are initialised; returns true.
 bool registerTestEntry(const char *file, TestEntry entry);
+
+// The command line for QTest::qExec, with "-skipfunctions a,b" replaced by
+// every test function of `test` but those: how a file's test functions left
+// over when some were split off into CTest entries of their own run as one
+// more entry (SPLIT in tvm_add_test). The texts live until the program ends.
+std::vector<char *> testArguments(const QObject &test, int argc, char *argv[]);
 
 } // namespace tvmtest
 
@@ -40,7 +48,8 @@ bool registerTestEntry(const char *file, TestEntry entry);
         __VA_ARGS__                                                                                \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        std::vector<char *> args = ::tvmtest::testArguments(tc, argc, argv);                       \
+        return QTest::qExec(&tc, int(args.size()) - 1, args.data());                               \
     }
 
 #define TVM_TEST_MAIN(TestObject) TVM_TEST_ENTRY_WRAPPER(TestObject, QTEST_MAIN_SETUP())
