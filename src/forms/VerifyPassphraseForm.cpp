@@ -4,7 +4,9 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/Messenger.h"
 #include "forms/FormKeys.h"
+#include "forms/PassphraseField.h"
 #include "forms/PassphraseForm.h"
+#include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "model/CoreCalls.h"
 #include "model/GuardFfiCall.h"
@@ -74,6 +76,14 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
         self->_options.onFailure();
     } else {
         banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+    }
+    // A wrong password leaves the field ready to be typed again: focused,
+    // with what was typed selected (the submit button may have held the
+    // focus).
+    if (verified == false && self->_form->cell()) {
+        PassphraseField *field = self->_form->cell()->passphraseField();
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
     }
     // The outcome travelled through the callbacks.
     co_return false;

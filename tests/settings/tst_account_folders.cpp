@@ -368,6 +368,92 @@ private slots:
         QTRY_COMPARE(shownTitle(QStringLiteral("list:title")), QStringLiteral("After"));
     }
 
+    // A long name or a short window: the stages scroll between the title and
+    // the buttons, which stay wholly in view, and whatever holds the focus,
+    // field or button, shows whole.
+    void deleteDialogFitsAShortWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("many words in a short window")
+            << QStringLiteral("Receipts and invoices of the whole household ").repeated(3).trimmed()
+            << QSize(767, 340);
+        QTest::newRow("one word longer than a line")
+            << QStringLiteral("ReceiptsAndInvoices").repeated(6) << QSize(767, 600);
+    }
+    void deleteDialogFitsAShortWindow() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const Summary folder = folderNamed(name);
+        const QSize before = _window->size();
+        const auto restore = qScopeGuard([&] { _window->resize(before); });
+        _window->resize(size);
+        EditFolder *edit = openFolderPage(folder);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:delete")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(windowDialog(QStringLiteral("delete-folder")));
+        DialogRoute *route = windowDialog(QStringLiteral("delete-folder"));
+        const auto buttonsInView = [route] {
+            return tvmtest::whollyInView(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-cancel"))) &&
+                   tvmtest::whollyInView(tvmtest::byKey<QWidget>(route, QStringLiteral("dialog-submit")));
+        };
+        auto *field = tvmtest::byKey<QLineEdit>(route, QStringLiteral("name-input"));
+        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY(tvmtest::whollyInView(field));
+        QVERIFY(buttonsInView());
+        // Round the Tab chain: every stop shows whole when it has the focus.
+        for (int presses = 0; presses < 4; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY2(tvmtest::whollyInView(QApplication::focusWidget()),
+                         qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tvmtest::whollyInView(field));
+
+        typeAndEnter(field, name);
+        auto *dialog = route->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+        QLineEdit *password = dialog->identity()->passwordForm()->form()->cell()->passphraseField();
+        QTRY_VERIFY(password->hasFocus());
+        QTRY_VERIFY(tvmtest::whollyInView(password));
+        QVERIFY(buttonsInView());
+        tvmtest::byKey<QPushButton>(route, QStringLiteral("dialog-cancel"))->click();
+        QTRY_VERIFY(!windowDialog(QStringLiteral("delete-folder")));
+    }
+
+    // A wrong password says so inside the dialog, not on the page behind
+    // it; the dialog stays at the password, with the field ready for the
+    // next try, which goes on to the deletion.
+    void aWrongPasswordShowsInTheDeleteDialog() {
+        const Summary folder = folderNamed(QStringLiteral("Kept after a wrong password"));
+        EditFolder *edit = openFolderPage(folder);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:delete")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(windowDialog(QStringLiteral("delete-folder")));
+        DialogRoute *route = windowDialog(QStringLiteral("delete-folder"));
+        typeAndEnter(tvmtest::byKey<QWidget>(route, QStringLiteral("name-input")), folder.name);
+        auto *dialog = route->findChild<ConfirmDelete *>();
+        QTRY_VERIFY(dialog->identity() && dialog->identity()->passwordForm());
+        QLineEdit *password = dialog->identity()->passwordForm()->form()->cell()->passphraseField();
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("not the password"));
+        tvmtest::byKey<QPushButton>(route, QStringLiteral("dialog-submit"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("dialog-banner")), 10000);
+        QCOMPARE(tvmtest::byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text(),
+                 QStringLiteral("Password verification failed"));
+        QCOMPARE(SettingsWindow::bannerText(), QString());
+        QCOMPARE(Messenger::of(dialog)->banner(), nullptr);
+        QCOMPARE(dialog->stage(), ConfirmDelete::Stage::identity);
+        QVERIFY(windowDialog(QStringLiteral("delete-folder")));
+        // Ready to retype: the field has the focus and typing replaces it.
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, SettingsWindow::password);
+        QCOMPARE(password->text(), SettingsWindow::password);
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowDialog(QStringLiteral("delete-folder")), 10000);
+        for (const Summary &left : user().folders().list())
+            QVERIFY(left.id != folder.id);
+    }
+
     // Deleting the authenticator folder turns the authenticator off;
     // another folder leaves the preference alone.
     void deleteFolderTurnsAuthenticatorOffOnlyForItsFolder_data() {

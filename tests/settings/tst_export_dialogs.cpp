@@ -46,6 +46,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,14 +164,17 @@ struct Window {
     QPushButton *button(QWidget *dialog, const QString &key) {
         return tvmtest::shown<QPushButton>(dialog, key);
     }
-    // The text of the banner on the dialog's own page; empty when none shows.
+    // The text of the dialog's own error line; empty when none shows.
     static QString bannerOf(QWidget *dialog) {
-        Messenger *messenger = Messenger::of(dialog);
-        QWidget *banner = messenger ? messenger->banner() : nullptr;
-        if (!banner)
-            return {};
-        auto *text = banner->findChild<QLabel *>(QStringLiteral("message:text"));
-        return text ? text->text() : QString();
+        QWidget *line = tvmtest::shown(dialog, QStringLiteral("dialog-banner"));
+        return line ? tvmtest::byKey<QLabel>(line, QStringLiteral("dialog-banner:text"))->text()
+                    : QString();
+    }
+    // The page's banner, behind the dialogs.
+    QString pageBanner() {
+        QWidget *banner = Messenger::of(app.window.get())->banner();
+        return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                      : QString();
     }
     // Types the account password into the dialog's identity check and
     // presses its submit button.
@@ -362,6 +366,34 @@ private slots:
             QCOMPARE(request.suggestedName, suggested);
         }
         QVERIFY(!w.shown(QStringLiteral("export-secrets-dialog")));
+    }
+
+    // A wrong password says so inside the export dialog, not on the page
+    // behind it; the dialog stays at its access step with the field ready
+    // for the next try, which exports.
+    void aWrongPasswordShowsInTheExportDialog() {
+        Window w;
+        const std::shared_ptr<Outcome> outcome =
+            opened(openExportSecretsDialog(w.user(), w.services()));
+        auto *dialog = w.dialog<ExportSecretsDialog>(QStringLiteral("export-secrets-dialog"));
+        QVERIFY(dialog);
+        QVERIFY(acknowledge(dialog));
+        QVERIFY(Window::confirmWithPassword(dialog, QStringLiteral("not the password")));
+        QTRY_COMPARE_WITH_TIMEOUT(Window::bannerOf(dialog),
+                                  QStringLiteral("Password verification failed"), 10000);
+        QCOMPARE(w.pageBanner(), QString());
+        QCOMPARE(Messenger::of(dialog)->banner(), nullptr);
+        QCOMPARE(dialog->step(), ExportSecretsDialog::Step::access);
+        QVERIFY(w.files.requests().empty());
+        QLineEdit *field = dialog->identity()->passwordForm()->form()->cell()->passphraseField();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, password);
+        QCOMPARE(field->text(), password);
+        const QString path = w.target(QStringLiteral("second-try.zip"));
+        w.files.answer(path);
+        dialog->submitButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->ended, 20000);
+        QCOMPARE(outcome->path, path);
     }
 
     void theSaveDialogWaitsForTheDevice() {

@@ -29,6 +29,21 @@ inline void retype(QLineEdit *field, const QString &text) {
         QTest::keyClicks(field, text);
 }
 
+// Whether the whole of the control shows: inside every widget it stands in,
+// up to its window, so that no scroll area or frame cuts any of it.
+inline bool whollyInView(const QWidget *control) {
+    if (!control || !control->isVisible())
+        return false;
+    for (const QWidget *at = control->parentWidget(); at; at = at->parentWidget()) {
+        const QRect mapped(control->mapTo(at, QPoint(0, 0)), control->size());
+        if (!at->rect().contains(mapped))
+            return false;
+        if (at->isWindow())
+            break;
+    }
+    return true;
+}
+
 // Whether any pixel of the image is exactly this colour.
 inline bool imageHasColour(const QImage &image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)

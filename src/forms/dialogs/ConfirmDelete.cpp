@@ -4,6 +4,8 @@
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
 #include "controls/Alert.h"
+#include "dialogs/DialogBanner.h"
+#include "dialogs/FittingScroll.h"
 #include "dialogs/DialogText.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
@@ -17,12 +19,78 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStackedLayout>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+namespace {
+
+// The name to type, on a tinted ground. It can be selected, and breaks
+// anywhere where a word is longer than a line, so that no name asks for
+// more width than the dialog has.
+class NameText : public QTextEdit {
+public:
+    static constexpr int margin = 8;
+
+    explicit NameText(const QString &name) {
+        setObjectName(QStringLiteral("confirm-name"));
+        setReadOnly(true);
+        setAcceptRichText(false);
+        setPlainText(name);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(margin);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, ThemeColors::current().surface3());
+        setPalette(p);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        QTextDocument laid;
+        laid.setDefaultFont(font());
+        laid.setDocumentMargin(margin);
+        QTextOption option = laid.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        laid.setDefaultTextOption(option);
+        laid.setPlainText(toPlainText());
+        laid.setTextWidth(qMax(1, width - 2 * frameWidth()));
+        return int(std::ceil(laid.size().height())) + 2 * frameWidth();
+    }
+    QSize sizeHint() const override {
+        const int width = FittingScroll::preferredWidth;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().averageCharWidth() + 2 * margin, heightForWidth(width())};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QTextEdit::resizeEvent(event);
+        // A new width may take more lines or fewer.
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
+    }
+};
+
+} // namespace
+
 ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _title(dialogTitle(_options.title)),
+      _errorLine(new DialogBanner), _banner(_errorLine->presenter()),
       _stages(new QStackedLayout) {
     setObjectName(QStringLiteral("confirm-delete"));
     setMinimumWidth(320);
@@ -32,7 +100,18 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
     column->addWidget(_title);
-    column->addLayout(_stages);
+    column->addWidget(_errorLine);
+    // The stages scroll between the title and the buttons, which stay in
+    // view: a long name or a short window never pushes the field or the
+    // buttons out of the dialog.
+    auto *content = new QWidget;
+    _stages->setContentsMargins(0, 0, 0, 0);
+    content->setLayout(_stages);
+    auto *scroll = new FittingScroll(content);
+    scroll->setObjectName(QStringLiteral("confirm-delete:body"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll = scroll;
+    column->addWidget(scroll, 1);
 
     // Name stage.
     auto *naming = new QWidget;
@@ -40,15 +119,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(16);
     nameColumn->addWidget(dialogDetail(_options.text));
-    auto *name = dialogDetail(_options.name);
-    name->setObjectName(QStringLiteral("confirm-name"));
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    name->setAutoFillBackground(true);
-    name->setContentsMargins(8, 8, 8, 8);
-    QPalette p = name->palette();
-    p.setColor(QPalette::Window, ThemeColors::current().surface3());
-    name->setPalette(p);
-    nameColumn->addWidget(name);
+    nameColumn->addWidget(new NameText(_options.name));
     nameColumn->addWidget(dialogDetail(_options.fieldTitle));
     FormWidgetState::Options o;
     o.formKey = _options.formKey ? _options.formKey : &FormKeys::nameFormKey();
@@ -88,6 +159,7 @@ ConfirmDelete::ConfirmDelete(Options options, QWidget *parent)
 }
 
 void ConfirmDelete::submit() {
+    _banner->remove();
     if (_stage == Stage::name)
         detached(_form->submit(), QStringLiteral("confirm name"));
     else if (_stage == Stage::identity && _identity)
@@ -109,6 +181,7 @@ void ConfirmDelete::toIdentity() {
     c.user = _options.user;
     c.authPreferences = _options.authPreferences;
     c.device = _options.device;
+    c.banner = _banner.get();
     QPointer<ConfirmDelete> self(this);
     c.onConfirmed = [self](const QString &) {
         if (self)
@@ -129,12 +202,14 @@ void ConfirmDelete::showOnly(QWidget *stage) {
         _stages->removeWidget(left);
         left->hide();
     }
+    _scroll->updateGeometry();
 }
 
 void ConfirmDelete::toDeletion() {
     if (_stage != Stage::identity)
         return;
     _stage = Stage::deletion;
+    _banner->remove();
     _title->hide();
     _actions->hide();
     auto *progress = new QWidget;

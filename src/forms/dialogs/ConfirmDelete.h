@@ -9,14 +9,18 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthPreferences;
+class BannerPresenter;
 class ConfirmIdentity;
+class DialogBanner;
 class DeviceAuth;
 class FormKey;
 class NameForm;
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 class User;
 
@@ -77,7 +81,11 @@ private:
     Options _options;
     Stage _stage = Stage::name;
     QLabel *_title;
+    // Where a wrong password or a failing check says so, inside the dialog.
+    DialogBanner *_errorLine;
+    std::shared_ptr<BannerPresenter> _banner;
     QStackedLayout *_stages;
+    QScrollArea *_scroll = nullptr;
     NameForm *_form;
     ConfirmIdentity *_identity = nullptr;
     QWidget *_actions;

@@ -3,6 +3,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogBanner.h"
 #include "dialogs/DialogText.h"
 #include "forms/dialogs/ConfirmIdentity.h"
 #include "l10n/AppLocalizations.h"
@@ -15,22 +16,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-// The red banner at the top of the dialog's own page.
-class VerifyPasswordDialog::DialogBanner : public BannerPresenter {
-public:
-    explicit DialogBanner(QLabel *label) : _label(label) {}
-    void showErrorMessage(const QString &message) override {
-        _label->setText(message);
-        _label->show();
-    }
-    void remove() override { _label->hide(); }
-
-private:
-    QLabel *_label;
-};
-
 VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
-    : QWidget(parent), _bannerLabel(new QLabel) {
+    : QWidget(parent), _errorLine(new DialogBanner) {
     setObjectName(QStringLiteral("verify-password-dialog"));
     setMinimumWidth(320);
     setMaximumWidth(640);
@@ -38,14 +25,8 @@ VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    _bannerLabel->setObjectName(QStringLiteral("dialog-banner"));
-    _bannerLabel->setTextFormat(Qt::PlainText);
-    _bannerLabel->setWordWrap(true);
-    _bannerLabel->setStyleSheet(QStringLiteral(
-        "QLabel { background: #BA1A1A; color: white; padding: 8px; border-radius: 4px; }"));
-    _bannerLabel->hide();
-    _banner = std::make_unique<DialogBanner>(_bannerLabel);
-    column->addWidget(_bannerLabel);
+    _banner = _errorLine->presenter();
+    column->addWidget(_errorLine);
     auto *title = dialogTitle(messages.verifyPassphraseTitle());
     column->addWidget(title);
     ConfirmIdentity::Options c;
@@ -67,6 +48,10 @@ VerifyPasswordDialog::VerifyPasswordDialog(Options options, QWidget *parent)
 }
 
 VerifyPasswordDialog::~VerifyPasswordDialog() = default;
+
+QLabel *VerifyPasswordDialog::banner() const {
+    return _errorLine->label();
+}
 
 void VerifyPasswordDialog::submit() {
     _banner->remove();

@@ -9,6 +9,7 @@
 class AuthPreferences;
 class BannerPresenter;
 class ConfirmIdentity;
+class DialogBanner;
 class DeviceAuth;
 class QLabel;
 class User;
@@ -36,8 +37,8 @@ public:
     ~VerifyPasswordDialog() override;
 
     ConfirmIdentity *identity() const { return _identity; }
-    // The dialog's own red banner, hidden while empty.
-    QLabel *banner() const { return _bannerLabel; }
+    // The text of the dialog's own error line, hidden while empty.
+    QLabel *banner() const;
 
 signals:
     void finished(std::optional<AccountVerification> answer);
@@ -47,11 +48,9 @@ public slots:
     void cancel();
 
 private:
-    class DialogBanner;
-
     ConfirmIdentity *_identity;
-    QLabel *_bannerLabel;
-    std::unique_ptr<BannerPresenter> _banner;
+    DialogBanner *_errorLine;
+    std::shared_ptr<BannerPresenter> _banner;
     bool _finished = false;
 };
 

@@ -1,10 +1,10 @@
 #include "settings/dialogs/StepDialog.h"
 
-#include "controls/AppBanner.h"
 #include "controls/AppProgressIndicator.h"
 #include "controls/ControlCatalogue.h"
-#include "controls/Messenger.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/DialogBanner.h"
+#include "dialogs/FittingScroll.h"
 #include "dialogs/DialogText.h"
 #include "forms/dialogs/ConfirmIdentity.h"
 #include "helpers/QtFileDialogs.h"
@@ -19,65 +19,13 @@
 #include "navigation/RootNavigator.h"
 
 #include <QCoro/QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
-
-// The red banner of the dialog's own page, over the dialog rather than the
-// page under it.
-class StepDialogBanner : public BannerPresenter {
-public:
-    explicit StepDialogBanner(QWidget *dialog) : _dialog(dialog) {}
-    void showErrorMessage(const QString &message) override {
-        AppBanner::showErrorMessage(message, _dialog);
-    }
-    void remove() override {
-        if (Messenger *messenger = _dialog ? Messenger::of(_dialog) : nullptr)
-            messenger->removeBanner();
-    }
-
-private:
-    QPointer<QWidget> _dialog;
-};
-
-// Asks for the room the current step needs, so that the dialog grows to fit
-// it and scrolls only where the window is too small. A step whose content
-// changes after it shows (the identity check, loaded after a moment) asks
-// again: the content stands outside the layouts above the scroll area, so
-// nothing else would tell them.
-class StepDialogScroll : public QScrollArea {
-public:
-    static constexpr int preferredWidth = 480;
-
-    explicit StepDialogScroll(QStackedLayout *steps) : _steps(steps) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-    QSize sizeHint() const override {
-        // The height the scroll area itself gives the content at that width.
-        QWidget *content = widget();
-        if (!content || !_steps->currentWidget())
-            return QScrollArea::sizeHint();
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(preferredWidth)
-                                                        : content->sizeHint().height();
-        return {preferredWidth + verticalScrollBar()->sizeHint().width(),
-                height + 2 * frameWidth()};
-    }
-
-private:
-    QStackedLayout *_steps;
-};
 
 FileDialogs &platformFileDialogs() {
     static QtFileDialogs dialogs;
@@ -101,7 +49,8 @@ QCoro::Task<std::optional<QString>> askForPath(FileDialogs *dialogs, QPointer<QW
 StepDialog::StepDialog(User &user, const QString &key, const QString &title, Services services,
                        QWidget *parent)
     : QWidget(parent), _user(&user), _services(services),
-      _banner(std::make_shared<StepDialogBanner>(this)), _column(new QVBoxLayout(this)),
+      _errorLine(new DialogBanner), _banner(_errorLine->presenter()),
+      _column(new QVBoxLayout(this)),
       _title(dialogTitle(title)), _steps(new QStackedLayout), _actions(new QWidget) {
     setObjectName(key);
     setMinimumWidth(320);
@@ -118,17 +67,14 @@ StepDialog::StepDialog(User &user, const QString &key, const QString &title, Ser
     _column->setContentsMargins(24, 24, 24, 16);
     _column->setSpacing(16);
     _column->addWidget(_title);
+    _column->addWidget(_errorLine);
 
     auto *content = new QWidget;
     _steps->setContentsMargins(0, 0, 0, 0);
     content->setLayout(_steps);
-    auto *scroll = new StepDialogScroll(_steps);
+    auto *scroll = new FittingScroll(content);
     _scroll = scroll;
     scroll->setObjectName(QStringLiteral("dialog-content"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    content->installEventFilter(scroll);
     _column->addWidget(scroll, 1);
 
     auto *row = cancelOkRow(

@@ -14,6 +14,7 @@
 class AuthPreferences;
 class BannerPresenter;
 class ConfirmIdentity;
+class DialogBanner;
 class DeviceAuth;
 class FileDialogs;
 class QLabel;
@@ -99,6 +100,7 @@ private:
 
     QPointer<User> _user;
     Services _services;
+    DialogBanner *_errorLine;
     std::shared_ptr<BannerPresenter> _banner;
     QVBoxLayout *_column;
     QLabel *_title;
