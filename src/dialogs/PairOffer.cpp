@@ -15,6 +15,7 @@
 #include "model/user/User.h"
 
 #include <QCoro/QCoroFuture>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -141,6 +142,12 @@ QCoro::Task<void> PairOffer::whenJoined(QPointer<PairOffer> self, OfferEvent_Fin
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    // The pairing is over: said first, above the device that joined.
+    auto *connected = new QLabel(controlCatalogue(self).deviceConnected());
+    connected->setObjectName(QStringLiteral("pair-offer:connected"));
+    connected->setTextFormat(Qt::PlainText);
+    connected->setWordWrap(true);
+    column->addWidget(connected);
     // A failed sync or reload shows here, under the device that joined: the
     // person still needs to see who that was.
     if (failure)

@@ -1,6 +1,7 @@
 #include "dialogs/PairOfferDialog.h"
 
 #include "controls/ControlCatalogue.h"
+#include "controls/ErrorMessage.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/ChooseDeviceType.h"
@@ -11,12 +12,15 @@
 #include "dialogs/PairOffer.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
 #include "model/Notifier.h"
 #include "model/UserScope.h"
 #include "model/user/Remotes.h"
+#include "ffi/api/user/AccountUser.h"
 #include "model/user/User.h"
 #include "navigation/DialogRoute.h"
 
+#include <QCoro/QCoroFuture>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +58,38 @@ PairOfferDialog::PairOfferDialog(QWidget *parent) : QWidget(parent), _user(UserS
     rebuild();
     if (listed.empty())
         QTimer::singleShot(0, this, &PairOfferDialog::serversChanged);
+    if (_user)
+        detached(this, refuseIfRevoked(QPointer<PairOfferDialog>(this)),
+                 QStringLiteral("pairing revocation check"));
+}
+
+QCoro::Task<void> PairOfferDialog::refuseIfRevoked(QPointer<PairOfferDialog> self) {
+    QPointer<User> user = self ? self->_user : nullptr;
+    if (!user)
+        co_return;
+    // A device that knows it was revoked can offer nothing: said before the
+    // person picks a kind of device, not after. When the core library
+    // cannot tell, the offer itself still refuses.
+    std::vector<TrustedDevice> revokers;
+    try {
+        QFuture<std::vector<TrustedDevice>> asking = user->account().revokedBy();
+        revokers = co_await asking;
+    } catch (...) {
+        revokers.clear();
+    }
+    if (!self || revokers.empty() || self->_offer)
+        co_return;
+    self->_revoked = true;
+    if (self->_content) {
+        self->_content->hide();
+        self->_content->deleteLater();
+    }
+    const AppLocalizations &texts = controlCatalogue(self);
+    auto *refusal = new ErrorMessage(texts.deviceRevokedByOther(), texts.deviceRevokedHere());
+    refusal->setObjectName(QStringLiteral("pair-offer:revoked"));
+    self->_content = refusal;
+    self->_column->addWidget(refusal);
+    self->refreshButtons();
 }
 
 PairOffer *PairOfferDialog::offer() const {
@@ -83,6 +119,8 @@ void PairOfferDialog::serversChanged() {
 }
 
 void PairOfferDialog::press() {
+    if (_revoked)
+        return;
     if (!_deviceConfirmed) {
         _deviceConfirmed = true;
         rebuild();
@@ -101,13 +139,13 @@ void PairOfferDialog::refreshButtons() {
     // there is nothing left to cancel, only to close.
     const bool joined = _offer && _offer->hasJoined();
     _submit->setText(joined ? texts.done() : texts.next());
-    _submit->setVisible(!_offer || joined);
+    _submit->setVisible(!_revoked && (!_offer || joined));
     if (_cancel)
         _cancel->setVisible(!joined);
 }
 
 void PairOfferDialog::rebuild() {
-    if (_offer)
+    if (_offer || _revoked)
         return;
     if (_content) {
         _content->hide();

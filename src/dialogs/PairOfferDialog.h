@@ -18,7 +18,8 @@ class User;
 // only Cancel is offered, and once the device has joined only "Done", which
 // closes the dialog. Closing it in any way stops the offer. When the
 // account's last server goes before the offer has started the dialog
-// closes; a running offer keeps its server.
+// closes; a running offer keeps its server. A device that knows it was
+// revoked is told so at once, with only Cancel.
 class PairOfferDialog : public QWidget {
     Q_OBJECT
 public:
@@ -39,12 +40,15 @@ private:
     void rebuild();
     void refreshButtons();
     void serversChanged();
+    static QCoro::Task<void> refuseIfRevoked(QPointer<PairOfferDialog> self);
     std::vector<Origin> servers() const;
 
     QPointer<User> _user;
     Origin _server;
     bool _deviceConfirmed = false;
     bool _serverConfirmed = false;
+    // This device was revoked: the dialog says so and offers nothing.
+    bool _revoked = false;
     DeviceType _type = DeviceType::Mobile;
     QVBoxLayout *_column;
     QPointer<QWidget> _content;

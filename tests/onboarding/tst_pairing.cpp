@@ -397,6 +397,12 @@ private slots:
         QCOMPARE(*second.started, PairUrl(PairUrl_WithLogin{validLink, "ann", "s3cret"}));
         QVERIFY(w.shown("pair-accept-dialog"));
         QCOMPARE(second.stops, 0);
+        // Nor does a second Enter, from wherever the focus went.
+        QVERIFY(QApplication::focusWidget() != cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(w.shown("pair-accept-dialog"));
+        QCOMPARE(second.stops, 0);
     }
 
     void mobileServerFlow() {
@@ -487,8 +493,10 @@ private slots:
         const QString address = w.f.model->user()->address();
         QCOMPARE(accepted->mid(10), address);
 
-        // The window names the device that joined, with a revoke at hand.
+        // The window says the device is in and names it, with a revoke at
+        // hand.
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:joined"), 30000);
+        QCOMPARE(w.button<QLabel>("pair-offer:connected")->text(), "Device connected");
         QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-name")->text(),
                  "laptop");
         QCOMPARE(byKey<QLabel>(w.shown("pair-offer:joined"), "pair-offer:joined-kind")->text(),
@@ -621,6 +629,22 @@ private slots:
         QVERIFY(std::none_of(said.begin(), said.end(), [](const QLabel *label) {
             return label->text().contains(QStringLiteral("revoked"));
         }));
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+
+        // Once this device knows it was revoked, the dialog says so at once,
+        // before any kind of device is chosen, with only Cancel.
+        const SyncResult synced = finish(w.f.model->user()->syncAll(false));
+        Q_UNUSED(synced)
+        detached(openPairOfferDialog(), QStringLiteral("test offer"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pair-offer:revoked"), 10000);
+        auto *again = static_cast<PairOfferDialog *>(w.shown("pair-offer-dialog"));
+        QVERIFY(!w.shown("device-type:desktop"));
+        QVERIFY(again->submitButton()->isHidden());
+        const QList<QLabel *> told = w.shown("pair-offer:revoked")->findChildren<QLabel *>();
+        QVERIFY(std::any_of(told.begin(), told.end(),
+                            [&](const QLabel *label) { return label->text() == revoked; }));
+        QVERIFY(!again->offer());
         w.button("dialog-cancel")->click();
         QTRY_VERIFY(!w.shown("pair-offer-dialog"));
         device->quit();

@@ -585,15 +585,19 @@ private slots:
         QTest::addColumn<bool>("partDiffers");
         QTest::addColumn<QString>("found"); // empty: no line
         QTest::addColumn<bool>("why");
+        QTest::addColumn<int>("servers"); // how many the account has
         QTest::newRow("never synced, empty server")
-            << "" << true << true << "This server holds nothing of this account yet." << false;
-        QTest::newRow("no sync heard of yet") << "" << false << true << "" << false;
+            << "" << true << true << "This server holds nothing of this account yet." << false << 1;
+        QTest::newRow("no sync heard of yet") << "" << false << true << "" << false << 1;
         QTest::newRow("synced, in step")
-            << "ok:3" << false << false << "Changes received at the last sync: 3" << false;
-        QTest::newRow("synced, a part still differs")
-            << "ok:0" << false << true << "Changes received at the last sync: 0" << true;
+            << "ok:3" << false << false << "Changes received at the last sync: 3" << false << 1;
+        QTest::newRow("synced, a part still differs, the only server")
+            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 1;
+        QTest::newRow("synced, a part still differs, one of two servers")
+            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 2;
         QTest::newRow("failed") << "err:the server folder is missing" << false << true
-                                << "The last sync failed: the server folder is missing" << false;
+                                << "The last sync failed: the server folder is missing" << false
+                                << 1;
     }
     void theLastSyncAndWhyPartsDiffer() {
         QFETCH(QString, last);
@@ -601,7 +605,9 @@ private slots:
         QFETCH(bool, partDiffers);
         QFETCH(QString, found);
         QFETCH(bool, why);
+        QFETCH(int, servers);
         const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        const Origin other{QStringLiteral("Home"), QStringLiteral("https://dav.example/h")};
         StatusReport report;
         report.local = statusWithRoot(QStringLiteral("root-a"));
         SyncStatus remote = emptyServer ? SyncStatus{} : statusWithRoot(QStringLiteral("root-a"));
@@ -610,7 +616,9 @@ private slots:
         report.remotes.push_back({server, {remote, {}}});
         auto account = std::make_shared<FakeAccountUser>();
         account->answer("statusReport", report);
-        std::unique_ptr<User> fake = fakeUser(account, {server});
+        std::unique_ptr<User> fake =
+            fakeUser(account, servers == 1 ? std::vector<Origin>{server}
+                                           : std::vector<Origin>{server, other});
         if (last.startsWith(QStringLiteral("ok:")))
             fake->servers().setLastSync(server.url, RemoteResultValue_Ok{MergeOutcome{
                                                         .changes = last.mid(3).toULongLong()}});
@@ -625,11 +633,17 @@ private slots:
             QVERIFY(line->isVisible());
         // The comparison opens for a server out of step, the reason at its top.
         QTRY_COMPARE(tvmtest::shown(&loader, QStringLiteral("server-status:why")) != nullptr, why);
+        // With one server every device syncs with it: only changes since
+        // the last sync can differ.
         if (why)
             QCOMPARE(loader.findChild<QLabel *>(QStringLiteral("server-status:why"))->text(),
-                     QStringLiteral("The rows out of sync hold changes of devices that do not "
-                                    "sync with this server. A server receives only the changes "
-                                    "of the devices that sync with it."));
+                     servers == 1
+                         ? QStringLiteral("The rows out of sync changed after the last sync, on "
+                                          "this device or on another one. The next sync brings "
+                                          "both sides together.")
+                         : QStringLiteral("The rows out of sync hold changes of devices that do "
+                                          "not sync with this server. A server receives only the "
+                                          "changes of the devices that sync with it."));
     }
 
     // A server added from the screen: its page reads again once the change
@@ -802,8 +816,8 @@ private slots:
             QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
     }
 
-    // The server folder gone: the sync fails for that server, and the toast
-    // leads to the system message that records it.
+    // The server folder gone: the sync fails for that server, the toast says
+    // why and leads to the system message that records it.
     void aFailedSyncLeadsToTheSystemMessages() {
         const QString url = newServer();
         finish(user().addServer(url));
@@ -825,7 +839,10 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
-        QTRY_COMPARE(toastText("toast:error"), QStringLiteral("Sync failed"));
+        QTRY_VERIFY(!toastText("toast:error").isEmpty());
+        const QString told = toastText("toast:error");
+        const QString prefix = QStringLiteral("The last sync failed: ");
+        QVERIFY2(told.startsWith(prefix) && told.size() > prefix.size() + 3, qPrintable(told));
         QWidget *toast = _window->findChild<QWidget *>(QStringLiteral("toast:error"));
         // The action in the catalogue's own case.
         QCOMPARE(byKey<QPushButton>(toast, QStringLiteral("toast:action"))->text(),

@@ -16,6 +16,7 @@
 #include "navigation/LoginRoute.h"
 #include "onboarding/dialogs/PairAcceptPreloader.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +228,14 @@ void PairAccept::showError(const QString &message) {
 }
 
 void PairAccept::showContent(QWidget *content) {
+    // Content that goes with the focus in it (the login, sent with Enter)
+    // leaves the focus with the dialog itself, not on the next control:
+    // that is Cancel, and the next Enter would end the pairing.
+    QWidget *focus = QApplication::focusWidget();
+    if (_content && focus && _content->isAncestorOf(focus)) {
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->setFocus(Qt::OtherFocusReason);
+    }
     if (_content) {
         _content->hide();
         _content->deleteLater();

@@ -97,6 +97,16 @@ bool anyServerFailed(const SyncResult &result) {
     return false;
 }
 
+// Why the sync failed, as the core library says it (in the person's
+// language where the application knows the message); the first server's
+// reason when several failed.
+QString failureReason(const SyncResult &result, const AppLocalizations &texts) {
+    for (const RemoteResult &remote : result.remotes)
+        if (const auto *failed = remote.result.as<RemoteResultValue_Err>())
+            return coreMessageText(failed->message(), texts);
+    return {};
+}
+
 bool revokedHere(const SyncResult &result) {
     for (const RemoteResult &remote : result.remotes)
         if (const auto *failed = remote.result.as<RemoteResultValue_Err>();
@@ -285,11 +295,16 @@ void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
     detailColumn->setSpacing(0);
     detailColumn->addWidget(new HorizontalRule);
     // The last sync went through, and still parts differ: a server holds
-    // only what the devices that sync with it wrote, and this device holds
-    // the changes of others that came through another server.
+    // only what the devices that sync with it wrote, and this device may
+    // hold the changes of others that came through another server.
     if (last && last->as<RemoteResultValue_Ok>() && !remote.root.isEmpty() &&
         !sameCommits(local, remote)) {
-        QLabel *why = statusLine(texts.serverOutOfSyncWhy(), QStringLiteral("server-status:why"));
+        // With one server every device syncs with it: what differs is only
+        // what changed since the last sync, here or elsewhere.
+        const bool onlyServer = _user && _user->servers().list().size() <= 1;
+        QLabel *why = statusLine(onlyServer ? texts.serverOutOfSyncWhyOneServer()
+                                            : texts.serverOutOfSyncWhy(),
+                                 QStringLiteral("server-status:why"));
         why->setContentsMargins(16, 12, 16, 4);
         detailColumn->addWidget(why);
     }
@@ -351,7 +366,9 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         Toast::showSuccessMessage(texts.syncNowDone());
         co_return;
     }
-    Toast::showErrorMessage(texts.msgSyncFailedTitle(),
+    const QString reason = failureReason(*result, texts);
+    Toast::showErrorMessage(reason.isEmpty() ? texts.msgSyncFailedTitle()
+                                             : texts.lastSyncFailed(reason),
                             AppSnackBarAction{texts.details(), [] {
                                                   detached(openSystemMessagesDialog(),
                                                            QStringLiteral("system messages"));
