@@ -1,8 +1,10 @@
 #include "onboarding/AgreeTerms.h"
 
 #include "controls/ControlCatalogue.h"
+#include "controls/Toast.h"
 #include "l10n/AppLocalizations.h"
 #include "model/build/BuildSettings.h"
+#include "navigation/RootNavigator.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>
@@ -20,8 +22,9 @@ bool AgreeTerms::openLink(const QString &link) {
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
         return false;
-    // A link that cannot be opened shows nothing.
-    QDesktopServices::openUrl(url);
+    // A link the desktop cannot open says so, rather than nothing.
+    if (!QDesktopServices::openUrl(url))
+        Toast::showErrorMessage(controlCatalogue(RootNavigator::main()).linkOpenError());
     return true;
 }
 

@@ -141,6 +141,7 @@ void ImportArchive::rebuild() {
             this);
     }
     _column->addWidget(_shown);
+    emit stepChanged();
 }
 
 ImportArchiveBody::ImportArchiveBody(FileDialogs *fileDialogs, QWidget *parent) : QWidget(parent) {

@@ -45,6 +45,11 @@ public:
     const std::optional<RestoreArchiveState> &archive() const { return _archive; }
     const RestoreOptions &options() const { return _options; }
 
+signals:
+    // The review took the file choice's place, or the other way round; the
+    // review has its own Cancel.
+    void stepChanged();
+
 private:
     static QCoro::Task<bool> read(QPointer<ImportArchive> self, QString path);
     void rebuild();

@@ -29,6 +29,7 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
@@ -205,8 +206,19 @@ private slots:
         QVERIFY(w.shown("select-archive-file"));
         QVERIFY(!w.shown("archive-inventory"));
 
+        // One Cancel at every step: the dialog's at the file choice, the
+        // review's beside its import.
+        const auto cancels = [dialog] {
+            QStringList shown;
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text() == QLatin1String("Cancel"))
+                    shown << button->objectName();
+            return shown;
+        };
+        QCOMPARE(cancels(), QStringList{"dialog-cancel"});
         chooseArchive(w, files, archive.path, "form-submit");
         QTRY_VERIFY(w.shown("archive-inventory"));
+        QTRY_COMPARE(cancels(), QStringList{"restore-archive:cancel"});
         // Signed out: the folders are named, nothing can be unticked, and the
         // import sends them all.
         QVERIFY(w.shown("restore-archive:folder:Travel"));

@@ -53,6 +53,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -490,6 +491,23 @@ private slots:
         QCOMPARE(urls[2].path(), "/legal/acceptable-use/");
     }
 
+    // A legal link the desktop will not open says so.
+    void aLegalLinkThatDoesNotOpenSaysSo() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        const auto caught = qScopeGuard(
+            [this] { QDesktopServices::setUrlHandler(QStringLiteral("https"), &_urls, "open"); });
+        SignupWindow w;
+        w.go("/accounts/new/create");
+        QTRY_VERIFY(w.shown("signup:legal-links"));
+        auto *terms = w.button<QLabel>("signup:legal-links");
+        emit terms->linkActivated(AgreeTerms::legalUrls()[1].toString());
+        QWidget *toast = nullptr;
+        QTRY_VERIFY((toast = w.window.findChild<QWidget *>(QStringLiteral("toast:error"))));
+        QCOMPARE(byKey<QLabel>(toast, QStringLiteral("message:text"))->text(),
+                 QStringLiteral("Failed to open the link"));
+        QVERIFY(_urls.opened.isEmpty());
+    }
+
     void onlyWebLinksOpen_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("opens");
@@ -757,6 +775,29 @@ private slots:
         QCOMPARE(user->folders().list().size(), before + 1);
         QCOMPARE(user->folders().list().last().id, result.value().folder.id);
         QVERIFY(result.value().skipped.empty());
+    }
+
+    // In a narrow window every format's description shows whole, the
+    // longest (Dashlane's) too: the dialog grows with it, its buttons in view.
+    void everyImportFormatIsDescribedWhole() {
+        SignupWindow w;
+        w.signUp("Alice");
+        w.window.resize(767, 700);
+        User *user = w.f.model->user();
+        detached(openImportSecretsDialog(*user), QStringLiteral("import secrets"));
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        auto *combo = static_cast<DropDown *>(w.shown("migrate:import-type"));
+        for (int index = 0; index < combo->count(); ++index) {
+            combo->pick(index);
+            QTRY_COMPARE(int(dialog->format()), index);
+            auto *description = w.button<QLabel>("migrate:import-type-description");
+            QTRY_VERIFY2(tvmtest::whollyInView(description), qPrintable(description->text()));
+            QVERIFY(tvmtest::whollyInView(w.button("dialog-submit")));
+            QVERIFY(tvmtest::whollyInView(w.button("dialog-cancel")));
+        }
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
     }
 
     void theSetupImportNamesTheRowsItLeftOut() {

@@ -96,6 +96,8 @@ ChooseImportFormat::ChooseImportFormat(ImportFormat format,
     _description = new QLabel;
     _description->setObjectName(QStringLiteral("migrate:import-type-description"));
     _description->setTextFormat(Qt::PlainText);
+    // A long description (Dashlane's) takes more lines, not more width.
+    _description->setWordWrap(true);
     _description->setFont(TextStyles::bodySmall());
     QPalette secondary = _description->palette();
     secondary.setColor(QPalette::WindowText, ThemeColors::current().textSecondary());

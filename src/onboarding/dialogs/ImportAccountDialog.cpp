@@ -23,10 +23,20 @@ ImportAccountDialog::ImportAccountDialog(FileDialogs *fileDialogs, QWidget *pare
     column->addWidget(dialogTitle(texts.importAccountTitle()));
     _body = new ImportArchiveBody(fileDialogs);
     column->addWidget(DialogColumn::scrolled(_body, 320, 640), 1);
-    // Leaving is always offered, whichever step the body shows.
+    // Leaving is offered at the file choice; the review has a Cancel of its
+    // own beside its import, which goes back to the file choice, and a
+    // second one here would read the same and do another thing.
     auto *cancel = new FixedOutlinedButton(texts.cancel(), [this] { this->cancel(); });
     cancel->setObjectName(QStringLiteral("dialog-cancel"));
     column->addWidget(cancel, 0, Qt::AlignTrailing);
+    ImportArchive *import = _body->importArchive();
+    const auto ownCancel = [import, cancel] {
+        // An account already on this device is offered "Sign in" alone.
+        const bool reviewing = import->archive() && !import->archive()->inventory.exists;
+        cancel->setVisible(!reviewing);
+    };
+    connect(import, &ImportArchive::stepChanged, cancel, ownCancel);
+    ownCancel();
 }
 
 void ImportAccountDialog::cancel() {

@@ -1,5 +1,6 @@
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "dialogs/CancelOkRow.h"
+#include "dialogs/FittingScroll.h"
 
 #include "controls/Alert.h"
 #include "controls/AppProgressIndicator.h"
@@ -22,7 +23,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -116,12 +116,10 @@ ImportSecretsDialog::ImportSecretsDialog(User &user, FileDialogs *fileDialogs, Q
     fields->addWidget(_form);
     fields->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Its controls take the focus, not the area.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
+    // The dialog grows with its text (a format with a longer notice) and
+    // scrolls only where the window is too short.
+    auto *scroll = new FittingScroll(content);
+    scroll->setObjectName(QStringLiteral("import-secrets:body"));
     column->addWidget(scroll, 1);
 
     column->addLayout(cancelOkRow(
