@@ -61,9 +61,19 @@ TagEditor::TagEditor(Options options, QWidget *parent)
 void TagEditor::addTags(const QString &text) {
     if (text.trimmed().isEmpty())
         return;
-    const QStringList incoming = parse(text);
+    QStringList incoming = parse(text);
     if (incoming.isEmpty())
         return;
+    // A tag the account already has, in whatever letter case it was typed,
+    // is that tag: "Work" typed where "work" exists adds "work", never a
+    // second tag beside it.
+    for (QString &tag : incoming) {
+        for (const QString &known : _options.suggestions)
+            if (known.compare(tag, Qt::CaseInsensitive) == 0) {
+                tag = known;
+                break;
+            }
+    }
     setTags(added(_tags, incoming));
 }
 

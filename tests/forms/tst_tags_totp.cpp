@@ -139,32 +139,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");        // "-x" deletes x
         QTest::addColumn<QStringList>("reported"); // empty with "none": nothing reported
         QTest::addColumn<bool>("reportsNothing");
+        QTest::addColumn<QStringList>("account"); // the account's tags
         QTest::newRow("gamma") << QStringList{"alpha", "beta"} << "gamma"
-                               << QStringList{"alpha", "beta", "gamma"} << false;
+                               << QStringList{"alpha", "beta", "gamma"} << false << QStringList{};
         QTest::newRow("Work replaces work")
-            << QStringList{"work"} << "Work" << QStringList{"Work"} << false;
+            << QStringList{"work"} << "Work" << QStringList{"Work"} << false << QStringList{};
         QTest::newRow("B, a into c")
-            << QStringList{"c"} << "B, a" << QStringList{"B", "a", "c"} << false;
-        QTest::newRow("A, C into a, b, c")
-            << QStringList{"a", "b", "c"} << "A, C" << QStringList{"A", "C", "b"} << false;
+            << QStringList{"c"} << "B, a" << QStringList{"B", "a", "c"} << false << QStringList{};
+        QTest::newRow("A, C into a, b, c") << QStringList{"a", "b", "c"} << "A, C"
+                                           << QStringList{"A", "C", "b"} << false << QStringList{};
         QTest::newRow("empty parts dropped")
-            << QStringList{} << "a,,b" << QStringList{"a", "b"} << false;
-        QTest::newRow("blanks add nothing") << QStringList{"a"} << "   " << QStringList{} << true;
+            << QStringList{} << "a,,b" << QStringList{"a", "b"} << false << QStringList{};
+        QTest::newRow("blanks add nothing")
+            << QStringList{"a"} << "   " << QStringList{} << true << QStringList{};
         QTest::newRow("commas and blanks only")
-            << QStringList{"a"} << " , ," << QStringList{} << true;
-        QTest::newRow("delete") << QStringList{"a", "b"} << "-a" << QStringList{"b"} << false;
-        QTest::newRow("delete unknown") << QStringList{"a"} << "-A" << QStringList{} << true;
+            << QStringList{"a"} << " , ," << QStringList{} << true << QStringList{};
+        QTest::newRow("delete")
+            << QStringList{"a", "b"} << "-a" << QStringList{"b"} << false << QStringList{};
+        QTest::newRow("delete unknown")
+            << QStringList{"a"} << "-A" << QStringList{} << true << QStringList{};
+        // The account's own tag, whatever the letter case typed.
+        QTest::newRow("Work where the account has work")
+            << QStringList{} << "Work" << QStringList{"work"} << false << QStringList{"work"};
+        QTest::newRow("HOME, new where the account has Home")
+            << QStringList{"alpha"} << "HOME, new" << QStringList{"Home", "alpha", "new"} << false
+            << QStringList{"Home", "Work"};
     }
     void tagEditor() {
         QFETCH(QStringList, start);
         QFETCH(QString, typed);
         QFETCH(bool, reportsNothing);
+        QFETCH(QStringList, account);
         QList<QStringList> reports;
         FormKey key;
         TagsFormCell::TagsOptions t;
         t.formKey = &key;
         t.initialValue = start;
-        t.suggestions = QStringList{};
+        t.suggestions = account;
         t.onChanged = [&](const QStringList &l) { reports << l; };
         TagsFormCell cell(t);
         cell.show();
