@@ -183,6 +183,14 @@ private:
 
     void go(const QString &location) {
         AppContext::go(location);
+        // A form a walk changed asks before it is left; it is thrown away.
+        QTRY_VERIFY(AppContext::location() == location ||
+                    _window->findChild<DialogRoute *>(QStringLiteral("discard-changes")));
+        if (auto *ask = _window->findChild<DialogRoute *>(QStringLiteral("discard-changes"))) {
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            AppContext::go(location);
+        }
         QTRY_COMPARE(AppContext::location(), location);
     }
 
