@@ -58,6 +58,10 @@ public:
     void flush();
 
     void setLeaveGuard(LeaveGuard guard) { _leaveGuard = std::move(guard); }
+    // Whether the leave question is open: asked, its answer not handed on
+    // yet (that comes a turn of the event loop after its dialog closed).
+    // A road taken meanwhile is decided by that answer.
+    bool isAsking() const { return _asking; }
     // Runs `then` once the shown page may be left: at once when nothing
     // needs asking, else when the person chose to leave. For a navigation
     // that changes more than the location (selections, the editor's mode)

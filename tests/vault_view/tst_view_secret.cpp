@@ -32,6 +32,7 @@
 #include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "navigation/Router.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
@@ -993,6 +994,9 @@ private slots:
         // Enter on the ringed "Keep editing" presses it.
         QTest::keyClick(keep, Qt::Key_Return);
         QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        // The answer reaches the router a turn after the dialog went; the
+        // next road is taken once it has, or that answer would decide it.
+        QTRY_VERIFY(!AppContext::router().isAsking());
         QVERIFY(stillOpen());
         QVERIFY(hasUnsavedChanges(page));
         QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
