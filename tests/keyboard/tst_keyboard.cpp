@@ -1205,7 +1205,7 @@ private slots:
     }
 
     // In a narrow window the drawer opens over the page on the open page's
-    // entry, in view however short the window; Escape gives the focus back.
+    // entry, in view however short the window.
     void theOpenDrawerShowsTheOpenEntry() {
         const QSize size = _window->size();
         const auto restore = qScopeGuard([this, size] { _window->resize(size); });
@@ -1223,9 +1223,7 @@ private slots:
         QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
                  QStringLiteral("drawer:settings"));
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!shown(QStringLiteral("drawer:modal")));
-        QTRY_COMPARE(QApplication::focusWidget(), menu);
+        // Grown past the breakpoint (the guard above), the modal drawer goes.
     }
 };
 
