@@ -2,6 +2,7 @@
 
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "controls/FocusRing.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,8 +25,12 @@ CheckboxLabel::CheckboxLabel(const QString &checkboxKey, const QString &label, b
     _label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
 
+    // The ring goes round the row, box and label, in the room kept round
+    // them: drawn on the box's own edges it would hide the box.
+    FocusRing::ringAround(_checkbox, this);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(FocusRing::margin, FocusRing::margin, FocusRing::margin,
+                            FocusRing::margin);
     row->setSpacing(4);
     row->addWidget(_checkbox);
     row->addWidget(_label);

@@ -310,8 +310,11 @@ bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key
         return false;
     // In a dialog, only the main Enter, and only once the focus has moved
     // inside it: where the dialog put the focus when it opened is no choice
-    // the person made.
-    if (dialogOf(button) && (keypad || !_movedInDialog || button != _lastFocus))
+    // the person made. Its ringed Cancel ("Keep editing") changes nothing,
+    // so Enter presses it wherever the focus came from.
+    const bool changesNothing = button->objectName() == QStringLiteral("dialog-cancel");
+    if (dialogOf(button) &&
+        (keypad || (!changesNothing && (!_movedInDialog || button != _lastFocus))))
         return false;
     button->animateClick();
     return true;

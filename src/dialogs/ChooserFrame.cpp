@@ -3,12 +3,14 @@
 #include "colors/Theme.h"
 #include "controls/DialogAppBar.h"
 #include "controls/RadioMenu.h"
+#include "controls/RadioMenuTile.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,6 +142,38 @@ void ChooserFrame::keyPressEvent(QKeyEvent *event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void ChooserFrame::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (_focusedOnce)
+        return;
+    _focusedOnce = true;
+    // The keyboard starts on the choice (the first one when none is made),
+    // where the arrows move on; after the frame's own focus is given.
+    QPointer<ChooserFrame> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            for (RadioMenu *list : self->findChildren<RadioMenu *>()) {
+                if (!list->isVisible() || list->tiles().isEmpty())
+                    continue;
+                QWidget *focus = QApplication::focusWidget();
+                if (focus && list->isAncestorOf(focus))
+                    return;
+                // The chosen tile when there is one: Enter there answers as
+                // "Ok" did.
+                RadioMenuTile *start = list->tiles().first();
+                for (RadioMenuTile *tile : list->tiles())
+                    if (tile->isSelected())
+                        start = tile;
+                start->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ChooserFrame::paintEvent(QPaintEvent *) {

@@ -59,9 +59,11 @@ protected:
     // tap would; false when none has it.
     bool chooseFocusedRow();
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool _focusedOnce = false;
     QVBoxLayout *_column;
     QLabel *_heading;
     QLabel *_barTitle = nullptr;

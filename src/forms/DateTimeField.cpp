@@ -203,10 +203,16 @@ void DateTimeField::typed(const QString &text) {
         _options.onChanged(_date);
 }
 
+bool DateTimeField::holdsUnreadText() const {
+    if (_options.readOnly || text().trimmed().isEmpty())
+        return false;
+    return !(isMonthEntry() ? parseMonth(text(), pattern()) : parseDay(text(), pattern()));
+}
+
 void DateTimeField::finishTyping() {
     const QString typedText = text();
-    const std::optional<QDate> typedDate = isMonthEntry() ? parseMonth(typedText, pattern())
-                                                          : parseDay(typedText, pattern());
+    const std::optional<QDate> typedDate =
+        isMonthEntry() ? parseMonth(typedText, pattern()) : parseDay(typedText, pattern());
     if (!typedText.trimmed().isEmpty() && !typedDate) {
         // Going back to the earlier value would lose the typing without a
         // word: the text stays, for the person to mend.

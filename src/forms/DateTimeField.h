@@ -40,6 +40,9 @@ public:
     // Readable again once the text names a month or is emptied, or a date
     // is set or picked.
     bool isUnreadable() const { return _unreadable; }
+    // Typed text that names no date yet, halfway or unreadable: the value is
+    // still the one before, but the person has changed something.
+    bool holdsUnreadText() const;
     // As if the person picked `day` in the calendar (the month popup picks
     // the first day of its month).
     void pick(const QDate &day);

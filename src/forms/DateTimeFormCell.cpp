@@ -10,6 +10,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 std::optional<QDateTime> DateTimeFormCell::readDate(const QVariant &value) {
@@ -108,6 +109,8 @@ DateTimeFormCell::DateTimeFormCell(DateOptions options, QWidget *parent)
         showUnreadable();
         return QString();
     });
+    QPointer<DateTimeField> typed(dateField());
+    _field->setPendingInput([typed] { return typed && typed->holdsUnreadText(); });
     connect(_field, &FormField::valueChanged, this, &DateTimeFormCell::updateClear);
     connect(_field, &FormField::valueRestored, this, [this](const QVariant &value) {
         dateField()->setDate(readDate(value));

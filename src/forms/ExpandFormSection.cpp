@@ -26,6 +26,10 @@ void ExpandFormSection::toggleVisibility() {
 }
 
 void ExpandFormSection::rebuild() {
+    // The button that was pressed from the keyboard keeps the focus in the
+    // section built anew.
+    AppIconButton *pressed = expandButton();
+    const bool hadFocus = pressed && pressed->hasFocus();
     if (_section) {
         // The tap that asked for this may come from inside the old section.
         _layout->removeWidget(_section);
@@ -49,7 +53,6 @@ void ExpandFormSection::rebuild() {
         AppIconButton::Options b;
         b.icon = expanded ? expandLessGlyph : expandMoreGlyph;
         b.buttonKey = QStringLiteral("expand-section");
-        b.skipTraversal = true;
         b.isSelected = false;
         b.onPressed = [this] { toggleVisibility(); };
         return new AppIconButton(std::move(b));
@@ -57,4 +60,7 @@ void ExpandFormSection::rebuild() {
     s.onTap = [this] { toggleVisibility(); };
     _section = new FormSection(std::move(s), this);
     _layout->addWidget(_section);
+    if (hadFocus)
+        if (AppIconButton *button = expandButton())
+            button->setFocus(Qt::OtherFocusReason);
 }

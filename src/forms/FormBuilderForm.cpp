@@ -8,6 +8,8 @@ FormBuilderForm::FormBuilderForm(bool clearValueOnUnregister, QObject *parent)
     : QObject(parent), _clearValueOnUnregister(clearValueOnUnregister) {}
 
 void FormBuilderForm::registerField(FormField *field) {
+    if (!_baseline.contains(field->name()))
+        _baseline.insert(field->name(), field->initialValue());
     for (qsizetype i = 0; i < _fields.size(); ++i) {
         if (_fields[i] && _fields[i]->name() == field->name()) {
             _fields[i] = field;
@@ -66,10 +68,26 @@ bool FormBuilderForm::validate(bool focusFirstInvalid) {
 }
 
 bool FormBuilderForm::hasChanges() const {
-    for (FormField *f : fields())
-        if (f->isChanged())
+    QHash<QString, QVariant> now = _kept;
+    for (FormField *f : fields()) {
+        if (f->hasPendingInput())
+            return true;
+        now.insert(f->name(), f->value());
+    }
+    // A row removed has left its name behind; a row added brings a new one.
+    for (auto it = _baseline.cbegin(); it != _baseline.cend(); ++it)
+        if (FormField::differ(now.value(it.key()), it.value()))
+            return true;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!_baseline.contains(it.key()) && FormField::differ(it.value(), QVariant()))
             return true;
     return false;
+}
+
+void FormBuilderForm::rebase() {
+    _baseline = _kept;
+    for (FormField *f : fields())
+        _baseline.insert(f->name(), f->value());
 }
 
 FormBuilderForm::Values FormBuilderForm::values() const {

@@ -16,7 +16,10 @@ class FormField;
 // earlier field; a field leaving unregisters only itself, never a newer one
 // registered under its name. Without clearValueOnUnregister the value of a
 // field that leaves is kept and given back to the next field of that name
-// (a cell hidden and shown again keeps what was typed).
+// (a cell hidden and shown again keeps what was typed). The first value a
+// name registers with is the form's baseline for it: a cell built again
+// (a list section adding or removing a row) starts from what was typed, but
+// the form still compares with what it showed first.
 class FormBuilderForm : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +38,12 @@ public:
     void save();
     // Runs every validator; the first invalid field takes the focus.
     bool validate(bool focusFirstInvalid = true);
-    // Whether any registered field holds another value than it started with.
+    // Whether the values differ from the baseline: a registered field's
+    // value or pending typing, or the value a field that left took with it.
     bool hasChanges() const;
+    // The values now become the baseline (after a save, or when the person
+    // threw the changes away).
+    void rebase();
     // The saved values of the registered fields (after their transformers),
     // in registration order.
     Values values() const;
@@ -45,4 +52,5 @@ private:
     bool _clearValueOnUnregister;
     QList<QPointer<FormField>> _fields;
     QHash<QString, QVariant> _kept;
+    QHash<QString, QVariant> _baseline;
 };

@@ -23,14 +23,20 @@ bool isBlank(const QVariant &value) {
         return value.toString().isEmpty();
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().isEmpty();
+    if (value.typeId() == QMetaType::QVariantList)
+        return value.toList().isEmpty();
     return false;
 }
 } // namespace
 
-bool FormField::isChanged() const {
-    if (isBlank(_value) && isBlank(_initialValue))
+bool FormField::differ(const QVariant &a, const QVariant &b) {
+    if (isBlank(a) && isBlank(b))
         return false;
-    return _value != _initialValue;
+    return a != b;
+}
+
+bool FormField::isChanged() const {
+    return differ(_value, _initialValue);
 }
 
 void FormField::restore(const QVariant &value) {

@@ -35,6 +35,13 @@ public:
     // Whether the value is no longer the one the field started with; an
     // absent value and an empty one are the same.
     bool isChanged() const;
+    // Whether two values differ as the person sees them: an absent value and
+    // an empty one are the same.
+    static bool differ(const QVariant &a, const QVariant &b);
+    // Typing its control holds that is no value yet (a date typed halfway):
+    // the form counts it as a change, though the value is unchanged.
+    void setPendingInput(std::function<bool()> pending) { _pending = std::move(pending); }
+    bool hasPendingInput() const { return _pending && _pending(); }
 
     void setValidator(Validator validator) { _validator = std::move(validator); }
     void setValueTransformer(Transformer transformer) { _transformer = std::move(transformer); }
@@ -65,6 +72,7 @@ private:
     QVariant _savedValue;
     Validator _validator;
     Transformer _transformer;
+    std::function<bool()> _pending;
     std::optional<QString> _errorText;
     std::optional<QString> _forcedError;
     QPointer<QWidget> _focusTarget;

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -55,7 +56,7 @@ FormWidgetState::FormWidgetState(Options options, QWidget *parent)
 FormWidgetState::~FormWidgetState() = default;
 
 bool FormWidgetState::hasChanges() const {
-    return _form->hasChanges();
+    return !_saving && !_cancelled && (_form->hasChanges() || hasOwnChanges());
 }
 
 bool FormWidgetState::event(QEvent *event) {
@@ -139,8 +140,18 @@ QCoro::Task<bool> FormWidgetState::submit() {
     emit errorsChanged();
     if (!fieldsValid || !extraValid || !stateValid)
         co_return false;
+    // A page left by its own save (a new secret opening its page) asks
+    // nothing: the navigation it asked for runs before the next turn ends
+    // the saving, after which a failed save asks again.
+    _saving = true;
     std::optional<bool> answer = co_await submitRecord(data);
-    co_return answer.value_or(false);
+    if (!self)
+        co_return false;
+    QTimer::singleShot(0, this, [this] { _saving = false; });
+    const bool saved = answer.value_or(false);
+    if (saved)
+        _form->rebase();
+    co_return saved;
 }
 
 void FormWidgetState::onTextFieldSubmitted() {
@@ -248,7 +259,14 @@ FormActions *FormWidgetState::formActions() {
                 [this] { detached(submit(), QStringLiteral("form submit")); });
     QWidget *cancel = nullptr;
     if (_options.onCancel) {
-        cancel = new FixedOutlinedButton(controlCatalogue(this).cancel(), _options.onCancel);
+        // Cancel is the person's own answer: leaving after it asks nothing.
+        QPointer<FormWidgetState> self(this);
+        cancel = new FixedOutlinedButton(controlCatalogue(this).cancel(), [self] {
+            if (!self)
+                return;
+            self->_cancelled = true;
+            self->_options.onCancel();
+        });
         cancel->setObjectName(QStringLiteral("form-cancel"));
     }
     return new FormActions(submitButton, cancel);

@@ -96,8 +96,10 @@ public:
     bool isReadOnly() const { return _options.readOnly; }
     std::optional<QString> autofocusField() const { return _options.autofocusField; }
     bool isSubmitting() const { return _submitting; }
-    // Whether the person changed anything since the form was built.
-    virtual bool hasChanges() const;
+    // Whether the person changed anything since the form was built (or
+    // last saved): one comparison of every value with the form's baseline,
+    // and the changes the concrete form keeps outside its cells.
+    bool hasChanges() const;
 
 signals:
     void errorsChanged();
@@ -105,6 +107,8 @@ signals:
 protected:
     // Where a concrete form puts its cells, in order.
     QVBoxLayout *cellsLayout() const { return _cells; }
+    // Changes kept outside the cells (tags, custom fields), none by default.
+    virtual bool hasOwnChanges() const { return false; }
     // Builds the record from the values and hands it to the owner.
     virtual QCoro::Task<std::optional<bool>> submitRecord(FormData data) = 0;
 
@@ -124,5 +128,7 @@ private:
     FormErrors _errors;
     bool _nameAvailable = true;
     bool _submitting = false;
+    bool _saving = false;
+    bool _cancelled = false;
     bool _shownOnce = false;
 };

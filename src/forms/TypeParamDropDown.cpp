@@ -37,7 +37,6 @@ TypeParamDropDown::TypeParamDropDown(QList<TypeParameter> types, const TypeParam
     : DropDown(dropDownOptions(types, type, parent, sink), parent), _types(std::move(types)),
       _selected(type), _onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("type-param"));
-    setFocusPolicy(Qt::NoFocus);
     // Called while the pick is handled, so this object is alive.
     *sink = [this](int index) {
         if (index < 0 || index >= _types.size())

@@ -2,6 +2,10 @@
 
 #include "navigation/RouteMatcher.h"
 
+#include "model/Detached.h"
+
+#include <QPointer>
+
 Router::Router(Redirect redirect, QObject *parent)
     : QObject(parent), _redirect(std::move(redirect)) {
     _state.notFound = QStringLiteral("not started");
@@ -62,7 +66,26 @@ void Router::applyPending() {
     _scheduled = false;
     if (!_pending)
         return;
-    const Pending pending = *std::exchange(_pending, std::nullopt);
+    // The question is open: its answer decides about the latest request.
+    if (_asking)
+        return;
+    if (_hasState && _pending->location != _state.location() && needsAsking()) {
+        ask([this](bool leave) {
+            // Kept: the page stays, and so does what was typed in it (unless
+            // what needed asking went meanwhile, as at a sign-out).
+            if (!_pending)
+                return;
+            if (!leave && needsAsking())
+                _pending.reset();
+            else
+                apply(*std::exchange(_pending, std::nullopt));
+        });
+        return;
+    }
+    apply(*std::exchange(_pending, std::nullopt));
+}
+
+void Router::apply(const Pending &pending) {
     RouterState next = resolve(pending);
     const bool moved = !_hasState || next.location() != _state.location();
     _state = std::move(next);
@@ -70,6 +93,47 @@ void Router::applyPending() {
     emit stateChanged();
     if (moved)
         emit locationChanged(_state.location());
+}
+
+bool Router::needsAsking() const {
+    return _leaveGuard.needsAsking && _leaveGuard.ask && _leaveGuard.needsAsking();
+}
+
+void Router::whenLeaving(std::function<void()> then) {
+    if (!needsAsking()) {
+        then();
+        return;
+    }
+    ask([then = std::move(then)](bool leave) {
+        if (leave)
+            then();
+    });
+}
+
+void Router::ask(std::function<void(bool)> answered) {
+    // One question at a time: a road taken while it is open waits for it.
+    if (_asking)
+        return;
+    _asking = true;
+    detached(this, askAndAnswer(std::move(answered)), QStringLiteral("ask before leaving a page"));
+}
+
+QCoro::Task<void> Router::askAndAnswer(std::function<void(bool)> answered) {
+    QPointer<Router> self(this);
+    bool leave = false;
+    try {
+        const bool answer = co_await _leaveGuard.ask();
+        leave = answer;
+    } catch (...) {
+        leave = false;
+    }
+    if (!self)
+        co_return;
+    _asking = false;
+    answered(leave);
+    // A navigation asked for while the question was open.
+    if (_pending && !_scheduled)
+        applyPending();
 }
 
 RouterState Router::resolve(const Pending &pending) {

@@ -2,6 +2,7 @@
 
 #include "navigation/RouterState.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +14,9 @@
 // next turn of the event loop, so a control may navigate away from its own
 // page; several requests within one turn end at the last. Before every
 // navigation the redirect runs; a chain of more than redirectLimit
-// redirects ends on the not-found page.
+// redirects ends on the not-found page. A navigation that leaves the shown
+// location asks the leave guard first when it needs asking (a changed edit
+// is open): the one place where every road out of an edit is questioned.
 class Router : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +26,13 @@ public:
     // Answers the location to go to instead, or none; given the requested
     // text and its location.
     using Redirect = std::function<std::optional<QString>(const QString &, const Location &)>;
+
+    // Whether the shown page holds what leaving it would lose, and the
+    // question: true to leave.
+    struct LeaveGuard {
+        std::function<bool()> needsAsking;
+        std::function<QCoro::Task<bool>()> ask;
+    };
 
     explicit Router(Redirect redirect, QObject *parent = nullptr);
     ~Router() override;
@@ -47,6 +57,17 @@ public:
     // Applies a pending navigation now instead of on the next turn.
     void flush();
 
+    void setLeaveGuard(LeaveGuard guard) { _leaveGuard = std::move(guard); }
+    // Whether the leave question is open: asked, its answer not handed on
+    // yet (that comes a turn of the event loop after its dialog closed).
+    // A road taken meanwhile is decided by that answer.
+    bool isAsking() const { return _asking; }
+    // Runs `then` once the shown page may be left: at once when nothing
+    // needs asking, else when the person chose to leave. For a navigation
+    // that changes more than the location (selections, the editor's mode)
+    // before it goes.
+    void whenLeaving(std::function<void()> then);
+
 signals:
     // After every navigation, the same location shown anew included.
     void stateChanged();
@@ -59,11 +80,17 @@ private:
     };
     void request(Pending pending);
     void applyPending();
+    void apply(const Pending &pending);
     RouterState resolve(const Pending &pending);
+    bool needsAsking() const;
+    void ask(std::function<void(bool)> answered);
+    QCoro::Task<void> askAndAnswer(std::function<void(bool)> answered);
 
     Redirect _redirect;
     std::optional<Pending> _pending;
     bool _scheduled = false;
+    bool _asking = false;
+    LeaveGuard _leaveGuard;
     bool _hasState = false;
     RouterState _state;
 };

@@ -1,8 +1,10 @@
 #include "shell/DashboardLayout.h"
 
 #include "colors/Breakpoint.h"
+#include "forms/EditExit.h"
 #include "model/AppModel.h"
 #include "model/AppModelScope.h"
+#include "model/Detached.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 #include "shell/AppDrawer.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,6 +184,17 @@ void DashboardLayout::showEvent(QShowEvent *event) {
     }
     placeFloatingButton();
     followWidth();
+}
+
+void DashboardLayout::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        if (EditExit *exit = EditExit::shownIn(this)) {
+            event->accept();
+            detached(exit, exit->escape(), QStringLiteral("leave an edit"));
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool DashboardLayout::eventFilter(QObject *watched, QEvent *event) {

@@ -58,6 +58,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape leaves the edit the page shows, wherever the focus is on the
+    // page (its app bar, the list beside the edit), asking first when
+    // something was changed.
+    void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

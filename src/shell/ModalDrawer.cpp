@@ -2,10 +2,12 @@
 
 #include "navigation/OverlayLayer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ModalDrawer::ModalDrawer(QWidget *content, QWidget *parent) : QWidget(parent) {
@@ -39,10 +41,18 @@ void ModalDrawer::open(OverlayLayer *layer) {
     _slide->setEndValue(end);
     move(start);
     _slide->start();
-    // The drawer's entries take the focus, not the sheet they lie on.
+    // The drawer's entries take the focus, not the sheet they lie on; the
+    // entry it starts on (the open page's) is scrolled into view once the
+    // list has its height, however short the window.
     for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
         if (isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(this)) {
             at->setFocus(Qt::PopupFocusReason);
+            if (auto *view = qobject_cast<QAbstractItemView *>(at)) {
+                QTimer::singleShot(0, view, [view] {
+                    if (view->currentIndex().isValid())
+                        view->scrollTo(view->currentIndex());
+                });
+            }
             return;
         }
     }

@@ -1,13 +1,24 @@
 #include "shell/RouterConfig.h"
 
 #include "controls/FocusRing.h"
+#include "forms/EditExit.h"
 #include "model/AppModel.h"
 #include "model/errors/ErrorHandler.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/RouterView.h"
 #include "navigation/ScreenFactories.h"
 #include "shell/AppScreens.h"
 
 #include <QPointer>
+
+namespace {
+QCoro::Task<bool> askToLeave(QPointer<EditExit> exit) {
+    if (!exit)
+        co_return true;
+    const bool leave = co_await exit->mayLeave();
+    co_return leave;
+}
+} // namespace
 
 RouterConfig::RouterConfig(AppModel &model, QObject *parent)
     : QObject(parent), _model(model), _redirect(model.accounts(), model.deepLink(), model.history(),
@@ -15,7 +26,20 @@ RouterConfig::RouterConfig(AppModel &model, QObject *parent)
       _router([this](const QString &requested, const Location &location) {
           return _redirect.redirect(requested, location);
       }),
-      _navigator(_router, &model) {}
+      _navigator(_router, &model) {
+    // Signed out (a lock included), nothing is asked: the account's pages go.
+    const auto shownEdit = [&model]() -> EditExit * {
+        RootNavigator *navigator = RootNavigator::main();
+        if (!navigator || !model.isSignedIn())
+            return nullptr;
+        return EditExit::shownIn(navigator->view());
+    };
+    _router.setLeaveGuard({[shownEdit] {
+                               EditExit *exit = shownEdit();
+                               return exit && exit->needsAsking();
+                           },
+                           [shownEdit]() -> QCoro::Task<bool> { return askToLeave(shownEdit()); }});
+}
 
 RouterConfig::~RouterConfig() {
     if (AppNavigator::attached() == &_navigator) {

@@ -56,6 +56,13 @@ void RouterNavigator::openDrawer() {
 }
 
 void RouterNavigator::navigate(const QString &location) {
+    // Nothing of the page being left is reset before the person agreed to
+    // leave it; the drawer goes first, so keeping returns to the page.
+    closeDrawer();
+    _router.whenLeaving([this, location] { navigateNow(location); });
+}
+
+void RouterNavigator::navigateNow(const QString &location) {
     const AppRoutePtr route = ::parseLocation(location);
     if (User *user = _model ? _model->user() : nullptr) {
         user->editor().setMode(std::nullopt);

@@ -31,6 +31,8 @@ public:
     void navigate(const QString &location) override;
 
 private:
+    void navigateNow(const QString &location);
+
     Router &_router;
     AppModel *_model;
     bool _ready = false;

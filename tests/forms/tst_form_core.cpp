@@ -13,6 +13,7 @@
 #include "colors/Themes.h"
 #include "controls/Alert.h"
 #include "controls/DropDown.h"
+#include "controls/LabeledSwitch.h"
 #include "dialogs/ConfirmWithWarning.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeBannerPresenter.h"

@@ -7,6 +7,7 @@
 #include "SignedInWindow.h"
 
 #include "colors/ThemeColors.h"
+#include "controls/CheckboxLabel.h"
 #include "controls/FocusRing.h"
 #include "controls/AppIconButton.h"
 #include "controls/PopupMenuCallback.h"
@@ -183,6 +184,14 @@ private:
 
     void go(const QString &location) {
         AppContext::go(location);
+        // A form a walk changed asks before it is left; it is thrown away.
+        QTRY_VERIFY(AppContext::location() == location ||
+                    _window->findChild<DialogRoute *>(QStringLiteral("discard-changes")));
+        if (auto *ask = _window->findChild<DialogRoute *>(QStringLiteral("discard-changes"))) {
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            AppContext::go(location);
+        }
         QTRY_COMPARE(AppContext::location(), location);
     }
 
@@ -1135,6 +1144,86 @@ private slots:
         QTest::keyClick(shown(QStringLiteral("password-assistant-dialog")), Qt::Key_Escape);
         QTRY_VERIFY(!shown(QStringLiteral("password-assistant-dialog")));
         go(QStringLiteral("/all-secrets"));
+    }
+
+    // The ring stands clear of what the control shows: a check box's box
+    // stays uncovered inside it.
+    void theRingLeavesTheControlUncovered_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("check box") << "check box";
+    }
+    void theRingLeavesTheControlUncovered() {
+        QFETCH(QString, control);
+        QWidget page;
+        QWidget *focused = nullptr;
+        // What must show whole inside the ring.
+        QWidget *face = nullptr;
+        const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
+        if (control == QStringLiteral("check box")) {
+            auto *column = new QVBoxLayout(&page);
+            column->setContentsMargins(24, 24, 24, 24);
+            auto *row = new CheckboxLabel(QStringLiteral("remember"), QStringLiteral("Remember"),
+                                          false, [](bool) {});
+            column->addWidget(row);
+            page.resize(320, 120);
+            page.show();
+            QApplication::setActiveWindow(&page);
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+            focused = face = row->checkbox();
+        }
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Shift);
+        QTRY_COMPARE(focusShown(focused), QString());
+        QWidget *frame = FocusRing::instance()->frame();
+        // Inside the ring's line and the halo within it.
+        constexpr int inset = FocusRing::width + FocusRing::haloWidth;
+        const QRect inner(frame->mapToGlobal(QPoint(inset, inset)),
+                          frame->size() - QSize(2 * inset, 2 * inset));
+        const QRect shows(face->mapToGlobal(QPoint()), face->size());
+        QVERIFY2(inner.contains(shows),
+                 qPrintable(QStringLiteral("ring inside %1,%2 %3x%4 over %5,%6 %7x%8")
+                                .arg(inner.x()).arg(inner.y()).arg(inner.width()).arg(inner.height())
+                                .arg(shows.x()).arg(shows.y()).arg(shows.width()).arg(shows.height())));
+    }
+
+    // Back on the search, the words searched last are chosen whole, so that
+    // typing replaces them.
+    void searchAgainChoosesTheLastWords() {
+        login();
+        const auto [field, results] = search(QStringLiteral("harbour"));
+        QVERIFY(field && results);
+        go(QStringLiteral("/all-secrets"));
+        go(QStringLiteral("/search"));
+        QLineEdit *again = nullptr;
+        QTRY_VERIFY((again = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))) &&
+                    QApplication::focusWidget() == again);
+        QCOMPARE(again->text(), QStringLiteral("harbour"));
+        QCOMPARE(again->selectedText(), QStringLiteral("harbour"));
+        QTest::keyClicks(again, QStringLiteral("pier"));
+        QCOMPARE(again->text(), QStringLiteral("pier"));
+        again->clear();
+    }
+
+    // In a narrow window the drawer opens over the page on the open page's
+    // entry, in view however short the window.
+    void theOpenDrawerShowsTheOpenEntry() {
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] { _window->resize(size); });
+        _window->resize(767, 420);
+        go(QStringLiteral("/settings"));
+        QWidget *menu = nullptr;
+        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QWidget *modal = nullptr;
+        QTRY_VERIFY((modal = shown(QStringLiteral("drawer:modal"))));
+        auto *list = modal->findChild<QListView *>(QStringLiteral("drawer:list"));
+        QVERIFY(list);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
+                 QStringLiteral("drawer:settings"));
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+        // Grown past the breakpoint (the guard above), the modal drawer goes.
     }
 };
 

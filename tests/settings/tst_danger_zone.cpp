@@ -37,6 +37,7 @@
 #include "fakes/FakeFileDialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -505,6 +506,45 @@ private slots:
             QCOMPARE(int(folder.cipher), int(Cipher::aesGcm256));
     }
 
+    // A cipher change left while it runs (Escape, the back arrow) goes on,
+    // and its outcome is still said: a toast once the dialog has gone.
+    void aChangeLeftWhileRunningStillTellsItsOutcome_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("escape") << true;
+        QTest::newRow("back arrow") << false;
+    }
+    void aChangeLeftWhileRunningStillTellsItsOutcome() {
+        QFETCH(bool, escape);
+        std::shared_ptr<FakeAccountUser> fake = signInFake();
+        fake->answer("verify", true);
+        Summary identity;
+        identity.cipher = Cipher::xChaCha20Poly1305;
+        identity.kdf = KeyDerivation::argon2Id;
+        fake->answer("identityFolderSummary", identity);
+        fake->answer("loadFolders", std::vector<Summary>{});
+        auto held = fake->hold<void>("changeCipher");
+        DangerZoneDialog *dialog = open(&openUpdateCipherDialog, "update-cipher-dialog");
+        confirmPresence(dialog);
+        QTRY_VERIFY(in(dialog, QStringLiteral("select-cipher")));
+        QWidget *choice = in(dialog, QStringLiteral("select-cipher"));
+        QTest::mouseClick(byKey<RadioMenuTile>(choice, "cipher:aes-gcm-256"), Qt::LeftButton);
+        button(choice)->click();
+        start(dialog);
+        QVERIFY(in(dialog, QStringLiteral("change:running")));
+        if (escape) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("back")),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY(!tvmtest::shown(window(), QStringLiteral("update-cipher-dialog")));
+        QCOMPARE(toastText("toast:success"), QString());
+        held->finish();
+        QTRY_COMPARE(toastText("toast:success"), QStringLiteral("Encryption cipher was updated."));
+        QCOMPARE(fake->callsTo("changeCipher").size(), size_t(1));
+    }
+
     // Directory servers: every one answering lets the change start; one that
     // is gone stops it until a new round has every server answering.
     void serverCheckGatesTheStart() {
@@ -636,8 +676,8 @@ private slots:
         confirmPresence(dialog);
         waitForStep(dialog, QStringLiteral("confirm-change"));
         if (deviceSignin)
-            finish(model().authPreferences().authentication().setDeviceSigninEnabled(address,
-                                                                                      true));
+            finish(
+                model().authPreferences().authentication().setDeviceSigninEnabled(address, true));
         fixture().storage.failing = true;
         fixture().storage.removals = 0;
         QTest::mouseClick(in(dialog, QStringLiteral("accept-consequences")), Qt::LeftButton);

@@ -13,9 +13,11 @@
 #include "controls/Messenger.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "forms/DateTimeField.h"
 #include "forms/FileFormCell.h"
 #include "forms/FolderDropDown.h"
 #include "forms/SingleLineField.h"
+#include "forms/UnsavedChanges.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -30,6 +32,7 @@
 #include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "navigation/Router.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
@@ -40,7 +43,11 @@
 #include "secret_forms/SecretForm.h"
 #include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 #include "secret_forms/fields/AddFieldButton.h"
+#include "secret_forms/forms/SecretFormWidget.h"
+#include "shell/DrawerContent.h"
+#include "shell/DrawerModel.h"
 #include "vault/dialogs/EditSecretDialog.h"
+#include "vault/lists/DocumentsList.h"
 #include "vault/new/NewSecretView.h"
 #include "vault/view/SecretActions.h"
 #include "vault/view/SecretExtraActions.h"
@@ -54,10 +61,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -184,6 +194,14 @@ private:
 
     void goTo(const QString &location) {
         AppContext::go(location);
+        // An edit a failed test left changed asks; it is thrown away here.
+        QTRY_VERIFY(AppContext::location() == location ||
+                    windowDialog(QStringLiteral("discard-changes")));
+        if (DialogRoute *ask = windowDialog(QStringLiteral("discard-changes"))) {
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            AppContext::go(location);
+        }
         QTRY_COMPARE(AppContext::location(), location);
     }
 
@@ -225,6 +243,46 @@ private:
             keys << (entry.key.isEmpty() ? QStringLiteral("extra:") + entry.text : entry.key);
         }
         return keys;
+    }
+
+    // Presses Tab (Shift+Tab going back) until the control named `key` has
+    // the focus; names the stops on the way when it never does.
+    bool tabTo(const QString &key, bool back = false) {
+        QStringList seen;
+        for (int presses = 0; presses < 120; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus->objectName() == key)
+                return true;
+            seen << (focus ? focus->objectName() : QStringLiteral("(none)"));
+            QTest::keyClick(focus ? focus : static_cast<QWidget *>(_window),
+                            back ? Qt::Key_Backtab : Qt::Key_Tab);
+        }
+        qWarning("never reached %s: %s", qPrintable(key), qPrintable(seen.join(u',')));
+        return false;
+    }
+
+    // Opens the focused menu button with Space and chooses the entry `key`
+    // with the arrows and Enter.
+    bool chooseInMenu(const QString &key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (!QTest::qWaitFor(
+                [] { return AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible(); }))
+            return false;
+        QMenu *menu = AppMenu::shownMenu();
+        for (int presses = 0; presses < 12; ++presses) {
+            if (menu->activeAction() && menu->activeAction()->objectName() == key) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                return true;
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        return false;
+    }
+
+    void typeHere(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    QString focusName() {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
 private slots:
@@ -752,6 +810,216 @@ private slots:
         }
     }
 
+    // Every road out of a changed edit or new secret asks the one question:
+    // Escape (here with the focus on the list beside the form), the app
+    // bar's search button, a drawer entry and another row of the list.
+    // Keeping returns to the form with the change; discarding leaves.
+    void everyRoadOutAsks_data() {
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("road");
+        struct Case {
+            SecretType type;
+            QString change;
+        };
+        const QList<Case> cases{
+            {SecretType::account, QStringLiteral("typed")},
+            {SecretType::note, QStringLiteral("typed")},
+            {SecretType::password, QStringLiteral("typed")},
+            {SecretType::card, QStringLiteral("typed")},
+            {SecretType::card, QStringLiteral("date half typed")},
+            {SecretType::bank, QStringLiteral("typed")},
+            {SecretType::identity, QStringLiteral("typed")},
+            {SecretType::pem, QStringLiteral("typed")},
+            {SecretType::list, QStringLiteral("typed")},
+            {SecretType::list, QStringLiteral("row added")},
+            {SecretType::list, QStringLiteral("row removed")},
+            {SecretType::contact, QStringLiteral("typed")},
+        };
+        for (const Case &c : cases)
+            for (const bool editing : {true, false})
+                for (const QString &road :
+                     {QStringLiteral("escape from the list"), QStringLiteral("search button"),
+                      QStringLiteral("drawer"), QStringLiteral("another row")}) {
+                    // A new list starts with one row: there is none to remove.
+                    if (!editing && c.change == QStringLiteral("row removed"))
+                        continue;
+                    QTest::addRow("%s %s, %s, %s",
+                                  qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
+                                  editing ? "edit" : "new", qPrintable(c.change), qPrintable(road))
+                        << int(c.type) << editing << c.change << road;
+                }
+    }
+    void everyRoadOutAsks() {
+        QFETCH(int, typeId);
+        QFETCH(bool, editing);
+        QFETCH(QString, change);
+        QFETCH(QString, road);
+        const SecretType type = SecretType(typeId);
+        // Another secret, for the list's other row.
+        const QUuid other = create(login(QStringLiteral("Another row")), defaultFolder());
+        QWidget *page = nullptr;
+        QString at;
+        if (editing) {
+            const QString label = QStringLiteral("Changed ") + QUuid::createUuid().toString();
+            Secret content = sampleOf(type);
+            if (type == SecretType::list) {
+                content = Secret_List{{Credential{QStringLiteral("k1"), QStringLiteral("v1")},
+                                       Credential{QStringLiteral("k2"), QStringLiteral("v2")}},
+                                      {}};
+            } else if (type == SecretType::card) {
+                content = Secret_Card{QStringLiteral("4111"), std::nullopt, QStringLiteral("123"),
+                                      std::nullopt,           std::nullopt, {}};
+            } else if (type == SecretType::identity) {
+                content =
+                    Secret_Identity{IdentityKind::passport, QStringLiteral("X1"), std::nullopt,
+                                    std::nullopt,           std::nullopt,         {}};
+            } else if (type == SecretType::contact) {
+                Vcard card = Vcard::blank(Kind::individual);
+                card.formattedName = {TextProperty{.value = label, .parameters = std::nullopt}};
+                content = Secret_Contact{card, UserData{}};
+            }
+            const QUuid id = create(made(label, content, type), defaultFolder());
+            page = open(defaultFolder(), id, QStringLiteral("?edit"));
+            QTRY_COMPARE(static_cast<ViewSecret *>(page)->state(), ViewSecret::State::editing);
+        } else {
+            goTo(allSecrets + QStringLiteral("/new/") + SecretTypeConvert::toSecretTypeName(type));
+            QTRY_VERIFY((page = _window->findChild<NewSecretView *>()) != nullptr);
+        }
+        at = AppContext::location();
+        SecretFormBase *form = nullptr;
+        QTRY_VERIFY((form = page->findChild<SecretFormBase *>()) != nullptr && form->isVisible());
+        const auto stillOpen = [&] {
+            return AppContext::location() == at &&
+                   (!editing ||
+                    static_cast<ViewSecret *>(page)->state() == ViewSecret::State::editing);
+        };
+
+        // The change, made as a person makes it.
+        QWidget *changed = nullptr;
+        if (change == QStringLiteral("typed")) {
+            // The contact form's name has no prefix.
+            QLineEdit *name =
+                form->findChild<QLineEdit *>(form->prefix() + QStringLiteral(":name-input"));
+            if (!name)
+                name = tvmtest::shown<QLineEdit>(form, QStringLiteral("name-input"));
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClicks(name, QStringLiteral("x"));
+            changed = name;
+        } else if (change == QStringLiteral("date half typed")) {
+            DateTimeField *date = nullptr;
+            for (DateTimeField *candidate : form->findChildren<DateTimeField *>())
+                if (candidate->isVisible() && !candidate->isReadOnly())
+                    date = candidate;
+            QVERIFY(date);
+            date->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(date, QStringLiteral("1"));
+            QVERIFY(!date->date());
+            changed = date;
+        } else if (change == QStringLiteral("row added")) {
+            auto *add = tvmtest::shown<QPushButton>(form, QStringLiteral("list:add-credentials"));
+            add->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(add, Qt::Key_Space);
+            changed = form;
+        } else if (change == QStringLiteral("row removed")) {
+            auto *remove =
+                tvmtest::shown<QPushButton>(form, QStringLiteral("list:credentials_1-delete"));
+            remove->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(remove, Qt::Key_Space);
+            changed = form;
+        }
+        QTRY_VERIFY(hasUnsavedChanges(page));
+
+        const auto takeRoad = [&] {
+            if (road == QStringLiteral("escape from the list")) {
+                DocumentsList *list = nullptr;
+                for (DocumentsList *candidate : _window->findChildren<DocumentsList *>())
+                    if (candidate->isVisible())
+                        list = candidate;
+                QVERIFY(list);
+                list->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(list, Qt::Key_Escape);
+            } else if (road == QStringLiteral("search button")) {
+                QWidget *search =
+                    tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:search"));
+                QAbstractButton *button = qobject_cast<QAbstractButton *>(search);
+                if (!button)
+                    button = search->findChild<QAbstractButton *>();
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else if (road == QStringLiteral("drawer")) {
+                DrawerContent *drawer = nullptr;
+                for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
+                    if (candidate->isVisible())
+                        drawer = candidate;
+                QVERIFY(drawer);
+                const QModelIndex settings = drawer->model()->index(
+                    drawer->model()->indexOfKey(QStringLiteral("drawer:settings")));
+                drawer->list()->scrollTo(settings);
+                QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                                  drawer->list()->visualRect(settings).center());
+            } else {
+                DocumentsList *list = nullptr;
+                for (DocumentsList *candidate : _window->findChildren<DocumentsList *>())
+                    if (candidate->isVisible())
+                        list = candidate;
+                QVERIFY(list);
+                QModelIndex row;
+                for (int i = 0; i < list->model()->rowCount(); ++i) {
+                    const QModelIndex index = list->model()->index(i, 0);
+                    if (index.data(Qt::DisplayRole)
+                            .toString()
+                            .contains(QStringLiteral("Another row")) ||
+                        index.data(Qt::AccessibleTextRole)
+                            .toString()
+                            .contains(QStringLiteral("Another row")))
+                        row = index;
+                }
+                if (!row.isValid())
+                    row = list->model()->index(0, 0);
+                list->scrollTo(row);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(row).center());
+            }
+        };
+
+        // Kept: the form stays with the change, and the keyboard in it.
+        takeRoad();
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        auto *keep = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-cancel"));
+        QTRY_COMPARE(QApplication::focusWidget(), keep);
+        // Enter on the ringed "Keep editing" presses it.
+        QTest::keyClick(keep, Qt::Key_Return);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        // The answer reaches the router a turn after the dialog went; the
+        // next road is taken once it has, or that answer would decide it.
+        QTRY_VERIFY(!AppContext::router().isAsking());
+        QVERIFY(stillOpen());
+        QVERIFY(hasUnsavedChanges(page));
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        if (changed != form)
+            QCOMPARE(QApplication::focusWidget(), changed);
+
+        // Discarded: the road is taken.
+        takeRoad();
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        if (editing && road == QStringLiteral("escape from the list")) {
+            QPointer<ViewSecret> view(static_cast<ViewSecret *>(page));
+            QTRY_VERIFY(view && view->state() == ViewSecret::State::viewing);
+        } else {
+            QTRY_VERIFY(AppContext::location() != at);
+        }
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        goTo(allSecrets);
+        QVERIFY(!other.isNull());
+    }
+
     // Escape in the tag field closes its suggestions and nothing else: the
     // form stays, and what was typed with it.
     void escapeClosesTheSuggestionsFirst() {
@@ -766,8 +1034,8 @@ private slots:
         QLineEdit *tags = nullptr;
         QTRY_VERIFY((tags = tvmtest::shown<QLineEdit>(page, QStringLiteral("login:tags-input"))));
         // The page puts the keyboard on the secret's name; Tab goes on.
-        QTRY_VERIFY(QApplication::focusWidget() &&
-                    QApplication::focusWidget()->objectName() == QStringLiteral("login:name-input"));
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() ==
+                                                       QStringLiteral("login:name-input"));
         for (int presses = 0; presses < 20 && QApplication::focusWidget() != tags; ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tags);

@@ -7,9 +7,13 @@
 #include "secret_forms/contact/DeliveryAddressFields.h"
 #include "secret_forms/dialogs/AddressNameDialog.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 AddressSection::AddressSection(ContactSectionInputs inputs, QWidget *parent)
     : ContactListSection(std::move(inputs), QStringLiteral("contact:address-section"), parent) {
@@ -28,7 +32,6 @@ QWidget *AddressSection::build() {
         add->setObjectName(QStringLiteral("contact:add-address"));
         add->setProperty("variant", QStringLiteral("text"));
         add->setIcon(GlyphIconEngine::icon(addGlyph, add->palette().color(QPalette::ButtonText)));
-        add->setFocusPolicy(Qt::NoFocus);
         connect(add, &QPushButton::clicked, this,
                 [this] { detached(askForAddress(), QStringLiteral("add address")); });
         column->addWidget(add, 0, Qt::AlignLeading);
@@ -56,10 +59,12 @@ QWidget *AddressSection::build() {
 void AddressSection::addAddress(const QString &name) {
     unregisterAllFields();
     AddressProperty entry;
-    entry.parameters = Parameters{.types = std::vector<TypeParameter>{
-                                      TypeParameter(TypeParameter_Extension_{name})}};
+    entry.parameters = Parameters{
+        .types = std::vector<TypeParameter>{TypeParameter(TypeParameter_Extension_{name})}};
     _addresses.insert(_addresses.begin(), std::move(entry));
     rebuild();
+    // The keyboard goes on in the new address.
+    focusEntry(QStringLiteral("address"), 0);
 }
 
 void AddressSection::removeAddress(int index) {
@@ -67,7 +72,21 @@ void AddressSection::removeAddress(int index) {
         return;
     unregisterAllFields();
     _addresses.erase(_addresses.begin() + index);
+    const bool hadFocus = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     rebuild();
+    // The Delete pressed from the keyboard is gone: the keyboard goes on in
+    // the address that took its place, or on "Add address".
+    if (!hadFocus)
+        return;
+    if (!_addresses.empty()) {
+        focusEntry(QStringLiteral("address"), std::min(size_t(index), _addresses.size() - 1));
+    } else {
+        QTimer::singleShot(0, this, [this] {
+            if (auto *add = findChild<QWidget *>(QStringLiteral("contact:add-address")))
+                if (add->isVisible())
+                    add->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 QCoro::Task<void> AddressSection::askForAddress() {

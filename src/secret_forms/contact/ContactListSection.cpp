@@ -61,7 +61,8 @@ void ContactListSection::focusEntry(const QString &name, size_t index) {
         if (!_content)
             return;
         for (FormCell *cell : _content->findChildren<FormCell *>()) {
-            if (cell->name() != child)
+            // An entry of several cells (an address) starts at its first.
+            if (cell->name() != child && !cell->name().startsWith(child + QLatin1Char('_')))
                 continue;
             // Its text entry, not the type drop-down before it.
             for (QLineEdit *entry : cell->findChildren<QLineEdit *>()) {
@@ -103,7 +104,7 @@ QWidget *ContactListSection::titledGroup(const QString &title, QWidget *content,
         const QString tooltip = controlCatalogue(this).addField();
         const QString key = objectName() + QStringLiteral(":add-field");
         s.trailing = [records, tooltip, key](FormCell *, QWidget *) -> QWidget * {
-            return new IconPopupMenu(addGlyph, records, key, tooltip, true);
+            return new IconPopupMenu(addGlyph, records, key, tooltip, false);
         };
     }
     return new FormSection(std::move(s));
@@ -124,7 +125,7 @@ CellDecoration ContactListSection::nextCell() {
 }
 
 TextFormCell::TextOptions ContactListSection::textCell(const QString &childName, int index,
-                                                      const QString &label, const QString &value) {
+                                                       const QString &label, const QString &value) {
     TextFormCell::TextOptions t;
     t.name = childName;
     t.formKey = _inputs.formKey;

@@ -51,7 +51,8 @@ protected:
     virtual QWidget *build() = 0;
     // Takes the cells of the shown content out of the form.
     void unregisterFields();
-    // Gives the focus to the cell of entry `index` of the list `name`.
+    // Gives the focus to the cell of entry `index` of the list `name` (its
+    // first cell when it has several), once the rebuilt content shows.
     void focusEntry(const QString &name, size_t index);
 
     // The list cell `name` over the working list.

@@ -84,7 +84,6 @@ DeliveryAddressFields::DeliveryAddressFields(const ContactSectionInputs &inputs,
         auto *remove = new QPushButton(label);
         remove->setObjectName(_options.prefix + QStringLiteral(":delete"));
         remove->setProperty("variant", QStringLiteral("text"));
-        remove->setFocusPolicy(Qt::NoFocus);
         connect(remove, &QPushButton::clicked, this, [this] {
             if (_options.onRemove)
                 _options.onRemove(_options.index);

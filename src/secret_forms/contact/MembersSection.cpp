@@ -78,7 +78,6 @@ QWidget *MembersSection::build() {
             auto *choose = new QPushButton(label);
             choose->setObjectName(QStringLiteral("contact:choose-members"));
             choose->setProperty("variant", QStringLiteral("text"));
-            choose->setFocusPolicy(Qt::NoFocus);
             connect(choose, &QPushButton::clicked, this,
                     [this] { detached(chooseMembers(), QStringLiteral("choose group members")); });
             return choose;

@@ -9,6 +9,7 @@
 #include "icons/GlyphIconEngine.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,7 +40,6 @@ CredentialsList::CredentialsList(Options options, QWidget *parent)
             GlyphIconEngine::icon(addRowGlyph, palette().color(QPalette::ButtonText)),
             controlCatalogue(this).addCredentials());
         add->setObjectName(QStringLiteral("list:add-credentials"));
-        add->setFocusPolicy(Qt::NoFocus);
         connect(add, &QPushButton::clicked, this, &CredentialsList::addRow);
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +68,14 @@ void CredentialsList::removeRow(int index) {
         return;
     _credentials.erase(_credentials.begin() + index);
     unregisterAllFields();
+    const bool focusWasInRows =
+        _rows && QApplication::focusWidget() && _rows->isAncestorOf(QApplication::focusWidget());
     rebuild();
+    // The row's Delete pressed from the keyboard is gone: the keyboard goes
+    // on at "Add credentials", which stays.
+    if (focusWasInRows || !QApplication::focusWidget())
+        if (auto *add = findChild<QWidget *>(QStringLiteral("list:add-credentials")))
+            add->setFocus(Qt::OtherFocusReason);
 }
 
 void CredentialsList::unregisterAllFields() {

@@ -73,7 +73,6 @@ QWidget *KeyValueField::editableRow() {
             remove->setObjectName(QStringLiteral("list:") + _options.fieldName +
                                   QStringLiteral("-delete"));
             remove->setFlat(true);
-            remove->setFocusPolicy(Qt::NoFocus);
             connect(remove, &QPushButton::clicked, this, [this] {
                 if (_options.onRemove)
                     _options.onRemove(_options.rowIndex);

@@ -71,8 +71,8 @@ void SecretFormBase::initState(std::optional<std::vector<QString>> tags,
     initFlags(flags);
 }
 
-bool SecretFormBase::hasChanges() const {
-    return FormWidgetState::hasChanges() || hasStateChanges();
+bool SecretFormBase::hasOwnChanges() const {
+    return hasStateChanges();
 }
 
 QCoro::Task<bool> SecretFormBase::validate() {

@@ -34,7 +34,7 @@ public:
     // The form's prefix of automation keys ("login").
     const QString &prefix() const { return _prefix; }
     NameFormCell *nameCell() const { return _nameCell; }
-    bool hasChanges() const override;
+    bool hasOwnChanges() const override;
 
 protected:
     SecretFormBase(const SecretFormContext &context, QString prefix, bool clearValueOnUnregister,

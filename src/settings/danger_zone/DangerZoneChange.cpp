@@ -1,11 +1,13 @@
 #include "settings/danger_zone/DangerZoneChange.h"
 
 #include "controls/AppBanner.h"
+#include "controls/Toast.h"
 #include "dialogs/ProgressOverlayDialog.h"
 #include "model/AutoLock.h"
 #include "model/Detached.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <any>
 
@@ -52,13 +54,18 @@ void DangerZoneChange::complete(std::exception_ptr error, DangerZoneOutcome outc
     _error = error;
     _warning = outcome.warning;
     _followsUp = !error && outcome.afterwards;
-    const bool watched = !_watcher.isNull();
+    // A view on a dialog that was left (gone, or hidden until it is
+    // deleted) shows nothing.
+    const auto *view = qobject_cast<const QWidget *>(_watcher.data());
+    const bool watched = view ? view->isVisible() : !_watcher.isNull();
     emit finished();
     if (!watched) {
         if (error)
             AppBanner::showErrorMessage(error);
         else if (_warning)
             AppBanner::showErrorMessage(*_warning);
+        else if (!_followsUp && !_doneText.isEmpty())
+            Toast::showSuccessMessage(_doneText);
     }
     if (!error && outcome.afterwards)
         outcome.afterwards();

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -26,7 +27,8 @@ using DangerZoneTask = std::function<QCoro::Task<DangerZoneOutcome>()>;
 // runs the inactivity lock stands still; it starts afresh when the task
 // ends. The view that shows the run watches it; when no view is left to
 // show a failure or a warning, the banner of the page under the dialog
-// shows it. The object deletes itself once the run is over.
+// shows it, and a toast says a change done. The object deletes itself once
+// the run is over.
 class DangerZoneChange : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,9 @@ public:
 
     // The view that reports the outcome; none: the page under the dialog.
     void setWatcher(QObject *watcher) { _watcher = watcher; }
+    // Said in a toast when the change is done and its view has gone (the
+    // dialog was left while the change ran), so no outcome goes unseen.
+    void setDoneText(QString text) { _doneText = std::move(text); }
 
 signals:
     void finished();
@@ -64,4 +69,5 @@ private:
     std::optional<QString> _warning;
     bool _followsUp = false;
     QPointer<QObject> _watcher;
+    QString _doneText;
 };

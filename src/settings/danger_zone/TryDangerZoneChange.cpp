@@ -35,6 +35,7 @@ TryDangerZoneChange::TryDangerZoneChange(Options options, QWidget *parent)
     // Started here, once: the step is made once per flow.
     auto *change = new DangerZoneChange(std::move(_options.task), _options.lock);
     change->setWatcher(this);
+    change->setDoneText(_options.doneText);
     QPointer<DangerZoneChange> watched(change);
     connect(change, &DangerZoneChange::finished, this, [this, watched] {
         if (watched && !watched->followsUp())

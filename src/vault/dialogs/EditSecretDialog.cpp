@@ -6,9 +6,9 @@
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/OpenDialogs.h"
-#include "forms/UnsavedChanges.h"
-#include "model/Detached.h"
+#include "forms/EditExit.h"
 #include "l10n/AppLocalizations.h"
+#include "model/Detached.h"
 #include "model/UserScope.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
@@ -48,27 +48,25 @@ EditSecretDialog::EditSecretDialog(User &user, QString location, Summary folder,
     // over the form.
     auto *title = new QLabel(texts.edit());
     title->setTextFormat(Qt::PlainText);
-    auto *scaffold = new FullScreenScaffold(form, new DialogAppBar(title));
-    scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
-    // Escape throws an edit away only when the person agrees to.
+    // Escape and the back arrow throw an edit away only when the person
+    // agrees to.
     QPointer<EditSecretDialog> self(this);
-    scaffold->setOnEscape([self] {
-        if (self)
-            detached(self->leave(), QStringLiteral("leave an edit"));
+    QPointer<EditExit> exit = new EditExit(this, [self] {
+        if (!self)
+            return;
+        if (Messenger *messenger = Messenger::of(self))
+            messenger->removeBanner();
+        DialogRoute::closeFrom(self);
     });
+    const auto leave = [exit] {
+        if (exit)
+            detached(exit, exit->escape(), QStringLiteral("leave an edit"));
+    };
+    auto *scaffold =
+        new FullScreenScaffold(form, new DialogAppBar(title, {}, false, false, nullptr, leave));
+    scaffold->setObjectName(QStringLiteral("edit-secret:full-screen"));
+    scaffold->setOnEscape(leave);
     layout->addWidget(scaffold);
-}
-
-QCoro::Task<void> EditSecretDialog::leave() {
-    QPointer<EditSecretDialog> self(this);
-    const bool discard = co_await mayDiscardChanges(self.data());
-    if (!self)
-        co_return;
-    if (!discard)
-        co_return;
-    if (Messenger *messenger = Messenger::of(self))
-        messenger->removeBanner();
-    DialogRoute::closeFrom(self);
 }
 
 QWidget *EditSecretDialog::buildForm(User &user, const QString &location, const Summary &folder,

@@ -12,8 +12,8 @@ class User;
 // form of the secret's type in edit mode with Save and Cancel, titled
 // "Edit". It fills the window under a dialog app bar whose back button
 // closes it, at every width (on a wide window the form keeps a readable
-// width); only its own controls close it, and Escape, which asks first when
-// something was changed. A failed save leaves it open.
+// width); only its own controls close it, and Escape, which like the back
+// arrow asks first when something was changed. A failed save leaves it open.
 // Control keys: "edit-secret-dialog", "edit-secret:full-screen",
 // "secret:form-scroll".
 class EditSecretDialog : public QWidget {
@@ -23,10 +23,8 @@ public:
                      bool fillsWindow, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<void> leave();
     QWidget *buildForm(User &user, const QString &location, const Summary &folder,
                        const SecretData &secret, bool fillsWindow);
-
 };
 
 // Opens the dialog on the main navigator ("edit-secret"); true once a save

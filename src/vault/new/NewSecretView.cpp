@@ -2,8 +2,8 @@
 
 #include "controls/PagePadding.h"
 #include "dialogs/ScanBarcodeDialog.h"
-#include "forms/UnsavedChanges.h"
 #include "ffi/api/types/FolderFlags.h"
+#include "forms/EditExit.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
@@ -24,7 +24,6 @@
 #include "vault/view/SecretFormOrError.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -35,6 +34,9 @@ NewSecretView::NewSecretView(User &user, QString location, Summary folder, Secre
     : QWidget(parent), _user(&user), _location(std::move(location)), _summary(std::move(folder)),
       _type((_summary.flags & FolderFlags::Authenticator) ? SecretType::totp : type) {
     setObjectName(QStringLiteral("NewSecretView"));
+    // Every road out of the new secret asks through it; Escape leaves as
+    // Cancel does.
+    new EditExit(this, [this] { cancel(); });
     _session = user.editor().createSession(&user);
     // After the first frame: the page layout then hides its add button.
     QTimer::singleShot(0, this, [this] {
@@ -137,25 +139,6 @@ void NewSecretView::cancel() {
         AppContext::model().history().back(*navigator, fallback);
     else
         AppContext::go(fallback);
-}
-
-void NewSecretView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        // Taken here: nothing around the page acts on it as well.
-        event->accept();
-        detached(leave(), QStringLiteral("leave a new secret"));
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-QCoro::Task<void> NewSecretView::leave() {
-    QPointer<NewSecretView> self(this);
-    const bool discard = co_await mayDiscardChanges(self.data());
-    if (!self)
-        co_return;
-    if (discard)
-        cancel();
 }
 
 void NewSecretView::registerOn(ScreenFactories &factories) {

@@ -41,14 +41,8 @@ public:
     // Puts the page in place of the placeholder the router shows.
     static void registerOn(ScreenFactories &factories);
 
-protected:
-    // Escape leaves the new secret, as Cancel does, once the person agreed
-    // to discard what was typed.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void cancel();
-    QCoro::Task<void> leave();
     QWidget *importChoices(const Summary &into, QWidget *parent);
     static QCoro::Task<void> scanOtpAuthUrl(QPointer<User> user, QString location, Summary into);
 

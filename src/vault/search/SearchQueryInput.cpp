@@ -75,6 +75,10 @@ SearchQueryInput::SearchQueryInput(User &user, Options options, QWidget *parent)
     row->addWidget(_cell, 1);
 
     _field->installEventFilter(this);
+    // Back on the search, the last words are chosen whole: typing replaces
+    // them, End or an arrow keeps them and goes on from there.
+    if (_options.autofocus && !_options.initialText.isEmpty())
+        _field->selectAll();
     _seen = snapshot();
     // The line edit tells text, cursor and selection apart; a typed
     // character sends several of them, which count as one change.

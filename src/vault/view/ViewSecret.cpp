@@ -4,7 +4,7 @@
 #include "controls/AlertKind.h"
 #include "controls/PageLoadingIndicator.h"
 #include "ffi/api/types/Document.h"
-#include "forms/UnsavedChanges.h"
+#include "forms/EditExit.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/errors/ExceptionMessage.h"
@@ -21,9 +21,8 @@
 #include "vault/view/ViewSecretWithData.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -165,6 +164,10 @@ void ViewSecret::showLoaded() {
         saved(folder, secret);
     };
     _view = new ViewSecretWithData(*_user, std::move(options));
+    // Every road out of the edit asks through it; Escape leaves the edit
+    // for the secret's view.
+    if (_editing)
+        new EditExit(_view, [this] { leaveEdit(); });
     _state = _editing ? State::editing : State::viewing;
     setContent(_view);
     emit stateChanged();
@@ -205,23 +208,9 @@ void ViewSecret::cancel() {
     _user->editor().setMode(ViewMode{_summary, _secretId});
 }
 
-void ViewSecret::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && _state == State::editing) {
-        // Taken here: nothing around the page acts on it as well.
-        event->accept();
-        detached(leaveEdit(), QStringLiteral("leave an edit"));
+void ViewSecret::leaveEdit() {
+    if (_state != State::editing)
         return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-QCoro::Task<void> ViewSecret::leaveEdit() {
-    QPointer<ViewSecret> self(this);
-    const bool leave = co_await mayDiscardChanges(self.data());
-    if (!self)
-        co_return;
-    if (!leave || _state != State::editing)
-        co_return;
     cancel();
     // The edit's controls are gone: the secret's own take the focus.
     if (_content)

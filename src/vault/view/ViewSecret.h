@@ -46,11 +46,6 @@ signals:
     // The page changed state or drew the secret anew.
     void stateChanged();
 
-protected:
-    // Escape leaves an edit, as Cancel does, once the person agreed to
-    // discard what was changed.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QCoro::Task<void> open();
     QCoro::Task<bool> passGate();
@@ -60,7 +55,8 @@ private:
 
     void edit();
     void cancel();
-    QCoro::Task<void> leaveEdit();
+    // Back to the secret's view, as Cancel does (the person agreed).
+    void leaveEdit();
     void saved(const Summary &folder, const SecretData &secret);
 
     QPointer<User> _user;
