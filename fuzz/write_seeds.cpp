@@ -27,8 +27,8 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <set>
 #include <cstdlib>
+#include <set>
 
 using namespace tvmcore;
 using tvm::fuzz::FuzzAccount;

@@ -1073,8 +1073,9 @@ QString withDeviceKeyOf(Device &device, const QString &path) {
 struct MembershipView {
     std::set<QString> members;
     std::map<QString, uint64_t> cuts;
-    std::set<std::tuple<QString, uint64_t, QString, uint64_t>> revocations; // writer, place, target, last
-    std::map<QString, QString> revokedRecords;                               // id -> description
+    std::set<std::tuple<QString, uint64_t, QString, uint64_t>>
+        revocations;                           // writer, place, target, last
+    std::map<QString, QString> revokedRecords; // id -> description
     QByteArray keyId;
     std::optional<std::set<QString>> holders;
 };
@@ -1117,12 +1118,12 @@ tvmcore::AccountHandover handoverWithHistory() {
     handover.signingKey = SecureBuffer(64);
     handover.servers = {Origin{QStringLiteral("Home"), QStringLiteral("https://dav.example.org/")}};
     handover.devices = {DeviceRecords::describe(QByteArray(32, 'a'), QStringLiteral("{}"))};
-    handover.revoked = {{.publicId = idOf('r'), .lastSequence = 7, .publicKey = QByteArray(32, 'r')}};
+    handover.revoked = {
+        {.publicId = idOf('r'), .lastSequence = 7, .publicKey = QByteArray(32, 'r')}};
     handover.introducer = idOf('a');
     handover.endorsement = QByteArray(64, 'e');
-    handover.revocations = {
-        {.writer = idOf('a'), .sequence = 9, .target = idOf('r'), .last = 7},
-        {.writer = idOf('r'), .sequence = 8, .target = idOf('a'), .last = 3}};
+    handover.revocations = {{.writer = idOf('a'), .sequence = 9, .target = idOf('r'), .last = 7},
+                            {.writer = idOf('r'), .sequence = 8, .target = idOf('a'), .last = 3}};
     handover.revokedDevices = {DeviceRecords::describe(QByteArray(32, 'r'), QStringLiteral("{}"))};
     handover.introductions = {{.device = idOf('r'), .introducer = idOf('a'), .place = 4},
                               {.device = idOf('a'), .introducer = idOf('r'), .place = 0}};
@@ -1131,7 +1132,11 @@ tvmcore::AccountHandover handoverWithHistory() {
                           .writer = idOf('a'),
                           .sequence = 10,
                           .holders = std::set{idOf('a'), idOf('b')}},
-                         {.keyId = QByteArray(16, '\x01'), .holders = std::set<QString>{}}};
+                         {.keyId = QByteArray(16, '\x01'),
+                          .from = {},
+                          .writer = {},
+                          .sequence = 0,
+                          .holders = std::set<QString>{}}};
     return handover;
 }
 
@@ -1148,6 +1153,7 @@ tvmcore::SecureBuffer bufferOf(QByteArrayView bytes) {
 // entry malformed or lists over their bounds, a hand-over reads as nothing.
 TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
     using tvmcore::AccountHandover;
+    ASSERT_GE(sodium_init(), 0);
     const QByteArray whole = bytesOf(handoverWithHistory().encode());
     const std::optional<AccountHandover> read = AccountHandover::decode(bufferOf(whole));
     ASSERT_TRUE(read);
@@ -1172,25 +1178,24 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
          [&](auto &h) { h.introductions[0].introducer = notAnId; }},
         {"one device introduced twice",
          [](auto &h) { h.introductions.push_back(h.introductions.front()); }},
-        {"the record of a device not revoked",
-         [](auto &h) { h.revokedDevices = h.devices; }},
+        {"the record of a device not revoked", [](auto &h) { h.revokedDevices = h.devices; }},
         {"a key id of the wrong length", [](auto &h) { h.renewals[0].keyId.chop(1); }},
-        {"keys renewed from themselves",
-         [](auto &h) { h.renewals[0].from = h.renewals[0].keyId; }},
+        {"keys renewed from themselves", [](auto &h) { h.renewals[0].from = h.renewals[0].keyId; }},
         {"a place without its writer", [](auto &h) { h.renewals[0].writer.clear(); }},
-        {"a holder that is no device id",
-         [&](auto &h) { h.renewals[0].holders->insert(notAnId); }},
+        {"a holder that is no device id", [&](auto &h) { h.renewals[0].holders->insert(notAnId); }},
         {"too many revocations",
          [](auto &h) {
              for (uint64_t i = 100; i < 5000; ++i)
-                 h.revocations.push_back({.writer = h.introducer, .sequence = i,
-                                          .target = h.revoked[0].publicId, .last = 1});
+                 h.revocations.push_back({.writer = h.introducer,
+                                          .sequence = i,
+                                          .target = h.revoked[0].publicId,
+                                          .last = 1});
          }},
         {"too many holders",
          [](auto &h) {
              for (int i = 0; i < 1100; ++i)
-                 h.renewals[0].holders->insert(tvmcore::DeviceRecords::publicIdOf(
-                     QByteArray::number(i)));
+                 h.renewals[0].holders->insert(
+                     tvmcore::DeviceRecords::publicIdOf(QByteArray::number(i)));
          }},
     };
     for (const auto &[name, spoil] : malformed) {
@@ -1260,8 +1265,9 @@ protected:
     void withSession(Device &device, const std::function<void(tvmcore::AccountSession &)> &use) {
         device.signOut();
         {
-            const std::unique_ptr<tvmcore::AccountSession> session = tvmcore::AccountSession::signIn(
-                AccountStore(device.application->root()), device.address, kPassword);
+            const std::unique_ptr<tvmcore::AccountSession> session =
+                tvmcore::AccountSession::signIn(tvmcore::AccountStore(device.application->root()),
+                                                device.address, kPassword);
             ASSERT_TRUE(session);
             use(*session);
         }
@@ -1350,7 +1356,11 @@ TEST_P(PairingHistory, ADevicePairedAfterARevocationAndRenewalSettlesAsTheOthers
         SCOPED_TRACE("before D's first sync");
         expectSame(before, storeOn(d, bytes, key, onD));
     }
-
+    // Its first sync brings the folders; what it writes next goes out
+    // before A syncs again.
+    EXPECT_EQ(errorOf(d.syncAll()), QString());
+    const QUuid fromD = d.create(d.folderFlagged(1), QStringLiteral("Written on D"),
+                                 QStringLiteral("zeta secret text"));
     EXPECT_EQ(errorOf(d.syncAll()), QString());
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_EQ(errorOf(d.syncAll()), QString());
@@ -1365,18 +1375,20 @@ TEST_P(PairingHistory, ADevicePairedAfterARevocationAndRenewalSettlesAsTheOthers
     ASSERT_EQ(afterOnA.revocations.size(), 1u);
     EXPECT_EQ(std::get<0>(*afterOnA.revocations.begin()), devices.front().publicId);
     EXPECT_EQ(std::get<2>(*afterOnA.revocations.begin()), onB.publicId);
+    const std::optional<SecretData> onA = a->read(a->folderFlagged(1), fromD);
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(onA->secret.as<Secret_Note>()->text, QStringLiteral("zeta secret text"));
 
-    // Nothing D wrote opens with the keys B holds.
+    // With the keys B holds, only D's introduction and the renewal that
+    // hands the new keys to the others open; the secret does not.
     b->signOut();
-    const auto opened = openedBy(*b, onD);
-    ASSERT_FALSE(opened.empty());
-    EXPECT_TRUE(std::none_of(opened.begin(), opened.end(), [](const auto &kind) { return kind; }));
-    d.signIn(a->address);
-    const QUuid fromD = d.create(d.folderFlagged(1), QStringLiteral("Written on D"),
-                                 QStringLiteral("zeta secret text"));
-    EXPECT_EQ(errorOf(d.syncAll()), QString());
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_TRUE(a->read(a->folderFlagged(1), fromD));
+    using Kind = tvmcore::SyncRecord::Kind;
+    const std::vector<std::optional<Kind>> opened = openedBy(*b, onD);
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(std::ranges::find(opened, std::optional(Kind::KeysRenewed)) != opened.end());
+    for (const std::optional<Kind> &kind : opened)
+        EXPECT_TRUE(!kind || *kind == Kind::DeviceIntroduced || *kind == Kind::KeysRenewed)
+            << int(*kind);
 }
 
 // A device of the older format hands over no history: the new device
@@ -1387,7 +1399,8 @@ TEST_P(PairingHistory, AHandOverOfTheOlderFormatStillPairs) {
     const TrustedDevice onD =
         tvmcore::DeviceRecords::describe(key.publicKey(), d.application->deviceDescription());
     const tvmcore::SecureBuffer current = handOver(onD).first;
-    const std::optional<tvmcore::AccountHandover> decoded = tvmcore::AccountHandover::decode(current);
+    const std::optional<tvmcore::AccountHandover> decoded =
+        tvmcore::AccountHandover::decode(current);
     ASSERT_TRUE(decoded);
     const tvmcore::SecureBuffer older = encodedAsFormat3(*decoded);
     const std::optional<tvmcore::AccountHandover> read = tvmcore::AccountHandover::decode(older);

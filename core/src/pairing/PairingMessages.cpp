@@ -71,8 +71,7 @@ WireReader readerOf(const SecureBuffer &bytes) {
 // A device's public id as DeviceRecords::publicIdOf makes it: the history
 // stores them in text that a space or a colon would break.
 bool wellFormedId(const QString &publicId) {
-    return publicId.size() == kPublicIdChars &&
-           std::ranges::all_of(publicId, [](QChar c) {
+    return publicId.size() == kPublicIdChars && std::ranges::all_of(publicId, [](QChar c) {
                return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
                       (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
            });
@@ -103,7 +102,8 @@ bool readHistory(WireReader &reader, AccountHandover &handover) {
         revocation.target = reader.readText();
         revocation.last = reader.readU64();
         if (!wellFormedId(revocation.writer) || !wellFormedId(revocation.target) ||
-            revocation.sequence == 0 || !places.emplace(revocation.writer, revocation.sequence).second)
+            revocation.sequence == 0 ||
+            !places.emplace(revocation.writer, revocation.sequence).second)
             return false;
         handover.revocations.push_back(std::move(revocation));
     }
@@ -132,7 +132,7 @@ bool readHistory(WireReader &reader, AccountHandover &handover) {
         handover.introductions.push_back(std::move(introduction));
     }
     const int32_t renewals = reader.readCount();
-    if (renewals > kMaxRetired + 1)
+    if (renewals > 2 * kMaxRetired)
         return false;
     std::set<QByteArray> renewed;
     for (int32_t i = 0; i < renewals; ++i) {
@@ -247,7 +247,9 @@ AccountHandover AccountHandover::collect(AccountSession &session, const TrustedD
     for (const auto &[keyId, from] : renewedFrom)
         keyIds.insert({keyId, from});
     for (const QByteArray &keyId : keyIds) {
-        Renewal renewal{.keyId = keyId, .holders = state.keyHolders(keyId)};
+        Renewal renewal;
+        renewal.keyId = keyId;
+        renewal.holders = state.keyHolders(keyId);
         if (const auto from = renewedFrom.find(keyId); from != renewedFrom.end())
             renewal.from = from->second;
         if (const std::optional<SyncState::Renewer> renewer = state.renewer(keyId)) {

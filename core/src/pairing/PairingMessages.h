@@ -93,8 +93,8 @@ struct AccountHandover {
     std::vector<Introduction> introductions;
     struct Renewal {
         QByteArray keyId;
-        QByteArray from;     // empty when not known
-        QString writer;      // empty when not known
+        QByteArray from;       // empty when not known
+        QString writer;        // empty when not known
         uint64_t sequence = 0; // the renewal's place in the writer's log; 0 when not known
         std::optional<std::set<QString>> holders;
     };
