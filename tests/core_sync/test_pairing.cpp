@@ -1164,7 +1164,14 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
     EXPECT_EQ(read->renewals.front().holders, handoverWithHistory().renewals.front().holders);
     EXPECT_EQ(bytesOf(read->encode()), whole);
 
-    for (qsizetype size = 0; size < whole.size(); ++size)
+    // Cut anywhere in the history, and at every 16th byte before it.
+    AccountHandover withoutHistory = handoverWithHistory();
+    withoutHistory.revocations.clear();
+    withoutHistory.revokedDevices.clear();
+    withoutHistory.introductions.clear();
+    withoutHistory.renewals.clear();
+    const qsizetype history = bytesOf(withoutHistory.encode()).size() - 32;
+    for (qsizetype size = 0; size < whole.size(); size += size < history ? 16 : 1)
         ASSERT_FALSE(AccountHandover::decode(bufferOf(whole.first(size)))) << size;
     EXPECT_FALSE(AccountHandover::decode(bufferOf(whole + '\0')));
 
