@@ -13,6 +13,7 @@
 #include "account/AccountAddress.h"
 #include "account/AccountHeader.h"
 #include "account/DeviceRecords.h"
+#include "account/KeyGeneration.h"
 #include "pairing/PairedAccount.h"
 #include "pairing/PairingMessages.h"
 #include "pairing/PairingRendezvous.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 using namespace tvmcore;
 using tvm::fuzz::FuzzAccount;
@@ -151,6 +153,23 @@ AccountHandover handover() {
         .folder = Summary{1, FuzzAccount::get().folder, QStringLiteral("Local"),
                           Cipher::xChaCha20Poly1305, KeyDerivation::argon2Id, 128},
         .wrappedKey = QByteArray(72, '\x0d')}};
+    // The membership history: a device revoked by another, with its record,
+    // both introductions and a renewal from the first keys.
+    const QByteArray kept(32, '\x0e');
+    const QByteArray revoked(32, '\x0f');
+    const QString keptId = DeviceRecords::publicIdOf(kept);
+    const QString revokedId = DeviceRecords::publicIdOf(revoked);
+    handover.devices = {DeviceRecords::describe(kept, QStringLiteral("{}"))};
+    handover.revoked = {{.publicId = revokedId, .lastSequence = 2, .publicKey = revoked}};
+    handover.introducer = keptId;
+    handover.revocations = {{.writer = keptId, .sequence = 3, .target = revokedId, .last = 2}};
+    handover.revokedDevices = {DeviceRecords::describe(revoked, QStringLiteral("{}"))};
+    handover.introductions = {{.device = revokedId, .introducer = keptId, .place = 1}};
+    handover.renewals = {{.keyId = generation.keyId,
+                          .from = QByteArray(int(KeyGeneration::kKeyIdBytes), '\x09'),
+                          .writer = keptId,
+                          .sequence = 4,
+                          .holders = std::set{keptId}}};
     return handover;
 }
 

@@ -4,6 +4,7 @@
 
 #include "SyncTest.h"
 
+#include "account/AccountDatabase.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
 #include "account/DeviceRecords.h"
@@ -24,6 +25,7 @@
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
 #include "pairing/CorePairingAccept.h"
+#include "pairing/PairedAccount.h"
 #include "pairing/PairingChannel.h"
 #include "pairing/PairingClock.h"
 #include "pairing/PairingMessages.h"
@@ -32,7 +34,9 @@
 #include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
+#include "sync/SyncState.h"
 #include "tools/PairingLink.h"
 
 #include <QCryptographicHash>
@@ -50,7 +54,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace synctest::test_pairing {
 namespace {
@@ -336,6 +343,33 @@ protected:
                     .isEmpty();
     }
 
+    // A side that opens a rendezvous by hand and answers B with `plaintext`
+    // sealed under `name` for the hand-over: B refuses it and stores nothing.
+    void expectHandOverRefused(const char *name, QByteArrayView plaintext) {
+        const PairingChannel::KeyPair keys = PairingChannel::generate();
+        PairingLink link;
+        link.server = serverUrl();
+        link.pairingId = QUuid::createUuid();
+        link.publicKey = keys.publicKey;
+        PairingRendezvous rendezvous(link.server, link.pairingId);
+        rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
+
+        const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
+        const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
+        const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
+        ASSERT_TRUE(channel);
+        rendezvous.write(PairingRendezvous::kAccount, channel->seal(name, plaintext));
+
+        const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
+        EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
+        EXPECT_TRUE(acceptError(*b, acceptSink).contains(QStringLiteral("could not be verified")));
+        expectEnd(b->box, acceptSink);
+        EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
+        EXPECT_TRUE(QDir(b->application->accountsDirectory())
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+
     QUuid secretBefore;
     void *acceptHandle = nullptr;
 };
@@ -442,31 +476,8 @@ TEST_P(Pairing, ATamperedAnswerIsRefusedAndNothingIsTrusted) {
 }
 
 TEST_P(Pairing, ATamperedHandOverStoresNothing) {
-    // A side that opens a rendezvous and answers B with something else.
-    const PairingChannel::KeyPair keys = PairingChannel::generate();
-    PairingLink link;
-    link.server = serverUrl();
-    link.pairingId = QUuid::createUuid();
-    link.publicKey = keys.publicKey;
-    PairingRendezvous rendezvous(link.server, link.pairingId);
-    rendezvous.open(QDateTime::currentDateTimeUtc().addSecs(600));
-
-    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = link.toText()});
-    const auto [joinerKey, joinerNonce] = openByHand(rendezvous, PairingChannel::nonce());
-    const auto channel = PairingChannel::open(keys, joinerKey, true, link.pairingId);
-    ASSERT_TRUE(channel);
     // Sealed properly, but for another message: it must not open as this one.
-    rendezvous.write(PairingRendezvous::kAccount,
-                     channel->seal(PairingRendezvous::kDone, QByteArrayView("not an account")));
-
-    const std::optional<AcceptEvent> code = nextEvent<AcceptEvent>(b->box, acceptSink);
-    EXPECT_TRUE(code && code->is<AcceptEvent_Code>());
-    EXPECT_TRUE(acceptError(*b, acceptSink).contains(QStringLiteral("could not be verified")));
-    expectEnd(b->box, acceptSink);
-    EXPECT_TRUE(b->answer<std::vector<AccountInfo>>(83).empty());
-    EXPECT_TRUE(QDir(b->application->accountsDirectory())
-                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    expectHandOverRefused(PairingRendezvous::kDone, QByteArrayView("not an account"));
 }
 
 // Someone who replaces the link on its way and can write to the server
@@ -1056,6 +1067,367 @@ QString withDeviceKeyOf(Device &device, const QString &path) {
     writer.finish();
     return older;
 }
+
+// Who belongs, who revoked whom and which keys are current, as one device
+// keeps it: what every device must agree on.
+struct MembershipView {
+    std::set<QString> members;
+    std::map<QString, uint64_t> cuts;
+    std::set<std::tuple<QString, uint64_t, QString, uint64_t>>
+        revocations;                           // writer, place, target, last
+    std::map<QString, QString> revokedRecords; // id -> description
+    QByteArray keyId;
+    std::optional<std::set<QString>> holders;
+};
+
+MembershipView viewOf(tvmcore::AccountSession &session) {
+    using namespace tvmcore;
+    const auto db = session.database();
+    const auto keys = session.keyring();
+    const SyncState state(*db, *keys);
+    MembershipView view;
+    for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
+        view.members.insert(device.publicId);
+    view.cuts = state.revoked();
+    for (const SyncState::Revocation &kept : state.revocations())
+        view.revocations.emplace(kept.writer, kept.sequence, kept.target, kept.last);
+    for (const auto &[publicId, last] : view.cuts)
+        if (const std::optional<TrustedDevice> record = state.revokedRecord(publicId))
+            view.revokedRecords[publicId] = record->deviceInfo;
+    view.keyId = session.keyId();
+    view.holders = state.keyHolders(view.keyId);
+    return view;
+}
+
+void expectSame(const MembershipView &theirs, const MembershipView &ours) {
+    EXPECT_EQ(ours.members, theirs.members);
+    EXPECT_EQ(ours.cuts, theirs.cuts);
+    EXPECT_EQ(ours.revocations, theirs.revocations);
+    EXPECT_EQ(ours.revokedRecords, theirs.revokedRecords);
+    EXPECT_EQ(ours.keyId.toHex(), theirs.keyId.toHex());
+    EXPECT_EQ(ours.holders, theirs.holders);
+}
+
+// A hand-over with every part of the membership history, made by hand.
+tvmcore::AccountHandover handoverWithHistory() {
+    using namespace tvmcore;
+    const auto idOf = [](char fill) { return DeviceRecords::publicIdOf(QByteArray(32, fill)); };
+    AccountHandover handover;
+    handover.header = QByteArrayLiteral("header");
+    handover.accountKey = SecureBuffer(32);
+    handover.signingKey = SecureBuffer(64);
+    handover.servers = {Origin{QStringLiteral("Home"), QStringLiteral("https://dav.example.org/")}};
+    handover.devices = {DeviceRecords::describe(QByteArray(32, 'a'), QStringLiteral("{}"))};
+    handover.revoked = {
+        {.publicId = idOf('r'), .lastSequence = 7, .publicKey = QByteArray(32, 'r')}};
+    handover.introducer = idOf('a');
+    handover.endorsement = QByteArray(64, 'e');
+    handover.revocations = {{.writer = idOf('a'), .sequence = 9, .target = idOf('r'), .last = 7},
+                            {.writer = idOf('r'), .sequence = 8, .target = idOf('a'), .last = 3}};
+    handover.revokedDevices = {DeviceRecords::describe(QByteArray(32, 'r'), QStringLiteral("{}"))};
+    handover.introductions = {{.device = idOf('r'), .introducer = idOf('a'), .place = 4},
+                              {.device = idOf('a'), .introducer = idOf('r'), .place = 0}};
+    handover.renewals = {{.keyId = QByteArray(16, '\x02'),
+                          .from = QByteArray(16, '\x01'),
+                          .writer = idOf('a'),
+                          .sequence = 10,
+                          .holders = std::set{idOf('a'), idOf('b')}},
+                         {.keyId = QByteArray(16, '\x01'),
+                          .from = {},
+                          .writer = {},
+                          .sequence = 0,
+                          .holders = std::set<QString>{}}};
+    return handover;
+}
+
+QByteArray bytesOf(const tvmcore::SecureBuffer &buffer) {
+    return QByteArray(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
+}
+
+tvmcore::SecureBuffer bufferOf(QByteArrayView bytes) {
+    return tvmcore::SecureBuffer::copyOf(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                         size_t(bytes.size()));
+}
+
+// The history reads back exactly; cut short anywhere, with a byte more, an
+// entry malformed or lists over their bounds, a hand-over reads as nothing.
+TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
+    using tvmcore::AccountHandover;
+    ASSERT_GE(sodium_init(), 0);
+    const QByteArray whole = bytesOf(handoverWithHistory().encode());
+    const std::optional<AccountHandover> read = AccountHandover::decode(bufferOf(whole));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->revocations.size(), 2u);
+    EXPECT_EQ(read->revokedDevices, handoverWithHistory().revokedDevices);
+    EXPECT_EQ(read->introductions.size(), 2u);
+    ASSERT_EQ(read->renewals.size(), 2u);
+    EXPECT_EQ(read->renewals.front().holders, handoverWithHistory().renewals.front().holders);
+    EXPECT_EQ(bytesOf(read->encode()), whole);
+
+    // Cut anywhere in the history, and at every 16th byte before it.
+    AccountHandover withoutHistory = handoverWithHistory();
+    withoutHistory.revocations.clear();
+    withoutHistory.revokedDevices.clear();
+    withoutHistory.introductions.clear();
+    withoutHistory.renewals.clear();
+    const qsizetype history = bytesOf(withoutHistory.encode()).size() - 32;
+    for (qsizetype size = 0; size < whole.size(); size += size < history ? 16 : 1)
+        ASSERT_FALSE(AccountHandover::decode(bufferOf(whole.first(size)))) << size;
+    EXPECT_FALSE(AccountHandover::decode(bufferOf(whole + '\0')));
+
+    const QString notAnId = QStringLiteral("0123456789abcdef0123456789ab:def");
+    const std::vector<std::pair<const char *, std::function<void(AccountHandover &)>>> malformed{
+        {"a writer that is no device id", [&](auto &h) { h.revocations[0].writer = notAnId; }},
+        {"a revocation at place 0", [](auto &h) { h.revocations[0].sequence = 0; }},
+        {"one place revoking twice",
+         [](auto &h) { h.revocations.push_back(h.revocations.front()); }},
+        {"an introducer that is no device id",
+         [&](auto &h) { h.introductions[0].introducer = notAnId; }},
+        {"one device introduced twice",
+         [](auto &h) { h.introductions.push_back(h.introductions.front()); }},
+        {"the record of a device not revoked", [](auto &h) { h.revokedDevices = h.devices; }},
+        {"a key id of the wrong length", [](auto &h) { h.renewals[0].keyId.chop(1); }},
+        {"keys renewed from themselves", [](auto &h) { h.renewals[0].from = h.renewals[0].keyId; }},
+        {"a place without its writer", [](auto &h) { h.renewals[0].writer.clear(); }},
+        {"a holder that is no device id", [&](auto &h) { h.renewals[0].holders->insert(notAnId); }},
+        {"too many revocations",
+         [](auto &h) {
+             for (uint64_t i = 100; i < 5000; ++i)
+                 h.revocations.push_back({.writer = h.introducer,
+                                          .sequence = i,
+                                          .target = h.revoked[0].publicId,
+                                          .last = 1});
+         }},
+        {"too many holders",
+         [](auto &h) {
+             for (int i = 0; i < 1100; ++i)
+                 h.renewals[0].holders->insert(
+                     tvmcore::DeviceRecords::publicIdOf(QByteArray::number(i)));
+         }},
+    };
+    for (const auto &[name, spoil] : malformed) {
+        AccountHandover handover = handoverWithHistory();
+        spoil(handover);
+        EXPECT_FALSE(AccountHandover::decode(handover.encode())) << name;
+    }
+}
+
+// A hand-over of the new format cut short or past its bounds, sealed as a
+// genuine one: the new device refuses it and keeps nothing of it.
+TEST_P(Pairing, AHandOverCutShortOrOversizedStoresNothing) {
+    const QByteArray whole = bytesOf(handoverWithHistory().encode());
+    expectHandOverRefused(PairingRendezvous::kAccount, whole.first(whole.size() - 9));
+    tvmcore::AccountHandover oversized = handoverWithHistory();
+    for (uint64_t i = 100; i < 5000; ++i)
+        oversized.revocations.push_back({.writer = oversized.introducer,
+                                         .sequence = i,
+                                         .target = oversized.revoked[0].publicId,
+                                         .last = 1});
+    expectHandOverRefused(PairingRendezvous::kAccount, bytesOf(oversized.encode()));
+}
+
+// A hand-over as devices of the format before the membership history
+// wrote it (format 3): the same fields up to the folders' keys, no more.
+tvmcore::SecureBuffer encodedAsFormat3(const tvmcore::AccountHandover &handover) {
+    WireWriter w;
+    w.writeU8(3);
+    w.writeBytes(handover.header);
+    w.writeRaw(handover.accountKey.data(), qsizetype(handover.accountKey.size()));
+    w.writeRaw(handover.signingKey.data(), qsizetype(handover.signingKey.size()));
+    tvm::wire::write(w, handover.servers);
+    w.writeCount(qsizetype(handover.localFolders.size()));
+    for (const auto &local : handover.localFolders) {
+        tvm::wire::write(w, local.folder);
+        w.writeBytes(local.wrappedKey);
+    }
+    tvm::wire::write(w, handover.devices);
+    w.writeCount(qsizetype(handover.revoked.size()));
+    for (const auto &entry : handover.revoked) {
+        w.writeText(entry.publicId);
+        w.writeU64(entry.lastSequence);
+        w.writeBytes(entry.publicKey);
+    }
+    w.writeText(handover.introducer);
+    w.writeBytes(handover.endorsement);
+    w.writeCount(qsizetype(handover.retired.size()));
+    for (const auto &set : handover.retired) {
+        w.writeText(set.keyId);
+        w.writeCount(qsizetype(set.keys.size()));
+        w.writeRaw(set.keys.data(), qsizetype(set.keys.size()));
+    }
+    w.writeCount(qsizetype(handover.folderKeys.size()));
+    for (const auto &key : handover.folderKeys) {
+        w.writeUuid(key.folderId);
+        w.writeU8(uint8_t(tvm::enumIndex(key.cipher)));
+        w.writeBytes(key.wrappedKey);
+    }
+    return tvmcore::SecureBuffer::copyOf(w.data(), size_t(w.position()));
+}
+
+// A device stored straight from A's hand-over, as the accepting side of a
+// pairing stores it, with A's own side of the pairing done by hand.
+class PairingHistory : public Pairing {
+protected:
+    // Runs `use` on the device's account opened directly.
+    void withSession(Device &device, const std::function<void(tvmcore::AccountSession &)> &use) {
+        device.signOut();
+        {
+            const std::unique_ptr<tvmcore::AccountSession> session =
+                tvmcore::AccountSession::signIn(tvmcore::AccountStore(device.application->root()),
+                                                device.address, kPassword);
+            ASSERT_TRUE(session);
+            use(*session);
+        }
+        device.signIn(device.address);
+    }
+
+    // A trusts `joiner`'s new key and hands the account over for it, as its
+    // side of a pairing does: the hand-over's bytes, and A's view then.
+    std::pair<tvmcore::SecureBuffer, MembershipView> handOver(const TrustedDevice &joiner) {
+        using namespace tvmcore;
+        SecureBuffer bytes;
+        MembershipView onA;
+        withSession(*a, [&](AccountSession &session) {
+            const auto db = session.database();
+            AccountDatabase::Transaction transaction(*db);
+            DeviceRecords::insert(*db, *session.keyring(), joiner);
+            SyncJournal(session, *db, *session.keyring()).deviceTrusted(joiner);
+            transaction.commit();
+            bytes = AccountHandover::collect(session, joiner).encode();
+            onA = viewOf(session);
+        });
+        return {std::move(bytes), onA};
+    }
+
+    // Stores what `bytes` hand over on `joiner`: its view before its first
+    // sync; then signed in there through the calls.
+    MembershipView storeOn(Device &joiner, const tvmcore::SecureBuffer &bytes,
+                           const tvmcore::SigningKey &key, const TrustedDevice &record) {
+        using namespace tvmcore;
+        const std::optional<AccountHandover> handover = AccountHandover::decode(bytes);
+        EXPECT_TRUE(handover);
+        if (!handover)
+            return {};
+        MembershipView view;
+        {
+            const std::unique_ptr<AccountSession> session = PairedAccount::store(
+                AccountStore(joiner.application->root()), *handover, key, record, serverUrl());
+            view = viewOf(*session);
+        }
+        joiner.signIn(a->address);
+        return view;
+    }
+
+    MembershipView viewOn(Device &device) {
+        MembershipView view;
+        withSession(device, [&](tvmcore::AccountSession &session) { view = viewOf(session); });
+        return view;
+    }
+
+    // B paired the usual way and in step.
+    void pairB() {
+        const int64_t offerSink = offerOnServer();
+        const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+        expectFetchedOnB(acceptSink, offerSink);
+        expectFinishedOnA(offerSink);
+        b->signIn(a->address);
+        ASSERT_EQ(errorOf(b->syncAll()), QString());
+    }
+};
+
+// B renews the account's keys while trusted, A takes them, then revokes B
+// and hands the account over to D before its next sync renews them. D
+// starts from A's history: it knows B holds the current keys and who
+// revoked B, so it renews before it writes anything, and A and D agree
+// before and after D's first sync.
+TEST_P(PairingHistory, ADevicePairedAfterARevocationAndRenewalSettlesAsTheOthers) {
+    pairB();
+    const Message renewed = b->call(137);
+    ASSERT_EQ(renewed.action, CORELIB_ACTION_SUCCESS) << renewed.text().toStdString();
+    ASSERT_EQ(errorOf(b->syncAll()), QString());
+    ASSERT_EQ(errorOf(a->syncAll()), QString());
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 2u);
+    const TrustedDevice onB = devices.back();
+    ASSERT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, onB); }).action,
+              CORELIB_ACTION_SUCCESS);
+
+    Device d(QStringLiteral(R"({"computerName":"phone D"})"));
+    const tvmcore::SigningKey key = tvmcore::SigningKey::generate();
+    const TrustedDevice onD =
+        tvmcore::DeviceRecords::describe(key.publicKey(), d.application->deviceDescription());
+    const auto [bytes, before] = handOver(onD);
+    ASSERT_TRUE(before.holders && before.holders->contains(onB.publicId))
+        << "A still has the keys B renewed";
+    {
+        SCOPED_TRACE("before D's first sync");
+        expectSame(before, storeOn(d, bytes, key, onD));
+    }
+    // Its first sync brings the folders; what it writes next goes out
+    // before A syncs again.
+    EXPECT_EQ(errorOf(d.syncAll()), QString());
+    const QUuid fromD = d.create(d.folderFlagged(1), QStringLiteral("Written on D"),
+                                 QStringLiteral("zeta secret text"));
+    EXPECT_EQ(errorOf(d.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(d.syncAll()), QString());
+    const MembershipView afterOnA = viewOn(*a);
+    {
+        SCOPED_TRACE("after D's first sync");
+        expectSame(afterOnA, viewOn(d));
+    }
+    EXPECT_NE(afterOnA.keyId, before.keyId);
+    ASSERT_TRUE(afterOnA.holders);
+    EXPECT_FALSE(afterOnA.holders->contains(onB.publicId));
+    ASSERT_EQ(afterOnA.revocations.size(), 1u);
+    EXPECT_EQ(std::get<0>(*afterOnA.revocations.begin()), devices.front().publicId);
+    EXPECT_EQ(std::get<2>(*afterOnA.revocations.begin()), onB.publicId);
+    const std::optional<SecretData> onA = a->read(a->folderFlagged(1), fromD);
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(onA->secret.as<Secret_Note>()->text, QStringLiteral("zeta secret text"));
+
+    // With the keys B holds, only D's introduction and the renewal that
+    // hands the new keys to the others open; the secret does not.
+    b->signOut();
+    using Kind = tvmcore::SyncRecord::Kind;
+    const std::vector<std::optional<Kind>> opened = openedBy(*b, onD);
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(std::ranges::find(opened, std::optional(Kind::KeysRenewed)) != opened.end());
+    for (const std::optional<Kind> &kind : opened)
+        EXPECT_TRUE(!kind || *kind == Kind::DeviceIntroduced || *kind == Kind::KeysRenewed)
+            << int(*kind);
+}
+
+// A device of the older format hands over no history: the new device
+// stores what it has and settles from what it reads on the server.
+TEST_P(PairingHistory, AHandOverOfTheOlderFormatStillPairs) {
+    Device d(QStringLiteral(R"({"computerName":"phone D"})"));
+    const tvmcore::SigningKey key = tvmcore::SigningKey::generate();
+    const TrustedDevice onD =
+        tvmcore::DeviceRecords::describe(key.publicKey(), d.application->deviceDescription());
+    const tvmcore::SecureBuffer current = handOver(onD).first;
+    const std::optional<tvmcore::AccountHandover> decoded =
+        tvmcore::AccountHandover::decode(current);
+    ASSERT_TRUE(decoded);
+    const tvmcore::SecureBuffer older = encodedAsFormat3(*decoded);
+    const std::optional<tvmcore::AccountHandover> read = tvmcore::AccountHandover::decode(older);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->revocations.empty() && read->introductions.empty() && read->renewals.empty());
+    EXPECT_EQ(read->devices, decoded->devices);
+
+    storeOn(d, older, key, onD);
+    EXPECT_EQ(errorOf(d.syncAll()), QString());
+    const std::optional<SecretData> early = d.read(d.folderFlagged(1), secretBefore);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->secret.as<Secret_Note>()->text, QStringLiteral("alpha secret text"));
+    EXPECT_EQ(d.answer<std::vector<TrustedDevice>>(86).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PairingHistory,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
 
 // Account archives made on A, imported on devices of their own: none is a
 // device of the account until a trusted device pairs it.

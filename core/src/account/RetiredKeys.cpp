@@ -36,10 +36,13 @@ void storeRetired(AccountDatabase &db, const AccountKeyring &keys, const QString
         .run();
 }
 
+// Kept as key id -> the id it was renewed from, both hexadecimal, one pair
+// a line.
 const QString kRenewedFromMeta = QStringLiteral("keys_renewed_from");
 
-// key id -> the id it was renewed from, both hexadecimal, one pair a line.
-std::map<QByteArray, QByteArray> renewedFrom(const AccountDatabase &db) {
+} // namespace
+
+std::map<QByteArray, QByteArray> RetiredKeys::renewedFrom(const AccountDatabase &db) {
     std::map<QByteArray, QByteArray> from;
     for (const QByteArray &line : db.meta(kRenewedFromMeta).split('\n')) {
         const QList<QByteArray> pair = line.split(' ');
@@ -48,8 +51,6 @@ std::map<QByteArray, QByteArray> renewedFrom(const AccountDatabase &db) {
     }
     return from;
 }
-
-} // namespace
 
 std::vector<RetiredKeys::Set> RetiredKeys::list(const AccountDatabase &db,
                                                 const AccountKeyring &keys) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     // Which set each was renewed from, in the database's meta values.
     static void setRenewedFrom(AccountDatabase &db, const QByteArray &keyId,
                                const QByteArray &from);
+    // Every set's id -> the id it was renewed from, where known.
+    static std::map<QByteArray, QByteArray> renewedFrom(const AccountDatabase &db);
     // The line of renewals that led to `keyId`, the oldest known first.
     static std::vector<QByteArray> lineOf(const AccountDatabase &db, const QByteArray &keyId);
 };

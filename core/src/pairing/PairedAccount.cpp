@@ -126,9 +126,39 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                     DeviceRecords::insert(db, keys, known);
             DeviceRecords::insert(db, keys, device);
             SyncState state(db, keys);
+            // A revoked device's record is kept as it was when revoked.
+            for (const TrustedDevice &revoked : handover.revokedDevices)
+                if (revoked.publicId != device.publicId)
+                    DeviceRecords::insert(db, keys, revoked);
             for (const AccountHandover::Revoked &revoked : handover.revoked) {
                 state.revoke(revoked.publicId, revoked.lastSequence);
                 state.keepRevokedKey(revoked.publicId, revoked.publicKey);
+            }
+            // The history as the offering device keeps it, so that this
+            // device's first settlement weighs what every other device's
+            // does: the revocations with their writers (weighed again, not
+            // taken as fixed cuts), the introductions with their places, and
+            // the renewals, so that a set a revoked device holds is renewed
+            // before anything is written with it.
+            for (const AccountHandover::Revocation &revocation : handover.revocations)
+                state.keepRevocation({.writer = revocation.writer,
+                                      .sequence = revocation.sequence,
+                                      .target = revocation.target,
+                                      .last = revocation.last});
+            for (const AccountHandover::Introduction &introduction : handover.introductions) {
+                if (introduction.place)
+                    state.placeIntroduction(introduction.device, introduction.introducer,
+                                            introduction.place);
+                else
+                    state.setIntroducer(introduction.device, introduction.introducer);
+            }
+            for (const AccountHandover::Renewal &renewal : handover.renewals) {
+                RetiredKeys::setRenewedFrom(db, renewal.keyId, renewal.from);
+                if (renewal.holders)
+                    state.keepKeyHolders(renewal.keyId, *renewal.holders);
+                if (!renewal.writer.isEmpty())
+                    state.keepRenewer(renewal.keyId,
+                                      {.writer = renewal.writer, .sequence = renewal.sequence});
             }
             std::vector<RetiredKeys::Set> retired;
             for (const AccountHandover::RetiredSet &set : handover.retired)

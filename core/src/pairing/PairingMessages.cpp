@@ -9,6 +9,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/KeyGeneration.h"
 #include "account/RetiredKeys.h"
 #include "account/SqlStatement.h"
 #include "crypto/Aead.h"
@@ -18,14 +19,22 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <set>
+
 namespace tvmcore {
 namespace {
 
 constexpr uint8_t kFormat = 1;
 // The hand-over grew the devices and the countersigned introduction (2),
-// then the keys from before each renewal (3). A hand-over of 2 has none.
-constexpr uint8_t kHandoverFormat = 3;
+// then the keys from before each renewal (3), then the membership history
+// (4). A hand-over of 2 has no retired keys, one of 2 or 3 no history.
+constexpr uint8_t kHandoverFormat = 4;
+constexpr uint8_t kHandoverWithoutHistory = 3;
 constexpr uint8_t kHandoverWithoutRetired = 2;
+// Every device may have revoked every other: far beyond any real account.
+constexpr int32_t kMaxRevocations = 4096;
+constexpr qsizetype kPublicIdChars = 32;
 constexpr int32_t kMaxRetired = 4096;
 constexpr qsizetype kMaxRetiredBytes = 256 * 1024;
 constexpr int32_t kMaxDevices = 1024;
@@ -59,10 +68,104 @@ WireReader readerOf(const SecureBuffer &bytes) {
     return WireReader(bytes.data(), qsizetype(bytes.size()));
 }
 
+// A device's public id as DeviceRecords::publicIdOf makes it: the history
+// stores them in text that a space or a colon would break.
+bool wellFormedId(const QString &publicId) {
+    return publicId.size() == kPublicIdChars && std::ranges::all_of(publicId, [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
+
+bool wellFormedKeyId(const QByteArray &keyId) {
+    return size_t(keyId.size()) == KeyGeneration::kKeyIdBytes;
+}
+
 bool wellFormed(const TrustedDevice &device) {
     return device.rawBytes.size() == kDeviceBytes &&
            device.publicId == DeviceRecords::publicIdOf(device.rawBytes) &&
            device.deviceInfo.size() <= kMaxDeviceInfo && device.created.size() <= 64;
+}
+
+// The membership history of a hand-over: every id well formed, every list
+// within its bound and every entry once, holders in order, so that what
+// reads encodes back to the very same bytes.
+bool readHistory(WireReader &reader, AccountHandover &handover) {
+    const int32_t revocations = reader.readCount();
+    if (revocations > kMaxRevocations)
+        return false;
+    std::set<std::pair<QString, uint64_t>> places;
+    for (int32_t i = 0; i < revocations; ++i) {
+        AccountHandover::Revocation revocation;
+        revocation.writer = reader.readText();
+        revocation.sequence = reader.readU64();
+        revocation.target = reader.readText();
+        revocation.last = reader.readU64();
+        if (!wellFormedId(revocation.writer) || !wellFormedId(revocation.target) ||
+            revocation.sequence == 0 ||
+            !places.emplace(revocation.writer, revocation.sequence).second)
+            return false;
+        handover.revocations.push_back(std::move(revocation));
+    }
+    handover.revokedDevices = tvm::wire::read<std::vector<TrustedDevice>>(reader);
+    if (handover.revokedDevices.size() > handover.revoked.size())
+        return false;
+    std::set<QString> records;
+    for (const TrustedDevice &device : handover.revokedDevices)
+        if (!wellFormed(device) || !records.insert(device.publicId).second ||
+            std::ranges::none_of(handover.revoked, [&](const AccountHandover::Revoked &revoked) {
+                return revoked.publicId == device.publicId;
+            }))
+            return false;
+    const int32_t introductions = reader.readCount();
+    if (introductions > kMaxRevocations)
+        return false;
+    std::set<QString> introduced;
+    for (int32_t i = 0; i < introductions; ++i) {
+        AccountHandover::Introduction introduction;
+        introduction.device = reader.readText();
+        introduction.introducer = reader.readText();
+        introduction.place = reader.readU64();
+        if (!wellFormedId(introduction.device) || !wellFormedId(introduction.introducer) ||
+            !introduced.insert(introduction.device).second)
+            return false;
+        handover.introductions.push_back(std::move(introduction));
+    }
+    const int32_t renewals = reader.readCount();
+    if (renewals > 2 * kMaxRetired)
+        return false;
+    std::set<QByteArray> renewed;
+    for (int32_t i = 0; i < renewals; ++i) {
+        AccountHandover::Renewal renewal;
+        renewal.keyId = reader.readBytes();
+        renewal.from = reader.readBytes();
+        renewal.writer = reader.readText();
+        renewal.sequence = reader.readU64();
+        if (!wellFormedKeyId(renewal.keyId) || !renewed.insert(renewal.keyId).second ||
+            (!renewal.from.isEmpty() &&
+             (!wellFormedKeyId(renewal.from) || renewal.from == renewal.keyId)) ||
+            (!renewal.writer.isEmpty() && !wellFormedId(renewal.writer)) ||
+            (renewal.writer.isEmpty() && renewal.sequence != 0))
+            return false;
+        const uint8_t known = reader.readU8();
+        if (known > 1)
+            return false;
+        if (known) {
+            const int32_t holders = reader.readCount();
+            if (holders > kMaxDevices)
+                return false;
+            renewal.holders.emplace();
+            for (int32_t j = 0; j < holders; ++j) {
+                const QString holder = reader.readText();
+                if (!wellFormedId(holder) ||
+                    (!renewal.holders->empty() && holder <= *renewal.holders->rbegin()))
+                    return false;
+                renewal.holders->insert(renewal.holders->end(), holder);
+            }
+        }
+        handover.renewals.push_back(std::move(renewal));
+    }
+    return true;
 }
 
 } // namespace
@@ -133,8 +236,51 @@ AccountHandover AccountHandover::collect(AccountSession &session, const TrustedD
                 .folderId = QUuid(query.text(0)), .cipher = *cipher, .wrappedKey = query.blob(2)});
         }
     }
-    for (RetiredKeys::Set &set : RetiredKeys::list(*db, *keys))
+    // The key sets whose renewal this device knows anything of: the current
+    // one, the retired ones and those named in a line of renewals.
+    const std::map<QByteArray, QByteArray> renewedFrom = RetiredKeys::renewedFrom(*db);
+    std::set<QByteArray> keyIds{session.keyId()};
+    for (RetiredKeys::Set &set : RetiredKeys::list(*db, *keys)) {
+        keyIds.insert(QByteArray::fromHex(set.keyId.toLatin1()));
         handover.retired.push_back(RetiredSet{.keyId = set.keyId, .keys = std::move(set.keys)});
+    }
+    for (const auto &[keyId, from] : renewedFrom)
+        keyIds.insert({keyId, from});
+    for (const QByteArray &keyId : keyIds) {
+        Renewal renewal;
+        renewal.keyId = keyId;
+        renewal.holders = state.keyHolders(keyId);
+        if (const auto from = renewedFrom.find(keyId); from != renewedFrom.end())
+            renewal.from = from->second;
+        if (const std::optional<SyncState::Renewer> renewer = state.renewer(keyId)) {
+            renewal.writer = renewer->writer;
+            renewal.sequence = renewer->sequence;
+        }
+        if (wellFormedKeyId(keyId) && (renewal.from.isEmpty() || wellFormedKeyId(renewal.from)) &&
+            (!renewal.from.isEmpty() || !renewal.writer.isEmpty() || renewal.holders))
+            handover.renewals.push_back(std::move(renewal));
+    }
+    for (const SyncState::Revocation &kept : state.revocations())
+        handover.revocations.push_back(Revocation{.writer = kept.writer,
+                                                  .sequence = kept.sequence,
+                                                  .target = kept.target,
+                                                  .last = kept.last});
+    std::set<QString> known;
+    for (const TrustedDevice &device : handover.devices)
+        known.insert(device.publicId);
+    for (const Revoked &revoked : handover.revoked) {
+        known.insert(revoked.publicId);
+        if (std::optional<TrustedDevice> record = state.revokedRecord(revoked.publicId);
+            record && wellFormed(*record))
+            handover.revokedDevices.push_back(std::move(*record));
+    }
+    for (const QString &publicId : known)
+        if (const std::optional<SyncState::Introduction> introduction =
+                state.introduction(publicId))
+            handover.introductions.push_back(
+                Introduction{.device = publicId,
+                             .introducer = introduction->introducer,
+                             .place = introduction->place.value_or(0)});
     handover.introducer = session.accountData().deviceId;
     handover.endorsement =
         SyncRecord::endorse(IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)),
@@ -175,6 +321,33 @@ SecureBuffer AccountHandover::encode() const {
         writer.writeU8(uint8_t(tvm::enumIndex(key.cipher)));
         writer.writeBytes(key.wrappedKey);
     }
+    writer.writeCount(qsizetype(revocations.size()));
+    for (const Revocation &revocation : revocations) {
+        writer.writeText(revocation.writer);
+        writer.writeU64(revocation.sequence);
+        writer.writeText(revocation.target);
+        writer.writeU64(revocation.last);
+    }
+    tvm::wire::write(writer, revokedDevices);
+    writer.writeCount(qsizetype(introductions.size()));
+    for (const Introduction &introduction : introductions) {
+        writer.writeText(introduction.device);
+        writer.writeText(introduction.introducer);
+        writer.writeU64(introduction.place);
+    }
+    writer.writeCount(qsizetype(renewals.size()));
+    for (const Renewal &renewal : renewals) {
+        writer.writeBytes(renewal.keyId);
+        writer.writeBytes(renewal.from);
+        writer.writeText(renewal.writer);
+        writer.writeU64(renewal.sequence);
+        writer.writeU8(renewal.holders ? 1 : 0);
+        if (renewal.holders) {
+            writer.writeCount(qsizetype(renewal.holders->size()));
+            for (const QString &holder : *renewal.holders)
+                writer.writeText(holder);
+        }
+    }
     return finish(writer);
 }
 
@@ -182,7 +355,8 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
     try {
         WireReader reader = readerOf(bytes);
         const uint8_t format = reader.readU8();
-        if (format != kHandoverFormat && format != kHandoverWithoutRetired)
+        if (format != kHandoverFormat && format != kHandoverWithoutHistory &&
+            format != kHandoverWithoutRetired)
             return std::nullopt;
         AccountHandover handover;
         handover.header = reader.readBytes();
@@ -222,7 +396,7 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
         }
         handover.introducer = reader.readText();
         handover.endorsement = reader.readBytes();
-        if (format == kHandoverFormat) {
+        if (format != kHandoverWithoutRetired) {
             const int32_t retired = reader.readCount();
             if (retired > kMaxRetired)
                 return std::nullopt;
@@ -249,6 +423,8 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
                 handover.folderKeys.push_back(std::move(key));
             }
         }
+        if (format == kHandoverFormat && !readHistory(reader, handover))
+            return std::nullopt;
         if (!reader.atEnd())
             return std::nullopt;
         return handover;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tvmcore {
@@ -68,6 +69,36 @@ struct AccountHandover {
         QByteArray wrappedKey;
     };
     std::vector<FolderKey> folderKeys;
+    // The account's membership history as the offering device keeps it, so
+    // that the new device's first settlement starts from the same one as
+    // every other device's: each revocation counted, with its writer and
+    // its place in the writer's log; how each device was introduced; and
+    // each key set's renewal (the set it replaced, its writer and place,
+    // who holds it). Empty in hand-overs of the older formats, whose new
+    // device settles from what it reads on the servers alone.
+    struct Revocation {
+        QString writer;
+        uint64_t sequence = 0;
+        QString target;
+        uint64_t last = 0;
+    };
+    std::vector<Revocation> revocations;
+    // The records of revoked devices as they were when revoked, where kept.
+    std::vector<TrustedDevice> revokedDevices;
+    struct Introduction {
+        QString device;
+        QString introducer;
+        uint64_t place = 0; // the introducer's record of it; 0 when not known
+    };
+    std::vector<Introduction> introductions;
+    struct Renewal {
+        QByteArray keyId;
+        QByteArray from;       // empty when not known
+        QString writer;        // empty when not known
+        uint64_t sequence = 0; // the renewal's place in the writer's log; 0 when not known
+        std::optional<std::set<QString>> holders;
+    };
+    std::vector<Renewal> renewals;
 
     // From a signed-in account, for `newDevice`; throws AccountError.
     static AccountHandover collect(AccountSession &session, const TrustedDevice &newDevice);

@@ -743,6 +743,8 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
         RetiredKeys::keepAside(*db, *keys, renewal.keys.keyId, set);
         RetiredKeys::setRenewedFrom(*db, renewal.keys.keyId, renewal.renewedFrom);
         SyncState state(*db, *keys);
+        state.keepRenewer(renewal.keys.keyId,
+                          {.writer = renewal.deviceId, .sequence = renewal.sequence});
         state.setApplied(renewal.deviceId, renewal.sequence);
         state.know(renewal.deviceId, renewal.sequence, QStringLiteral("account"));
         transaction.commit();
@@ -754,6 +756,8 @@ void adoptRenewal(AccountSession &session, const Merge::Renewal &renewal) {
             RetiredKeys::setRenewedFrom(within, renewal.keys.keyId, renewal.renewedFrom);
             SyncState kept(within, *keys);
             kept.keepKeyHolders(renewal.keys.keyId, renewal.holders);
+            kept.keepRenewer(renewal.keys.keyId,
+                             {.writer = renewal.deviceId, .sequence = renewal.sequence});
             if (renewal.renewAgain)
                 kept.setRenewalOwed(true);
             RenewalWatch::begin(within, session.accountData().deviceId,

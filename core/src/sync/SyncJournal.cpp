@@ -156,6 +156,7 @@ void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &nex
             holders.insert(device.publicId);
     // Renewed here, in the transaction that renews: whatever was owed is paid.
     state.keepKeyHolders(keyId, holders);
+    state.keepRenewer(keyId, {.writer = self, .sequence = 0});
     state.setRenewalOwed(false);
     if (!active())
         return;
@@ -175,6 +176,7 @@ void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &nex
             .cipher = next.folderCipher(folderId).value_or(next.accountCipher()),
             .wrapped = std::move(wrapped)});
     write(record, {}, false);
+    state.keepRenewer(keyId, {.writer = self, .sequence = state.lastSequence()});
 }
 
 void SyncJournal::deviceIntroduced(const TrustedDevice &device, const QString &introducer,

@@ -25,6 +25,7 @@ const QString kIntroducedBy = QStringLiteral("sync_introduced_by:");
 // revoked device's public id, a space and its last accepted sequence.
 const QString kRevocation = QStringLiteral("sync_revocation:");
 const QString kKeyHolders = QStringLiteral("sync_key_holders:");
+const QString kKeyRenewer = QStringLiteral("sync_key_renewer:");
 const QString kRenewalOwed = QStringLiteral("sync_renewal_owed");
 // After the prefix a revoked device's public id: its device record as it
 // was, sealed as the devices table seals it.
@@ -258,6 +259,19 @@ void SyncState::keepKeyHolders(const QByteArray &keyId, const std::set<QString> 
     for (const QString &id : holders)
         kept += id.toLatin1() + ' ';
     _db.setMeta(kKeyHolders + QString::fromLatin1(keyId.toHex()), kept);
+}
+
+std::optional<SyncState::Renewer> SyncState::renewer(const QByteArray &keyId) const {
+    const QList<QByteArray> parts =
+        _db.meta(kKeyRenewer + QString::fromLatin1(keyId.toHex())).split(' ');
+    if (parts.size() != 2 || parts[0].isEmpty())
+        return std::nullopt;
+    return Renewer{.writer = QString::fromLatin1(parts[0]), .sequence = parts[1].toULongLong()};
+}
+
+void SyncState::keepRenewer(const QByteArray &keyId, const Renewer &renewer) {
+    _db.setMeta(kKeyRenewer + QString::fromLatin1(keyId.toHex()),
+                renewer.writer.toLatin1() + ' ' + QByteArray::number(renewer.sequence));
 }
 
 bool SyncState::renewalOwed() const {

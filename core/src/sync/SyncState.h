@@ -113,6 +113,14 @@ public:
     // ever trusted).
     std::optional<std::set<QString>> keyHolders(const QByteArray &keyId) const;
     void keepKeyHolders(const QByteArray &keyId, const std::set<QString> &holders);
+    // The device that renewed a key set and the place of its renewal in
+    // that device's log (0 while not logged), where known.
+    struct Renewer {
+        QString writer;
+        uint64_t sequence = 0;
+    };
+    std::optional<Renewer> renewer(const QByteArray &keyId) const;
+    void keepRenewer(const QByteArray &keyId, const Renewer &renewer);
     // Keys this device must renew before it pushes anything: noted in the
     // transaction that adopts keys a revoked device holds, cleared by the
     // transaction that renews them, so closing the application between
