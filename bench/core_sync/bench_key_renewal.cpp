@@ -200,6 +200,8 @@ struct World {
     QString documentsC;
     QString address;
     QString deviceC;
+    // The keys every device holds before the renewal.
+    QByteArray keyId;
 
     explicit World(size_t secrets) {
         server = base.filePath(QStringLiteral("server"));
@@ -241,6 +243,7 @@ struct World {
             const std::unique_ptr<AccountSession> a = signIn(documentsA, address);
             if (DeviceRecords::list(*a->database(), *a->keyring()).size() != 3)
                 throw std::runtime_error("A does not trust B and C");
+            keyId = a->keyId();
         }
         QDirIterator it(server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -335,6 +338,8 @@ void revokeWithRenewal(benchmark::State &state) {
                 state.PauseTiming();
                 peak = std::max(peak, peakMemoryMiB());
             }
+            if (signIn(documents.path(), w.address)->keyId() == w.keyId)
+                throw std::runtime_error("A did not renew the keys");
             state.ResumeTiming();
         }
         state.counters["peak_MiB"] = peak;
