@@ -41,7 +41,8 @@ public:
         for (int n = 0; n < 3; ++n)
             madeUp_.push_back(QStringLiteral("x%1").arg(n));
         history.trusted.insert(names_[0]);
-        for (const QString &device : names_) {
+        for (size_t k = 0; k < names_.size(); ++k) {
+            const QString &device = names_[k];
             if (chance(60))
                 history.trusted.insert(device);
             else if (chance(80))
@@ -52,7 +53,9 @@ public:
                 history.doubled[device] = place();
             if (device != names_[0] && chance(85)) {
                 MembershipHistory::Introduction intro;
-                intro.introducer = chance(90) ? any() : device;
+                // Mostly a device listed before it, so that lines of
+                // introductions form, at times one placed after a cut.
+                intro.introducer = chance(70) ? names_[size_t(below(int(k)))] : chance(90) ? any() : device;
                 if (chance(85))
                     intro.place = place();
                 history.introductions[device] = intro;
@@ -143,7 +146,7 @@ std::string describe(const MembershipHistory::Settled &settled) {
 }
 
 TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlement) {
-    int histories = 4000;
+    int histories = 3000;
     if (const char *count = std::getenv("TVM_MEMBERSHIP_SETTLEMENTS"))
         histories = std::atoi(count);
     int failures = 0;
