@@ -30,7 +30,7 @@ public:
     // by place.
     Threats(const std::vector<uint64_t> &sequence, const std::vector<uint64_t> &last,
             const std::vector<int> &target, const std::vector<std::vector<int>> &order)
-        : n_(int(sequence.size())), pending_(n_), next_(size_t(2 * n_), -1), relayNext_(size_t(n_), -1),
+        : n_(int(sequence.size())), pending_(n_), next_(size_t(n_), -1), relayNext_(size_t(n_), -1),
           relayPrev_(size_t(n_), -1), alive_(size_t(n_), 1), comp_(size_t(2 * n_), 0),
           index_(size_t(2 * n_), -1), low_(size_t(2 * n_), 0), onStack_(size_t(2 * n_), 0) {
         for (const std::vector<int> &line : order)
@@ -307,6 +307,8 @@ private:
         return parts;
     }
 
+    // Revocations are numbered 0 to n_ - 1, the relay of revocation r is
+    // n_ + r; groups are numbered as made, and a split group is left empty.
     int n_;
     int pending_;
     std::vector<int> next_;      // a revocation's first relay past its cut
