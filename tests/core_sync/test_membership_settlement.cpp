@@ -31,11 +31,12 @@ using tvmcore::MembershipHistory;
 
 class History {
 public:
-    explicit History(uint64_t seed) : random_(seed) {}
+    // `scale` multiplies the devices, the revocations and the places.
+    History(uint64_t seed, int scale) : random_(seed), scale_(scale) {}
 
     MembershipHistory make() {
         MembershipHistory history;
-        const int devices = 2 + below(12);
+        const int devices = 2 + below(12 * scale_);
         for (int n = 0; n < devices; ++n)
             names_.push_back(QStringLiteral("d%1").arg(n));
         for (int n = 0; n < 3; ++n)
@@ -64,12 +65,12 @@ public:
         if (chance(10))
             history.cuts[madeUp_[0]] = place();
         // Scattered revocations.
-        for (int n = below(12); n > 0; --n)
+        for (int n = below(12 * scale_ * scale_); n > 0; --n)
             revoke(history, any(), chance(20) ? madeUpOrAny() : any());
         // A pair that revoke each other over and over.
         if (chance(40)) {
             const QString one = any(), other = any();
-            for (int n = 1 + below(6); n > 0; --n) {
+            for (int n = 1 + below(6 * scale_); n > 0; --n) {
                 revoke(history, one, other);
                 revoke(history, other, one);
             }
@@ -107,7 +108,7 @@ public:
 private:
     int below(int n) { return int(random_() % uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    uint64_t place() { return uint64_t(below(16)); }
+    uint64_t place() { return uint64_t(below(16 * scale_)); }
     QString any() { return names_[size_t(below(int(names_.size())))]; }
     QString madeUpOrAny() { return chance(50) ? madeUp_[size_t(below(3))] : any(); }
     void revoke(MembershipHistory &history, const QString &writer, const QString &target) {
@@ -116,6 +117,7 @@ private:
     }
 
     std::mt19937_64 random_;
+    int scale_;
     std::vector<QString> names_;
     std::vector<QString> madeUp_;
 };
@@ -145,18 +147,27 @@ std::string describe(const MembershipHistory::Settled &settled) {
     return text;
 }
 
+void expectAlike(int histories, int scale) {
+    int failures = 0;
+    for (int seed = 1; seed <= histories && failures < 5; ++seed) {
+        const MembershipHistory history = History(uint64_t(seed), scale).make();
+        const std::string fast = describe(history.settle());
+        const std::string reference = describe(settlementreference::settle(history));
+        EXPECT_EQ(fast, reference) << "seed " << seed << ", scale " << scale;
+        failures += fast != reference;
+    }
+}
+
 TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlement) {
     int histories = 3000;
     if (const char *count = std::getenv("TVM_MEMBERSHIP_SETTLEMENTS"))
         histories = std::atoi(count);
-    int failures = 0;
-    for (int seed = 1; seed <= histories && failures < 5; ++seed) {
-        const MembershipHistory history = History(uint64_t(seed)).make();
-        const std::string fast = describe(history.settle());
-        const std::string reference = describe(settlementreference::settle(history));
-        EXPECT_EQ(fast, reference) << "seed " << seed;
-        failures += fast != reference;
-    }
+    expectAlike(histories, 1);
+}
+
+// Long histories: groups that split many times, long lines of relays.
+TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlementOnLongHistories) {
+    expectAlike(40, 6);
 }
 
 } // namespace
