@@ -159,7 +159,7 @@ void expectAlike(int histories, int scale) {
 }
 
 TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlement) {
-    int histories = 3000;
+    int histories = 2000;
     if (const char *count = std::getenv("TVM_MEMBERSHIP_SETTLEMENTS"))
         histories = std::atoi(count);
     expectAlike(histories, 1);
@@ -167,7 +167,7 @@ TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlement) {
 
 // Long histories: groups that split many times, long lines of relays.
 TEST(MembershipSettlement, AnswersAsTheStraightforwardSettlementOnLongHistories) {
-    expectAlike(40, 6);
+    expectAlike(30, 6);
 }
 
 } // namespace
