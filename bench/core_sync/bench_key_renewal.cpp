@@ -1,7 +1,7 @@
 // Renewing the account's keys with 10,000 or 100,000 secrets. Device A,
 // with B and C introduced and every device in step through a server folder,
-// revokes C and renews the keys (the revocation and the renewal calls, as
-// the application makes them, timed together), then B's next sync, which
+// revokes C and renews the keys (the one call that does both in one
+// transaction, as the devices page makes it), then B's next sync, which
 // takes the renewed keys and seals its own copy again under them. Each
 // iteration starts from copies of the same devices and server; the counter
 // peak_MiB is the process's peak resident memory during the timed calls.
@@ -25,6 +25,7 @@
 #include "ffi/codec/WireReader.h"
 #include "runtime/CoreRuntime.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
@@ -41,6 +42,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
@@ -133,10 +135,14 @@ public:
                 return device;
         throw std::runtime_error("the device to revoke is not trusted");
     }
-    void revoke(const TrustedDevice &device) {
-        call(112, [&](WireWriter &w) { tvm::wire::write(w, device); });
+    // Revokes the device and renews the keys in one call, as the devices
+    // page does.
+    void revokeRenewing(const TrustedDevice &device) {
+        call(140, [&](WireWriter &w) {
+            tvm::wire::write(w, std::vector<TrustedDevice>{device});
+            tvm::wire::write(w, true);
+        });
     }
-    void renewKeys() { call(137); }
 
     // The sync call; throws with the server's error.
     uint64_t sync() {
@@ -194,6 +200,8 @@ struct World {
     QString documentsC;
     QString address;
     QString deviceC;
+    // The keys every device holds before the renewal.
+    QByteArray keyId;
 
     explicit World(size_t secrets) {
         server = base.filePath(QStringLiteral("server"));
@@ -235,6 +243,7 @@ struct World {
             const std::unique_ptr<AccountSession> a = signIn(documentsA, address);
             if (DeviceRecords::list(*a->database(), *a->keyring()).size() != 3)
                 throw std::runtime_error("A does not trust B and C");
+            keyId = a->keyId();
         }
         QDirIterator it(server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -243,8 +252,9 @@ struct World {
 
     // A's account brought to another device and introduced by A, as a
     // pairing leaves it: a device identity of its own whose log starts with
-    // its introduction, countersigned with A's key, and A's log counted as
-    // applied. Answers the new device's id.
+    // its introduction, countersigned with A's key, A's log counted as
+    // applied, and A's own record of the device in A's log. Answers the new
+    // device's id.
     QString introduce(const QString &documents, const QString &description) const {
         copyTree(AccountStore(CoreApplication::open(documentsA)->root()).directoryOf(address),
                  AccountStore(CoreApplication::open(documents)->root()).directoryOf(address));
@@ -279,6 +289,12 @@ struct World {
         state.append(record.seal(*keys, deviceKey, place));
         state.know(device.publicId, 1, QStringLiteral("account"));
         transaction.commit();
+        const std::unique_ptr<AccountSession> a = signIn(documentsA, address);
+        const auto aDb = a->database();
+        AccountDatabase::Transaction written(*aDb);
+        DeviceRecords::insert(*aDb, *a->keyring(), device);
+        SyncJournal(*a, *aDb, *a->keyring()).deviceTrusted(device);
+        written.commit();
         return device.publicId;
     }
 
@@ -318,11 +334,12 @@ void revokeWithRenewal(benchmark::State &state) {
                 const TrustedDevice c = a.trusted(w.deviceC);
                 resetPeakMemory();
                 state.ResumeTiming();
-                a.revoke(c);
-                a.renewKeys();
+                a.revokeRenewing(c);
                 state.PauseTiming();
                 peak = std::max(peak, peakMemoryMiB());
             }
+            if (signIn(documents.path(), w.address)->keyId() == w.keyId)
+                throw std::runtime_error("A did not renew the keys");
             state.ResumeTiming();
         }
         state.counters["peak_MiB"] = peak;
@@ -345,8 +362,7 @@ void syncAdoptingRenewal(benchmark::State &state) {
             w.copyDevice(w.documentsB, documentsB);
             {
                 Device a(documentsA.path(), w.address);
-                a.revoke(a.trusted(w.deviceC));
-                a.renewKeys();
+                a.revokeRenewing(a.trusted(w.deviceC));
                 a.sync();
             }
             const QByteArray renewed = signIn(documentsA.path(), w.address)->keyId();

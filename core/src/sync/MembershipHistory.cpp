@@ -6,54 +6,325 @@
 namespace tvmcore {
 namespace {
 
-// The strongly connected parts of a graph given as lists of successors,
-// each part a list of nodes; iterative, so that long chains cost no stack.
-std::vector<std::vector<size_t>> stronglyConnected(const std::vector<std::vector<size_t>> &next) {
-    const size_t n = next.size();
-    constexpr size_t unseen = size_t(-1);
-    std::vector<size_t> index(n, unseen), low(n, 0);
-    std::vector<char> onStack(n, 0);
-    std::vector<size_t> stack;
-    std::vector<std::vector<size_t>> parts;
-    size_t counter = 0;
-    std::vector<std::pair<size_t, size_t>> frames; // node, next successor to look at
-    for (size_t root = 0; root < n; ++root) {
-        if (index[root] != unseen)
-            continue;
-        frames.emplace_back(root, 0);
-        while (!frames.empty()) {
-            auto &[node, at] = frames.back();
-            if (at == 0 && index[node] == unseen) {
-                index[node] = low[node] = counter++;
-                stack.push_back(node);
-                onStack[node] = 1;
+// The pending revocations and who threatens whom, kept from round to round.
+// One revocation threatens another when it cuts that one's writer off before
+// it: it threatens a run of its target's revocations, all of those placed
+// past its cut. So each writer's revocations, ordered by place, get a line
+// of relays (one per revocation, leading to it and to the next relay), and a
+// revocation links to the first relay past its cut: a revocation reaches
+// another through relays exactly when it threatens it, with one link each
+// instead of one per pair.
+//
+// A revocation counts when no pending revocation outside its group (the
+// revocations that reach one another) reaches it. Each group keeps how many
+// links enter it from groups that a pending revocation reaches or lies in
+// ("live" groups); a group with pending revocations and no such link counts
+// next. Revocations only ever leave the pending set, so a group only ever
+// stops being live: when it does, the groups it links to lose one, and those
+// left with none follow. A group that loses a revocation without counting is
+// split again into its own groups, and only it.
+class Threats {
+public:
+    // `target` names each revocation's target by its line in `order` (-1
+    // for a device that wrote none), which lists each writer's revocations
+    // by place.
+    Threats(const std::vector<uint64_t> &sequence, const std::vector<uint64_t> &last,
+            const std::vector<int> &target, const std::vector<std::vector<int>> &order)
+        : n_(int(sequence.size())), pending_(n_), next_(size_t(n_), -1), relayNext_(size_t(n_), -1),
+          relayPrev_(size_t(n_), -1), alive_(size_t(n_), 1), comp_(size_t(2 * n_), 0),
+          index_(size_t(2 * n_), -1), low_(size_t(2 * n_), 0), onStack_(size_t(2 * n_), 0) {
+        for (const std::vector<int> &line : order)
+            for (size_t k = 0; k < line.size(); ++k) {
+                if (k + 1 < line.size())
+                    relayNext_[size_t(line[k])] = line[k + 1];
+                if (k > 0)
+                    relayPrev_[size_t(line[k])] = line[k - 1];
             }
-            if (at < next[node].size()) {
-                const size_t to = next[node][at++];
-                if (index[to] == unseen)
-                    frames.emplace_back(to, 0);
-                else if (onStack[to])
-                    low[node] = std::min(low[node], index[to]);
+        std::vector<int> into(size_t(n_) + 1, 0);
+        for (int r = 0; r < n_; ++r) {
+            const int of = target[size_t(r)];
+            if (of < 0)
                 continue;
+            const std::vector<int> &line = order[size_t(of)];
+            const auto first = std::upper_bound(
+                line.begin(), line.end(), last[size_t(r)],
+                [&](uint64_t cut, int other) { return cut < sequence[size_t(other)]; });
+            if (first == line.end())
+                continue;
+            next_[size_t(r)] = n_ + *first;
+            ++into[size_t(*first) + 1];
+        }
+        for (int k = 0; k < n_; ++k)
+            into[size_t(k) + 1] += into[size_t(k)];
+        intoStart_ = into;
+        into_.resize(size_t(into.back()));
+        for (int r = 0; r < n_; ++r)
+            if (next_[size_t(r)] >= 0)
+                into_[size_t(into[size_t(next_[size_t(r)] - n_)]++)] = r;
+        // One group of everything, live, split into its own groups.
+        std::vector<int> everything(size_t(2 * n_));
+        for (int v = 0; v < 2 * n_; ++v)
+            everything[size_t(v)] = v;
+        nodes_.push_back(std::move(everything));
+        pendingIn_.push_back(n_);
+        liveIn_.push_back(0);
+        live_.push_back(1);
+        split(0);
+    }
+
+    int pending() const { return pending_; }
+    bool isPending(int r) const { return alive_[size_t(r)]; }
+
+    // The groups that count next: pending revocations, no live group
+    // linking in. Each is listed once.
+    std::vector<int> ready() {
+        std::vector<int> groups;
+        for (const int c : fresh_)
+            if (isReady(c) && listed_.insert(c).second)
+                groups.push_back(c);
+        fresh_.clear();
+        return groups;
+    }
+    bool isReady(int c) const {
+        return c < int(nodes_.size()) && !nodes_[size_t(c)].empty() && pendingIn_[size_t(c)] > 0 &&
+               liveIn_[size_t(c)] == 0;
+    }
+    const std::vector<int> &nodesOf(int c) const { return nodes_[size_t(c)]; }
+    int revocations() const { return n_; }
+
+    // Takes revocations out of the pending set, all at once, and settles
+    // again which groups count next.
+    void remove(const std::vector<int> &revocations) {
+        std::vector<int> touched;
+        for (const int r : revocations)
+            if (alive_[size_t(r)]) {
+                kill(r);
+                touched.push_back(comp_[size_t(r)]);
             }
-            const size_t done = node;
-            frames.pop_back();
-            if (!frames.empty())
-                low[frames.back().first] = std::min(low[frames.back().first], low[done]);
-            if (low[done] == index[done]) {
-                std::vector<size_t> part;
-                for (size_t member = unseen; member != done;) {
-                    member = stack.back();
-                    stack.pop_back();
-                    onStack[member] = 0;
-                    part.push_back(member);
-                }
-                parts.push_back(std::move(part));
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (const int c : touched)
+            if (live_[size_t(c)])
+                split(c);
+    }
+
+    // Counts the groups (each ready): their revocations leave the pending
+    // set, and the groups stop being live.
+    void count(const std::vector<int> &groups) {
+        for (const int c : groups) {
+            for (const int v : nodes_[size_t(c)])
+                if (v < n_ && alive_[size_t(v)])
+                    kill(v);
+            if (live_[size_t(c)])
+                cool(c);
+            listed_.erase(c);
+        }
+    }
+
+private:
+    template <typename F>
+    void forNext(int v, F &&f) const {
+        if (v < n_) {
+            if (next_[size_t(v)] >= 0)
+                f(next_[size_t(v)]);
+            return;
+        }
+        const int r = v - n_;
+        if (alive_[size_t(r)])
+            f(r);
+        if (relayNext_[size_t(r)] >= 0)
+            f(n_ + relayNext_[size_t(r)]);
+    }
+    template <typename F>
+    void forPrev(int v, F &&f) const {
+        if (v < n_) {
+            f(n_ + v);
+            return;
+        }
+        const int r = v - n_;
+        if (relayPrev_[size_t(r)] >= 0)
+            f(n_ + relayPrev_[size_t(r)]);
+        for (int k = intoStart_[size_t(r)]; k < intoStart_[size_t(r) + 1]; ++k)
+            if (alive_[size_t(into_[size_t(k)])])
+                f(into_[size_t(k)]);
+    }
+    bool exists(int v) const { return v >= n_ || alive_[size_t(v)]; }
+
+    // One live link into `c` is gone.
+    void dropInto(int c) {
+        if (--liveIn_[size_t(c)] > 0)
+            return;
+        if (pendingIn_[size_t(c)] > 0)
+            fresh_.push_back(c);
+        else if (live_[size_t(c)])
+            cool(c);
+    }
+    // `c` is no longer live: the links out of it no longer count.
+    void cool(int first) {
+        live_[size_t(first)] = 0;
+        std::vector<int> work{first};
+        while (!work.empty()) {
+            const int c = work.back();
+            work.pop_back();
+            for (const int u : nodes_[size_t(c)]) {
+                if (!exists(u))
+                    continue;
+                forNext(u, [&](int v) {
+                    const int to = comp_[size_t(v)];
+                    if (to == c)
+                        return;
+                    if (--liveIn_[size_t(to)] == 0) {
+                        if (pendingIn_[size_t(to)] > 0)
+                            fresh_.push_back(to);
+                        else if (live_[size_t(to)]) {
+                            live_[size_t(to)] = 0;
+                            work.push_back(to);
+                        }
+                    }
+                });
             }
         }
     }
-    return parts;
-}
+    void kill(int r) {
+        const int c = comp_[size_t(r)];
+        if (live_[size_t(c)]) {
+            forNext(r, [&](int v) {
+                if (comp_[size_t(v)] != c)
+                    dropInto(comp_[size_t(v)]);
+            });
+            forPrev(r, [&](int u) {
+                if (comp_[size_t(u)] != c && live_[size_t(comp_[size_t(u)])])
+                    --liveIn_[size_t(c)];
+            });
+        }
+        alive_[size_t(r)] = 0;
+        --pendingIn_[size_t(c)];
+        --pending_;
+    }
+    // Splits the live group `c`, some of whose revocations have left, into
+    // the groups of what remains.
+    void split(int c) {
+        std::vector<int> remaining;
+        for (const int v : nodes_[size_t(c)])
+            if (exists(v))
+                remaining.push_back(v);
+        nodes_[size_t(c)].clear();
+        nodes_[size_t(c)].shrink_to_fit();
+        live_[size_t(c)] = 0;
+        if (remaining.empty())
+            return;
+        std::vector<std::vector<int>> parts = groups(remaining, c);
+        std::reverse(parts.begin(), parts.end()); // those linked into come later
+        const int firstNew = int(nodes_.size());
+        for (std::vector<int> &part : parts) {
+            const int id = int(nodes_.size());
+            int revocations = 0;
+            for (const int v : part) {
+                comp_[size_t(v)] = id;
+                revocations += v < n_;
+            }
+            nodes_.push_back(std::move(part));
+            pendingIn_.push_back(revocations);
+            liveIn_.push_back(0);
+            live_.push_back(0);
+        }
+        std::vector<int> cold;
+        for (int id = firstNew; id < int(nodes_.size()); ++id) {
+            int in = 0;
+            for (const int v : nodes_[size_t(id)])
+                forPrev(v, [&](int u) {
+                    const int from = comp_[size_t(u)];
+                    if (from != id && live_[size_t(from)])
+                        ++in;
+                });
+            liveIn_[size_t(id)] = in;
+            live_[size_t(id)] = pendingIn_[size_t(id)] > 0 || in > 0;
+            if (!live_[size_t(id)])
+                cold.push_back(id);
+            else if (in == 0)
+                fresh_.push_back(id);
+        }
+        // The links out of the whole counted while it was live.
+        for (const int id : cold)
+            for (const int u : nodes_[size_t(id)])
+                forNext(u, [&](int v) {
+                    if (comp_[size_t(v)] < firstNew)
+                        dropInto(comp_[size_t(v)]);
+                });
+    }
+    // The groups of `nodes` (all of group `c`) by the links among them, each
+    // listed before any group that links into it.
+    std::vector<std::vector<int>> groups(const std::vector<int> &nodes, int c) {
+        std::vector<std::vector<int>> parts;
+        std::vector<int> stack;
+        std::vector<std::pair<int, int>> frames; // node, successors looked at
+        int counter = 0;
+        const auto inside = [&](int v) { return comp_[size_t(v)] == c && exists(v); };
+        for (const int root : nodes) {
+            if (index_[size_t(root)] >= 0)
+                continue;
+            frames.emplace_back(root, 0);
+            while (!frames.empty()) {
+                auto &[node, at] = frames.back();
+                if (at == 0 && index_[size_t(node)] < 0) {
+                    index_[size_t(node)] = low_[size_t(node)] = counter++;
+                    stack.push_back(node);
+                    onStack_[size_t(node)] = 1;
+                }
+                int successors[2];
+                int count = 0;
+                forNext(node, [&](int v) {
+                    if (inside(v))
+                        successors[count++] = v;
+                });
+                if (at < count) {
+                    const int to = successors[at++];
+                    if (index_[size_t(to)] < 0)
+                        frames.emplace_back(to, 0);
+                    else if (onStack_[size_t(to)])
+                        low_[size_t(node)] = std::min(low_[size_t(node)], index_[size_t(to)]);
+                    continue;
+                }
+                const int done = node;
+                frames.pop_back();
+                if (!frames.empty())
+                    low_[size_t(frames.back().first)] =
+                        std::min(low_[size_t(frames.back().first)], low_[size_t(done)]);
+                if (low_[size_t(done)] == index_[size_t(done)]) {
+                    std::vector<int> part;
+                    for (int member = -1; member != done;) {
+                        member = stack.back();
+                        stack.pop_back();
+                        onStack_[size_t(member)] = 0;
+                        part.push_back(member);
+                    }
+                    parts.push_back(std::move(part));
+                }
+            }
+        }
+        for (const int v : nodes)
+            index_[size_t(v)] = -1;
+        return parts;
+    }
+
+    // Revocations are numbered 0 to n_ - 1, the relay of revocation r is
+    // n_ + r; groups are numbered as made, and a split group is left empty.
+    int n_;
+    int pending_;
+    std::vector<int> next_;      // a revocation's first relay past its cut
+    std::vector<int> relayNext_; // by revocation: the next of its writer's, by place
+    std::vector<int> relayPrev_;
+    std::vector<int> intoStart_, into_; // by relay: the revocations linking to it
+    std::vector<char> alive_;
+    std::vector<int> comp_;
+    std::vector<std::vector<int>> nodes_;
+    std::vector<int> pendingIn_, liveIn_;
+    std::vector<char> live_;
+    std::vector<int> fresh_;
+    std::set<int> listed_;
+    std::vector<int> index_, low_;
+    std::vector<char> onStack_;
+};
 
 } // namespace
 
@@ -169,76 +440,114 @@ MembershipHistory::Settled MembershipHistory::settleWithout(const std::vector<Re
         else
             cut->second = std::min(cut->second, last);
     }
-    std::map<QString, std::vector<size_t>> byWriter;
+    std::set<QString> members = membersUnder(settled.cuts);
+    // The revocations whose writers stand at their places. A revocation that
+    // does not stand never comes to: cuts only move earlier, and with them
+    // the members only become fewer.
+    std::vector<size_t> pending;
+    std::map<QString, int> lineOf; // writer -> its line of revocations
     for (size_t i = 0; i < all.size(); ++i)
-        byWriter[all[i].writer].push_back(i);
-    std::vector<char> counted(all.size(), 0);
-    for (;;) {
-        const std::set<QString> members = membersUnder(settled.cuts);
-        // The revocations whose writers stand at their places, not yet counted.
-        std::vector<size_t> pending;
-        std::vector<size_t> slot(all.size(), size_t(-1));
-        for (size_t i = 0; i < all.size(); ++i)
-            if (!counted[i] && !excluded[i] &&
-                standing(members, settled.cuts, all[i].writer, all[i].sequence)) {
-                slot[i] = pending.size();
-                pending.push_back(i);
-            }
-        if (pending.empty())
-            break;
-        // One revocation threatens another when it cuts that one's writer
-        // off before it.
-        std::vector<std::vector<size_t>> threatens(pending.size());
-        for (size_t p = 0; p < pending.size(); ++p) {
-            const Revocation &one = all[pending[p]];
-            const auto written = byWriter.find(one.target);
-            if (written == byWriter.end())
-                continue;
-            for (const size_t j : written->second)
-                if (slot[j] != size_t(-1) && one.last < all[j].sequence)
-                    threatens[p].push_back(slot[j]);
+        if (!excluded[i] && standing(members, settled.cuts, all[i].writer, all[i].sequence)) {
+            pending.push_back(i);
+            lineOf.emplace(all[i].writer, int(lineOf.size()));
         }
-        // Those no other pending revocation threatens count, and so do
-        // rings of revocations that cut each other off and that nothing
-        // outside the ring threatens: each part of the graph that nothing
-        // points into.
-        const std::vector<std::vector<size_t>> parts = stronglyConnected(threatens);
-        std::vector<size_t> partOf(pending.size());
-        for (size_t part = 0; part < parts.size(); ++part)
-            for (const size_t p : parts[part])
-                partOf[p] = part;
-        std::vector<char> pointedInto(parts.size(), 0);
-        for (size_t p = 0; p < pending.size(); ++p)
-            for (const size_t to : threatens[p])
-                if (partOf[to] != partOf[p])
-                    pointedInto[partOf[to]] = 1;
-        // Those that, counted, would leave their own writer never introduced
-        // are set aside first.
-        bool setAside = false;
-        for (size_t part = 0; part < parts.size(); ++part)
-            if (!pointedInto[part])
-                for (const size_t p : parts[part])
-                    if (unseats(all[pending[p]], settled.cuts)) {
-                        excluded[pending[p]] = 1;
-                        setAside = true;
+    const size_t n = pending.size();
+    std::vector<uint64_t> sequence(n), last(n);
+    std::vector<int> target(n);
+    std::vector<std::vector<int>> order(lineOf.size());
+    for (size_t r = 0; r < n; ++r) {
+        const Revocation &one = all[pending[r]];
+        sequence[r] = one.sequence;
+        last[r] = one.last;
+        const auto of = lineOf.find(one.target);
+        target[r] = of == lineOf.end() ? -1 : of->second;
+        order[size_t(lineOf.at(one.writer))].push_back(int(r));
+    }
+    for (std::vector<int> &revocations : order)
+        std::stable_sort(revocations.begin(), revocations.end(),
+                         [&](int a, int b) { return sequence[size_t(a)] < sequence[size_t(b)]; });
+    // Of each line, how many from its start may still be pending.
+    std::vector<size_t> standingTo(order.size());
+    for (size_t w = 0; w < order.size(); ++w)
+        standingTo[w] = order[w].size();
+    std::set<QString> introducers;
+    for (const auto &[device, intro] : introductions)
+        introducers.insert(intro.introducer);
+
+    Threats threats(sequence, last, target, order);
+    std::vector<uint64_t> checked(n, 0);
+    for (uint64_t round = 1; threats.pending() > 0; ++round) {
+        // Those no other pending revocation threatens count, and so do rings
+        // of revocations that cut each other off and that nothing outside
+        // the ring threatens. Those that, counted, would leave their own
+        // writer never introduced are set aside first.
+        std::vector<int> ready;
+        for (;;) {
+            for (const int group : threats.ready())
+                ready.push_back(group);
+            std::erase_if(ready, [&](int group) { return !threats.isReady(group); });
+            std::vector<int> unseating;
+            for (const int group : ready)
+                for (const int r : threats.nodesOf(group))
+                    if (r < int(n) && threats.isPending(r) && checked[size_t(r)] != round) {
+                        checked[size_t(r)] = round;
+                        if (unseats(all[pending[size_t(r)]], settled.cuts))
+                            unseating.push_back(r);
                     }
-        if (setAside)
-            continue;
-        for (size_t part = 0; part < parts.size(); ++part) {
-            if (pointedInto[part])
-                continue;
-            for (const size_t p : parts[part]) {
-                const Revocation &one = all[pending[p]];
-                counted[pending[p]] = 1;
+            if (unseating.empty())
+                break;
+            for (const int r : unseating)
+                excluded[pending[size_t(r)]] = 1;
+            threats.remove(unseating);
+        }
+        if (ready.empty())
+            break;
+        std::set<QString> cutAgain;
+        for (const int group : ready)
+            for (const int r : threats.nodesOf(group)) {
+                if (r >= int(n) || !threats.isPending(r))
+                    continue;
+                const Revocation &one = all[pending[size_t(r)]];
                 settled.counted.insert(one);
                 settled.revokedBy[one.target].insert(one.writer);
                 const auto cut = settled.cuts.find(one.target);
                 if (cut == settled.cuts.end())
                     settled.cuts.emplace(one.target, one.last);
+                else if (one.last < cut->second)
+                    cut->second = one.last;
                 else
-                    cut->second = std::min(cut->second, one.last);
+                    continue;
+                cutAgain.insert(one.target);
             }
+        threats.count(ready);
+        // What no longer stands: revocations placed past their writer's new
+        // cut, and all of those whose writers are members no more.
+        std::vector<int> fallen;
+        bool membersChanged = false;
+        for (const QString &device : cutAgain) {
+            membersChanged = membersChanged || introducers.contains(device);
+            const auto of = lineOf.find(device);
+            if (of == lineOf.end())
+                continue;
+            const std::vector<int> &revocations = order[size_t(of->second)];
+            size_t &to = standingTo[size_t(of->second)];
+            const uint64_t cut = settled.cuts.at(device);
+            while (to > 0 && sequence[size_t(revocations[to - 1])] > cut)
+                fallen.push_back(revocations[--to]);
         }
+        if (membersChanged) {
+            std::set<QString> now = membersUnder(settled.cuts);
+            for (const QString &device : members)
+                if (!now.contains(device))
+                    if (const auto of = lineOf.find(device); of != lineOf.end()) {
+                        size_t &to = standingTo[size_t(of->second)];
+                        while (to > 0)
+                            fallen.push_back(order[size_t(of->second)][--to]);
+                    }
+            members = std::move(now);
+        }
+        std::erase_if(fallen, [&](int r) { return !threats.isPending(r); });
+        threats.remove(fallen);
     }
     settled.members = membersUnder(settled.cuts);
     for (const QString &device : trusted)
