@@ -38,6 +38,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -256,13 +257,20 @@ protected:
     // The new device signs in with the account's password and sees what A
     // holds; both trust two devices; a secret made on B reaches A.
     // Another device joins as B did, the code confirmed on A, and signs in.
-    void joinAsThird(Device &joiner) {
+    // `keptAside`, when given, gets what the joiner said it kept aside.
+    void joinAsThird(Device &joiner, std::optional<AcceptEvent_KeptAside> *keptAside = nullptr) {
         const int64_t offerSink = offerOnServer();
         const int64_t sink = accept(joiner, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
         ASSERT_FALSE(meet(joiner, sink, offerSink).isEmpty());
         const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(joiner.box, sink);
         ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
-        const std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        if (finished && finished->is<AcceptEvent_KeptAside>()) {
+            EXPECT_TRUE(keptAside) << "nothing was to be kept aside";
+            if (keptAside)
+                *keptAside = *finished->as<AcceptEvent_KeptAside>();
+            finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        }
         ASSERT_TRUE(finished && finished->is<AcceptEvent_Finished>())
             << (finished && finished->is<AcceptEvent_Error>()
                     ? finished->as<AcceptEvent_Error>()->field0.toStdString()
@@ -1147,10 +1155,15 @@ TEST_P(ArchivePairing, AnOldArchiveMakesAnUntrustedDeviceUntilAPairing) {
     c.signOut();
 
     // Paired from A: the account's password of today opens C, which reads
-    // what A wrote and writes for A.
+    // what A wrote and writes for A. What C wrote alone is sealed with keys
+    // of C's own, which the account never had: kept aside, and said so.
     ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(kPassword); }).action,
               CORELIB_ACTION_SUCCESS);
-    joinAsThird(c);
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 1u);
+    EXPECT_TRUE(QFileInfo(keptAside->folder + QStringLiteral("/account.db")).isFile());
     const std::vector<QString> trusted = deviceIdsOn(*a);
     ASSERT_EQ(trusted.size(), 2u);
     EXPECT_EQ(deviceIdsOn(c), trusted);
@@ -1216,6 +1229,76 @@ TEST_P(ArchivePairing, AfterTheLostLaptopTheRestoredDeviceSyncsAndRevokesOnItsOw
     EXPECT_EQ(noteOn(next, last), QStringLiteral("written after the archive"));
     EXPECT_EQ(deviceIdsOn(*a).size(), 2u);
     std::swap(a, restored);
+}
+
+// What the person added and changed on the archive-made device before its
+// pairing goes on in the account as that device's own changes and reaches
+// A; the copy stays whole aside, and nothing is said to be kept aside.
+TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    const QUuid added = c.create(c.folderFlagged(1), QStringLiteral("Added on C"),
+                                 QStringLiteral("made before the pairing"));
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Before pairing"),
+             QStringLiteral("edited on C"));
+    c.syncAll();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QString()) << "not before the pairing";
+    c.signOut();
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(noteOn(c, added), QStringLiteral("made before the pairing"));
+    EXPECT_EQ(noteOn(c, secretBefore), QStringLiteral("edited on C"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
+    EXPECT_EQ(noteOn(*a, secretBefore), QStringLiteral("edited on C"));
+    const QDir kept(c.application->root() + QStringLiteral("/replaced"));
+    EXPECT_EQ(kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A folder A deleted after the archive: what C put in it there cannot go
+// anywhere in the account. It is counted and kept aside with the copy;
+// the rest is carried over all the same.
+TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
+    const auto travel = a->answer<std::pair<Summary, SyncResult>>(
+                             56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); })
+                            .first;
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString archive = exportFrom(*a);
+    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    Summary travelOnC;
+    for (const Summary &folder : c.folders())
+        if (folder.id == travel.id)
+            travelOnC = folder;
+    ASSERT_EQ(travelOnC.id, travel.id);
+    const QUuid homeless =
+        c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C"));
+    const QUuid added = c.create(c.folderFlagged(1), QStringLiteral("Added on C"),
+                                 QStringLiteral("made before the pairing"));
+    ASSERT_FALSE(homeless.isNull());
+    c.signOut();
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 1u);
+    const QDir kept(c.application->root() + QStringLiteral("/replaced"));
+    const QStringList folders = kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(QFileInfo(keptAside->folder).canonicalFilePath(),
+              QFileInfo(kept.filePath(folders.front())).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(keptAside->folder + QStringLiteral("/account.db")).isFile());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
+    EXPECT_TRUE(std::ranges::none_of(a->folders(),
+                                     [&](const Summary &f) { return f.id == travel.id; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
