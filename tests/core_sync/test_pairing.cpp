@@ -38,8 +38,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -284,12 +284,12 @@ protected:
     // Every record of `device`'s log on the server, opened with the keys of
     // the account as `reader` holds them on its disk (signed in by hand):
     // each one's kind, or nothing where it does not open.
-    std::vector<std::optional<tvmcore::SyncRecord::Kind>>
-    openedBy(Device &reader, const TrustedDevice &device) {
+    std::vector<std::optional<tvmcore::SyncRecord::Kind>> openedBy(Device &reader,
+                                                                   const TrustedDevice &device) {
         using namespace tvmcore;
         std::vector<std::optional<SyncRecord::Kind>> kinds;
-        const std::unique_ptr<AccountSession> session = AccountSession::signIn(
-            AccountStore(reader.application->root()), a->address, kPassword);
+        const std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(AccountStore(reader.application->root()), a->address, kPassword);
         EXPECT_TRUE(session);
         if (!session)
             return kinds;
@@ -705,8 +705,8 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
     // the account's server or a link, the offer answers with an error.
     for (const QString &where : {serverUrl(), QStringLiteral("tvm://nothing")})
         EXPECT_EQ(offerError(offer(PairUrl_WithLogin{.url = where,
-                                                      .userName = QStringLiteral("ada"),
-                                                      .password = QStringLiteral("pw")})),
+                                                     .userName = QStringLiteral("ada"),
+                                                     .password = QStringLiteral("pw")})),
                   QStringLiteral("A pairing is offered through one of the account's servers, "
                                  "without a user name and password."))
             << where.toStdString();
@@ -1122,6 +1122,16 @@ protected:
         EXPECT_EQ(noteOn(*a, later), QStringLiteral("still A's own"));
     }
 
+    // Whether `device`'s status report says no device of the account
+    // paired it.
+    bool unpairedOn(Device &device) {
+        return device
+            .answer<StatusReport>(
+                124,
+                [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); })
+            .unpaired;
+    }
+
     QUuid planted;
 };
 
@@ -1220,11 +1230,14 @@ TEST_P(ArchivePairing, AfterTheLostLaptopTheRestoredDeviceSyncsAndRevokesOnItsOw
                                        QStringLiteral("after the loss"));
     EXPECT_EQ(errorOf(restored->syncAll()), QString());
     EXPECT_EQ(deviceIdsOn(*restored).size(), 1u);
+    EXPECT_TRUE(unpairedOn(*restored));
 
-    // The restored device offers the account to the next one.
+    // The restored device offers the account to the next one, which takes
+    // it as one of the account's devices from then on.
     std::swap(a, restored);
     Device next(QStringLiteral(R"({"computerName":"next phone"})"));
     joinAsThird(next);
+    EXPECT_FALSE(unpairedOn(*a));
     EXPECT_EQ(noteOn(next, own), QStringLiteral("after the loss"));
     EXPECT_EQ(noteOn(next, last), QStringLiteral("written after the archive"));
     EXPECT_EQ(deviceIdsOn(*a).size(), 2u);
@@ -1243,6 +1256,8 @@ TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
     c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Before pairing"),
              QStringLiteral("edited on C"));
     c.syncAll();
+    EXPECT_TRUE(unpairedOn(c));
+    EXPECT_FALSE(unpairedOn(*a));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_EQ(noteOn(*a, added), QString()) << "not before the pairing";
     c.signOut();
@@ -1252,6 +1267,7 @@ TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
     EXPECT_FALSE(keptAside);
     EXPECT_EQ(noteOn(c, added), QStringLiteral("made before the pairing"));
     EXPECT_EQ(noteOn(c, secretBefore), QStringLiteral("edited on C"));
+    EXPECT_FALSE(unpairedOn(c));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
     EXPECT_EQ(noteOn(*a, secretBefore), QStringLiteral("edited on C"));
@@ -1263,9 +1279,9 @@ TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
 // anywhere in the account. It is counted and kept aside with the copy;
 // the rest is carried over all the same.
 TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
-    const auto travel = a->answer<std::pair<Summary, SyncResult>>(
-                             56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); })
-                            .first;
+    const auto travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
+                             w.writeText(QStringLiteral("Travel"));
+                         }).first;
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     const QString archive = exportFrom(*a);
     a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
@@ -1297,8 +1313,8 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
     EXPECT_TRUE(QFileInfo(keptAside->folder + QStringLiteral("/account.db")).isFile());
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
-    EXPECT_TRUE(std::ranges::none_of(a->folders(),
-                                     [&](const Summary &f) { return f.id == travel.id; }));
+    EXPECT_TRUE(
+        std::ranges::none_of(a->folders(), [&](const Summary &f) { return f.id == travel.id; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
@@ -1410,8 +1426,8 @@ TEST_P(PairingBehindALogin, TheLinkCarriesNoLoginAndTheNewDeviceIsAskedForIt) {
     // of the payload may well hold "ada" by chance.)
     const QByteArray payload = QByteArray::fromBase64(link.mid(link.indexOf(u',') + 1).toLatin1());
     const QJsonObject written = QJsonDocument::fromJson(payload).object();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("pairingId"),
-                                           QStringLiteral("publicKey"), QStringLiteral("server")}));
+    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("pairingId"), QStringLiteral("publicKey"),
+                                           QStringLiteral("server")}));
     EXPECT_EQ(written.value(QStringLiteral("server")).toString(), webDav->url());
     EXPECT_FALSE(payload.contains("s3cr3t-Pass"));
 

@@ -136,8 +136,8 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
             const std::optional<QUuid> from = folderHolding(*db, id);
             if (from && *from == *folder) {
                 const std::optional<SecretStore::Entry> there = inAccount.load(*from, id);
-                if (there && SecretStore::encodeMeta(there->meta) ==
-                                 SecretStore::encodeMeta(entry->meta) &&
+                if (there &&
+                    SecretStore::encodeMeta(there->meta) == SecretStore::encodeMeta(entry->meta) &&
                     there->record.encode() == entry->record.encode())
                     continue; // the account holds it as the copy does
             }

@@ -91,10 +91,11 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
             // this device's own changes; the copy itself stays aside.
             if (!setAside.isEmpty()) {
                 carried = ArchiveCarryOver::run(*session, setAside);
-                log.write(LogLevel::Info, kTarget,
-                          QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
-                              .arg(carried.carried)
-                              .arg(carried.keptAside));
+                log.write(
+                    LogLevel::Info, kTarget,
+                    QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
+                        .arg(carried.carried)
+                        .arg(carried.keptAside));
                 if (carried.carried > 0)
                     syncDown(*session, meeting.server());
             }
@@ -207,9 +208,9 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                         sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
                                                                   fetched.otherServers.end()}});
                 if (fetched.keptAside > 0)
-                    tellPairing<AcceptEvent>(
-                        sink, AcceptEvent_KeptAside{.count = fetched.keptAside,
-                                                    .folder = fetched.keptFolder});
+                    tellPairing<AcceptEvent>(sink,
+                                             AcceptEvent_KeptAside{.count = fetched.keptAside,
+                                                                   .folder = fetched.keptFolder});
                 tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }

@@ -61,10 +61,9 @@ struct AcceptEvent_KeptAside {
 };
 TVM_VARIANT_VALUE(AcceptEvent_KeptAside);
 // The events of a pairing acceptance, on the joining device.
-struct AcceptEvent
-    : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch, AcceptEvent_Finished,
-                 AcceptEvent_CredentialsNeeded, AcceptEvent_Code, AcceptEvent_OtherServers,
-                 AcceptEvent_KeptAside> {
+struct AcceptEvent : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch,
+                                AcceptEvent_Finished, AcceptEvent_CredentialsNeeded,
+                                AcceptEvent_Code, AcceptEvent_OtherServers, AcceptEvent_KeptAside> {
     using Union::Union;
 };
 TVM_VALUE(AcceptEvent);

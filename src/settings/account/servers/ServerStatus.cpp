@@ -168,9 +168,10 @@ QLabel *statusLine(const QString &text, const QString &key) {
 } // namespace
 
 ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncStatus local,
-                                   SyncStatus remote, FileTransfersSet transfers, QWidget *parent)
-    : QWidget(parent), _user(&user), _server(std::move(server)),
-      _synced(isSynced(local, remote, transfers)), _expanded(!_synced) {
+                                   SyncStatus remote, FileTransfersSet transfers, bool unpaired,
+                                   QWidget *parent)
+    : QWidget(parent), _user(&user), _server(std::move(server)), _unpaired(unpaired),
+      _synced(!unpaired && isSynced(local, remote, transfers)), _expanded(!_synced) {
     setObjectName(QStringLiteral("server-status:") + _server.url);
     const AppLocalizations &texts = AppContext::intlOf(parent);
     auto *column = new QVBoxLayout(this);
@@ -224,8 +225,9 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
 }
 
 void ServerStatusView::setStatus(const SyncStatus &local, const SyncStatus &remote,
-                                 const FileTransfersSet &transfers) {
-    const bool synced = isSynced(local, remote, transfers);
+                                 const FileTransfersSet &transfers, bool unpaired) {
+    _unpaired = unpaired;
+    const bool synced = !unpaired && isSynced(local, remote, transfers);
     // A change of state opens or closes the details as a fresh page would;
     // otherwise they stay as the person left them.
     if (synced != _synced) {
@@ -259,6 +261,10 @@ void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
         }
         delete item;
     }
+
+    if (_unpaired)
+        column->addWidget(
+            statusLine(texts.deviceNotPaired(), QStringLiteral("server-status:unpaired")));
 
     // What the last sync with this server found, or that the server holds
     // nothing of the account yet (its rows then all read as missing).
@@ -295,8 +301,8 @@ void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
     }
     if (_user)
         detailColumn->addWidget(new AccountDiffView(*_user, _server, local, remote, transfers));
-    _reveal = new SlideReveal(details, _expanded, SlideReveal::defaultDuration,
-                              QEasingCurve::InOutCubic);
+    _reveal =
+        new SlideReveal(details, _expanded, SlideReveal::defaultDuration, QEasingCurve::InOutCubic);
     _reveal->setObjectName(QStringLiteral("server-status:details"));
     column->addWidget(_reveal);
 }
@@ -348,7 +354,11 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         co_return;
     const AppLocalizations &texts = AppContext::intl();
     if (!anyServerFailed(*result)) {
-        Toast::showSuccessMessage(texts.syncNowDone());
+        // Nothing of it reaches the other devices yet: no "Sync complete".
+        if (self && self->_unpaired)
+            Toast::showErrorMessage(texts.deviceNotPaired());
+        else
+            Toast::showSuccessMessage(texts.syncNowDone());
         co_return;
     }
     Toast::showErrorMessage(texts.msgSyncFailedTitle(),
@@ -405,9 +415,9 @@ QCoro::Task<void> StatusLoader::load() {
         // asking for that server alone tells why.
         const std::vector<Origin> asked = _servers ? *_servers : _user->servers().list();
         for (const Origin &server : asked) {
-            const bool reported = std::any_of(
-                report->remotes.begin(), report->remotes.end(),
-                [&server](const auto &entry) { return entry.first.url == server.url; });
+            const bool reported =
+                std::any_of(report->remotes.begin(), report->remotes.end(),
+                            [&server](const auto &entry) { return entry.first.url == server.url; });
             if (reported)
                 continue;
             UnreadServer missing{server, {}};
@@ -463,7 +473,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
     if (sameServers) {
         qsizetype at = 0;
         for (const auto &[server, status] : report.remotes)
-            shown.at(at++)->setStatus(report.local, status.first, status.second);
+            shown.at(at++)->setStatus(report.local, status.first, status.second, report.unpaired);
         return;
     }
     auto *list = new QWidget;
@@ -480,7 +490,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
     for (const auto &[server, status] : report.remotes) {
         divide();
         column->addWidget(new ServerStatusView(*_user, _link, server, report.local, status.first,
-                                               status.second, list));
+                                               status.second, report.unpaired, list));
     }
     const QString heading = AppContext::intlOf(this).accountStatusLoadError();
     for (const UnreadServer &server : unread) {
@@ -490,7 +500,8 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
         if (_link == ServerStatusView::Link::name)
             reason = serverUrlWithoutPassword(server.origin.name) +
                      (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-        auto *error = reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
+        auto *error =
+            reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
         error->setObjectName(QStringLiteral("account-status:unread:") + server.origin.url);
         auto *box = new QWidget;
         auto *boxColumn = new QVBoxLayout(box);
