@@ -284,12 +284,12 @@ protected:
     // Every record of `device`'s log on the server, opened with the keys of
     // the account as `reader` holds them on its disk (signed in by hand):
     // each one's kind, or nothing where it does not open.
-    std::vector<std::optional<tvmcore::SyncRecord::Kind>> openedBy(Device &reader,
-                                                                   const TrustedDevice &device) {
+    std::vector<std::optional<tvmcore::SyncRecord::Kind>>
+    openedBy(Device &reader, const TrustedDevice &device) {
         using namespace tvmcore;
         std::vector<std::optional<SyncRecord::Kind>> kinds;
-        const std::unique_ptr<AccountSession> session =
-            AccountSession::signIn(AccountStore(reader.application->root()), a->address, kPassword);
+        const std::unique_ptr<AccountSession> session = AccountSession::signIn(
+            AccountStore(reader.application->root()), a->address, kPassword);
         EXPECT_TRUE(session);
         if (!session)
             return kinds;
@@ -705,8 +705,8 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
     // the account's server or a link, the offer answers with an error.
     for (const QString &where : {serverUrl(), QStringLiteral("tvm://nothing")})
         EXPECT_EQ(offerError(offer(PairUrl_WithLogin{.url = where,
-                                                     .userName = QStringLiteral("ada"),
-                                                     .password = QStringLiteral("pw")})),
+                                                      .userName = QStringLiteral("ada"),
+                                                      .password = QStringLiteral("pw")})),
                   QStringLiteral("A pairing is offered through one of the account's servers, "
                                  "without a user name and password."))
             << where.toStdString();

@@ -191,9 +191,9 @@ StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &
         try {
             std::optional<SyncStatus> found = read(origin.url);
             // A server that holds nothing of the account yet: an empty side.
-            SyncStatus status =
-                found ? std::move(*found)
-                      : statusOf(QString(), QString(), {}, files.remote(origin.url), {});
+            SyncStatus status = found ? std::move(*found)
+                                      : statusOf(QString(), QString(), {},
+                                                 files.remote(origin.url), {});
             // The server's folders in this device's order, then its others.
             std::stable_sort(status.folders.begin(), status.folders.end(),
                              [&](const auto &x, const auto &y) {

@@ -301,8 +301,8 @@ void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
     }
     if (_user)
         detailColumn->addWidget(new AccountDiffView(*_user, _server, local, remote, transfers));
-    _reveal =
-        new SlideReveal(details, _expanded, SlideReveal::defaultDuration, QEasingCurve::InOutCubic);
+    _reveal = new SlideReveal(details, _expanded, SlideReveal::defaultDuration,
+                              QEasingCurve::InOutCubic);
     _reveal->setObjectName(QStringLiteral("server-status:details"));
     column->addWidget(_reveal);
 }
@@ -415,9 +415,9 @@ QCoro::Task<void> StatusLoader::load() {
         // asking for that server alone tells why.
         const std::vector<Origin> asked = _servers ? *_servers : _user->servers().list();
         for (const Origin &server : asked) {
-            const bool reported =
-                std::any_of(report->remotes.begin(), report->remotes.end(),
-                            [&server](const auto &entry) { return entry.first.url == server.url; });
+            const bool reported = std::any_of(
+                report->remotes.begin(), report->remotes.end(),
+                [&server](const auto &entry) { return entry.first.url == server.url; });
             if (reported)
                 continue;
             UnreadServer missing{server, {}};
@@ -500,8 +500,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
         if (_link == ServerStatusView::Link::name)
             reason = serverUrlWithoutPassword(server.origin.name) +
                      (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-        auto *error =
-            reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
+        auto *error = reason.isEmpty() ? new ErrorMessage(heading) : new ErrorMessage(reason, heading);
         error->setObjectName(QStringLiteral("account-status:unread:") + server.origin.url);
         auto *box = new QWidget;
         auto *boxColumn = new QVBoxLayout(box);
