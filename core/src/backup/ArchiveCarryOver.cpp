@@ -137,8 +137,9 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
             if (from && *from == *folder) {
                 const std::optional<SecretStore::Entry> there = inAccount.load(*from, id);
                 if (there &&
-                    SecretStore::encodeMeta(there->meta) == SecretStore::encodeMeta(entry->meta) &&
-                    there->record.encode() == entry->record.encode())
+                    SecretStore::encodeMeta(there->meta)
+                        .equals(SecretStore::encodeMeta(entry->meta)) &&
+                    there->record.encode().equals(entry->record.encode()))
                     continue; // the account holds it as the copy does
             }
             editor.replicate(from, *folder, id, entry, {});
