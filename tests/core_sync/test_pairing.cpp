@@ -16,6 +16,8 @@
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
+#include "ffi/api/types/Document.h"
+#include "ffi/api/types/EventLogs.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
@@ -1132,6 +1134,27 @@ protected:
             .unpaired;
     }
 
+    // Whether the history of `device`'s default folder holds a version of
+    // a secret labelled `label`.
+    bool inHistory(Device &device, const QString &label) {
+        const Summary folder = device.folderFlagged(1);
+        const EventLogs log = device.answer<EventLogs>(93, [&](WireWriter &w) {
+            tvm::wire::write(w, folder);
+            tvm::wire::write(w, std::optional<bool>(false));
+        });
+        bool seen = false;
+        for (const EventLogData &event : log.events) {
+            const auto documents = device.answer<std::vector<Document>>(100, [&](WireWriter &w) {
+                tvm::wire::write(w, folder);
+                w.writeText(event.commit);
+            });
+            for (const Document &document : documents)
+                seen = seen || document.meta.label == label;
+        }
+        device.call(54);
+        return seen;
+    }
+
     QUuid planted;
 };
 
@@ -1315,6 +1338,40 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
     EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
     EXPECT_TRUE(
         std::ranges::none_of(a->folders(), [&](const Summary &f) { return f.id == travel.id; }));
+}
+
+// A secret edited both on the copy and, since the archive, in the account:
+// the later edit wins, as a sync would have it, and the other stays in the
+// secret's history.
+TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
+    const QUuid other = a->create(a->folderFlagged(1), QStringLiteral("Other"),
+                                  QStringLiteral("made before the archive"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    // secretBefore: C first, A later. other: A first, C later.
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Edited on C"),
+             QStringLiteral("earlier on C"));
+    a->update(a->folderFlagged(1), other, QStringLiteral("Other on A"),
+              QStringLiteral("earlier on A"));
+    a->update(a->folderFlagged(1), secretBefore, QStringLiteral("Edited on A"),
+              QStringLiteral("later on A"));
+    c.update(c.folderFlagged(1), other, QStringLiteral("Other on C"),
+             QStringLiteral("later on C"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    c.signOut();
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    for (Device *device : {a.get(), &c}) {
+        EXPECT_EQ(noteOn(*device, secretBefore), QStringLiteral("later on A"));
+        EXPECT_EQ(noteOn(*device, other), QStringLiteral("later on C"));
+    }
+    EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,

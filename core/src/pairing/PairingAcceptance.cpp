@@ -96,8 +96,17 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
                     QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
                         .arg(carried.carried)
                         .arg(carried.keptAside));
-                if (carried.carried > 0)
-                    syncDown(*session, meeting.server());
+                // Sent now when the server answers; else by the next sync,
+                // as any change of this device's.
+                if (carried.carried > 0) {
+                    try {
+                        syncDown(*session, meeting.server());
+                    } catch (const PairingError &error) {
+                        log.write(LogLevel::Warn, kTarget,
+                                  QStringLiteral("carried-over secrets not sent yet: ") +
+                                      error.message());
+                    }
+                }
             }
             if (meeting.isCancelled())
                 throw PairingStopped();
