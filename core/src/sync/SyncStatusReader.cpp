@@ -1,6 +1,4 @@
 #include "sync/SyncStatusReader.h"
-
-#include "backup/BackupImport.h"
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
