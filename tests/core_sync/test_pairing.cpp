@@ -1307,8 +1307,6 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
                          }).first;
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     const QString archive = exportFrom(*a);
-    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
 
     Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
     importOn(c, archive);
@@ -1323,6 +1321,9 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
                                  QStringLiteral("made before the pairing"));
     ASSERT_FALSE(homeless.isNull());
     c.signOut();
+    // Deleted once C is signed out, so that C cannot take the deletion itself.
+    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
 
     std::optional<AcceptEvent_KeptAside> keptAside;
     joinAsThird(c, &keptAside);
@@ -1350,17 +1351,19 @@ TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
     const QString archive = exportFrom(*a);
     Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
     importOn(c, archive);
-    // secretBefore: C first, A later. other: A first, C later.
+    // secretBefore: C first, A later (once C is signed out, so that C
+    // cannot take A's edit itself). other: A first, C later.
     c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Edited on C"),
              QStringLiteral("earlier on C"));
     a->update(a->folderFlagged(1), other, QStringLiteral("Other on A"),
               QStringLiteral("earlier on A"));
-    a->update(a->folderFlagged(1), secretBefore, QStringLiteral("Edited on A"),
-              QStringLiteral("later on A"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
     c.update(c.folderFlagged(1), other, QStringLiteral("Other on C"),
              QStringLiteral("later on C"));
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
     c.signOut();
+    a->update(a->folderFlagged(1), secretBefore, QStringLiteral("Edited on A"),
+              QStringLiteral("later on A"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
 
     std::optional<AcceptEvent_KeptAside> keptAside;
     joinAsThird(c, &keptAside);
