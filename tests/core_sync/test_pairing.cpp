@@ -17,6 +17,8 @@
 #include "ffi/api/types/AcceptEvent.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
+#include "ffi/api/types/Document.h"
+#include "ffi/api/types/EventLogs.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
@@ -43,6 +45,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -263,13 +266,20 @@ protected:
     // The new device signs in with the account's password and sees what A
     // holds; both trust two devices; a secret made on B reaches A.
     // Another device joins as B did, the code confirmed on A, and signs in.
-    void joinAsThird(Device &joiner) {
+    // `keptAside`, when given, gets what the joiner said it kept aside.
+    void joinAsThird(Device &joiner, std::optional<AcceptEvent_KeptAside> *keptAside = nullptr) {
         const int64_t offerSink = offerOnServer();
         const int64_t sink = accept(joiner, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
         ASSERT_FALSE(meet(joiner, sink, offerSink).isEmpty());
         const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(joiner.box, sink);
         ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
-        const std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        if (finished && finished->is<AcceptEvent_KeptAside>()) {
+            EXPECT_TRUE(keptAside) << "nothing was to be kept aside";
+            if (keptAside)
+                *keptAside = *finished->as<AcceptEvent_KeptAside>();
+            finished = nextEvent<AcceptEvent>(joiner.box, sink);
+        }
         ASSERT_TRUE(finished && finished->is<AcceptEvent_Finished>())
             << (finished && finished->is<AcceptEvent_Error>()
                     ? finished->as<AcceptEvent_Error>()->field0.toStdString()
@@ -1486,6 +1496,37 @@ protected:
         EXPECT_EQ(noteOn(*a, later), QStringLiteral("still A's own"));
     }
 
+    // Whether `device`'s status report says no device of the account
+    // paired it.
+    bool unpairedOn(Device &device) {
+        return device
+            .answer<StatusReport>(
+                124,
+                [](WireWriter &w) { tvm::wire::write(w, std::optional<std::vector<Origin>>()); })
+            .unpaired;
+    }
+
+    // Whether the history of `device`'s default folder holds a version of
+    // a secret labelled `label`.
+    bool inHistory(Device &device, const QString &label) {
+        const Summary folder = device.folderFlagged(1);
+        const EventLogs log = device.answer<EventLogs>(93, [&](WireWriter &w) {
+            tvm::wire::write(w, folder);
+            tvm::wire::write(w, std::optional<bool>(false));
+        });
+        bool seen = false;
+        for (const EventLogData &event : log.events) {
+            const auto documents = device.answer<std::vector<Document>>(100, [&](WireWriter &w) {
+                tvm::wire::write(w, folder);
+                w.writeText(event.commit);
+            });
+            for (const Document &document : documents)
+                seen = seen || document.meta.label == label;
+        }
+        device.call(54);
+        return seen;
+    }
+
     QUuid planted;
 };
 
@@ -1519,10 +1560,15 @@ TEST_P(ArchivePairing, AnOldArchiveMakesAnUntrustedDeviceUntilAPairing) {
     c.signOut();
 
     // Paired from A: the account's password of today opens C, which reads
-    // what A wrote and writes for A.
+    // what A wrote and writes for A. What C wrote alone is sealed with keys
+    // of C's own, which the account never had: kept aside, and said so.
     ASSERT_EQ(a->call(51, [&](WireWriter &w) { w.writeText(kPassword); }).action,
               CORELIB_ACTION_SUCCESS);
-    joinAsThird(c);
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 1u);
+    EXPECT_TRUE(QFileInfo(keptAside->folder + QStringLiteral("/account.db")).isFile());
     const std::vector<QString> trusted = deviceIdsOn(*a);
     ASSERT_EQ(trusted.size(), 2u);
     EXPECT_EQ(deviceIdsOn(c), trusted);
@@ -1579,15 +1625,128 @@ TEST_P(ArchivePairing, AfterTheLostLaptopTheRestoredDeviceSyncsAndRevokesOnItsOw
                                        QStringLiteral("after the loss"));
     EXPECT_EQ(errorOf(restored->syncAll()), QString());
     EXPECT_EQ(deviceIdsOn(*restored).size(), 1u);
+    EXPECT_TRUE(unpairedOn(*restored));
 
-    // The restored device offers the account to the next one.
+    // The restored device offers the account to the next one, which takes
+    // it as one of the account's devices from then on.
     std::swap(a, restored);
     Device next(QStringLiteral(R"({"computerName":"next phone"})"));
     joinAsThird(next);
+    EXPECT_FALSE(unpairedOn(*a));
     EXPECT_EQ(noteOn(next, own), QStringLiteral("after the loss"));
     EXPECT_EQ(noteOn(next, last), QStringLiteral("written after the archive"));
     EXPECT_EQ(deviceIdsOn(*a).size(), 2u);
     std::swap(a, restored);
+}
+
+// What the person added and changed on the archive-made device before its
+// pairing goes on in the account as that device's own changes and reaches
+// A; the copy stays whole aside, and nothing is said to be kept aside.
+TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    const QUuid added = c.create(c.folderFlagged(1), QStringLiteral("Added on C"),
+                                 QStringLiteral("made before the pairing"));
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Before pairing"),
+             QStringLiteral("edited on C"));
+    c.syncAll();
+    EXPECT_TRUE(unpairedOn(c));
+    EXPECT_FALSE(unpairedOn(*a));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QString()) << "not before the pairing";
+    c.signOut();
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(noteOn(c, added), QStringLiteral("made before the pairing"));
+    EXPECT_EQ(noteOn(c, secretBefore), QStringLiteral("edited on C"));
+    EXPECT_FALSE(unpairedOn(c));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
+    EXPECT_EQ(noteOn(*a, secretBefore), QStringLiteral("edited on C"));
+    const QDir kept(c.application->root() + QStringLiteral("/replaced"));
+    EXPECT_EQ(kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A folder A deleted after the archive: what C put in it there cannot go
+// anywhere in the account. It is counted and kept aside with the copy;
+// the rest is carried over all the same.
+TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
+    const auto travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
+                             w.writeText(QStringLiteral("Travel"));
+                         }).first;
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString archive = exportFrom(*a);
+
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    Summary travelOnC;
+    for (const Summary &folder : c.folders())
+        if (folder.id == travel.id)
+            travelOnC = folder;
+    ASSERT_EQ(travelOnC.id, travel.id);
+    const QUuid homeless =
+        c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C"));
+    const QUuid added = c.create(c.folderFlagged(1), QStringLiteral("Added on C"),
+                                 QStringLiteral("made before the pairing"));
+    ASSERT_FALSE(homeless.isNull());
+    c.signOut();
+    // Deleted once C is signed out, so that C cannot take the deletion itself.
+    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 1u);
+    const QDir kept(c.application->root() + QStringLiteral("/replaced"));
+    const QStringList folders = kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(QFileInfo(keptAside->folder).canonicalFilePath(),
+              QFileInfo(kept.filePath(folders.front())).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(keptAside->folder + QStringLiteral("/account.db")).isFile());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, added), QStringLiteral("made before the pairing"));
+    EXPECT_TRUE(
+        std::ranges::none_of(a->folders(), [&](const Summary &f) { return f.id == travel.id; }));
+}
+
+// A secret edited both on the copy and, since the archive, in the account:
+// the later edit wins, as a sync would have it, and the other stays in the
+// secret's history.
+TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
+    const QUuid other = a->create(a->folderFlagged(1), QStringLiteral("Other"),
+                                  QStringLiteral("made before the archive"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    // secretBefore: C first, A later (once C is signed out, so that C
+    // cannot take A's edit itself). other: A first, C later.
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Edited on C"),
+             QStringLiteral("earlier on C"));
+    a->update(a->folderFlagged(1), other, QStringLiteral("Other on A"),
+              QStringLiteral("earlier on A"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    c.update(c.folderFlagged(1), other, QStringLiteral("Other on C"),
+             QStringLiteral("later on C"));
+    c.signOut();
+    a->update(a->folderFlagged(1), secretBefore, QStringLiteral("Edited on A"),
+              QStringLiteral("later on A"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    for (Device *device : {a.get(), &c}) {
+        EXPECT_EQ(noteOn(*device, secretBefore), QStringLiteral("later on A"));
+        EXPECT_EQ(noteOn(*device, other), QStringLiteral("later on C"));
+    }
+    EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
@@ -1699,8 +1858,8 @@ TEST_P(PairingBehindALogin, TheLinkCarriesNoLoginAndTheNewDeviceIsAskedForIt) {
     // of the payload may well hold "ada" by chance.)
     const QByteArray payload = QByteArray::fromBase64(link.mid(link.indexOf(u',') + 1).toLatin1());
     const QJsonObject written = QJsonDocument::fromJson(payload).object();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("pairingId"),
-                                           QStringLiteral("publicKey"), QStringLiteral("server")}));
+    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("pairingId"), QStringLiteral("publicKey"),
+                                           QStringLiteral("server")}));
     EXPECT_EQ(written.value(QStringLiteral("server")).toString(), webDav->url());
     EXPECT_FALSE(payload.contains("s3cr3t-Pass"));
 

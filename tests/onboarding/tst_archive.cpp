@@ -23,6 +23,7 @@
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
+#include "navigation/AccountServersRoute.h"
 #include "onboarding/ArchiveOperations.h"
 #include "onboarding/dialogs/ImportAccountDialog.h"
 #include "onboarding/dialogs/RestoreAccountDialog.h"
@@ -33,10 +34,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "TestEntries.h"
 
@@ -127,6 +130,15 @@ int textRoomOf(const QLineEdit *input) {
         input->hasFrame() ? input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
     const QMargins text = input->textMargins();
     return input->contentsRect().width() - text.left() - text.right() - 2 * frame - 4;
+}
+
+// Imports the archive as an account of this device with every folder it
+// holds, as the import dialog does for a person signed out.
+QCoro::Task<void> importWhole(QString path) {
+    const Inventory inventory = co_await readArchiveFile(path);
+    QFuture<AccountInfo> imported =
+        CoreCalls::instance().importBackupArchive(path, allFolders(inventory));
+    co_await imported;
 }
 
 QCoro::Task<void> openRestore(User *user, FakeFileDialogs *files, RestoreAnswer *answer) {
@@ -440,6 +452,43 @@ private slots:
         QTRY_VERIFY(!w.f.model->isSignedIn());
         QTRY_COMPARE(w.f.navigator.location(), QStringLiteral("/?signout=1"));
         QVERIFY(!w.shown("restore-account-dialog"));
+    }
+    // ----- an imported account before any pairing -----
+
+    // Signed in to an account imported here, which no other device of the
+    // account has paired: its server page says it is not connected instead
+    // of showing it in sync, and "Sync now" never says "Sync complete".
+    void anImportedAccountsServerPageSaysItIsNotConnected() {
+        QTemporaryDir folder;
+        ExportedArchive archive;
+        {
+            OnboardingWindow source;
+            archive = exportAlice(source, folder.path());
+        }
+        OnboardingWindow w;
+        finish(importWhole(archive.path));
+        finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("server"))));
+        const QString server =
+            QUrl::fromLocalFile(folder.filePath(QStringLiteral("server"))).toString();
+        finish(w.f.model->user()->addServer(server));
+        w.go(AccountServersRoute(server).uri().toString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("server-status:unpaired"), 30000);
+        QCOMPARE(qobject_cast<QLabel *>(w.shown("server-status:unpaired"))->text(),
+                 "This device holds the account from a backup and is not connected to the "
+                 "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("server-status:in-sync"));
+
+        QTRY_VERIFY(w.shown("server-status:sync") && w.shown("server-status:sync")->isEnabled());
+        w.button("server-status:sync")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:error"), 30000);
+        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(),
+                 "This device holds the account from a backup and is not connected to the "
+                 "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("toast:success"));
+        QTRY_VERIFY(w.shown("server-status:unpaired"));
+        QVERIFY(!w.shown("server-status:in-sync"));
     }
 };
 

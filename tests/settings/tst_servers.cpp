@@ -524,13 +524,19 @@ private slots:
         QTest::addColumn<int>("downloads");
         QTest::addColumn<bool>("synced");
         QTest::addColumn<QStringList>("transferChips"); // empty: no transfers row
-        QTest::newRow("in sync") << true << 0 << 0 << true << QStringList{};
-        QTest::newRow("roots differ") << false << 0 << 0 << false << QStringList{};
+        QTest::addColumn<bool>("unpaired");
+        QTest::newRow("in sync") << true << 0 << 0 << true << QStringList{} << false;
+        QTest::newRow("roots differ") << false << 0 << 0 << false << QStringList{} << false;
         // The core library gives both sides the same root: the parts decide.
-        QTest::newRow("same root, a part differs") << true << -1 << 0 << false << QStringList{};
-        QTest::newRow("downloads pending") << true << 0 << 2 << false << QStringList{"Download 2"};
+        QTest::newRow("same root, a part differs")
+            << true << -1 << 0 << false << QStringList{} << false;
+        QTest::newRow("downloads pending")
+            << true << 0 << 2 << false << QStringList{"Download 2"} << false;
         QTest::newRow("both pending")
-            << false << 3 << 1 << false << QStringList{"Upload 3", "Download 1"};
+            << false << 3 << 1 << false << QStringList{"Upload 3", "Download 1"} << false;
+        // A device made from an archive that nobody paired is never shown in
+        // sync: nothing it writes reaches the account's other devices.
+        QTest::newRow("in step, but not paired") << true << 0 << 0 << false << QStringList{} << true;
     }
     void theStatusFollowsRootsAndTransfers() {
         QFETCH(bool, sameRoot);
@@ -538,8 +544,10 @@ private slots:
         QFETCH(int, downloads);
         QFETCH(bool, synced);
         QFETCH(QStringList, transferChips);
+        QFETCH(bool, unpaired);
         const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
         StatusReport report;
+        report.unpaired = unpaired;
         report.local = statusWithRoot(QStringLiteral("root-a"));
         SyncStatus remote = statusWithRoot(sameRoot ? QStringLiteral("root-a") : "root-b");
         if (uploads < 0) {
@@ -563,6 +571,10 @@ private slots:
         // "Sync now" is offered in step too; the mark tells which it is.
         QVERIFY(tvmtest::shown(view, "server-status:sync"));
         QCOMPARE(tvmtest::shown(view, "server-status:in-sync") != nullptr, synced);
+        auto *notPaired = view->findChild<QLabel *>(QStringLiteral("server-status:unpaired"));
+        QCOMPARE(notPaired != nullptr, unpaired);
+        if (notPaired)
+            QCOMPARE(notPaired->text(), AppContext::intl().deviceNotPaired());
         QCOMPARE(view->reveal()->isOpen(), !synced);
         QWidget *transfers = view->findChild<QWidget *>(QStringLiteral("diff:transfers"));
         QCOMPARE(transfers != nullptr, !transferChips.isEmpty());

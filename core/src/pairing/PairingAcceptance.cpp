@@ -6,6 +6,7 @@
 #include "account/DeviceRecords.h"
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
+#include "backup/ArchiveCarryOver.h"
 #include "backup/BackupImport.h"
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
@@ -48,6 +49,9 @@ void syncDown(AccountSession &session, const QString &server) {
 struct Fetched {
     AccountInfo account;
     QStringList otherServers;
+    // Secrets of the archive-made copy left in `keptFolder`, not carried.
+    size_t keptAside = 0;
+    QString keptFolder;
 };
 
 Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeting &meeting,
@@ -77,11 +81,33 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
     std::unique_ptr<AccountSession> session;
     const QStringList others = PairedAccount::otherServers(*handover, meeting.server());
     AccountInfo account;
+    ArchiveCarryOver::Outcome carried;
     try {
         session = PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
         log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
         try {
             syncDown(*session, meeting.server());
+            // What the person wrote on the copy goes on in the account, as
+            // this device's own changes; the copy itself stays aside.
+            if (!setAside.isEmpty()) {
+                carried = ArchiveCarryOver::run(*session, setAside);
+                log.write(
+                    LogLevel::Info, kTarget,
+                    QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
+                        .arg(carried.carried)
+                        .arg(carried.keptAside));
+                // Sent now when the server answers; else by the next sync,
+                // as any change of this device's.
+                if (carried.carried > 0) {
+                    try {
+                        syncDown(*session, meeting.server());
+                    } catch (const PairingError &error) {
+                        log.write(LogLevel::Warn, kTarget,
+                                  QStringLiteral("carried-over secrets not sent yet: ") +
+                                      error.message());
+                    }
+                }
+            }
             if (meeting.isCancelled())
                 throw PairingStopped();
             account = session->account();
@@ -96,7 +122,10 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
-    return Fetched{.account = account, .otherServers = others};
+    return Fetched{.account = account,
+                   .otherServers = others,
+                   .keptAside = carried.keptAside,
+                   .keptFolder = carried.keptAside > 0 ? setAside : QString()};
 }
 
 } // namespace
@@ -187,6 +216,10 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                     tellPairing<AcceptEvent>(
                         sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
                                                                   fetched.otherServers.end()}});
+                if (fetched.keptAside > 0)
+                    tellPairing<AcceptEvent>(sink,
+                                             AcceptEvent_KeptAside{.count = fetched.keptAside,
+                                                                   .folder = fetched.keptFolder});
                 tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }

@@ -6,7 +6,9 @@
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
 #include "account/DeviceRecords.h"
+#include "account/SqlStatement.h"
 #include "app/AppLog.h"
+#include "backup/BackupImport.h"
 #include "corelib_abi.h"
 #include "crypto/CryptoError.h"
 #include "dispatch/CallFailure.h"
@@ -104,10 +106,16 @@ bool trust(AccountSession &session, const TrustedDevice &device, const QString &
     bool known = false;
     for (const TrustedDevice &existing : DeviceRecords::list(*db, *keys))
         known = known || existing.publicId == device.publicId;
-    if (!known) {
+    const QString fromArchive = QLatin1String(BackupImport::kArchiveDeviceMeta);
+    if (!known || !db->meta(fromArchive).isEmpty()) {
         AccountDatabase::Transaction transaction(*db);
-        DeviceRecords::insert(*db, *keys, device);
-        SyncJournal(session, *db, *keys).deviceTrusted(device);
+        if (!known) {
+            DeviceRecords::insert(*db, *keys, device);
+            SyncJournal(session, *db, *keys).deviceTrusted(device);
+        }
+        // A device made from an archive that brings in another is one the
+        // account's devices take from now on: the one it brought in.
+        SqlStatement(db->handle(), "DELETE FROM meta WHERE key = ?1").bind(1, fromArchive).run();
         transaction.commit();
     }
     try {

@@ -7,6 +7,7 @@
 #include "account/AccountSession.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "backup/BackupImport.h"
 #include "sync/BoundedRun.h"
 #include "sync/RemoteLayout.h"
 #include "sync/ServerFiles.h"
@@ -175,6 +176,7 @@ StatusReport SyncStatusReader::report(const std::optional<std::vector<Origin>> &
     const auto keys = _session.keyring();
     StatusReport report;
     report.local = local();
+    report.unpaired = !db->meta(QLatin1String(BackupImport::kArchiveDeviceMeta)).isEmpty();
     std::vector<Origin> asked;
     if (servers) {
         asked = *servers;

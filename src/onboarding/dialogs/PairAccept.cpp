@@ -119,6 +119,8 @@ void PairAccept::onEvent(const AcceptEvent &event) {
         showProgress();
     } else if (const auto *others = event.as<AcceptEvent_OtherServers>()) {
         _otherServers = QStringList(others->field0.begin(), others->field0.end());
+    } else if (const auto *kept = event.as<AcceptEvent_KeptAside>()) {
+        _keptAside = *kept;
     }
 }
 
@@ -145,6 +147,11 @@ QCoro::Task<void> PairAccept::whenFinished(QPointer<PairAccept> self, AccountInf
                                   ? controlCatalogue(self).connectedToAccount()
                                   : controlCatalogue(self).connectedToAccountOtherServers(
                                         others.join(QStringLiteral(", "))));
+    // What the copy made here from an archive held that the account did
+    // not take: said, with where it stays.
+    if (self->_keptAside)
+        Toast::showErrorMessage(controlCatalogue(self).pairingKeptAside(
+            qint64(self->_keptAside->count), self->_keptAside->folder));
     DialogRoute::closeFrom(self);
     LoginRoute(account.address, true, false).go();
 }

@@ -61,6 +61,7 @@ private:
     // Servers the other device also syncs with: named to the person when the
     // account has arrived, never added here.
     QStringList _otherServers;
+    std::optional<AcceptEvent_KeptAside> _keptAside;
     QVBoxLayout *_column;
     QPointer<QWidget> _content;
     bool _painted = false;

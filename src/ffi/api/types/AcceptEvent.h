@@ -51,10 +51,19 @@ struct AcceptEvent_OtherServers {
     std::vector<QString> field0{};
 };
 TVM_VARIANT_VALUE(AcceptEvent_OtherServers);
+
+// secrets added or changed on this device's archive-made copy of the
+// account that could not be carried into the paired account: how many, and
+// the folder that keeps the copy whole
+struct AcceptEvent_KeptAside {
+    uint64_t count = 0;
+    QString folder{};
+};
+TVM_VARIANT_VALUE(AcceptEvent_KeptAside);
 // The events of a pairing acceptance, on the joining device.
-struct AcceptEvent
-    : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch, AcceptEvent_Finished,
-                 AcceptEvent_CredentialsNeeded, AcceptEvent_Code, AcceptEvent_OtherServers> {
+struct AcceptEvent : tvm::Union<AcceptEvent_PairingUrl, AcceptEvent_Error, AcceptEvent_Fetch,
+                                AcceptEvent_Finished, AcceptEvent_CredentialsNeeded,
+                                AcceptEvent_Code, AcceptEvent_OtherServers, AcceptEvent_KeptAside> {
     using Union::Union;
 };
 TVM_VALUE(AcceptEvent);

@@ -2,4 +2,4 @@
 
 #include "ffi/codec/ValueDescription.h"
 
-TVM_RECORD(StatusReport, local, remotes)
+TVM_RECORD(StatusReport, local, remotes, unpaired)

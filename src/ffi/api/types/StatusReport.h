@@ -9,5 +9,8 @@
 struct StatusReport {
     SyncStatus local{};
     std::vector<std::pair<Origin, std::pair<SyncStatus, FileTransfersSet>>> remotes{};
+    // This device holds the account from a backup archive and no device of
+    // the account has paired it: the others take none of its changes.
+    bool unpaired = false;
 };
 TVM_VALUE(StatusReport);

@@ -178,9 +178,10 @@ QLabel *statusLine(const QString &text, const QString &key) {
 } // namespace
 
 ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncStatus local,
-                                   SyncStatus remote, FileTransfersSet transfers, QWidget *parent)
-    : QWidget(parent), _user(&user), _server(std::move(server)),
-      _synced(isSynced(local, remote, transfers)), _expanded(!_synced) {
+                                   SyncStatus remote, FileTransfersSet transfers, bool unpaired,
+                                   QWidget *parent)
+    : QWidget(parent), _user(&user), _server(std::move(server)), _unpaired(unpaired),
+      _synced(!unpaired && isSynced(local, remote, transfers)), _expanded(!_synced) {
     setObjectName(QStringLiteral("server-status:") + _server.url);
     const AppLocalizations &texts = AppContext::intlOf(parent);
     auto *column = new QVBoxLayout(this);
@@ -234,8 +235,9 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
 }
 
 void ServerStatusView::setStatus(const SyncStatus &local, const SyncStatus &remote,
-                                 const FileTransfersSet &transfers) {
-    const bool synced = isSynced(local, remote, transfers);
+                                 const FileTransfersSet &transfers, bool unpaired) {
+    _unpaired = unpaired;
+    const bool synced = !unpaired && isSynced(local, remote, transfers);
     // A change of state opens or closes the details as a fresh page would;
     // otherwise they stay as the person left them.
     if (synced != _synced) {
@@ -269,6 +271,10 @@ void ServerStatusView::fill(const SyncStatus &local, const SyncStatus &remote,
         }
         delete item;
     }
+
+    if (_unpaired)
+        column->addWidget(
+            statusLine(texts.deviceNotPaired(), QStringLiteral("server-status:unpaired")));
 
     // What the last sync with this server found, or that the server holds
     // nothing of the account yet (its rows then all read as missing).
@@ -363,7 +369,11 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
         co_return;
     const AppLocalizations &texts = AppContext::intl();
     if (!anyServerFailed(*result)) {
-        Toast::showSuccessMessage(texts.syncNowDone());
+        // Nothing of it reaches the other devices yet: no "Sync complete".
+        if (self && self->_unpaired)
+            Toast::showErrorMessage(texts.deviceNotPaired());
+        else
+            Toast::showSuccessMessage(texts.syncNowDone());
         co_return;
     }
     const QString reason = failureReason(*result, texts);
@@ -480,7 +490,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
     if (sameServers) {
         qsizetype at = 0;
         for (const auto &[server, status] : report.remotes)
-            shown.at(at++)->setStatus(report.local, status.first, status.second);
+            shown.at(at++)->setStatus(report.local, status.first, status.second, report.unpaired);
         return;
     }
     auto *list = new QWidget;
@@ -497,7 +507,7 @@ void StatusLoader::showReport(const StatusReport &report, const std::vector<Unre
     for (const auto &[server, status] : report.remotes) {
         divide();
         column->addWidget(new ServerStatusView(*_user, _link, server, report.local, status.first,
-                                               status.second, list));
+                                               status.second, report.unpaired, list));
     }
     const QString heading = AppContext::intlOf(this).accountStatusLoadError();
     for (const UnreadServer &server : unread) {

@@ -35,8 +35,11 @@ public:
     // it is a web address; a folder's is shown as text.
     enum class Link { address, name };
 
+    // `unpaired`: this device holds the account from a backup archive and
+    // no device of the account has paired it, so nothing it syncs reaches
+    // the others: never shown in sync, and said so over the details.
     ServerStatusView(User &user, Link link, Origin server, SyncStatus local, SyncStatus remote,
-                     FileTransfersSet transfers, QWidget *parent = nullptr);
+                     FileTransfersSet transfers, bool unpaired, QWidget *parent = nullptr);
 
     // Equal roots, every part at the same commit, and nothing waiting to
     // move either way.
@@ -51,7 +54,7 @@ public:
     // A newer status of the same server, shown in place: the header and its
     // controls stay, the lines and details under it are made anew.
     void setStatus(const SyncStatus &local, const SyncStatus &remote,
-                   const FileTransfersSet &transfers);
+                   const FileTransfersSet &transfers, bool unpaired);
 
 private:
     static QCoro::Task<void> syncNow(QPointer<ServerStatusView> self);
@@ -59,6 +62,7 @@ private:
 
     QPointer<User> _user;
     Origin _server;
+    bool _unpaired;
     bool _synced;
     bool _expanded;
     QWidget *_header;
