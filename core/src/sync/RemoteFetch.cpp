@@ -33,6 +33,28 @@ QString RemoteFetch::anotherComputerMessage() {
                           "not sent, and stay on this device.");
 }
 
+QString RemoteFetch::notSentMessage(const QString &why) {
+    // That one says already that nothing is sent.
+    if (why == anotherComputerMessage())
+        return why;
+    return QStringLiteral("This device's changes were not sent to this server: %1").arg(why);
+}
+
+QString RemoteFetch::partlySentMessage() {
+    return QStringLiteral("Only part of this device's changes reached this server in time; the "
+                          "rest go with the next sync.");
+}
+
+QString RemoteFetch::notReadInFullMessage() {
+    return QStringLiteral("This server was not read to its end in time; the rest of it, and "
+                          "this device's changes for it, wait for the next sync.");
+}
+
+QString RemoteFetch::renewalsWaitMessage() {
+    return QStringLiteral("More renewed keys of the account wait on this server for the next "
+                          "sync.");
+}
+
 // Taken as pushed only when the record there is the one being pushed, as
 // it was sealed then or now: never merely because this device signed it.
 bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,

@@ -87,6 +87,14 @@ struct RemoteFetch {
     // device (its data folder copied, or restored from a backup).
     static QString anotherComputerMessage();
 
+    // What a sync that left something of a server behind says in place of
+    // success: this device's records not sent (why), sent in part, the
+    // server not read to its end, or renewed keys left for the next sync.
+    static QString notSentMessage(const QString &why);
+    static QString partlySentMessage();
+    static QString notReadInFullMessage();
+    static QString renewalsWaitMessage();
+
 private:
     bool oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
                      const QByteArray &ours) const;

@@ -35,6 +35,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace tvmcore {
 namespace {
@@ -289,13 +290,17 @@ private:
                         break;
                     case SyncRecord::Kind::DeviceTrusted: {
                         const QString &named = opened.device.publicId;
-                        if (named != deviceId)
+                        // Only a record of the newcomer's own keys places
+                        // its introduction: a marker without them, or with
+                        // keys its id is not made from, introduces no one.
+                        const bool ofItsKeys =
+                            DeviceRecords::publicIdOf(opened.device.rawBytes) == named;
+                        if (named != deviceId && ofItsKeys)
                             places.try_emplace({named, deviceId}, record->sequence);
                         // The devices a log begins with are introduced by it
                         // (the account's first device lists them so).
                         if (leading && named != deviceId && !_deviceKeys.contains(named) &&
-                            DeviceRecords::publicIdOf(opened.device.rawBytes) == named &&
-                            !history.newcomers.contains(named)) {
+                            ofItsKeys && !history.newcomers.contains(named)) {
                             history.newcomers.insert(named);
                             history.introductions[named] = {deviceId, record->sequence};
                             newcomerKeys[named] = opened.device.rawBytes;
@@ -917,6 +922,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     outcome = merge.outcome();
                     if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
                         error = merge.error();
+                        if (error.isEmpty() && merge.renewal())
+                            error = RemoteFetch::renewalsWaitMessage();
                         break;
                     }
                     adoptRenewal(_session, *merge.renewal());
@@ -930,6 +937,9 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
                 else if (!error.isEmpty())
                     remote.result = RemoteResultValue_Err{.field0 = error};
+                else if (!fetched.complete)
+                    remote.result =
+                        RemoteResultValue_Err{.field0 = RemoteFetch::notReadInFullMessage()};
                 else
                     remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
                 if (fetched.complete)
@@ -958,7 +968,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
 
     // Then this device's records, to the servers read to their end (what a
     // server not read in full still holds may be renewed keys).
-    std::vector<std::pair<size_t, BoundedRun<RemoteFetch::Result>>> writes;
+    // Each write with the last record it was given.
+    std::vector<std::tuple<size_t, uint64_t, BoundedRun<RemoteFetch::Result>>> writes;
     const auto writeUntil = deadline();
     for (const size_t i : readInFull) {
         const SyncState::Server &server = servers[i];
@@ -972,9 +983,10 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
         if (fetch.push.empty() && !fetch.tidyBefore)
             continue;
-        writes.emplace_back(i, [fetch = std::move(fetch)] { return fetch.run(); });
+        const uint64_t last = fetch.push.empty() ? 0 : fetch.push.back().first;
+        writes.emplace_back(i, last, [fetch = std::move(fetch)] { return fetch.run(); });
     }
-    for (auto &[i, write] : writes) {
+    for (auto &[i, last, write] : writes) {
         const SyncState::Server &server = servers[i];
         try {
             const RemoteFetch::Result written = write.wait(writeUntil);
@@ -985,12 +997,17 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 state.setPushed(server.id, written.pushedTo);
                 transaction.commit();
             }
+            if (written.pushedTo < last && result.remotes[i].result.is<RemoteResultValue_Ok>())
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::partlySentMessage()};
         } catch (const SyncError &e) {
             if (result.remotes[i].result.is<RemoteResultValue_Ok>())
-                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::notSentMessage(e.message())};
         } catch (const AccountError &e) {
             if (result.remotes[i].result.is<RemoteResultValue_Ok>())
-                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::notSentMessage(e.message())};
         }
     }
     return result;
