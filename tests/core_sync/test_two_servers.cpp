@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <set>
+
 namespace synctest::test_two_servers {
 namespace {
 
@@ -69,6 +71,91 @@ TEST_P(TwoServers, ASyncThatCouldNotPushSaysSo) {
     ASSERT_TRUE(QFile::remove(log));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_TRUE(QFile::exists(onSecond(RemoteLayout::record(a->address, idA, written + 1))));
+}
+
+// The devices B trusts, by id.
+std::set<QString> trustedOn(Device &device) {
+    std::set<QString> ids;
+    for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+        ids.insert(known.publicId);
+    return ids;
+}
+
+// A's data folder copied to another computer: the copy writes a different
+// record at the place A writes next, on the second server alone (the first
+// holds A's). B, reading both servers, counts A revoked
+// before that place: it stops trusting A and takes nothing more of its log,
+// after a restart too.
+TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
+    makeB();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const QString idA = idOf(*a);
+    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
+    copyA(copy);
+
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
+    copy.addServer(secondUrl());
+    copy.syncAll(); // the first server refuses it: A's record stands there
+    const QStringList onSecondServer =
+        QDir(onSecond(RemoteLayout::log(a->address, idA))).entryList(QDir::Files);
+    ASSERT_FALSE(onSecondServer.isEmpty());
+    ASSERT_TRUE(QDir(onFirst(RemoteLayout::log(a->address, idA))).exists(onSecondServer.last()));
+
+    b->addServer(secondUrl());
+    b->syncAll();
+    EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+
+    // A's next record is not taken, here or after B is signed in again.
+    const QUuid later =
+        a->create(a->folderFlagged(1), QStringLiteral("After the copy"), QStringLiteral("x"));
+    a->syncAll();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        b->syncAll();
+        EXPECT_FALSE(b->read(b->folderFlagged(1), later));
+        EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+        b->signOut();
+        b->signIn(b->address);
+    }
+}
+
+// One server: B took the copy's record first, then A's stands in its place
+// (A's log on a server of its own, put there by anyone with write access to
+// the account's folder). B counts A revoked before that place.
+TEST_P(TwoServers, ARecordPutInPlaceOfOneTakenRevokesThatDevice) {
+    makeB();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const QString idA = idOf(*a);
+    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
+    copyA(copy);
+
+    const QUuid fromCopy =
+        copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
+    EXPECT_EQ(errorOf(copy.syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(b->read(b->folderFlagged(1), fromCopy));
+    EXPECT_TRUE(trustedOn(*b).contains(idA));
+
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    a->addServer(secondUrl());
+    a->syncAll(); // the first server refuses it: the copy's record stands there
+    const QString log = RemoteLayout::log(a->address, idA);
+    const QString place = QDir(onSecond(log)).entryList(QDir::Files).last();
+    ASSERT_TRUE(QFile::remove(onFirst(log + QLatin1Char('/') + place)));
+    ASSERT_TRUE(QFile::copy(onSecond(log + QLatin1Char('/') + place),
+                            onFirst(log + QLatin1Char('/') + place)));
+
+    b->syncAll();
+    EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+    const QUuid later =
+        copy.create(copy.folderFlagged(1), QStringLiteral("After A"), QStringLiteral("x"));
+    copy.syncAll();
+    b->syncAll();
+    EXPECT_FALSE(b->read(b->folderFlagged(1), later));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TwoServers,

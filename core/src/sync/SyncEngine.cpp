@@ -68,14 +68,21 @@ private:
     AccountDatabase &_db;
 };
 
+// What the records taken in one sync say (SyncRecord::identity), by log
+// and place: a record met at one of these places on another server is
+// weighed against it.
+using TakenNow = std::map<std::pair<QString, uint64_t>, QByteArray>;
+
 // The records of one server, applied: account-wide ones first, so that the
 // folders (and their keys) exist before the secrets in them.
 class Merge {
 public:
-    // `carried`: what merges of the same records before this one changed.
-    Merge(AccountSession &session, const QString &address, MergeOutcome carried = {})
+    // `carried`: what merges of the same records before this one changed;
+    // `takenNow`: what they took.
+    Merge(AccountSession &session, const QString &address, TakenNow &takenNow,
+          MergeOutcome carried = {})
         : _session(session), _address(address), _db(session.database()), _keys(session.keyring()),
-          _state(*_db, *_keys) {
+          _state(*_db, *_keys), _takenNow(takenNow) {
         _changes = carried.changes;
         _tracked = std::move(carried.tracked);
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
@@ -108,10 +115,17 @@ private:
 
     void applyAll(const std::vector<RemoteFetch::Record> &records) {
         // Each device's log, in the order of the devices' ids; nothing below
-        // depends on that order.
+        // depends on that order. A record at a place already taken is
+        // taken no more: it is weighed against the one taken.
+        const std::map<QString, uint64_t> cursors = _state.cursors();
         std::map<QString, Log> logs;
-        for (const RemoteFetch::Record &record : records)
-            logs[record.deviceId].push_back(&record);
+        for (const RemoteFetch::Record &record : records) {
+            const auto cursor = cursors.find(record.deviceId);
+            if (cursor != cursors.end() && record.sequence <= cursor->second)
+                weighTaken(record);
+            else
+                logs[record.deviceId].push_back(&record);
+        }
         for (auto &[deviceId, log] : logs)
             std::sort(log.begin(), log.end(),
                       [](const auto *a, const auto *b) { return a->sequence < b->sequence; });
@@ -184,6 +198,33 @@ private:
         _applier.trackedInto(_tracked);
         _watch.save(*_db);
         finish(records);
+    }
+
+    // A record at a place of a log already taken: signed by that log's
+    // device and saying something else than the record taken there (not
+    // merely sealed with other keys), it shows that device's key used on
+    // two computers. One that does not verify or open is no one's.
+    void weighTaken(const RemoteFetch::Record &record) {
+        std::optional<QByteArray> taken;
+        if (const auto now = _takenNow.find({record.deviceId, record.sequence});
+            now != _takenNow.end())
+            taken = now->second;
+        else if (const std::optional<SyncState::Taken> kept = _state.taken(record.deviceId);
+                 kept && kept->sequence == record.sequence)
+            taken = kept->identity;
+        if (!taken)
+            return;
+        try {
+            if (open(record).identity() == *taken)
+                return;
+        } catch (const SyncError &) {
+            return;
+        } catch (const AccountError &) {
+            return;
+        }
+        const auto found = _doubled.find(record.deviceId);
+        if (found == _doubled.end() || record.sequence < found->second)
+            _doubled.insert_or_assign(record.deviceId, record.sequence);
     }
 
     // Membership first: the membership records of every log (introductions,
@@ -346,6 +387,11 @@ private:
         for (const auto &[named, place] : places)
             _places[named.first].try_emplace(named.second, place);
 
+        // Logs with two different records at one place, met now or before.
+        for (const auto &[deviceId, place] : _doubled)
+            _state.markDoubled(deviceId, place);
+        history.doubled = _state.doubled();
+
         const MembershipHistory::Settled settled = history.settle();
         _counted = settled.counted;
         for (const MembershipHistory::Revocation &counted : settled.counted)
@@ -371,6 +417,15 @@ private:
                             now == settled.cuts.end() ? std::nullopt : std::optional(now->second));
             if (now == settled.cuts.end())
                 _revoked.insert_or_assign(deviceId, std::nullopt);
+        }
+        // A log cut short by two records at one place: no revocation record
+        // stands for it, so the cut is kept here.
+        for (const auto &[deviceId, place] : history.doubled) {
+            const auto now = settled.cuts.find(deviceId);
+            const auto was = storedCuts.find(deviceId);
+            if (deviceId != _self && now != settled.cuts.end() &&
+                (was == storedCuts.end() || now->second < was->second))
+                _state.revoke(deviceId, now->second);
         }
         for (const QString &deviceId : settled.members)
             if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end())
@@ -600,6 +655,7 @@ private:
                 _selfRevoked = _selfRevoked || opened.publicId == _self;
         }
         _latestClock = std::max(_latestClock, opened.clock);
+        _identities[{record.deviceId, record.sequence}] = opened.identity();
         const QUuid scope = opened.scopeFolder();
         _scopes[{record.deviceId, record.sequence}] =
             scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
@@ -694,6 +750,11 @@ private:
                 _state.seenNow(record.deviceId);
             cursor = record.sequence;
             _state.setApplied(record.deviceId, cursor);
+            if (const auto identity = _identities.find({record.deviceId, record.sequence});
+                identity != _identities.end()) {
+                _state.setTaken(record.deviceId, record.sequence, identity->second);
+                _takenNow[identity->first] = identity->second;
+            }
             const auto scope = _scopes.find({record.deviceId, record.sequence});
             if (scope != _scopes.end())
                 _state.know(record.deviceId, record.sequence, scope->second);
@@ -723,6 +784,11 @@ private:
     std::map<QString, std::map<QString, uint64_t>> _places;
     std::map<QString, std::set<uint64_t>> _done;
     std::map<std::pair<QString, uint64_t>, QString> _scopes;
+    TakenNow &_takenNow;
+    // What the records applied in this merge say, by log and place.
+    std::map<std::pair<QString, uint64_t>, QByteArray> _identities;
+    // Logs met here with two different records at one place: the first.
+    std::map<QString, uint64_t> _doubled;
     uint64_t _changes = 0;
     uint64_t _latestClock = 0;
     TrackedChanges _tracked;
@@ -903,6 +969,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         reads.emplace_back([fetch = fetchFrom(server)] { return fetch.run(); });
     // The servers read to their end, where this device's records go next.
     std::vector<size_t> readInFull;
+    TakenNow takenNow;
     {
         const SyncJournal::Replaying replaying;
         const RelaxedWrites relaxed(*db);
@@ -917,7 +984,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 // Renewed keys end one merge; once adopted, the records after
                 // them are merged with them.
                 for (int renewals = 0;; ++renewals) {
-                    Merge merge(_session, data.account.address, std::move(outcome));
+                    Merge merge(_session, data.account.address, takenNow, std::move(outcome));
                     merge.run(records);
                     outcome = merge.outcome();
                     if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
