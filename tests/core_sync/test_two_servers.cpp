@@ -38,6 +38,18 @@ protected:
     QString onFirst(const QString &relative) const { return server.filePath(relative); }
 
     static QString idOf(Device &device) { return device.answer<AccountData>(88).deviceId; }
+    // A sync of the one server at `url`: its error, or "" on success.
+    static QString syncOnly(Device &device, const QString &url) {
+        const SyncResult result =
+            device
+                .answer<std::pair<SyncResult, std::optional<SyncResult>>>(130,
+                                                                          [&](WireWriter &w) {
+                                                                              w.writeText(url);
+                                                                              w.writeBool(false);
+                                                                          })
+                .first;
+        return errorOf(result);
+    }
 };
 
 // A's log folder on the second server cannot be written to (a file stands
@@ -73,7 +85,16 @@ TEST_P(TwoServers, ASyncThatCouldNotPushSaysSo) {
     EXPECT_TRUE(QFile::exists(onSecond(RemoteLayout::record(a->address, idA, written + 1))));
 }
 
-// The devices B trusts, by id.
+// The errors of every server of a result, joined; "" when all succeeded.
+QString errorsOf(const SyncResult &result) {
+    QStringList errors;
+    for (const RemoteResult &remote : result.remotes)
+        if (const auto *err = remote.result.as<RemoteResultValue_Err>())
+            errors << err->field0;
+    return errors.join(QLatin1Char('\n'));
+}
+
+// The devices a device trusts, by id.
 std::set<QString> trustedOn(Device &device) {
     std::set<QString> ids;
     for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
@@ -156,6 +177,60 @@ TEST_P(TwoServers, ARecordPutInPlaceOfOneTakenRevokesThatDevice) {
     copy.syncAll();
     b->syncAll();
     EXPECT_FALSE(b->read(b->folderFlagged(1), later));
+}
+
+// B's record reached the first server only (its log on the second could
+// not be written to), under the keys of then. A renews the keys; B adopts
+// them and sends the record to the second server sealed with the new ones.
+// A takes it there first, then meets the old sealing on the first server:
+// one record sealed two ways, taken once, and B stays trusted.
+TEST_P(TwoServers, ARecordSealedTwoWaysOnTwoServersIsOneRecord) {
+    a->addServer(secondUrl());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    makeB();
+    const QString idA = idOf(*a);
+    const QString idB = idOf(*b);
+    b->syncAll();
+    EXPECT_EQ(syncOnly(*b, secondUrl()), QString());
+    a->syncAll();
+    ASSERT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+
+    const QString log = onSecond(RemoteLayout::log(a->address, idB));
+    const QString aside = log + QStringLiteral(".aside");
+    ASSERT_TRUE(QDir().rename(log, aside));
+    {
+        QFile blocker(log);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QUuid waiting =
+        b->create(b->folderFlagged(1), QStringLiteral("Sealed twice"), QStringLiteral("b"));
+    b->syncAll(); // the first server takes it, the second cannot
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().rename(aside, log));
+    const QStringList onFirstServer =
+        QDir(onFirst(RemoteLayout::log(a->address, idB))).entryList(QDir::Files);
+    ASSERT_FALSE(QFile::exists(log + QLatin1Char('/') + onFirstServer.last()));
+
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(syncOnly(*a, secondUrl()), QString());
+    EXPECT_EQ(syncOnly(*b, secondUrl()), QString());
+    QFile first(onFirst(RemoteLayout::log(a->address, idB)) + QLatin1Char('/') +
+                onFirstServer.last());
+    QFile second(log + QLatin1Char('/') + onFirstServer.last());
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    ASSERT_NE(first.readAll(), second.readAll()) << "sealed alike on both servers";
+
+    EXPECT_EQ(syncOnly(*a, secondUrl()), QString());
+    EXPECT_TRUE(a->read(a->folderFlagged(1), waiting));
+    EXPECT_EQ(errorsOf(a->syncAll()), QString());
+    EXPECT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+    const QUuid after =
+        b->create(b->folderFlagged(1), QStringLiteral("After it"), QStringLiteral("b"));
+    b->syncAll();
+    a->syncAll();
+    EXPECT_TRUE(a->read(a->folderFlagged(1), after));
+    EXPECT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TwoServers,
