@@ -39,6 +39,9 @@ bool LighttpdServer::start(const QString &documentRoot, const QString &login) {
                                 "server.port = %2\n"
                                 "server.errorlog = \"%3\"\n"
                                 "server.upload-dirs = (\"%4\")\n"
+                                // Files changed behind its back (as a test
+                                // does) are served as they are now.
+                                "server.stat-cache-engine = \"disable\"\n"
                                 "webdav.activate = \"enable\"\n"
                                 "webdav.is-readonly = \"disable\"\n")
                      .arg(documentRoot)

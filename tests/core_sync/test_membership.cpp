@@ -870,6 +870,36 @@ TEST_P(Membership, ABackdatedDeviceWinsNothingByItsDate) {
     EXPECT_EQ(openingWith(madeByA, idB, writtenByB), 0);
 }
 
+// T, while trusted, writes records of S into its log that hold no keys, or
+// keys that are not S's (its own), and S's log begins with its introduction,
+// countersigned by T. A marker without the newcomer's keys introduces no
+// one: S is trusted nowhere.
+TEST_P(Membership, ATrustedMarkerWithoutTheNewcomersKeysIntroducesNoOne) {
+    Played thief = trustedThief();
+    Played sleeper = playedAt(place, idA, idB, QStringLiteral("S"));
+    sleeper.device.created = QStringLiteral("2001-01-01T00:00:00Z");
+    TrustedDevice keyless = sleeper.device;
+    keyless.rawBytes.clear();
+    TrustedDevice othersKeys = sleeper.device;
+    othersKeys.rawBytes = thief.device.rawBytes;
+    writeTrusted(thief, keyless);
+    writeTrusted(thief, othersKeys);
+    introduce(sleeper, &thief);
+    // The markers are refused as damaged records of T's log.
+    for (Device *device : {b.get(), a.get(), b.get(), a.get()}) {
+        SCOPED_TRACE(device == a.get() ? "on A" : "on B");
+        device->syncAll();
+        EXPECT_EQ(trusted(*device), (std::set<QString>{idA, idB, thief.device.publicId}));
+    }
+    // A signed in again still opens the account, and takes what B writes.
+    keyIdOf(*a);
+    const QUuid fromB =
+        b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
+    b->syncAll();
+    a->syncAll();
+    EXPECT_TRUE(a->read(a->folderFlagged(1), fromB));
+}
+
 // A device still trusted renews the keys under an id of its own picking:
 // sixteen zero bytes (lower than any id made from a key) or a single byte
 // (which no account header holds). Every device refuses the renewal as

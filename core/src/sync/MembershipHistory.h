@@ -95,7 +95,9 @@ public:
         std::set<QString> members;        // trusted (revoked ones included, up to their cut)
         std::map<QString, uint64_t> cuts; // every revoked device, old and new
         std::set<Revocation> counted;     // the revocations that count
-        std::map<QString, std::set<QString>> revokedBy; // target -> writers counted
+        // target -> writers counted; a device with two records at one
+        // place of its log is among its own revokers (its key did it).
+        std::map<QString, std::set<QString>> revokedBy;
         std::set<QString> removed;                      // trusted before, never rightly introduced
         QByteArray current;                             // the current key set
         bool renewNeeded = false;                       // a revoked device holds it

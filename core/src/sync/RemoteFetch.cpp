@@ -33,6 +33,28 @@ QString RemoteFetch::anotherComputerMessage() {
                           "not sent, and stay on this device.");
 }
 
+QString RemoteFetch::notSentMessage(const QString &why) {
+    // That one says already that nothing is sent.
+    if (why == anotherComputerMessage())
+        return why;
+    return QStringLiteral("This device's changes were not sent to this server: %1").arg(why);
+}
+
+QString RemoteFetch::partlySentMessage() {
+    return QStringLiteral("Only part of this device's changes reached this server in time; the "
+                          "rest go with the next sync.");
+}
+
+QString RemoteFetch::notReadInFullMessage() {
+    return QStringLiteral("This server was not read to its end in time; the rest of it, and "
+                          "this device's changes for it, wait for the next sync.");
+}
+
+QString RemoteFetch::renewalsWaitMessage() {
+    return QStringLiteral("More renewed keys of the account wait on this server for the next "
+                          "sync.");
+}
+
 // Taken as pushed only when the record there is the one being pushed, as
 // it was sealed then or now: never merely because this device signed it.
 bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
@@ -133,13 +155,35 @@ RemoteFetch::Result RemoteFetch::run() const {
                 return true;
         }
     };
+    // The record at the last place taken from a log, read again: another
+    // one there (on another server than the one it was taken from, or put
+    // in its place since) shows that device's key used on two computers.
+    // False when the time or the amount held stopped it.
+    const auto readTaken = [&](const QString &device, uint64_t place) {
+        if (late() || held + SyncRecord::kMaxBytes > kMaxHeldBytes)
+            return false;
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = server->read(RemoteLayout::record(address, device, place),
+                                 SyncRecord::kMaxBytes);
+        } catch (const SyncError &) {
+            return true; // what follows it is read as ever
+        }
+        if (bytes && looksLikeRecord(*bytes)) {
+            held += bytes->size();
+            result.records.push_back(
+                Record{.deviceId = device, .sequence = place, .bytes = std::move(*bytes)});
+        }
+        return true;
+    };
     std::map<QString, QByteArray> introducers = members.value_or(std::map<QString, QByteArray>());
     std::map<QString, std::optional<Record>> strangers;
     for (const QString &device : server->list(RemoteLayout::logs(address))) {
         if (device == deviceId || !RemoteLayout::isDeviceId(device))
             continue;
         if (!members || members->contains(device) || cuts.contains(device)) {
-            if (!readLog(device, cursorOf(device) + 1))
+            const uint64_t taken = cursorOf(device);
+            if ((taken > 0 && !readTaken(device, taken)) || !readLog(device, taken + 1))
                 return result;
         } else if (cursorOf(device) == 0) {
             strangers.emplace(device, std::nullopt);

@@ -20,9 +20,10 @@ class SyncTransport;
 // thread of its own with nothing but copied values: check or write the
 // account's header, write this device's new records, read (unless `pull`
 // is false) the records other devices wrote past what is applied here.
-// Reads only the next
-// sequence of each log, so a server where nothing changed costs one listing
-// and one missing read per device; it holds at most 128 MiB of records,
+// Reads the next
+// sequence of each log and, once more, the last one taken here (to meet a
+// second record at a place already taken), so a server where nothing
+// changed costs one listing and two reads per device; it holds at most 128 MiB of records,
 // and reads a log no further than a record that is not of the format.
 // Throws SyncError.
 struct RemoteFetch {
@@ -86,6 +87,14 @@ struct RemoteFetch {
     // where this device's next one goes: a second computer writes as this
     // device (its data folder copied, or restored from a backup).
     static QString anotherComputerMessage();
+
+    // What a sync that left something of a server behind says in place of
+    // success: this device's records not sent (why), sent in part, the
+    // server not read to its end, or renewed keys left for the next sync.
+    static QString notSentMessage(const QString &why);
+    static QString partlySentMessage();
+    static QString notReadInFullMessage();
+    static QString renewalsWaitMessage();
 
 private:
     bool oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,

@@ -35,6 +35,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace tvmcore {
 namespace {
@@ -67,14 +68,21 @@ private:
     AccountDatabase &_db;
 };
 
+// What the records taken in one sync say (SyncRecord::identity), by log
+// and place: a record met at one of these places on another server is
+// weighed against it.
+using TakenNow = std::map<std::pair<QString, uint64_t>, QByteArray>;
+
 // The records of one server, applied: account-wide ones first, so that the
 // folders (and their keys) exist before the secrets in them.
 class Merge {
 public:
-    // `carried`: what merges of the same records before this one changed.
-    Merge(AccountSession &session, const QString &address, MergeOutcome carried = {})
+    // `carried`: what merges of the same records before this one changed;
+    // `takenNow`: what they took.
+    Merge(AccountSession &session, const QString &address, TakenNow &takenNow,
+          MergeOutcome carried = {})
         : _session(session), _address(address), _db(session.database()), _keys(session.keyring()),
-          _state(*_db, *_keys) {
+          _state(*_db, *_keys), _takenNow(takenNow) {
         _changes = carried.changes;
         _tracked = std::move(carried.tracked);
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
@@ -107,10 +115,17 @@ private:
 
     void applyAll(const std::vector<RemoteFetch::Record> &records) {
         // Each device's log, in the order of the devices' ids; nothing below
-        // depends on that order.
+        // depends on that order. A record at a place already taken is
+        // taken no more: it is weighed against the one taken.
+        const std::map<QString, uint64_t> cursors = _state.cursors();
         std::map<QString, Log> logs;
-        for (const RemoteFetch::Record &record : records)
-            logs[record.deviceId].push_back(&record);
+        for (const RemoteFetch::Record &record : records) {
+            const auto cursor = cursors.find(record.deviceId);
+            if (cursor != cursors.end() && record.sequence <= cursor->second)
+                weighTaken(record);
+            else
+                logs[record.deviceId].push_back(&record);
+        }
         for (auto &[deviceId, log] : logs)
             std::sort(log.begin(), log.end(),
                       [](const auto *a, const auto *b) { return a->sequence < b->sequence; });
@@ -183,6 +198,33 @@ private:
         _applier.trackedInto(_tracked);
         _watch.save(*_db);
         finish(records);
+    }
+
+    // A record at a place of a log already taken: signed by that log's
+    // device and saying something else than the record taken there (not
+    // merely sealed with other keys), it shows that device's key used on
+    // two computers. One that does not verify or open is no one's.
+    void weighTaken(const RemoteFetch::Record &record) {
+        std::optional<QByteArray> taken;
+        if (const auto now = _takenNow.find({record.deviceId, record.sequence});
+            now != _takenNow.end())
+            taken = now->second;
+        else if (const std::optional<SyncState::Taken> kept = _state.taken(record.deviceId);
+                 kept && kept->sequence == record.sequence)
+            taken = kept->identity;
+        if (!taken)
+            return;
+        try {
+            if (open(record).identity() == *taken)
+                return;
+        } catch (const SyncError &) {
+            return;
+        } catch (const AccountError &) {
+            return;
+        }
+        const auto found = _doubled.find(record.deviceId);
+        if (found == _doubled.end() || record.sequence < found->second)
+            _doubled.insert_or_assign(record.deviceId, record.sequence);
     }
 
     // Membership first: the membership records of every log (introductions,
@@ -289,13 +331,17 @@ private:
                         break;
                     case SyncRecord::Kind::DeviceTrusted: {
                         const QString &named = opened.device.publicId;
-                        if (named != deviceId)
+                        // Only a record of the newcomer's own keys places
+                        // its introduction: a marker without them, or with
+                        // keys its id is not made from, introduces no one.
+                        const bool ofItsKeys =
+                            DeviceRecords::publicIdOf(opened.device.rawBytes) == named;
+                        if (named != deviceId && ofItsKeys)
                             places.try_emplace({named, deviceId}, record->sequence);
                         // The devices a log begins with are introduced by it
                         // (the account's first device lists them so).
                         if (leading && named != deviceId && !_deviceKeys.contains(named) &&
-                            DeviceRecords::publicIdOf(opened.device.rawBytes) == named &&
-                            !history.newcomers.contains(named)) {
+                            ofItsKeys && !history.newcomers.contains(named)) {
                             history.newcomers.insert(named);
                             history.introductions[named] = {deviceId, record->sequence};
                             newcomerKeys[named] = opened.device.rawBytes;
@@ -341,6 +387,11 @@ private:
         for (const auto &[named, place] : places)
             _places[named.first].try_emplace(named.second, place);
 
+        // Logs with two different records at one place, met now or before.
+        for (const auto &[deviceId, place] : _doubled)
+            _state.markDoubled(deviceId, place);
+        history.doubled = _state.doubled();
+
         const MembershipHistory::Settled settled = history.settle();
         _counted = settled.counted;
         for (const MembershipHistory::Revocation &counted : settled.counted)
@@ -366,6 +417,15 @@ private:
                             now == settled.cuts.end() ? std::nullopt : std::optional(now->second));
             if (now == settled.cuts.end())
                 _revoked.insert_or_assign(deviceId, std::nullopt);
+        }
+        // A log cut short by two records at one place: no revocation record
+        // stands for it, so the cut is kept here.
+        for (const auto &[deviceId, place] : history.doubled) {
+            const auto now = settled.cuts.find(deviceId);
+            const auto was = storedCuts.find(deviceId);
+            if (deviceId != _self && now != settled.cuts.end() &&
+                (was == storedCuts.end() || now->second < was->second))
+                _state.revoke(deviceId, now->second);
         }
         for (const QString &deviceId : settled.members)
             if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end())
@@ -595,6 +655,7 @@ private:
                 _selfRevoked = _selfRevoked || opened.publicId == _self;
         }
         _latestClock = std::max(_latestClock, opened.clock);
+        _identities[{record.deviceId, record.sequence}] = opened.identity();
         const QUuid scope = opened.scopeFolder();
         _scopes[{record.deviceId, record.sequence}] =
             scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
@@ -689,6 +750,11 @@ private:
                 _state.seenNow(record.deviceId);
             cursor = record.sequence;
             _state.setApplied(record.deviceId, cursor);
+            if (const auto identity = _identities.find({record.deviceId, record.sequence});
+                identity != _identities.end()) {
+                _state.setTaken(record.deviceId, record.sequence, identity->second);
+                _takenNow[identity->first] = identity->second;
+            }
             const auto scope = _scopes.find({record.deviceId, record.sequence});
             if (scope != _scopes.end())
                 _state.know(record.deviceId, record.sequence, scope->second);
@@ -718,6 +784,11 @@ private:
     std::map<QString, std::map<QString, uint64_t>> _places;
     std::map<QString, std::set<uint64_t>> _done;
     std::map<std::pair<QString, uint64_t>, QString> _scopes;
+    TakenNow &_takenNow;
+    // What the records applied in this merge say, by log and place.
+    std::map<std::pair<QString, uint64_t>, QByteArray> _identities;
+    // Logs met here with two different records at one place: the first.
+    std::map<QString, uint64_t> _doubled;
     uint64_t _changes = 0;
     uint64_t _latestClock = 0;
     TrackedChanges _tracked;
@@ -902,6 +973,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         reads.emplace_back([fetch = fetchFrom(server)] { return fetch.run(); });
     // The servers read to their end, where this device's records go next.
     std::vector<size_t> readInFull;
+    TakenNow takenNow;
     {
         const SyncJournal::Replaying replaying;
         const RelaxedWrites relaxed(*db);
@@ -916,11 +988,13 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 // Renewed keys end one merge; once adopted, the records after
                 // them are merged with them.
                 for (int renewals = 0;; ++renewals) {
-                    Merge merge(_session, data.account.address, std::move(outcome));
+                    Merge merge(_session, data.account.address, takenNow, std::move(outcome));
                     merge.run(records);
                     outcome = merge.outcome();
                     if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
                         error = merge.error();
+                        if (error.isEmpty() && merge.renewal())
+                            error = RemoteFetch::renewalsWaitMessage();
                         break;
                     }
                     adoptRenewal(_session, *merge.renewal());
@@ -934,6 +1008,9 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
                 else if (!error.isEmpty())
                     remote.result = RemoteResultValue_Err{.field0 = error};
+                else if (!fetched.complete)
+                    remote.result =
+                        RemoteResultValue_Err{.field0 = RemoteFetch::notReadInFullMessage()};
                 else
                     remote.result = RemoteResultValue_Ok{.field0 = std::move(outcome)};
                 if (fetched.complete)
@@ -962,7 +1039,8 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
 
     // Then this device's records, to the servers read to their end (what a
     // server not read in full still holds may be renewed keys).
-    std::vector<std::pair<size_t, BoundedRun<RemoteFetch::Result>>> writes;
+    // Each write with the last record it was given.
+    std::vector<std::tuple<size_t, uint64_t, BoundedRun<RemoteFetch::Result>>> writes;
     const auto writeUntil = deadline();
     for (const size_t i : readInFull) {
         const SyncState::Server &server = servers[i];
@@ -976,9 +1054,10 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
         if (fetch.push.empty() && !fetch.tidyBefore)
             continue;
-        writes.emplace_back(i, [fetch = std::move(fetch)] { return fetch.run(); });
+        const uint64_t last = fetch.push.empty() ? 0 : fetch.push.back().first;
+        writes.emplace_back(i, last, [fetch = std::move(fetch)] { return fetch.run(); });
     }
-    for (auto &[i, write] : writes) {
+    for (auto &[i, last, write] : writes) {
         const SyncState::Server &server = servers[i];
         try {
             const RemoteFetch::Result written = write.wait(writeUntil);
@@ -989,12 +1068,17 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 state.setPushed(server.id, written.pushedTo);
                 transaction.commit();
             }
+            if (written.pushedTo < last && result.remotes[i].result.is<RemoteResultValue_Ok>())
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::partlySentMessage()};
         } catch (const SyncError &e) {
             if (result.remotes[i].result.is<RemoteResultValue_Ok>())
-                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::notSentMessage(e.message())};
         } catch (const AccountError &e) {
             if (result.remotes[i].result.is<RemoteResultValue_Ok>())
-                result.remotes[i].result = RemoteResultValue_Err{.field0 = e.message()};
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::notSentMessage(e.message())};
         }
     }
     return result;

@@ -37,6 +37,17 @@ const QString kSeen = QStringLiteral("sync_seen:");
 // counts, as the last settlement here decided: its device record, sealed as
 // the devices table seals it.
 const QString kRevokedBy = QStringLiteral("sync_revoked_by:");
+// After the prefix a device's public id: the place of the last record taken
+// from its log (8 bytes, little-endian), then what that record says, sealed
+// with the account key and bound to the device and the place.
+const QString kTaken = QStringLiteral("sync_taken:");
+// After the prefix a device's public id: the first place of its log where
+// two different signed records were met, in decimal.
+const QString kDoubled = QStringLiteral("sync_doubled:");
+
+QString takenBinding(uint64_t sequence) {
+    return QStringLiteral("taken:") + QString::number(sequence);
+}
 
 // A device record sealed as the devices table seals it, with the keys of
 // now or, sealed before they were renewed, retired ones.
@@ -365,6 +376,58 @@ std::vector<TrustedDevice> SyncState::revokers() const {
                                                     .publicId = publicId}));
     }
     return found;
+}
+
+std::optional<SyncState::Taken> SyncState::taken(const QString &deviceId) const {
+    const QByteArray stored = _db.meta(kTaken + deviceId);
+    if (stored.size() <= 8)
+        return std::nullopt;
+    const uint64_t sequence = qFromLittleEndian<uint64_t>(stored.constData());
+    const QByteArrayView sealed = QByteArrayView(stored).sliced(8);
+    const auto openWith = [&](const AccountKeyring &with) -> std::optional<Taken> {
+        try {
+            const SecureBuffer plain =
+                with.open(SealedFields::kDeviceRecord, deviceId, takenBinding(sequence), sealed);
+            return Taken{.sequence = sequence,
+                         .identity = QByteArray(reinterpret_cast<const char *>(plain.data()),
+                                                qsizetype(plain.size()))};
+        } catch (const AccountError &) {
+            return std::nullopt;
+        }
+    };
+    if (std::optional<Taken> found = openWith(_keys))
+        return found;
+    for (const std::shared_ptr<AccountKeyring> &retired : _keys.retired())
+        if (std::optional<Taken> found = openWith(*retired))
+            return found;
+    return std::nullopt;
+}
+
+void SyncState::setTaken(const QString &deviceId, uint64_t sequence, const QByteArray &identity) {
+    QByteArray stored(8, '\0');
+    qToLittleEndian<uint64_t>(sequence, stored.data());
+    stored += _keys.seal(SealedFields::kDeviceRecord, deviceId, takenBinding(sequence), identity);
+    _db.setMeta(kTaken + deviceId, stored);
+}
+
+std::map<QString, uint64_t> SyncState::doubled() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+    query.bind(1, kDoubled + QLatin1Char('%'));
+    std::map<QString, uint64_t> found;
+    while (query.step()) {
+        bool ok = false;
+        const uint64_t place = query.blob(1).toULongLong(&ok);
+        if (ok && place > 0)
+            found.emplace(query.text(0).mid(kDoubled.size()), place);
+    }
+    return found;
+}
+
+void SyncState::markDoubled(const QString &deviceId, uint64_t place) {
+    const std::map<QString, uint64_t> known = doubled();
+    if (const auto was = known.find(deviceId); was != known.end() && was->second <= place)
+        return;
+    _db.setMeta(kDoubled + deviceId, QByteArray::number(qulonglong(place)));
 }
 
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {

@@ -97,6 +97,20 @@ public:
     std::vector<TrustedDevice> revokers() const;
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
+    // The last record taken from a device's log: its place and what it says
+    // (SyncRecord::identity), kept sealed. A record met later at that place
+    // is the same one only when it says the same.
+    struct Taken {
+        uint64_t sequence = 0;
+        QByteArray identity;
+    };
+    std::optional<Taken> taken(const QString &deviceId) const;
+    void setTaken(const QString &deviceId, uint64_t sequence, const QByteArray &identity);
+    // Devices with two different signed records at one place of their log
+    // (their key is used on two computers): the first such place met.
+    std::map<QString, uint64_t> doubled() const;
+    void markDoubled(const QString &deviceId, uint64_t place);
+
     // How another device joined: the device that introduced it and, once
     // read, the place of the introducer's own record of it in its log.
     struct Introduction {

@@ -1,0 +1,243 @@
+// An account kept on two servers: a sync that leaves one of them behind
+// says so, and the other takes what it was given.
+
+#include "SyncTest.h"
+
+#include "ffi/api/types/AccountData.h"
+#include "sync/RemoteLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <set>
+
+namespace synctest::test_two_servers {
+namespace {
+
+using namespace tvmcore;
+
+class TwoServers : public SyncOver {
+protected:
+    void SetUp() override {
+        SyncOver::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QDir().mkpath(server.filePath(QStringLiteral("second"))));
+    }
+
+    // The second server: a folder beside the first, reached the same way.
+    QString secondUrl() const {
+        if (webDav)
+            return serverUrl() + QStringLiteral("second/");
+        return QUrl::fromLocalFile(server.filePath(QStringLiteral("second"))).toString();
+    }
+    QString onSecond(const QString &relative) const {
+        return server.filePath(QStringLiteral("second/") + relative);
+    }
+    QString onFirst(const QString &relative) const { return server.filePath(relative); }
+
+    static QString idOf(Device &device) { return device.answer<AccountData>(88).deviceId; }
+    // A sync of the one server at `url`: its error, or "" on success.
+    static QString syncOnly(Device &device, const QString &url) {
+        const SyncResult result =
+            device
+                .answer<std::pair<SyncResult, std::optional<SyncResult>>>(130,
+                                                                          [&](WireWriter &w) {
+                                                                              w.writeText(url);
+                                                                              w.writeBool(false);
+                                                                          })
+                .first;
+        return errorOf(result);
+    }
+};
+
+// A's log folder on the second server cannot be written to (a file stands
+// where it goes): the sync is no plain success there, and says that this
+// device's changes were not sent; the first server took them. Once the
+// folder can be written again, the next sync sends them.
+TEST_P(TwoServers, ASyncThatCouldNotPushSaysSo) {
+    a->addServer(secondUrl());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString idA = idOf(*a);
+    const QString log = onSecond(RemoteLayout::log(a->address, idA));
+    const uint64_t written = uint64_t(QDir(log).entryList(QDir::Files).size());
+    ASSERT_GT(written, 0u);
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    {
+        QFile blocker(log);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    a->create(a->folderFlagged(1), QStringLiteral("Left behind"), QStringLiteral("x"));
+    const SyncResult result = a->syncAll();
+    ASSERT_EQ(result.remotes.size(), 2u);
+    EXPECT_TRUE(result.remotes[0].result.is<RemoteResultValue_Ok>());
+    const auto *err = result.remotes[1].result.as<RemoteResultValue_Err>();
+    ASSERT_TRUE(err) << "the second server reported as synced";
+    EXPECT_TRUE(err->field0.startsWith(QStringLiteral("This device's changes were not sent to "
+                                                      "this server: ")))
+        << err->field0.toStdString();
+    EXPECT_TRUE(QFile::exists(onFirst(RemoteLayout::record(a->address, idA, written + 1))));
+
+    ASSERT_TRUE(QFile::remove(log));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_TRUE(QFile::exists(onSecond(RemoteLayout::record(a->address, idA, written + 1))));
+}
+
+// The errors of every server of a result, joined; "" when all succeeded.
+QString errorsOf(const SyncResult &result) {
+    QStringList errors;
+    for (const RemoteResult &remote : result.remotes)
+        if (const auto *err = remote.result.as<RemoteResultValue_Err>())
+            errors << err->field0;
+    return errors.join(QLatin1Char('\n'));
+}
+
+// The devices a device trusts, by id.
+std::set<QString> trustedOn(Device &device) {
+    std::set<QString> ids;
+    for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+        ids.insert(known.publicId);
+    return ids;
+}
+
+// A's data folder copied to another computer: the copy writes a different
+// record at the place A writes next, on the second server alone (the first
+// holds A's). B, reading both servers, counts A revoked
+// before that place: it stops trusting A and takes nothing more of its log,
+// after a restart too.
+TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
+    makeB();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const QString idA = idOf(*a);
+    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
+    copyA(copy);
+
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
+    copy.addServer(secondUrl());
+    copy.syncAll(); // the first server refuses it: A's record stands there
+    const QStringList onSecondServer =
+        QDir(onSecond(RemoteLayout::log(a->address, idA))).entryList(QDir::Files);
+    ASSERT_FALSE(onSecondServer.isEmpty());
+    ASSERT_TRUE(QDir(onFirst(RemoteLayout::log(a->address, idA))).exists(onSecondServer.last()));
+
+    b->addServer(secondUrl());
+    b->syncAll();
+    EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+
+    // A's next record is not taken, here or after B is signed in again.
+    const QUuid later =
+        a->create(a->folderFlagged(1), QStringLiteral("After the copy"), QStringLiteral("x"));
+    a->syncAll();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        b->syncAll();
+        EXPECT_FALSE(b->read(b->folderFlagged(1), later));
+        EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+        b->signOut();
+        b->signIn(b->address);
+    }
+}
+
+// One server: B took the copy's record first, then A's stands in its place
+// (A's log on a server of its own, put there by anyone with write access to
+// the account's folder). B counts A revoked before that place.
+TEST_P(TwoServers, ARecordPutInPlaceOfOneTakenRevokesThatDevice) {
+    makeB();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const QString idA = idOf(*a);
+    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
+    copyA(copy);
+
+    const QUuid fromCopy =
+        copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
+    EXPECT_EQ(errorOf(copy.syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_TRUE(b->read(b->folderFlagged(1), fromCopy));
+    EXPECT_TRUE(trustedOn(*b).contains(idA));
+
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    a->addServer(secondUrl());
+    a->syncAll(); // the first server refuses it: the copy's record stands there
+    const QString log = RemoteLayout::log(a->address, idA);
+    const QString place = QDir(onSecond(log)).entryList(QDir::Files).last();
+    ASSERT_TRUE(QFile::remove(onFirst(log + QLatin1Char('/') + place)));
+    ASSERT_TRUE(QFile::copy(onSecond(log + QLatin1Char('/') + place),
+                            onFirst(log + QLatin1Char('/') + place)));
+
+    b->syncAll();
+    EXPECT_EQ(trustedOn(*b), std::set<QString>{idOf(*b)});
+    const QUuid later =
+        copy.create(copy.folderFlagged(1), QStringLiteral("After A"), QStringLiteral("x"));
+    copy.syncAll();
+    b->syncAll();
+    EXPECT_FALSE(b->read(b->folderFlagged(1), later));
+}
+
+// B's record reached the first server only (its log on the second could
+// not be written to), under the keys of then. A renews the keys; B adopts
+// them and sends the record to the second server sealed with the new ones.
+// A takes it there first, then meets the old sealing on the first server:
+// one record sealed two ways, taken once, and B stays trusted.
+TEST_P(TwoServers, ARecordSealedTwoWaysOnTwoServersIsOneRecord) {
+    a->addServer(secondUrl());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    makeB();
+    const QString idA = idOf(*a);
+    const QString idB = idOf(*b);
+    b->syncAll();
+    EXPECT_EQ(syncOnly(*b, secondUrl()), QString());
+    a->syncAll();
+    ASSERT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+
+    const QString log = onSecond(RemoteLayout::log(a->address, idB));
+    const QString aside = log + QStringLiteral(".aside");
+    ASSERT_TRUE(QDir().rename(log, aside));
+    {
+        QFile blocker(log);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QUuid waiting =
+        b->create(b->folderFlagged(1), QStringLiteral("Sealed twice"), QStringLiteral("b"));
+    b->syncAll(); // the first server takes it, the second cannot
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().rename(aside, log));
+    const QStringList onFirstServer =
+        QDir(onFirst(RemoteLayout::log(a->address, idB))).entryList(QDir::Files);
+    ASSERT_FALSE(QFile::exists(log + QLatin1Char('/') + onFirstServer.last()));
+
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(syncOnly(*a, secondUrl()), QString());
+    EXPECT_EQ(syncOnly(*b, secondUrl()), QString());
+    QFile first(onFirst(RemoteLayout::log(a->address, idB)) + QLatin1Char('/') +
+                onFirstServer.last());
+    QFile second(log + QLatin1Char('/') + onFirstServer.last());
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    ASSERT_NE(first.readAll(), second.readAll()) << "sealed alike on both servers";
+
+    EXPECT_EQ(syncOnly(*a, secondUrl()), QString());
+    EXPECT_TRUE(a->read(a->folderFlagged(1), waiting));
+    EXPECT_EQ(errorsOf(a->syncAll()), QString());
+    EXPECT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+    const QUuid after =
+        b->create(b->folderFlagged(1), QStringLiteral("After it"), QStringLiteral("b"));
+    b->syncAll();
+    a->syncAll();
+    EXPECT_TRUE(a->read(a->folderFlagged(1), after));
+    EXPECT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TwoServers,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
+
+} // namespace
+} // namespace synctest::test_two_servers
