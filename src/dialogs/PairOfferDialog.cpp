@@ -15,6 +15,7 @@
 #include "model/Detached.h"
 #include "model/Notifier.h"
 #include "model/UserScope.h"
+#include "model/user/Devices.h"
 #include "model/user/Remotes.h"
 #include "ffi/api/user/AccountUser.h"
 #include "model/user/User.h"
@@ -70,13 +71,7 @@ QCoro::Task<void> PairOfferDialog::refuseIfRevoked(QPointer<PairOfferDialog> sel
     // A device that knows it was revoked can offer nothing: said before the
     // person picks a kind of device, not after. When the core library
     // cannot tell, the offer itself still refuses.
-    std::vector<TrustedDevice> revokers;
-    try {
-        QFuture<std::vector<TrustedDevice>> asking = user->account().revokedBy();
-        revokers = co_await asking;
-    } catch (...) {
-        revokers.clear();
-    }
+    const std::vector<TrustedDevice> revokers = co_await revokersOf(user);
     if (!self || revokers.empty() || self->_offer)
         co_return;
     self->_revoked = true;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <memory>
 #include <set>
 
 namespace synctest::test_two_servers {
@@ -37,7 +38,24 @@ protected:
     }
     QString onFirst(const QString &relative) const { return server.filePath(relative); }
 
+    void TearDown() override {
+        _copy.reset();
+        SyncOver::TearDown();
+    }
+
     static QString idOf(Device &device) { return device.answer<AccountData>(88).deviceId; }
+
+    // B joined and both in step, then A's data folder copied to another
+    // computer (`_copy`); A's device id.
+    QString copiedA() {
+        makeB();
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        _copy = std::make_unique<Device>(QStringLiteral(R"({"computerName":"desk A, copied"})"));
+        copyA(*_copy);
+        return idOf(*a);
+    }
+    std::unique_ptr<Device> _copy;
     // A sync of the one server at `url`: its error, or "" on success.
     static QString syncOnly(Device &device, const QString &url) {
         const SyncResult result =
@@ -108,12 +126,8 @@ std::set<QString> trustedOn(Device &device) {
 // before that place: it stops trusting A and takes nothing more of its log,
 // after a restart too.
 TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
-    makeB();
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
-    const QString idA = idOf(*a);
-    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
-    copyA(copy);
+    const QString idA = copiedA();
+    Device &copy = *_copy;
 
     a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
@@ -147,12 +161,8 @@ TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
 // (A's log on a server of its own, put there by anyone with write access to
 // the account's folder). B counts A revoked before that place.
 TEST_P(TwoServers, ARecordPutInPlaceOfOneTakenRevokesThatDevice) {
-    makeB();
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(errorOf(b->syncAll()), QString());
-    const QString idA = idOf(*a);
-    Device copy(QStringLiteral(R"({"computerName":"desk A, copied"})"));
-    copyA(copy);
+    const QString idA = copiedA();
+    Device &copy = *_copy;
 
     const QUuid fromCopy =
         copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));

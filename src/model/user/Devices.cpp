@@ -1,8 +1,22 @@
 #include "model/user/Devices.h"
+#include "model/user/User.h"
+
+#include <QCoro/QCoroFuture>
 
 #include <utility>
 
 void Devices::setList(std::vector<TrustedDevice> devices) {
     _list = std::move(devices);
     notifyListeners();
+}
+
+QCoro::Task<std::vector<TrustedDevice>> revokersOf(QPointer<User> user) {
+    if (!user)
+        co_return {};
+    try {
+        QFuture<std::vector<TrustedDevice>> asking = user->account().revokedBy();
+        co_return co_await asking;
+    } catch (...) {
+        co_return {};
+    }
 }

@@ -23,6 +23,7 @@
 #include "model/user/Remotes.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "model/user/Devices.h"
 #include "settings/account/devices/DeviceTexts.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/servers/AccountDiffView.h"
@@ -119,16 +120,7 @@ bool revokedHere(const SyncResult &result) {
 // the core library cannot tell.
 QCoro::Task<QStringList> revokerNames(QPointer<User> user) {
     QStringList names;
-    if (!user)
-        co_return names;
-    std::vector<TrustedDevice> revokers;
-    try {
-        QFuture<std::vector<TrustedDevice>> asking = user->account().revokedBy();
-        revokers = co_await asking;
-    } catch (...) {
-        revokers.clear();
-    }
-    for (const TrustedDevice &device : revokers)
+    for (const TrustedDevice &device : co_await revokersOf(user))
         names
             << DeviceTexts::of(ParsedDevice::parse(device.deviceInfo).info, device.publicId).title;
     co_return names;
