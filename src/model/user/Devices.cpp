@@ -1,4 +1,5 @@
 #include "model/user/Devices.h"
+#include "ffi/api/user/AccountUser.h"
 #include "model/user/User.h"
 
 #include <QCoro/QCoroFuture>
