@@ -189,9 +189,10 @@ Settled Settlement::settleWithout(const std::vector<Revocation> &all,
     Settled settled;
     settled.cuts = cuts;
     // Two signed records at one place of a log: that device's key is used on
-    // two computers, and its log ends before them.
+    // two computers, and its log ends before them. Its own key revoked it.
     for (const auto &[device, place] : doubled) {
         const uint64_t last = place > 0 ? place - 1 : 0;
+        settled.revokedBy[device].insert(device);
         const auto cut = settled.cuts.find(device);
         if (cut == settled.cuts.end())
             settled.cuts.emplace(device, last);
