@@ -1175,7 +1175,7 @@ private slots:
     }
 
     // A wrong password in the deletion's identity step says so in the
-    // dialog's banner and deletes nothing; the right one deletes, showing
+    // dialog's error line and deletes nothing; the right one deletes, showing
     // the steps: the folder's fixed text, the secret's own file steps.
     void deletionsSayAWrongPasswordAndShowTheirSteps_data() {
         QTest::addColumn<bool>("folder");
@@ -1207,11 +1207,10 @@ private slots:
         QTRY_VERIFY(confirm->identity() && confirm->identity()->passwordForm());
         QWidget *field = confirm->identity()->passwordForm()->form()->cell()->passphraseField();
         typeAndEnter(field, QStringLiteral("not the password"));
-        // The dialog's own banner says so; the dialog stays, nothing deleted.
-        QTRY_VERIFY(Messenger::of(confirm)->banner());
-        QCOMPARE(tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(),
-                                        QStringLiteral("message:text"))
-                     ->text(),
+        // The dialog's own error line says so; the dialog stays, nothing
+        // deleted.
+        QTRY_VERIFY(tvmtest::shown(confirm, QStringLiteral("dialog-banner")));
+        QCOMPARE(tvmtest::byKey<QLabel>(confirm, QStringLiteral("dialog-banner:text"))->text(),
                  QStringLiteral("Password verification failed"));
         QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
         QVERIFY(windowDialog(route));
@@ -1262,11 +1261,9 @@ private slots:
         const auto restore = qScopeGuard([] { CoreCalls::setInstance(nullptr); });
         typeAndEnter(confirm->identity()->passwordForm()->form()->cell()->passphraseField(),
                      password);
-        QTRY_VERIFY(Messenger::of(confirm)->banner());
-        QCOMPARE(
-            tvmtest::byKey<QLabel>(Messenger::of(confirm)->banner(), QStringLiteral("message:text"))
-                ->text(),
-            QStringLiteral("The account store is busy."));
+        QTRY_VERIFY(tvmtest::shown(confirm, QStringLiteral("dialog-banner")));
+        QCOMPARE(tvmtest::byKey<QLabel>(confirm, QStringLiteral("dialog-banner:text"))->text(),
+                 QStringLiteral("The account store is busy."));
         QCOMPARE(bannerText(), QString());
         QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
         QTest::mouseClick(tvmtest::byKey<QWidget>(dialog, QStringLiteral("dialog-cancel")),

@@ -1084,7 +1084,13 @@ private slots:
             tvmtest::byKey<QPushButton>(messenger->toast(), QStringLiteral("toast:action"));
         QCOMPARE(open->text(), AppContext::intl().open().toUpper());
         const QUuid made = folders->selected().id;
+        // The folder chosen is a change to the new secret: opening the
+        // folder asks first, and goes there once the change is discarded.
         open->click();
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
         QTRY_COMPARE(AppContext::location(), FolderRoute(made).uri().toString());
 
         // A failure is shown, not dropped.
@@ -1177,7 +1183,8 @@ private slots:
         } else {
             QVERIFY(hostsTheForm(created));
         }
-        // So is a new secret with nothing typed.
+        // So is a new secret with nothing typed, once the page shows.
+        QTRY_VERIFY(created->isVisible());
         created->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(created, Qt::Key_Escape);
         QTRY_VERIFY(!AppContext::location().contains(QStringLiteral("/new/")));
