@@ -570,10 +570,14 @@ TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
                       [&](Device &device) { expectChain(device, thief, newcomer, third); });
 }
 
+// The key sets: renewals after a revocation, and what waits on them. The
+// same log orders as the membership above.
+class MembershipKeys : public Membership {};
+
 // B renews the keys before it hears that A revoked T, so its renewal hands
 // them to T too. A adopts them and renews again at once; B then takes A's
 // keys, and both end on one key set T holds no share of.
-TEST_P(Membership, KeysRenewedForARevokedDeviceAreRenewedAgain) {
+TEST_P(MembershipKeys, KeysRenewedForARevokedDeviceAreRenewedAgain) {
     Played thief = trustedThief();
 
     revokeOnA(thief.device);
@@ -598,7 +602,7 @@ TEST_P(Membership, KeysRenewedForARevokedDeviceAreRenewedAgain) {
 // B renews the keys before it has read a folder A made: its renewal leaves
 // that folder with the key it had. A, adopting it, renews again, and the
 // folder's new key reaches B with A's renewal.
-TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
+TEST_P(MembershipKeys, KeysRenewedWithoutAFolderAreRenewedAgain) {
     const auto [travel, pushed] = a->answer<std::pair<Summary, SyncResult>>(
         56, [](WireWriter &w) { w.writeText(QStringLiteral("Travel")); });
     EXPECT_EQ(errorOf(pushed), QString());
@@ -622,7 +626,7 @@ TEST_P(Membership, KeysRenewedWithoutAFolderAreRenewedAgain) {
 // renewal: the sync reads it first, and what B wrote goes out sealed with
 // the renewed keys. T, holding the keys it was given, opens nothing B
 // wrote since; A and B read all of it.
-TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
+TEST_P(MembershipKeys, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
     Played thief = trustedThief();
     EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
     const SecureBuffer heldByThief = keysOf(*b);
@@ -653,7 +657,7 @@ TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes) {
 // The same, with B's process ending at a step of adopting the renewed keys
 // (before they are committed, and after), then signed in again: nothing it
 // wrote is lost, and it still goes out sealed only with the keys renewed.
-TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
+TEST_P(MembershipKeys, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
     Played thief = trustedThief();
     EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
     revokeOnA(thief.device);
@@ -714,7 +718,7 @@ TEST_P(Membership, RecordsWaitingWhenKeysAreRenewedSurviveACrashWhileAdopting) {
 // renewal, and each writes a secret with its own keys. Whichever syncs
 // first, both end on one current set (the same one either way) and read
 // both secrets; the other set is kept as retired.
-TEST_P(Membership, ConcurrentRenewalsEndOnOneKeySet) {
+TEST_P(MembershipKeys, ConcurrentRenewalsEndOnOneKeySet) {
     for (Device *device : {a.get(), b.get(), a.get()})
         EXPECT_EQ(errorOf(device->syncAll()), QString());
     for (const bool aFirst : {true, false}) {
@@ -751,7 +755,7 @@ TEST_P(Membership, ConcurrentRenewalsEndOnOneKeySet) {
 // After A revokes T and renews the keys, A waits for B under them (B's own
 // page, adopting them, waits for no one: A made them). B stays awaited when
 // it syncs without writing, and has moved once A reads a record B wrote.
-TEST_P(Membership, ARenewalAwaitsEachRemainingDeviceUntilItWritesWithTheNewKeys) {
+TEST_P(MembershipKeys, ARenewalAwaitsEachRemainingDeviceUntilItWritesWithTheNewKeys) {
     Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
     introduce(thief);
     for (Device *device : {a.get(), b.get(), a.get()})
@@ -792,7 +796,7 @@ TEST_P(Membership, ARenewalAwaitsEachRemainingDeviceUntilItWritesWithTheNewKeys)
 // the same sync as the record that shows it had moved (a secret's record,
 // which A applies after the account-wide one that follows it) and in a later
 // one. A refuses both and counts them; H's next record is taken as usual.
-TEST_P(Membership, RecordsSealedWithRetiredKeysAfterMovingAreRefusedAndCounted) {
+TEST_P(MembershipKeys, RecordsSealedWithRetiredKeysAfterMovingAreRefusedAndCounted) {
     Played thief = playedAt(place, idA, idB, QStringLiteral("T"));
     Played helper = playedAt(place, idA, idB, QStringLiteral("H"));
     introduce(thief);
@@ -905,7 +909,7 @@ TEST_P(Membership, ATrustedMarkerWithoutTheNewcomersKeysIntroducesNoOne) {
 // (which no account header holds). Every device refuses the renewal as
 // damaged, keeps its keys and still opens the account after signing in
 // again, and goes on taking what the other devices write.
-TEST_P(Membership, RenewedKeysUnderAPickedIdAreRefusedAsDamaged) {
+TEST_P(MembershipKeys, RenewedKeysUnderAPickedIdAreRefusedAsDamaged) {
     const QString damaged = QStringLiteral(
         "A record on the server is damaged or was not written by a device of this account.");
     Played zeros = playedAt(place, idA, idB, QStringLiteral("P"));
@@ -936,7 +940,7 @@ TEST_P(Membership, RenewedKeysUnderAPickedIdAreRefusedAsDamaged) {
 // record after it. B cannot read the renewal (and says so), counts the
 // revocation all the same, and renews the keys itself rather than go on
 // writing under keys T holds.
-TEST_P(Membership, ADeviceThatCannotReadTheRevokersRenewalRenewsItself) {
+TEST_P(MembershipKeys, ADeviceThatCannotReadTheRevokersRenewalRenewsItself) {
     Played thief = trustedThief();
     EXPECT_EQ(errorOf(a->syncAll()), QString()) << "A learns of B";
     const SecureBuffer heldByThief = keysOf(*b);
@@ -1045,6 +1049,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     LogOrders, Membership,
+    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
+                       ::testing::Values(Place::First, Place::Between, Place::Last)),
+    [](const auto &info) {
+        const Place place = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
+               (place == Place::First     ? "First"
+                : place == Place::Between ? "Between"
+                                          : "Last");
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    LogOrders, MembershipKeys,
     ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
                        ::testing::Values(Place::First, Place::Between, Place::Last)),
     [](const auto &info) {

@@ -774,10 +774,13 @@ TEST_P(Pairing, ACancelOnTheJoiningDeviceEndsTheWaitingOffer) {
     EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 1u);
 }
 
+// Devices once paired: revoked, renewed past, or moving to another cipher.
+class PairedDevices : public Pairing {};
+
 // The road a person takes: B paired with a confirmed code, both ways in
 // step, B revoked on A; B is told at its next sync and stops, A stays in
 // step, and what A writes afterwards never reaches B.
-TEST_P(Pairing, APairedDeviceRevokedIsToldAndStopped) {
+TEST_P(PairedDevices, APairedDeviceRevokedIsToldAndStopped) {
     const int64_t offerSink = offerOnServer();
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
     expectFetchedOnB(acceptSink, offerSink);
@@ -804,7 +807,7 @@ TEST_P(Pairing, APairedDeviceRevokedIsToldAndStopped) {
 // A revoked device introduces no one: offering the account, it learns of
 // its revocation and hands nothing over; and an introduction it signs by
 // hand for a device of its own is ignored by every device.
-TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
+TEST_P(PairedDevices, ARevokedDevicesOfferIntroducesNoOne) {
     const int64_t offerSink = offerOnServer();
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
     expectFetchedOnB(acceptSink, offerSink);
@@ -884,7 +887,7 @@ TEST_P(Pairing, ARevokedDevicesOfferIntroducesNoOne) {
 // the keys it holds, B opens nothing A wrote after the renewal, while C,
 // still trusted, takes the new keys at its next sync, reads what A wrote,
 // signs in again with the same password, and writes with them for A.
-TEST_P(Pairing, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
+TEST_P(PairedDevices, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
     const int64_t offerSink = offerOnServer();
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
     expectFetchedOnB(acceptSink, offerSink);
@@ -956,7 +959,7 @@ TEST_P(Pairing, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
 
 // A cipher update hands its new keys to the other devices: a note written
 // after it reaches B, and B's answer comes back to A.
-TEST_P(Pairing, ACipherUpdateKeepsTheOtherDevicesInSync) {
+TEST_P(PairedDevices, ACipherUpdateKeepsTheOtherDevicesInSync) {
     const int64_t offerSink = offerOnServer();
     const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
     expectFetchedOnB(acceptSink, offerSink);
@@ -1756,6 +1759,12 @@ INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
                          });
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
+                         ::testing::Values(Transport::Directory, Transport::WebDav),
+                         [](const auto &info) {
+                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Transports, PairedDevices,
                          ::testing::Values(Transport::Directory, Transport::WebDav),
                          [](const auto &info) {
                              return info.param == Transport::WebDav ? "WebDav" : "Directory";
