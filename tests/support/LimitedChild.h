@@ -45,7 +45,9 @@ struct ChildOutcome {
                    " s and was killed";
         return "the child died (status " + std::to_string(status) + "): it used more than its room";
     }
-    static constexpr int kChildDeadlineSeconds = 180;
+    // Only for a child that never answers: far beyond what the largest
+    // bomb takes on a busy machine under the sanitizers (about 160 s).
+    static constexpr int kChildDeadlineSeconds = 480;
 };
 
 inline qint64 addressSpaceNow() {

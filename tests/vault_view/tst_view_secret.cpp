@@ -813,8 +813,15 @@ private slots:
     // Every road out of a changed edit or new secret asks the one question:
     // Escape (here with the focus on the list beside the form), the app
     // bar's search button, a drawer entry and another row of the list.
-    // Keeping returns to the form with the change; discarding leaves.
-    void everyRoadOutAsks_data() {
+    // Keeping returns to the form with the change; discarding leaves. The
+    // edits and the new secrets are two tests, each half of the table.
+    void everyRoadOutOfAnEditAsks_data() { roadsOut(true); }
+    void everyRoadOutOfAnEditAsks() { leaveByEveryRoad(); }
+    void everyRoadOutOfANewSecretAsks_data() { roadsOut(false); }
+    void everyRoadOutOfANewSecretAsks() { leaveByEveryRoad(); }
+
+private:
+    static void roadsOut(bool editing) {
         QTest::addColumn<int>("typeId");
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QString>("change");
@@ -838,20 +845,19 @@ private slots:
             {SecretType::contact, QStringLiteral("typed")},
         };
         for (const Case &c : cases)
-            for (const bool editing : {true, false})
-                for (const QString &road :
-                     {QStringLiteral("escape from the list"), QStringLiteral("search button"),
-                      QStringLiteral("drawer"), QStringLiteral("another row")}) {
-                    // A new list starts with one row: there is none to remove.
-                    if (!editing && c.change == QStringLiteral("row removed"))
-                        continue;
-                    QTest::addRow("%s %s, %s, %s",
-                                  qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
-                                  editing ? "edit" : "new", qPrintable(c.change), qPrintable(road))
-                        << int(c.type) << editing << c.change << road;
-                }
+            for (const QString &road :
+                 {QStringLiteral("escape from the list"), QStringLiteral("search button"),
+                  QStringLiteral("drawer"), QStringLiteral("another row")}) {
+                // A new list starts with one row: there is none to remove.
+                if (!editing && c.change == QStringLiteral("row removed"))
+                    continue;
+                QTest::addRow("%s %s, %s, %s",
+                              qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
+                              editing ? "edit" : "new", qPrintable(c.change), qPrintable(road))
+                    << int(c.type) << editing << c.change << road;
+            }
     }
-    void everyRoadOutAsks() {
+    void leaveByEveryRoad() {
         QFETCH(int, typeId);
         QFETCH(bool, editing);
         QFETCH(QString, change);
@@ -1020,6 +1026,7 @@ private slots:
         QVERIFY(!other.isNull());
     }
 
+private slots:
     // Escape in the tag field closes its suggestions and nothing else: the
     // form stays, and what was typed with it.
     void escapeClosesTheSuggestionsFirst() {
