@@ -1047,29 +1047,21 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory");
     });
 
-INSTANTIATE_TEST_SUITE_P(
-    LogOrders, Membership,
+// Every transport with every place of the revoker's log among the others.
+const auto logOrders =
     ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
-                       ::testing::Values(Place::First, Place::Between, Place::Last)),
-    [](const auto &info) {
-        const Place place = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
-               (place == Place::First     ? "First"
-                : place == Place::Between ? "Between"
-                                          : "Last");
-    });
+                       ::testing::Values(Place::First, Place::Between, Place::Last));
 
-INSTANTIATE_TEST_SUITE_P(
-    LogOrders, MembershipKeys,
-    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
-                       ::testing::Values(Place::First, Place::Between, Place::Last)),
-    [](const auto &info) {
-        const Place place = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
-               (place == Place::First     ? "First"
-                : place == Place::Between ? "Between"
-                                          : "Last");
-    });
+std::string logOrderName(const ::testing::TestParamInfo<std::tuple<Transport, Place>> &info) {
+    const Place place = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
+           (place == Place::First     ? "First"
+            : place == Place::Between ? "Between"
+                                      : "Last");
+}
+
+INSTANTIATE_TEST_SUITE_P(LogOrders, Membership, logOrders, logOrderName);
+INSTANTIATE_TEST_SUITE_P(LogOrders, MembershipKeys, logOrders, logOrderName);
 
 // The rule between renewals, on lines of key sets given directly: the
 // winner is the same whichever set a device holds when it reads the other.
