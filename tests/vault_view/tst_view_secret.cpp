@@ -529,7 +529,7 @@ private slots:
         const std::optional<QString> chosen = language.locale();
         const auto restoreLanguage = qScopeGuard([&language, chosen] {
             language.setLanguagePreference(chosen);
-            QTest::qWaitFor([] { return AppContext::languageCode() == QStringLiteral("en"); });
+            (void)QTest::qWaitFor([] { return AppContext::languageCode() == QStringLiteral("en"); });
         });
         language.setLanguagePreference(QStringLiteral("de"));
         QTRY_COMPARE(AppContext::languageCode(), QStringLiteral("de"));
