@@ -55,7 +55,7 @@ QCoro::Task<void> downloadCredentialList(QWidget *context, SecretData secret) {
     // character past U+00FF.
     co_await offer(context, getCredentialValues(list->items).toUtf8(),
                    suggestedFileName(secret.meta.label, QStringLiteral("txt")),
-                   QStringLiteral("List exported"));
+                   AppContext::intl().listExported());
 }
 
 QString getCredentialValues(const std::vector<Credential> &items) {

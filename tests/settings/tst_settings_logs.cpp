@@ -22,11 +22,13 @@
 #include "settings/logs/LogRowDelegate.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +350,25 @@ private slots:
         QTRY_COMPARE(_urls.opened.size(), 1);
         QCOMPARE(_urls.opened.first().scheme(), QStringLiteral("file"));
         QCOMPARE(_urls.opened.first().toLocalFile(), folder);
+    }
+
+    // A folder the desktop will not open says so, and the page stays as it was.
+    void aLogFolderThatDoesNotOpenSaysSo() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const auto caught = qScopeGuard(
+            [this] { QDesktopServices::setUrlHandler(QStringLiteral("file"), &_urls, "open"); });
+        auto app = std::make_shared<ScriptedApplication>();
+        app->status.logFile = _files.filePath(QStringLiteral("no such folder/app.log"));
+        QWidget host(_window);
+        AppLogs *page = appLogsOver(app, host);
+        QTRY_VERIFY(page->fileView());
+        QTest::mouseClick(byKey<QPushButton>(page, QStringLiteral("app-logs:open-folder")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(_app->toastText("toast:error"),
+                     QStringLiteral("Failed to open the logs folder"));
+        QVERIFY(_urls.opened.isEmpty());
+        QVERIFY(page->fileView());
+        QCOMPARE(app->deleteCalls, 0);
     }
 
     void auditLinesReadAsTheyStand_data() {

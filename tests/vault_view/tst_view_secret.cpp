@@ -28,6 +28,8 @@
 #include "model/Result.h"
 #include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
@@ -518,6 +520,49 @@ private slots:
             content);
         QCOMPARE(bannerText(), QString());
         QVERIFY(dialogs.allAnswered());
+    }
+
+    // A credential list saved from its page in a German window is confirmed
+    // in German.
+    void aSavedListIsConfirmedInTheWindowsLanguage() {
+        LanguagePreference &language = _model->globalPreferences().language();
+        const std::optional<QString> chosen = language.locale();
+        const auto restoreLanguage = qScopeGuard([&language, chosen] {
+            language.setLanguagePreference(chosen);
+            (void)QTest::qWaitFor([] { return AppContext::languageCode() == QStringLiteral("en"); });
+        });
+        language.setLanguagePreference(QStringLiteral("de"));
+        QTRY_COMPARE(AppContext::languageCode(), QStringLiteral("de"));
+
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString target = files.filePath(QStringLiteral("Keys.txt"));
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const auto restoreDialogs = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
+        dialogs.answer(target);
+
+        const QUuid id = create(
+            made(QStringLiteral("Keys"),
+                 Secret(Secret_List{{Credential{QStringLiteral("a"), QStringLiteral("1")}}, {}}),
+                 SecretType::list),
+            defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        // ⋮, Herunterladen.
+        QTest::mouseClick(tvmtest::byKey<SecretActions>(view, QStringLiteral("secret:actions")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QAction *download = nullptr;
+        for (QAction *action : AppMenu::shownMenu()->actions())
+            if (action->text() == QStringLiteral("Herunterladen"))
+                download = action;
+        QVERIFY(download);
+        download->trigger();
+        QTRY_VERIFY(QFile::exists(target));
+        QWidget *toast = nullptr;
+        QTRY_VERIFY((toast = _window->findChild<QWidget *>(QStringLiteral("toast:success"))));
+        QCOMPARE(tvmtest::byKey<QLabel>(toast, QStringLiteral("message:text"))->text(),
+                 QStringLiteral("Liste exportiert"));
     }
 
     // A save into another folder lands on the secret's page under that

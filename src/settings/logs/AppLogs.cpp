@@ -122,8 +122,12 @@ QWidget *AppLogs::actions(const AppLogStatus &status) {
     QPushButton *open = textButton(QStringLiteral("app-logs:open-folder"), texts.openLogsFolder());
     const QUrl folder = folderUrl(status.logFile);
     // Our own folder: opened by the desktop directly, not through the link
-    // launcher, which hands on only web, mail and telephone addresses.
-    connect(open, &QPushButton::clicked, this, [folder] { QDesktopServices::openUrl(folder); });
+    // launcher, which hands on only web, mail and telephone addresses. A
+    // desktop that cannot open it says so, as an unopened link does.
+    connect(open, &QPushButton::clicked, this, [this, folder] {
+        if (!QDesktopServices::openUrl(folder))
+            Toast::showErrorMessage(controlCatalogue(this).logsFolderOpenError());
+    });
     row->addWidget(open, 0, Qt::AlignVCenter);
     return new ActionBar(content);
 }
