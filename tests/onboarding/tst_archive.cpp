@@ -465,7 +465,7 @@ private slots:
 
     // Signed in to an account imported here, which no other device of the
     // account has paired: its server page says it is not connected instead
-    // of showing it in sync.
+    // of showing it in sync, and "Sync now" never says "Sync complete".
     void anImportedAccountsServerPageSaysItIsNotConnected() {
         QTemporaryDir folder;
         const ExportedArchive archive = exportedAlice(folder.path());
@@ -482,6 +482,16 @@ private slots:
         QCOMPARE(qobject_cast<QLabel *>(w.shown("server-status:unpaired"))->text(),
                  "This device holds the account from a backup and is not connected to the "
                  "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("server-status:in-sync"));
+
+        QTRY_VERIFY(w.shown("server-status:sync") && w.shown("server-status:sync")->isEnabled());
+        w.button("server-status:sync")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:error"), 30000);
+        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(),
+                 "This device holds the account from a backup and is not connected to the "
+                 "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("toast:success"));
+        QTRY_VERIFY(w.shown("server-status:unpaired"));
         QVERIFY(!w.shown("server-status:in-sync"));
     }
 

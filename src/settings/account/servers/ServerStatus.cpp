@@ -380,7 +380,9 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
     // says that it was revoked.
     if (!result || revokedHere(*result))
         co_return;
-    const AppLocalizations &texts = AppContext::intl();
+    // In the words of the page's own scope, which the main navigator may
+    // stand outside of; the active catalogue once the page is gone.
+    const AppLocalizations &texts = AppContext::intlOf(self ? self.data() : nullptr);
     if (!anyServerFailed(*result)) {
         // Nothing of it reaches the other devices yet: no "Sync complete".
         if (self && self->_unpaired)
