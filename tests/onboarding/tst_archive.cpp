@@ -23,6 +23,7 @@
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
+#include "navigation/AccountDevicesRoute.h"
 #include "navigation/AccountServersRoute.h"
 #include "onboarding/ArchiveOperations.h"
 #include "onboarding/dialogs/ImportAccountDialog.h"
@@ -96,6 +97,13 @@ ExportedArchive exportAlice(OnboardingWindow &w, const QString &folder) {
     finish(user->createFolder(QStringLiteral("Travel")));
     finish(exportArchive(user, archive.path));
     return archive;
+}
+
+// Alice's archive exported from a window of its own, gone again before the
+// test builds its window.
+ExportedArchive exportedAlice(const QString &folder) {
+    OnboardingWindow source;
+    return exportAlice(source, folder);
 }
 
 // The file form of the dialog showing, given the file and submitted with
@@ -457,14 +465,10 @@ private slots:
 
     // Signed in to an account imported here, which no other device of the
     // account has paired: its server page says it is not connected instead
-    // of showing it in sync.
+    // of showing it in sync, and "Sync now" never says "Sync complete".
     void anImportedAccountsServerPageSaysItIsNotConnected() {
         QTemporaryDir folder;
-        ExportedArchive archive;
-        {
-            OnboardingWindow source;
-            archive = exportAlice(source, folder.path());
-        }
+        const ExportedArchive archive = exportedAlice(folder.path());
         OnboardingWindow w;
         finish(importWhole(archive.path));
         finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
@@ -479,6 +483,36 @@ private slots:
                  "This device holds the account from a backup and is not connected to the "
                  "account's other devices until one of them pairs it.");
         QVERIFY(!w.shown("server-status:in-sync"));
+
+        QTRY_VERIFY(w.shown("server-status:sync") && w.shown("server-status:sync")->isEnabled());
+        w.button("server-status:sync")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:error"), 30000);
+        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(),
+                 "This device holds the account from a backup and is not connected to the "
+                 "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("toast:success"));
+        QTRY_VERIFY(w.shown("server-status:unpaired"));
+        QVERIFY(!w.shown("server-status:in-sync"));
+    }
+
+    // Its device page says the same, in place of the archive's devices
+    // listed as if this copy were one of them.
+    void anImportedAccountsDevicePageSaysItIsNotConnected() {
+        QTemporaryDir folder;
+        const ExportedArchive archive = exportedAlice(folder.path());
+        OnboardingWindow w;
+        finish(importWhole(archive.path));
+        finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
+        QVERIFY(!w.f.model->user()->devices().list().empty());
+        w.go(AccountDevicesRoute().uri().toString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("devices:unpaired"), 30000);
+        QCOMPARE(qobject_cast<QLabel *>(static_cast<Alert *>(w.shown("devices:unpaired"))->child())
+                     ->text(),
+                 "This device holds the account from a backup and is not connected to the "
+                 "account's other devices until one of them pairs it.");
+        QVERIFY(!w.shown("devices:list"));
+        QVERIFY(!w.shown("devices:loading"));
     }
 };
 

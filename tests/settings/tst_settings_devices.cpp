@@ -13,6 +13,7 @@
 #include "controls/AnimationSwitch.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/WrappedText.h"
+#include "corelib_abi.h"
 #include "dialogs/PairOffer.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/CoreLibError.h"
@@ -813,6 +814,55 @@ private slots:
         }
         _app->window->setLayoutDirection(Qt::LeftToRight);
         _app->window->resize(size);
+    }
+
+    // ----- a revocation told, with the core's answers staged -----
+
+    // A key used on two computers revokes the device everywhere, and the
+    // core names the device among its own revokers: the page says why
+    // instead of "Revoked by" itself, and names any other revoker.
+    void aDeviceRevokedForItsKeyUsedTwiceIsToldWhy_data() {
+        QTest::addColumn<bool>("alsoDesk");
+        QTest::newRow("revoked only for its key") << false;
+        QTest::newRow("revoked by the desk too") << true;
+    }
+    void aDeviceRevokedForItsKeyUsedTwiceIsToldWhy() {
+        QFETCH(bool, alsoDesk);
+        const auto described = [](const QString &id, const QString &name) {
+            return TrustedDevice{
+                {}, QStringLiteral(R"({"platform":"linux","name":"%1"})").arg(name), {}, id};
+        };
+        const TrustedDevice laptop =
+            described(QStringLiteral("laptop-id"), QStringLiteral("laptop"));
+        std::vector<TrustedDevice> revokers{laptop};
+        if (alsoDesk)
+            revokers.push_back(described(QStringLiteral("desk-id"), QStringLiteral("desk")));
+        auto account = std::make_shared<FakeAccountUser>();
+        account->fail("statusReport", CoreLibError(QStringLiteral(CORELIB_DEVICE_REVOKED)));
+        account->answer("revokedBy", revokers);
+        User user(
+            account, laptop, std::make_unique<UserFolders>(QList<Summary>{}),
+            std::make_unique<UserName>(AccountInfo{QStringLiteral("0xa"), QStringLiteral("A")}));
+        const Origin server{QStringLiteral("Attic"), QStringLiteral("file:///attic")};
+        AppLocalizationsScope page(QStringLiteral("en"), [&user, server](QWidget *parent) {
+            return new ServerStatusLoader(user, server, parent);
+        });
+        page.resize(767, 400);
+        page.show();
+
+        QTRY_VERIFY(tvmtest::shown(&page, "account-status:revoked"));
+        QCOMPARE(labelText(&page, "account-status:revoked:heading"),
+                 QStringLiteral("This device was revoked"));
+        QCOMPARE(labelText(&page, "account-status:revoked:key-used-twice"),
+                 QStringLiteral("This device's key was used on two computers, so it was revoked "
+                                "on every device of the account: it no longer syncs, and what it "
+                                "changes stays on this device."));
+        QCOMPARE(labelText(&page, "account-status:revoked:text"),
+                 alsoDesk ? QStringLiteral("Revoked by desk: this device no longer syncs, and "
+                                           "what it changes stays on this device.")
+                          : QString());
+        for (QLabel *line : page.findChildren<QLabel *>())
+            QVERIFY2(!line->text().contains(QStringLiteral("laptop")), qPrintable(line->text()));
     }
 
     // ----- last: it leaves the window's device revoked -----

@@ -7,6 +7,7 @@
 #include "controls/DividerBetweenExtension.h"
 #include "controls/LoadingIndicator.h"
 #include "dialogs/PairOfferDialog.h"
+#include "ffi/api/types/StatusReport.h"
 #include "ffi/api/user/AccountUser.h"
 #include "icons/DeviceIcon.h"
 #include "l10n/AppLocalizations.h"
@@ -144,10 +145,29 @@ QCoro::Task<void> DeviceList::load() {
         setContent(error);
         co_return;
     }
+    // A copy made from a backup archive is none of the account's devices
+    // until one of them pairs it: the devices it holds are the archive's,
+    // not its own membership. Asked of no server, the report reads only this
+    // device. A device that cannot answer it (a revoked one) shows its list.
+    bool unpaired = false;
+    try {
+        QFuture<StatusReport> reading = _user->account().statusReport(std::vector<Origin>{});
+        const StatusReport report = co_await reading;
+        unpaired = report.unpaired;
+    } catch (...) {
+    }
+    if (!self || !_user)
+        co_return;
     // The devices read now replace those read at sign-in: a device that
     // another one of the account brought in since is listed, and its page
     // finds it.
     _user->devices().setList(devices);
+    if (unpaired) {
+        auto *notice = new Alert(AppContext::intlOf(this).deviceNotPaired(), AlertKind::info);
+        notice->setObjectName(QStringLiteral("devices:unpaired"));
+        setContent(notice);
+        co_return;
+    }
     setContent(new TrustedDevicesList(*_user, std::move(devices)));
 }
 

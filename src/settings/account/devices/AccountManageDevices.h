@@ -27,7 +27,9 @@ private:
 };
 
 // Asks the core library for the trusted devices when built; the loading
-// indicator until it answers, then the list or the failure.
+// indicator until it answers, then the list or the failure. A copy made
+// from a backup archive that no device of the account has paired says so
+// in place of the list.
 class DeviceList : public QWidget {
     Q_OBJECT
 public:

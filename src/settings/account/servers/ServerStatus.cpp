@@ -116,19 +116,36 @@ bool revokedHere(const SyncResult &result) {
     return false;
 }
 
-// The names of the devices whose revocation of this one counts; none when
-// the core library cannot tell.
-QCoro::Task<QStringList> revokerNames(QPointer<User> user) {
-    QStringList names;
-    for (const TrustedDevice &device : co_await revokersOf(user))
-        names
+// The devices whose revocation of this one counts: whether this device is
+// among them, and the names of the others; none when the core library
+// cannot tell.
+struct Revokers {
+    bool itself = false;
+    QStringList others;
+};
+
+QCoro::Task<Revokers> revokersNamed(QPointer<User> user) {
+    QCoro::Task<std::vector<TrustedDevice>> asking = revokersOf(user);
+    const std::vector<TrustedDevice> devices = co_await std::move(asking);
+    Revokers revokers;
+    for (const TrustedDevice &device : devices) {
+        // A key used on two computers (two different records at one place
+        // of the device's log) revokes the device on every device, and the
+        // settlement counts it among its own revokers.
+        if (user && device.publicId == user->currentDevice().publicId) {
+            revokers.itself = true;
+            continue;
+        }
+        revokers.others
             << DeviceTexts::of(ParsedDevice::parse(device.deviceInfo).info, device.publicId).title;
-    co_return names;
+    }
+    co_return revokers;
 }
 
-// Another device revoked this one: a state that stops syncing, told in its
-// own words, naming that device, rather than as a failed load.
-QWidget *revokedNotice(const AppLocalizations &texts, const QStringList &revokers) {
+// This device was revoked: a state that stops syncing, told in its own
+// words, naming the devices that revoked it, rather than as a failed load.
+// Revoked for its key used twice, it is told why, never "Revoked by" itself.
+QWidget *revokedNotice(const AppLocalizations &texts, const Revokers &revokers) {
     auto *text = new QWidget;
     auto *lines = new QVBoxLayout(text);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -140,9 +157,13 @@ QWidget *revokedNotice(const AppLocalizations &texts, const QStringList &revoker
         lines->addWidget(label);
     };
     line(texts.deviceRevokedHere(), QStringLiteral("account-status:revoked:heading"));
-    line(revokers.isEmpty() ? texts.deviceRevokedByOther()
-                            : texts.deviceRevokedBy(QLocale().createSeparatedList(revokers)),
-         QStringLiteral("account-status:revoked:text"));
+    if (revokers.itself)
+        line(texts.deviceKeyUsedTwice(), QStringLiteral("account-status:revoked:key-used-twice"));
+    if (!revokers.others.isEmpty())
+        line(texts.deviceRevokedBy(QLocale().createSeparatedList(revokers.others)),
+             QStringLiteral("account-status:revoked:text"));
+    else if (!revokers.itself)
+        line(texts.deviceRevokedByOther(), QStringLiteral("account-status:revoked:text"));
     auto *alert = new Alert(text, AlertKind::warn);
     alert->setObjectName(QStringLiteral("account-status:revoked"));
     auto *box = new QWidget;
@@ -359,7 +380,9 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
     // says that it was revoked.
     if (!result || revokedHere(*result))
         co_return;
-    const AppLocalizations &texts = AppContext::intl();
+    // In the words of the page's own scope, which the main navigator may
+    // stand outside of; the active catalogue once the page is gone.
+    const AppLocalizations &texts = AppContext::intlOf(self ? self.data() : nullptr);
     if (!anyServerFailed(*result)) {
         // Nothing of it reaches the other devices yet: no "Sync complete".
         if (self && self->_unpaired)
@@ -448,8 +471,8 @@ QCoro::Task<void> StatusLoader::load() {
     if (report && self->_user) {
         self->showReport(*report, unread);
     } else if (isDeviceRevoked(failure)) {
-        QCoro::Task<QStringList> naming = revokerNames(self->_user);
-        const QStringList revokers = co_await std::move(naming);
+        QCoro::Task<Revokers> naming = revokersNamed(self->_user);
+        const Revokers revokers = co_await std::move(naming);
         if (!self)
             co_return;
         self->setContent(revokedNotice(AppContext::intlOf(self), revokers));
