@@ -89,12 +89,6 @@ void readRecord(const QByteArray &bytes, const FuzzAccount &account) {
             abort();
     } catch (const SyncError &) {
     }
-    try {
-        const SyncRecord record = SyncRecord::openRevokedSelf(bytes, *account.keys, account.place);
-        if (record.kind != SyncRecord::Kind::DeviceTrusted)
-            abort();
-    } catch (const SyncError &) {
-    }
 }
 
 } // namespace

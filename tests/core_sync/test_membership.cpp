@@ -400,6 +400,7 @@ protected:
     }
 
     void expectCounterRevocationCounts(bool heldBack);
+    void expectRevokedNewcomersRecordsCount(bool heldBack);
 
     // Every record played from here on is sealed with the keys A's last
     // renewal retired: A renewed them on revoking, the thief kept the old.
@@ -522,6 +523,44 @@ TEST_P(Membership, ARevocationBeforeTheIntroductionRemovesTheDeviceIntroduced) {
     const QString name = a->answer<AccountData>(88).account.name;
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
+    });
+}
+
+// T brings N in, and A takes N's renaming of the account, then revokes N;
+// N renames the account again, past its cut. B reads it all at once, or
+// with T's log (its record of N) held back by the server at first: B
+// reports no error either way, takes nothing of N's before T's record of N
+// comes, then the renaming N made up to its cut and not the one after it.
+TEST_P(Membership, ARevokedNewcomersRecordsUpToItsCutCount) {
+    expectRevokedNewcomersRecordsCount(false);
+}
+
+TEST_P(Membership, ARevokedNewcomersRecordsWaitForItsIntroducersRecordHeldBack) {
+    expectRevokedNewcomersRecordsCount(true);
+}
+
+void Membership::expectRevokedNewcomersRecordsCount(bool heldBack) {
+    Played introducer = trustedThief();
+    const QString name = QStringLiteral("Renamed by N");
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(introducer, newcomer.device);
+    introduce(newcomer, &introducer);
+    writeAccountName(newcomer, name);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    ASSERT_EQ(a->answer<AccountData>(88).account.name, name);
+    revokeOnA(newcomer.device);
+    writeAccountName(newcomer, QStringLiteral("Renamed by N past its cut"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    if (heldBack) {
+        const QString before = b->answer<AccountData>(88).account.name;
+        const HeldBack held(
+            server.filePath(RemoteLayout::log(a->address, introducer.device.publicId)), 1);
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_EQ(b->answer<AccountData>(88).account.name, before);
+    }
+    syncBothExpecting({idA, idB, introducer.device.publicId}, [&](Device &device) {
         EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
     });
 }

@@ -3,6 +3,7 @@
 
 #include "SyncTest.h"
 
+#include "corelib_abi.h"
 #include "ffi/api/types/AccountData.h"
 #include "sync/RemoteLayout.h"
 
@@ -40,6 +41,7 @@ protected:
 
     void TearDown() override {
         _copy.reset();
+        _c.reset();
         SyncOver::TearDown();
     }
 
@@ -56,6 +58,10 @@ protected:
         return idOf(*a);
     }
     std::unique_ptr<Device> _copy;
+    std::unique_ptr<Device> _c;
+
+    void expectRecordsUpToTheCutCount(bool revocationFirst);
+
     // A sync of the one server at `url`: its error, or "" on success.
     static QString syncOnly(Device &device, const QString &url) {
         const SyncResult result =
@@ -241,6 +247,62 @@ TEST_P(TwoServers, ARecordSealedTwoWaysOnTwoServersIsOneRecord) {
     a->syncAll();
     EXPECT_TRUE(a->read(a->folderFlagged(1), after));
     EXPECT_EQ(trustedOn(*a), (std::set<QString>{idA, idB}));
+}
+
+// A revokes `device` (trusted on it), renewing nothing itself.
+void revokeOn(Device &on, const QString &device) {
+    for (const TrustedDevice &known : on.answer<std::vector<TrustedDevice>>(86))
+        if (known.publicId == device) {
+            const Message reply = on.call(112, [&](WireWriter &w) { tvm::wire::write(w, known); });
+            EXPECT_EQ(reply.action, CORELIB_ACTION_SUCCESS) << reply.text().toStdString();
+        }
+}
+
+// C, brought in by A, wrote a secret that A took, then another; A revoked
+// C between the two. C's log is on the first server alone, A's (its record
+// of C, the revocation) on both. B, which had never heard of C, reads the
+// revocation first (the second server alone) or C's introduction first:
+// either way it takes what C wrote up to its cut, refuses what C wrote
+// after, quietly, and trusts C no more, after a restart too.
+void TwoServers::expectRecordsUpToTheCutCount(bool revocationFirst) {
+    makeB();
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    _c = std::make_unique<Device>(QStringLiteral(R"({"computerName":"phone C"})"));
+    join(*_c);
+    const QString idC = idOf(*_c);
+    const QUuid kept =
+        _c->create(_c->folderFlagged(1), QStringLiteral("Before the cut"), QStringLiteral("c"));
+    EXPECT_EQ(errorOf(_c->syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    ASSERT_TRUE(a->read(a->folderFlagged(1), kept));
+    const QUuid refused =
+        _c->create(_c->folderFlagged(1), QStringLiteral("After the cut"), QStringLiteral("x"));
+    EXPECT_EQ(errorOf(_c->syncAll()), QString());
+    revokeOn(*a, idC);
+    a->addServer(secondUrl());
+    EXPECT_EQ(errorsOf(a->syncAll()), QString());
+    ASSERT_FALSE(QDir(onSecond(RemoteLayout::log(a->address, idC))).exists());
+
+    b->addServer(secondUrl());
+    EXPECT_EQ(syncOnly(*b, revocationFirst ? secondUrl() : serverUrl()), QString());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(errorsOf(b->syncAll()), QString());
+        EXPECT_TRUE(b->read(b->folderFlagged(1), kept));
+        EXPECT_FALSE(b->read(b->folderFlagged(1), refused));
+        EXPECT_EQ(trustedOn(*b), (std::set<QString>{idOf(*a), idOf(*b)}));
+        b->signOut();
+        b->signIn(b->address);
+    }
+}
+
+TEST_P(TwoServers, ARevokedDevicesRecordsUpToItsCutCountReadAfterItsRevocation) {
+    expectRecordsUpToTheCutCount(true);
+}
+
+TEST_P(TwoServers, ARevokedDevicesRecordsUpToItsCutCountReadAfterItsIntroduction) {
+    expectRecordsUpToTheCutCount(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TwoServers,

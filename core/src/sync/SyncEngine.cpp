@@ -133,7 +133,8 @@ private:
         findMoves(logs);
         // The account-wide records of the members' logs, up to where each
         // was revoked. A device not introduced (yet) is left where it is,
-        // quietly, for a later sync.
+        // quietly, for a later sync; so are the records up to its cut of a
+        // revoked device whose introduction is not read yet (see take()).
         std::vector<const RemoteFetch::Record *> folderScoped;
         if (!_selfRevoked)
             for (const auto &[deviceId, log] : logs)
@@ -279,15 +280,17 @@ private:
         // A newcomer's log begins with its introduction, by a device trusted
         // here or by another newcomer: a device, the one it introduced and
         // the one that one introduced are all found in one sync, whatever
-        // order their logs come in. Whether each belongs, the settlement
-        // below decides.
+        // order their logs come in. So is a device revoked before its
+        // introduction was read here (no key of it kept): what it wrote up
+        // to its cut counts as on a device that read the introduction
+        // first. Whether each belongs, the settlement below decides.
         const auto findNewcomers = [&] {
             bool found = false;
             for (bool grew = true; grew;) {
                 grew = false;
                 for (const auto &[deviceId, log] : logs) {
                     const RemoteFetch::Record &first = *log.front();
-                    if (first.sequence != 1 || keyOf(deviceId) || revokedAfter(deviceId))
+                    if (first.sequence != 1 || keyOf(deviceId))
                         continue;
                     try {
                         const SyncRecord opened = SyncRecord::openIntroduction(
@@ -365,7 +368,8 @@ private:
         };
         // Until nothing new turns up: the logs of newcomers found are read
         // in turn, and what they list may bring in more. A revoked device
-        // whose key is unknown here introduces no one.
+        // whose key is unknown here (its introduction not read yet)
+        // introduces no one.
         std::set<QString> read;
         for (bool grew = true; grew;) {
             grew = findNewcomers();
@@ -428,8 +432,14 @@ private:
                 _state.revoke(deviceId, now->second);
         }
         for (const QString &deviceId : settled.members)
-            if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end())
+            if (const auto key = newcomerKeys.find(deviceId); key != newcomerKeys.end()) {
                 _deviceKeys.try_emplace(deviceId, key->second);
+                // Revoked before this device ever trusted it: its record is
+                // kept as a revoked device's is, so that what it wrote up to
+                // its cut verifies at the syncs to come too.
+                if (settled.cuts.contains(deviceId))
+                    _state.keepRevokedRecord(newcomerRecords.at(deviceId));
+            }
         _members = settled.members;
         for (const auto &[deviceId, introduction] : history.introductions)
             if (history.newcomers.contains(deviceId))
@@ -549,9 +559,13 @@ public:
 
 private:
     // Account-wide records are applied at once, the secrets' kept for later.
+    // A revoked device whose introduction is not read yet has no key here:
+    // its records up to its cut are left unread (neither refused nor done)
+    // until a sync reads the introduction; those past it are refused.
     void take(const RemoteFetch::Record &record,
               std::vector<const RemoteFetch::Record *> &folderScoped) {
-        if (_selfRevoked || _renewal || _renewalQueued || !admit(record))
+        if (_selfRevoked || _renewal || _renewalQueued || !admit(record) ||
+            !_deviceKeys.contains(record.deviceId))
             return;
         try {
             if (SyncRecord::header(record.bytes).folderScoped) {
@@ -601,8 +615,6 @@ private:
         const auto key = _deviceKeys.find(record.deviceId);
         if (key != _deviceKeys.end())
             return SyncRecord::open(record.bytes, *_keys, key->second, place);
-        if (revokedAfter(record.deviceId))
-            return SyncRecord::openRevokedSelf(record.bytes, *_keys, place);
         // Only a device trusted now, and not revoked, introduces another.
         return SyncRecord::openIntroduction(
             record.bytes, *_keys, place, [this](const QString &introducer) {

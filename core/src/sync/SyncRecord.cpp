@@ -351,11 +351,6 @@ SyncRecord SyncRecord::openIntroduction(
     return record;
 }
 
-SyncRecord SyncRecord::openRevokedSelf(const QByteArray &bytes, const AccountKeyring &keys,
-                                       const Place &place) {
-    return openSelfSigned(bytes, keys, place, Kind::DeviceTrusted, &decode);
-}
-
 SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &keys,
                               const Place &place) {
     const Header head = header(bytes);

@@ -148,12 +148,6 @@ struct SyncRecord {
     static SyncRecord openIntroduction(
         const QByteArray &bytes, const AccountKeyring &keys, const Place &place,
         const std::function<std::optional<QByteArray>(const QString &)> &introducerKey);
-    // A revoked device this one never knew the key of: its log's own
-    // trusted-device record at 1 (as every device's log began before
-    // introductions were countersigned), since the revocation proves it was
-    // trusted up to its last accepted record. Throws SyncError otherwise.
-    static SyncRecord openRevokedSelf(const QByteArray &bytes, const AccountKeyring &keys,
-                                      const Place &place);
 
     // The introducer's signature over a new device's record, bound to the
     // account: what DeviceIntroduced carries.

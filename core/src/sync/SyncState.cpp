@@ -344,6 +344,14 @@ void SyncState::unrevoke(const QString &publicId, std::optional<uint64_t> last) 
         DeviceRecords::insert(_db, _keys, device);
 }
 
+void SyncState::keepRevokedRecord(const TrustedDevice &device) {
+    keepRevokedKey(device.publicId, device.rawBytes);
+    WireWriter record;
+    tvm::wire::write(record, device);
+    _db.setMeta(kRevokedRecord + device.publicId,
+                _keys.seal(SealedFields::kDeviceRecord, device.publicId, {}, record.bytes()));
+}
+
 std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) const {
     const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
     if (sealed.isEmpty())
@@ -432,13 +440,8 @@ void SyncState::markDoubled(const QString &deviceId, uint64_t place) {
 
 void SyncState::revoke(const QString &publicId, uint64_t lastSequence) {
     for (const TrustedDevice &device : DeviceRecords::list(_db, _keys))
-        if (device.publicId == publicId) {
-            keepRevokedKey(publicId, device.rawBytes);
-            WireWriter record;
-            tvm::wire::write(record, device);
-            _db.setMeta(kRevokedRecord + publicId,
-                        _keys.seal(SealedFields::kDeviceRecord, publicId, {}, record.bytes()));
-        }
+        if (device.publicId == publicId)
+            keepRevokedRecord(device);
     markRevoked(publicId, lastSequence);
     SqlStatement remove(_db.handle(), "DELETE FROM devices WHERE public_id = ?1");
     remove.bind(1, publicId).run();

@@ -89,6 +89,10 @@ public:
     void unrevoke(const QString &publicId, std::optional<uint64_t> last);
     // A revoked device's record as it was when revoked, where kept.
     std::optional<TrustedDevice> revokedRecord(const QString &publicId) const;
+    // Keeps a revoked device's record (and with it its key), as revoking a
+    // device trusted here does: for one whose introduction was read only
+    // after its revocation, so that its records up to its cut verify here.
+    void keepRevokedRecord(const TrustedDevice &device);
     // The devices whose revocation of this one counts, as the membership
     // settlement named them when this device last found itself revoked
     // (kept with their records, which a revoked device takes no more of);
