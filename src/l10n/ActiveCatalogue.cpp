@@ -2,29 +2,38 @@
 
 #include "l10n/AppLocalizations.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-struct Active {
-    const void *owner = nullptr;
+struct Claim {
+    const void *owner;
     std::shared_ptr<const AppLocalizations> catalogue;
 };
 
-Active &active() {
-    static Active state;
+// Every living scope's claim, the latest last: when one goes, the catalogue
+// of the one loaded before it is the active one again.
+std::vector<Claim> &claims() {
+    static std::vector<Claim> state;
     return state;
+}
+
+void drop(const void *owner) {
+    std::erase_if(claims(), [owner](const Claim &claim) { return claim.owner == owner; });
 }
 
 } // namespace
 
 void ActiveCatalogue::claim(const void *owner, std::shared_ptr<const AppLocalizations> catalogue) {
-    active() = Active{owner, std::move(catalogue)};
+    drop(owner);
+    claims().push_back(Claim{owner, std::move(catalogue)});
 }
 
 void ActiveCatalogue::release(const void *owner) {
-    if (active().owner == owner)
-        active() = Active{};
+    drop(owner);
 }
 
 const AppLocalizations *ActiveCatalogue::get() {
-    return active().catalogue.get();
+    return claims().empty() ? nullptr : claims().back().catalogue.get();
 }

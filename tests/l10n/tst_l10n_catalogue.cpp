@@ -273,8 +273,15 @@ void TstL10nCatalogue::languageChangeRebuildsContent() {
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     QCOMPARE(&AppLocalizations::current(), &scope->localizations());
 
-    // A newer scope's catalogue stays current when an older scope goes.
+    // A newer scope's catalogue is current while it lives, the one before
+    // it again once it goes; a newer scope's stays current when an older
+    // scope goes.
     auto newer = std::make_unique<AppLocalizationsScope>(std::optional(u"fr"_s), nullptr);
+    {
+        const AppLocalizationsScope newest(std::optional(u"ja"_s), nullptr);
+        QCOMPARE(catalogueLanguage(AppLocalizations::current()), u"ja"_s);
+    }
+    QCOMPARE(catalogueLanguage(AppLocalizations::current()), u"fr"_s);
     scope.reset();
     QCOMPARE(catalogueLanguage(AppLocalizations::current()), u"fr"_s);
     newer.reset();
