@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,6 +127,18 @@ protected:
     std::unique_ptr<LighttpdServer> webDav;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
+};
+
+// Every transport, and the name each gives a test instance (the test
+// entries are split by these names).
+inline const auto everyTransport = ::testing::Values(Transport::Directory, Transport::WebDav);
+inline std::string transportName(Transport transport) {
+    return transport == Transport::WebDav ? "WebDav" : "Directory";
+}
+struct TransportName {
+    std::string operator()(const ::testing::TestParamInfo<Transport> &info) const {
+        return transportName(info.param);
+    }
 };
 
 // The tests every transport must pass.

@@ -26,11 +26,7 @@ TEST_P(CopiedDevice, ARecordOfTheCopyAtThisDevicesPlaceDoesNotPassForItsOwn) {
     EXPECT_TRUE(a->read(folder, mine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, CopiedDevice,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, CopiedDevice, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_copied_device

@@ -600,8 +600,8 @@ TEST_P(Membership, AChainOfIntroductionsReadInOneSyncIsTrustedAtOnce) {
     Played third = playedAt(place, idA, idB, QStringLiteral("M"));
     writeTrusted(newcomer, third.device);
     introduce(third, &newcomer);
-    const std::set<QString> members = {idA, idB, thief.device.publicId,
-                                       newcomer.device.publicId, third.device.publicId};
+    const std::set<QString> members = {idA, idB, thief.device.publicId, newcomer.device.publicId,
+                                       third.device.publicId};
 
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_EQ(trusted(*a), members);
@@ -1078,25 +1078,19 @@ TEST_P(StolenDevice, RevokingBackFromACopyOfItsDataFolderTakesOnlyTheRevoker) {
     expectCWritesUnreadableWith({&heldByThief, &madeByB});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transports, StolenDevice,
-    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
-                       ::testing::Values(Place::First)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory");
-    });
+INSTANTIATE_TEST_SUITE_P(Transports, StolenDevice,
+                         ::testing::Combine(everyTransport, ::testing::Values(Place::First)),
+                         [](const auto &info) { return transportName(std::get<0>(info.param)); });
 
 // Every transport with every place of the revoker's log among the others.
-const auto logOrders =
-    ::testing::Combine(::testing::Values(Transport::Directory, Transport::WebDav),
-                       ::testing::Values(Place::First, Place::Between, Place::Last));
+const auto logOrders = ::testing::Combine(
+    everyTransport, ::testing::Values(Place::First, Place::Between, Place::Last));
 
 std::string logOrderName(const ::testing::TestParamInfo<std::tuple<Transport, Place>> &info) {
     const Place place = std::get<1>(info.param);
-    return std::string(std::get<0>(info.param) == Transport::WebDav ? "WebDav" : "Directory") +
-           (place == Place::First     ? "First"
-            : place == Place::Between ? "Between"
-                                      : "Last");
+    return transportName(std::get<0>(info.param)) + (place == Place::First     ? "First"
+                                                     : place == Place::Between ? "Between"
+                                                                               : "Last");
 }
 
 INSTANTIATE_TEST_SUITE_P(LogOrders, Membership, logOrders, logOrderName);
@@ -1142,9 +1136,10 @@ TEST(MembershipHistory, ARenewalBackToKeysPassedStopsNoRenewalAfterIt) {
         const MembershipHistory::Settled settled = history.settle();
         EXPECT_EQ(settled.current, QByteArray("7"));
         EXPECT_FALSE(settled.renewNeeded);
-    } while (std::next_permutation(
-        renewals.begin(), renewals.end(),
-        [](const auto &x, const auto &y) { return x.sequence < y.sequence; }));
+    } while (
+        std::next_permutation(renewals.begin(), renewals.end(), [](const auto &x, const auto &y) {
+            return x.sequence < y.sequence;
+        }));
     // Before the members renew, the set the thief holds is current and owed.
     history.renewals = renewals;
     history.renewals.pop_back();

@@ -293,12 +293,12 @@ protected:
     // Every record of `device`'s log on the server, opened with the keys of
     // the account as `reader` holds them on its disk (signed in by hand):
     // each one's kind, or nothing where it does not open.
-    std::vector<std::optional<tvmcore::SyncRecord::Kind>>
-    openedBy(Device &reader, const TrustedDevice &device) {
+    std::vector<std::optional<tvmcore::SyncRecord::Kind>> openedBy(Device &reader,
+                                                                   const TrustedDevice &device) {
         using namespace tvmcore;
         std::vector<std::optional<SyncRecord::Kind>> kinds;
-        const std::unique_ptr<AccountSession> session = AccountSession::signIn(
-            AccountStore(reader.application->root()), a->address, kPassword);
+        const std::unique_ptr<AccountSession> session =
+            AccountSession::signIn(AccountStore(reader.application->root()), a->address, kPassword);
         EXPECT_TRUE(session);
         if (!session)
             return kinds;
@@ -718,8 +718,8 @@ TEST_P(Pairing, BadLinksAndForeignServersAreErrorEvents) {
     // the account's server or a link, the offer answers with an error.
     for (const QString &where : {serverUrl(), QStringLiteral("tvm://nothing")})
         EXPECT_EQ(offerError(offer(PairUrl_WithLogin{.url = where,
-                                                      .userName = QStringLiteral("ada"),
-                                                      .password = QStringLiteral("pw")})),
+                                                     .userName = QStringLiteral("ada"),
+                                                     .password = QStringLiteral("pw")})),
                   QStringLiteral("A pairing is offered through one of the account's servers, "
                                  "without a user name and password."))
             << where.toStdString();
@@ -1436,11 +1436,7 @@ TEST_P(PairingHistory, AHandOverOfTheOlderFormatStillPairs) {
     EXPECT_EQ(d.answer<std::vector<TrustedDevice>>(86).size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, PairingHistory,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, PairingHistory, everyTransport, TransportName());
 
 // Account archives made on A, imported on devices of their own: none is a
 // device of the account until a trusted device pairs it.
@@ -1733,8 +1729,7 @@ TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
     a->update(a->folderFlagged(1), other, QStringLiteral("Other on A"),
               QStringLiteral("earlier on A"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
-    c.update(c.folderFlagged(1), other, QStringLiteral("Other on C"),
-             QStringLiteral("later on C"));
+    c.update(c.folderFlagged(1), other, QStringLiteral("Other on C"), QStringLiteral("later on C"));
     c.signOut();
     a->update(a->folderFlagged(1), secretBefore, QStringLiteral("Edited on A"),
               QStringLiteral("later on A"));
@@ -1752,23 +1747,11 @@ TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
     EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing, everyTransport, TransportName());
 
-INSTANTIATE_TEST_SUITE_P(Transports, Pairing,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, Pairing, everyTransport, TransportName());
 
-INSTANTIATE_TEST_SUITE_P(Transports, PairedDevices,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, PairedDevices, everyTransport, TransportName());
 
 // Everything a pairing leaves behind, read back: no password, secret,
 // pairing id, link or server credential in a log line, an error or a file

@@ -131,11 +131,7 @@ TEST_P(RevokeTogether, ADeviceRevokedTwiceIsToldByWhom) {
     EXPECT_EQ(by, (std::set<QString>{idOf(*a), idOf(d)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, RevokeTogether,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, RevokeTogether, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_revoke_together

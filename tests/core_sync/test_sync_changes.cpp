@@ -599,11 +599,7 @@ TEST_P(SyncOver, TheServerHoldsOnlyCiphertextInTheDocumentedLayout) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, SyncOver,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, SyncOver, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_sync_changes

@@ -33,12 +33,13 @@ void plant(const QString &path, qint64 ageSeconds) {
 
 TEST_P(TidyServers, ASyncRemovesOnlyItsOwnStaleTemporaryFiles) {
     const QString account = server.path() + QLatin1Char('/') + a->address;
-    const QStringList logs = QDir(account + QStringLiteral("/log")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList logs =
+        QDir(account + QStringLiteral("/log")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(logs.size(), 1);
     const QString own = account + QStringLiteral("/log/") + logs.first();
     const QString other = account + QStringLiteral("/log/") + QString(32, QLatin1Char('e'));
-    const QString files = account + QStringLiteral("/files/") +
-                          QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString files =
+        account + QStringLiteral("/files/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     struct Case {
         QString path;
@@ -95,11 +96,7 @@ TEST_P(TidyServers, TheLastRendezvousToGoRemovesThePairingFolder) {
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/.tmp-being-written")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TidyServers,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, TidyServers, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_sync_tidy

@@ -305,11 +305,7 @@ TEST_P(TwoServers, ARevokedDevicesRecordsUpToItsCutCountReadAfterItsIntroduction
     expectRecordsUpToTheCutCount(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TwoServers,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, TwoServers, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_two_servers

@@ -45,11 +45,7 @@ TEST_P(UntrustedLogs, TwoLargestRecordsOfAMadeUpLogKeepNothingFromBeingPushed) {
     EXPECT_TRUE(b->read(b->folderFlagged(1), note));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, UntrustedLogs,
-                         ::testing::Values(Transport::Directory, Transport::WebDav),
-                         [](const auto &info) {
-                             return info.param == Transport::WebDav ? "WebDav" : "Directory";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, UntrustedLogs, everyTransport, TransportName());
 
 } // namespace
 } // namespace synctest::test_untrusted_logs
