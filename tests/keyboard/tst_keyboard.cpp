@@ -1225,6 +1225,38 @@ private slots:
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
         // Grown past the breakpoint (the guard above), the modal drawer goes.
     }
+
+    // At 767 the open drawer keeps the keyboard: Tab and Shift+Tab go round
+    // its own controls, never to the page behind it, and Escape in its list
+    // closes it and gives the focus back to the menu button.
+    void theOpenDrawerKeepsTheKeyboard() {
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] { _window->resize(size); });
+        _window->resize(767, 600);
+        go(QStringLiteral("/all-secrets"));
+        QWidget *menu = nullptr;
+        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QWidget *modal = nullptr;
+        QTRY_VERIFY((modal = shown(QStringLiteral("drawer:modal"))));
+        auto *list = modal->findChild<QListView *>(QStringLiteral("drawer:list"));
+        QVERIFY(list);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int presses = 0; presses < 8; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget *now = QApplication::focusWidget();
+                QVERIFY2(now && modal->isAncestorOf(now), qPrintable(nameOf(now)));
+            }
+        }
+        for (int presses = 0; presses < 8 && QApplication::focusWidget() != list; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QStringLiteral("drawer:modal")));
+        QTRY_COMPARE(QApplication::focusWidget(), menu);
+    }
 };
 
 TVM_TEST_MAIN(KeyboardTest)
