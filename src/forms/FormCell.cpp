@@ -3,6 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppMenu.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/HyperLink.h"
 #include "forms/AccountClipboardTimeout.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormCellDecoration.h"
@@ -101,7 +102,9 @@ void FormCell::watchValue() {
     QList<QWidget *> widgets = _field->findChildren<QWidget *>();
     widgets.prepend(_field);
     for (QWidget *widget : widgets) {
-        if (qobject_cast<QLineEdit *>(widget)) {
+        // A link opens its address on a tap and on Enter by itself; its menu
+        // and its copy are the cell's, as on a text value.
+        if (qobject_cast<QLineEdit *>(widget) || qobject_cast<HyperLink *>(widget)) {
             widget->installEventFilter(this);
         } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
             area->installEventFilter(this);
@@ -114,16 +117,17 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !_options.readOnly)
         return QWidget::eventFilter(watched, event);
+    const bool link = qobject_cast<HyperLink *>(widget);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton)
+        if (press->button() == Qt::LeftButton && !link)
             _valuePress = press->globalPosition().toPoint();
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() != Qt::LeftButton || !_valuePress)
+        if (release->button() != Qt::LeftButton || !_valuePress || link)
             break;
         const QPoint at = release->globalPosition().toPoint();
         const bool tap = (at - *_valuePress).manhattanLength() < QApplication::startDragDistance();
@@ -150,6 +154,13 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        // A link has no text to select: Ctrl+C copies its whole value, as
+        // the copy button does.
+        if (link && key->matches(QKeySequence::Copy)) {
+            if (_offersCopy)
+                copy();
+            return true;
+        }
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (!menuKey || _options.readOnlyPopupMenuItems.isEmpty())

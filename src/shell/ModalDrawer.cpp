@@ -99,6 +99,35 @@ bool ModalDrawer::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QList<QWidget *> ModalDrawer::tabStops() const {
+    QList<QWidget *> stops;
+    for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain()) {
+        // A control that hands its focus to another is no stop of its own.
+        if (isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) && !at->focusProxy() &&
+            at->isVisibleTo(this) && at->isEnabled())
+            stops << at;
+    }
+    return stops;
+}
+
+bool ModalDrawer::focusNextPrevChild(bool next) {
+    if (!_layer)
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype to;
+    if (at < 0)
+        to = next ? 0 : stops.size() - 1;
+    else
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void ModalDrawer::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
         close();

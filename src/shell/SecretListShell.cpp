@@ -21,8 +21,13 @@
 #include "shell/SplitListShellView.h"
 #include "shell/ViewSecretTitle.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -90,6 +95,8 @@ void SecretListShell::showNotFound(const QString &title, const QString &detail) 
 }
 
 void SecretListShell::update(const ScreenContext &shell, const ScreenContext &branch) {
+    // Taken before the page around the list is built anew, which moves it.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     ShellView::update(shell, branch);
     const RouterState &state = shell.state;
     const AppLocalizations &texts = AppContext::intlOf(this);
@@ -229,16 +236,39 @@ void SecretListShell::update(const ScreenContext &shell, const ScreenContext &br
         layout->addWidget(list, 1);
         return column;
     });
-    placeDetail();
+    placeDetail(focus);
 }
 
-void SecretListShell::placeDetail() {
-    _split->setContent(_list, _detail ? branchArea() : nullptr);
+void SecretListShell::placeDetail(QWidget *focus) {
+    QWidget *listArea = _split->listArea();
+    const bool wasShown = listArea->isVisibleTo(_split);
     // Below the large width an open secret fills the page alone.
-    _split->setListShown(!_detail || window()->width() >= largeFrom);
+    const bool shown = !_detail || window()->width() >= largeFrom;
+    if (wasShown && !shown)
+        _listFocus = focus && listArea->isAncestorOf(focus) ? focus : nullptr;
+    _split->setContent(_list, _detail ? branchArea() : nullptr);
+    _split->setListShown(shown);
+    if (wasShown || !shown || _detail)
+        return;
+    // Back from the secret: the row it was opened from takes the focus, in
+    // view, once the page around the list has settled (the new page puts
+    // the focus on its first control first). A focus taken outside the
+    // page meanwhile (a dialog, the drawer) stays where it is.
+    const QPointer<QWidget> from = std::exchange(_listFocus, nullptr);
+    if (!from)
+        return;
+    QTimer::singleShot(0, this, [this, from] {
+        QWidget *now = QApplication::focusWidget();
+        if (!from || !from->isVisible() || !from->isEnabled() || (now && !isAncestorOf(now)))
+            return;
+        from->setFocus(Qt::OtherFocusReason);
+        if (auto *view = qobject_cast<QAbstractItemView *>(from.data());
+            view && view->currentIndex().isValid())
+            view->scrollTo(view->currentIndex());
+    });
 }
 
 void SecretListShell::resizeEvent(QResizeEvent *event) {
     ShellView::resizeEvent(event);
-    placeDetail();
+    placeDetail(QApplication::focusWidget());
 }

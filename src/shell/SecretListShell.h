@@ -2,6 +2,7 @@
 
 #include "navigation/ShellView.h"
 
+#include <QPointer>
 #include <QUuid>
 
 #include <optional>
@@ -35,7 +36,9 @@ protected:
 
 private:
     void showNotFound(const QString &title, const QString &detail);
-    void placeDetail();
+    // Shows or hides the list beside the detail; `focus` is what had the
+    // focus before the page changed.
+    void placeDetail(QWidget *focus);
 
     const ScreenFactories &_factories;
     // The dashboard around the two columns: built anew when its app bar,
@@ -45,4 +48,7 @@ private:
     KeyedSlot *_error;
     SplitListShellView *_split;
     bool _detail = false;
+    // What had the focus in the list when a secret filled the page: the
+    // keyboard goes on from there when the list comes back.
+    QPointer<QWidget> _listFocus;
 };

@@ -1225,6 +1225,82 @@ private slots:
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
         // Grown past the breakpoint (the guard above), the modal drawer goes.
     }
+
+    // At 767 the open drawer keeps the keyboard: Tab and Shift+Tab go round
+    // its own controls, never to the page behind it, and Escape in its list
+    // closes it and gives the focus back to the menu button.
+    void theOpenDrawerKeepsTheKeyboard() {
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] { _window->resize(size); });
+        _window->resize(767, 600);
+        go(QStringLiteral("/all-secrets"));
+        QWidget *menu = nullptr;
+        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QWidget *modal = nullptr;
+        QTRY_VERIFY((modal = shown(QStringLiteral("drawer:modal"))));
+        auto *list = modal->findChild<QListView *>(QStringLiteral("drawer:list"));
+        QVERIFY(list);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int presses = 0; presses < 8; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget *now = QApplication::focusWidget();
+                QVERIFY2(now && modal->isAncestorOf(now), qPrintable(nameOf(now)));
+            }
+        }
+        for (int presses = 0; presses < 8 && QApplication::focusWidget() != list; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QStringLiteral("drawer:modal")));
+        QTRY_COMPARE(QApplication::focusWidget(), menu);
+    }
+
+    // At 767 a secret opened from the list fills the page; its back button
+    // brings the list back with the focus on the row it was opened from, in
+    // view.
+    void backFromASecretFocusesItsRow() {
+        for (int made = 0; made < 14; ++made) {
+            NewSecret note;
+            note.meta.kind = SecretType::note;
+            note.meta.label = QStringLiteral("Row note %1").arg(made, 2, 10, QLatin1Char('0'));
+            note.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+            note.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+            finish(createSecret(user(), QStringLiteral("/all-secrets"), _folder, {std::move(note)},
+                                false));
+        }
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] {
+            _window->resize(size);
+            go(QStringLiteral("/all-secrets"));
+        });
+        _window->resize(767, 420);
+        go(QStringLiteral("/all-secrets"));
+        DocumentsList *list = nullptr;
+        QTRY_VERIFY(
+            (list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")))) &&
+            list->model()->rowCount() >= 14);
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_End);
+        const int row = list->currentIndex().row();
+        QCOMPARE(row, list->model()->rowCount() - 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(AppContext::location().contains(QStringLiteral("/view/")));
+        QWidget *back = nullptr;
+        QTRY_VERIFY((back = pressable(QStringLiteral("back"))));
+        QTRY_VERIFY(!shown(QStringLiteral("list:documents")));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+        list = focusedList();
+        QCOMPARE(list->currentIndex().row(), row);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+        QVERIFY2(focusedList() == list, qPrintable(nameOf(QApplication::focusWidget())));
+    }
 };
 
 TVM_TEST_MAIN(KeyboardTest)

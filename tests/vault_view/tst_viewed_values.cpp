@@ -11,6 +11,7 @@
 #include "controls/AppMenu.h"
 #include "ffi/api/types/DocumentView.h"
 #include "ffi/api/types/ImportTarget.h"
+#include "ffi/api/vcard/Vcard.h"
 #include "forms/FileFormCell.h"
 #include "forms/MultilineTextField.h"
 #include "forms/TotpCode.h"
@@ -19,6 +20,7 @@
 #include "model/AppModel.h"
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
+#include "model/user/UserFolders.h"
 #include "navigation/AppContext.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "root/TolvenMarrisca.h"
@@ -33,7 +35,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -72,6 +76,15 @@ QString expectedCode(const QByteArray &key, qint64 secondsSinceEpoch) {
                            quint32(uchar(mac[offset + 2])) << 8 | quint32(uchar(mac[offset + 3]));
     return QStringLiteral("%1").arg(binary % 1000000, 6, 10, QLatin1Char('0'));
 }
+
+// Takes the addresses the desktop would have opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -253,6 +266,81 @@ private slots:
             }(),
             content, 20000);
         QCOMPARE(dialogs.requests().front().kind, FakeFileDialogs::Kind::SaveFile);
+    }
+
+    // A viewed contact's phone and web address are reached by Tab: Enter
+    // opens the address, Ctrl+C copies the value and the menu key opens the
+    // value's menu, as on every other value.
+    void contactLinksWorkByKeyboard_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("phone") << "tel_0-cell" << "+4930123" << "tel:+4930123";
+        QTest::newRow("web") << "url_0-input" << "https://ada.example/home"
+                             << "https://ada.example/home";
+    }
+    void contactLinksWorkByKeyboard() {
+        QFETCH(QString, cell);
+        QFETCH(QString, value);
+        QFETCH(QString, opened);
+        UrlCatcher urls;
+        for (const QString &scheme : {QStringLiteral("tel"), QStringLiteral("https")})
+            QDesktopServices::setUrlHandler(scheme, &urls, "open");
+        const auto unset = qScopeGuard([] {
+            for (const QString &scheme : {QStringLiteral("tel"), QStringLiteral("https")})
+                QDesktopServices::unsetUrlHandler(scheme);
+        });
+        Vcard card = Vcard::blank(Kind::individual);
+        card.formattedName = {TextProperty{.value = QStringLiteral("Ada")}};
+        card.tel = {TextOrUriProperty(
+            TextOrUriProperty_Text{TextProperty{.value = QStringLiteral("+4930123")}})};
+        card.url = {UriProperty{.value = QStringLiteral("https://ada.example/home")}};
+        NewSecret secret;
+        secret.meta.kind = SecretType::contact;
+        secret.meta.label = QStringLiteral("Ada");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(Secret_Contact{card, UserData{}});
+        const Summary folder = *user().folders().contact();
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        QVERIFY(id);
+
+        ViewSecret *view = open(folder, *id);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        const auto linkShown = [view, cell]() -> QWidget * {
+            QWidget *row = tvmtest::shown(view, cell);
+            return row ? tvmtest::shown(row, QStringLiteral("link")) : nullptr;
+        };
+        QWidget *link = nullptr;
+        QTRY_VERIFY((link = linkShown()));
+        view->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 60 && QApplication::focusWidget() != link; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window,
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+
+        QTest::keyClick(link, Qt::Key_Return);
+        QTRY_COMPARE(urls.opened.size(), 1);
+        QCOMPARE(urls.opened.first().toString(), opened);
+
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(link, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(clipboard->text(), value);
+
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(link, Qt::Key_Menu);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"));
+        QVERIFY(copy);
+        for (int presses = 0; presses < 10 && menu->activeAction() != copy; ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), copy);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(clipboard->text(), value);
+        QCOMPARE(urls.opened.size(), 1);
     }
 
     // Every line of a comment shows in the view, the lines its first line
