@@ -182,6 +182,30 @@ private:
         return _login;
     }
 
+    // The narrow window's drawer on the page, opened from its menu button by
+    // the keyboard: its list has the focus.
+    struct OpenDrawer {
+        QWidget *menu = nullptr;
+        QWidget *modal = nullptr;
+        QListView *list = nullptr;
+    };
+    OpenDrawer openDrawerOn(const QString &location, int height) {
+        _window->resize(767, height);
+        go(location);
+        OpenDrawer open;
+        if (!QTest::qWaitFor(
+                [&] { return (open.menu = pressable(QStringLiteral("drawer:menu"))); }))
+            return {};
+        open.menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open.menu, Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return (open.modal = shown(QStringLiteral("drawer:modal"))); }))
+            return {};
+        open.list = open.modal->findChild<QListView *>(QStringLiteral("drawer:list"));
+        if (!QTest::qWaitFor([&] { return open.list && QApplication::focusWidget() == open.list; }))
+            return {};
+        return open;
+    }
+
     void go(const QString &location) {
         AppContext::go(location);
         // A form a walk changed asks before it is left; it is thrown away.
@@ -1209,17 +1233,9 @@ private slots:
     void theOpenDrawerShowsTheOpenEntry() {
         const QSize size = _window->size();
         const auto restore = qScopeGuard([this, size] { _window->resize(size); });
-        _window->resize(767, 420);
-        go(QStringLiteral("/settings"));
-        QWidget *menu = nullptr;
-        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
-        menu->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(menu, Qt::Key_Space);
-        QWidget *modal = nullptr;
-        QTRY_VERIFY((modal = shown(QStringLiteral("drawer:modal"))));
-        auto *list = modal->findChild<QListView *>(QStringLiteral("drawer:list"));
-        QVERIFY(list);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        const OpenDrawer open = openDrawerOn(QStringLiteral("/settings"), 420);
+        QListView *list = open.list;
+        QVERIFY(list && QApplication::focusWidget() == list);
         QCOMPARE(list->currentIndex().data(DrawerModel::KeyRole).toString(),
                  QStringLiteral("drawer:settings"));
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
@@ -1232,22 +1248,14 @@ private slots:
     void theOpenDrawerKeepsTheKeyboard() {
         const QSize size = _window->size();
         const auto restore = qScopeGuard([this, size] { _window->resize(size); });
-        _window->resize(767, 600);
-        go(QStringLiteral("/all-secrets"));
-        QWidget *menu = nullptr;
-        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
-        menu->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(menu, Qt::Key_Space);
-        QWidget *modal = nullptr;
-        QTRY_VERIFY((modal = shown(QStringLiteral("drawer:modal"))));
-        auto *list = modal->findChild<QListView *>(QStringLiteral("drawer:list"));
-        QVERIFY(list);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        const OpenDrawer open = openDrawerOn(QStringLiteral("/all-secrets"), 600);
+        QListView *list = open.list;
+        QVERIFY(list && QApplication::focusWidget() == list);
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
             for (int presses = 0; presses < 8; ++presses) {
                 QTest::keyClick(QApplication::focusWidget(), key);
                 QWidget *now = QApplication::focusWidget();
-                QVERIFY2(now && modal->isAncestorOf(now), qPrintable(nameOf(now)));
+                QVERIFY2(now && open.modal->isAncestorOf(now), qPrintable(nameOf(now)));
             }
         }
         for (int presses = 0; presses < 8 && QApplication::focusWidget() != list; ++presses)
@@ -1255,7 +1263,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
         QTest::keyClick(list, Qt::Key_Escape);
         QTRY_VERIFY(!shown(QStringLiteral("drawer:modal")));
-        QTRY_COMPARE(QApplication::focusWidget(), menu);
+        QTRY_COMPARE(QApplication::focusWidget(), open.menu);
     }
 
     // At 767 a secret opened from the list fills the page; its back button

@@ -16,6 +16,7 @@
 #include "controls/Messenger.h"
 #include "corelib_abi.h"
 #include "dialogs/messages/SystemMessage.h"
+#include "fakes/UrlCatcher.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
 #include "forms/NameForm.h"
@@ -71,15 +72,6 @@ namespace {
 
 const QString password = tvmtest::onboardingPassword;
 
-// Records the URLs the application asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // The window, with the first-run setup at hand.
 struct SignupWindow : tvmtest::OnboardingWindow {

@@ -6,6 +6,7 @@
 
 #include "controls/Messenger.h"
 #include "controls/SoftwareUpdateFlow.h"
+#include "fakes/UrlCatcher.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/user/AccountUserImpl.h"
 #include "forms/NameForm.h"
@@ -50,14 +51,6 @@ using tvmtest::SettingsWindow;
 
 namespace {
 
-// Takes the addresses that the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 const QString ownName = QStringLiteral("Alice");
 

@@ -6,6 +6,7 @@
 
 #include "fakes/FakeCoreApplication.h"
 
+#include "fakes/UrlCatcher.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/application/CoreApplication.h"
 #include "helpers/FormatBytes.h"
@@ -43,14 +44,6 @@ using tvmtest::SettingsWindow;
 
 namespace {
 
-// Takes the addresses that the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // The application object with log calls that answer what the test says.
 class ScriptedApplication : public FakeCoreApplication {

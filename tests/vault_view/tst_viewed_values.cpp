@@ -9,6 +9,7 @@
 #include "fakes/FakeFileDialogs.h"
 
 #include "controls/AppMenu.h"
+#include "fakes/UrlCatcher.h"
 #include "ffi/api/types/DocumentView.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/vcard/Vcard.h"
@@ -77,14 +78,6 @@ QString expectedCode(const QByteArray &key, qint64 secondsSinceEpoch) {
     return QStringLiteral("%1").arg(binary % 1000000, 6, 10, QLatin1Char('0'));
 }
 
-// Takes the addresses the desktop would have opened.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 
