@@ -1,5 +1,6 @@
 #include "navigation/DialogRoute.h"
 
+#include "controls/TabRound.h"
 #include "navigation/DialogInputGuard.h"
 #include "navigation/DismissibleContent.h"
 #include "navigation/OverlayLayer.h"
@@ -210,16 +211,7 @@ void DialogRoute::keepFocus(QWidget *, QWidget *now) {
 
 bool DialogRoute::focusNextPrevChild(bool next) {
     // Tab and Backtab go round the dialog's own controls only.
-    const QList<QWidget *> chain = tabStops();
-    if (chain.isEmpty())
-        return true;
-    const qsizetype at = chain.indexOf(focusWidget());
-    qsizetype to;
-    if (at < 0)
-        to = next ? 0 : chain.size() - 1;
-    else
-        to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
-    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusRound(tabStops(), focusWidget(), next);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ModalDrawer.h"
 
+#include "controls/TabRound.h"
 #include "navigation/OverlayLayer.h"
 
 #include <QAbstractItemView>
@@ -118,13 +119,7 @@ bool ModalDrawer::focusNextPrevChild(bool next) {
         setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    const qsizetype at = stops.indexOf(QApplication::focusWidget());
-    qsizetype to;
-    if (at < 0)
-        to = next ? 0 : stops.size() - 1;
-    else
-        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusRound(stops, QApplication::focusWidget(), next);
     return true;
 }
 
