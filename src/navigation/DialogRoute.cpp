@@ -1,10 +1,10 @@
 #include "navigation/DialogRoute.h"
 
-#include "controls/TabRound.h"
 #include "navigation/DialogInputGuard.h"
 #include "navigation/DismissibleContent.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/TabRound.h"
 
 #include <QAbstractButton>
 #include <QApplication>

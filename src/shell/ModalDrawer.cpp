@@ -1,7 +1,7 @@
 #include "shell/ModalDrawer.h"
 
-#include "controls/TabRound.h"
 #include "navigation/OverlayLayer.h"
+#include "navigation/TabRound.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "controls/TabRound.h"
+#include "navigation/TabRound.h"
 
 #include <QWidget>
 
