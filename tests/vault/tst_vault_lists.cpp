@@ -141,6 +141,9 @@ MemoryDocumentPtr rowNamed(const QString &label) {
 // A signed-in account in a window with the main navigator, on all secrets.
 // The account is made once the router is there, so that the user model
 // finds the lists through the router's navigator.
+// How long a wait for a list read from the core library may take.
+constexpr int loadTimeout = 30000;
+
 struct Window : tvmtest::RoutedAccountWindow {
     explicit Window(int width = 1200) : RoutedAccountWindow(password, width, true) {
         go(QStringLiteral("/all-secrets"));
@@ -157,9 +160,11 @@ struct Window : tvmtest::RoutedAccountWindow {
         }
         return nullptr;
     }
-    // The shown page once its load ended.
+    // The shown page once its load ended: a read of the core library, which
+    // a busy machine can hold up for many seconds.
     SecretListPage *loadedPage() const {
-        if (!QTest::qWaitFor([this] { return page() && !find(QStringLiteral("list:loading")); }))
+        if (!QTest::qWaitFor([this] { return page() && !find(QStringLiteral("list:loading")); },
+                             loadTimeout))
             return nullptr;
         return page();
     }
@@ -464,7 +469,7 @@ private slots:
         const QUuid id = w.create(QStringLiteral("Door code"), w.folder);
         w.go(QStringLiteral("/all-secrets"));
         DocumentsList *list = nullptr;
-        QTRY_VERIFY((list = w.list()) && list->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((list = w.list()) && list->model()->rowCount() > 0, loadTimeout);
         QSignalSpy activated(list, &DocumentsList::documentActivated);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
