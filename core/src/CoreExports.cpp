@@ -15,7 +15,7 @@ using tvmcore::LogLevel;
 
 namespace {
 
-const QString kTarget = QStringLiteral("core::exports");
+const QString kExportsTarget = QStringLiteral("core::exports");
 
 CoreLibSyncReply syncReply(QByteArray frame) {
     CoreRuntime &runtime = CoreRuntime::instance();
@@ -38,7 +38,7 @@ void countHandle(const void *handle, HandleType type, bool retain) noexcept {
                                   : runtime.handles().release(handle, type);
         if (!known)
             runtime.log().write(
-                LogLevel::Error, kTarget,
+                LogLevel::Error, kExportsTarget,
                 retain ? QStringLiteral("retain of an unknown handle")
                        : QStringLiteral("release of an unknown handle"),
                 {{QStringLiteral("type"), QString::fromLatin1(tvmcore::handleTypeName(type))}});
@@ -47,7 +47,7 @@ void countHandle(const void *handle, HandleType type, bool retain) noexcept {
 }
 
 void logUndispatched(int32_t callId) {
-    CoreRuntime::instance().log().write(LogLevel::Error, kTarget,
+    CoreRuntime::instance().log().write(LogLevel::Error, kExportsTarget,
                                         QStringLiteral("call could not be dispatched"),
                                         {{QStringLiteral("call"), callId}});
 }
@@ -150,7 +150,7 @@ CORELIB_EXPORT void corelib_free_sync_reply(CoreLibSyncReply reply) {
     try {
         // A reply that is not ours, or is handed back twice, is left alone.
         if (reply.data && !CoreRuntime::instance().syncReplies().free(reply.data))
-            CoreRuntime::instance().log().write(LogLevel::Error, kTarget,
+            CoreRuntime::instance().log().write(LogLevel::Error, kExportsTarget,
                                                 QStringLiteral("free of an unknown sync reply"));
     } catch (...) {
     }

@@ -380,7 +380,10 @@ void ControlsTest::slideRevealTurnsBackWhereItStands() {
     window.show();
     reveal.setOpen(true);
     QVariantAnimation *animation = reveal.animation();
-    QTRY_VERIFY(animation->currentTime() >= 80);
+    // Stand the slide partway by hand: a busy machine may let the whole
+    // slide pass between two looks at the clock.
+    QVERIFY(animation->state() == QAbstractAnimation::Running);
+    animation->setCurrentTime(80);
     QVERIFY(animation->state() == QAbstractAnimation::Running);
     const int stood = animation->currentTime();
     reveal.setOpen(false);

@@ -22,7 +22,7 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::account");
+const QString kAccountTarget = QStringLiteral("core::account");
 
 AccountStore storeOf(CoreRuntime &runtime) {
     const std::shared_ptr<CoreApplication> application = runtime.application();
@@ -32,14 +32,14 @@ AccountStore storeOf(CoreRuntime &runtime) {
 }
 
 void log(CallContext &ctx, const QString &message) {
-    ctx.runtime().log().write(LogLevel::Info, kTarget, message);
+    ctx.runtime().log().write(LogLevel::Info, kAccountTarget, message);
 }
 
 // After the change is made: a record that cannot be written is logged, and
 // the change still answers its success.
 void audit(CallContext &ctx, const AccountSession &session, AuditType type) {
     if (!AuditLog::note(session, AuditEvent::account(type)))
-        ctx.runtime().log().write(LogLevel::Warn, kTarget,
+        ctx.runtime().log().write(LogLevel::Warn, kAccountTarget,
                                   QStringLiteral("audit record not written"));
 }
 
@@ -58,11 +58,11 @@ void registerSignIn(CallRegistry &calls) {
         }
         if (session->keyFloor() == AccountSession::KeyFloor::Rewrapped)
             ctx.runtime().log().write(
-                LogLevel::Warn, kTarget,
+                LogLevel::Warn, kAccountTarget,
                 QStringLiteral("key derivation below the floor: key wrapped again"));
         else if (session->keyFloor() == AccountSession::KeyFloor::RewrapFailed)
             ctx.runtime().log().write(
-                LogLevel::Warn, kTarget,
+                LogLevel::Warn, kAccountTarget,
                 QStringLiteral("key derivation below the floor: wrapping again failed"));
         const SignInResponse response = session->response();
         audit(ctx, *session, AuditType::SignIn);

@@ -19,7 +19,7 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::application");
+const QString kApplicationTarget = QStringLiteral("core::application");
 // Lines that the application itself writes through calls 9 and 11.
 const QString kAppTarget = QStringLiteral("app");
 constexpr int kDefaultTailLines = 200;
@@ -34,10 +34,10 @@ void registerApplicationCalls(CallRegistry &calls) {
         std::shared_ptr<CoreApplication> application = CoreApplication::open(documents);
         CoreRuntime &runtime = ctx.runtime();
         if (!runtime.log().open(application->logDirectory()))
-            runtime.log().write(LogLevel::Warn, kTarget,
+            runtime.log().write(LogLevel::Warn, kApplicationTarget,
                                 QStringLiteral("log folder could not be opened"));
         runtime.setApplication(application);
-        runtime.log().write(LogLevel::Info, kTarget, QStringLiteral("application opened"));
+        runtime.log().write(LogLevel::Info, kApplicationTarget, QStringLiteral("application opened"));
         encodeCallResult<Call<5>>(ctx, out, application);
     });
 
@@ -46,7 +46,7 @@ void registerApplicationCalls(CallRegistry &calls) {
         if (sodium_init() < 0)
             throw CallFailure(QStringLiteral("The crypto library could not start."));
         if (const QString &failed = KnownAnswers::cachedFailure(); !failed.isEmpty()) {
-            ctx.runtime().log().write(LogLevel::Error, kTarget,
+            ctx.runtime().log().write(LogLevel::Error, kApplicationTarget,
                                       QStringLiteral("known-answer check failed"),
                                       {{QStringLiteral("check"), failed}});
             throw CallFailure(QStringLiteral(
@@ -55,7 +55,7 @@ void registerApplicationCalls(CallRegistry &calls) {
                 "application."));
         }
         ctx.runtime().log().write(
-            LogLevel::Info, kTarget, QStringLiteral("core library initialised"),
+            LogLevel::Info, kApplicationTarget, QStringLiteral("core library initialised"),
             {{QStringLiteral("sodium"), QString::fromLatin1(sodium_version_string())}});
     });
 
@@ -67,7 +67,7 @@ void registerApplicationCalls(CallRegistry &calls) {
         // What an account import cut short is finished or undone first.
         BackupImport(application->root()).recover();
         const Startup startup{.accounts = accountsOnThisDevice(ctx.runtime(), *application)};
-        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("booted"),
+        ctx.runtime().log().write(LogLevel::Info, kApplicationTarget, QStringLiteral("booted"),
                                   {{QStringLiteral("accounts"), qint64(startup.accounts.size())}});
         encodeCallResult<Call<1>>(ctx, out, startup);
     });
@@ -86,7 +86,7 @@ void registerApplicationCalls(CallRegistry &calls) {
         AppLog &log = ctx.runtime().log();
         if (!log.removeFiles())
             throw CallFailure(QStringLiteral("The log files could not be deleted."));
-        log.write(LogLevel::Info, kTarget, QStringLiteral("log files deleted"));
+        log.write(LogLevel::Info, kApplicationTarget, QStringLiteral("log files deleted"));
     });
 
     // logStatus: the current file, the number and size of all of them.

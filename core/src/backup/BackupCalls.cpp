@@ -21,7 +21,7 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::backup");
+const QString kBackupTarget = QStringLiteral("core::backup");
 
 std::shared_ptr<CoreApplication> applicationOf(CallContext &ctx) {
     std::shared_ptr<CoreApplication> application = ctx.runtime().application();
@@ -39,9 +39,9 @@ void registerBackupCalls(CallRegistry &calls) {
         const std::shared_ptr<AccountSession> session = account->session();
         BackupArchive::exportTo(*session, filePath, applicationOf(ctx)->scratchDirectory());
         if (!AuditLog::note(*session, AuditEvent::account(AuditType::ExportBackupArchive)))
-            ctx.runtime().log().write(LogLevel::Warn, kTarget,
+            ctx.runtime().log().write(LogLevel::Warn, kBackupTarget,
                                       QStringLiteral("audit record not written"));
-        ctx.runtime().log().write(LogLevel::Info, kTarget,
+        ctx.runtime().log().write(LogLevel::Info, kBackupTarget,
                                   QStringLiteral("account archive exported"));
     });
 
@@ -57,7 +57,7 @@ void registerBackupCalls(CallRegistry &calls) {
     calls.add<CallId::apiUserAccountUserImportBackupArchive>([](CallContext &ctx, WireWriter &out) {
         const auto [filePath, options] = decodeCallArgs<Call<75>>(ctx);
         const AccountInfo info = BackupImport(applicationOf(ctx)->root()).run(filePath, options);
-        ctx.runtime().log().write(LogLevel::Info, kTarget,
+        ctx.runtime().log().write(LogLevel::Info, kBackupTarget,
                                   QStringLiteral("account archive imported"));
         encodeCallResult<Call<75>>(ctx, out, info);
     });
@@ -70,7 +70,7 @@ void registerBackupCalls(CallRegistry &calls) {
         const std::shared_ptr<AccountSession> session = account->session();
         const AccountInfo info = BackupRestore(*session).run(
             filePath, options, password, archivePassword, applicationOf(ctx)->scratchDirectory());
-        ctx.runtime().log().write(LogLevel::Info, kTarget,
+        ctx.runtime().log().write(LogLevel::Info, kBackupTarget,
                                   QStringLiteral("account archive restored"));
         encodeCallResult<Call<111>>(ctx, out, info);
     });

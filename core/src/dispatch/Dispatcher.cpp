@@ -30,7 +30,7 @@ namespace {
 
 using tvm::calls::CallKind;
 
-const QString kTarget = QStringLiteral("core::dispatch");
+const QString kDispatchTarget = QStringLiteral("core::dispatch");
 
 QString callName(const tvm::calls::CallInfo &call) {
     return QStringLiteral("Call %1 (%2)").arg(call.id).arg(QLatin1StringView(call.operation));
@@ -63,21 +63,21 @@ QByteArray guardedReply(AppLog &log, const tvm::calls::CallInfo &call, const QSt
     try {
         return body();
     } catch (const MessageError &e) {
-        log.write(LogLevel::Warn, kTarget, failedLine, ids);
+        log.write(LogLevel::Warn, kDispatchTarget, failedLine, ids);
         return failed(e.message());
     } catch (const WireError &) {
-        log.write(LogLevel::Warn, kTarget, QStringLiteral("arguments not readable"), ids);
+        log.write(LogLevel::Warn, kDispatchTarget, QStringLiteral("arguments not readable"), ids);
         return failed(unreadable(call));
     } catch (const std::bad_alloc &) {
-        log.write(LogLevel::Warn, kTarget, QStringLiteral("out of memory"), ids);
+        log.write(LogLevel::Warn, kDispatchTarget, QStringLiteral("out of memory"), ids);
         return failed(QStringLiteral("There is not enough memory for this operation."));
     } catch (const std::exception &e) {
-        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
+        log.write(LogLevel::Error, kDispatchTarget, QStringLiteral("internal fault"),
                   {{QStringLiteral("call"), call.id},
                    {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()},
                    {QStringLiteral("reason"), QString::fromUtf8(e.what())}});
     } catch (...) {
-        log.write(LogLevel::Error, kTarget, QStringLiteral("internal fault"),
+        log.write(LogLevel::Error, kDispatchTarget, QStringLiteral("internal fault"),
                   {{QStringLiteral("call"), call.id},
                    {QStringLiteral("operation"), QLatin1StringView(call.operation).toString()}});
     }
@@ -92,7 +92,7 @@ Dispatcher::Dispatcher(CoreRuntime &runtime, const CallRegistry &calls)
 
 void Dispatcher::post(int64_t port, const QByteArray &frame) {
     if (!_runtime.host().post(port, frame))
-        _runtime.log().write(LogLevel::Warn, kTarget, QStringLiteral("reply not delivered"));
+        _runtime.log().write(LogLevel::Warn, kDispatchTarget, QStringLiteral("reply not delivered"));
 }
 
 QByteArray Dispatcher::failure(const tvm::calls::CallInfo &call, const QString &message) const {
@@ -109,7 +109,7 @@ Dispatcher::Prepared Dispatcher::prepare(const tvm::calls::CallInfo &call,
                 reinterpret_cast<const void *>(uintptr_t(tvm::calls::readHandleArg(reader)));
             prepared.receiver = _runtime.handles().find(pointer, receiver);
             if (!prepared.receiver) {
-                _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("unknown handle"),
+                _runtime.log().write(LogLevel::Error, kDispatchTarget, QStringLiteral("unknown handle"),
                                      {{QStringLiteral("call"), call.id}});
                 prepared.refusal = ReplyFrame::panic(
                     callName(call) + QStringLiteral(" received a handle that is not a live %1.")
@@ -159,7 +159,7 @@ void Dispatcher::dispatchAsync(int32_t callId, int64_t port, uint8_t *buffer, in
     std::optional<QByteArray> taken = _runtime.buffers().take(buffer, length);
     const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
     if (!taken) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
+        _runtime.log().write(LogLevel::Error, kDispatchTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
         post(port, ReplyFrame::panic(QStringLiteral("Call %1 received an argument buffer that the "
                                                     "core library did not hand out.")
@@ -269,7 +269,7 @@ QByteArray Dispatcher::dispatchSync(int32_t callId, uint8_t *buffer, int32_t len
     std::optional<QByteArray> taken = _runtime.buffers().take(buffer, length);
     const tvm::calls::CallInfo *call = tvm::calls::findCall(callId);
     if (!taken) {
-        _runtime.log().write(LogLevel::Error, kTarget, QStringLiteral("foreign argument buffer"),
+        _runtime.log().write(LogLevel::Error, kDispatchTarget, QStringLiteral("foreign argument buffer"),
                              {{QStringLiteral("call"), callId}});
         return ReplyFrame::panic(QStringLiteral("Call %1 received an argument buffer that the core "
                                                 "library did not hand out.")

@@ -49,7 +49,7 @@ QByteArrayView contentOf(const SecureBuffer &payload) {
     return payload.view().sliced(kPayloadSaltBytes);
 }
 
-Summary folderOf(const SecureBuffer &payload) {
+Summary payloadFolder(const SecureBuffer &payload) {
     const QByteArrayView content = contentOf(payload);
     WireReader reader(reinterpret_cast<const uint8_t *>(content.data()), content.size());
     try {
@@ -163,7 +163,7 @@ FolderAtCommit FolderHistory::stateAt(const QUuid &folderId, const QString &comm
                 return;
             const QUuid secretId(record.secretId);
             if (isFolderEvent(record.kind)) {
-                state.folder = folderOf(*payload);
+                state.folder = payloadFolder(*payload);
                 state.changed.reset();
             } else if (carriesSecret(record.kind)) {
                 SecretAtCommit secret = secretOf(secretId, *payload);

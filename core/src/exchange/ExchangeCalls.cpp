@@ -20,7 +20,7 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::exchange");
+const QString kExchangeTarget = QStringLiteral("core::exchange");
 
 // Exports are built in the application's private scratch folder.
 QString scratchOf(CallContext &ctx) {
@@ -37,7 +37,7 @@ PlainExports plainExports(CallContext &ctx, AccountSession &session) {
 // After an export that is done: a record that cannot be written is logged.
 void audited(CallContext &ctx, const AccountSession &session, AuditType type) {
     if (!AuditLog::note(session, AuditEvent::account(type)))
-        ctx.runtime().log().write(LogLevel::Warn, kTarget,
+        ctx.runtime().log().write(LogLevel::Warn, kExchangeTarget,
                                   QStringLiteral("audit record not written"));
 }
 
@@ -49,7 +49,7 @@ void registerExchangeCalls(CallRegistry &calls) {
         const auto [account, target] = decodeCallArgs<Call<76>>(ctx);
         const ImportResult imported = ForeignImport(*account->session()).run(target);
         ctx.runtime().log().write(
-            LogLevel::Info, kTarget,
+            LogLevel::Info, kExchangeTarget,
             imported.skipped.empty()
                 ? QStringLiteral("export imported")
                 : QStringLiteral("export imported, %1 rows left out").arg(imported.skipped.size()));
@@ -63,7 +63,7 @@ void registerExchangeCalls(CallRegistry &calls) {
             const std::shared_ptr<AccountSession> session = account->session();
             plainExports(ctx, *session).authenticatorFolder(filePath);
             audited(ctx, *session, AuditType::ExportAuthenticator);
-            ctx.runtime().log().write(LogLevel::Info, kTarget,
+            ctx.runtime().log().write(LogLevel::Info, kExchangeTarget,
                                       QStringLiteral("authenticator folder exported"));
         });
 
@@ -73,7 +73,7 @@ void registerExchangeCalls(CallRegistry &calls) {
         const std::shared_ptr<AccountSession> session = account->session();
         plainExports(ctx, *session).unsafeArchive(filePath);
         audited(ctx, *session, AuditType::ExportUnsafeArchive);
-        ctx.runtime().log().write(LogLevel::Info, kTarget,
+        ctx.runtime().log().write(LogLevel::Info, kExchangeTarget,
                                   QStringLiteral("unencrypted archive exported"));
     });
 
@@ -83,7 +83,7 @@ void registerExchangeCalls(CallRegistry &calls) {
             decodeCallArgs<Call<69>>(ctx);
         FolderExchange(*account->session())
             .exportFolder(filePath, scratchOf(ctx), folder.id, password, savePassword);
-        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("folder file exported"));
+        ctx.runtime().log().write(LogLevel::Info, kExchangeTarget, QStringLiteral("folder file exported"));
     });
 
     // readVaultSummary: the folder a folder file holds, without its password.
@@ -97,7 +97,7 @@ void registerExchangeCalls(CallRegistry &calls) {
         const auto [account, filePath, password, overwrite] = decodeCallArgs<Call<77>>(ctx);
         const Summary folder =
             FolderExchange(*account->session()).importFolder(filePath, password, overwrite);
-        ctx.runtime().log().write(LogLevel::Info, kTarget, QStringLiteral("folder file imported"));
+        ctx.runtime().log().write(LogLevel::Info, kExchangeTarget, QStringLiteral("folder file imported"));
         encodeCallResult<Call<77>>(ctx, out, folder);
     });
 }

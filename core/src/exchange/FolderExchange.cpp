@@ -35,7 +35,7 @@ constexpr uint64_t kSingleFolderFlags = FolderFlags::Default | FolderFlags::Arch
 // A stored file's entry may be a little larger than the plaintext limit.
 constexpr int64_t kMaxStoredFileBytes = int64_t(FileCipher::kMaxPlainBytes) + (int64_t(1) << 26);
 
-const Summary &folderOf(const std::vector<Summary> &folders, const QUuid &folderId) {
+const Summary &folderWithId(const std::vector<Summary> &folders, const QUuid &folderId) {
     for (const Summary &folder : folders)
         if (folder.id == folderId)
             return folder;
@@ -48,7 +48,7 @@ void FolderExchange::exportFolder(const QString &path, const QString &scratchDir
                                   const QUuid &folderId, const QString &password,
                                   bool savePassword) {
     const std::vector<Summary> folders = _session.folders();
-    const Summary &folder = folderOf(folders, folderId);
+    const Summary &folder = folderWithId(folders, folderId);
     if (password.isEmpty())
         throw ExchangeError(QStringLiteral("A folder file needs a password."));
     std::vector<FolderSecrets::Stored> stored = FolderSecrets::all(_session, folderId);

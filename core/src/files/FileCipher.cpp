@@ -23,7 +23,7 @@ FileError tooLarge() {
     return FileError(QStringLiteral("The file is too large: files up to 2 GiB can be stored."));
 }
 
-FileError damaged() {
+FileError damagedFile() {
     return FileError(
         QStringLiteral("The stored file is damaged: it failed authentication and was not opened."));
 }
@@ -131,7 +131,7 @@ FileCipher::Decryption::Decryption(QFileDevice &stored, const SecureBuffer &key,
                                    uint64_t expectedSize)
     : _stored(stored), _expected(expectedSize), _state(std::make_unique<State>()) {
     if (key.size() != kKeyBytes)
-        throw damaged();
+        throw damagedFile();
     if (expectedSize > kMaxPlainBytes)
         throw tooLarge();
     uint8_t start[kMagicBytes + kHeaderBytes];
@@ -159,13 +159,13 @@ std::optional<QByteArrayView> FileCipher::Decryption::next() {
     // never the final one of a short file.
     const size_t plainSize = size_t(n) - kChunkOverhead;
     if (_total + plainSize > _expected)
-        throw damaged();
+        throw damagedFile();
     unsigned long long opened = 0;
     unsigned char tag = 0;
     if (crypto_secretstream_xchacha20poly1305_pull(&_state->stream, _state->plain.data(), &opened,
                                                    &tag, _state->sealed.data(), size_t(n), nullptr,
                                                    0) != 0)
-        throw damaged();
+        throw damagedFile();
     _total += opened;
     const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
     if (!final && opened < kChunkBytes)
@@ -173,7 +173,7 @@ std::optional<QByteArrayView> FileCipher::Decryption::next() {
     if (final) {
         uint8_t extra = 0;
         if (readUpTo(_stored, &extra, 1) != 0 || _total != _expected)
-            throw damaged();
+            throw damagedFile();
         _done = true;
     }
     return QByteArrayView(reinterpret_cast<const char *>(_state->plain.data()), qsizetype(opened));
@@ -212,7 +212,7 @@ std::optional<QString> FileCipher::verify(QFileDevice &stored, const SecureBuffe
     if (startSize < kMagicBytes + kHeaderBytes)
         return drain(incomplete());
     if (key.size() != kKeyBytes || expectedSize > kMaxPlainBytes)
-        return drain(damaged());
+        return drain(damagedFile());
     crypto_secretstream_xchacha20poly1305_state state;
     if (crypto_secretstream_xchacha20poly1305_init_pull(&state, buffer.data() + kMagicBytes,
                                                         key.data()) != 0)
@@ -231,7 +231,7 @@ std::optional<QString> FileCipher::verify(QFileDevice &stored, const SecureBuffe
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(&state, plain.data(), &opened, &tag,
                                                        buffer.data(), n, nullptr, 0) != 0) {
-            problem = damaged().message();
+            problem = damagedFile().message();
             break;
         }
         total += opened;
@@ -239,16 +239,16 @@ std::optional<QString> FileCipher::verify(QFileDevice &stored, const SecureBuffe
         if (!final && opened < kChunkBytes)
             problem = incomplete().message();
         else if (total > expectedSize)
-            problem = damaged().message();
+            problem = damagedFile().message();
     }
     sodium_memzero(&state, sizeof state);
     // Whatever follows the last chunk is read too: it is part of the file.
     if (next(buffer.size()) > 0 && !problem)
-        problem = damaged().message();
+        problem = damagedFile().message();
     if (problem)
         return drain(FileError(*problem));
     if (total != expectedSize)
-        return damaged().message();
+        return damagedFile().message();
     return std::nullopt;
 }
 

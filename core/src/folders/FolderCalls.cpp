@@ -14,10 +14,10 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::folders");
+const QString kFoldersTarget = QStringLiteral("core::folders");
 
 void log(CallContext &ctx, const QString &message) {
-    ctx.runtime().log().write(LogLevel::Info, kTarget, message);
+    ctx.runtime().log().write(LogLevel::Info, kFoldersTarget, message);
 }
 
 // A change reaches the account's servers at once; a server that fails is

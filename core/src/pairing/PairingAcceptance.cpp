@@ -30,7 +30,7 @@
 namespace tvmcore {
 namespace {
 
-const QString kTarget = QStringLiteral("core::pairing");
+const QString kPairingTarget = QStringLiteral("core::pairing");
 constexpr qint64 kAccountLimit = 1024 * 1024;
 
 // The first sync brings the account's folders and secrets; the pairing's
@@ -84,7 +84,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
     ArchiveCarryOver::Outcome carried;
     try {
         session = PairedAccount::store(store, *handover, deviceKey, device, meeting.server());
-        log.write(LogLevel::Info, kTarget, QStringLiteral("paired account stored"));
+        log.write(LogLevel::Info, kPairingTarget, QStringLiteral("paired account stored"));
         try {
             syncDown(*session, meeting.server());
             // What the person wrote on the copy goes on in the account, as
@@ -92,7 +92,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
             if (!setAside.isEmpty()) {
                 carried = ArchiveCarryOver::run(*session, setAside);
                 log.write(
-                    LogLevel::Info, kTarget,
+                    LogLevel::Info, kPairingTarget,
                     QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
                         .arg(carried.carried)
                         .arg(carried.keptAside));
@@ -102,7 +102,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
                     try {
                         syncDown(*session, meeting.server());
                     } catch (const PairingError &error) {
-                        log.write(LogLevel::Warn, kTarget,
+                        log.write(LogLevel::Warn, kPairingTarget,
                                   QStringLiteral("carried-over secrets not sent yet: ") +
                                       error.message());
                     }
@@ -114,7 +114,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
             meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
         } catch (...) {
             PairedAccount::discard(std::move(session));
-            log.write(LogLevel::Info, kTarget, QStringLiteral("paired account removed again"));
+            log.write(LogLevel::Info, kPairingTarget, QStringLiteral("paired account removed again"));
             throw;
         }
     } catch (...) {
@@ -180,19 +180,19 @@ AcceptFrom acceptFrom(const PairUrl &url) {
 void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application,
                             const PairUrl &url, AppLog &log) {
     runPairingSide<AcceptEvent, AcceptEvent_Error>(
-        sink, log, kTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
+        sink, log, kPairingTarget, [&](std::unique_ptr<PairingMeeting> &meeting) {
             const AcceptFrom from = acceptFrom(url);
             try {
                 if (!from.link) {
                     meeting = std::make_unique<PairingMeeting>(sink, from.server);
                     const QString link = meeting->open();
-                    log.write(LogLevel::Info, kTarget, QStringLiteral("pairing requested"));
+                    log.write(LogLevel::Info, kPairingTarget, QStringLiteral("pairing requested"));
                     tellPairing<AcceptEvent>(sink, AcceptEvent_PairingUrl{.field0 = link});
                     meeting->awaitJoin();
                 } else {
                     meeting = std::make_unique<PairingMeeting>(sink, *from.link, from.server);
                     meeting->join();
-                    log.write(LogLevel::Info, kTarget, QStringLiteral("pairing joined"));
+                    log.write(LogLevel::Info, kPairingTarget, QStringLiteral("pairing joined"));
                 }
             } catch (const SyncError &e) {
                 if (!e.isLoginNeeded())
@@ -200,7 +200,7 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                 // Nothing was written on the server: the person gives the
                 // login and starts again (a fresh accept handle).
                 meeting.reset();
-                log.write(LogLevel::Info, kTarget, QStringLiteral("pairing server wants a login"));
+                log.write(LogLevel::Info, kPairingTarget, QStringLiteral("pairing server wants a login"));
                 tellPairing<AcceptEvent>(sink,
                                          AcceptEvent_CredentialsNeeded{
                                              .field0 = ServerUrl::withoutCredentials(from.server)});
@@ -209,7 +209,7 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
             // The person at the offering device confirms this code.
             tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
             const Fetched fetched = fetch(sink, application, *meeting, log);
-            log.write(LogLevel::Info, kTarget, QStringLiteral("pairing finished: account stored"));
+            log.write(LogLevel::Info, kPairingTarget, QStringLiteral("pairing finished: account stored"));
             try {
                 // Offered to the person, never added here.
                 if (!fetched.otherServers.isEmpty())

@@ -10,20 +10,20 @@ namespace {
 
 // Keyed by the session object: sign-out, which every session passes
 // through before it is destroyed, removes its entry.
-struct Registry {
+struct ReportRegistry {
     std::mutex mutex;
     std::map<const AccountSession *, SecurityReport> reports;
 };
 
-Registry &registry() {
-    static Registry r;
+ReportRegistry &reportRegistry() {
+    static ReportRegistry r;
     return r;
 }
 
 } // namespace
 
 void SecurityReports::keep(const AccountSession &session, SecurityReport report) {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     if (session.isSignedIn())
         r.reports.insert_or_assign(&session, std::move(report));
@@ -31,7 +31,7 @@ void SecurityReports::keep(const AccountSession &session, SecurityReport report)
 
 bool SecurityReports::update(const AccountSession &session,
                              const std::function<void(SecurityReport &)> &change) {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.reports.find(&session);
     if (found == r.reports.end())
@@ -41,14 +41,14 @@ bool SecurityReports::update(const AccountSession &session,
 }
 
 std::unique_ptr<SecurityReport> SecurityReports::copy(const AccountSession &session) {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.reports.find(&session);
     return found == r.reports.end() ? nullptr : std::make_unique<SecurityReport>(found->second);
 }
 
 void SecurityReports::drop(const AccountSession &session) {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     r.reports.erase(&session);
 }

@@ -18,13 +18,13 @@ struct State {
 
 // Keyed by the session object: sign-out, which every session passes
 // through before it is destroyed, removes its entry.
-struct Registry {
+struct SearchRegistry {
     std::mutex mutex;
     std::unordered_map<const AccountSession *, State> sessions;
 };
 
-Registry &registry() {
-    static Registry r;
+SearchRegistry &searchRegistry() {
+    static SearchRegistry r;
     return r;
 }
 
@@ -34,7 +34,7 @@ void followChanges() {
         SecretChangeHooks::add([](AccountSession &session, const SecretChange &change) {
             std::shared_ptr<SearchIndex> index;
             {
-                Registry &r = registry();
+                SearchRegistry &r = searchRegistry();
                 std::lock_guard lock(r.mutex);
                 const auto found = r.sessions.find(&session);
                 if (found != r.sessions.end())
@@ -52,7 +52,7 @@ void followChanges() {
 
 std::shared_ptr<SearchIndex> AccountSearch::index(const AccountSession &session) {
     followChanges();
-    Registry &r = registry();
+    SearchRegistry &r = searchRegistry();
     {
         std::lock_guard lock(r.mutex);
         const auto found = r.sessions.find(&session);
@@ -74,7 +74,7 @@ std::shared_ptr<SearchIndex> AccountSearch::index(const AccountSession &session)
 void AccountSearch::drop(const AccountSession &session) {
     State dropped;
     {
-        Registry &r = registry();
+        SearchRegistry &r = searchRegistry();
         std::lock_guard lock(r.mutex);
         const auto found = r.sessions.find(&session);
         if (found == r.sessions.end())
@@ -88,7 +88,7 @@ void AccountSearch::drop(const AccountSession &session) {
 void AccountSearch::folderRemoved(const AccountSession &session, const QUuid &folderId) {
     std::shared_ptr<SearchIndex> index;
     {
-        Registry &r = registry();
+        SearchRegistry &r = searchRegistry();
         std::lock_guard lock(r.mutex);
         const auto found = r.sessions.find(&session);
         if (found != r.sessions.end())
@@ -101,7 +101,7 @@ void AccountSearch::folderRemoved(const AccountSession &session, const QUuid &fo
 void AccountSearch::openDetached(const AccountSession &session,
                                  std::shared_ptr<DetachedView> view) {
     std::shared_ptr<DetachedView> previous;
-    Registry &r = registry();
+    SearchRegistry &r = searchRegistry();
     std::lock_guard lock(r.mutex);
     if (!session.isSignedIn())
         return;
@@ -109,7 +109,7 @@ void AccountSearch::openDetached(const AccountSession &session,
 }
 
 std::shared_ptr<DetachedView> AccountSearch::detached(const AccountSession &session) {
-    Registry &r = registry();
+    SearchRegistry &r = searchRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.sessions.find(&session);
     return found != r.sessions.end() ? found->second.detached : nullptr;
@@ -117,7 +117,7 @@ std::shared_ptr<DetachedView> AccountSearch::detached(const AccountSession &sess
 
 void AccountSearch::closeDetached(const AccountSession &session) {
     std::shared_ptr<DetachedView> previous;
-    Registry &r = registry();
+    SearchRegistry &r = searchRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.sessions.find(&session);
     if (found != r.sessions.end())

@@ -5,21 +5,21 @@
 namespace tvmcore {
 namespace {
 
-struct Registry {
+struct HookRegistry {
     std::mutex mutex;
     std::map<int, SecretChangeHooks::Listener> listeners;
     int next = 1;
 };
 
-Registry &registry() {
-    static Registry r;
+HookRegistry &hookRegistry() {
+    static HookRegistry r;
     return r;
 }
 
 } // namespace
 
 int SecretChangeHooks::add(Listener listener) {
-    Registry &r = registry();
+    HookRegistry &r = hookRegistry();
     std::lock_guard lock(r.mutex);
     const int token = r.next++;
     r.listeners.emplace(token, std::move(listener));
@@ -27,7 +27,7 @@ int SecretChangeHooks::add(Listener listener) {
 }
 
 void SecretChangeHooks::remove(int token) {
-    Registry &r = registry();
+    HookRegistry &r = hookRegistry();
     std::lock_guard lock(r.mutex);
     r.listeners.erase(token);
 }
@@ -35,7 +35,7 @@ void SecretChangeHooks::remove(int token) {
 void SecretChangeHooks::notify(AccountSession &session, const SecretChange &change) {
     std::vector<Listener> listeners;
     {
-        Registry &r = registry();
+        HookRegistry &r = hookRegistry();
         std::lock_guard lock(r.mutex);
         for (const auto &[token, listener] : r.listeners)
             listeners.push_back(listener);

@@ -35,12 +35,12 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::sync");
+const QString kSyncTarget = QStringLiteral("core::sync");
 
 std::atomic<int64_t> listenMs{2000};
 
 void log(CallContext &ctx, const QString &message) {
-    ctx.runtime().log().write(LogLevel::Info, kTarget, message);
+    ctx.runtime().log().write(LogLevel::Info, kSyncTarget, message);
 }
 
 // The open listening streams of every account, tagged with the server each

@@ -9,21 +9,21 @@
 namespace tvmcore {
 namespace {
 
-struct Registry {
+struct SessionRegistry {
     std::mutex mutex;
     std::map<const AccountSession *, std::shared_ptr<TransferQueue>> transfers;
     std::map<const AccountSession *, std::set<QString>> tidied;
 };
 
-Registry &registry() {
-    static Registry instance;
+SessionRegistry &sessionRegistry() {
+    static SessionRegistry instance;
     return instance;
 }
 
 } // namespace
 
 std::shared_ptr<TransferQueue> SyncSessions::transfers(const AccountSession &session) {
-    Registry &r = registry();
+    SessionRegistry &r = sessionRegistry();
     const std::lock_guard lock(r.mutex);
     std::shared_ptr<TransferQueue> &queue = r.transfers[&session];
     if (!queue)
@@ -32,14 +32,14 @@ std::shared_ptr<TransferQueue> SyncSessions::transfers(const AccountSession &ses
 }
 
 bool SyncSessions::untidied(const AccountSession &session, const QString &url) {
-    Registry &r = registry();
+    SessionRegistry &r = sessionRegistry();
     const std::lock_guard lock(r.mutex);
     const auto found = r.tidied.find(&session);
     return found == r.tidied.end() || !found->second.contains(url);
 }
 
 void SyncSessions::tidied(const AccountSession &session, const QString &url) {
-    Registry &r = registry();
+    SessionRegistry &r = sessionRegistry();
     const std::lock_guard lock(r.mutex);
     r.tidied[&session].insert(url);
 }
@@ -47,7 +47,7 @@ void SyncSessions::tidied(const AccountSession &session, const QString &url) {
 void SyncSessions::drop(const AccountSession &session) {
     std::shared_ptr<TransferQueue> queue;
     {
-        Registry &r = registry();
+        SessionRegistry &r = sessionRegistry();
         const std::lock_guard lock(r.mutex);
         r.tidied.erase(&session);
         const auto found = r.transfers.find(&session);

@@ -26,7 +26,7 @@ namespace {
 
 using tvm::calls::Call;
 
-const QString kTarget = QStringLiteral("core::tools");
+const QString kToolsTarget = QStringLiteral("core::tools");
 
 GeneratedPassword toWire(const PasswordGeneratorEngine::Suggestion &suggestion) {
     return GeneratedPassword{.password = suggestion.password, .score = suggestion.score};
@@ -128,7 +128,7 @@ void addUpdateCalls(CallRegistry &calls) {
         const SignatureCheck::Verdict verdict =
             SignatureCheck::verifyInstaller(path, downloadUrl, UpdateSigningKey::configured());
         if (!verdict.valid)
-            ctx.runtime().log().write(LogLevel::Warn, kTarget,
+            ctx.runtime().log().write(LogLevel::Warn, kToolsTarget,
                                       QStringLiteral("installer signature refused"),
                                       {{QStringLiteral("reason"), verdict.reason}});
         encodeCallResult<Call<38>>(ctx, out, verdict.valid);
