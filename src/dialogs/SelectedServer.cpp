@@ -46,6 +46,7 @@ SelectedServer::SelectedServer(Origin server, QString textToCopy, QWidget *paren
                                .arg(ThemeColors::current().borderColor().name(QColor::HexArgb)));
     row->addWidget(divider);
     auto *url = new ElidedLabel(serverUrlWithoutPassword(_server.url));
+    url->setOwnDirection(true);
     url->setObjectName(QStringLiteral("selected-server:url"));
     url->setFont(TextStyles::monospace(url->font()));
     row->addWidget(url, 1);

@@ -2,6 +2,7 @@
 
 #include "controls/FixedAutoComplete.h"
 #include "controls/FlowLayout.h"
+#include "controls/TabOrder.h"
 #include "controls/TagChip.h"
 #include "forms/SingleLineField.h"
 #include "model/TextHelpers.h"
@@ -125,4 +126,6 @@ void TagEditor::showChips() {
         flow->addWidget(chip);
     }
     _column->addWidget(_chips);
+    // The chips read after the field above them, not after the whole form.
+    TabOrder::placeInLayoutOrder(_chips);
 }

@@ -15,6 +15,11 @@ void ElidedLabel::setText(const QString &text) {
     update();
 }
 
+void ElidedLabel::setOwnDirection(bool own) {
+    _ownDirection = own;
+    update();
+}
+
 void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
     _elideMode = mode;
     update();
@@ -42,8 +47,15 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     displayedText());
+    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (_ownDirection) {
+        // At the page's leading edge, read in the value's own direction.
+        const Qt::Alignment edge =
+            layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        flags = int(Qt::AlignAbsolute | edge | Qt::AlignVCenter) | Qt::TextSingleLine |
+                (_text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    }
+    painter.drawText(rect(), flags, displayedText());
 }
 
 void ElidedLabel::changeEvent(QEvent *event) {

@@ -15,6 +15,12 @@ public:
     Qt::TextElideMode elideMode() const { return _elideMode; }
     void setElideMode(Qt::TextElideMode mode);
 
+    // A value such as an address or a name, not a text of the page: it
+    // reads in its own direction (a Latin address in a right-to-left page
+    // keeps its trailing "/" at its end) while standing at the page's
+    // leading edge.
+    void setOwnDirection(bool own);
+
     // The text as it is drawn at the current width.
     QString displayedText() const;
 
@@ -28,4 +34,5 @@ protected:
 private:
     QString _text;
     Qt::TextElideMode _elideMode = Qt::ElideRight;
+    bool _ownDirection = false;
 };

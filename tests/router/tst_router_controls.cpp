@@ -23,6 +23,7 @@
 #include "controls/UserGuard.h"
 #include "ffi/CoreLibError.h"
 #include "icons/ContextMenuController.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
@@ -36,10 +37,12 @@
 #include "shell/RouterConfig.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -403,6 +406,42 @@ void ControlsTest::slideRevealTurnsBackWhereItStands() {
     instant.setOpen(false);
     QCOMPARE(instant.height(), 0);
     AnimationSwitch::setEnabled(true);
+}
+
+// A value (an address, a name) in a right-to-left page stands at the right
+// edge and reads in its own direction: drawn as the same text set right in
+// a left-to-right line; in a left-to-right page nothing changes.
+void ControlsTest::anElidedLineReadsInItsOwnDirection_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::newRow("address in Arabic")
+        << QStringLiteral("https://dav.example.org/") << int(Qt::RightToLeft);
+    QTest::newRow("address in English")
+        << QStringLiteral("https://dav.example.org/") << int(Qt::LeftToRight);
+}
+
+void ControlsTest::anElidedLineReadsInItsOwnDirection() {
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    ElidedLabel label(text);
+    label.setOwnDirection(true);
+    label.setLayoutDirection(Qt::LayoutDirection(page));
+    label.resize(label.sizeHint().width() + 40, label.sizeHint().height());
+    QImage drawn(label.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QImage expected(label.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::Active, label.foregroundRole()));
+    painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const Qt::Alignment edge = page == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(QRect(QPoint(), label.size()),
+                     int(Qt::AlignAbsolute | edge | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    painter.end();
+    QVERIFY(drawn == expected);
 }
 
 namespace {

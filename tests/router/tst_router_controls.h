@@ -34,6 +34,8 @@ private slots:
     void activityRestartsTheLock();
     void expiryClosesDialogsAndSignsOutOnce();
     void slideRevealTurnsBackWhereItStands();
+    void anElidedLineReadsInItsOwnDirection_data();
+    void anElidedLineReadsInItsOwnDirection();
     void progressRunner_data();
     void progressRunner();
     void progressUpdatesAndAGoneIndicator();

@@ -29,6 +29,7 @@
 #include "secret_forms/FormRecordConversion.h"
 #include "secret_forms/SecretAvailability.h"
 #include "secret_forms/SecretFormKeys.h"
+#include "secret_forms/fields/CustomField.h"
 #include "secret_forms/forms/AccountForm.h"
 #include "secret_forms/forms/NoteForm.h"
 #include "secret_forms/forms/PasswordForm.h"
@@ -193,6 +194,54 @@ private Q_SLOTS:
         QVERIFY(_f.submitted);
         QCOMPARE(_f.submitted->as<AccountFormRecord>()->tags,
                  (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    // Tab reads a form in the order it stands, whatever was built later: the
+    // chips of tags added, a field added, the actions last. Each stop lies
+    // after the one before: further down, or further along the same line.
+    void tabFollowsTheFormsOrder() {
+        AccountForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::account, std::nullopt, false), &form);
+        form->addCustomField(
+            CustomField::newCustomField(QStringLiteral("PIN"), FieldType::Password));
+        auto *tags = tvmtest::byKey<QLineEdit>(form, QStringLiteral("login:tags-input"));
+        tags->setFocus();
+        QTest::keyClicks(tags, QStringLiteral("work, home"));
+        QTest::keyClick(tags, Qt::Key_Return);
+        QTRY_VERIFY(form->findChild<QWidget *>(QStringLiteral("delete-tag:work")));
+        QTRY_VERIFY(form->findChild<QWidget *>(QStringLiteral("custom-field:0")));
+
+        // From the form's first stop round to it again.
+        QWidget *first = form->findChild<QWidget *>(QStringLiteral("folder-drop-down"));
+        QVERIFY(first);
+        form->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        first->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops{first};
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *at = QApplication::focusWidget();
+            if (at == first || !form->isAncestorOf(at))
+                break;
+            stops << at;
+        }
+        QStringList names;
+        for (const QWidget *stop : std::as_const(stops))
+            names << stop->objectName();
+        const QString walked = names.join(QStringLiteral(", "));
+        QVERIFY2(names.contains(QStringLiteral("delete-tag:home")), qPrintable(walked));
+        QVERIFY2(names.contains(QStringLiteral("form-submit")), qPrintable(walked));
+        QVERIFY2(names.last() == QStringLiteral("form-submit"), qPrintable(walked));
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect before(stops[i - 1]->mapTo(form, QPoint()), stops[i - 1]->size());
+            const QRect after(stops[i]->mapTo(form, QPoint()), stops[i]->size());
+            const int shared =
+                std::min(before.bottom(), after.bottom()) - std::max(before.top(), after.top());
+            const bool sameLine = shared > std::min(before.height(), after.height()) / 2;
+            QVERIFY2(sameLine ? after.left() > before.left() : after.top() > before.top(),
+                     qPrintable(names[i] + QStringLiteral(" before ") + names[i - 1] +
+                                QStringLiteral(" in ") + walked));
+        }
     }
 
     // Typed tags meet the chips as the chips meet each other, ignoring case:

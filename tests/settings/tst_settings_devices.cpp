@@ -440,6 +440,29 @@ private slots:
         QTRY_VERIFY(find("ManageDevice"));
     }
 
+    // The rows, listed once the core library answers, read before the
+    // control below them, both ways.
+    void tabReadsTheRowsBeforeTheControlsBelow() {
+        signedIn();
+        const QString own = user().currentDevice().publicId;
+        _app->openPage(devicesPage, QStringLiteral("device:") + own);
+        QWidget *row = find(QStringLiteral("device:") + own);
+        QVERIFY(row);
+        QWidget *manage = find("devices:manage-servers");
+        QVERIFY(manage);
+        _app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_app->window));
+        const auto focused = [] {
+            const QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), manage->objectName());
+        QTest::keyClick(manage, Qt::Key_Backtab);
+        QTRY_COMPARE(focused(), row->objectName());
+    }
+
     void theConnectButtonNeedsAServer() {
         signedIn();
         _app->goTo(devicesPage);

@@ -194,6 +194,63 @@ private Q_SLOTS:
         }
     }
 
+    // A secret added, renamed or deleted while the list loads stays so,
+    // whether the core library answered from before the edit or after it.
+    void editsWhileALoadRunsAreKept_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("answered");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("added, answered before")
+            << "add" << QStringList{"A"} << QStringList{"A", "B"};
+        QTest::newRow("added, answered after")
+            << "add" << QStringList{"A", "B"} << QStringList{"A", "B"};
+        QTest::newRow("renamed, answered before")
+            << "rename" << QStringList{"A", "B"} << QStringList{"A", "Bee"};
+        QTest::newRow("deleted, answered before")
+            << "delete" << QStringList{"A", "B"} << QStringList{"A"};
+        QTest::newRow("deleted, answered after")
+            << "delete" << QStringList{"A"} << QStringList{"A"};
+    }
+    void editsWhileALoadRunsAreKept() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, answered);
+        QFETCH(QStringList, shown);
+        UserFixture f;
+        User &user = f.user();
+        AllSecretsList &all = user.documents().allSecrets();
+        f.account->answer("loadDocuments", edit == "add"
+                                               ? std::vector<Document>{doc("A")}
+                                               : std::vector<Document>{doc("A"), doc("B")});
+        finish(all.queryView(user));
+
+        auto reply = f.account->hold<std::vector<Document>>("loadDocuments");
+        const auto load = tvmtest::probe(all.queryView(user));
+        const QUuid b = doc("B").secretId;
+        if (edit == "add") {
+            all.createDocument(b, doc("B"));
+        } else if (edit == "rename") {
+            Document renamed = doc("B");
+            renamed.meta.label = QStringLiteral("Bee");
+            all.updateDocument(b, renamed);
+        } else {
+            all.deleteDocument(b);
+        }
+        std::vector<Document> documents;
+        for (const QString &label : answered)
+            documents.push_back(doc(label));
+        reply->addResult(documents);
+        reply->finish();
+        QTRY_VERIFY(load->done);
+        QCOMPARE(labelsOf(*load->value), shown);
+        QCOMPARE(labelsOf(all.list()), shown);
+
+        // The next load answers as the core library does: the edits are
+        // not made again on it.
+        f.account->answer("loadDocuments", std::vector<Document>{doc("A")});
+        finish(all.queryView(user));
+        QCOMPARE(labelsOf(all.list()), QStringList{"A"});
+    }
+
     void aFailedLoadChangesNothing() {
         UserFixture f;
         User &user = f.user();

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -17,6 +18,14 @@ ResultSet::ResultSet(QObject *parent) : Notifier(parent) {}
 QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
     const QPointer<ResultSet> alive(this);
     const uint64_t generation = ++_queryGeneration;
+    // The core library answers from the account as it stands now: edits
+    // made before this load are in its answer, those made after may not be.
+    _editsDuringLoad.emplace();
+    // A load that fails or is left keeps no edits for later.
+    const auto forget = qScopeGuard([this, alive, generation] {
+        if (alive && generation == _queryGeneration)
+            _editsDuringLoad.reset();
+    });
     QFuture<std::vector<Document>> reply =
         user.account().loadDocuments({view()}, archiveFilter(user.folders()));
     std::vector<Document> documents = co_await takeResult(std::move(reply));
@@ -35,8 +44,32 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
         Rows current = _list;
         co_return current;
     }
-    _list = loaded;
-    co_return loaded;
+    _list = std::move(loaded);
+    std::vector<Edit> edits = std::move(*_editsDuringLoad);
+    _editsDuringLoad.reset();
+    for (Edit &edit : edits) {
+        const auto row =
+            std::find_if(_list.cbegin(), _list.cend(), [&edit](const MemoryDocumentPtr &r) {
+                return r->document().secretId == edit.secretId;
+            });
+        const qsizetype at = row == _list.cend() ? -1 : row - _list.cbegin();
+        switch (edit.kind) {
+        case Edit::Kind::create:
+            if (at < 0)
+                insertInOrder(_list, std::move(*edit.document));
+            break;
+        case Edit::Kind::update:
+            if (at >= 0)
+                _list[at]->setDocument(std::move(*edit.document));
+            break;
+        case Edit::Kind::remove:
+            if (at >= 0)
+                _list.removeAt(at);
+            break;
+        }
+    }
+    Rows kept = _list;
+    co_return kept;
 }
 
 QFuture<ResultSet::Rows> ResultSet::rowsOf(std::vector<Document> documents) {
@@ -53,10 +86,12 @@ bool ResultSet::hasDocument(const QUuid &secretId) const {
     return indexOf(secretId) >= 0;
 }
 
-int ResultSet::createDocument(const QUuid &secretId, Document document, bool notify) {
-    if (hasDocument(secretId))
-        return -1;
-    Rows &target = rows();
+void ResultSet::remember(Edit edit) {
+    if (_editsDuringLoad)
+        _editsDuringLoad->push_back(std::move(edit));
+}
+
+qsizetype ResultSet::insertInOrder(Rows &target, Document document) {
     // The rows are in label order already: the new one goes after the last
     // row whose key is not greater, found by halving. toLower applies the
     // full case mappings; QString's < compares UTF-16 units.
@@ -67,6 +102,14 @@ int ResultSet::createDocument(const QUuid &secretId, Document document, bool not
         });
     const qsizetype at = after - target.cbegin();
     target.insert(at, std::make_shared<MemoryDocument>(std::move(document)));
+    return at;
+}
+
+int ResultSet::createDocument(const QUuid &secretId, Document document, bool notify) {
+    if (hasDocument(secretId))
+        return -1;
+    remember({Edit::Kind::create, secretId, document});
+    const qsizetype at = insertInOrder(rows(), std::move(document));
 
     if (notify)
         notifyListeners();
@@ -74,6 +117,7 @@ int ResultSet::createDocument(const QUuid &secretId, Document document, bool not
 }
 
 bool ResultSet::updateDocument(const QUuid &secretId, Document document) {
+    remember({Edit::Kind::update, secretId, document});
     const qsizetype at = indexOf(secretId);
     if (at < 0)
         return false;
@@ -84,6 +128,7 @@ bool ResultSet::updateDocument(const QUuid &secretId, Document document) {
 
 std::optional<std::pair<int, MemoryDocumentPtr>> ResultSet::deleteDocument(const QUuid &secretId,
                                                                            bool notify) {
+    remember({Edit::Kind::remove, secretId, std::nullopt});
     const qsizetype at = indexOf(secretId);
     if (at < 0)
         return std::nullopt;

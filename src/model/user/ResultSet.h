@@ -45,6 +45,8 @@ public:
     // and keeps them; the selection stays and nobody is notified. When
     // loads overlap, only the one started last is kept: an earlier answer
     // arriving later changes nothing and answers the rows as they stand.
+    // Rows added, changed or taken out while the load runs stay so: the
+    // core library may have answered from before those edits.
     QCoro::Task<Rows> queryView(User &user);
 
     // New unselected rows of the documents, in their order, made on a worker
@@ -79,9 +81,21 @@ protected:
     static bool isArchived(const Document &document, const UserFolders &folders);
 
 private:
+    // An edit made while a load runs, made again on the rows it answers.
+    struct Edit {
+        enum class Kind { create, update, remove } kind;
+        QUuid secretId;
+        std::optional<Document> document;
+    };
+
     qsizetype indexOf(const QUuid &secretId) const;
+    void remember(Edit edit);
+    // Answers the row's index.
+    static qsizetype insertInOrder(Rows &target, Document document);
 
     Rows _list;
+    // While a load runs: the edits made since it started.
+    std::optional<std::vector<Edit>> _editsDuringLoad;
     MemoryDocumentPtr _selected;
     uint64_t _queryGeneration = 0;
 };

@@ -3,6 +3,7 @@
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/ErrorMessage.h"
+#include "controls/TabOrder.h"
 #include "forms/FormSection.h"
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
@@ -32,6 +33,12 @@ void UserDataFields::refresh() {
 }
 
 void UserDataFields::build() {
+    buildContent();
+    // A section rebuilt after the rest of the form still reads in its place.
+    TabOrder::placeInLayoutOrder(this);
+}
+
+void UserDataFields::buildContent() {
     // The old content may be running the action that asked for this build
     // (a menu entry of a row): it goes once that has returned.
     while (QLayoutItem *item = _layout->takeAt(0)) {
@@ -68,15 +75,20 @@ void UserDataFields::build() {
     setVisible(!empty || _error);
     if (empty)
         return;
-    _editor = new UserFieldsEditor(std::move(e), this);
     if (_options.readOnly) {
+        _editor = new UserFieldsEditor(std::move(e), this);
         _layout->addWidget(_editor);
         return;
     }
     const AppLocalizations &texts = controlCatalogue(this);
     FormSection::Options s;
     s.title = texts.customFields();
-    s.child = _editor;
+    // The fields are built after the title with its edit button, so that
+    // Tab reads them in the order they stand.
+    auto *fields = new QWidget;
+    auto *fieldsColumn = new QVBoxLayout(fields);
+    fieldsColumn->setContentsMargins(0, 0, 0, 0);
+    s.child = fields;
     s.formKey = _options.formKey;
     s.showTitle = true;
     const bool editMode = _options.editMode;
@@ -98,5 +110,7 @@ void UserDataFields::build() {
     };
     _section = new FormSection(std::move(s), this);
     _section->setObjectName(QStringLiteral("custom-fields:section"));
+    _editor = new UserFieldsEditor(std::move(e), fields);
+    fieldsColumn->addWidget(_editor);
     _layout->addWidget(_section);
 }

@@ -56,6 +56,7 @@ public:
 
 private:
     void build();
+    void buildContent();
 
     Options _options;
     QVBoxLayout *_layout;

@@ -6,6 +6,7 @@
 #include "controls/BorderBox.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/LoadingIndicator.h"
+#include "controls/TabOrder.h"
 #include "dialogs/PairOfferDialog.h"
 #include "ffi/api/types/StatusReport.h"
 #include "ffi/api/user/AccountUser.h"
@@ -125,6 +126,9 @@ void DeviceList::setContent(QWidget *content) {
     }
     _content = content;
     layout()->addWidget(content);
+    // The rows come with the core library's answer, after the controls
+    // below them: Tab still reads them first.
+    TabOrder::placeInLayoutOrder(content);
 }
 
 QCoro::Task<void> DeviceList::load() {

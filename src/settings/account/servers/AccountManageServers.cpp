@@ -5,6 +5,7 @@
 #include "controls/DividerBetweenExtension.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/Toast.h"
+#include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
@@ -62,6 +63,8 @@ void ServerList::build() {
         auto *row = new PageSetting(serverUrlWithoutPassword(server.name), serverIcon,
                                     std::make_shared<AccountServersRoute>(server.url), QString());
         row->setObjectName(QStringLiteral("server:") + server.url);
+        if (auto *title = row->findChild<ElidedLabel *>(QStringLiteral("title")))
+            title->setOwnDirection(true);
         rows << row;
     }
     DividerBetweenExtension::withDividerBetween(_rows, rows);

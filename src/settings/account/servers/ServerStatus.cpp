@@ -221,6 +221,7 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
     } else {
         auto *text = new ElidedLabel(shown);
         text->setObjectName(QStringLiteral("server-status:link"));
+        text->setOwnDirection(true);
         _headerRow->addWidget(text, 1);
     }
     _headerRow->addSpacing(8);
