@@ -420,7 +420,8 @@ private slots:
     }
 
     // The keyboard reaches the own device's row from the page's first
-    // control and opens its page with Enter.
+    // control and opens its page with Enter; the rows, listed once the core
+    // library answers, read before the control below them, both ways.
     void aDeviceRowOpensByKeyboard() {
         signedIn();
         const QString own = user().currentDevice().publicId;
@@ -435,32 +436,17 @@ private slots:
                                                         : _app->window,
                             Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), row);
-        QTest::keyClick(row, Qt::Key_Return);
-        QTRY_COMPARE(AppContext::location(), devicesPage + u'/' + own);
-        QTRY_VERIFY(find("ManageDevice"));
-    }
-
-    // The rows, listed once the core library answers, read before the
-    // control below them, both ways.
-    void tabReadsTheRowsBeforeTheControlsBelow() {
-        signedIn();
-        const QString own = user().currentDevice().publicId;
-        _app->openPage(devicesPage, QStringLiteral("device:") + own);
-        QWidget *row = find(QStringLiteral("device:") + own);
-        QVERIFY(row);
-        QWidget *manage = find("devices:manage-servers");
-        QVERIFY(manage);
-        _app->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(_app->window));
         const auto focused = [] {
             const QWidget *focus = QApplication::focusWidget();
             return focus ? focus->objectName() : QString();
         };
-        row->setFocus(Qt::TabFocusReason);
         QTest::keyClick(row, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), manage->objectName());
-        QTest::keyClick(manage, Qt::Key_Backtab);
+        QTRY_COMPARE(focused(), QStringLiteral("devices:manage-servers"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QTRY_COMPARE(focused(), row->objectName());
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), devicesPage + u'/' + own);
+        QTRY_VERIFY(find("ManageDevice"));
     }
 
     void theConnectButtonNeedsAServer() {
