@@ -48,11 +48,7 @@ QCoro::Task<ResultSet::Rows> ResultSet::queryView(User &user) {
     std::vector<Edit> edits = std::move(*_editsDuringLoad);
     _editsDuringLoad.reset();
     for (Edit &edit : edits) {
-        const auto row =
-            std::find_if(_list.cbegin(), _list.cend(), [&edit](const MemoryDocumentPtr &r) {
-                return r->document().secretId == edit.secretId;
-            });
-        const qsizetype at = row == _list.cend() ? -1 : row - _list.cbegin();
+        const qsizetype at = indexIn(_list, edit.secretId);
         switch (edit.kind) {
         case Edit::Kind::create:
             if (at < 0)
@@ -172,9 +168,12 @@ bool ResultSet::isArchived(const Document &document, const UserFolders &folders)
 }
 
 qsizetype ResultSet::indexOf(const QUuid &secretId) const {
-    const Rows &shown = list();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i)->document().secretId == secretId)
+    return indexIn(list(), secretId);
+}
+
+qsizetype ResultSet::indexIn(const Rows &rows, const QUuid &secretId) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->document().secretId == secretId)
             return i;
     }
     return -1;

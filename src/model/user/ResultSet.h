@@ -89,6 +89,7 @@ private:
     };
 
     qsizetype indexOf(const QUuid &secretId) const;
+    static qsizetype indexIn(const Rows &rows, const QUuid &secretId);
     void remember(Edit edit);
     // Answers the row's index.
     static qsizetype insertInOrder(Rows &target, Document document);
