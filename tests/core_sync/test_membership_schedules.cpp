@@ -9,7 +9,9 @@
 // on who belongs, on who is revoked where, and on the current keys, and no
 // revoked device holds those keys while a device that belongs remains.
 //
-// TVM_MEMBERSHIP_SCHEDULES raises the number of schedules for a run by hand.
+// TVM_MEMBERSHIP_SCHEDULES raises the number of schedules for a run by hand,
+// and TVM_MEMBERSHIP_FIRST_SEED starts them at another seed than 1, so that
+// a run by hand tries schedules CI has not.
 
 #include "sync/MembershipHistory.h"
 
@@ -435,12 +437,19 @@ int scheduleCount() {
     return 300;
 }
 
+uint64_t firstSeed() {
+    if (const char *first = std::getenv("TVM_MEMBERSHIP_FIRST_SEED"))
+        return std::max<uint64_t>(1, std::strtoull(first, nullptr, 10));
+    return 1;
+}
+
 TEST(MembershipSchedules, HonestDevicesAgreeAndNoRevokedDeviceHoldsTheCurrentKeys) {
-    const int count = scheduleCount();
-    for (int seed = 1; seed <= count; ++seed) {
+    const uint64_t first = firstSeed();
+    const uint64_t end = first + uint64_t(scheduleCount());
+    for (uint64_t seed = first; seed < end; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        const QString once = Schedule(uint64_t(seed)).run(4);
-        EXPECT_EQ(Schedule(uint64_t(seed)).run(4), once) << "the same seed settles alike";
+        const QString once = Schedule(seed).run(4);
+        EXPECT_EQ(Schedule(seed).run(4), once) << "the same seed settles alike";
         if (testing::Test::HasFailure())
             break;
     }
