@@ -6,6 +6,7 @@
 #include "corelib_abi.h"
 #include "ffi/api/types/AccountData.h"
 #include "sync/RemoteLayout.h"
+#include "sync/SyncEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,9 +138,11 @@ TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
 
     a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
-    copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
+    // The change syncs at once, to both servers: the second takes the
+    // copy's log, the first refuses it (A's record stands there), and the
+    // copy, its key met on another computer, writes nothing more.
     copy.addServer(secondUrl());
-    copy.syncAll(); // the first server refuses it: A's record stands there
+    copy.create(copy.folderFlagged(1), QStringLiteral("From the copy"), QStringLiteral("c"));
     const QStringList onSecondServer =
         QDir(onSecond(RemoteLayout::log(a->address, idA))).entryList(QDir::Files);
     ASSERT_FALSE(onSecondServer.isEmpty());
@@ -163,6 +166,60 @@ TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
     }
 }
 
+// The copy, writing at the place A wrote already, meets A's record there on
+// the first server, and sends its log to the second in the same sync (no
+// record stands in its way there). It counts itself revoked for its key used
+// on two computers, as every other device counts it: it says so, names its
+// own key among its revokers (what the server page asks), writes nothing
+// more to either server and still opens its own secrets; after it is
+// signed in again too. A's record stands.
+TEST_P(TwoServers, ADeviceThatMeetsItsKeyUsedOnAnotherComputerCountsItselfRevoked) {
+    const QString idA = copiedA();
+    Device &copy = *_copy;
+
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString log = RemoteLayout::log(a->address, idA);
+    const QString placeTaken = QDir(onFirst(log)).entryList(QDir::Files).last();
+    QFile fromA(onFirst(log + QLatin1Char('/') + placeTaken));
+    ASSERT_TRUE(fromA.open(QIODevice::ReadOnly));
+    const QByteArray recordOfA = fromA.readAll();
+    fromA.close();
+
+    const Summary folder = copy.folderFlagged(1);
+    copy.addServer(secondUrl());
+    EXPECT_TRUE(copy.answer<std::vector<TrustedDevice>>(141).empty());
+    // The change syncs at once, to both servers.
+    const QUuid own = copy.create(folder, QStringLiteral("From the copy"), QStringLiteral("c"));
+    EXPECT_TRUE(QFile::exists(onSecond(log + QLatin1Char('/') + placeTaken)));
+    ASSERT_TRUE(fromA.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fromA.readAll(), recordOfA) << "the copy wrote over A's record";
+    fromA.close();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::set<QString> revokers;
+        for (const TrustedDevice &revoker : copy.answer<std::vector<TrustedDevice>>(141))
+            revokers.insert(revoker.publicId);
+        EXPECT_EQ(revokers, std::set<QString>{idA});
+        EXPECT_EQ(copy.failure(124,
+                               [](WireWriter &w) {
+                                   tvm::wire::write(w, std::optional<std::vector<Origin>>());
+                               }),
+                  SyncEngine::revokedMessage());
+        const QStringList before = serverFiles();
+        const QUuid later =
+            copy.create(folder, QStringLiteral("Later on the copy"), QStringLiteral("x"));
+        EXPECT_EQ(errorsOf(copy.syncAll()),
+                  SyncEngine::revokedMessage() + QLatin1Char('\n') + SyncEngine::revokedMessage());
+        EXPECT_EQ(serverFiles(), before);
+        EXPECT_TRUE(copy.read(folder, own));
+        EXPECT_TRUE(copy.read(folder, later));
+        copy.signOut();
+        copy.signIn(copy.address);
+    }
+}
+
 // One server: B took the copy's record first, then A's stands in its place
 // (A's log on a server of its own, put there by anyone with write access to
 // the account's folder). B counts A revoked before that place.
@@ -177,9 +234,10 @@ TEST_P(TwoServers, ARecordPutInPlaceOfOneTakenRevokesThatDevice) {
     EXPECT_TRUE(b->read(b->folderFlagged(1), fromCopy));
     EXPECT_TRUE(trustedOn(*b).contains(idA));
 
-    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
+    // The change syncs at once, to both servers: the first refuses it (the
+    // copy's record stands there), the second takes it.
     a->addServer(secondUrl());
-    a->syncAll(); // the first server refuses it: the copy's record stands there
+    a->create(a->folderFlagged(1), QStringLiteral("From A"), QStringLiteral("a"));
     const QString log = RemoteLayout::log(a->address, idA);
     const QString place = QDir(onSecond(log)).entryList(QDir::Files).last();
     ASSERT_TRUE(QFile::remove(onFirst(log + QLatin1Char('/') + place)));

@@ -57,20 +57,20 @@ QString RemoteFetch::renewalsWaitMessage() {
 
 // Taken as pushed only when the record there is the one being pushed, as
 // it was sealed then or now: never merely because this device signed it.
-bool RemoteFetch::oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
-                              const QByteArray &ours) const {
+RemoteFetch::AtPlace RemoteFetch::recordAt(SyncTransport &server, const QString &path,
+                                           uint64_t sequence, const QByteArray &ours) const {
     const std::optional<QByteArray> there = server.read(path, SyncRecord::kMaxBytes);
     if (!there)
-        return false;
+        return AtPlace::Unknown;
     if (*there == ours)
-        return true;
+        return AtPlace::Ours;
     if (!SyncRecord::signedBy(
             *there, devicePublicKey,
             SyncRecord::Place{.address = address, .deviceId = deviceId, .sequence = sequence}))
-        return false;
+        return AtPlace::Unknown;
     if (sameRecord && sameRecord(sequence, ours, *there))
-        return true;
-    throw SyncError(anotherComputerMessage());
+        return AtPlace::Ours;
+    return AtPlace::Another;
 }
 
 RemoteFetch::Result RemoteFetch::run() const {
@@ -99,9 +99,18 @@ RemoteFetch::Result RemoteFetch::run() const {
         } catch (const SyncError &) {
             // A push cut off before it was noted here left the record, as
             // it was sealed then; sealed again since (renewed keys), it
-            // differs, and the one there stands.
-            if (!oursAlready(*server, path, sequence, bytes))
+            // differs, and the one there stands. Another record of this
+            // device's stands too: nothing more goes, and the sync counts
+            // this device's key used on two computers.
+            switch (recordAt(*server, path, sequence, bytes)) {
+            case AtPlace::Ours:
+                break;
+            case AtPlace::Another:
+                result.anotherRecordAt = sequence;
+                return result;
+            case AtPlace::Unknown:
                 throw;
+            }
         }
         result.pushedTo = sequence;
     }

@@ -79,13 +79,18 @@ struct RemoteFetch {
         // Every log was read to its end (not stopped by the time or the
         // amount held).
         bool complete = false;
+        // The place of this device's log where another record signed by
+        // this device stands (a second computer writes as this device):
+        // the push stopped there, writing over nothing.
+        std::optional<uint64_t> anotherRecordAt;
     };
 
     Result run() const;
 
     // The push's error when another record signed by this device stands
-    // where this device's next one goes: a second computer writes as this
-    // device (its data folder copied, or restored from a backup).
+    // where this device's next one goes (`anotherRecordAt`): a second
+    // computer writes as this device (its data folder copied, or restored
+    // from a backup).
     static QString anotherComputerMessage();
 
     // What a sync that left something of a server behind says in place of
@@ -97,7 +102,9 @@ struct RemoteFetch {
     static QString renewalsWaitMessage();
 
 private:
-    bool oursAlready(SyncTransport &server, const QString &path, uint64_t sequence,
+    // What stands at a place of this device's log that a push found taken.
+    enum class AtPlace { Ours, Another, Unknown };
+    AtPlace recordAt(SyncTransport &server, const QString &path, uint64_t sequence,
                      const QByteArray &ours) const;
 };
 

@@ -1069,6 +1069,9 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         const uint64_t last = fetch.push.empty() ? 0 : fetch.push.back().first;
         writes.emplace_back(i, last, [fetch = std::move(fetch)] { return fetch.run(); });
     }
+    // The first place of this device's log where a push met another record
+    // signed by this device.
+    std::optional<uint64_t> doubled;
     for (auto &[i, last, write] : writes) {
         const SyncState::Server &server = servers[i];
         try {
@@ -1079,6 +1082,12 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 AccountDatabase::Transaction transaction(*db);
                 state.setPushed(server.id, written.pushedTo);
                 transaction.commit();
+            }
+            if (written.anotherRecordAt) {
+                doubled =
+                    std::min(doubled.value_or(*written.anotherRecordAt), *written.anotherRecordAt);
+                result.remotes[i].result =
+                    RemoteResultValue_Err{.field0 = RemoteFetch::anotherComputerMessage()};
             }
             if (written.pushedTo < last && result.remotes[i].result.is<RemoteResultValue_Ok>())
                 result.remotes[i].result =
@@ -1093,7 +1102,27 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     RemoteResultValue_Err{.field0 = RemoteFetch::notSentMessage(e.message())};
         }
     }
+    // This device's key is used on two computers: it counts itself revoked
+    // before that place, as every other device that meets both records
+    // counts it, and writes nothing more. The other record stands.
+    if (doubled) {
+        {
+            AccountDatabase::Transaction transaction(*db);
+            state.markDoubled(data.deviceId, *doubled);
+            transaction.commit();
+        }
+        settleAgain();
+        if (isRevoked())
+            for (RemoteResult &remote : result.remotes)
+                remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
+    }
     return result;
+}
+
+void SyncEngine::settleAgain() {
+    const SyncJournal::Replaying replaying;
+    TakenNow takenNow;
+    Merge(_session, _session.accountData().account.address, takenNow).run({});
 }
 
 void SyncEngine::queueFiles(const SyncState::Server &server) {

@@ -53,6 +53,9 @@ public:
 private:
     SyncResult run(const std::vector<SyncState::Server> &servers, bool includeFiles);
     void queueFiles(const SyncState::Server &server);
+    // The membership settled again from what is kept here, with no record
+    // read: for what this device learnt while it pushed.
+    void settleAgain();
 
     AccountSession &_session;
 };
