@@ -24,6 +24,7 @@
 #include "ffi/codec/ValueCodec.h"
 #include "ffi/codec/WireReader.h"
 #include "runtime/CoreRuntime.h"
+#include "sync/RemoteFetch.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
@@ -173,12 +174,16 @@ std::unique_ptr<AccountSession> signIn(const QString &documents, const QString &
     return session;
 }
 
-// Every device pushes what it has and merges what the others wrote.
+// Every device pushes what it has and merges what the others wrote: a
+// large account takes several syncs, each of which says it left the rest
+// for the next one.
 void syncUntilSettled(AccountSession &session) {
     for (;;) {
         const SyncResult result = SyncEngine(session).syncAll(false);
         for (const RemoteResult &remote : result.remotes)
-            if (const auto *err = remote.result.as<RemoteResultValue_Err>())
+            if (const auto *err = remote.result.as<RemoteResultValue_Err>();
+                err && err->field0 != RemoteFetch::partlySentMessage() &&
+                err->field0 != RemoteFetch::notReadInFullMessage())
                 throw std::runtime_error("the set-up's sync failed: " +
                                          err->field0.toStdString());
         const auto db = session.database();
