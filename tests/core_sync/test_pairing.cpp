@@ -272,7 +272,10 @@ protected:
         const int64_t sink = accept(joiner, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
         ASSERT_FALSE(meet(joiner, sink, offerSink).isEmpty());
         const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(joiner.box, sink);
-        ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+        ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>())
+            << (fetch && fetch->is<AcceptEvent_Error>()
+                    ? fetch->as<AcceptEvent_Error>()->field0.toStdString()
+                    : "");
         std::optional<AcceptEvent> finished = nextEvent<AcceptEvent>(joiner.box, sink);
         if (finished && finished->is<AcceptEvent_KeptAside>()) {
             EXPECT_TRUE(keptAside) << "nothing was to be kept aside";
@@ -319,6 +322,14 @@ protected:
             }
         }
         return kinds;
+    }
+
+    // The text of the note `id` in `device`'s first folder; empty when it
+    // has none such.
+    QString noteOn(Device &device, const QUuid &id) {
+        const std::optional<SecretData> data = device.read(device.folderFlagged(1), id);
+        const Secret_Note *note = data ? data->secret.as<Secret_Note>() : nullptr;
+        return note ? note->text : QString();
     }
 
     void expectBothInStep() {
@@ -802,6 +813,44 @@ TEST_P(PairedDevices, APairedDeviceRevokedIsToldAndStopped) {
     ASSERT_EQ(report.remotes.size(), 1u);
     EXPECT_EQ(report.local.folders, report.remotes.front().second.first.folders);
     EXPECT_EQ(report.local.device, report.remotes.front().second.first.device);
+}
+
+// A device revoked keeps its account, and what it wrote since, and is
+// connected again from a device that stays, as a new device through a
+// confirmed pairing: its folder makes way, kept whole aside, and what it
+// wrote after its revocation goes on in the account as its own changes.
+TEST_P(PairedDevices, ARevokedDeviceIsConnectedAgainAsANewDevice) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 2u);
+    const QString oldB = devices.back().publicId;
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, devices.back()); }).action,
+              CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
+    const QUuid since = b->create(b->folderFlagged(1), QStringLiteral("Written when revoked"),
+                                  QStringLiteral("kept on B"));
+    EXPECT_EQ(noteOn(*b, since), QStringLiteral("kept on B"));
+    b->signOut();
+
+    joinAsThird(*b);
+    const auto now = a->answer<std::vector<TrustedDevice>>(86);
+    EXPECT_EQ(now.size(), 2u);
+    EXPECT_TRUE(
+        std::ranges::none_of(now, [&](const TrustedDevice &d) { return d.publicId == oldB; }));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, since), QStringLiteral("kept on B"));
+    const QUuid fromA =
+        a->create(a->folderFlagged(1), QStringLiteral("After B came back"), QStringLiteral("to B"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(noteOn(*b, fromA), QStringLiteral("to B"));
+    const QDir kept(b->application->root() + QStringLiteral("/replaced"));
+    EXPECT_EQ(kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 // A revoked device introduces no one: offering the account, it learns of
@@ -1465,11 +1514,6 @@ protected:
         for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
             ids.push_back(known.publicId);
         return ids;
-    }
-    QString noteOn(Device &device, const QUuid &id) {
-        const std::optional<SecretData> data = device.read(device.folderFlagged(1), id);
-        const Secret_Note *note = data ? data->secret.as<Secret_Note>() : nullptr;
-        return note ? note->text : QString();
     }
     // What C made with the account: a note, its own keys renewed with A
     // revoked, all pushed; none of it may reach A.

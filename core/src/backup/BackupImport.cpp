@@ -17,6 +17,7 @@
 #include "files/FileError.h"
 #include "runtime/PrivateFiles.h"
 #include "sync/SyncJournal.h"
+#include "sync/SyncState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -297,9 +298,11 @@ QString BackupImport::makeWay(const QString &applicationRoot, const QString &add
         if (!db.handle)
             return {};
         try {
-            SqlStatement marked(db.handle, "SELECT 1 FROM meta WHERE key = ?1 OR key = ?2");
+            SqlStatement marked(db.handle,
+                                "SELECT 1 FROM meta WHERE key = ?1 OR key = ?2 OR key = ?3");
             marked.bind(1, QLatin1String(kNewDeviceMeta))
-                .bind(2, QLatin1String(kArchiveDeviceMeta));
+                .bind(2, QLatin1String(kArchiveDeviceMeta))
+                .bind(3, QLatin1String(SyncState::kRevokedHereMeta));
             if (!marked.step())
                 return {};
         } catch (const AccountError &) {

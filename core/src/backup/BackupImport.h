@@ -60,9 +60,11 @@ public:
                             const QString &deviceInfo);
     // Before a pairing stores the account of `address` here: when this
     // device holds it from an archive (imported, and signed in to at most
-    // from here) and nobody is signed in to it, its folder is moved under
-    // kKeptFolder, kept whole, and that path returned; empty when the
-    // account here is any other and must stay.
+    // from here), or holds it as a device the account revoked (it counts
+    // itself revoked: SyncState::kRevokedHereMeta), and nobody is signed in
+    // to it, its folder is moved under kKeptFolder, kept whole, and that
+    // path returned; empty when the account here is any other and must
+    // stay.
     static QString makeWay(const QString &applicationRoot, const QString &address);
     // Puts an account folder makeWay() moved aside back, when the pairing
     // that wanted its place failed and nothing took it.

@@ -68,8 +68,9 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
         throw PairingError::tampered();
     const QString address = PairedAccount::addressOf(*handover);
     // The account made here from an archive, which no other device trusts,
-    // makes way for the paired one: kept whole aside, and put back should
-    // the pairing fail.
+    // or held here by this device once the account revoked it, makes way
+    // for the paired one: kept whole aside, and put back should the pairing
+    // fail.
     QString setAside;
     if (QFileInfo::exists(store.directoryOf(address))) {
         setAside = BackupImport::makeWay(application.root(), address);

@@ -411,6 +411,7 @@ private:
                 if (now == settled.cuts.end() && !settled.removed.contains(_self)) {
                     _state.unrevoke(_self, std::nullopt);
                     _state.keepRevokers({});
+                    _state.noteRevokedHere(false);
                     _revoked.insert_or_assign(_self, std::nullopt);
                 }
                 continue;
@@ -452,6 +453,7 @@ private:
                 // Never brought in: no revocation of it counts.
                 _state.keepRevokers({});
                 _state.markRevoked(_self, 0);
+                _state.noteRevokedHere(true);
                 _selfRevoked = true;
             } else {
                 _state.revoke(deviceId, 0);
@@ -474,6 +476,7 @@ private:
                     revokers.push_back(recordOf(writer, newcomerRecords));
             _state.keepRevokers(revokers);
             _state.markRevoked(_self, self->second);
+            _state.noteRevokedHere(true);
             _selfRevoked = true;
         }
     }

@@ -352,6 +352,15 @@ void SyncState::keepRevokedRecord(const TrustedDevice &device) {
                 _keys.seal(SealedFields::kDeviceRecord, device.publicId, {}, record.bytes()));
 }
 
+void SyncState::noteRevokedHere(bool revoked) {
+    if (revoked)
+        _db.setMeta(QLatin1String(kRevokedHereMeta), QByteArrayLiteral("1"));
+    else
+        SqlStatement(_db.handle(), "DELETE FROM meta WHERE key = ?1")
+            .bind(1, QLatin1String(kRevokedHereMeta))
+            .run();
+}
+
 std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) const {
     const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
     if (sealed.isEmpty())

@@ -73,6 +73,12 @@ public:
     // This device learning of its own revocation: it keeps its own record
     // (it still opens its account here) and syncs no more.
     void markRevoked(const QString &publicId, uint64_t lastSequence);
+    // Whether this device counts itself revoked, noted in the clear (the
+    // note names no device): a pairing may then bring the account here
+    // again, as a new device, in place of this folder, before any password
+    // opens it (BackupImport::makeWay).
+    static constexpr auto kRevokedHereMeta = "device_revoked";
+    void noteRevokedHere(bool revoked);
     std::optional<QByteArray> revokedKey(const QString &publicId) const;
     // A revocation some device's log holds and this device counted.
     struct Revocation {
