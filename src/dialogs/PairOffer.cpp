@@ -133,6 +133,13 @@ QCoro::Task<void> PairOffer::whenJoined(QPointer<PairOffer> self, OfferEvent_Fin
             QCoro::Task<void> devices = user->listDevices();
             co_await std::move(devices);
         }
+        // The pairing took the joined device's log already: what it brought
+        // (a device once revoked, a copy made from an archive) is counted
+        // here only when the counts are read again.
+        if (user) {
+            QCoro::Task<void> counts = user->loadDocumentCount();
+            co_await std::move(counts);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

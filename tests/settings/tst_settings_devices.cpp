@@ -678,8 +678,32 @@ private slots:
         QTRY_COMPARE(AppContext::location(), devicesPage);
         QTRY_COMPARE(deviceRows(find("AccountManageDevices")), QStringList{own});
         QCOMPARE(user().devices().list().size(), size_t(1));
+
+        // The laptop goes on alone: it learns it was revoked, and what it
+        // writes then stays on it. Connected again from here, as a new
+        // device, it brings that with it, and the drawer counts it.
+        const QString signIn =
+            QStringLiteral("signin %1 %2").arg(user().address(), SettingsWindow::password);
+        finish(user().syncAll());
+        QVERIFY(device.run(signIn).ok);
+        QVERIFY(!device.run(QStringLiteral("sync")).ok);
+        QVERIFY(device.run(QStringLiteral("create alone 1 1 0")).ok);
+        QVERIFY(device.run(QStringLiteral("signout")).ok);
+        const uint64_t counted = secretsCounted();
+        const QString again = pairFromTheDeviceList(device);
+        QVERIFY(!again.isEmpty());
+        QVERIFY(again != joinedId);
+        QTRY_COMPARE_WITH_TIMEOUT(secretsCounted(), counted + 1, 20000);
         device.quit();
         finish(user().removeServer(server, false));
+    }
+
+    // The secrets of every folder, as the drawer counts them.
+    uint64_t secretsCounted() {
+        uint64_t total = 0;
+        for (const VaultCount &vault : user().documentCount().vaults)
+            total += vault.count;
+        return total;
     }
 
     // ----- report -----
