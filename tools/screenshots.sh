@@ -13,6 +13,9 @@
 # -- go to every run, so they must be options of every page named, e.g.
 #   tools/screenshots.sh --pages dialogs --out /tmp/progress -- --dialog progress
 #   tools/screenshots.sh --pages app --widths 767 -- --signup Ada --location /settings
+# and --focus NAME (every page has it) shows the focus on the control of that
+# object name as the keyboard leaves it, ring included:
+#   tools/screenshots.sh --pages secret-forms -- --mode edit --focus NAME
 #
 # Builds the tool first, in the test build (build/test) unless TVM_BUILD_DIR
 # names another.

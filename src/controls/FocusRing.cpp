@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -20,6 +21,8 @@
 #include <QScrollArea>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +115,39 @@ protected:
         painter.drawRoundedRect(ring, corner, corner);
     }
 };
+
+// Whether the widget is what a scroll area scrolls, or the viewport it
+// scrolls in: a ring placed beyond it would not follow the scrolling.
+bool scrolledContentOrViewport(const QWidget *widget) {
+    const QWidget *viewport = widget;
+    for (int up = 0; up < 2 && viewport; ++up, viewport = viewport->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget());
+        if (area && area->viewport() == viewport)
+            return true;
+    }
+    return false;
+}
+
+// The widget the ring stands in: the nearest of the shape's parents with
+// room for all of it, so that none of it is drawn on the control (an
+// editor fills the widgets that wrap it into a field, and a ring on its
+// edge would run over its text). It goes no further than the window, the
+// dialog and the scrolled content the control is in; where none of those
+// has room, the ring stands in the shape's own parent, on the control's
+// edge where it has no room.
+QWidget *ringHolder(QWidget *shape) {
+    const int margin = FocusRing::margin;
+    const QWidget *dialog = dialogOf(shape);
+    for (QWidget *at = shape->parentWidget(); at; at = at->parentWidget()) {
+        const QRect ring = QRect(shape->mapTo(at, QPoint()), shape->size())
+                               .adjusted(-margin, -margin, margin, margin);
+        if (at->rect().contains(ring))
+            return at;
+        if (at->isWindow() || at == dialog || scrolledContentOrViewport(at))
+            break;
+    }
+    return shape->parentWidget();
+}
 
 // Scrolls every scroll area the control stands in, the innermost first,
 // until the control is in view: a Tab stop is never off screen, on whatever
@@ -228,7 +264,9 @@ void FocusRing::place() {
         if (given && given->isAncestorOf(target))
             shape = given;
     }
-    _shape = shape;
+    // Its showing, moving and resizing place the ring again, as do those
+    // of the widgets between it and the one the ring stands in (below).
+    _placedIn = {QPointer<QWidget>(shape)};
     QWidget *parent = shape ? shape->parentWidget() : nullptr;
     // A container that holds the focus only for Tab to go on from (a new
     // page with nothing to focus yet) gets no ring.
@@ -242,14 +280,20 @@ void FocusRing::place() {
             _frame->hide();
         return;
     }
+    QWidget *holder = ringHolder(shape);
+    // The holder's own moves carry the ring along (a scrolled page's among
+    // them, which must not bring the control back into view).
+    for (QWidget *at = shape->parentWidget(); at && at != holder; at = at->parentWidget())
+        _placedIn.append(at);
     if (!_frame)
-        _frame = new RingFrame(parent);
-    else if (_frame->parentWidget() != parent)
-        _frame->setParent(parent);
+        _frame = new RingFrame(holder);
+    else if (_frame->parentWidget() != holder)
+        _frame->setParent(holder);
     static_cast<RingFrame *>(_frame.data())->radius = ringRadius(shape);
-    // Around the control where its parent leaves room, on its edge where not.
-    const QRect around =
-        shape->geometry().adjusted(-margin, -margin, margin, margin).intersected(parent->rect());
+    // Around the control where the holder leaves room, on its edge where not.
+    const QRect around = QRect(shape->mapTo(holder, QPoint()), shape->size())
+                             .adjusted(-margin, -margin, margin, margin)
+                             .intersected(holder->rect());
     bringIntoView(shape);
     _frame->setGeometry(around);
     _frame->raise();
@@ -280,7 +324,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        if (watched == _target.data() || watched == _shape.data())
+        if (watched == _target.data() ||
+            std::any_of(_placedIn.cbegin(), _placedIn.cend(),
+                        [watched](const QPointer<QWidget> &at) { return at.data() == watched; }))
             place();
         break;
     default:

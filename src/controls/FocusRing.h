@@ -72,13 +72,14 @@ private:
     void place();
 
     QPointer<QWidget> _target;
-    // What the ring goes round: the target or its tile.
-    QPointer<QWidget> _shape;
     // The last control with the focus, its dialog (null outside dialogs),
     // and whether the focus came to it from elsewhere in that dialog.
     QPointer<QWidget> _lastFocus;
     QPointer<const QWidget> _lastDialog;
     bool _movedInDialog = false;
+    // What the ring goes round (the target or its tile), then the widgets
+    // between it and the one the ring stands in.
+    QList<QPointer<QWidget>> _placedIn;
     // Made anew when the parent it stood in goes.
     QPointer<QWidget> _frame;
     bool _keyboard = false;

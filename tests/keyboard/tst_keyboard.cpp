@@ -7,13 +7,14 @@
 #include "SignedInWindow.h"
 
 #include "colors/ThemeColors.h"
+#include "controls/AppIconButton.h"
 #include "controls/CheckboxLabel.h"
 #include "controls/FocusRing.h"
-#include "controls/AppIconButton.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/ChoosePassphraseType.h"
+#include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
@@ -1171,30 +1172,68 @@ private slots:
     }
 
     // The ring stands clear of what the control shows: a check box's box
-    // stays uncovered inside it.
+    // stays uncovered inside it, and so does all the room a multi-line
+    // field's text takes, in the fields that wrap the editor (to edit, to
+    // view, hidden while viewed, right to left).
     void theRingLeavesTheControlUncovered_data() {
         QTest::addColumn<QString>("control");
-        QTest::newRow("check box") << "check box";
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("obscured");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("check box") << "check box" << false << false << false;
+        QTest::newRow("multi-line edit") << "multi-line" << false << false << false;
+        QTest::newRow("multi-line view") << "multi-line" << true << false << false;
+        QTest::newRow("multi-line view hidden") << "multi-line" << true << true << false;
+        QTest::newRow("multi-line edit right to left") << "multi-line" << false << false << true;
+        QTest::newRow("multi-line view right to left") << "multi-line" << true << false << true;
     }
     void theRingLeavesTheControlUncovered() {
         QFETCH(QString, control);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, obscured);
+        QFETCH(bool, rightToLeft);
         QWidget page;
+        // On a page of the theme, as the application's pages are.
+        QPalette surface = page.palette();
+        surface.setColor(QPalette::Window, ThemeColors::current().surface0());
+        page.setPalette(surface);
+        page.setAutoFillBackground(true);
+        page.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(24, 24, 24, 24);
         QWidget *focused = nullptr;
         // What must show whole inside the ring.
         QWidget *face = nullptr;
         const auto restore = qScopeGuard([this] { QApplication::setActiveWindow(_window); });
         if (control == QStringLiteral("check box")) {
-            auto *column = new QVBoxLayout(&page);
-            column->setContentsMargins(24, 24, 24, 24);
             auto *row = new CheckboxLabel(QStringLiteral("remember"), QStringLiteral("Remember"),
                                           false, [](bool) {});
             column->addWidget(row);
-            page.resize(320, 120);
-            page.show();
-            QApplication::setActiveWindow(&page);
-            QVERIFY(QTest::qWaitForWindowActive(&page));
             focused = face = row->checkbox();
+        } else {
+            MultiLineFormCell::MultiLineOptions notes;
+            notes.name = QStringLiteral("comment");
+            notes.fieldKey = QStringLiteral("comment-input");
+            notes.label = QStringLiteral("Comment");
+            notes.readOnly = readOnly;
+            notes.obscureText = obscured;
+            notes.viewable = obscured;
+            notes.initialValue = QStringLiteral("Branch on Main Street\nthe second door");
+            auto *cell = new MultiLineFormCell(std::move(notes));
+            column->addWidget(cell);
+            MultilineTextField *field = cell->textField();
+            QVERIFY(field);
+            focused = obscured ? field->findChild<QWidget *>(QStringLiteral("mask"))
+                               : static_cast<QWidget *>(field->editor());
+            // The whole room the text is laid out in.
+            face = obscured ? focused : field->editor()->viewport();
         }
+        column->addStretch(1);
+        page.resize(420, 220);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(focused->focusPolicy() & Qt::TabFocus);
         focused->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focused, Qt::Key_Shift);
         QTRY_COMPARE(focusShown(focused), QString());

@@ -12,11 +12,15 @@
 #include "root/ApplicationStart.h"
 #include "root/TolvenMarrisca.h"
 
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -105,7 +109,42 @@ QCoro::Task<void> Shot::settle(int milliseconds) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+
+// Gives the named control the focus as Tab would and presses a key that
+// types nothing, so that the focus shows as it does to a person at the
+// keyboard; then lets the ring and any scrolling settle. False when no
+// visible control has the name.
+bool focusFromKeyboard(QWidget *window, const QString &name) {
+    QWidget *control = nullptr;
+    for (QWidget *candidate : window->findChildren<QWidget *>(name))
+        if (candidate->isVisible()) {
+            control = candidate;
+            break;
+        }
+    if (!control)
+        return false;
+    QApplication::setActiveWindow(window);
+    control->setFocus(Qt::TabFocusReason);
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : control;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(focused, &release);
+    QEventLoop settling;
+    QTimer::singleShot(300, &settling, &QEventLoop::quit);
+    settling.exec();
+    return true;
+}
+
+} // namespace
+
 void Shot::finish(QWidget *window, QMenu *menu) const {
+    if (!_options.focus.isEmpty() && !focusFromKeyboard(window, _options.focus)) {
+        std::fprintf(stderr, "no control named %s is shown\n", qPrintable(_options.focus));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     if (!menu)
         menu = AppMenu::shownMenu();
     QPixmap picture = window->grab();

@@ -22,6 +22,9 @@ struct ShotOptions {
     std::optional<int> height;
     QString theme;
     QString language;
+    // The object name of the control given the keyboard focus before the
+    // picture; empty for none.
+    QString focus;
 };
 
 // What the pages share: the window, the theme and language, the real
@@ -75,7 +78,8 @@ public:
     // Lets queued navigation, layout and painting settle.
     static QCoro::Task<void> settle(int milliseconds = 300);
 
-    // Saves the picture of the window, with the menu (or else the shared
+    // Saves the picture of the window (its --focus control focused from the
+    // keyboard first), with the menu (or else the shared
     // menu shown, if any) painted where it stands, and ends the process:
     // the picture is all a run is for, and the ordinary teardown has
     // nothing to add to it.

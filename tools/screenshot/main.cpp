@@ -1,9 +1,12 @@
 // Takes a picture of one page of the interface and saves it as a PNG:
 //
 //   tvm_screenshot --page NAME --out shot.png [--width 1200] [--height H]
-//                  [--theme default|dark|light] [--language CODE] [page options]
+//                  [--theme default|dark|light] [--language CODE] [--focus NAME]
+//                  [page options]
 //
 // --list names the pages; --page NAME --help shows that page's options.
+// --focus gives the control of that object name (or the one it stands for)
+// the keyboard focus as Tab would, its focus ring shown, before the picture.
 // Run it under a virtual X server in a fresh home folder (tools/screenshots.sh).
 
 #include "Page.h"
@@ -58,7 +61,10 @@ int main(int argc, char *argv[]) {
                                    QStringLiteral("default, dark or light"), QStringLiteral("id"));
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("interface language"), QStringLiteral("code"));
-    parser.addOptions({page, list, out, width, height, theme, language});
+    const QCommandLineOption focus(
+        QStringLiteral("focus"), QStringLiteral("give the control of that name the keyboard focus"),
+        QStringLiteral("name"));
+    parser.addOptions({page, list, out, width, height, theme, language, focus});
     // A first look for the page: its own options are not known yet.
     parser.parse(app.arguments());
     if (parser.isSet(list)) {
@@ -77,8 +83,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "--out is required\n");
         return 2;
     }
-    ShotOptions options{parser.value(out), parser.value(width).toInt(), std::nullopt,
-                        parser.value(theme), parser.value(language)};
+    ShotOptions options{parser.value(out),   parser.value(width).toInt(), std::nullopt,
+                        parser.value(theme), parser.value(language),      parser.value(focus)};
     if (parser.isSet(height))
         options.height = parser.value(height).toInt();
     Shot shot(std::move(options), parser);
