@@ -6,13 +6,16 @@
 #include "corelib_abi.h"
 #include "ffi/api/types/AccountData.h"
 #include "sync/RemoteLayout.h"
+#include "sync/SyncCalls.h"
 #include "sync/SyncEngine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace synctest::test_two_servers {
@@ -117,6 +120,120 @@ QString errorsOf(const SyncResult &result) {
         if (const auto *err = remote.result.as<RemoteResultValue_Err>())
             errors << err->field0;
     return errors.join(QLatin1Char('\n'));
+}
+
+// The next notification of the change feed at `port`.
+std::optional<ChangeNotification> nextChange(Device &device, int64_t port) {
+    const std::optional<Message> message = device.box.next(port);
+    if (!message)
+        return std::nullopt;
+    EXPECT_EQ(message->action, CORELIB_ACTION_SUCCESS) << message->text().toStdString();
+    WireReader reader(message->payload);
+    return tvm::wire::read<ChangeNotification>(reader);
+}
+
+// The change feed of every server of a device, looking often.
+int64_t listenTo(Device &device) {
+    setListenInterval(std::chrono::milliseconds(100));
+    return device.startStream(87,
+                              [](WireWriter &w) { tvm::wire::write(w, std::optional<Origin>()); });
+}
+
+// The next notification of the change feed at `port` about the server at
+// `url`; before it, those of other servers are handed to `other`.
+std::optional<ChangeNotification>
+nextOf(Device &device, int64_t port, const QString &url,
+       const std::function<void(const ChangeNotification &)> &other = {}) {
+    while (std::optional<ChangeNotification> heard = nextChange(device, port)) {
+        if (heard->result.origin.url == url)
+            return heard;
+        if (other)
+            other(*heard);
+    }
+    return std::nullopt;
+}
+
+QString errorIn(const ChangeNotification &heard) {
+    const auto *err = heard.result.result.as<RemoteResultValue_Err>();
+    return err ? err->field0 : QString();
+}
+
+// A look of the change feed that could not send this device's changes to
+// the second server says so, as that server's error, once however many
+// looks find it so (each look known here by a change of B's that it brings
+// from the first server); the look that sends them once the log folder can
+// be written again is told as a success.
+TEST_P(TwoServers, TheChangeFeedTellsOfAServerLeftBehindOnce) {
+    makeB();
+    ASSERT_EQ(errorOf(b->syncAll()), QString());
+    a->addServer(secondUrl());
+    ASSERT_EQ(errorsOf(a->syncAll()), QString());
+    const QString log = onSecond(RemoteLayout::log(a->address, idOf(*a)));
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    {
+        QFile blocker(log);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const int64_t changes = listenTo(*a);
+    a->create(a->folderFlagged(1), QStringLiteral("Left behind"), QStringLiteral("x"));
+
+    const std::optional<ChangeNotification> told = nextOf(*a, changes, secondUrl());
+    ASSERT_TRUE(told);
+    const QString error = errorIn(*told);
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("This device's changes were not sent to this server: ")))
+        << error.toStdString();
+
+    int fromB = 0;
+    for (int look = 0; look < 2; ++look) {
+        b->create(b->folderFlagged(1), QStringLiteral("From B %1").arg(look), QStringLiteral("b"));
+        while (const std::optional<ChangeNotification> heard = nextChange(*a, changes)) {
+            ASSERT_NE(heard->result.origin.url, secondUrl()) << errorIn(*heard).toStdString();
+            if (heard->result.result.is<RemoteResultValue_Ok>() && heard->outcome.changes > 0) {
+                ++fromB;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(fromB, 2);
+
+    ASSERT_TRUE(QFile::remove(log));
+    const std::optional<ChangeNotification> back = nextOf(*a, changes, secondUrl());
+    setListenInterval(std::chrono::seconds(2));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(errorIn(*back), QString());
+    EXPECT_TRUE(back->result.result.is<RemoteResultValue_Ok>());
+}
+
+// The error of a server that a sync call told is not told again by the
+// change feed (not at the look that brings B's change either); the first
+// look that goes through is told, though it changed and sent nothing.
+TEST_P(TwoServers, TheChangeFeedTellsThatAnErrorIsOver) {
+    makeB();
+    ASSERT_EQ(errorOf(b->syncAll()), QString());
+    a->addServer(secondUrl());
+    ASSERT_EQ(errorsOf(a->syncAll()), QString());
+    const QString second = server.filePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().rename(second, second + QStringLiteral(".away")));
+    const SyncResult failed = a->syncAll();
+    ASSERT_EQ(failed.remotes.size(), 2u);
+    ASSERT_TRUE(failed.remotes[1].result.is<RemoteResultValue_Err>());
+
+    const int64_t changes = listenTo(*a);
+    b->create(b->folderFlagged(1), QStringLiteral("From B"), QStringLiteral("b"));
+    std::optional<ChangeNotification> heard;
+    while ((heard = nextChange(*a, changes)))
+        if (heard->result.origin.url == secondUrl() || heard->outcome.changes > 0)
+            break;
+    ASSERT_TRUE(heard);
+    EXPECT_NE(heard->result.origin.url, secondUrl()) << errorIn(*heard).toStdString();
+
+    ASSERT_TRUE(QDir().rename(second + QStringLiteral(".away"), second));
+    const std::optional<ChangeNotification> back = nextOf(*a, changes, secondUrl());
+    setListenInterval(std::chrono::seconds(2));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(errorIn(*back), QString());
+    EXPECT_EQ(back->outcome.changes, 0u);
 }
 
 // The devices a device trusts, by id.

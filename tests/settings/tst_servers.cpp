@@ -598,18 +598,31 @@ private slots:
         QTest::addColumn<QString>("found"); // empty: no line
         QTest::addColumn<bool>("why");
         QTest::addColumn<int>("servers"); // how many the account has
+        QTest::addColumn<bool>("inSync"); // the mark in the header
         QTest::newRow("never synced, empty server")
-            << "" << true << true << "This server holds nothing of this account yet." << false << 1;
-        QTest::newRow("no sync heard of yet") << "" << false << true << "" << false << 1;
+            << "" << true << true << "This server holds nothing of this account yet." << false << 1
+            << false;
+        QTest::newRow("no sync heard of yet") << "" << false << true << "" << false << 1 << false;
         QTest::newRow("synced, in step")
-            << "ok:3" << false << false << "Changes received at the last sync: 3" << false << 1;
+            << "ok:3" << false << false << "Changes received at the last sync: 3" << false << 1
+            << true;
         QTest::newRow("synced, a part still differs, the only server")
-            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 1;
+            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 1
+            << false;
         QTest::newRow("synced, a part still differs, one of two servers")
-            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 2;
+            << "ok:0" << false << true << "Changes received at the last sync: 0" << true << 2
+            << false;
         QTest::newRow("failed") << "err:the server folder is missing" << false << true
                                 << "The last sync failed: the server folder is missing" << false
-                                << 1;
+                                << 1 << false;
+        // Whatever the two sides read, a sync that left something behind
+        // is not shown in step.
+        QTest::newRow("failed, every part in step")
+            << "err:Only part of this device's changes reached this server in time" << false
+            << false
+            << "The last sync failed: Only part of this device's changes reached this "
+               "server in time"
+            << false << 1 << false;
     }
     void theLastSyncAndWhyPartsDiffer() {
         QFETCH(QString, last);
@@ -618,6 +631,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(bool, why);
         QFETCH(int, servers);
+        QFETCH(bool, inSync);
         const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
         const Origin other{QStringLiteral("Home"), QStringLiteral("https://dav.example/h")};
         StatusReport report;
@@ -643,6 +657,8 @@ private slots:
         QCOMPARE(line ? line->text() : QString(), found);
         if (line)
             QVERIFY(line->isVisible());
+        QCOMPARE(tvmtest::shown(&loader, QStringLiteral("server-status:in-sync")) != nullptr,
+                 inSync);
         // The comparison opens for a server out of step, the reason at its top.
         QTRY_COMPARE(tvmtest::shown(&loader, QStringLiteral("server-status:why")) != nullptr, why);
         // With one server every device syncs with it: only changes since
@@ -799,6 +815,46 @@ private slots:
                                   30000);
         QTRY_VERIFY(find(QStringLiteral("server-status:in-sync")));
         QCOMPARE(toastText("toast:error"), QString());
+        finish(user().removeServer(url, true));
+    }
+
+    // A sync of the change feed that could not send this device's changes
+    // to the server: its page, read again, says that server's error and is
+    // not in step; once the server takes them, in step again by itself.
+    void aBackgroundSyncThatLeftChangesBehindSaysSo() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        finish(user().syncServer(url));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
+        const QString lastSync = QStringLiteral("server-status:last-sync");
+        QCOMPARE(byKey<QLabel>(find(QStringLiteral("ManageServer")), lastSync)->text(),
+                 QStringLiteral("Changes received at the last sync: 0"));
+        // A plain file where this device's log goes on the server, the log
+        // kept aside.
+        const QString log = QUrl(url).toLocalFile() + u'/' + user().address() +
+                            QStringLiteral("/log/") + user().currentDevice().publicId;
+        const QString aside = log + QStringLiteral(".aside");
+        QVERIFY(QDir().rename(log, aside));
+        QFile blocker(log);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        finish(user().createFolder(QStringLiteral("Left behind")));
+
+        const QString told = QStringLiteral("The last sync failed: This device's changes were "
+                                            "not sent to this server: ");
+        const auto shownLine = [&] {
+            QWidget *page = find(QStringLiteral("ManageServer"));
+            auto *line = page ? page->findChild<QLabel *>(lastSync) : nullptr;
+            return line && line->isVisible() ? line->text() : QString();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(shownLine().startsWith(told), qPrintable(shownLine()), 30000);
+        QVERIFY(!find(QStringLiteral("server-status:in-sync")));
+
+        QVERIFY(QFile::remove(log));
+        QVERIFY(QDir().rename(aside, log));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:in-sync")), 30000);
+        QTRY_COMPARE(shownLine(), QStringLiteral("Changes received at the last sync: 0"));
         finish(user().removeServer(url, true));
     }
 

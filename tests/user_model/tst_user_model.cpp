@@ -346,6 +346,23 @@ private Q_SLOTS:
         changes.event(notification);
         QTRY_COMPARE(user.label(), QStringLiteral("Renamed elsewhere"));
 
+        // A notification speaks of its own server only: another server's
+        // failure message stays until that server's own news.
+        user.servers().setList({Origin{serverA, serverA}, Origin{serverB, serverB}});
+        f.account->calls.clear();
+        notification.result = errResult(serverB, "not sent");
+        changes.event(notification);
+        QTRY_COMPARE(f.account->callsTo("insertMessage").size(), size_t(1));
+        QCOMPARE(f.account->callsTo("insertMessage")[0].argument<QString>(0),
+                 QStringLiteral("urn:tvm:sync:") + serverB);
+        QTRY_VERIFY(user.servers().lastSync(serverB) &&
+                    user.servers().lastSync(serverB)->is<RemoteResultValue_Err>());
+        notification.result = okResult(serverA, merged(0));
+        changes.event(notification);
+        QTRY_COMPARE(f.account->callsTo("deleteMessage").size(), size_t(1));
+        QCOMPARE(f.account->callsTo("deleteMessage")[0].argument<QString>(0),
+                 QStringLiteral("urn:tvm:sync:") + serverA);
+
         // A feed that fails is logged; the account carries on.
         changes.error(QStringLiteral("server unreachable"));
         QTRY_COMPARE(f.warnings, QStringList{"change notifications ended: server unreachable"});

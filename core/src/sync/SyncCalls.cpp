@@ -65,11 +65,11 @@ std::vector<Origin> serversOf(AccountSession &session) {
     return origins;
 }
 
-// What one look at the servers did with each: its result, and whether this
-// device's own records went to it (the server changed, not this device).
+// What one look at the servers did with each: its result, and whether the
+// application is to hear of it.
 struct Look {
     RemoteResult remote;
-    bool pushed = false;
+    bool tell = false;
 };
 
 std::map<QString, uint64_t> pushedBy(AccountSession &session) {
@@ -81,7 +81,12 @@ std::map<QString, uint64_t> pushedBy(AccountSession &session) {
 }
 
 // One look at the servers on the account's strand, serialised with its
-// calls: what each merged and which ones it wrote to.
+// calls: what each merged, and which of them to tell of. A merge that
+// changed something is told, and a look that wrote this device's records to
+// a server (the server changed, not this device). A look that failed, or
+// left something behind, is told as a sync call tells it, when its error is
+// not the one the application was last told of that server; after an error
+// told, the next look that goes through is told too.
 std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &origin) {
     auto promise = std::make_shared<std::promise<std::vector<Look>>>();
     std::future<std::vector<Look>> result = promise->get_future();
@@ -97,13 +102,22 @@ std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &
                 synced = engine.syncServer(origin->url, false);
             const std::map<QString, uint64_t> after = pushedBy(*session);
             std::vector<Look> looks;
-            for (RemoteResult &remote : synced.remotes) {
-                const auto was = before.find(remote.origin.url);
-                const auto now = after.find(remote.origin.url);
-                const bool pushed =
-                    was != before.end() && now != after.end() && now->second > was->second;
-                looks.push_back(Look{.remote = std::move(remote), .pushed = pushed});
+            for (const RemoteResult &remote : synced.remotes) {
+                const std::optional<QString> told =
+                    SyncSessions::toldError(*session, remote.origin.url);
+                bool tell = false;
+                if (const auto *ok = remote.result.as<RemoteResultValue_Ok>()) {
+                    const auto was = before.find(remote.origin.url);
+                    const auto now = after.find(remote.origin.url);
+                    const bool pushed =
+                        was != before.end() && now != after.end() && now->second > was->second;
+                    tell = told || (ok->field0 && (ok->field0->changes > 0 || pushed));
+                } else {
+                    tell = told != remote.result.as<RemoteResultValue_Err>()->field0;
+                }
+                looks.push_back(Look{.remote = remote, .tell = tell});
             }
+            SyncSessions::told(*session, synced);
             promise->set_value(std::move(looks));
         } catch (...) {
             promise->set_exception(std::current_exception());
@@ -244,22 +258,27 @@ void registerSyncCalls(CallRegistry &calls) {
         log(ctx, QStringLiteral("server removed"));
     });
 
-    // syncAll and syncServer: the second element stays absent.
+    // syncAll and syncServer: the second element stays absent. What each
+    // server's sync said is kept, for the change feed to tell only what
+    // differs from it.
     calls.add<CallId::apiUserAccountUserSyncAll>([](CallContext &ctx, WireWriter &out) {
         const auto [account, includeFiles] = decodeCallArgs<Call<129>>(ctx);
-        const SyncResult result = SyncEngine(*account->session()).syncAll(includeFiles);
+        const auto session = account->session();
+        const SyncResult result = SyncEngine(*session).syncAll(includeFiles);
+        SyncSessions::told(*session, result);
         encodeCallResult<Call<129>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
     });
     calls.add<CallId::apiUserAccountUserSyncServer>([](CallContext &ctx, WireWriter &out) {
         const auto [account, url, flag] = decodeCallArgs<Call<130>>(ctx);
-        const SyncResult result = SyncEngine(*account->session()).syncServer(url, flag);
+        const auto session = account->session();
+        const SyncResult result = SyncEngine(*session).syncServer(url, flag);
+        SyncSessions::told(*session, result);
         encodeCallResult<Call<130>>(ctx, out, std::pair(result, std::optional<SyncResult>()));
     });
 
-    // listen: looks at the servers now and then and tells of every merge
-    // that changed something, and of every look that wrote this device's
-    // changes to a server, one notification per server: what a server holds
-    // is read again after either.
+    // listen: looks at the servers now and then and tells of what a look
+    // found, one notification per server (see listenOnce): what a server
+    // holds is read again after it.
     calls.addStream<CallId::apiUserAccountUserListen>([](CallContext &ctx) {
         const auto [account, sink, origin] = decodeCallArgs<Call<87>>(ctx);
         const QString address = account->session()->account().address;
@@ -274,14 +293,16 @@ void registerSyncCalls(CallRegistry &calls) {
                 const RemoteResult &remote = look.remote;
                 const auto *ok = remote.result.as<RemoteResultValue_Ok>();
                 failing = failing && !ok;
-                if (!ok || !ok->field0 || (ok->field0->changes == 0 && !look.pushed))
+                if (!look.tell)
                     continue;
                 WireWriter event;
-                tvm::wire::write(event, ChangeNotification{.firstText = remote.origin.url,
-                                                           .secondText = address,
-                                                           .thirdText = {},
-                                                           .outcome = *ok->field0,
-                                                           .result = remote});
+                tvm::wire::write(
+                    event,
+                    ChangeNotification{.firstText = remote.origin.url,
+                                       .secondText = address,
+                                       .thirdText = {},
+                                       .outcome = ok && ok->field0 ? *ok->field0 : MergeOutcome{},
+                                       .result = remote});
                 if (!sink->event(event.bytes()))
                     return;
             }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ffi/api/types/SyncResult.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tvmcore {
 
@@ -10,7 +13,8 @@ class AccountSession;
 class TransferQueue;
 
 // What the sync keeps beside a signed-in session while it lasts: its file
-// transfers, and the servers whose log folder it has tidied. Dropped,
+// transfers, the servers whose log folder it has tidied, and the error each
+// server's last sync told the application. Dropped,
 // transfers stopped, when the session signs out.
 class SyncSessions {
 public:
@@ -19,6 +23,11 @@ public:
     // `url`; done once per sign-in, since it lists the whole folder.
     static bool untidied(const AccountSession &session, const QString &url);
     static void tidied(const AccountSession &session, const QString &url);
+    // The error the last sync of the server at `url` that reached the
+    // application (a sync asked for, or one told by the change feed) said;
+    // none when that one went through.
+    static std::optional<QString> toldError(const AccountSession &session, const QString &url);
+    static void told(const AccountSession &session, const SyncResult &result);
     static void drop(const AccountSession &session);
 };
 

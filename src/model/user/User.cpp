@@ -134,7 +134,7 @@ void User::listen(std::optional<Origin> origin) {
     CoreStream<ChangeNotification> stream = _account->listen(origin);
     _changeSubscriptions.push_back(stream.listen(
         [this](const ChangeNotification &notification) {
-            detached(handleSyncResult(SyncResult{.remotes = {notification.result}}),
+            detached(handleSyncResult(SyncResult{.remotes = {notification.result}}, false),
                      QStringLiteral("handle a change notification"));
         },
         // A server's change feed that fails is that server's trouble, not
@@ -163,9 +163,9 @@ QCoro::Task<SyncResult> User::syncServer(QString url) {
     co_return synced.first;
 }
 
-QCoro::Task<void> User::handleSyncResult(SyncResult result) {
+QCoro::Task<void> User::handleSyncResult(SyncResult result, bool everyServer) {
     const QPointer<User> alive(this);
-    reportSyncFailures(result);
+    reportSyncFailures(result, everyServer);
     for (const RemoteResult &remote : result.remotes)
         _servers.setLastSync(remote.origin.url, remote.result);
     for (const RemoteResult &remote : result.remotes) {
@@ -428,8 +428,14 @@ QCoro::Task<void> User::renameAccount(QString name) {
     });
 }
 
-void User::reportSyncFailures(const SyncResult &result) {
-    _messageBuilder.onMaybeSyncError(_messages, result, _servers.list());
+void User::reportSyncFailures(const SyncResult &result, bool everyServer) {
+    std::vector<Origin> servers;
+    if (everyServer)
+        servers = _servers.list();
+    else
+        for (const RemoteResult &remote : result.remotes)
+            servers.push_back(remote.origin);
+    _messageBuilder.onMaybeSyncError(_messages, result, servers);
 }
 
 void User::warn(const QString &line) const {

@@ -108,7 +108,9 @@ public:
     // authenticator preference when that folder came or went), brings the
     // shown list in step with the changed secrets, takes the account's name
     // again, reloads the counts, and leaves a selected folder that is gone.
-    QCoro::Task<void> handleSyncResult(SyncResult result);
+    // A result of some servers only (a change notification) leaves the
+    // messages of the others as they are.
+    QCoro::Task<void> handleSyncResult(SyncResult result, bool everyServer = true);
 
     QCoro::Task<std::vector<Summary>> loadFolders();
     QCoro::Task<void> listFolders();
@@ -122,8 +124,9 @@ public:
     // Keeps the counts and their tag names and announces them; no notify.
     void setDocumentCount(const DocumentCount &count);
     // Writes a sync-error system message for each server that failed and
-    // removes those of the others.
-    void reportSyncFailures(const SyncResult &result);
+    // removes those of the others: of every server, or of the result's
+    // servers only.
+    void reportSyncFailures(const SyncResult &result, bool everyServer = true);
 
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> insertMessage(QString key, SysMessage message);

@@ -194,7 +194,7 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
                                    SyncStatus remote, FileTransfersSet transfers, bool unpaired,
                                    QWidget *parent)
     : QWidget(parent), _user(&user), _server(std::move(server)), _unpaired(unpaired),
-      _synced(!unpaired && isSynced(local, remote, transfers)), _expanded(!_synced) {
+      _synced(shownSynced(local, remote, transfers, unpaired)), _expanded(!_synced) {
     setObjectName(QStringLiteral("server-status:") + _server.url);
     const AppLocalizations &texts = AppContext::intlOf(parent);
     auto *column = new QVBoxLayout(this);
@@ -251,7 +251,7 @@ ServerStatusView::ServerStatusView(User &user, Link link, Origin server, SyncSta
 void ServerStatusView::setStatus(const SyncStatus &local, const SyncStatus &remote,
                                  const FileTransfersSet &transfers, bool unpaired) {
     _unpaired = unpaired;
-    const bool synced = !unpaired && isSynced(local, remote, transfers);
+    const bool synced = shownSynced(local, remote, transfers, unpaired);
     // A change of state opens or closes the details as a fresh page would;
     // otherwise they stay as the person left them.
     if (synced != _synced) {
@@ -349,6 +349,16 @@ bool ServerStatusView::isSynced(const SyncStatus &local, const SyncStatus &remot
     };
     return local.root == remote.root && commits(local) == commits(remote) &&
            transfers.uploads.isEmpty() && transfers.downloads.isEmpty();
+}
+
+bool ServerStatusView::shownSynced(const SyncStatus &local, const SyncStatus &remote,
+                                   const FileTransfersSet &transfers, bool unpaired) const {
+    // A sync that failed, or left something behind, is never shown as in
+    // step, whatever the two sides read.
+    const std::optional<RemoteResultValue> last =
+        _user ? _user->servers().lastSync(_server.url) : std::nullopt;
+    return !unpaired && !(last && last->as<RemoteResultValue_Err>()) &&
+           isSynced(local, remote, transfers);
 }
 
 void ServerStatusView::toggle() {

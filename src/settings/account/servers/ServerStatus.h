@@ -20,7 +20,8 @@ class SlideReveal;
 class User;
 
 // How one server stands beside this device: a header with the server's link,
-// the in-sync mark when in step, and "Sync now" (busy while it runs, its
+// the in-sync mark when in step and the last sync with it went through, and
+// "Sync now" (busy while it runs, its
 // outcome told by a toast); under it what the last sync with the server
 // found (or that the server holds nothing of the account yet); over the
 // commit-by-commit comparison, which opens only for a server out of sync and
@@ -58,6 +59,9 @@ public:
 
 private:
     static QCoro::Task<void> syncNow(QPointer<ServerStatusView> self);
+    // In step, and no error left by the last sync with the server.
+    bool shownSynced(const SyncStatus &local, const SyncStatus &remote,
+                     const FileTransfersSet &transfers, bool unpaired) const;
     void fill(const SyncStatus &local, const SyncStatus &remote, const FileTransfersSet &transfers);
 
     QPointer<User> _user;
