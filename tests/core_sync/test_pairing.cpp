@@ -1747,6 +1747,44 @@ TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
     EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
 }
 
+// A secret edited on the copy, then edited again on B while B was away
+// from the server, so that its edit reaches the server only after C was
+// paired: the edit carried over at the pairing is the older one, and B's
+// stays the secret's wherever the two meet, with C's in the history.
+TEST_P(ArchivePairing, ACarriedEditGivesWayToALaterOneSentAfterThePairing) {
+    joinAsThird(*b);
+    const auto away = [&](WireWriter &w) {
+        tvm::wire::write(w, Origin{serverUrl(), serverUrl()});
+        w.writeBool(false);
+    };
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Edited on C"),
+             QStringLiteral("earlier on C"));
+    c.signOut();
+    // Not within the millisecond of C's edit, which the clocks would tell
+    // apart by the devices' ids alone.
+    const qint64 edited = QDateTime::currentMSecsSinceEpoch();
+    while (QDateTime::currentMSecsSinceEpoch() <= edited)
+        QThread::usleep(100);
+    ASSERT_EQ(b->call(107, away).action, CORELIB_ACTION_SUCCESS);
+    b->update(b->folderFlagged(1), secretBefore, QStringLiteral("Edited on B"),
+              QStringLiteral("later on B"));
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(noteOn(c, secretBefore), QStringLiteral("earlier on C"));
+    b->addServer(serverUrl());
+    for (Device *device : {b.get(), &c, a.get(), b.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    for (Device *device : {a.get(), b.get(), &c})
+        EXPECT_EQ(noteOn(*device, secretBefore), QStringLiteral("later on B"));
+    EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
+    EXPECT_TRUE(inHistory(*a, QStringLiteral("Edited on C")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing, everyTransport, TransportName());
 
 INSTANTIATE_TEST_SUITE_P(Transports, Pairing, everyTransport, TransportName());

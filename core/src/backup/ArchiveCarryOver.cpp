@@ -16,10 +16,12 @@
 #include "files/FileError.h"
 #include "secrets/SecretEditor.h"
 #include "secrets/SecretStore.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncState.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 #include <memory>
@@ -207,7 +209,14 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
                 ++outcome.keptAside;
                 continue;
             }
-            editor.replicate(from, *folder, id, entry, {});
+            {
+                // Logged with the clock the copy wrote it at (above the
+                // version it replaces here): an edit another device made
+                // after it, and sends only later, still wins over it.
+                const uint64_t above = current ? current->clock + 1 : 0;
+                const SyncJournal::WrittenAt at(std::max(write.clock, above));
+                editor.replicate(from, *folder, id, entry, {});
+            }
             ++outcome.carried;
         } catch (const AccountError &) {
             ++outcome.keptAside;
