@@ -206,6 +206,9 @@ bool sameEntry(const SecretStore::Entry &one, const SecretStore::Entry &other) {
 ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
                                                 const QString &copyDirectory) {
     Outcome outcome;
+    // A list left by an earlier pairing that failed after it (the copy was
+    // put back) names nothing of this one.
+    QFile::remove(keptListPath(copyDirectory));
     std::unique_ptr<AccountDatabase> copy;
     try {
         copy = AccountDatabase::openSnapshot(AccountStore::databasePath(copyDirectory));
