@@ -25,6 +25,7 @@
 #include <QPointer>
 
 #include <stdexcept>
+#include <utility>
 
 AppModel::AppModel(AppModelServices services, QObject *parent)
     : Notifier(parent), _services(std::move(services)), _buildNumber(_services.packageData),
@@ -135,6 +136,12 @@ QCoro::Task<void> AppModel::login(std::shared_ptr<AccountUser> account, SignInRe
     User *signedIn = _authenticated.user();
     if (hasServers && signedIn)
         detached(signedIn->syncAll(true), QStringLiteral("sync all servers"));
+}
+
+std::optional<AppModel::KeptAside> AppModel::takeKeptAside(const QString &address) {
+    if (!_keptAside || _keptAside->address != address)
+        return std::nullopt;
+    return std::exchange(_keptAside, std::nullopt);
 }
 
 QCoro::Task<void> AppModel::keepPasswordOnDevice(QString address, QString password) {

@@ -85,6 +85,19 @@ public:
     bool isSignedIn() const;
     bool isNotSignedIn() const { return !isSignedIn(); }
 
+    // Secrets a pairing kept aside on this device, in `folder`, to be
+    // offered for bringing in once their account is signed in here. Held in
+    // memory only, and offered once: the secrets stay in their folder
+    // whatever becomes of the offer.
+    struct KeptAside {
+        QString address;
+        QString folder;
+        uint64_t count = 0;
+    };
+    void offerKeptAside(KeptAside kept) { _keptAside = std::move(kept); }
+    // The offer for the account of `address`, taken; none for any other.
+    std::optional<KeptAside> takeKeptAside(const QString &address);
+
     // AppLinkHost
     std::optional<AccountInfo> signedInAccount() const override;
     void clearListSelection() override;
@@ -143,6 +156,7 @@ private:
     NavigationHistory _history;
     AppLinkHandler _appLinkHandler;
     std::optional<UncaughtException> _uncaughtException;
+    std::optional<KeptAside> _keptAside;
     std::shared_ptr<PageStorageBucket> _accountPageBucket;
     std::shared_ptr<PageStorageBucket> _drawerPageBucket;
     AppNavigator *_navigator = nullptr;

@@ -12,6 +12,7 @@
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "onboarding/KeptAsideOffer.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -95,6 +96,8 @@ QCoro::Task<void> trySignIn(QString address, QString password, bool configurePre
         co_return;
     if (*signedIn) {
         AppContext::go(QStringLiteral("/"));
+        // What a pairing kept aside here is offered once the account is in.
+        KeptAsideOffer::showFor(*model);
         co_return;
     }
     co_await openAccountLockedDialog();

@@ -13,6 +13,8 @@ QCoro::Task<bool> performSignIn(AppModel &model, QString address, QString passwo
                                 bool configurePreferences);
 
 // The whole sign-in of one account with its feedback: the progress overlay
-// while it runs, then "/" when signed in, the account-locked dialog when the
-// account is open elsewhere, or the red error banner with the failure.
+// while it runs, then "/" when signed in (with the offer of what a pairing
+// kept aside, if it kept any: KeptAsideOffer), the account-locked dialog
+// when the account is open elsewhere, or the red error banner with the
+// failure.
 QCoro::Task<void> trySignIn(QString address, QString password, bool configurePreferences = false);

@@ -156,6 +156,7 @@ const Expected kExpected[] = {
         {139, "apiUserAccountUserKeyRenewalProgress", A, E, HandleType::AccountUser},
         {140, "apiUserAccountUserRevokeDevices", A, E, HandleType::AccountUser},
         {141, "apiUserAccountUserRevokedBy", A, E, HandleType::AccountUser},
+        {142, "apiUserAccountUserBringInKeptAside", A, E, HandleType::AccountUser},
 };
 // clang-format on
 
@@ -186,7 +187,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 142})
+    for (const int32_t unknown : {-1, 0, 7, 41, 143})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

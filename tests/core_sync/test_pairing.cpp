@@ -19,11 +19,13 @@
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/EventLogs.h"
+#include "ffi/api/types/KeptAsideIntake.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SigninResult.h"
+#include "files/FileStore.h"
 #include "handles/BufferRegistry.h"
 #include "handles/HandleRegistry.h"
 #include "pairing/CorePairingAccept.h"
@@ -1570,6 +1572,52 @@ protected:
         return seen;
     }
 
+    // A secret holding a stored file of `content`, made on `device`.
+    QUuid fileOn(Device &device, const QString &label, const QByteArray &content) {
+        const QString source = device.documentsPath() + QLatin1Char('/') + label;
+        QFile file(source);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        return device
+            .changeStream(57,
+                          [&](WireWriter &w) {
+                              tvm::wire::write(w, device.folderFlagged(1));
+                              tvm::wire::write(w, SecretMeta{.kind = SecretType::file,
+                                                             .flags = 0,
+                                                             .label = label,
+                                                             .lastUpdated = {},
+                                                             .tags = {},
+                                                             .favorite = false});
+                              tvm::wire::write(w, Secret(Secret_File{.name = label,
+                                                                     .mime = {},
+                                                                     .checksum = QByteArray(32, 0),
+                                                                     .size = 0,
+                                                                     .path = source,
+                                                                     .userData = {}}));
+                          })
+            .secretId.value_or(QUuid());
+    }
+    Message bringIn(Device &device, const QString &folder) {
+        return device.call(142, [&](WireWriter &w) { w.writeText(folder); });
+    }
+    KeptAsideIntake broughtIn(Device &device, const QString &folder) {
+        return device.answer<KeptAsideIntake>(142, [&](WireWriter &w) { w.writeText(folder); });
+    }
+    // The one secret labelled `label` in `device`'s default folder, else
+    // nothing.
+    std::optional<SecretData> onlyOne(Device &device, const QString &label) {
+        std::optional<SecretData> found;
+        int seen = 0;
+        for (const QUuid &id : device.search(label)) {
+            std::optional<SecretData> data = device.read(device.folderFlagged(1), id);
+            if (data && data->meta.label == label && ++seen == 1)
+                found = std::move(data);
+        }
+        EXPECT_LE(seen, 1) << label.toStdString();
+        return seen == 1 ? found : std::nullopt;
+    }
+
     QUuid planted;
 };
 
@@ -1617,6 +1665,8 @@ TEST_P(ArchivePairing, AnOldArchiveMakesAnUntrustedDeviceUntilAPairing) {
     EXPECT_EQ(deviceIdsOn(c), trusted);
     EXPECT_EQ(noteOn(c, after), QStringLiteral("written after the renewal"));
     EXPECT_EQ(noteOn(c, planted), QString()) << "what C wrote alone stays untaken";
+    // Asked for, it still cannot be opened with the account's keys: said so.
+    EXPECT_EQ(broughtIn(c, keptAside->folder), (KeptAsideIntake{.unopened = 1}));
     const QUuid fromC =
         c.create(c.folderFlagged(1), QStringLiteral("Written on C"), QStringLiteral("paired text"));
     EXPECT_EQ(errorOf(c.syncAll()), QString());
@@ -1756,6 +1806,65 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
         std::ranges::none_of(a->folders(), [&](const Summary &f) { return f.id == travel.id; }));
 }
 
+// What was kept aside comes in when asked, each as a new secret: one of a
+// folder the account no longer has into the default folder, one naming a
+// stored file with its file; one whose file the copy lost stays. Asked
+// again, nothing comes twice. Only a folder a pairing kept for this account
+// is read.
+TEST_P(ArchivePairing, WhatWasKeptAsideComesInWhenAskedAndOnlyOnce) {
+    const auto travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
+                             w.writeText(QStringLiteral("Travel"));
+                         }).first;
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    Summary travelOnC;
+    for (const Summary &folder : c.folders())
+        if (folder.id == travel.id)
+            travelOnC = folder;
+    ASSERT_FALSE(
+        c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C")).isNull());
+    const QByteArray scan(150000, 's');
+    ASSERT_FALSE(fileOn(c, QStringLiteral("Scan"), scan).isNull());
+    const QUuid lost = fileOn(c, QStringLiteral("Lost"), QByteArrayLiteral("lost content"));
+    c.signOut();
+    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 3u);
+    const Summary home = c.folderFlagged(1);
+    QDir(tvmcore::FileStore(keptAside->folder).directoryOf(home.id, lost)).removeRecursively();
+
+    for (const QString &elsewhere :
+         {c.accountDirectory(), keptAside->folder + QStringLiteral("/.."), c.documentsPath()})
+        EXPECT_NE(bringIn(c, elsewhere).action, CORELIB_ACTION_SUCCESS) << elsewhere.toStdString();
+    EXPECT_EQ(broughtIn(c, keptAside->folder),
+              (KeptAsideIntake{.broughtIn = 2, .intoFolder = home.name, .withoutFiles = 1}));
+    EXPECT_EQ(broughtIn(c, keptAside->folder), (KeptAsideIntake{.withoutFiles = 1}));
+
+    const std::optional<SecretData> hotel = onlyOne(c, QStringLiteral("Hotel"));
+    ASSERT_TRUE(hotel);
+    EXPECT_EQ(hotel->secret.as<Secret_Note>()->text, QStringLiteral("booked on C"));
+    const std::optional<SecretData> stored = onlyOne(c, QStringLiteral("Scan"));
+    ASSERT_TRUE(stored && stored->secret.is<Secret_File>());
+    const Message download = c.call(64, [&](WireWriter &w) {
+        tvm::wire::write(w, home.id);
+        tvm::wire::write(w, stored->id.value_or(QUuid()));
+        w.writeText(QString::fromLatin1(stored->secret.as<Secret_File>()->checksum.toHex()));
+    });
+    ASSERT_EQ(download.action, CORELIB_ACTION_SUCCESS) << download.text().toStdString();
+    WireReader reader(download.payload);
+    EXPECT_EQ(reader.readBytes(), scan);
+    EXPECT_FALSE(onlyOne(c, QStringLiteral("Lost")));
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_TRUE(onlyOne(*a, QStringLiteral("Hotel")));
+}
+
 // A secret edited both on the copy and, since the archive, in the account:
 // the later edit wins, as a sync would have it, and the other stays in the
 // secret's history.
@@ -1789,6 +1898,44 @@ TEST_P(ArchivePairing, AnEditMadeOnBothSidesKeepsTheLaterAndTheOtherInHistory) {
         EXPECT_EQ(noteOn(*device, other), QStringLiteral("later on C"));
     }
     EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
+}
+
+// A secret edited on the copy, then edited again on B while B was away
+// from the server, so that its edit reaches the server only after C was
+// paired: the edit carried over at the pairing is the older one, and B's
+// stays the secret's wherever the two meet, with C's in the history.
+TEST_P(ArchivePairing, ACarriedEditGivesWayToALaterOneSentAfterThePairing) {
+    joinAsThird(*b);
+    const auto away = [&](WireWriter &w) {
+        tvm::wire::write(w, Origin{serverUrl(), serverUrl()});
+        w.writeBool(false);
+    };
+    const QString archive = exportFrom(*a);
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    importOn(c, archive);
+    c.update(c.folderFlagged(1), secretBefore, QStringLiteral("Edited on C"),
+             QStringLiteral("earlier on C"));
+    c.signOut();
+    // Not within the millisecond of C's edit, which the clocks would tell
+    // apart by the devices' ids alone.
+    const qint64 edited = QDateTime::currentMSecsSinceEpoch();
+    while (QDateTime::currentMSecsSinceEpoch() <= edited)
+        QThread::usleep(100);
+    ASSERT_EQ(b->call(107, away).action, CORELIB_ACTION_SUCCESS);
+    b->update(b->folderFlagged(1), secretBefore, QStringLiteral("Edited on B"),
+              QStringLiteral("later on B"));
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    EXPECT_FALSE(keptAside);
+    EXPECT_EQ(noteOn(c, secretBefore), QStringLiteral("earlier on C"));
+    b->addServer(serverUrl());
+    for (Device *device : {b.get(), &c, a.get(), b.get()})
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    for (Device *device : {a.get(), b.get(), &c})
+        EXPECT_EQ(noteOn(*device, secretBefore), QStringLiteral("later on B"));
+    EXPECT_TRUE(inHistory(c, QStringLiteral("Edited on C")));
+    EXPECT_TRUE(inHistory(*a, QStringLiteral("Edited on C")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArchivePairing, everyTransport, TransportName());

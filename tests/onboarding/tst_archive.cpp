@@ -6,10 +6,12 @@
 #include "AppModelFixture.h"
 #include "OnboardingWindow.h"
 #include "WidgetTestSupport.h"
+#include "fakes/FakeCoreStream.h"
 #include "fakes/FakeFileDialogs.h"
 
 #include "controls/Alert.h"
 #include "controls/AnimationSwitch.h"
+#include "ffi/api/pairing/PairingAccept.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
@@ -18,7 +20,6 @@
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
 #include "model/CoreCalls.h"
-#include "model/errors/ExceptionMessage.h"
 #include "model/build/PackageData.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/user/User.h"
@@ -27,6 +28,8 @@
 #include "navigation/AccountServersRoute.h"
 #include "onboarding/ArchiveOperations.h"
 #include "onboarding/dialogs/ImportAccountDialog.h"
+#include "onboarding/dialogs/PairAcceptDialog.h"
+#include "onboarding/dialogs/PairAcceptFlows.h"
 #include "onboarding/dialogs/RestoreAccountDialog.h"
 
 #include "TestSupport.h"
@@ -36,6 +39,7 @@
 #include <QCheckBox>
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -76,6 +80,78 @@ public:
         return QtFuture::makeReadyFuture(inventory);
     }
 };
+
+// A pairing whose events the test sends, started by a link only it takes;
+// every other call is the real one.
+class FakePairingAccept : public PairingAccept {
+public:
+    FakeCoreStream<AcceptEvent> events;
+    bool started = false;
+
+    CoreStream<AcceptEvent> startPairingAccept(const PairUrl &) override {
+        started = true;
+        return events.stream();
+    }
+    QFuture<void> stopPairingAccept() override { return QtFuture::makeReadyFuture(); }
+};
+
+const QString pairingLink = QStringLiteral("data:application/test;base64,bGluaw==");
+
+class PairingCalls : public CoreCalls {
+public:
+    std::shared_ptr<FakePairingAccept> accept = std::make_shared<FakePairingAccept>();
+    std::shared_ptr<PairingAccept> newPairingAccept() override { return accept; }
+    bool validatePairUrl(const QString &url) override { return url == pairingLink; }
+};
+
+// A note written into the signed-in account's default folder; its id.
+QUuid noteIn(User *user, const QString &label) {
+    SecretMeta meta;
+    meta.kind = SecretType::note;
+    meta.label = label;
+    meta.lastUpdated = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    Summary folder;
+    for (const Summary &each : user->folders().list())
+        if (each.flags & FolderFlags::Default)
+            folder = each;
+    CoreStream<FileProgressEvent> progress =
+        user->account().createSecret(folder, meta, Secret_Note{QStringLiteral("on the copy"), {}});
+    std::optional<QUuid> created;
+    const Subscription subscription = progress.listen(
+        [&created](const FileProgressEvent &event) {
+            if (const auto *done = event.as<FileProgressEvent_Done>())
+                created = done->secretId;
+        },
+        [](std::exception_ptr) {});
+    if (!QTest::qWaitFor([&created] { return created.has_value(); }, 20000))
+        return {};
+    return *created;
+}
+
+QCoro::Task<bool> existsInDefault(User *user, QString label) {
+    QUuid folder;
+    for (const Summary &each : user->folders().list())
+        if (each.flags & FolderFlags::Default)
+            folder = each.id;
+    QFuture<bool> asking = user->account().documentExistsInFolder(folder, label);
+    const bool exists = co_await asking;
+    co_return exists;
+}
+
+// The account folder of `address` under `documents` moved under
+// "replaced", as a pairing keeps an archive-made copy, with `kept` listed as
+// the secret it kept aside; the folder's path, empty when it did not move.
+QString keptAsideCopy(const QString &documents, const QString &address, const QUuid &kept) {
+    const QString folder = documents + QStringLiteral("/replaced/20261201-120000-") + address;
+    if (!QDir().mkpath(documents + QStringLiteral("/replaced")) ||
+        !QDir().rename(documents + QStringLiteral("/accounts/") + address, folder))
+        return {};
+    QFile list(folder + QStringLiteral("/kept-aside"));
+    if (!list.open(QIODevice::WriteOnly))
+        return {};
+    list.write(kept.toString(QUuid::WithoutBraces).toLatin1() + '\n');
+    return folder;
+}
 
 // Alice's account exported by the core library into `folder` (with a folder
 // "Travel" that is deleted after the export), and her address.
@@ -513,6 +589,62 @@ private slots:
                  "account's other devices until one of them pairs it.");
         QVERIFY(!w.shown("devices:list"));
         QVERIFY(!w.shown("devices:loading"));
+    }
+
+    // ----- what a pairing kept aside of the archive-made copy -----
+
+    // The pairing says what it kept aside; once the account is signed in on
+    // its page, the notice comes again with an action that brings the
+    // secret into the account and says so.
+    void whatAPairingKeptAsideComesInWhenAsked() {
+        QTemporaryDir folder;
+        const ExportedArchive archive = exportedAlice(folder.path());
+        OnboardingWindow w;
+        // The copy made from the archive, written on, then kept aside as a
+        // pairing keeps it; the account in its place.
+        finish(importWhole(archive.path));
+        finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
+        const QUuid written = noteIn(w.f.model->user(), QStringLiteral("Written on the copy"));
+        QVERIFY(!written.isNull());
+        finish(w.f.model->signOut(false));
+        const QString kept = keptAsideCopy(w.f.folder.filePath(QStringLiteral("documents")),
+                                           archive.address, written);
+        QVERIFY(!kept.isEmpty());
+        finish(importWhole(archive.path));
+
+        PairingCalls calls;
+        CoreCalls::setInstance(&calls);
+        detached(openPairAcceptDialog(), QStringLiteral("test accept"));
+        QTRY_VERIFY(w.shown("pair-accept-dialog"));
+        auto *dialog = static_cast<PairAcceptDialog *>(w.shown("pair-accept-dialog"));
+        QTest::mouseClick(w.shown("device-type:desktop"), Qt::LeftButton);
+        dialog->submitButton()->click();
+        w.type("url-input", pairingLink);
+        dialog->submitButton()->click();
+        QTRY_VERIFY(calls.accept->started);
+        calls.accept->events.event(AcceptEvent_KeptAside{.count = 1, .folder = kept});
+        calls.accept->events.event(
+            AcceptEvent_Finished{AccountInfo{archive.address, QStringLiteral("Alice")}});
+        QTRY_COMPARE(w.location(),
+                     QStringLiteral("/accounts/%1?configurePreferences=1").arg(archive.address));
+        const QString notice = QStringLiteral("Secrets from this device that could not be "
+                                              "brought into the account: 1. They are kept aside "
+                                              "in %1.")
+                                   .arg(kept);
+        QTRY_VERIFY(w.shown("toast:error"));
+        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(), notice);
+        QVERIFY2(!w.shown("toast:action"), "not before the account is signed in");
+
+        w.type("password-input", tvmtest::onboardingPassword);
+        QTest::keyClick(w.shown("password-input"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.f.model->isSignedIn() && w.shown("toast:action"), 20000);
+        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(), notice);
+        QCOMPARE(w.button("toast:action")->text(), "BRING THEM IN");
+        w.button("toast:action")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:success"), 20000);
+        QCOMPARE(byKey<QLabel>(w.shown("toast:success"), "message:text")->text(),
+                 "Secrets brought into the account: 1.");
+        QVERIFY(finish(existsInDefault(w.f.model->user(), QStringLiteral("Written on the copy"))));
     }
 };
 

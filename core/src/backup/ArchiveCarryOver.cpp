@@ -5,23 +5,35 @@
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/AccountStore.h"
+#include "account/AtomicFile.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "account/RetiredKeys.h"
 #include "account/SqlStatement.h"
+#include "backup/BackupImport.h"
 #include "crypto/CryptoError.h"
 #include "crypto/SecureBuffer.h"
 #include "eventlog/FolderEventLog.h"
+#include "ffi/api/types/FolderFlags.h"
+#include "files/FileCipher.h"
 #include "files/FileError.h"
+#include "files/FileStore.h"
+#include "secrets/SecretContent.h"
 #include "secrets/SecretEditor.h"
 #include "secrets/SecretStore.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncState.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -101,6 +113,89 @@ std::optional<QUuid> folderHolding(const AccountDatabase &db, const QUuid &id) {
     return QUuid(query.text(0));
 }
 
+// The secrets kept aside, listed in the copy's folder by id, one a line: what
+// a bringing in may take, and no more.
+QString keptListPath(const QString &copyDirectory) {
+    return copyDirectory + QLatin1Char('/') + QLatin1String(ArchiveCarryOver::kKeptList);
+}
+
+bool keepList(const QString &copyDirectory, const std::vector<QUuid> &ids) {
+    QByteArray lines;
+    for (const QUuid &id : ids)
+        lines += AccountKeyring::idText(id).toLatin1() + '\n';
+    return AtomicFile::write(keptListPath(copyDirectory), lines);
+}
+
+std::vector<QUuid> readList(const QString &copyDirectory) {
+    QFile file(keptListPath(copyDirectory));
+    std::vector<QUuid> ids;
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    constexpr qint64 kLimit = 16 * 1024 * 1024;
+    const QByteArray text = file.read(kLimit);
+    for (const QByteArray &line : text.split('\n')) {
+        const QUuid id = QUuid::fromString(QLatin1String(line.trimmed()));
+        if (!id.isNull() && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// The folder a pairing kept for this account's archive-made copy: one
+// directly under "replaced" in the application's folder, named
+// "<date>-<time>-<address>" (perhaps with "-<n>" after it), not a link.
+// Anything else is refused before it is read.
+void checkKeptFolder(const QString &applicationRoot, const QString &address,
+                     const QString &folder) {
+    const QFileInfo info(folder);
+    const QFileInfo kept(applicationRoot + QLatin1Char('/') +
+                         QLatin1String(BackupImport::kKeptFolder));
+    if (folder.isEmpty() || info.isSymLink() || !info.isDir() || !kept.isDir() ||
+        info.dir().canonicalPath() != QDir(kept.filePath()).canonicalPath() ||
+        info.fileName().section(QLatin1Char('-'), 2, 2) != address)
+        throw AccountError(QStringLiteral("That folder does not keep secrets of this account."));
+}
+
+// The stored files `entry` names, read from the copy and checked to their
+// last byte with their keys, as files of the account on their way in.
+// Throws FileError when one is missing or damaged.
+std::vector<FileStore::Incoming> filesFrom(const FileStore &copy, const FileStore &account,
+                                           const QUuid &folder, const QUuid &id,
+                                           const SecretStore::Entry &entry) {
+    std::map<QString, uint64_t> sizes;
+    SecretContent::forEachFile(entry.record.secret, [&](const Secret_File &file) {
+        if (!SecretContent::isEmptyAttachment(file))
+            sizes.emplace(FileStore::nameOf(file.checksum), file.size);
+    });
+    std::vector<FileStore::Incoming> incoming;
+    for (const auto &named : entry.record.fileKeys) {
+        const QString &name = named.first;
+        const SecureBuffer &key = named.second;
+        const auto size = sizes.find(name);
+        QFile stored(copy.pathOf(folder, id, name));
+        if (size == sizes.end() || !stored.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("A stored file of the secret is not in the copy."));
+        incoming.push_back(account.receive(name, size->second, [&](const auto &piece) {
+            const std::optional<QString> problem =
+                FileCipher::verify(stored, key, size->second, [&](QByteArrayView bytes) {
+                    piece(bytes);
+                    return true;
+                });
+            if (problem)
+                throw FileError(*problem);
+        }));
+    }
+    return incoming;
+}
+
+// A bringing in that stopped: what it did, and why it went no further.
+AccountError stopped(const KeptAsideIntake &intake, const QString &reason) {
+    return AccountError(QStringLiteral("Secrets brought into the account: %1. The others stay "
+                                       "kept aside, because %2")
+                            .arg(intake.broughtIn)
+                            .arg(reason));
+}
+
 bool sameEntry(const SecretStore::Entry &one, const SecretStore::Entry &other) {
     return SecretStore::encodeMeta(one.meta).equals(SecretStore::encodeMeta(other.meta)) &&
            one.record.encode().equals(other.record.encode());
@@ -111,6 +206,9 @@ bool sameEntry(const SecretStore::Entry &one, const SecretStore::Entry &other) {
 ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
                                                 const QString &copyDirectory) {
     Outcome outcome;
+    // A list left by an earlier pairing that failed after it (the copy was
+    // put back) names nothing of this one.
+    QFile::remove(keptListPath(copyDirectory));
     std::unique_ptr<AccountDatabase> copy;
     try {
         copy = AccountDatabase::openSnapshot(AccountStore::databasePath(copyDirectory));
@@ -146,8 +244,12 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
     } catch (const AccountError &) {
     } catch (const CryptoError &) {
     }
+    std::vector<QUuid> kept;
     if (!keys) {
-        outcome.keptAside = written.size();
+        for (const Written &write : written)
+            kept.push_back(write.id);
+        outcome.keptAside = kept.size();
+        keepList(copyDirectory, kept);
         return outcome;
     }
     // Empty when it cannot be told: every write the account has
@@ -204,20 +306,124 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
             // secret the account deleted since stays there too, as does one
             // whose folder the account does not have.
             if (superseded || !entry->record.fileKeys.empty() || !folderIds.contains(*folder)) {
-                ++outcome.keptAside;
+                kept.push_back(id);
                 continue;
             }
-            editor.replicate(from, *folder, id, entry, {});
+            {
+                // Logged with the clock the copy wrote it at (above the
+                // version it replaces here): an edit another device made
+                // after it, and sends only later, still wins over it.
+                const uint64_t above = current ? current->clock + 1 : 0;
+                const SyncJournal::WrittenAt at(std::max(write.clock, above));
+                editor.replicate(from, *folder, id, entry, {});
+            }
             ++outcome.carried;
         } catch (const AccountError &) {
-            ++outcome.keptAside;
+            kept.push_back(id);
         } catch (const CryptoError &) {
-            ++outcome.keptAside;
+            kept.push_back(id);
         } catch (const FileError &) {
-            ++outcome.keptAside;
+            kept.push_back(id);
         }
     }
+    outcome.keptAside = kept.size();
+    if (!kept.empty())
+        keepList(copyDirectory, kept);
     return outcome;
+}
+
+KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString &applicationRoot,
+                                          const QString &copyDirectory) {
+    checkKeptFolder(applicationRoot, account.account().address, copyDirectory);
+    KeptAsideIntake intake;
+    std::vector<QUuid> listed = readList(copyDirectory);
+    if (listed.empty())
+        return intake;
+    std::unique_ptr<AccountDatabase> copy;
+    try {
+        copy = AccountDatabase::openSnapshot(AccountStore::databasePath(copyDirectory));
+    } catch (const AccountError &) {
+        throw AccountError(QStringLiteral("The copy that keeps the secrets could not be opened."));
+    }
+    const std::shared_ptr<AccountDatabase> db = account.database();
+    std::shared_ptr<AccountKeyring> keys;
+    try {
+        keys = copyKeys(account, *db, *copy);
+    } catch (const AccountError &) {
+    } catch (const CryptoError &) {
+    }
+    if (!keys) {
+        intake.unopened = listed.size();
+        return intake;
+    }
+    std::vector<Summary> folders = account.folders();
+    QSet<QUuid> folderIds;
+    std::optional<Summary> fallback;
+    for (const Summary &folder : folders) {
+        if (!account.keyring()->hasFolder(folder.id))
+            continue;
+        folderIds.insert(folder.id);
+        if (folder.flags & FolderFlags::Default)
+            fallback = folder;
+    }
+    const SecretStore inCopy(*copy, *keys);
+    const FileStore copyFiles(copyDirectory);
+    const FileStore accountFiles(account.directory());
+    SecretEditor editor(account, std::move(folders));
+    std::vector<QUuid> staying;
+    for (size_t next = 0; next < listed.size(); ++next) {
+        const QUuid &id = listed[next];
+        std::optional<QUuid> folder;
+        std::optional<SecretStore::Entry> entry;
+        try {
+            folder = folderHolding(*copy, id);
+            if (folder)
+                entry = inCopy.load(*folder, id);
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        }
+        if (!entry) {
+            // Named, but not to be read: it stays, and is said to.
+            ++intake.unopened;
+            staying.push_back(id);
+            continue;
+        }
+        const bool homeless = !folderIds.contains(*folder);
+        if (homeless && !fallback)
+            throw stopped(intake, QStringLiteral("the account has no default folder."));
+        const QUuid target = homeless ? fallback->id : *folder;
+        std::vector<FileStore::Incoming> files;
+        try {
+            files = filesFrom(copyFiles, accountFiles, *folder, id, *entry);
+        } catch (const FileError &) {
+            ++intake.withoutFiles;
+            staying.push_back(id);
+            continue;
+        }
+        // A secret of its own: the account may hold the copy's id already,
+        // as a secret it went on changing or one it deleted.
+        const QUuid made = QUuid::createUuid();
+        try {
+            editor.replicate(std::nullopt, target, made, entry, {});
+        } catch (const MessageError &e) {
+            // Nothing of this one was written; the ones before are in.
+            throw stopped(intake, e.message());
+        }
+        for (FileStore::Incoming &file : files)
+            if (!accountFiles.place(file, target, made))
+                file.release(); // named by the record now: the next sweep places it
+        ++intake.broughtIn;
+        if (homeless)
+            intake.intoFolder = fallback->name;
+        // Listed no more, so that bringing in again takes it only once.
+        std::vector<QUuid> left = staying;
+        left.insert(left.end(), listed.begin() + qsizetype(next) + 1, listed.end());
+        if (!keepList(copyDirectory, left))
+            throw stopped(intake, QStringLiteral("the list of the secrets kept aside could not "
+                                                 "be updated, and bringing them in again would "
+                                                 "bring these in twice."));
+    }
+    return intake;
 }
 
 } // namespace tvmcore

@@ -7,6 +7,7 @@
 #include "app/AppLog.h"
 #include "app/CoreApplication.h"
 #include "audit/AuditLog.h"
+#include "backup/ArchiveCarryOver.h"
 #include "backup/BackupArchive.h"
 #include "backup/BackupImport.h"
 #include "backup/BackupRestore.h"
@@ -73,6 +74,20 @@ void registerBackupCalls(CallRegistry &calls) {
         ctx.runtime().log().write(LogLevel::Info, kBackupTarget,
                                   QStringLiteral("account archive restored"));
         encodeCallResult<Call<111>>(ctx, out, info);
+    });
+
+    // bringInKeptAside: what a pairing kept aside of the archive-made copy,
+    // into the account, when the person asks.
+    calls.add<CallId::apiUserAccountUserBringInKeptAside>([](CallContext &ctx, WireWriter &out) {
+        const auto [account, folder] = decodeCallArgs<Call<142>>(ctx);
+        const std::shared_ptr<AccountSession> session = account->session();
+        const KeptAsideIntake intake =
+            ArchiveCarryOver::bringIn(*session, applicationOf(ctx)->root(), folder);
+        ctx.runtime().log().write(LogLevel::Info, kBackupTarget,
+                                  QStringLiteral("kept-aside secrets: %1 brought in, %2 stay")
+                                      .arg(intake.broughtIn)
+                                      .arg(intake.unopened + intake.withoutFiles));
+        encodeCallResult<Call<142>>(ctx, out, intake);
     });
 }
 

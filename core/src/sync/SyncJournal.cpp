@@ -21,6 +21,8 @@ namespace tvmcore {
 namespace {
 
 thread_local int replaying = 0;
+// The clock of the change being logged on this thread; 0 for a fresh one.
+thread_local uint64_t writtenAt = 0;
 
 } // namespace
 
@@ -30,6 +32,14 @@ SyncJournal::Replaying::Replaying() {
 
 SyncJournal::Replaying::~Replaying() {
     --replaying;
+}
+
+SyncJournal::WrittenAt::WrittenAt(uint64_t clock) : _outer(writtenAt) {
+    writtenAt = clock;
+}
+
+SyncJournal::WrittenAt::~WrittenAt() {
+    writtenAt = _outer;
 }
 
 bool SyncJournal::active() const {
@@ -45,7 +55,7 @@ bool SyncJournal::syncs(const QUuid &folderId) const {
 void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted) {
     SyncState state(_db, _keys);
     const QString deviceId = _session.accountData().deviceId;
-    record.clock = state.tick();
+    record.clock = writtenAt != 0 ? writtenAt : state.tick();
     if (!entity.isEmpty())
         state.setVersion(
             entity,

@@ -84,6 +84,22 @@ public:
         Replaying &operator=(const Replaying &) = delete;
     };
 
+    // While one exists on a thread, the changes that thread logs carry
+    // `clock` in place of a fresh one: a change made earlier where nothing
+    // logged it (an archive-made copy of the account) and logged only now
+    // keeps its place among the changes other devices made meanwhile, so
+    // that a later one still wins over it.
+    class WrittenAt {
+    public:
+        explicit WrittenAt(uint64_t clock);
+        ~WrittenAt();
+        WrittenAt(const WrittenAt &) = delete;
+        WrittenAt &operator=(const WrittenAt &) = delete;
+
+    private:
+        uint64_t _outer;
+    };
+
 private:
     bool active() const;
     bool syncs(const QUuid &folderId) const;

@@ -139,4 +139,5 @@
     X(138, apiUserAccountUserIntroducedDevices)                                                    \
     X(139, apiUserAccountUserKeyRenewalProgress)                                                   \
     X(140, apiUserAccountUserRevokeDevices)                                                        \
-    X(141, apiUserAccountUserRevokedBy)
+    X(141, apiUserAccountUserRevokedBy)                                                            \
+    X(142, apiUserAccountUserBringInKeptAside)

@@ -11,6 +11,7 @@
 #include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/Inventory.h"
+#include "ffi/api/types/KeptAsideIntake.h"
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/Summary.h"
 
@@ -86,6 +87,13 @@ template <> struct Call<111> : Async<AccountInfo> {
     using Args =
         Wire<HandleArg<AccountUser>, Arg<"filePath", QString>, Arg<"options", RestoreOptions>,
              Arg<"password", QString>, Arg<"archivePassword", std::optional<QString>>>;
+};
+
+// AccountUser::bringInKeptAside: the secrets a pairing kept aside in
+// `folder` (as its kept-aside event named it) brought into the account as
+// new secrets; the ones brought in are no longer listed there
+template <> struct Call<142> : Async<KeptAsideIntake> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"folder", QString>>;
 };
 
 } // namespace tvm::calls

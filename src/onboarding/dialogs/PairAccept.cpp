@@ -148,10 +148,16 @@ QCoro::Task<void> PairAccept::whenFinished(QPointer<PairAccept> self, AccountInf
                                   : controlCatalogue(self).connectedToAccountOtherServers(
                                         others.join(QStringLiteral(", "))));
     // What the copy made here from an archive held that the account did
-    // not take: said, with where it stays.
-    if (self->_keptAside)
+    // not take: said, with where it stays, and offered for bringing in once
+    // the account is signed in.
+    if (self->_keptAside) {
         Toast::showErrorMessage(controlCatalogue(self).pairingKeptAside(
             qint64(self->_keptAside->count), self->_keptAside->folder));
+        if (AppModel *now = AppModelScope::of(self))
+            now->offerKeptAside({.address = account.address,
+                                 .folder = self->_keptAside->folder,
+                                 .count = self->_keptAside->count});
+    }
     DialogRoute::closeFrom(self);
     LoginRoute(account.address, true, false).go();
 }

@@ -25,6 +25,8 @@ class QVBoxLayout;
 // setting or the screen. When the account has arrived the device's accounts
 // are reloaded, a toast asks to sign in, the dialog closes and the new
 // account's sign-in page opens, set to configure the device's preferences.
+// Secrets the pairing kept aside are said in a red toast, and left with the
+// model to be offered for bringing in once the account is signed in.
 class PairAccept : public QWidget {
     Q_OBJECT
 public:

@@ -252,6 +252,9 @@ public:
                          const std::optional<QString> &archivePassword) override {
         return reply<AccountInfo>(__func__, filePath, options, password, archivePassword);
     }
+    QFuture<KeptAsideIntake> bringInKeptAside(const QString &folder) override {
+        return reply<KeptAsideIntake>(__func__, folder);
+    }
     QFuture<bool> cancelTransfer(uint64_t requestId) override {
         return reply<bool>(__func__, requestId);
     }

@@ -20,6 +20,7 @@
 #include "ffi/api/types/ImportTarget.h"
 #include "ffi/api/types/InflightNotification.h"
 #include "ffi/api/types/IntroducedDevice.h"
+#include "ffi/api/types/KeptAsideIntake.h"
 #include "ffi/api/types/KeyDerivation.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/OfferEvent.h"
@@ -157,6 +158,10 @@ public:
     restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
                          const QString &password,
                          const std::optional<QString> &archivePassword) = 0;
+    // The secrets a pairing kept aside in `folder` (as the pairing named
+    // it), brought into the account as new secrets; bringing in again
+    // takes none of them twice.
+    virtual QFuture<KeptAsideIntake> bringInKeptAside(const QString &folder) = 0;
 
     // File transfers and system messages.
     virtual QFuture<bool> cancelTransfer(uint64_t requestId) = 0;

@@ -249,6 +249,10 @@ AccountUserImpl::restoreBackupArchive(const QString &filePath, const RestoreOpti
                                                               archivePassword);
 }
 
+QFuture<KeptAsideIntake> AccountUserImpl::bringInKeptAside(const QString &folder) {
+    return CoreLibApi::apiUserAccountUserBringInKeptAside(*this, folder);
+}
+
 QFuture<bool> AccountUserImpl::cancelTransfer(uint64_t requestId) {
     return CoreLibApi::apiUserAccountUserCancelTransfer(*this, requestId);
 }

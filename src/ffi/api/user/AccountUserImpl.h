@@ -105,6 +105,7 @@ public:
     restoreBackupArchive(const QString &filePath, const RestoreOptions &options,
                          const QString &password,
                          const std::optional<QString> &archivePassword) override;
+    QFuture<KeptAsideIntake> bringInKeptAside(const QString &folder) override;
     QFuture<bool> cancelTransfer(uint64_t requestId) override;
     QFuture<void> clearMessages() override;
     QFuture<void> deleteMessage(const QString &key) override;
