@@ -855,6 +855,51 @@ TEST_P(PairedDevices, ARevokedDeviceIsConnectedAgainAsANewDevice) {
     EXPECT_EQ(kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
+// A device revoked comes back with what it wrote itself, and with nothing
+// another device wrote that the account refused: a note C planted, taken
+// by B before C's revocation reached it but past C's cut, is kept aside
+// when B is connected again, never carried in as B's own.
+TEST_P(PairedDevices, ARevokedDeviceBringsBackOnlyWhatItWroteItself) {
+    const int64_t offerSink = offerOnServer();
+    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    expectFetchedOnB(acceptSink, offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    joinAsThird(c);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const auto trusted = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(trusted.size(), 3u);
+    const TrustedDevice deviceB = trusted[1];
+    const TrustedDevice deviceC = trusted[2];
+
+    const QUuid planted =
+        c.create(c.folderFlagged(1), QStringLiteral("Planted"), QStringLiteral("by C"));
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    EXPECT_EQ(noteOn(*b, planted), QStringLiteral("by C"));
+    // A revokes C before reading the note: it lies past C's cut.
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, deviceC); }).action,
+              CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, planted), QString());
+    b->syncAll();
+
+    EXPECT_EQ(a->call(112, [&](WireWriter &w) { tvm::wire::write(w, deviceB); }).action,
+              CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
+    const QUuid own = b->create(b->folderFlagged(1), QStringLiteral("B's own"),
+                                QStringLiteral("written when revoked"));
+    b->signOut();
+
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(*b, &keptAside);
+    EXPECT_TRUE(keptAside && keptAside->count == 1u);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(noteOn(*a, own), QStringLiteral("written when revoked"));
+    EXPECT_EQ(noteOn(*a, planted), QString());
+}
+
 // A revoked device introduces no one: offering the account, it learns of
 // its revocation and hands nothing over; and an introduction it signs by
 // hand for a device of its own is ignored by every device.

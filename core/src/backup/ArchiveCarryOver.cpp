@@ -287,6 +287,14 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
                                std::pair(write.clock, write.deviceId);
             if (superseded && !own.isEmpty() && write.deviceId != own)
                 continue; // a device gone from the account wrote it, and the account went on
+            // What another device wrote that the account holds neither as
+            // it is nor later: the account refused it (its writer cut off
+            // before it), or never had it. Only the person brings it in,
+            // never the copy on its own.
+            if (!own.isEmpty() && write.deviceId != own) {
+                kept.push_back(id);
+                continue;
+            }
             if (superseded && there) {
                 // The copy's version goes into the secret's history, under
                 // the account's.

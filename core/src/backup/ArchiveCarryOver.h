@@ -21,9 +21,11 @@ class AccountSession;
 // the two meet, as it would have had the copy synced. A secret is kept
 // aside instead, and counted, where that cannot be done safely: the copy's
 // keys are not among the account's, its record does not open, it names
-// stored files, its folder is not one of the account's folders here, or
-// the account deleted it since. Deletions made on the copy are not carried.
-// The ids of the ones kept aside are listed in the copy's folder (kKeptList).
+// stored files, its folder is not one of the account's folders here, the
+// account deleted it since, or another device wrote it (one the account
+// cut off before that write, whose write the copy took all the same).
+// Deletions made on the copy are not carried. The ids of the ones kept
+// aside are listed in the copy's folder (kKeptList).
 class ArchiveCarryOver {
 public:
     static constexpr auto kKeptList = "kept-aside";
