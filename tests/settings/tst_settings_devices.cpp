@@ -233,6 +233,14 @@ private:
         QString percent() { return labelText(view, QStringLiteral("integrity:percent")); }
     };
 
+    // The secrets of every folder, as the drawer counts them.
+    uint64_t secretsCounted() {
+        uint64_t total = 0;
+        for (const VaultCount &vault : user().documentCount().vaults)
+            total += vault.count;
+        return total;
+    }
+
 private slots:
     void initTestCase() {
         AnimationSwitch::setEnabled(false);
@@ -694,16 +702,14 @@ private slots:
         QVERIFY(!again.isEmpty());
         QVERIFY(again != joinedId);
         QTRY_COMPARE_WITH_TIMEOUT(secretsCounted(), counted + 1, 20000);
+        // The account is left with this device alone, as the tests after
+        // this one expect.
+        for (const TrustedDevice &joined : user().devices().list())
+            if (joined.publicId == again)
+                finish(user().revokeDevice(joined));
+        QCOMPARE(user().devices().list().size(), size_t(1));
         device.quit();
         finish(user().removeServer(server, false));
-    }
-
-    // The secrets of every folder, as the drawer counts them.
-    uint64_t secretsCounted() {
-        uint64_t total = 0;
-        for (const VaultCount &vault : user().documentCount().vaults)
-            total += vault.count;
-        return total;
     }
 
     // ----- report -----
