@@ -19,7 +19,6 @@
 #include "ffi/api/pairing/PairingAccept.h"
 #include "forms/UrlForm.h"
 #include "helpers/AppClipboard.h"
-#include "forms/UrlForm.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -294,13 +293,18 @@ private slots:
         // The fetch names the account shortened.
         first.events.event(AcceptEvent_Fetch{"0x0123456789abcdef0123456789"});
         auto *accept = dialog->flow()->accept();
-        QTRY_COMPARE(accept->loadingMessage(), "Fetching account 0x012...56789...");
+        QTRY_COMPARE(accept->loadingMessage(),
+                     QStringLiteral("Fetching account \u20680x012...56789\u2069..."));
 
         // The server asks for a login: asked here, tried on a fresh handle,
         // and kept nowhere.
         first.events.event(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"});
         QTRY_VERIFY(w.shown("pair-accept:login"));
-        QVERIFY(w.button<QLabel>("pair-accept:login-notice")->text().contains("dav.example.org"));
+        // The address in the sentence is isolated: in a right-to-left
+        // sentence its "/" stays at its end.
+        QVERIFY(w.button<QLabel>("pair-accept:login-notice")
+                    ->text()
+                    .contains(QStringLiteral("\u2068https://dav.example.org/\u2069")));
         w.type("pair-accept:login-user", "ann");
         w.type("pair-accept:login-password", "s3cret");
         w.button("pair-accept:login-submit")->click();
