@@ -14,6 +14,7 @@
 #include "controls/QrCodeView.h"
 #include "controls/QrPicture.h"
 #include "dialogs/PairOffer.h"
+#include "dialogs/PairOfferConfirm.h"
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
 #include "ffi/api/pairing/PairingAccept.h"
@@ -32,6 +33,7 @@
 #include "onboarding/dialogs/PairAccept.h"
 #include "onboarding/dialogs/PairAcceptDialog.h"
 #include "onboarding/dialogs/PairAcceptFlows.h"
+#include "onboarding/dialogs/PairAcceptPreloader.h"
 
 #include "TestSupport.h"
 #include "corelib_abi.h"
@@ -40,10 +42,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -257,6 +261,57 @@ private slots:
         view.show();
         const QFont font = byKey<QLabel>(&view, "code")->font();
         QCOMPARE(font.pixelSize(), 2 * TextStyles::titleMedium().pixelSize());
+    }
+
+    // Two devices compare the code, each in its own language: it is drawn
+    // left to right in every one, in a right-to-left window exactly as in a
+    // left-to-right one, on the offering side and on the accepting side.
+    void theCodeReadsLeftToRightInEveryLanguage_data() {
+        QTest::addColumn<QString>("side");
+        QTest::newRow("offer") << QStringLiteral("pair-offer:code");
+        QTest::newRow("accept") << QStringLiteral("pair-accept:code");
+    }
+    void theCodeReadsLeftToRightInEveryLanguage() {
+        QFETCH(QString, side);
+        const auto restore = qScopeGuard([] {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            QLocale::setDefault(QLocale(QLocale::English));
+        });
+        const auto drawn = [&side](QLocale::Language language) {
+            const QLocale locale(language);
+            QLocale::setDefault(locale);
+            QGuiApplication::setLayoutDirection(locale.textDirection());
+            QWidget host;
+            auto *column = new QVBoxLayout(&host);
+            const QString code = QStringLiteral("512152");
+            if (side == QStringLiteral("pair-offer:code"))
+                column->addWidget(new PairOfferConfirm(
+                    code, JoinedDevice{TrustedDevice{}, QStringLiteral("Laptop"), true}, &host));
+            else
+                column->addWidget(
+                    new PairAcceptPreloader(QStringLiteral("Waiting"), std::nullopt, code, &host));
+            host.resize(500, 400);
+            host.show();
+            if (!QTest::qWaitForWindowExposed(&host))
+                return QImage();
+            QWidget *label = byKey<QWidget>(&host, side);
+            QImage image(label->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The digits alone: the label may stand a pixel apart in a
+            // mirrored row.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        ink |= QRect(x, y, 1, 1);
+            return image.copy(ink);
+        };
+        const QImage english = drawn(QLocale::English);
+        const QImage arabic = drawn(QLocale::Arabic);
+        QVERIFY(!english.isNull());
+        QCOMPARE(arabic.size(), english.size());
+        QVERIFY(arabic == english);
     }
 
     // ----- the accept, against staged answers -----
