@@ -33,7 +33,6 @@ SelectedServer::SelectedServer(Origin server, QString textToCopy, QWidget *paren
     // The keyboard copies as a tap does.
     setFocusPolicy(Qt::StrongFocus);
     FocusRing::setCornerRadius(this, BorderBox::defaultRadius);
-    setLayoutDirection(Qt::LeftToRight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);

@@ -33,14 +33,20 @@ QString AppLocalizations::plainText(int index) const {
     return QString::fromRawData(reinterpret_cast<const QChar *>(t.text), t.length);
 }
 
-QString AppLocalizations::formatted(int index, std::initializer_list<QStringView> values) const {
+QString AppLocalizations::formatted(int index, std::initializer_list<QStringView> values,
+                                    quint32 isolated) const {
     // Templates hold {n} for the n-th value and no other brace (the generator sees to
     // that). One pass over the template, so an inserted value is never read again.
+    // An isolated value (an address, say) is laid out on its own, in the direction of
+    // its first letter: "http://host/" keeps its "/" at its end in a right-to-left
+    // sentence, and neither it nor the sentence takes the other's punctuation.
+    constexpr char16_t firstStrongIsolate = u'\u2068';
+    constexpr char16_t popDirectionalIsolate = u'\u2069';
     const CatalogueText &t = _texts[index];
     const QStringView pattern(t.text, t.length);
     qsizetype size = pattern.size();
     for (QStringView value : values)
-        size += value.size();
+        size += value.size() + 2;
     QString result;
     result.reserve(size);
     qsizetype i = 0;
@@ -54,7 +60,12 @@ QString AppLocalizations::formatted(int index, std::initializer_list<QStringView
         const qsizetype close = pattern.indexOf(u'}', open);
         const qsizetype position = pattern.sliced(open + 1, close - open - 1).toLongLong();
         Q_ASSERT(close > open && position < qsizetype(values.size()));
+        const bool isolate = (isolated >> position) & 1u;
+        if (isolate)
+            result.append(QChar(firstStrongIsolate));
         result.append(values.begin()[position]);
+        if (isolate)
+            result.append(QChar(popDirectionalIsolate));
         i = close + 1;
     }
     return result;

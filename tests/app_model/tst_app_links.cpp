@@ -190,7 +190,8 @@ private slots:
             << none << none << none;
         QTest::newRow("out: unknown account")
             << "tvm:///accounts/nobody/all-secrets" << none << false << none
-            << "Invalid app link, account not found: nobody" << false << none << none << none;
+            << "Invalid app link, account not found: \u2068nobody\u2069" << false << none << none
+            << none;
         QTest::newRow("out: another scheme") << "https://example.com" << none << false << none
                                              << "Invalid app link" << false << none << none << none;
         QTest::newRow("in: same account")

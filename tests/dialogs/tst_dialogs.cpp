@@ -33,6 +33,7 @@
 #include "dialogs/messages/SystemMessagesButton.h"
 #include "ffi/CoreLibError.h"
 #include "icons/ElidedLabel.h"
+#include "icons/GlyphIcon.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
@@ -888,6 +889,37 @@ private slots:
         QCOMPARE(tvmtest::byKey<ElidedLabel>(&offer, QStringLiteral("selected-server:url"))->text(),
                  QStringLiteral("https://ada@dav.example/office/"));
         QVERIFY(!texts(&offer).contains(QStringLiteral("hunter2")));
+    }
+
+    // The offer's server box is a row of the page: in a right-to-left page
+    // the label "Server" leads at the right and the copy icon trails at the
+    // left; only the address in it reads in its own direction.
+    void theServerBoxFollowsThePagesDirection_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+    void theServerBoxFollowsThePagesDirection() {
+        QFETCH(int, page);
+        const QString server = QStringLiteral("http://ada@127.0.0.1:8841/");
+        QWidget host;
+        host.setLayoutDirection(Qt::LayoutDirection(page));
+        auto *column = new QVBoxLayout(&host);
+        column->addWidget(new PairOfferView(QStringLiteral("data:pairing"),
+                                            PairUrl(PairUrl_ServerOriginUrl{server}),
+                                            DeviceType::Desktop, &host));
+        host.resize(600, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QWidget *box = tvmtest::byKey<QWidget>(&host, QStringLiteral("selected-server"));
+        auto *label = box->findChild<QLabel *>();
+        auto *copy = box->findChild<GlyphIcon *>();
+        auto *url = tvmtest::byKey<ElidedLabel>(box, QStringLiteral("selected-server:url"));
+        QVERIFY(label && copy);
+        const bool rightToLeft = page == Qt::RightToLeft;
+        QTRY_COMPARE(copy->x() < label->x(), rightToLeft);
+        QCOMPARE(url->x() < label->x(), rightToLeft);
+        QCOMPARE(copy->x() < url->x(), rightToLeft);
     }
 };
 

@@ -187,7 +187,13 @@ void TstL10nCatalogue::parameters_data() {
     QTest::newRow("64-bit") << en.httpNetworkError(9007199254740993LL)
                             << u"network error, status 9007199254740993"_s;
     QTest::newRow("values never read again") << en.moveFileUrl(u"{1}"_s, u"%1"_s, u"{0}{server}"_s)
-                                             << u"Move {1} to %1 on {0}{server}"_s;
+                                             << u"Move {1} to %1 on \u2068{0}{server}\u2069"_s;
+    // An address goes in isolated (U+2068 ... U+2069): in a right-to-left
+    // sentence it keeps its trailing "/" and its ":" with it.
+    QTest::newRow("address isolated")
+        << en.pairServerLoginNotice(u"http://127.0.0.1:8841/"_s)
+        << u"The server \u2068http://127.0.0.1:8841/\u2069 asks for a user name and password. "
+           "They are used for this pairing only and are never stored."_s;
     QTest::newRow("value inserted unchanged") << en.secretMoved(u" Mixed Case \"quoted\" "_s)
                                               << u"Secret moved to  Mixed Case \"quoted\" "_s;
     QTest::newRow("empty value") << en.emptyFolder(QString()) << u" is empty"_s;

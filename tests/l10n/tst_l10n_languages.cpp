@@ -34,12 +34,17 @@ namespace {
 
 const QString referenceFile = QStringLiteral(TVM_L10N_MESSAGES "/en.json");
 
+// The texts as the translation wrote them: without the isolating marks the
+// catalogue puts around each address it fills in (the data holds none).
 QHash<QString, QString> probe(const AppLocalizations &catalogue) {
     QHash<QString, QString> texts;
     for (const ProbedMessage &m : probePlainMessages(catalogue))
         texts.insert(m.key, m.text);
-    for (const ProbedMessage &m : probeParameterisedMessages(catalogue))
-        texts.insert(m.key, m.text);
+    for (const ProbedMessage &m : probeParameterisedMessages(catalogue)) {
+        QString text = m.text;
+        text.replace(u"\u2068{"_s, u"{"_s).replace(u"}\u2069"_s, u"}"_s);
+        texts.insert(m.key, text);
+    }
     return texts;
 }
 

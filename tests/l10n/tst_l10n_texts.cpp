@@ -54,8 +54,11 @@ void TstL10nTexts::englishMatchesItsData() {
         const QJsonObject entry = data.value(m.key).toObject();
         QString expected = entry.value(u"text"_s).toString();
         for (const QJsonValue &p : entry.value(u"parameters"_s).toArray()) {
+            const QString placeholder = u'{' + p[u"name"_s].toString() + u'}';
             if (p[u"type"_s].toString() == u"integer"_s)
-                expected.replace(u'{' + p[u"name"_s].toString() + u'}', u"1234567"_s);
+                expected.replace(placeholder, u"1234567"_s);
+            else if (p[u"type"_s].toString() == u"address"_s)
+                expected.replace(placeholder, u'\u2068' + placeholder + u'\u2069');
         }
         QCOMPARE(m.text, expected);
     }
@@ -134,11 +137,12 @@ void TstL10nTexts::templates_data() {
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
 
+    // Addresses (a server's, an account's, a location) go in isolated.
     const AppLocalizationsEn en;
     const QString pdf = u"a.pdf"_s;
     const QString srv = u"https://sync.example"_s;
     QTest::newRow("accountNotFoundDetail")
-        << en.accountNotFoundDetail(u"0xab"_s) << u"Could not find account \"0xab\""_s;
+        << en.accountNotFoundDetail(u"0xab"_s) << u"Could not find account \"\u20680xab\u2069\""_s;
     QTest::newRow("applicationVersion")
         << en.applicationVersion(u"1.2.3"_s, u"45"_s) << u"1.2.3 (build 45)"_s;
     QTest::newRow("archiving") << en.archiving(u"Bank"_s) << u"Archiving Bank..."_s;
@@ -146,17 +150,18 @@ void TstL10nTexts::templates_data() {
     QTest::newRow("auditLogDataSecret")
         << en.auditLogDataSecret(u"f1"_s, u"s2"_s) << u"folder = f1, secret = s2"_s;
     QTest::newRow("checkingServer")
-        << en.checkingServer(srv) << u"Check server https://sync.example"_s;
+        << en.checkingServer(srv) << u"Check server \u2068https://sync.example\u2069"_s;
     QTest::newRow("contactMissing") << en.contactMissing(u"c9"_s) << u"Contact missing (c9)"_s;
     QTest::newRow("creatingSecret") << en.creatingSecret(u"Mail"_s) << u"Creating Mail..."_s;
     QTest::newRow("deleteFileUrl")
-        << en.deleteFileUrl(pdf, srv) << u"Delete a.pdf on https://sync.example"_s;
+        << en.deleteFileUrl(pdf, srv) << u"Delete a.pdf on \u2068https://sync.example\u2069"_s;
     QTest::newRow("deleting") << en.deleting(u"Mail"_s) << u"Deleting Mail..."_s;
     QTest::newRow("downloadFile") << en.downloadFile(pdf) << u"Download a.pdf"_s;
-    QTest::newRow("downloadFileUrl")
-        << en.downloadFileUrl(pdf, srv) << u"Download a.pdf from https://sync.example"_s;
-    QTest::newRow("downloadFileUrlBytes") << en.downloadFileUrlBytes(pdf, srv, u"2 kB"_s)
-                                          << u"Download a.pdf from https://sync.example (2 kB)"_s;
+    QTest::newRow("downloadFileUrl") << en.downloadFileUrl(pdf, srv)
+                                     << u"Download a.pdf from \u2068https://sync.example\u2069"_s;
+    QTest::newRow("downloadFileUrlBytes")
+        << en.downloadFileUrlBytes(pdf, srv, u"2 kB"_s)
+        << u"Download a.pdf from \u2068https://sync.example\u2069 (2 kB)"_s;
     QTest::newRow("emptyFilterAction") << en.emptyFilterAction(u"card"_s) << u"Create new card"_s;
     QTest::newRow("emptyFilterType") << en.emptyFilterType(u"cards"_s) << u"No cards yet"_s;
     QTest::newRow("emptyFolder") << en.emptyFolder(u"Work"_s) << u"Work is empty"_s;
@@ -164,7 +169,7 @@ void TstL10nTexts::templates_data() {
     QTest::newRow("exportFailure")
         << en.exportFailure(u"disk full"_s) << u"Export failed (disk full)"_s;
     QTest::newRow("fetchingAccount")
-        << en.fetchingAccount(u"0x12…ab"_s) << u"Fetching account 0x12…ab..."_s;
+        << en.fetchingAccount(u"0x12…ab"_s) << u"Fetching account \u20680x12…ab\u2069..."_s;
     QTest::newRow("fieldLabelTitle") << en.fieldLabelTitle(u"Email"_s) << u"New Email"_s;
     QTest::newRow("filesUsageSize") << en.filesUsageSize(4, u"3 MB"_s) << u"4 files, 3 MB"_s;
     QTest::newRow("folderNotFoundDetail")
@@ -177,15 +182,16 @@ void TstL10nTexts::templates_data() {
         << en.integrityFileNotFound(u"a.bin"_s) << u"File not found a.bin"_s;
     QTest::newRow("integrityProblems") << en.integrityProblems(2) << u"2 problems found"_s;
     QTest::newRow("invalidAppLinkAccount")
-        << en.invalidAppLinkAccount(u"0xab"_s) << u"Invalid app link, account not found: 0xab"_s;
+        << en.invalidAppLinkAccount(u"0xab"_s)
+        << u"Invalid app link, account not found: \u20680xab\u2069"_s;
     QTest::newRow("logFilesDetail") << en.logFilesDetail(3, u"12 kB"_s) << u"3 file(s) 12 kB"_s;
     QTest::newRow("moveFileUrl") << en.moveFileUrl(pdf, u"Work"_s, srv)
-                                 << u"Move a.pdf to Work on https://sync.example"_s;
+                                 << u"Move a.pdf to Work on \u2068https://sync.example\u2069"_s;
     QTest::newRow("moveToFolder") << en.moveToFolder(u"Work"_s) << u"Move to Work"_s;
     QTest::newRow("moving") << en.moving(u"Mail"_s) << u"Moving Mail..."_s;
     QTest::newRow("newSecretTitle") << en.newSecretTitle(u"Note"_s) << u"New Note"_s;
-    QTest::newRow("pageUriNotFound")
-        << en.pageUriNotFound(u"/nowhere"_s) << u"No page found for location \"/nowhere\""_s;
+    QTest::newRow("pageUriNotFound") << en.pageUriNotFound(u"/nowhere"_s)
+                                     << u"No page found for location \"\u2068/nowhere\u2069\""_s;
     QTest::newRow("secretMoved") << en.secretMoved(u"archive"_s) << u"Secret moved to archive"_s;
     QTest::newRow("signupLegalLinks")
         << en.signupLegalLinks(u"https://x/legal/privacy/"_s, u"https://x/legal/terms/"_s,
@@ -211,9 +217,10 @@ void TstL10nTexts::templates_data() {
     QTest::newRow("unarchiving") << en.unarchiving(u"Mail"_s) << u"Unarchiving Mail..."_s;
     QTest::newRow("updatingSecret") << en.updatingSecret(u"Mail"_s) << u"Updating Mail..."_s;
     QTest::newRow("uploadFileUrl")
-        << en.uploadFileUrl(pdf, srv) << u"Upload a.pdf to https://sync.example"_s;
-    QTest::newRow("uploadFileUrlBytes") << en.uploadFileUrlBytes(pdf, srv, u"2 kB"_s)
-                                        << u"Upload a.pdf to https://sync.example (2 kB)"_s;
+        << en.uploadFileUrl(pdf, srv) << u"Upload a.pdf to \u2068https://sync.example\u2069"_s;
+    QTest::newRow("uploadFileUrlBytes")
+        << en.uploadFileUrlBytes(pdf, srv, u"2 kB"_s)
+        << u"Upload a.pdf to \u2068https://sync.example\u2069 (2 kB)"_s;
     QTest::newRow("verifyFile") << en.verifyFile(pdf) << u"Verify a.pdf"_s;
 }
 

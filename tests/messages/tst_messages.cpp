@@ -369,7 +369,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
 
-        const QString download = QStringLiteral("Download abcdefgh from https://files.example");
+        const QString download =
+            QStringLiteral("Download abcdefgh from \u2068https://files.example\u2069");
         QTest::newRow("pending") << Events{{added(1, 1)}} << ""
                                  << "Pending" << -2.0 << 0xE88Eu << "Cancel" << download;
         QTest::newRow("0 of 0 stays pending")
@@ -381,20 +382,20 @@ private slots:
         QTest::newRow("2 of 3 upload")
             << Events{{added(1, 1, TransferOperation_Upload{}), update(1, 2, 3)}} << "66%"
             << "" << 2.0 / 3.0 << 0xF09Bu << "Cancel upload"
-            << QStringLiteral("Upload abcdefgh to https://files.example (3 bytes)");
+            << QStringLiteral("Upload abcdefgh to \u2068https://files.example\u2069 (3 bytes)");
         QTest::newRow("retry") << Events{{added(1, 1), update(1, 1, 2), retry(1, 2, 5)}}
                                << "Retry 2 / 5"
                                << "" << -1.0 << 0xEF64u << "Cancel" << download;
         QTest::newRow("delete: no cancel")
             << Events{{added(1, 1, TransferOperation_Delete{}), update(1, 1, 4)}} << "25%"
             << "" << 0.25 << 0xE88Eu << ""
-            << QStringLiteral("Delete abcdefgh on https://files.example");
+            << QStringLiteral("Delete abcdefgh on \u2068https://files.example\u2069");
         QTest::newRow("move: no cancel")
             << Events{{added(1, 1, TransferOperation_Move{QStringLiteral("0123456789")}),
                        update(1, 1, 4)}}
             << "25%"
             << "" << 0.25 << 0xE88Eu << ""
-            << QStringLiteral("Move abcdefgh to 01234567 on https://files.example");
+            << QStringLiteral("Move abcdefgh to 01234567 on \u2068https://files.example\u2069");
         const auto failure = [](TransferError reason) {
             return Events{{added(1, 1), failed(1, std::move(reason))}};
         };

@@ -2,6 +2,7 @@
 // application's own writer show, "Clear" deletes them and asks to close.
 #include "Settled.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "corelib_abi.h"
 #include "dialogs/messages/SystemMessage.h"
@@ -147,8 +148,14 @@ private slots:
             &panel, QStringLiteral("system-message:") + MessageBuilder::syncErrorKey(office));
         QCOMPARE(tvmtest::byKey<ElidedLabel>(revoked, QStringLiteral("message-title"))->text(),
                  english->deviceRevokedHere());
-        QCOMPARE(tvmtest::byKey<ElidedLabel>(revoked, QStringLiteral("message-subtitle"))->text(),
-                 QStringLiteral("https://ada@dav.example/office/"));
+        auto *subtitle = tvmtest::byKey<ElidedLabel>(revoked, QStringLiteral("message-subtitle"));
+        QCOMPARE(subtitle->text(), QStringLiteral("https://ada@dav.example/office/"));
+        // In a right-to-left page the address still reads left to right, its
+        // "/" last.
+        panel.setLayoutDirection(Qt::RightToLeft);
+        QTRY_VERIFY(subtitle->isRightToLeft());
+        QVERIFY(tvmtest::drawnInItsOwnDirection(*subtitle));
+        panel.setLayoutDirection(Qt::LeftToRight);
         QVERIFY2(all.contains(QStringLiteral("No answer from https://ada@home.example/dav")),
                  qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("https://bo@old.example/")), qPrintable(all));

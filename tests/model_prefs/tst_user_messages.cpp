@@ -339,25 +339,27 @@ private Q_SLOTS:
 
         const QString url = QStringLiteral("https://sync.example");
         QTest::newRow("upload") << "upload"
-                                << "notes.md" << 0ull << "Upload notes.md to https://sync.example";
+                                << "notes.md" << 0ull
+                                << "Upload notes.md to \u2068https://sync.example\u2069";
         QTest::newRow("upload with its size")
             << "upload"
-            << "notes.md" << 1500000ull << "Upload notes.md to https://sync.example (1.5 MB)";
+            << "notes.md" << 1500000ull
+            << "Upload notes.md to \u2068https://sync.example\u2069 (1.5 MB)";
         QTest::newRow("download of 9 characters is cut to 8")
             << "download"
-            << "report.pdf" << 0ull << "Download report.p from https://sync.example";
+            << "report.pdf" << 0ull << "Download report.p from \u2068https://sync.example\u2069";
         QTest::newRow("download with its size")
             << "download"
-            << "a.txt" << 1000ull << "Download a.txt from https://sync.example (1 kB)";
+            << "a.txt" << 1000ull << "Download a.txt from \u2068https://sync.example\u2069 (1 kB)";
         QTest::newRow("move to a long destination")
             << "move:0123456789abcdef"
-            << "a.txt" << 0ull << "Move a.txt to 01234567 on https://sync.example";
+            << "a.txt" << 0ull << "Move a.txt to 01234567 on \u2068https://sync.example\u2069";
         QTest::newRow("move to a short destination")
             << "move:abc"
-            << "a.txt" << 0ull << "Move a.txt to abc on https://sync.example";
+            << "a.txt" << 0ull << "Move a.txt to abc on \u2068https://sync.example\u2069";
         QTest::newRow("delete ignores the size")
             << "delete"
-            << "a.txt" << 99ull << "Delete a.txt on https://sync.example";
+            << "a.txt" << 99ull << "Delete a.txt on \u2068https://sync.example\u2069";
     }
 
     void transferTitles() {

@@ -252,7 +252,7 @@ private slots:
         auto *detail =
             qobject_cast<QLabel *>(byKey<Alert>(&w.window, "error-page:detail")->child());
         QVERIFY(detail);
-        QCOMPARE(detail->text(), "Could not find account \"nobody\"");
+        QCOMPARE(detail->text(), QStringLiteral("Could not find account \"\u2068nobody\u2069\""));
         QVERIFY(!w.loginPage());
     }
 

@@ -14,12 +14,12 @@
 #include "controls/QrCodeView.h"
 #include "controls/QrPicture.h"
 #include "dialogs/PairOffer.h"
+#include "dialogs/PairOfferConfirm.h"
 #include "dialogs/PairOfferDialog.h"
 #include "dialogs/PairingCodeView.h"
 #include "ffi/api/pairing/PairingAccept.h"
 #include "forms/UrlForm.h"
 #include "helpers/AppClipboard.h"
-#include "forms/UrlForm.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -33,6 +33,7 @@
 #include "onboarding/dialogs/PairAccept.h"
 #include "onboarding/dialogs/PairAcceptDialog.h"
 #include "onboarding/dialogs/PairAcceptFlows.h"
+#include "onboarding/dialogs/PairAcceptPreloader.h"
 
 #include "TestSupport.h"
 #include "corelib_abi.h"
@@ -41,10 +42,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -260,6 +263,57 @@ private slots:
         QCOMPARE(font.pixelSize(), 2 * TextStyles::titleMedium().pixelSize());
     }
 
+    // Two devices compare the code, each in its own language: it is drawn
+    // left to right in every one, in a right-to-left window exactly as in a
+    // left-to-right one, on the offering side and on the accepting side.
+    void theCodeReadsLeftToRightInEveryLanguage_data() {
+        QTest::addColumn<QString>("side");
+        QTest::newRow("offer") << QStringLiteral("pair-offer:code");
+        QTest::newRow("accept") << QStringLiteral("pair-accept:code");
+    }
+    void theCodeReadsLeftToRightInEveryLanguage() {
+        QFETCH(QString, side);
+        const auto restore = qScopeGuard([] {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            QLocale::setDefault(QLocale(QLocale::English));
+        });
+        const auto drawn = [&side](QLocale::Language language) {
+            const QLocale locale(language);
+            QLocale::setDefault(locale);
+            QGuiApplication::setLayoutDirection(locale.textDirection());
+            QWidget host;
+            auto *column = new QVBoxLayout(&host);
+            const QString code = QStringLiteral("512152");
+            if (side == QStringLiteral("pair-offer:code"))
+                column->addWidget(new PairOfferConfirm(
+                    code, JoinedDevice{TrustedDevice{}, QStringLiteral("Laptop"), true}, &host));
+            else
+                column->addWidget(
+                    new PairAcceptPreloader(QStringLiteral("Waiting"), std::nullopt, code, &host));
+            host.resize(500, 400);
+            host.show();
+            if (!QTest::qWaitForWindowExposed(&host))
+                return QImage();
+            QWidget *label = byKey<QWidget>(&host, side);
+            QImage image(label->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The digits alone: the label may stand a pixel apart in a
+            // mirrored row.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        ink |= QRect(x, y, 1, 1);
+            return image.copy(ink);
+        };
+        const QImage english = drawn(QLocale::English);
+        const QImage arabic = drawn(QLocale::Arabic);
+        QVERIFY(!english.isNull());
+        QCOMPARE(arabic.size(), english.size());
+        QVERIFY(arabic == english);
+    }
+
     // ----- the accept, against staged answers -----
 
     void desktopLinkFlow() {
@@ -294,13 +348,18 @@ private slots:
         // The fetch names the account shortened.
         first.events.event(AcceptEvent_Fetch{"0x0123456789abcdef0123456789"});
         auto *accept = dialog->flow()->accept();
-        QTRY_COMPARE(accept->loadingMessage(), "Fetching account 0x012...56789...");
+        QTRY_COMPARE(accept->loadingMessage(),
+                     QStringLiteral("Fetching account \u20680x012...56789\u2069..."));
 
         // The server asks for a login: asked here, tried on a fresh handle,
         // and kept nowhere.
         first.events.event(AcceptEvent_CredentialsNeeded{"https://dav.example.org/"});
         QTRY_VERIFY(w.shown("pair-accept:login"));
-        QVERIFY(w.button<QLabel>("pair-accept:login-notice")->text().contains("dav.example.org"));
+        // The address in the sentence is isolated: in a right-to-left
+        // sentence its "/" stays at its end.
+        QVERIFY(w.button<QLabel>("pair-accept:login-notice")
+                    ->text()
+                    .contains(QStringLiteral("\u2068https://dav.example.org/\u2069")));
         w.type("pair-accept:login-user", "ann");
         w.type("pair-accept:login-password", "s3cret");
         w.button("pair-accept:login-submit")->click();

@@ -397,11 +397,13 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no route") << "/nowhere"
-                                  << "No page found for location \"/nowhere\"";
-        QTest::newRow("bad encoding") << "/tag/%zz"
-                                      << "No page found for location \"/tag/%zz\"";
+                                  << QStringLiteral(
+                                         "No page found for location \"\u2068/nowhere\u2069\"");
+        QTest::newRow("bad encoding")
+            << "/tag/%zz" << QStringLiteral("No page found for location \"\u2068/tag/%zz\u2069\"");
         QTest::newRow("control character")
-            << QStringLiteral("/a\u0007b") << "No page found for location \"/a%07b\"";
+            << QStringLiteral("/a\u0007b")
+            << QStringLiteral("No page found for location \"\u2068/a%07b\u2069\"");
     }
     void unknownLocationsShowTheNotFoundPage() {
         QFETCH(QString, location);

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -483,6 +484,30 @@ private slots:
             QTRY_COMPARE(byKey<ServerName>(view, "server-name")->name(), typed);
         }
         delete view;
+    }
+
+    // The server page's title is most often the server's address: in a
+    // right-to-left page it stands at the right and reads left to right,
+    // its "/" last, as in every other language.
+    void theServerPageTitleReadsInItsOwnDirection() {
+        const QString address = QStringLiteral("http://ada@127.0.0.1:8841/");
+        const Origin server{address, address};
+        auto account = std::make_shared<FakeAccountUser>();
+        account->answer("listServers", std::vector<Origin>{server});
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        goTo(serversPage);
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        auto view = std::make_unique<ServerView>(*fake, server, _window);
+        view->resize(600, 300);
+        view->show();
+        auto *title = byKey<ServerName>(view.get(), "server-name")->findChild<ElidedLabel *>();
+        QVERIFY(title);
+        QTRY_COMPARE(title->text(), address);
+        QTRY_VERIFY(title->width() > title->sizeHint().width());
+        QVERIFY(title->isRightToLeft());
+        QVERIFY(tvmtest::drawnInItsOwnDirection(*title));
     }
 
     // Deleting with or without the server's copy: the account's folder on

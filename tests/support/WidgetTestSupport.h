@@ -2,8 +2,11 @@
 
 // Helpers for the Qt tests that drive widgets.
 
+#include "icons/ElidedLabel.h"
+
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -51,6 +54,26 @@ inline bool imageHasColour(const QImage &image, QRgb colour) {
             if (image.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+// Whether the label draws its text as a value (an address, a name) reads:
+// in the text's own direction, at the leading edge of the label's page.
+inline bool drawnInItsOwnDirection(ElidedLabel &label) {
+    QImage drawn(label.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage expected(label.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::Active, label.foregroundRole()));
+    painter.setLayoutDirection(label.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const Qt::Alignment edge = label.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(QRect(QPoint(), label.size()),
+                     int(Qt::AlignAbsolute | edge | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     label.displayedText());
+    painter.end();
+    return drawn == expected;
 }
 
 } // namespace tvmtest

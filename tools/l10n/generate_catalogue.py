@@ -5,8 +5,10 @@ The messages folder holds languages.json (the supported language codes in their
 fixed order, the reference language and the languages whose texts are still
 pending) and one <code>.json per written language. The reference file maps every
 key to its text; a parameterised key maps to {"text", "parameters"} where the
-parameters are listed in call order with their type ("text" or "integer"), and
-"fixedOrder": true asks every language to keep them in that order. Any other
+parameters are listed in call order with their type ("text", "integer" or
+"address": a text that is one value of its own, such as a server's address,
+inserted isolated so that it keeps its own direction in a sentence of the other
+direction and takes no neighbouring punctuation with it), and "fixedOrder": true asks every language to keep them in that order. Any other
 language maps every key to a text, placing each parameter as {name}.
 
 A pending language has no file of its own: its catalogue holds the reference
@@ -31,7 +33,7 @@ import sys
 KEY_PATTERN = re.compile(r"[a-z][A-Za-z0-9]*")
 CODE_PATTERN = re.compile(r"[a-z]{2,3}")
 PLACEHOLDER = re.compile(r"\{([A-Za-z][A-Za-z0-9]*)\}")
-PARAMETER_TYPES = {"text": "const QString &", "integer": "qint64 "}
+PARAMETER_TYPES = {"text": "const QString &", "address": "const QString &", "integer": "qint64 "}
 
 # Keys that cannot be C++ member names; such a key's member gets a trailing underscore.
 CPP_KEYWORDS = set("""
@@ -189,7 +191,7 @@ def read_reference(report, path, code):
                 if (not isinstance(p, dict) or set(p) != {"name", "type"}
                         or not isinstance(p["name"], str) or not KEY_PATTERN.fullmatch(p["name"])
                         or p["name"] in CPP_KEYWORDS or p["type"] not in PARAMETER_TYPES):
-                    report.error(path, f"\"{key}\": a parameter needs a name and the type text or integer")
+                    report.error(path, f"\"{key}\": a parameter needs a name and the type text, address or integer")
                     parsed = None
                     break
                 parsed.append((p["name"], p["type"]))
@@ -322,7 +324,10 @@ def gen_base_header(reference, count):
         "    explicit AppLocalizations(const CatalogueText *texts) : _texts(texts) {}", "",
         "private:",
         "    QString plainText(int index) const;",
-        "    QString formatted(int index, std::initializer_list<QStringView> values) const;", "",
+        "    // The template with its n-th {n} filled by the n-th value; a value whose bit is",
+        "    // set in isolated goes in between a first-strong isolate and its closing mark.",
+        "    QString formatted(int index, std::initializer_list<QStringView> values,",
+        "                      quint32 isolated = 0) const;", "",
         f"    // {count} texts in key order.",
         "    const CatalogueText *_texts;",
         "};", "",
@@ -339,7 +344,9 @@ def gen_messages_source(reference):
         values = ", ".join(f"QString::number({n})" if t == "integer" else n for n, t in params)
         args = ", ".join(f"{PARAMETER_TYPES[t]}{n}" for n, t in params)
         lines.append(f"QString AppLocalizations::{member_name(key)}({args}) const {{")
-        lines.append(f"    return formatted({i}, {{{values}}});")
+        isolated = sum(1 << n for n, (_, t) in enumerate(params) if t == "address")
+        mask = f", {isolated}" if isolated else ""
+        lines.append(f"    return formatted({i}, {{{values}}}{mask});")
         lines.append("}")
     lines.append("")
     return "\n".join(lines)

@@ -50,6 +50,8 @@ SystemMessage::SystemMessage(User &user, QString key, SysMessage message, QWidge
     _title->setObjectName(QStringLiteral("message-title"));
     _subtitle->setObjectName(QStringLiteral("message-subtitle"));
     _subtitle->setForegroundRole(QPalette::PlaceholderText);
+    // A value (a server's address, a version): it reads in its own direction.
+    _subtitle->setOwnDirection(true);
     _dot->setObjectName(QStringLiteral("unread-dot"));
     _reveal->setObjectName(QStringLiteral("message-reveal"));
 

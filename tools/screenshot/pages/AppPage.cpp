@@ -223,7 +223,9 @@ QCoro::Task<void> takeApp(Shot &shot, AppOptions options) {
     if (User *user = AppContext::user(); user && !options.server.isEmpty()) {
         const QString folder = QDir::home().filePath(QStringLiteral("server"));
         QDir().mkpath(folder);
-        const QString url = QUrl::fromLocalFile(folder).toString();
+        // Ending in "/" as a WebDAV server's address does, whose "/" a
+        // right-to-left page must keep at its end.
+        const QString url = QUrl::fromLocalFile(folder + u'/').toString();
         co_await user->addServer(url);
         if (options.server == QStringLiteral("synced"))
             co_await user->syncServer(url);

@@ -40,6 +40,8 @@ ServerName::ServerName(User &user, Origin server, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     _label = new ElidedLabel(QString());
     _label->setFont(TextStyles::titleMedium());
+    // Most often the server's address: it reads in its own direction.
+    _label->setOwnDirection(true);
     layout->addWidget(_label);
     connect(&user.servers(), &Notifier::changed, this, &ServerName::follow);
     follow();
