@@ -788,7 +788,17 @@ TEST_P(Pairing, ACancelOnTheJoiningDeviceEndsTheWaitingOffer) {
 }
 
 // Devices once paired: revoked, renewed past, or moving to another cipher.
-class PairedDevices : public Pairing {};
+class PairedDevices : public Pairing {
+protected:
+    // B paired with a confirmed code, signed in, a secret each way.
+    void pairBInStep() {
+        const int64_t offerSink = offerOnServer();
+        const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+        expectFetchedOnB(acceptSink, offerSink);
+        expectFinishedOnA(offerSink);
+        expectBothInStep();
+    }
+};
 
 // The road a person takes: B paired with a confirmed code, both ways in
 // step, B revoked on A; B is told at its next sync and stops, A stays in
@@ -822,11 +832,7 @@ TEST_P(PairedDevices, APairedDeviceRevokedIsToldAndStopped) {
 // confirmed pairing: its folder makes way, kept whole aside, and what it
 // wrote after its revocation goes on in the account as its own changes.
 TEST_P(PairedDevices, ARevokedDeviceIsConnectedAgainAsANewDevice) {
-    const int64_t offerSink = offerOnServer();
-    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
-    expectFetchedOnB(acceptSink, offerSink);
-    expectFinishedOnA(offerSink);
-    expectBothInStep();
+    pairBInStep();
     const auto devices = a->answer<std::vector<TrustedDevice>>(86);
     ASSERT_EQ(devices.size(), 2u);
     const QString oldB = devices.back().publicId;
@@ -860,11 +866,7 @@ TEST_P(PairedDevices, ARevokedDeviceIsConnectedAgainAsANewDevice) {
 // by B before C's revocation reached it but past C's cut, is kept aside
 // when B is connected again, never carried in as B's own.
 TEST_P(PairedDevices, ARevokedDeviceBringsBackOnlyWhatItWroteItself) {
-    const int64_t offerSink = offerOnServer();
-    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
-    expectFetchedOnB(acceptSink, offerSink);
-    expectFinishedOnA(offerSink);
-    expectBothInStep();
+    pairBInStep();
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
     joinAsThird(c);
     EXPECT_EQ(errorOf(b->syncAll()), QString());
@@ -984,11 +986,7 @@ TEST_P(PairedDevices, ARevokedDevicesOfferIntroducesNoOne) {
 // still trusted, takes the new keys at its next sync, reads what A wrote,
 // signs in again with the same password, and writes with them for A.
 TEST_P(PairedDevices, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
-    const int64_t offerSink = offerOnServer();
-    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
-    expectFetchedOnB(acceptSink, offerSink);
-    expectFinishedOnA(offerSink);
-    expectBothInStep();
+    pairBInStep();
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
     joinAsThird(c);
     EXPECT_EQ(errorOf(b->syncAll()), QString());
@@ -1056,11 +1054,7 @@ TEST_P(PairedDevices, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
 // A cipher update hands its new keys to the other devices: a note written
 // after it reaches B, and B's answer comes back to A.
 TEST_P(PairedDevices, ACipherUpdateKeepsTheOtherDevicesInSync) {
-    const int64_t offerSink = offerOnServer();
-    const int64_t acceptSink = accept(*b, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
-    expectFetchedOnB(acceptSink, offerSink);
-    expectFinishedOnA(offerSink);
-    expectBothInStep();
+    pairBInStep();
 
     const Message changed = a->call(52, [](WireWriter &w) {
         w.writeText(kPassword);
@@ -1556,6 +1550,20 @@ protected:
         ASSERT_EQ(imported.action, CORELIB_ACTION_SUCCESS) << imported.text().toStdString();
         device.signIn(a->address);
     }
+    // A folder "Travel" made on A, then an archive of A imported on `c`:
+    // the folder as A holds it and as `c` does.
+    std::pair<Summary, Summary> travelInAnArchiveOn(Device &c) {
+        const Summary travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
+                                    w.writeText(QStringLiteral("Travel"));
+                                }).first;
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+        importOn(c, exportFrom(*a));
+        Summary onC;
+        for (const Summary &folder : c.folders())
+            if (folder.id == travel.id)
+                onC = folder;
+        return {travel, onC};
+    }
     std::vector<QString> deviceIdsOn(Device &device) {
         std::vector<QString> ids;
         for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
@@ -1812,18 +1820,8 @@ TEST_P(ArchivePairing, WhatTheCopyGainedBeforeItsPairingReachesTheOtherDevice) {
 // anywhere in the account. It is counted and kept aside with the copy;
 // the rest is carried over all the same.
 TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
-    const auto travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
-                             w.writeText(QStringLiteral("Travel"));
-                         }).first;
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    const QString archive = exportFrom(*a);
-
     Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
-    importOn(c, archive);
-    Summary travelOnC;
-    for (const Summary &folder : c.folders())
-        if (folder.id == travel.id)
-            travelOnC = folder;
+    const auto [travel, travelOnC] = travelInAnArchiveOn(c);
     ASSERT_EQ(travelOnC.id, travel.id);
     const QUuid homeless =
         c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C"));
@@ -1857,17 +1855,8 @@ TEST_P(ArchivePairing, WhatCannotBeCarriedOverIsCountedAndKeptAside) {
 // again, nothing comes twice. Only a folder a pairing kept for this account
 // is read.
 TEST_P(ArchivePairing, WhatWasKeptAsideComesInWhenAskedAndOnlyOnce) {
-    const auto travel = a->answer<std::pair<Summary, SyncResult>>(56, [](WireWriter &w) {
-                             w.writeText(QStringLiteral("Travel"));
-                         }).first;
-    EXPECT_EQ(errorOf(a->syncAll()), QString());
-    const QString archive = exportFrom(*a);
     Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
-    importOn(c, archive);
-    Summary travelOnC;
-    for (const Summary &folder : c.folders())
-        if (folder.id == travel.id)
-            travelOnC = folder;
+    const auto [travel, travelOnC] = travelInAnArchiveOn(c);
     ASSERT_FALSE(
         c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C")).isNull());
     const QByteArray scan(150000, 's');

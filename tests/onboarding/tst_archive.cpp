@@ -4,6 +4,7 @@
 // archives the core library itself exported.
 
 #include "AppModelFixture.h"
+#include "CreatedNote.h"
 #include "OnboardingWindow.h"
 #include "WidgetTestSupport.h"
 #include "fakes/FakeCoreStream.h"
@@ -106,26 +107,12 @@ public:
 
 // A note written into the signed-in account's default folder; its id.
 QUuid noteIn(User *user, const QString &label) {
-    SecretMeta meta;
-    meta.kind = SecretType::note;
-    meta.label = label;
-    meta.lastUpdated = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     Summary folder;
     for (const Summary &each : user->folders().list())
         if (each.flags & FolderFlags::Default)
             folder = each;
-    CoreStream<FileProgressEvent> progress =
-        user->account().createSecret(folder, meta, Secret_Note{QStringLiteral("on the copy"), {}});
-    std::optional<QUuid> created;
-    const Subscription subscription = progress.listen(
-        [&created](const FileProgressEvent &event) {
-            if (const auto *done = event.as<FileProgressEvent_Done>())
-                created = done->secretId;
-        },
-        [](std::exception_ptr) {});
-    if (!QTest::qWaitFor([&created] { return created.has_value(); }, 20000))
-        return {};
-    return *created;
+    return tvmtest::createdNote(*user, folder, label, QStringLiteral("on the copy"))
+        .value_or(QUuid());
 }
 
 QCoro::Task<bool> existsInDefault(User *user, QString label) {

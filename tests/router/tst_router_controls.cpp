@@ -5,6 +5,7 @@
 
 #include "AppModelFixture.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "controls/AnimationSwitch.h"
 #include "controls/AppBanner.h"
@@ -427,21 +428,7 @@ void ControlsTest::anElidedLineReadsInItsOwnDirection() {
     label.setOwnDirection(true);
     label.setLayoutDirection(Qt::LayoutDirection(page));
     label.resize(label.sizeHint().width() + 40, label.sizeHint().height());
-    QImage drawn(label.size(), QImage::Format_ARGB32);
-    drawn.fill(Qt::white);
-    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-
-    QImage expected(label.size(), QImage::Format_ARGB32);
-    expected.fill(Qt::white);
-    QPainter painter(&expected);
-    painter.setFont(label.font());
-    painter.setPen(label.palette().color(QPalette::Active, label.foregroundRole()));
-    painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    const Qt::Alignment edge = page == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(QRect(QPoint(), label.size()),
-                     int(Qt::AlignAbsolute | edge | Qt::AlignVCenter) | Qt::TextSingleLine, text);
-    painter.end();
-    QVERIFY(drawn == expected);
+    QVERIFY(tvmtest::drawnInItsOwnDirection(label));
 }
 
 namespace {

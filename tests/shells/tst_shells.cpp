@@ -2,6 +2,7 @@
 // account of the core library in a temporary documents folder.
 
 #include "AppModelFixture.h"
+#include "CreatedNote.h"
 #include "RoutedWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -519,20 +520,9 @@ private slots:
         model.attachUi(&w.config->navigator(), &w.fixture.dialogs, &w.fixture.toast);
         User *user = w.user();
         const Summary work = finish(user->createFolder(QStringLiteral("Work")));
-        SecretMeta meta;
-        meta.kind = SecretType::note;
-        meta.label = QStringLiteral("Door code");
-        meta.lastUpdated = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        CoreStream<FileProgressEvent> progress =
-            user->account().createSecret(work, meta, Secret_Note{QStringLiteral("1234"), {}});
-        std::optional<QUuid> created;
-        const Subscription subscription = progress.listen(
-            [&created](const FileProgressEvent &event) {
-                if (const auto *done = event.as<FileProgressEvent_Done>())
-                    created = done->secretId;
-            },
-            [](std::exception_ptr) {});
-        QTRY_VERIFY_WITH_TIMEOUT(created, 20000);
+        const std::optional<QUuid> created =
+            tvmtest::createdNote(*user, work, QStringLiteral("Door code"), QStringLiteral("1234"));
+        QVERIFY(created);
 
         // The folder's row in the docked drawer.
         auto *drawer = qobject_cast<AppDrawer *>(w.find("account:drawer"));
