@@ -176,6 +176,14 @@ ExternalFile aFile() {
     return ExternalFile{QStringLiteral("f1"), QStringLiteral("s1"), QStringLiteral("a.bin")};
 }
 
+// What a revoked device's page says the person can still do.
+const QString connectAgain = QStringLiteral(
+    "Your secrets stay on this device. To sync it again, connect it as a new device from a device "
+    "of the account that is still trusted.");
+const QString noDeviceLeft = QStringLiteral(
+    "No other device of this account is still trusted, so this device cannot be connected to the "
+    "account again. Your secrets stay on this device, which works on its own.");
+
 } // namespace
 
 class SettingsDevicesTest : public QObject {
@@ -860,25 +868,36 @@ private slots:
     // A key used on two computers revokes the device everywhere, and the
     // core names the device among its own revokers: the page says why
     // instead of "Revoked by" itself, and names any other revoker.
+    // It ends with what the person can still do: connect it again from a
+    // device still trusted, or, with none left (the device's own record in
+    // the list does not count), use it on its own.
     void aDeviceRevokedForItsKeyUsedTwiceIsToldWhy_data() {
         QTest::addColumn<bool>("alsoDesk");
-        QTest::newRow("revoked only for its key") << false;
-        QTest::newRow("revoked by the desk too") << true;
+        QTest::addColumn<bool>("deskTrusted");
+        QTest::newRow("revoked only for its key, the desk still trusted") << false << true;
+        QTest::newRow("revoked only for its key, no device left") << false << false;
+        QTest::newRow("revoked by the desk too") << true << true;
     }
     void aDeviceRevokedForItsKeyUsedTwiceIsToldWhy() {
         QFETCH(bool, alsoDesk);
+        QFETCH(bool, deskTrusted);
         const auto described = [](const QString &id, const QString &name) {
             return TrustedDevice{
                 {}, QStringLiteral(R"({"platform":"linux","name":"%1"})").arg(name), {}, id};
         };
         const TrustedDevice laptop =
             described(QStringLiteral("laptop-id"), QStringLiteral("laptop"));
+        const TrustedDevice desk = described(QStringLiteral("desk-id"), QStringLiteral("desk"));
         std::vector<TrustedDevice> revokers{laptop};
         if (alsoDesk)
-            revokers.push_back(described(QStringLiteral("desk-id"), QStringLiteral("desk")));
+            revokers.push_back(desk);
+        std::vector<TrustedDevice> trusted{laptop};
+        if (deskTrusted)
+            trusted.push_back(desk);
         auto account = std::make_shared<FakeAccountUser>();
         account->fail("statusReport", CoreLibError(QStringLiteral(CORELIB_DEVICE_REVOKED)));
         account->answer("revokedBy", revokers);
+        account->answer("listTrustedDevices", trusted);
         User user(
             account, laptop, std::make_unique<UserFolders>(QList<Summary>{}),
             std::make_unique<UserName>(AccountInfo{QStringLiteral("0xa"), QStringLiteral("A")}));
@@ -900,6 +919,8 @@ private slots:
                  alsoDesk ? QStringLiteral("Revoked by desk: this device no longer syncs, and "
                                            "what it changes stays on this device.")
                           : QString());
+        QCOMPARE(labelText(&page, "account-status:revoked:next"),
+                 deskTrusted ? connectAgain : noDeviceLeft);
         for (QLabel *line : page.findChildren<QLabel *>())
             QVERIFY2(!line->text().contains(QStringLiteral("laptop")), qPrintable(line->text()));
     }
@@ -943,6 +964,9 @@ private slots:
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:text"),
                  QStringLiteral("Revoked by desk: this device no longer syncs, and what it "
                                 "changes stays on this device."));
+        // The desk that revoked it is still trusted: it can connect it again.
+        QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:next"),
+                 connectAgain);
         QVERIFY(!find("account-status:error"));
         QCOMPARE(_app->toastText("toast:error"), QString());
 
@@ -963,6 +987,8 @@ private slots:
                      texts->deviceRevokedHere());
             QCOMPARE(labelText(&arabic, "account-status:revoked:text"),
                      texts->deviceRevokedBy(QStringLiteral("desk")));
+            QCOMPARE(labelText(&arabic, "account-status:revoked:next"),
+                     texts->deviceRevokedConnectAgain());
             QVERIFY(texts->deviceRevokedHere() != QStringLiteral("This device was revoked"));
         }
         _app.reset();

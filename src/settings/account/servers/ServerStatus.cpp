@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -122,7 +123,44 @@ bool revokedHere(const SyncResult &result) {
 struct Revokers {
     bool itself = false;
     QStringList others;
+    // Whether a device of the account other than this one is still trusted
+    // as far as this device knows; unknown when the list cannot be read.
+    std::optional<bool> othersTrusted;
 };
+
+// Devices this one settled as revoked leave its list of trusted devices,
+// so any other device still listed can connect this one again.
+QCoro::Task<std::optional<bool>> anotherDeviceTrusted(QPointer<User> user) {
+    if (!user)
+        co_return std::nullopt;
+    try {
+        QCoro::Task<void> listing = user->listDevices();
+        co_await std::move(listing);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    // Devices the core library reports revoked by the last renewal of the
+    // keys do not count either, should their records still be listed.
+    QStringList notCounting{};
+    try {
+        if (!user)
+            co_return std::nullopt;
+        QCoro::Task<KeyRenewalProgress> reading = user->keyRenewalProgress();
+        const KeyRenewalProgress progress = co_await std::move(reading);
+        for (const TrustedDevice &device : progress.revoked)
+            notCounting << device.publicId;
+    } catch (...) {
+        // Unknown here: the list alone tells.
+    }
+    if (!user)
+        co_return std::nullopt;
+    notCounting << user->currentDevice().publicId;
+    const std::vector<TrustedDevice> &devices = user->devices().list();
+    co_return std::any_of(devices.begin(), devices.end(),
+                          [&notCounting](const TrustedDevice &device) {
+                              return !notCounting.contains(device.publicId);
+                          });
+}
 
 QCoro::Task<Revokers> revokersNamed(QPointer<User> user) {
     QCoro::Task<std::vector<TrustedDevice>> asking = revokersOf(user);
@@ -139,12 +177,15 @@ QCoro::Task<Revokers> revokersNamed(QPointer<User> user) {
         revokers.others
             << DeviceTexts::of(ParsedDevice::parse(device.deviceInfo).info, device.publicId).title;
     }
+    QCoro::Task<std::optional<bool>> trusted = anotherDeviceTrusted(user);
+    revokers.othersTrusted = co_await std::move(trusted);
     co_return revokers;
 }
 
 // This device was revoked: a state that stops syncing, told in its own
 // words, naming the devices that revoked it, rather than as a failed load.
 // Revoked for its key used twice, it is told why, never "Revoked by" itself.
+// It ends with what the person can still do.
 QWidget *revokedNotice(const AppLocalizations &texts, const Revokers &revokers) {
     auto *text = new QWidget;
     auto *lines = new QVBoxLayout(text);
@@ -164,6 +205,12 @@ QWidget *revokedNotice(const AppLocalizations &texts, const Revokers &revokers) 
              QStringLiteral("account-status:revoked:text"));
     else if (!revokers.itself)
         line(texts.deviceRevokedByOther(), QStringLiteral("account-status:revoked:text"));
+    // What the person can still do: connect this device again as a new one
+    // from a device still trusted, or, with none left, use it on its own.
+    if (revokers.othersTrusted)
+        line(*revokers.othersTrusted ? texts.deviceRevokedConnectAgain()
+                                     : texts.deviceRevokedNoDeviceLeft(),
+             QStringLiteral("account-status:revoked:next"));
     auto *alert = new Alert(text, AlertKind::warn);
     alert->setObjectName(QStringLiteral("account-status:revoked"));
     auto *box = new QWidget;
