@@ -916,7 +916,7 @@ private slots:
                                 "on every device of the account: it no longer syncs, and what it "
                                 "changes stays on this device."));
         QCOMPARE(labelText(&page, "account-status:revoked:text"),
-                 alsoDesk ? QStringLiteral("Revoked by desk: this device no longer syncs, and "
+                 alsoDesk ? QStringLiteral("Revoked by \u2068desk\u2069: this device no longer syncs, and "
                                            "what it changes stays on this device.")
                           : QString());
         QCOMPARE(labelText(&page, "account-status:revoked:next"),
@@ -962,8 +962,8 @@ private slots:
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:heading"),
                  QStringLiteral("This device was revoked"));
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:text"),
-                 QStringLiteral("Revoked by desk: this device no longer syncs, and what it "
-                                "changes stays on this device."));
+                 QStringLiteral("Revoked by \u2068desk\u2069: this device no longer syncs, and "
+                                "what it changes stays on this device."));
         // The desk that revoked it is still trusted: it can connect it again.
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:next"),
                  connectAgain);
@@ -1192,8 +1192,8 @@ private slots:
         finish(user().syncAll());
 
         const QString waiting =
-            QStringLiteral("Waiting for desk to move to the new keys: nothing it has written "
-                           "since laptop was revoked has arrived yet.");
+            QStringLiteral("Waiting for \u2068desk\u2069 to move to the new keys: nothing it has "
+                           "written since \u2068laptop\u2069 was revoked has arrived yet.");
         const auto pendingText = [this, &deskId] {
             auto *line = qobject_cast<Alert *>(find(KeyRenewalNotice::pendingKey(deskId)));
             auto *text = line ? qobject_cast<QLabel *>(line->child()) : nullptr;
@@ -1278,8 +1278,8 @@ private slots:
         QVERIFY(!tvmtest::shown(&users, KeyRenewalNotice::refusedKey(desk.publicId)));
         if (language == QLatin1String("en"))
             QCOMPARE(lineText(KeyRenewalNotice::refusedKey(phone.publicId)),
-                     QStringLiteral("phone sent records sealed with keys retired since laptop was "
-                                    "revoked. They were not applied."));
+                     QStringLiteral("\u2068phone\u2069 sent records sealed with keys retired "
+                                    "since \u2068laptop\u2069 was revoked. They were not applied."));
     }
 };
 
