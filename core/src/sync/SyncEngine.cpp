@@ -451,10 +451,7 @@ private:
             _revoked.insert_or_assign(deviceId, 0);
             if (deviceId == _self) {
                 // Never brought in: no revocation of it counts.
-                _state.keepRevokers({});
-                _state.markRevoked(_self, 0);
-                _state.noteRevokedHere(true);
-                _selfRevoked = true;
+                revokeSelf({}, 0);
             } else {
                 _state.revoke(deviceId, 0);
             }
@@ -474,11 +471,18 @@ private:
             if (const auto by = settled.revokedBy.find(_self); by != settled.revokedBy.end())
                 for (const QString &writer : by->second)
                     revokers.push_back(recordOf(writer, newcomerRecords));
-            _state.keepRevokers(revokers);
-            _state.markRevoked(_self, self->second);
-            _state.noteRevokedHere(true);
-            _selfRevoked = true;
+            revokeSelf(revokers, self->second);
         }
+    }
+
+    // This device counts itself revoked after `last`, by `revokers`: it
+    // syncs no more, and notes it where a pairing looks before any
+    // password opens the account.
+    void revokeSelf(const std::vector<TrustedDevice> &revokers, uint64_t last) {
+        _state.keepRevokers(revokers);
+        _state.markRevoked(_self, last);
+        _state.noteRevokedHere(true);
+        _selfRevoked = true;
     }
 
     // A device's record: trusted here, kept when it was revoked, or as its
