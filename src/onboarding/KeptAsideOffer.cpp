@@ -60,6 +60,11 @@ QCoro::Task<void> KeptAsideOffer::bringIn(QPointer<AppModel> model, QString addr
     } catch (...) {
         failure = std::current_exception();
     }
+    // What came in, all of it or up to a failure, is counted in the drawer
+    // only when the counts are read again.
+    if (user)
+        detached(user->loadDocumentCount(),
+                 QStringLiteral("document counts after bringing kept-aside secrets in"));
     if (!model)
         co_return;
     if (failure) {

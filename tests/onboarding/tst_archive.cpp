@@ -33,6 +33,7 @@
 #include "onboarding/dialogs/PairAcceptFlows.h"
 #include "onboarding/dialogs/RestoreAccountDialog.h"
 
+#include "SecretsCounted.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -627,11 +628,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.f.model->isSignedIn() && w.shown("toast:action"), 20000);
         QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(), notice);
         QCOMPARE(w.button("toast:action")->text(), "BRING THEM IN");
+        User *user = w.f.model->user();
+        finish(user->loadDocumentCount());
+        const uint64_t counted = tvmtest::secretsCounted(*user);
         w.button("toast:action")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:success"), 20000);
         QCOMPARE(byKey<QLabel>(w.shown("toast:success"), "message:text")->text(),
                  "Secrets brought into the account: 1.");
-        QVERIFY(finish(existsInDefault(w.f.model->user(), QStringLiteral("Written on the copy"))));
+        QVERIFY(finish(existsInDefault(user, QStringLiteral("Written on the copy"))));
+        // The drawer counts what came in.
+        QTRY_COMPARE_WITH_TIMEOUT(tvmtest::secretsCounted(*user), counted + 1, 20000);
     }
 };
 

@@ -63,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "SecretsCounted.h"
 #include "TestEntries.h"
 
 namespace tst_settings_devices {
@@ -240,14 +241,6 @@ private:
         }
         QString percent() { return labelText(view, QStringLiteral("integrity:percent")); }
     };
-
-    // The secrets of every folder, as the drawer counts them.
-    uint64_t secretsCounted() {
-        uint64_t total = 0;
-        for (const VaultCount &vault : user().documentCount().vaults)
-            total += vault.count;
-        return total;
-    }
 
 private slots:
     void initTestCase() {
@@ -705,11 +698,11 @@ private slots:
         QVERIFY(!device.run(QStringLiteral("sync")).ok);
         QVERIFY(device.run(QStringLiteral("create alone 1 1 0")).ok);
         QVERIFY(device.run(QStringLiteral("signout")).ok);
-        const uint64_t counted = secretsCounted();
+        const uint64_t counted = tvmtest::secretsCounted(user());
         const QString again = pairFromTheDeviceList(device);
         QVERIFY(!again.isEmpty());
         QVERIFY(again != joinedId);
-        QTRY_COMPARE_WITH_TIMEOUT(secretsCounted(), counted + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(tvmtest::secretsCounted(user()), counted + 1, 20000);
         // The account is left with this device alone, as the tests after
         // this one expect.
         for (const TrustedDevice &joined : user().devices().list())
