@@ -60,11 +60,15 @@ QCoro::Task<void> KeptAsideOffer::bringIn(QPointer<AppModel> model, QString addr
     } catch (...) {
         failure = std::current_exception();
     }
-    // What came in, all of it or up to a failure, is counted in the drawer
-    // only when the counts are read again.
-    if (user)
+    // What came in, all of it or up to a failure, shows once the counts and
+    // the shown list are read again: the secrets were written at once,
+    // outside the edits the lists follow.
+    if (user) {
         detached(user->loadDocumentCount(),
                  QStringLiteral("document counts after bringing kept-aside secrets in"));
+        detached(user->documents().reloadShown(*user, AppContext::location()),
+                 QStringLiteral("the shown list after bringing kept-aside secrets in"));
+    }
     if (!model)
         co_return;
     if (failure) {

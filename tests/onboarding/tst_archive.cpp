@@ -32,6 +32,7 @@
 #include "onboarding/dialogs/PairAcceptDialog.h"
 #include "onboarding/dialogs/PairAcceptFlows.h"
 #include "onboarding/dialogs/RestoreAccountDialog.h"
+#include "vault/lists/DocumentsList.h"
 
 #include "SecretsCounted.h"
 #include "TestSupport.h"
@@ -599,6 +600,9 @@ private slots:
                                            archive.address, written);
         QVERIFY(!kept.isEmpty());
         finish(importWhole(archive.path));
+        // The window's own router, as the application has it: the list on
+        // screen is the one the model finds by the location.
+        w.f.model->attachUi(&w.config->navigator(), &w.f.dialogs, &w.f.toast);
 
         PairingCalls calls;
         CoreCalls::setInstance(&calls);
@@ -636,8 +640,17 @@ private slots:
         QCOMPARE(byKey<QLabel>(w.shown("toast:success"), "message:text")->text(),
                  "Secrets brought into the account: 1.");
         QVERIFY(finish(existsInDefault(user, QStringLiteral("Written on the copy"))));
-        // The drawer counts what came in.
+        // The drawer counts what came in, and the list on screen shows it.
         QTRY_COMPARE_WITH_TIMEOUT(tvmtest::secretsCounted(*user), counted + 1, 20000);
+        QCOMPARE(w.location(), QStringLiteral("/all-secrets"));
+        const auto listed = [&w] {
+            QStringList labels;
+            for (const DocumentsList *list : w.window.findChildren<DocumentsList *>())
+                for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row)
+                    labels << list->model()->index(row, 0).data().toString();
+            return labels;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{"Written on the copy"}, 20000);
     }
 };
 

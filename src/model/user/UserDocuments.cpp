@@ -100,6 +100,21 @@ QCoro::Task<void> UserDocuments::searchAgain(User &user) {
         results.applySearch(ticket, std::move(rows));
 }
 
+QCoro::Task<void> UserDocuments::reloadShown(User &user, QString location) {
+    const std::optional<FocusedList> focused = findFocusedList(location);
+    if (!focused || !focused->set)
+        co_return;
+    if (focused->set == &_search) {
+        co_await searchAgain(user);
+        co_return;
+    }
+    const QPointer<ResultSet> set(focused->set);
+    const Rows loaded = co_await set->queryView(user);
+    Q_UNUSED(loaded)
+    if (set)
+        set->notifyListeners();
+}
+
 std::optional<FocusedList> UserDocuments::findFocusedList(const QString &location) {
     if (!_navigator)
         return std::nullopt;

@@ -68,6 +68,11 @@ public:
     // query and chips once results were set, else its own view.
     QCoro::Task<void> searchAgain(User &user);
 
+    // Loads the list that the location shows again, for secrets the core
+    // library wrote outside the edits followed below (secrets brought in
+    // all at once); the search list runs again instead.
+    QCoro::Task<void> reloadShown(User &user, QString location);
+
     // The list that the location shows (a secret's address under a list
     // counts as that list); none for any other screen.
     std::optional<FocusedList> findFocusedList(const QString &location);
