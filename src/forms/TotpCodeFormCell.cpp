@@ -2,6 +2,7 @@
 
 #include "forms/CopyValueMenuItem.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace {
@@ -19,8 +20,12 @@ FormCell::Options cellOptions(FormKey *formKey, const QString &url, TotpCode::Fe
     auto cell = std::make_shared<QPointer<QWidget>>();
     o.fieldBuilder = [url, fetch, last, cell](FormCell *owner) -> QWidget * {
         *cell = owner;
-        return new TotpCode(
+        auto *code = new TotpCode(
             url, [last](const TotpState &s) { *last = s.code; }, fetch);
+        // A Tab stop, so that the keyboard reaches the code: Space and Enter
+        // open its copy menu, Ctrl+C copies it.
+        code->setFocusPolicy(Qt::StrongFocus);
+        return code;
     };
     o.getValue = [last] { return *last; };
     const MenuValueGetter code = [last]() -> QCoro::Task<std::optional<QString>> {
@@ -44,6 +49,18 @@ TotpCodeFormCell::TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCod
 TotpCodeFormCell::TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCode::Fetch fetch,
                                    std::shared_ptr<std::optional<QString>> last, QWidget *parent)
     : FormCell(cellOptions(formKey, url, std::move(fetch), last), parent), _last(std::move(last)) {}
+
+void TotpCodeFormCell::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (!*_last)
+            return;
+        const QString code = **_last;
+        copyValueMenuItem(this, menuValueNow([code] { return code; })).callback();
+        return;
+    }
+    FormCell::keyPressEvent(event);
+}
 
 TotpCode *TotpCodeFormCell::totpCode() const {
     return static_cast<TotpCode *>(field());

@@ -16,6 +16,10 @@ public:
     std::optional<QString> lastCode() const { return *_last; }
     TotpCode *totpCode() const;
 
+protected:
+    // Ctrl+C on the focused code copies it, as the copy menu does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCode::Fetch fetch,
                      std::shared_ptr<std::optional<QString>> last, QWidget *parent);

@@ -97,9 +97,12 @@ SecretForm::SecretForm(Options options, QWidget *parent)
         c.onSubmit = getEditFormSubmit(*user, options.location, options.folder, *options.secretData,
                                        initial, options.onSaved, clock);
         c.checkAvailability = checkEditSecretAvailability(*user, *options.secretData);
-    } else {
-        // A view-mode form shows no actions and never submits.
+    } else if (_mode == Mode::create) {
         c.onSubmit = getNewFormSubmit(*user, options.location, options.type, clock);
+        c.checkAvailability = checkNewSecretAvailability(*user);
+    } else {
+        // A viewed secret shows no actions and never submits: Enter on one
+        // of its values must not save a copy of it as a new secret.
         c.checkAvailability = checkNewSecretAvailability(*user);
     }
     c.initialRecord = options.formRecord;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "colors/Themes.h"
+#include "controls/AppMenu.h"
 #include "controls/FixedAutoComplete.h"
 #include "ffi/CoreLib.h"
 #include "ffi/api/application/ApplicationImpl.h"
@@ -14,6 +15,7 @@
 #include "forms/TagsFormCell.h"
 #include "forms/TotpCode.h"
 #include "forms/TotpCodeFormCell.h"
+#include "helpers/AppClipboard.h"
 #include "icons/AppTheme.h"
 #include "model/CoreCalls.h"
 
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <stdexcept>
@@ -283,6 +286,35 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(held.calls, calls);
         QCOMPARE(reported.size(), 3);
+    }
+
+    // The keyboard reaches the code: Tab stops on it, Ctrl+C copies the code
+    // shown, Enter opens its copy menu.
+    void totpCodeByKeyboard() {
+        HeldTotp held;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        layout->addWidget(before);
+        FormKey key;
+        auto *cell = new TotpCodeFormCell(&key, QStringLiteral("otpauth://totp/x"), held.fetch());
+        layout->addWidget(cell);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        held.answer(TotpState{20, QStringLiteral("482913")});
+        QTRY_COMPARE(cell->lastCode(), std::optional<QString>(QStringLiteral("482913")));
+
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(cell->totpCode()->hasFocus());
+        AppClipboard::instance().clear();
+        QTest::keyClick(cell->totpCode(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(AppClipboard::instance().getText(), QStringLiteral("482913"));
+        QTest::keyClick(cell->totpCode(), Qt::Key_Return);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QTest::keyClick(AppMenu::shownMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible());
     }
 
     void totpAgainstTheCore() {

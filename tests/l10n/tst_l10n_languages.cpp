@@ -304,6 +304,11 @@ void TstL10nLanguages::singleCells_data() {
         << "signupLegalLinks"
         << u"Acepta <a href=\"{termsUrl}\">t</a>, <a href=\"{privacyUrl}\">p</a> y <a href=\"{acceptableUseUrl}\">u</a>."_s
         << "three links";
+    QTest::newRow("two links with the same words")
+        << "ja"
+        << "signupLegalLinks"
+        << u"<a href=\"{privacyUrl}\">p</a>、<a href=\"{termsUrl}\">利用</a>規約、<a href=\"{acceptableUseUrl}\">利用</a>規約"_s
+        << "three links";
     QTest::newRow("markup elsewhere")
         << "es"
         << "themeDarkSubTitle" << u"Usar <b>oscuro</b>"_s << "plain text";

@@ -189,6 +189,8 @@ private Q_SLOTS:
         hostForm(o);
         QVERIFY(seen);
         QVERIFY(seen->readOnly);
+        // A viewed secret never saves.
+        QVERIFY(!seen->onSubmit);
         QVERIFY(!seen->autofocusField);
         QVERIFY(!seen->stateKey);
         QCOMPARE(seen->fileMeta->name, QStringLiteral("scan.png"));
@@ -200,6 +202,7 @@ private Q_SLOTS:
         o.readOnly = false;
         hostForm(o);
         QCOMPARE(seen->autofocusField, std::optional<QString>(QStringLiteral("name")));
+        QVERIFY(seen->onSubmit);
         QVERIFY(!seen->fileMeta);
         QVERIFY(!seen->onPreview);
         QVERIFY(!seen->initialRecord);

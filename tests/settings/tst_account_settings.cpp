@@ -17,7 +17,10 @@
 #include <QCoro/QCoroFuture>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 #include "TestEntries.h"
 
@@ -127,6 +130,26 @@ private slots:
         QCOMPARE(titleOf(_app->find(key)), QStringLiteral("Authenticator export"));
         finish(user.deleteFolder(folder));
         QTRY_VERIFY(!_app->find(key));
+    }
+
+    // The folder an import adds while its dialog is open leaves the tiles in
+    // place: closed, the dialog gives the focus back to the Import tile.
+    void importTileKeepsTheFocusWhenAFolderIsAdded() {
+        _app->openPage(page, QStringLiteral("ManageAccountSettings"));
+        const QPointer<QWidget> tile = _app->find(QStringLiteral("settings:migrate-import"));
+        QVERIFY(tile);
+        tile->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tile->hasFocus());
+        QTest::keyClick(tile, Qt::Key_Return);
+        QTRY_VERIFY(windowDialog(QStringLiteral("import-secrets")));
+        User &user = _app->user();
+        const Summary added = finish(user.createFolder(QStringLiteral("Imported here")));
+        QTRY_VERIFY(std::any_of(user.folders().list().cbegin(), user.folders().list().cend(),
+                                [&added](const Summary &f) { return f.id == added.id; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("import-secrets")));
+        QTRY_VERIFY(tile && tile->hasFocus());
+        finish(user.deleteFolder(added));
     }
 
     void cancelledRenameShowsNoToast() {

@@ -11,11 +11,13 @@
 #include "controls/AppIconButton.h"
 #include "controls/AppMenu.h"
 #include "controls/Messenger.h"
+#include "ffi/api/types/DocumentCount.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/DateTimeField.h"
 #include "forms/FileFormCell.h"
 #include "forms/FolderDropDown.h"
+#include "forms/FormWidgetState.h"
 #include "forms/SingleLineField.h"
 #include "forms/UnsavedChanges.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
@@ -34,10 +36,10 @@
 #include "model/user/DocumentEditor.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
-#include "navigation/Router.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
 #include "root/TolvenMarrisca.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/FileProgressStream.h"
@@ -610,6 +612,44 @@ private slots:
         QVERIFY(!view.findChild<SecretActions *>());
         QVERIFY(view.header()->favoriteButton()->isDisabled());
         QCOMPARE(view.form()->mode(), SecretForm::Mode::view);
+    }
+
+    // Enter on a viewed value opens the value's menu; the viewed form never
+    // saves, so no nameless copy of the secret is made.
+    void enterOnAViewedValueMakesNoCopy_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("username") << QStringLiteral("login:username-input");
+        QTest::newRow("password") << QStringLiteral("login:password-input");
+    }
+    void enterOnAViewedValueMakesNoCopy() {
+        QFETCH(QString, key);
+        const Summary folder = folderNamed(QStringLiteral("Viewed with Enter"));
+        const QUuid id = create(login(QStringLiteral("Viewed")), folder);
+        ViewSecret *view = open(folder, id);
+        const auto secretsInFolder = [this, &folder] {
+            const DocumentCount counts =
+                finish(tvmtest::awaited(user().account().loadDocumentCount()));
+            for (const VaultCount &vault : counts.vaults)
+                if (vault.folderId == folder.id)
+                    return vault.count;
+            return uint64_t(0);
+        };
+        const uint64_t before = secretsInFolder();
+        auto *value = tvmtest::shown<QLineEdit>(view, key);
+        value->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(value->hasFocus());
+        QTest::keyClick(value, Qt::Key_Return);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QTest::keyClick(AppMenu::shownMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible());
+        auto *state = dynamic_cast<FormWidgetState *>(view->content()->form()->form());
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isSubmitting(), 20000);
+        QCOMPARE(secretsInFolder(), before);
+        QCOMPARE(AppContext::location(), viewLocation(folder, id));
+        // The keyboard tests after this one start from an active window.
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
     }
 
     // Breach, weak or nothing by the account's choice, the source's answer

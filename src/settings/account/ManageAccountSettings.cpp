@@ -112,8 +112,13 @@ ManageAccountSettings::ManageAccountSettings(User &user, QWidget *parent)
     setObjectName(QStringLiteral("ManageAccountSettings"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The authenticator export follows the folder list.
-    connect(&user.folders(), &Notifier::changed, this, &ManageAccountSettings::build);
+    // The authenticator export follows the folder list. Only its coming or
+    // going makes the tiles anew: a folder an import adds leaves them (and
+    // the Import tile the closing dialog gives the focus back to) in place.
+    connect(&user.folders(), &Notifier::changed, this, [this] {
+        if (_user && _user->folders().authenticator().has_value() != _withAuthenticator)
+            build();
+    });
     build();
 }
 
@@ -169,7 +174,8 @@ void ManageAccountSettings::build() {
                               QStringLiteral("export secrets"));
              }),
     };
-    if (_user->folders().authenticator()) {
+    _withAuthenticator = _user->folders().authenticator().has_value();
+    if (_withAuthenticator) {
         migrate << tile(QStringLiteral("settings:export-authenticator"),
                         texts.settingMigrateAuthenticatorExport(),
                         texts.settingMigrateAuthenticatorExportSubTitle(), 0xF7A3, [page, user] {

@@ -21,6 +21,7 @@ private:
     void build();
 
     bool _dark = false;
+    bool _withAuthenticator = false;
     QPointer<User> _user;
     QWidget *_content = nullptr;
 };
