@@ -63,6 +63,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # draws the Latin, Greek, Cyrillic and Arabic ones, Noto Sans CJK the
 # Chinese, Japanese and Korean ones (any other CJK font serves too).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
-# Device sign-in asks polkit; without it the application offers none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd, fonts-noto-cjk | fonts-wqy-microhei")
+# Device sign-in asks polkit; without it the application offers none. The
+# toolkit's own dialogs (the file dialog) speak the interface language with
+# the toolkit's catalogues, English without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "polkitd, fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
 include(CPack)

@@ -6,8 +6,11 @@
 #include "l10n/LanguageResolution.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -15,6 +18,24 @@ namespace {
 QPointer<AppLocalizationsScope> &activeScope() {
     static QPointer<AppLocalizationsScope> scope;
     return scope;
+}
+
+// The toolkit's own texts (its file dialog, its standard buttons and menus)
+// in the interface language, where the system has the toolkit's catalogue
+// for it; English otherwise.
+void useToolkitTexts(const QLocale &locale) {
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
 }
 
 std::optional<QString> canonical(const std::optional<QString> &language) {
@@ -74,6 +95,7 @@ void AppLocalizationsScope::load() {
     const QLocale locale(_languageCode);
     QLocale::setDefault(locale);
     QGuiApplication::setLayoutDirection(locale.textDirection());
+    useToolkitTexts(locale);
 
     if (QWidget *old = _content) {
         // The change may come from a slot inside the old content, so it goes later; its

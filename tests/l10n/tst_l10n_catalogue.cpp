@@ -11,6 +11,7 @@
 #include "l10n/lookupAppLocalizations.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -62,6 +63,8 @@ private slots:
 
     void scopeProvidesCatalogue();
     void languageChangeRebuildsContent();
+    void toolkitDialogsSpeakTheLanguage_data();
+    void toolkitDialogsSpeakTheLanguage();
     void noCatalogueOutsideScope();
 };
 
@@ -292,6 +295,42 @@ void TstL10nCatalogue::languageChangeRebuildsContent() {
     QCOMPARE(catalogueLanguage(AppLocalizations::current()), u"fr"_s);
     newer.reset();
     QVERIFY_THROWS_EXCEPTION(std::logic_error, AppLocalizations::current());
+}
+
+void TstL10nCatalogue::toolkitDialogsSpeakTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("translated");
+    QTest::newRow("Japanese") << u"ja"_s << true;
+    QTest::newRow("Arabic") << u"ar"_s << true;
+    QTest::newRow("Chinese") << u"zh"_s << true;
+    QTest::newRow("Portuguese") << u"pt"_s << true;
+    // The system has no toolkit catalogue for Greek: its dialogs stay English.
+    QTest::newRow("Greek") << u"el"_s << false;
+    QTest::newRow("English") << u"en"_s << false;
+}
+
+// The file dialog a person picks an import or export file in is the
+// toolkit's own; it speaks the interface language, and English again once
+// the language goes back.
+void TstL10nCatalogue::toolkitDialogsSpeakTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, translated);
+    const auto fileNameLabel = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *label = dialog.findChild<QLabel *>(u"fileNameLabel"_s);
+        return label ? label->text() : QString();
+    };
+    const QString english = u"File &name:"_s;
+    {
+        AppLocalizationsScope scope(std::optional<QString>(language), nullptr);
+        if (translated)
+            QVERIFY2(fileNameLabel() != english, qPrintable(fileNameLabel()));
+        else
+            QCOMPARE(fileNameLabel(), english);
+        scope.setChosenLanguage(u"en"_s);
+        QCOMPARE(fileNameLabel(), english);
+    }
 }
 
 void TstL10nCatalogue::noCatalogueOutsideScope() {
