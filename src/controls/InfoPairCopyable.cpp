@@ -33,8 +33,10 @@ InfoPairCopyable::InfoPairCopyable(const QString &label, const QString &value,
 
 void InfoPairCopyable::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat() &&
-        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    const bool pressed = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                         (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+    // Ctrl+C copies it too, as it does every other value that has the focus.
+    if (!event->isAutoRepeat() && (pressed || event->matches(QKeySequence::Copy))) {
         event->accept();
         copyToClipboard(_copied, this);
         return;

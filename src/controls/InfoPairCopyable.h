@@ -4,7 +4,7 @@
 
 // An info pair whose whole area copies the value (not the shown text, when a
 // shorter display value is given) without clearing it later: a click, or
-// Space or Enter while it has the focus.
+// Space, Enter or Ctrl+C while it has the focus.
 class InfoPairCopyable : public InfoPair {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "forms/ExpandFormSection.h"
 
 #include "controls/AppIconButton.h"
+#include "controls/TabOrder.h"
 #include "forms/FormSection.h"
 
 #include <QVBoxLayout>
@@ -60,6 +61,8 @@ void ExpandFormSection::rebuild() {
     s.onTap = [this] { toggleVisibility(); };
     _section = new FormSection(std::move(s), this);
     _layout->addWidget(_section);
+    // Tab reaches the section built anew where it stands, not last.
+    TabOrder::placeInLayoutOrder(_section);
     if (hadFocus)
         if (AppIconButton *button = expandButton())
             button->setFocus(Qt::OtherFocusReason);

@@ -79,12 +79,16 @@ SecretListShell::SecretListShell(const ScreenFactories &factories, QWidget *pare
 }
 
 void SecretListShell::back() {
-    if (User *user = AppContext::user()) {
-        user->documents().clearSelection();
-        user->editor().setMode(std::nullopt);
-    }
-    AppContext::model().history().clear();
-    AppContext::router().pop();
+    // Nothing of the page is reset before the person agreed to leave it: a
+    // kept edit stays an edit.
+    AppContext::router().whenLeaving([] {
+        if (User *user = AppContext::user()) {
+            user->documents().clearSelection();
+            user->editor().setMode(std::nullopt);
+        }
+        AppContext::model().history().clear();
+        AppContext::router().pop();
+    });
 }
 
 void SecretListShell::showNotFound(const QString &title, const QString &detail) {

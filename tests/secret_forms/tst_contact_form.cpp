@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 
 #include "colors/Themes.h"
+#include "controls/AppIconButton.h"
 #include "controls/AppMenu.h"
 #include "controls/HyperLink.h"
 #include "ffi/api/user/AccountUserImpl.h"
@@ -244,6 +245,73 @@ private Q_SLOTS:
         const Vcard card = save(form);
         QCOMPARE(card.tel.size(), size_t(2));
         QCOMPARE(TextOrUriPropertyExtension::value(card.tel[1]), QStringLiteral("222"));
+    }
+
+    // A part of the form built anew (an added phone or address, a removed
+    // address, the occasions opened) keeps its place in Tab order: Tab goes
+    // once through every control of the form, top to bottom.
+    void tabKeepsReadingOrderAfterARebuild_data() {
+        QTest::addColumn<QString>("change");
+        // Controls of the part built anew and of what follows it.
+        QTest::addColumn<QStringList>("reached");
+        QTest::newRow("phone added")
+            << "phone added" << QStringList{"tel_1-input", "contact:add-address", "secret:verify"};
+        QTest::newRow("address added")
+            << "address added"
+            << QStringList{"address_0_extended-input", "address_2_country-input",
+                           "contact:organization:add-field", "secret:verify"};
+        QTest::newRow("address removed")
+            << "address removed"
+            << QStringList{"address_0_country-input", "contact:organization:add-field",
+                           "secret:verify"};
+        QTest::newRow("occasions opened")
+            << "occasions opened" << QStringList{"expand-section", "bday-date", "secret:verify"};
+    }
+    void tabKeepsReadingOrderAfterARebuild() {
+        QFETCH(QString, change);
+        Vcard card = Vcard::blank(Kind::individual);
+        card.formattedName = {text("Ada")};
+        card.address = {AddressProperty{.value = DeliveryAddress{.locality = "Paris"}},
+                        AddressProperty{.value = DeliveryAddress{.locality = "Rome"}}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        if (change == QStringLiteral("phone added")) {
+            auto *add = byKey<QWidget>(form, "contact:communication:add-field");
+            add->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(add, Qt::Key_Space);
+            QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("add-tel"))->trigger();
+            QTRY_VERIFY(shown(form, "tel_1-input"));
+        } else if (change == QStringLiteral("address added")) {
+            byKey<AddressSection>(form, "contact:address-section")
+                ->addAddress(QStringLiteral("Home"));
+            QTRY_VERIFY(shown(form, "address_2"));
+        } else if (change == QStringLiteral("address removed")) {
+            auto *remove = byKey<QPushButton>(form, "address_0:delete");
+            remove->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(remove, Qt::Key_Space);
+            QTRY_VERIFY(!form->findChild<QWidget *>("address_1"));
+        } else {
+            AppIconButton *expand =
+                byKey<OccasionSection>(form, "contact:occasion")->group()->expandButton();
+            expand->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(expand, Qt::Key_Space);
+            QTRY_VERIFY(byKey<OccasionSection>(form, "contact:occasion")
+                            ->birthdayCell()
+                            ->isVisibleTo(form));
+        }
+
+        // The part built anew shows a turn later.
+        QFETCH(QStringList, reached);
+        for (const QString &key : reached)
+            QTRY_VERIFY2(shown(form, key), qPrintable(key));
+        const QStringList walk = tvmtest::tabWalk(form, byKey<QWidget>(form, "name-input"));
+        QVERIFY2(!walk.last().startsWith(QStringLiteral("above: ")), qPrintable(walk.join(u' ')));
+        for (const QString &key : reached)
+            QVERIFY2(walk.contains(key),
+                     qPrintable(key + QStringLiteral(" not in ") + walk.join(u' ')));
     }
 
     // Read-only, each communication list is a group of its own, 16 apart.

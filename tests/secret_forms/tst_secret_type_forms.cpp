@@ -698,6 +698,45 @@ private Q_SLOTS:
         QCOMPARE(record->values[0].value, QStringLiteral("ada"));
     }
 
+    // Rows built anew, after "Add credentials" or a row's Delete, keep their
+    // place in Tab order: Tab goes once through the form, top to bottom.
+    void credentialsRowsKeepTabOrder_data() {
+        QTest::addColumn<QString>("key");
+        // The rows' controls and what follows them.
+        QTest::addColumn<QStringList>("reached");
+        QTest::newRow("added") << "list:add-credentials"
+                               << QStringList{"list:credentials_0_name-input",
+                                              "list:credentials_2_pass-input", "secret:verify"};
+        QTest::newRow("removed") << "list:credentials_0-delete"
+                                 << QStringList{"list:credentials_0_name-input",
+                                                "list:credentials_0_pass-input", "secret:verify"};
+    }
+    void credentialsRowsKeepTabOrder() {
+        QFETCH(QString, key);
+        std::unique_ptr<UserScope> scope;
+        SecretData stored = tvmtest::SecretFormFixture::stored(
+            SecretType::list, Secret_List{{Credential{"k1", "v1"}, Credential{"k2", "v2"}}, {}});
+        auto *form =
+            shownForm<CredentialsForm>(_f.contextFor(SecretType::list, stored, false), scope);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *button = tvmtest::byKey<QPushButton>(form, key);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(form->credentialsList()->credentials().size(),
+                     size_t(key.endsWith(QStringLiteral("delete")) ? 1 : 3));
+        // The rows built anew show a turn later.
+        QFETCH(QStringList, reached);
+        for (const QString &control : reached)
+            QTRY_VERIFY2(tvmtest::shown(form, control), qPrintable(control));
+        const QStringList walk = tvmtest::tabWalk(
+            form, tvmtest::byKey<QWidget>(form, QStringLiteral("folder-drop-down")));
+        QVERIFY2(!walk.last().startsWith(QStringLiteral("above: ")), qPrintable(walk.join(u' ')));
+        for (const QString &control : reached)
+            QVERIFY2(walk.contains(control),
+                     qPrintable(control + QStringLiteral(" not in ") + walk.join(u' ')));
+    }
+
     void credentialKeys_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");

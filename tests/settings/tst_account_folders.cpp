@@ -368,6 +368,26 @@ private slots:
         QTRY_COMPARE(shownTitle(QStringLiteral("list:title")), QStringLiteral("After"));
     }
 
+    // Renamed on its page, a folder is deleted by the name it has now, typed
+    // into the confirmation, all from the keyboard.
+    void aRenamedFolderIsDeletedByItsNewName() {
+        const Summary folder = folderNamed(QStringLiteral("Old name"));
+        EditFolder *edit = openFolderPage(folder);
+        auto *name = tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input"));
+        QSignalSpy settled(edit->renameBlock(), &RenameFolder::settled);
+        tvmtest::retype(name, QStringLiteral("New name"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+        QCOMPARE(edit->renameBlock()->folder().name, QStringLiteral("New name"));
+        auto *remove = tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:delete"));
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Space);
+        confirmDelete(QStringLiteral("New name"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Folder deleted"));
+        for (const Summary &left : user().folders().list())
+            QVERIFY(left.id != folder.id);
+    }
+
     // A long name or a short window: the stages scroll between the title and
     // the buttons, which stay wholly in view, and whatever holds the focus,
     // field or button, shows whole.

@@ -235,6 +235,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), device);
         QTest::keyClick(device, Qt::Key_Return);
         QCOMPARE(AppClipboard::instance().getText(), data.deviceId);
+        // Ctrl+C copies the value that has the focus too.
+        key->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(key, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(AppClipboard::instance().getText(), data.publicKey);
         QTest::keyClick(windowDialog(QStringLiteral("account-info")), Qt::Key_Escape);
         QTRY_VERIFY(!windowDialog(QStringLiteral("account-info")));
     }

@@ -4,6 +4,7 @@
 
 #include "icons/ElidedLabel.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -74,6 +75,31 @@ inline bool drawnInItsOwnDirection(ElidedLabel &label) {
                      label.displayedText());
     painter.end();
     return drawn == expected;
+}
+
+// Presses Tab from `start` (the first control of `root`) as a person goes
+// through a page, until the focus leaves `root` or comes back to `start`.
+// Answers the names of the controls reached, in order; a control reached
+// above the one before it ends the walk as "above: " and its name.
+inline QStringList tabWalk(QWidget *root, QWidget *start, int limit = 200) {
+    start->setFocus(Qt::TabFocusReason);
+    QStringList reached{start->objectName()};
+    const QWidget *before = start;
+    for (int presses = 0; presses < limit; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *at = QApplication::focusWidget();
+        if (!at || !root->isAncestorOf(at) || at == start)
+            break;
+        // Below the control before it or beside it: its bottom lies under
+        // that one's top.
+        if (at->mapTo(root, QPoint(0, at->height())).y() <= before->mapTo(root, QPoint(0, 0)).y()) {
+            reached << QStringLiteral("above: ") + at->objectName();
+            break;
+        }
+        reached << at->objectName();
+        before = at;
+    }
+    return reached;
 }
 
 } // namespace tvmtest

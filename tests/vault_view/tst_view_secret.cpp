@@ -897,7 +897,8 @@ private slots:
 
     // Every road out of a changed edit or new secret asks the one question:
     // Escape (here with the focus on the list beside the form), the app
-    // bar's search button, a drawer entry and another row of the list.
+    // bar's search button and back arrow, a drawer entry and another row of
+    // the list.
     // Keeping returns to the form with the change; discarding leaves. The
     // edits and the new secrets are two tests, each half of the table.
     void everyRoadOutOfAnEditAsks_data() { roadsOut(true); }
@@ -932,7 +933,8 @@ private:
         for (const Case &c : cases)
             for (const QString &road :
                  {QStringLiteral("escape from the list"), QStringLiteral("search button"),
-                  QStringLiteral("drawer"), QStringLiteral("another row")}) {
+                  QStringLiteral("back arrow"), QStringLiteral("drawer"),
+                  QStringLiteral("another row")}) {
                 // A new list starts with one row: there is none to remove.
                 if (!editing && c.change == QStringLiteral("row removed"))
                     continue;
@@ -1040,6 +1042,12 @@ private:
                     button = search->findChild<QAbstractButton *>();
                 QVERIFY(button);
                 QTest::mouseClick(button, Qt::LeftButton);
+            } else if (road == QStringLiteral("back arrow")) {
+                QWidget *bar = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back"));
+                QVERIFY(bar);
+                auto *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
+                back->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(back, Qt::Key_Return);
             } else if (road == QStringLiteral("drawer")) {
                 DrawerContent *drawer = nullptr;
                 for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
@@ -1090,6 +1098,9 @@ private:
         QTRY_VERIFY(!AppContext::router().isAsking());
         QVERIFY(stillOpen());
         QVERIFY(hasUnsavedChanges(page));
+        // Still an edit for the whole page: the add button stays away.
+        const std::optional<DocumentMode> mode = user().editor().mode();
+        QVERIFY(mode && !std::holds_alternative<ViewMode>(*mode));
         QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
         if (changed != form)
             QCOMPARE(QApplication::focusWidget(), changed);

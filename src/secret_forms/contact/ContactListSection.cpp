@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/IconPopupMenu.h"
+#include "controls/TabOrder.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
@@ -39,8 +40,11 @@ void ContactListSection::rebuild() {
         _content = nullptr;
     }
     _content = build();
-    if (_content)
-        _layout->addWidget(_content);
+    if (!_content)
+        return;
+    _layout->addWidget(_content);
+    // Built anew, the content would otherwise be reached last by Tab.
+    TabOrder::placeInLayoutOrder(_content);
 }
 
 void ContactListSection::unregisterFields() {

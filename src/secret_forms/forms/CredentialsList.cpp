@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/TabOrder.h"
 #include "forms/ArrayFormCell.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
@@ -112,6 +113,8 @@ void CredentialsList::rebuild() {
         },
         _options.readOnly ? 0 : editableRowGap);
     _column->addWidget(_rows);
+    // Built anew, the rows would otherwise be reached last by Tab.
+    TabOrder::placeInLayoutOrder(_rows);
 }
 
 QWidget *CredentialsList::buildRow(const QString &fieldName, int index, int count,

@@ -88,10 +88,15 @@ EditFolder::EditFolder(User &user, Summary folder, QWidget *parent)
     column->addStretch(1);
 }
 
+Summary EditFolder::current() const {
+    return _rename ? _rename->folder() : _folder;
+}
+
 QCoro::Task<void> EditFolder::remove(QPointer<EditFolder> self, QPointer<User> user) {
     if (!self || !user)
         co_return;
-    const Summary folder = self->_folder;
+    // The name asked for is the folder's name now, the one the page shows.
+    const Summary folder = self->current();
     const bool authenticator = SummaryExt::isAuthenticator(folder);
     const std::optional<Result<Summary>> result =
         co_await openDeleteFolderDialog(self, *user, folder);
@@ -115,7 +120,7 @@ QCoro::Task<void> EditFolder::exportFolder(QPointer<EditFolder> self, QPointer<U
     if (!self || !user)
         co_return;
     const std::optional<Result<Summary>> result =
-        co_await openExportFolderDialog(*user, self->_folder);
+        co_await openExportFolderDialog(*user, self->current());
     AppBannerPresenter banner;
     handleDialogResult(result, banner, [](const Summary &) {
         Toast::showSuccessMessage(AppContext::intl().folderExported());

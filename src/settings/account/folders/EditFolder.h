@@ -25,6 +25,8 @@ signals:
     void deleteSettled();
 
 private:
+    // The folder as it is now: renamed on this page since it was built, say.
+    Summary current() const;
     static QCoro::Task<void> exportFolder(QPointer<EditFolder> self, QPointer<User> user);
     static QCoro::Task<void> remove(QPointer<EditFolder> self, QPointer<User> user);
 
