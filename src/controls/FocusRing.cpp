@@ -246,7 +246,13 @@ void FocusRing::follow(QWidget *now) {
     // window or a menu giving it back to the same control changes nothing.
     if (now && now != _lastFocus) {
         const QWidget *dialog = dialogOf(now);
-        _movedInDialog = dialog && dialog == _lastDialog;
+        _chosen.removeIf([](const QPointer<QWidget> &control) { return !control; });
+        _movedInDialog = dialog && (dialog == _lastDialog || _chosen.contains(now));
+        if (_movedInDialog) {
+            _chosen.removeIf(
+                [dialog](const QPointer<QWidget> &control) { return dialogOf(control) == dialog; });
+            _chosen.append(now);
+        }
         _lastFocus = now;
         _lastDialog = dialog;
     }
@@ -356,9 +362,12 @@ bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key
         return false;
     // In a dialog, only the main Enter, and only once the focus has moved
     // inside it: where the dialog put the focus when it opened is no choice
-    // the person made. Its ringed Cancel ("Keep editing") changes nothing,
-    // so Enter presses it wherever the focus came from.
-    const bool changesNothing = button->objectName() == QStringLiteral("dialog-cancel");
+    // the person made. Its ringed Cancel ("Keep editing") and its app bar's
+    // back arrow change nothing (an edit's back arrow asks first), so Enter
+    // presses them wherever the focus came from.
+    const QWidget *holder = button->parentWidget();
+    const bool changesNothing = button->objectName() == QStringLiteral("dialog-cancel") ||
+                                (holder && holder->objectName() == QStringLiteral("app-bar:back"));
     if (dialogOf(button) &&
         (keypad || (!changesNothing && (!_movedInDialog || button != _lastFocus))))
         return false;

@@ -18,7 +18,8 @@ class QStyleOptionViewItem;
 // in, when it takes the focus and when its layout moves it.
 // Item views are left out: they ring their current row themselves. Enter
 // presses the focused button as Space does; in a dialog only once the focus
-// has moved inside it, so that the focus a dialog takes when it opens never
+// has moved inside it (or came back to where it was moved, from a dialog
+// above that closed), so that the focus a dialog takes when it opens never
 // confirms it.
 class FocusRing : public QObject {
     Q_OBJECT
@@ -77,6 +78,10 @@ private:
     QPointer<QWidget> _lastFocus;
     QPointer<const QWidget> _lastDialog;
     bool _movedInDialog = false;
+    // In each open dialog, the control the person last moved the focus to
+    // there: a dialog above it that closes gives the focus back to it, and
+    // it is still the person's choice.
+    QList<QPointer<QWidget>> _chosen;
     // What the ring goes round (the target or its tile), then the widgets
     // between it and the one the ring stands in.
     QList<QPointer<QWidget>> _placedIn;

@@ -58,7 +58,10 @@ QList<QWidget *> standardActions(std::function<void()> submit, std::optional<QSt
     if (!submitWidget)
         submitWidget = submitButton(labelText.value_or(intl.ok()),
                                     submit ? std::move(submit) : std::function<void()>([] {}));
-    // Laid out from the end: the submit button last in reading order.
+    // Laid out from the end: the submit button last in reading order. Tab
+    // goes as the row reads, Cancel first: it joins the bar's focus chain
+    // before the submit button does.
+    cancel->setParent(bar);
     flow->addWidget(submitWidget);
     flow->addWidget(cancel);
     for (QWidget *button : {static_cast<QWidget *>(cancel), submitWidget})

@@ -12,8 +12,11 @@
 #include "controls/FocusRing.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
+#include "dialogs/messages/MessageDialogs.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/ChoosePassphraseType.h"
+#include "forms/FileFormCell.h"
+#include "forms/FileImportForm.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -44,6 +47,7 @@
 
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
+#include "fakes/FakeFileDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -989,6 +993,88 @@ private slots:
         QVERIFY(shown(QStringLiteral("account-setup-dialog")));
         QTest::keyClick(done, Qt::Key_Return);
         QTRY_VERIFY(!shown(QStringLiteral("account-setup-dialog")));
+    }
+
+    // Enter presses the ringed control in a dialog even where the person did
+    // not move the focus inside it: the back arrow a full-window dialog opens
+    // on (it changes nothing), and the setup's Import button the finished
+    // import gave the focus back to (the person's own choice), its toast
+    // showing.
+    void enterPressesWhereTheDialogLeftTheFocus_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("messages back arrow") << "messages";
+        QTest::newRow("setup import after an import") << "setup import";
+    }
+    void enterPressesWhereTheDialogLeftTheFocus() {
+        QFETCH(QString, road);
+        go(QStringLiteral("/all-secrets"));
+        const auto ringedFocus = [] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && focusShown(focus).isEmpty() ? focus : nullptr;
+        };
+        if (road == QStringLiteral("messages")) {
+            detached(openSystemMessagesDialog(), QStringLiteral("messages"));
+            const auto close = qScopeGuard([this] {
+                if (QWidget *dialog = shown(QStringLiteral("system-messages")))
+                    DialogRoute::closeFrom(dialog);
+            });
+            QTRY_VERIFY(shown(QStringLiteral("system-messages-dialog")));
+            // The dialog opens on its back arrow, ringed for a person on the
+            // keyboard (who has pressed a key before).
+            QTRY_VERIFY(QApplication::focusWidget() &&
+                        QApplication::focusWidget()->objectName() == QStringLiteral("back"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+            QTRY_VERIFY(ringedFocus() && ringedFocus()->objectName() == QStringLiteral("back"));
+            QTest::keyClick(ringedFocus(), Qt::Key_Return);
+            QTRY_VERIFY(!shown(QStringLiteral("system-messages-dialog")));
+            return;
+        }
+        FakeFileDialogs files;
+        detached(openAccountSetupDialog(&files), QStringLiteral("setup"));
+        const auto close = qScopeGuard([this] {
+            if (QWidget *dialog = shown(QStringLiteral("import-secrets")))
+                DialogRoute::closeFrom(dialog);
+            if (QWidget *dialog = shown(QStringLiteral("account-setup-dialog")))
+                DialogRoute::closeFrom(dialog);
+        });
+        AccountSetupPages *pages = nullptr;
+        QTRY_VERIFY((pages = qobject_cast<AccountSetupPages *>(
+                         shown(QStringLiteral("account-setup-pages")))));
+        pages->nextPage();
+        QTRY_VERIFY(shown(QStringLiteral("account-setup:import")));
+        QTRY_VERIFY(!pages->findChild<QPropertyAnimation *>());
+        // Tab from where the page put the focus to a control by its key.
+        const auto tabTo = [](const QString &key) -> QWidget * {
+            for (int presses = 0; presses < 20; ++presses) {
+                QWidget *focus = QApplication::focusWidget();
+                if (focus && focus->objectName() == key && focus->isVisible())
+                    return focus;
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            return nullptr;
+        };
+        QPointer<QWidget> import = tabTo(QStringLiteral("account-setup:import-button"));
+        QVERIFY(import);
+        QTRY_COMPARE(focusShown(import), QString());
+        QTest::keyClick(import, Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("import-secrets-dialog")));
+        // The file, chosen from its field by Enter; then Ok.
+        files.answer(tvmtest::dataPath(QStringLiteral("import/onepassword.csv")));
+        auto *dialog =
+            static_cast<ImportSecretsDialog *>(shown(QStringLiteral("import-secrets-dialog")));
+        QWidget *file = tabTo(dialog->form()->cell()->objectName());
+        QVERIFY(file);
+        QTest::keyClick(file, Qt::Key_Return);
+        QTRY_VERIFY(files.allAnswered());
+        QWidget *ok = tabTo(QStringLiteral("dialog-submit"));
+        QVERIFY(ok);
+        QTest::keyClick(ok, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("toast:success")), 20000);
+        QVERIFY(!shown(QStringLiteral("import-secrets-dialog")));
+        QTRY_COMPARE(ringedFocus(), import.data());
+        // The next Enter is the button's: the toast takes no key.
+        QTest::keyClick(import, Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("import-secrets-dialog")));
     }
 
     // Down in the search field goes to the results on their first row,

@@ -745,6 +745,40 @@ private slots:
         device->quit();
     }
 
+    // Tab on the kind step follows what is drawn: the two kinds, then the
+    // action row in reading order, Cancel before Next; Shift+Tab goes back.
+    void theKindStepTabsAsDrawn() {
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        OnboardingWindow w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        PairOfferDialog *dialog = openOffer(w, {server});
+        QVERIFY(dialog);
+        QWidget *mobile = w.shown("device-type:mobile");
+        QWidget *desktop = w.shown("device-type:desktop");
+        QWidget *cancel = w.shown("dialog-cancel");
+        QWidget *next = dialog->submitButton();
+        QVERIFY(mobile && desktop && cancel && next);
+        QVERIFY(cancel->mapToGlobal(QPoint()).x() < next->mapToGlobal(QPoint()).x());
+        const auto focusedIn = [](const QWidget *control) {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == control || control->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(focusedIn(mobile));
+        const QList<QWidget *> drawn{mobile, desktop, cancel, next, mobile};
+        for (qsizetype stop = 1; stop < drawn.size(); ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(focusedIn(drawn.at(stop)), qPrintable(QString::number(stop)));
+        }
+        for (qsizetype stop = drawn.size() - 2; stop >= 0; --stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(focusedIn(drawn.at(stop)), qPrintable(QString::number(stop)));
+        }
+        w.button("dialog-cancel")->click();
+        QTRY_VERIFY(!w.shown("pair-offer-dialog"));
+    }
+
     // The desktop's link box takes the focus and copies by keyboard; its
     // label is in the window's language.
     void theLinkCopiesByKeyboard_data() {
