@@ -327,6 +327,27 @@ private Q_SLOTS:
         QVERIFY(save(form).address.empty());
     }
 
+    // In a right-to-left page every line of a viewed address starts at the
+    // right edge, the English and the numbered ones too.
+    void viewedAddressLinesStartTogether() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.address = {AddressProperty{
+            .value = DeliveryAddress{.streetAddress = QStringLiteral("\u0634\u0627\u0631\u0639"),
+                                     .postalCode = "12211",
+                                     .countryName = "Saudi Arabia"}}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, true), &form);
+        scope->setLayoutDirection(Qt::RightToLeft);
+        scope->show();
+        QVERIFY(QTest::qWaitForWindowExposed(scope.get()));
+        const QList<QLabel *> lines = form->findChildren<QLabel *>("contact:address-line");
+        QCOMPARE(lines.size(), 3);
+        for (QLabel *line : lines) {
+            const int inkEnd = tvmtest::inkColumns(line).second;
+            QVERIFY2(inkEnd >= line->width() - 4, qPrintable(line->text()));
+        }
+    }
+
     // --- occasions ----------------------------------------------------------
 
     void occasionsKept_data() {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
+
 namespace tvmtest {
 
 // The child with the key that is shown within the root (pages kept in a
@@ -54,6 +56,24 @@ inline bool imageHasColour(const QImage &image, QRgb colour) {
             if (image.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+// The columns the widget draws anything in over a white ground, as
+// (first, last); (-1, -1) when it draws nothing.
+inline std::pair<int, int> inkColumns(QWidget *widget) {
+    QImage drawn(widget->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
 }
 
 // Whether the label draws its text as a value (an address, a name) reads:
