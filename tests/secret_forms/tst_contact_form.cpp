@@ -246,6 +246,30 @@ private Q_SLOTS:
         QCOMPARE(TextOrUriPropertyExtension::value(card.tel[1]), QStringLiteral("222"));
     }
 
+    // A list built again when a row comes is read on Tab where it stands:
+    // after the name fields and before the address button, not after Save.
+    void anAddedRowReadsInItsPlaceOnTab() {
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *add = byKey<QWidget>(form, "contact:communication:add-field");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Return);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("add-tel"))->trigger();
+        QTRY_VERIFY(byKey<SingleLineField>(form, "tel_1-input")->hasFocus());
+
+        auto *nickname = byKey<SingleLineField>(form, "nickname_0-input");
+        nickname->setFocus();
+        QTest::keyClick(nickname, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), add);
+        auto *email = byKey<SingleLineField>(form, "email_0-input");
+        email->setFocus();
+        QTest::keyClick(email, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), byKey<QWidget>(form, "contact:add-address"));
+    }
+
     // Read-only, each communication list is a group of its own, 16 apart.
     void readOnlyListsStandApart() {
         Vcard card = Vcard::blank(Kind::individual);

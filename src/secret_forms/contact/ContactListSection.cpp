@@ -2,6 +2,7 @@
 
 #include "controls/ControlCatalogue.h"
 #include "controls/IconPopupMenu.h"
+#include "controls/TabOrder.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
@@ -39,8 +40,12 @@ void ContactListSection::rebuild() {
         _content = nullptr;
     }
     _content = build();
-    if (_content)
-        _layout->addWidget(_content);
+    if (!_content)
+        return;
+    _layout->addWidget(_content);
+    // Content built again joins the end of the window's focus chain; Tab
+    // reads it where it stands, after the section laid out above.
+    TabOrder::placeInLayoutOrder(_content);
 }
 
 void ContactListSection::unregisterFields() {
