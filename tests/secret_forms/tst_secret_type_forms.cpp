@@ -37,7 +37,9 @@
 #include "secret_forms/forms/TotpForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -696,6 +698,44 @@ private Q_SLOTS:
         QCOMPARE(record->values.size(), size_t(1));
         QCOMPARE(record->values[0].name, QStringLiteral("user"));
         QCOMPARE(record->values[0].value, QStringLiteral("ada"));
+    }
+
+    // "Add credentials" pressed from the keyboard: the new row takes the
+    // typing, and Tab reads the rows where they stand, under the button.
+    void anAddedCredentialTakesTheKeyboard() {
+        const SecretData stored = SecretFormFixture::stored(
+            SecretType::list, Secret_List{{Credential{"user", "ada"}}, {}});
+        std::unique_ptr<UserScope> scope;
+        auto *form =
+            shownForm<CredentialsForm>(_f.contextFor(SecretType::list, stored, false), scope);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        const auto line = [&](const QString &key) {
+            return tvmtest::byKey<QLineEdit>(form, QStringLiteral("list:") + key);
+        };
+        auto *add = tvmtest::byKey<QPushButton>(form, QStringLiteral("list:add-credentials"));
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY(form->findChild<QLineEdit *>(QStringLiteral("list:credentials_1_name-input")));
+        QTRY_COMPARE(QApplication::focusWidget(), line(QStringLiteral("credentials_0_name-input")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pin"));
+        QCOMPARE(line(QStringLiteral("credentials_0_name-input"))->text(), QStringLiteral("pin"));
+
+        // From the button, Tab goes through both rows in their order.
+        const QStringList expected{
+            "list:credentials_0-delete",     "list:credentials_0_name-input",
+            "list:credentials_0_pass-input", "list:credentials_1-delete",
+            "list:credentials_1_name-input", "list:credentials_1_pass-input"};
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        QStringList read;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            read << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString());
+        }
+        QCOMPARE(read, expected);
     }
 
     void credentialKeys_data() {

@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/TabOrder.h"
 #include "forms/ArrayFormCell.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
@@ -10,7 +11,9 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,6 +64,13 @@ void CredentialsList::addRow() {
     unregisterAllFields();
     _credentials.insert(_credentials.begin(), Credential{});
     rebuild();
+    // The new row takes the focus, where the person goes on typing its key;
+    // once it is shown: a hidden field takes no focus.
+    QTimer::singleShot(0, _rows, [rows = _rows] {
+        if (auto *key =
+                rows->findChild<QLineEdit *>(QStringLiteral("list:credentials_0_name-input")))
+            key->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void CredentialsList::removeRow(int index) {
@@ -112,6 +122,9 @@ void CredentialsList::rebuild() {
         },
         _options.readOnly ? 0 : editableRowGap);
     _column->addWidget(_rows);
+    // Rows built again join the end of the window's focus chain; Tab reads
+    // them where they stand, after "Add credentials".
+    TabOrder::placeInLayoutOrder(_rows);
 }
 
 QWidget *CredentialsList::buildRow(const QString &fieldName, int index, int count,
