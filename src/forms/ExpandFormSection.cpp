@@ -1,6 +1,7 @@
 #include "forms/ExpandFormSection.h"
 
 #include "controls/AppIconButton.h"
+#include "controls/TabOrder.h"
 #include "forms/FormSection.h"
 
 #include <QVBoxLayout>
@@ -60,6 +61,9 @@ void ExpandFormSection::rebuild() {
     s.onTap = [this] { toggleVisibility(); };
     _section = new FormSection(std::move(s), this);
     _layout->addWidget(_section);
+    // Built again, the section would join the end of the window's focus
+    // chain: Tab reads it where it stands, before the content it opens.
+    TabOrder::placeInLayoutOrder(_section);
     if (hadFocus)
         if (AppIconButton *button = expandButton())
             button->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 
 #include "colors/Themes.h"
+#include "controls/AppIconButton.h"
 #include "controls/AppMenu.h"
 #include "controls/HyperLink.h"
 #include "ffi/api/user/AccountUserImpl.h"
@@ -20,6 +21,7 @@
 #include "forms/FormCell.h"
 #include "forms/FormCellDecoration.h"
 #include "forms/SingleLineField.h"
+#include "forms/TypeParamDropDown.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/MemberUrn.h"
@@ -255,19 +257,45 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(scope.get()));
         auto *add = byKey<QWidget>(form, "contact:communication:add-field");
         add->setFocus();
-        QTest::keyClick(add, Qt::Key_Return);
+        QTest::keyClick(add, Qt::Key_Space);
         QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
         AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("add-tel"))->trigger();
+        QTRY_VERIFY(shown(form, "tel_1-input"));
         QTRY_VERIFY(byKey<SingleLineField>(form, "tel_1-input")->hasFocus());
 
         auto *nickname = byKey<SingleLineField>(form, "nickname_0-input");
         nickname->setFocus();
         QTest::keyClick(nickname, Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), add);
+        // The section built again holds a button of its own.
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     byKey<QWidget>(form, "contact:communication:add-field"));
         auto *email = byKey<SingleLineField>(form, "email_0-input");
         email->setFocus();
         QTest::keyClick(email, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), byKey<QWidget>(form, "contact:add-address"));
+    }
+
+    // In a right-to-left page every communication row has its type at the
+    // same end, the start one, while an address still reads left to right.
+    void typesStandAtTheStartOfEveryRow() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.url = {UriProperty{.value = "https://ada.example"}};
+        card.impp = {UriProperty{.value = "xmpp:ada@example.org"}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, false), &form);
+        scope->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(QTest::qWaitForWindowExposed(scope.get()));
+        for (const char *key : {"tel_0-input", "email_0-input", "url_0-input", "impp_0-input"}) {
+            auto *field = byKey<SingleLineField>(form, key);
+            FormCell *cell = nullptr;
+            for (QWidget *up = field->parentWidget(); up && !cell; up = up->parentWidget())
+                cell = qobject_cast<FormCell *>(up);
+            QVERIFY2(cell, key);
+            auto *types = cell->findChild<TypeParamDropDown *>();
+            QVERIFY2(types, key);
+            QTRY_VERIFY2(types->mapTo(form, QPoint()).x() > field->mapTo(form, QPoint()).x(), key);
+        }
+        QCOMPARE(byKey<SingleLineField>(form, "url_0-input")->layoutDirection(), Qt::LeftToRight);
     }
 
     // Read-only, each communication list is a group of its own, 16 apart.
@@ -408,6 +436,28 @@ private Q_SLOTS:
         occasion->group()->toggleVisibility();
         occasion->birthdayCell()->formField()->didChange(QVariant());
         QVERIFY(!save(form).bday);
+    }
+
+    // The occasions opened from the keyboard are read next on Tab: the
+    // birthday after the expander, not Cancel.
+    void openedOccasionsComeNextOnTab() {
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *occasion = byKey<OccasionSection>(form, "contact:occasion");
+        QWidget *expand = occasion->group()->expandButton();
+        expand->setFocus();
+        QTRY_VERIFY(expand->hasFocus());
+        QTest::keyClick(expand, Qt::Key_Space);
+        QTRY_VERIFY(occasion->birthdayCell()->isVisible());
+        QTRY_VERIFY(occasion->group()->expandButton() != expand &&
+                    occasion->group()->expandButton()->isVisible() &&
+                    occasion->group()->expandButton()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), occasion->birthdayCell()->dateField());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), occasion->group()->expandButton());
     }
 
     void pickedDayInTwoZones_data() {
