@@ -111,21 +111,27 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
     }
     o.fieldBuilder = [u, state](FormCell *cell) -> QWidget * {
         auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("url-row"));
-        // Addresses read left to right in every language.
-        row->setLayoutDirection(Qt::LeftToRight);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(0);
         auto *self = static_cast<UrlFormCell *>(cell);
+        // The type stands at the start edge, as a phone's or an e-mail's.
         if (u.types) {
             auto *types = new TypeParamDropDown(*u.types, state->type,
                                                 [self, state](const TypeParameter &type) {
                                                     state->type = type;
                                                     self->notify();
                                                 });
-            layout->addWidget(types);
+            rowLayout->addWidget(types);
         }
+        auto *address = new QWidget;
+        address->setObjectName(QStringLiteral("url-row"));
+        // Addresses read left to right in every language, the scheme first.
+        address->setLayoutDirection(Qt::LeftToRight);
+        auto *layout = new QHBoxLayout(address);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        rowLayout->addWidget(address, 1);
         auto *toggle = new WebSchemeToggle(state->schemes, state->scheme,
                                            [self, state](int, const QString &s) {
                                                state->scheme = s;

@@ -2,6 +2,7 @@
 
 #include "colors/ThemeColors.h"
 #include "controls/FlowLayout.h"
+#include "controls/StartAlignment.h"
 #include "icons/GlyphIcon.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,9 @@ public:
         row->addWidget(glyph);
         auto *label = new QLabel(name, this);
         label->setTextFormat(Qt::PlainText);
+        // Beside the icon in both directions: an application's Latin name
+        // in a right-to-left page would otherwise stick to the far end.
+        StartAlignment::apply(label);
         row->addWidget(label, 1);
     }
 

@@ -35,6 +35,7 @@
 #include "onboarding/AccountSetupPages.h"
 #include "onboarding/AgreeTerms.h"
 #include "onboarding/DiagonalDividerPainter.h"
+#include "onboarding/FeatureChips.h"
 #include "onboarding/ThemePreview.h"
 #include "onboarding/dialogs/AccountSetupDialog.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
@@ -543,6 +544,23 @@ private slots:
         QCOMPARE(w.shown("account-setup-next") != nullptr, withContacts);
         QVERIFY(!w.button("account-setup:coming-soon") ||
                 !w.button("account-setup:coming-soon")->isEnabled());
+    }
+
+    // In a right-to-left page an application's Latin name stands beside the
+    // chip's icon, at the right, as the translated features do.
+    void aChipsNameStandsBesideItsIcon() {
+        FeatureChips chips({{0xE73C, QStringLiteral("Chrome")}},
+                           {{0xE73C, QStringLiteral("Firefox")}});
+        chips.setLayoutDirection(Qt::RightToLeft);
+        chips.resize(600, 200);
+        chips.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chips));
+        const QList<QLabel *> names = chips.findChildren<QLabel *>();
+        QCOMPARE(names.size(), 2);
+        for (QLabel *name : names) {
+            const int inkEnd = tvmtest::inkColumns(name).second;
+            QVERIFY2(inkEnd >= name->width() - 4, qPrintable(name->text()));
+        }
     }
 
     void choosingATheme_data() {

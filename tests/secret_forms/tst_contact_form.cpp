@@ -21,6 +21,7 @@
 #include "forms/FormCell.h"
 #include "forms/FormCellDecoration.h"
 #include "forms/SingleLineField.h"
+#include "forms/TypeParamDropDown.h"
 #include "icons/AppTheme.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/MemberUrn.h"
@@ -314,6 +315,29 @@ private Q_SLOTS:
                      qPrintable(key + QStringLiteral(" not in ") + walk.join(u' ')));
     }
 
+    // In a right-to-left page every communication row has its type at the
+    // same end, the start one, while an address still reads left to right.
+    void typesStandAtTheStartOfEveryRow() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.url = {UriProperty{.value = "https://ada.example"}};
+        card.impp = {UriProperty{.value = "xmpp:ada@example.org"}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, false), &form);
+        scope->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(QTest::qWaitForWindowExposed(scope.get()));
+        for (const char *key : {"tel_0-input", "email_0-input", "url_0-input", "impp_0-input"}) {
+            auto *field = byKey<SingleLineField>(form, key);
+            FormCell *cell = nullptr;
+            for (QWidget *up = field->parentWidget(); up && !cell; up = up->parentWidget())
+                cell = qobject_cast<FormCell *>(up);
+            QVERIFY2(cell, key);
+            auto *types = cell->findChild<TypeParamDropDown *>();
+            QVERIFY2(types, key);
+            QTRY_VERIFY2(types->mapTo(form, QPoint()).x() > field->mapTo(form, QPoint()).x(), key);
+        }
+        QCOMPARE(byKey<SingleLineField>(form, "url_0-input")->layoutDirection(), Qt::LeftToRight);
+    }
+
     // Read-only, each communication list is a group of its own, 16 apart.
     void readOnlyListsStandApart() {
         Vcard card = Vcard::blank(Kind::individual);
@@ -395,6 +419,27 @@ private Q_SLOTS:
         QVERIFY(save(form).address.empty());
     }
 
+    // In a right-to-left page every line of a viewed address starts at the
+    // right edge, the English and the numbered ones too.
+    void viewedAddressLinesStartTogether() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.address = {AddressProperty{
+            .value = DeliveryAddress{.streetAddress = QStringLiteral("\u0634\u0627\u0631\u0639"),
+                                     .postalCode = "12211",
+                                     .countryName = "Saudi Arabia"}}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, true), &form);
+        scope->setLayoutDirection(Qt::RightToLeft);
+        scope->show();
+        QVERIFY(QTest::qWaitForWindowExposed(scope.get()));
+        const QList<QLabel *> lines = form->findChildren<QLabel *>("contact:address-line");
+        QCOMPARE(lines.size(), 3);
+        for (QLabel *line : lines) {
+            const int inkEnd = tvmtest::inkColumns(line).second;
+            QVERIFY2(inkEnd >= line->width() - 4, qPrintable(line->text()));
+        }
+    }
+
     // --- occasions ----------------------------------------------------------
 
     void occasionsKept_data() {
@@ -431,6 +476,28 @@ private Q_SLOTS:
         occasion->group()->toggleVisibility();
         occasion->birthdayCell()->formField()->didChange(QVariant());
         QVERIFY(!save(form).bday);
+    }
+
+    // The occasions opened from the keyboard are read next on Tab: the
+    // birthday after the expander, not Cancel.
+    void openedOccasionsComeNextOnTab() {
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *occasion = byKey<OccasionSection>(form, "contact:occasion");
+        QWidget *expand = occasion->group()->expandButton();
+        expand->setFocus();
+        QTRY_VERIFY(expand->hasFocus());
+        QTest::keyClick(expand, Qt::Key_Space);
+        QTRY_VERIFY(occasion->birthdayCell()->isVisible());
+        QTRY_VERIFY(occasion->group()->expandButton() != expand &&
+                    occasion->group()->expandButton()->isVisible() &&
+                    occasion->group()->expandButton()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), occasion->birthdayCell()->dateField());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), occasion->group()->expandButton());
     }
 
     void pickedDayInTwoZones_data() {

@@ -37,7 +37,9 @@
 #include "secret_forms/forms/TotpForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -735,6 +737,29 @@ private Q_SLOTS:
         for (const QString &control : reached)
             QVERIFY2(walk.contains(control),
                      qPrintable(control + QStringLiteral(" not in ") + walk.join(u' ')));
+    }
+
+    // "Add credentials" pressed from the keyboard: the new row takes the
+    // typing.
+    void anAddedCredentialTakesTheKeyboard() {
+        const SecretData stored = SecretFormFixture::stored(
+            SecretType::list, Secret_List{{Credential{"user", "ada"}}, {}});
+        std::unique_ptr<UserScope> scope;
+        auto *form =
+            shownForm<CredentialsForm>(_f.contextFor(SecretType::list, stored, false), scope);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        const auto line = [&](const QString &key) {
+            return tvmtest::byKey<QLineEdit>(form, QStringLiteral("list:") + key);
+        };
+        auto *add = tvmtest::byKey<QPushButton>(form, QStringLiteral("list:add-credentials"));
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY(form->findChild<QLineEdit *>(QStringLiteral("list:credentials_1_name-input")));
+        QTRY_COMPARE(QApplication::focusWidget(), line(QStringLiteral("credentials_0_name-input")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pin"));
+        QCOMPARE(line(QStringLiteral("credentials_0_name-input"))->text(), QStringLiteral("pin"));
     }
 
     void credentialKeys_data() {

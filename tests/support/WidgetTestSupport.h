@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
+
 namespace tvmtest {
 
 // The child with the key that is shown within the root (pages kept in a
@@ -55,6 +57,27 @@ inline bool imageHasColour(const QImage &image, QRgb colour) {
             if (image.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+// The columns the widget draws anything in, as (first, last); (-1, -1)
+// when it draws nothing. The ground is black under light text (a dark
+// theme) and white otherwise, so that the text shows on it.
+inline std::pair<int, int> inkColumns(QWidget *widget) {
+    const bool lightText = widget->palette().color(widget->foregroundRole()).lightness() > 127;
+    const QRgb ground = lightText ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    QImage drawn(widget->size(), QImage::Format_ARGB32);
+    drawn.fill(ground);
+    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != ground) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
 }
 
 // Whether the label draws its text as a value (an address, a name) reads:

@@ -2,13 +2,14 @@
 
 #include "controls/AppMenu.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/StartAlignment.h"
 #include "controls/TitledBox.h"
 #include "controls/TitledBoxContent.h"
 #include "controls/TitledBoxHeading.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AddressPropertyExtension.h"
-#include "model/Detached.h"
 #include "model/DeliveryAddressExtension.h"
+#include "model/Detached.h"
 #include "model/StringExtension.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 
@@ -50,6 +51,8 @@ ReadOnlyAddress::ReadOnlyAddress(AddressProperty entry, QWidget *parent)
         auto *line = new QLabel(*part);
         line->setTextFormat(Qt::PlainText);
         line->setObjectName(QStringLiteral("contact:address-line"));
+        // Every line at the start edge, an English one in an Arabic page too.
+        StartAlignment::apply(line);
         column->addWidget(line);
     }
     auto *layout = new QVBoxLayout(this);

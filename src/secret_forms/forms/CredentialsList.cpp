@@ -11,7 +11,9 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,6 +64,13 @@ void CredentialsList::addRow() {
     unregisterAllFields();
     _credentials.insert(_credentials.begin(), Credential{});
     rebuild();
+    // The new row takes the focus, where the person goes on typing its key;
+    // once it is shown: a hidden field takes no focus.
+    QTimer::singleShot(0, _rows, [rows = _rows] {
+        if (auto *key =
+                rows->findChild<QLineEdit *>(QStringLiteral("list:credentials_0_name-input")))
+            key->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void CredentialsList::removeRow(int index) {
