@@ -149,7 +149,7 @@ std::optional<QStringList> holesOf(const char *sentence, const QString &message)
 
 // The rows the core library named ("line 3: reason; credentials.csv line 9:
 // reason; and 4 more rows") as the person's language lists them: by line.
-QString refusedRows(const QString &rows, const AppLocalizations &texts) {
+std::optional<QString> refusedRows(const QString &rows, const AppLocalizations &texts) {
     if (const auto one = holesOf("line %1: %2", rows)) {
         if (one->at(1) == QLatin1String(CORELIB_CSV_TOO_MANY_ROWS))
             return texts.importTooManyRows();
@@ -162,7 +162,10 @@ QString refusedRows(const QString &rows, const AppLocalizations &texts) {
         const QRegularExpressionMatch found = it.next();
         lines << found.captured(1) + found.captured(2);
     }
-    if (rows.contains(QRegularExpression(QStringLiteral("; and \\d+ more"))))
+    if (lines.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression more(QStringLiteral("; and \\d+ more"));
+    if (rows.contains(more))
         lines << QStringLiteral("...");
     return texts.importRowsRefused(lines.join(QStringLiteral(", ")));
 }
