@@ -57,6 +57,55 @@ extern "C" {
  * program's export; "%1" stands for the program's name. */
 #define CORELIB_NOT_AN_EXPORT "This is not a %1 export."
 
+/* The other error texts of that import the host words in the person's
+ * language. "%1" stands for a file's name inside an archive, the program's
+ * name, a line, a count or a size; CORELIB_IMPORT_ROWS_REFUSED's for the
+ * refused rows ("line 3: reason; credentials.csv line 9: reason"), and a
+ * file the reader refuses as a whole names one of the CORELIB_CSV_ reasons
+ * there. */
+#define CORELIB_IMPORT_FILE_EMPTY "The file is empty."
+#define CORELIB_IMPORT_ENTRY_EMPTY "The file %1 is empty."
+#define CORELIB_IMPORT_FILE_NOT_TEXT "The file is not a text file."
+#define CORELIB_IMPORT_ENTRY_NOT_TEXT "The file %1 is not a text file."
+#define CORELIB_IMPORT_FILE_TOO_LARGE "The file is larger than 64 MiB."
+#define CORELIB_IMPORT_FILE_CHANGED "The file changed while it was read."
+#define CORELIB_IMPORT_ARCHIVE_TOO_MANY_ROWS "The archive holds more than 100,000 rows."
+#define CORELIB_IMPORT_NO_CSV_IN_ARCHIVE                                                           \
+    "The ZIP archive holds no CSV file; this is not a %1 export."
+#define CORELIB_IMPORT_ROWS_REFUSED "The file cannot be imported: %1."
+#define CORELIB_IMPORT_ENTRY_ROWS_REFUSED "The file %1 cannot be imported: %2."
+#define CORELIB_IMPORT_TOO_MANY_VALUES                                                             \
+    "Line %1 of the file holds more than 100 values that fit no field; the file cannot be "        \
+    "imported."
+#define CORELIB_IMPORT_TOO_MUCH_MEMORY                                                             \
+    "The file would take too much memory to import; split it into smaller files."
+#define CORELIB_CSV_TOO_MANY_ROWS "the file has more than 100,000 rows"
+#define CORELIB_CSV_HEADER_TOO_WIDE "the header has more than 1,000 columns"
+#define CORELIB_ZIP_NOT_AN_ARCHIVE "The file is not a ZIP archive."
+#define CORELIB_ZIP_DAMAGED "The ZIP archive is damaged."
+#define CORELIB_ZIP_ENTRY_CHECKSUM "An entry of the ZIP archive fails its checksum."
+#define CORELIB_ZIP_OUT_OF_MEMORY "There is not enough memory to read the archive."
+#define CORELIB_ZIP_UNREADABLE "The ZIP archive could not be read."
+#define CORELIB_ZIP_COMPRESSION "The ZIP archive uses a compression this program cannot read."
+#define CORELIB_ZIP_ENCRYPTED "The ZIP archive is encrypted; export it again without a password."
+#define CORELIB_ZIP_NAME_OUTSIDE "The ZIP archive holds an entry whose name leads outside it."
+#define CORELIB_ZIP_NAME_TWICE "The ZIP archive holds two entries of one name."
+#define CORELIB_ZIP_TOO_MANY_ENTRIES "The ZIP archive holds more than %1 entries."
+#define CORELIB_ZIP_ENTRY_TOO_LARGE "An entry of the ZIP archive unpacks to more than %1."
+#define CORELIB_ZIP_TOO_LARGE "The ZIP archive unpacks to more than %1."
+
+/* Error texts of a chosen file that cannot be read, for an import as for a
+ * stored file. */
+#define CORELIB_FILE_MISSING "The chosen file does not exist."
+#define CORELIB_FILE_NOT_READABLE "The chosen file may not be read."
+#define CORELIB_FILE_NOT_OPENED "The chosen file could not be opened."
+#define CORELIB_FILE_READ_CUT "The chosen file could not be read to its end."
+#define CORELIB_FILE_IS_FOLDER "The chosen path is a folder, not a file."
+#define CORELIB_FILE_IS_PIPE                                                                       \
+    "The chosen path is a pipe or a socket; only ordinary files can be stored."
+#define CORELIB_FILE_IS_DEVICE "The chosen path is a device; only ordinary files can be stored."
+#define CORELIB_FILE_NOT_ORDINARY "The chosen path is not an ordinary file."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,

@@ -38,6 +38,7 @@
 #include "onboarding/FeatureChips.h"
 #include "onboarding/ThemePreview.h"
 #include "onboarding/dialogs/AccountSetupDialog.h"
+#include "onboarding/dialogs/ChooseImportFormat.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 #include "shell/RouterConfig.h"
 
@@ -47,6 +48,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -910,6 +913,99 @@ private slots:
         QTRY_COMPARE(w.bannerText(pages), road == "rows left out"
                                               ? texts->importRowsLeftOut(1, "3")
                                               : texts->importNotAnExport("1Password"));
+    }
+
+    // Every refusal of another program's export the application can name
+    // reads in the window's language, whichever part of the file failed.
+    void importRefusalsSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("format");
+        // A file of the test data, or else one made of `content`; "missing"
+        // names a file that is not there.
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        const std::unique_ptr<AppLocalizations> ja = lookupAppLocalizations("ja");
+        const std::unique_ptr<AppLocalizations> de = lookupAppLocalizations("de");
+        QByteArray wide = "name,url,username,password,note";
+        for (int i = 0; i < 101; ++i)
+            wide += ",extra" + QByteArray::number(i);
+        wide += "\n" + QByteArray("a,").repeated(105) + "a\n";
+        QTest::newRow("empty, Japanese")
+            << "ja"
+            << "Firefox"
+            << "import/broken/empty.csv" << QByteArray() << ja->importFileEmpty();
+        QTest::newRow("not text, German")
+            << "de"
+            << "Safari"
+            << "import/broken/binary.bin" << QByteArray() << de->importFileNotText();
+        QTest::newRow("no CSV in the archive, Japanese")
+            << "ja"
+            << "Dashlane"
+            << "import/broken/no_csv.zip" << QByteArray() << ja->importNoCsvInArchive("Dashlane");
+        QTest::newRow("not a ZIP archive, German")
+            << "de"
+            << "Dashlane"
+            << "import/chrome.csv" << QByteArray() << de->importNotZip();
+        QTest::newRow("entry leading outside the archive, Japanese")
+            << "ja"
+            << "Dashlane"
+            << "import/broken/traversal.zip" << QByteArray() << ja->importZipUnsafe();
+        QTest::newRow("no readable row, German")
+            << "de"
+            << "Chrome"
+            << "import/broken/all_rows_bad.csv" << QByteArray() << de->importRowsRefused("2, 3");
+        QTest::newRow("no readable row, Japanese")
+            << "ja"
+            << "Chrome"
+            << "import/broken/all_rows_bad.csv" << QByteArray() << ja->importRowsRefused("2, 3");
+        QTest::newRow("header too wide, Japanese") << "ja"
+                                                   << "Chrome"
+                                                   << "" << QByteArray(1000, ',') + "\nx\n"
+                                                   << ja->importHeaderTooWide();
+        QTest::newRow("too many values on a line, German")
+            << "de"
+            << "Chrome"
+            << "" << wide << de->importTooManyValues(2);
+        QTest::newRow("missing, Japanese") << "ja"
+                                           << "Chrome"
+                                           << "missing" << QByteArray() << ja->importFileMissing();
+    }
+    void importRefusalsSpeakTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QString path = folder.filePath("export.csv");
+        if (file.isEmpty()) {
+            QFile made(path);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QCOMPARE(made.write(content), content.size());
+        } else if (file != "missing") {
+            path = dataPath(file);
+        }
+        _catalogue->setChosenLanguage(language);
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        AccountSetupPages *pages = w.openSetup(&files);
+        pages->nextPage();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+        const qsizetype before = w.f.model->user()->folders().list().size();
+        w.button("account-setup:import-button")->click();
+        QTRY_VERIFY(w.shown("import-secrets-dialog"));
+        auto *dialog = static_cast<ImportSecretsDialog *>(w.shown("import-secrets-dialog"));
+        auto *combo = static_cast<DropDown *>(w.shown("migrate:import-type"));
+        combo->pick(combo->findText(format));
+        QTRY_COMPARE(ChooseImportFormat::getTitleForType(dialog->format()), format);
+        files.answer(path);
+        finish(dialog->form()->cell()->chooseFile());
+        w.button("dialog-submit")->click();
+        QTRY_VERIFY(!w.shown("import-secrets-dialog"));
+        QTRY_COMPARE(w.bannerText(pages), expected);
+        QCOMPARE(w.f.model->user()->folders().list().size(), before);
     }
 
     void theSetupImportShowsFailuresInTheBanner() {

@@ -1,5 +1,7 @@
 #include "exchange/CsvReader.h"
 
+#include "corelib_abi.h"
+
 #include <QStringDecoder>
 
 namespace tvmcore {
@@ -31,7 +33,7 @@ public:
             }
             if (!_headerRead && _fields > CsvReader::kMaxColumns) {
                 // Before any row: such a file is no export of a password manager.
-                problem(first, QStringLiteral("the header has more than 1,000 columns"));
+                problem(first, QStringLiteral(CORELIB_CSV_HEADER_TOO_WIDE));
                 break;
             }
             if (outcome == Outcome::faulty) {
@@ -67,8 +69,8 @@ private:
         if (int64_t(_table.rows.size() + _table.problems.size()) < CsvReader::kMaxRows)
             return true;
         _table.rows.clear();
-        _table.fatal = CsvProblem{.line = line,
-                                  .reason = QStringLiteral("the file has more than 100,000 rows")};
+        _table.fatal =
+            CsvProblem{.line = line, .reason = QStringLiteral(CORELIB_CSV_TOO_MANY_ROWS)};
         _pos = _size;
         return false;
     }

@@ -16,12 +16,12 @@ namespace {
 QByteArray readCsvFile(const QString &path) {
     SourceFile file(path);
     if (file.size() > uint64_t(ForeignImport::kMaxCsvBytes))
-        throw ExchangeError(QStringLiteral("The file is larger than 64 MiB."));
+        throw ExchangeError(QStringLiteral(CORELIB_IMPORT_FILE_TOO_LARGE));
     QByteArray bytes(qsizetype(file.size()) + 1, Qt::Uninitialized);
     // One byte more than it claimed shows a file that grew meanwhile.
     const size_t read = file.read(reinterpret_cast<uint8_t *>(bytes.data()), size_t(bytes.size()));
     if (read > file.size())
-        throw ExchangeError(QStringLiteral("The file changed while it was read."));
+        throw ExchangeError(QStringLiteral(CORELIB_IMPORT_FILE_CHANGED));
     bytes.truncate(qsizetype(read));
     return bytes;
 }
@@ -29,20 +29,26 @@ QByteArray readCsvFile(const QString &path) {
 // The file's table; its faulty rows are left for the caller to name.
 CsvTable tableOf(const QByteArray &bytes, CsvReader::Options options,
                  const QString &fileName = {}) {
-    const QString where = fileName.isEmpty() ? QStringLiteral("The file")
-                                             : QStringLiteral("The file %1").arg(fileName);
+    const auto refusal = [&](const char *whole, const char *entry) {
+        return ExchangeError(fileName.isEmpty() ? QString::fromLatin1(whole)
+                                                : QString::fromLatin1(entry).arg(fileName));
+    };
     if (bytes.isEmpty())
-        throw ExchangeError(where + QStringLiteral(" is empty."));
+        throw refusal(CORELIB_IMPORT_FILE_EMPTY, CORELIB_IMPORT_ENTRY_EMPTY);
     // No text export holds a NUL byte; a list of broken lines would only
     // confuse the person who picked a binary file.
     if (bytes.contains('\0'))
-        throw ExchangeError(where + QStringLiteral(" is not a text file."));
+        throw refusal(CORELIB_IMPORT_FILE_NOT_TEXT, CORELIB_IMPORT_ENTRY_NOT_TEXT);
     CsvTable table = CsvReader::read(bytes, options);
-    if (table.fatal)
-        throw ExchangeError(where + QStringLiteral(" cannot be imported: ") +
-                            CsvReader::describe({*table.fatal}) + QLatin1Char('.'));
+    if (table.fatal) {
+        const QString rows = CsvReader::describe({*table.fatal});
+        throw ExchangeError(
+            fileName.isEmpty()
+                ? QStringLiteral(CORELIB_IMPORT_ROWS_REFUSED).arg(rows)
+                : QStringLiteral(CORELIB_IMPORT_ENTRY_ROWS_REFUSED).arg(fileName, rows));
+    }
     if (table.header.isEmpty())
-        throw ExchangeError(where + QStringLiteral(" is empty."));
+        throw refusal(CORELIB_IMPORT_FILE_EMPTY, CORELIB_IMPORT_ENTRY_EMPTY);
     return table;
 }
 
@@ -79,13 +85,13 @@ void readDashlane(const QString &path, ImportBuilder &builder,
             notAnExport(QStringLiteral("Dashlane"));
         rows += int64_t(table.rows.size() + table.problems.size());
         if (rows > CsvReader::kMaxRows)
-            throw ExchangeError(QStringLiteral("The archive holds more than 100,000 rows."));
+            throw ExchangeError(QStringLiteral(CORELIB_IMPORT_ARCHIVE_TOO_MANY_ROWS));
         DashlaneImport::map(base, table, builder);
         skip(table, base, skipped);
     }
     if (csvFiles == 0)
         throw ExchangeError(
-            QStringLiteral("The ZIP archive holds no CSV file; this is not a Dashlane export."));
+            QStringLiteral(CORELIB_IMPORT_NO_CSV_IN_ARCHIVE).arg(QStringLiteral("Dashlane")));
 }
 
 // "line 3: …; credentials.csv line 9: …", at most CsvReader::kMaxProblems
@@ -123,8 +129,8 @@ ForeignImport::Mapped ForeignImport::read(ImportFormat format, const QString &pa
     mapped.secrets = builder.take();
     // Nothing readable: the file as a whole is refused, for the rows it names.
     if (mapped.secrets.empty() && !mapped.skipped.empty())
-        throw ExchangeError(QStringLiteral("The file cannot be imported: ") +
-                            rowsOf(mapped.skipped) + QLatin1Char('.'));
+        throw ExchangeError(
+            QStringLiteral(CORELIB_IMPORT_ROWS_REFUSED).arg(rowsOf(mapped.skipped)));
     return mapped;
 }
 

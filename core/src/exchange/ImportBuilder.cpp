@@ -3,6 +3,7 @@
 #include "algorithms/Base32.h"
 #include "algorithms/CoreAlgorithmError.h"
 #include "algorithms/OtpAuthUri.h"
+#include "corelib_abi.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportRow.h"
 #include "secrets/SecretContent.h"
@@ -118,14 +119,12 @@ void ImportBuilder::add(ImportItem item) {
             ++noteFields;
     if (noteFields > kMaxNoteFields)
         throw ExchangeError(
-            (item.line > 0 ? QStringLiteral("Line %1 of the file").arg(item.line)
-                           : QStringLiteral("An entry of the file")) +
-            QStringLiteral(" holds more than 100 values that fit no field; the file cannot be "
-                           "imported."));
+            item.line > 0 ? QStringLiteral(CORELIB_IMPORT_TOO_MANY_VALUES).arg(item.line)
+                          : QStringLiteral("An entry of the file holds more than 100 values that "
+                                           "fit no field; the file cannot be imported."));
     _spent += costOf(item);
     if (_spent > _budget)
-        throw ExchangeError(QStringLiteral("The file would take too much memory to import; "
-                                           "split it into smaller files."));
+        throw ExchangeError(QStringLiteral(CORELIB_IMPORT_TOO_MUCH_MEMORY));
 
     QString label = item.label.trimmed();
     if (label.isEmpty())

@@ -1,5 +1,6 @@
 #include "exchange/ZipReader.h"
 
+#include "corelib_abi.h"
 #include "exchange/ExchangeError.h"
 #include "files/SourceFile.h"
 
@@ -18,13 +19,13 @@ namespace {
 [[noreturn]] void refuseArchive(int code) {
     switch (code) {
     case ZIP_ER_NOZIP:
-        throw ExchangeError(QStringLiteral("The file is not a ZIP archive."));
+        throw ExchangeError(QStringLiteral(CORELIB_ZIP_NOT_AN_ARCHIVE));
     case ZIP_ER_INCONS:
-        throw ExchangeError(QStringLiteral("The ZIP archive is damaged."));
+        throw ExchangeError(QStringLiteral(CORELIB_ZIP_DAMAGED));
     case ZIP_ER_MEMORY:
-        throw ExchangeError(QStringLiteral("There is not enough memory to read the archive."));
+        throw ExchangeError(QStringLiteral(CORELIB_ZIP_OUT_OF_MEMORY));
     default:
-        throw ExchangeError(QStringLiteral("The ZIP archive could not be read."));
+        throw ExchangeError(QStringLiteral(CORELIB_ZIP_UNREADABLE));
     }
 }
 
@@ -74,7 +75,7 @@ ZipReader ZipReader::open(const QString &path, const Limits &limits) {
     if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        throw ExchangeError(QStringLiteral("The chosen file could not be opened."));
+        throw ExchangeError(QStringLiteral(CORELIB_FILE_NOT_OPENED));
     }
     int error = 0;
     zip *archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -114,8 +115,7 @@ void ZipReader::list() {
     if (count < 0)
         refuseArchive(ZIP_ER_INCONS);
     if (count > _limits.maxEntries)
-        throw ExchangeError(
-            QStringLiteral("The ZIP archive holds more than %1 entries.").arg(_limits.maxEntries));
+        throw ExchangeError(QStringLiteral(CORELIB_ZIP_TOO_MANY_ENTRIES).arg(_limits.maxEntries));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -124,13 +124,11 @@ void ZipReader::list() {
             refuseArchive(ZIP_ER_INCONS);
         const QString name = QString::fromUtf8(stat.name);
         if (isUnsafeName(name))
-            throw ExchangeError(
-                QStringLiteral("The ZIP archive holds an entry whose name leads outside it."));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_NAME_OUTSIDE));
         if (_index.contains(name))
-            throw ExchangeError(QStringLiteral("The ZIP archive holds two entries of one name."));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_NAME_TWICE));
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw ExchangeError(QStringLiteral(
-                "The ZIP archive is encrypted; export it again without a password."));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_ENCRYPTED));
         _index.insert(name, qsizetype(_names.size()));
         _names.push_back(name);
     }
@@ -151,11 +149,9 @@ void ZipReader::read(int64_t index, int64_t maxBytes,
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(_archive));
         if (code == ZIP_ER_COMPNOTSUPP)
-            throw ExchangeError(
-                QStringLiteral("The ZIP archive uses a compression this program cannot read."));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_COMPRESSION));
         if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
-            throw ExchangeError(QStringLiteral(
-                "The ZIP archive is encrypted; export it again without a password."));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_ENCRYPTED));
         refuseArchive(code);
     }
     char buffer[64 * 1024];
@@ -165,8 +161,7 @@ void ZipReader::read(int64_t index, int64_t maxBytes,
         if (n < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(file.get()));
             if (code == ZIP_ER_CRC)
-                throw ExchangeError(
-                    QStringLiteral("An entry of the ZIP archive fails its checksum."));
+                throw ExchangeError(QStringLiteral(CORELIB_ZIP_ENTRY_CHECKSUM));
             refuseArchive(code == ZIP_ER_MEMORY ? code : ZIP_ER_INCONS);
         }
         if (n == 0)
@@ -174,12 +169,10 @@ void ZipReader::read(int64_t index, int64_t maxBytes,
         total += n;
         _inflated += n;
         if (total > limit)
-            throw ExchangeError(
-                QStringLiteral("An entry of the ZIP archive unpacks to more than %1.")
-                    .arg(sizeText(limit)));
+            throw ExchangeError(QStringLiteral(CORELIB_ZIP_ENTRY_TOO_LARGE).arg(sizeText(limit)));
         if (_inflated > _limits.maxTotalBytes)
-            throw ExchangeError(QStringLiteral("The ZIP archive unpacks to more than %1.")
-                                    .arg(sizeText(_limits.maxTotalBytes)));
+            throw ExchangeError(
+                QStringLiteral(CORELIB_ZIP_TOO_LARGE).arg(sizeText(_limits.maxTotalBytes)));
         piece(QByteArrayView(buffer, n));
     }
 }

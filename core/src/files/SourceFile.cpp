@@ -1,5 +1,6 @@
 #include "files/SourceFile.h"
 
+#include "corelib_abi.h"
 #include "files/FileError.h"
 
 #include <QFile>
@@ -15,23 +16,20 @@ namespace {
 // What a path that is not a regular file is, for the sentence that refuses it.
 [[noreturn]] void refuseKind(mode_t mode) {
     if (S_ISDIR(mode))
-        throw FileError(QStringLiteral("The chosen path is a folder, not a file."));
+        throw FileError(QStringLiteral(CORELIB_FILE_IS_FOLDER));
     if (S_ISFIFO(mode) || S_ISSOCK(mode))
-        throw FileError(
-            QStringLiteral("The chosen path is a pipe or a socket; only ordinary files can be "
-                           "stored."));
+        throw FileError(QStringLiteral(CORELIB_FILE_IS_PIPE));
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        throw FileError(
-            QStringLiteral("The chosen path is a device; only ordinary files can be stored."));
-    throw FileError(QStringLiteral("The chosen path is not an ordinary file."));
+        throw FileError(QStringLiteral(CORELIB_FILE_IS_DEVICE));
+    throw FileError(QStringLiteral(CORELIB_FILE_NOT_ORDINARY));
 }
 
 [[noreturn]] void refuseOpen(int error) {
     if (error == ENOENT || error == ENOTDIR)
-        throw FileError(QStringLiteral("The chosen file does not exist."));
+        throw FileError(QStringLiteral(CORELIB_FILE_MISSING));
     if (error == EACCES || error == EPERM)
-        throw FileError(QStringLiteral("The chosen file may not be read."));
-    throw FileError(QStringLiteral("The chosen file could not be opened."));
+        throw FileError(QStringLiteral(CORELIB_FILE_NOT_READABLE));
+    throw FileError(QStringLiteral(CORELIB_FILE_NOT_OPENED));
 }
 
 } // namespace
@@ -54,7 +52,7 @@ SourceFile::SourceFile(const QString &path) {
     struct stat opened {};
     if (::fstat(_fd, &opened) != 0) {
         ::close(_fd);
-        throw FileError(QStringLiteral("The chosen file could not be opened."));
+        throw FileError(QStringLiteral(CORELIB_FILE_NOT_OPENED));
     }
     if (!S_ISREG(opened.st_mode)) {
         ::close(_fd);
@@ -75,7 +73,7 @@ size_t SourceFile::read(uint8_t *buffer, size_t capacity) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(QStringLiteral("The chosen file could not be read to its end."));
+            throw FileError(QStringLiteral(CORELIB_FILE_READ_CUT));
         }
         if (n == 0)
             break;

@@ -9,7 +9,10 @@
 #include "model/CoreLog.h"
 #include "model/ServerUrl.h"
 
+#include <QRegularExpression>
+
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -118,11 +121,109 @@ bool isDeviceRevoked(std::exception_ptr error) {
     }
 }
 
-bool isNotAnExport(const QString &message) {
-    const QString pattern = QString::fromLatin1(CORELIB_NOT_AN_EXPORT);
-    const qsizetype hole = pattern.indexOf(QStringLiteral("%1"));
-    const QString before = pattern.left(hole);
-    const QString after = pattern.mid(hole + 2);
-    return message.size() > before.size() + after.size() && message.startsWith(before) &&
-           message.endsWith(after);
+namespace {
+
+// The texts that fill the holes ("%1", "%2") of one of the core library's
+// sentences, when `message` is that sentence.
+std::optional<QStringList> holesOf(const char *sentence, const QString &message) {
+    static const QRegularExpression hole(QStringLiteral("%[1-9]"));
+    const QString pattern = QString::fromLatin1(sentence);
+    QString expression = QStringLiteral("^");
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = hole.globalMatch(pattern); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        expression += QRegularExpression::escape(pattern.mid(from, found.capturedStart() - from)) +
+                      QStringLiteral("(.+)");
+        from = found.capturedEnd();
+    }
+    expression += QRegularExpression::escape(pattern.mid(from)) + u'$';
+    const QRegularExpressionMatch match =
+        QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption)
+            .match(message);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QStringList holes = match.capturedTexts();
+    holes.removeFirst();
+    return holes;
+}
+
+// The rows the core library named ("line 3: reason; credentials.csv line 9:
+// reason; and 4 more rows") as the person's language lists them: by line.
+std::optional<QString> refusedRows(const QString &rows, const AppLocalizations &texts) {
+    if (const auto one = holesOf("line %1: %2", rows)) {
+        if (one->at(1) == QLatin1String(CORELIB_CSV_TOO_MANY_ROWS))
+            return texts.importTooManyRows();
+        if (one->at(1) == QLatin1String(CORELIB_CSV_HEADER_TOO_WIDE))
+            return texts.importHeaderTooWide();
+    }
+    static const QRegularExpression line(QStringLiteral("(?:^|; )((?:\\S+ )?)line (\\d+): "));
+    QStringList lines;
+    for (QRegularExpressionMatchIterator it = line.globalMatch(rows); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        lines << found.captured(1) + found.captured(2);
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression more(QStringLiteral("; and \\d+ more"));
+    if (rows.contains(more))
+        lines << QStringLiteral("...");
+    return texts.importRowsRefused(lines.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+std::optional<QString> importRefusalText(const QString &message, const QString &program,
+                                         const AppLocalizations &texts) {
+    using Wording = QString (AppLocalizations::*)() const;
+    static const std::pair<const char *, Wording> worded[] = {
+        {CORELIB_IMPORT_FILE_EMPTY, &AppLocalizations::importFileEmpty},
+        {CORELIB_IMPORT_FILE_NOT_TEXT, &AppLocalizations::importFileNotText},
+        {CORELIB_IMPORT_FILE_TOO_LARGE, &AppLocalizations::importFileTooLarge},
+        {CORELIB_IMPORT_FILE_CHANGED, &AppLocalizations::importFileChanged},
+        {CORELIB_IMPORT_ARCHIVE_TOO_MANY_ROWS, &AppLocalizations::importTooManyRows},
+        {CORELIB_IMPORT_TOO_MUCH_MEMORY, &AppLocalizations::importTooMuchMemory},
+        {CORELIB_ZIP_NOT_AN_ARCHIVE, &AppLocalizations::importNotZip},
+        {CORELIB_ZIP_DAMAGED, &AppLocalizations::importZipDamaged},
+        {CORELIB_ZIP_ENTRY_CHECKSUM, &AppLocalizations::importZipDamaged},
+        {CORELIB_ZIP_OUT_OF_MEMORY, &AppLocalizations::importZipUnreadable},
+        {CORELIB_ZIP_UNREADABLE, &AppLocalizations::importZipUnreadable},
+        {CORELIB_ZIP_COMPRESSION, &AppLocalizations::importZipUnreadable},
+        {CORELIB_ZIP_ENCRYPTED, &AppLocalizations::importZipEncrypted},
+        {CORELIB_ZIP_NAME_OUTSIDE, &AppLocalizations::importZipUnsafe},
+        {CORELIB_ZIP_NAME_TWICE, &AppLocalizations::importZipUnsafe},
+        {CORELIB_FILE_MISSING, &AppLocalizations::importFileMissing},
+        {CORELIB_FILE_NOT_READABLE, &AppLocalizations::importFileNotReadable},
+        {CORELIB_FILE_NOT_OPENED, &AppLocalizations::importFileNotOpened},
+        {CORELIB_FILE_READ_CUT, &AppLocalizations::importFileNotOpened},
+        {CORELIB_FILE_IS_FOLDER, &AppLocalizations::importNotAFile},
+        {CORELIB_FILE_IS_PIPE, &AppLocalizations::importNotAFile},
+        {CORELIB_FILE_IS_DEVICE, &AppLocalizations::importNotAFile},
+        {CORELIB_FILE_NOT_ORDINARY, &AppLocalizations::importNotAFile},
+    };
+    for (const auto &[sentence, wording] : worded)
+        if (message == QLatin1String(sentence))
+            return (texts.*wording)();
+    // The program's name as the format list shows it, not as the core
+    // library wrote it.
+    if (holesOf(CORELIB_NOT_AN_EXPORT, message))
+        return texts.importNotAnExport(program);
+    if (holesOf(CORELIB_IMPORT_NO_CSV_IN_ARCHIVE, message))
+        return texts.importNoCsvInArchive(program);
+    if (const auto holes = holesOf(CORELIB_IMPORT_ENTRY_EMPTY, message))
+        return texts.importEntryEmpty(holes->at(0));
+    if (const auto holes = holesOf(CORELIB_IMPORT_ENTRY_NOT_TEXT, message))
+        return texts.importEntryNotText(holes->at(0));
+    if (const auto holes = holesOf(CORELIB_IMPORT_ENTRY_ROWS_REFUSED, message))
+        return refusedRows(holes->at(1), texts);
+    if (const auto holes = holesOf(CORELIB_IMPORT_ROWS_REFUSED, message))
+        return refusedRows(holes->at(0), texts);
+    if (const auto holes = holesOf(CORELIB_IMPORT_TOO_MANY_VALUES, message))
+        return texts.importTooManyValues(holes->at(0).toInt());
+    if (const auto holes = holesOf(CORELIB_ZIP_TOO_MANY_ENTRIES, message))
+        return texts.importZipTooManyEntries(holes->at(0).toInt());
+    if (const auto holes = holesOf(CORELIB_ZIP_ENTRY_TOO_LARGE, message))
+        return texts.importZipEntryTooLarge(holes->at(0));
+    if (const auto holes = holesOf(CORELIB_ZIP_TOO_LARGE, message))
+        return texts.importZipTooLarge(holes->at(0));
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class AppLocalizations;
 
@@ -26,6 +27,8 @@ QString coreMessageText(const QString &message, const AppLocalizations &texts);
 bool isDeviceRevoked(const QString &message);
 bool isDeviceRevoked(std::exception_ptr error);
 
-// Whether a failure of an import is the core library saying that the file is
-// not the chosen program's export.
-bool isNotAnExport(const QString &message);
+// A refusal of an import of another program's export, as the core library
+// words it, in `texts`' language; `program` is the program's name as the
+// person chose it. Nothing for a failure the application cannot name.
+std::optional<QString> importRefusalText(const QString &message, const QString &program,
+                                         const AppLocalizations &texts);

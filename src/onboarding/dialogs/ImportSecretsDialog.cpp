@@ -64,10 +64,10 @@ QCoro::Task<ImportResult> ImportSecretsDialog::importSecrets(QPointer<User> user
         failure = std::current_exception();
         // Said in the person's language, with the program's name as the
         // format list shows it.
-        if (isNotAnExport(refused.message()))
-            failure =
-                std::make_exception_ptr(MessageError(AppLocalizations::current().importNotAnExport(
-                    ChooseImportFormat::getTitleForType(target.format))));
+        if (const std::optional<QString> text = importRefusalText(
+                refused.message(), ChooseImportFormat::getTitleForType(target.format),
+                AppLocalizations::current()))
+            failure = std::make_exception_ptr(MessageError(*text));
     }
     if (!answer)
         std::rethrow_exception(failure);
