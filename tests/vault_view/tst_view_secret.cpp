@@ -21,6 +21,7 @@
 #include "forms/SingleLineField.h"
 #include "forms/UnsavedChanges.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
+#include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -65,6 +66,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -72,6 +74,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -650,6 +653,68 @@ private slots:
         // The keyboard tests after this one start from an active window.
         _window->activateWindow();
         QTRY_VERIFY(_window->isActiveWindow());
+    }
+
+    // Ctrl+C on a hidden value copies what it hides, as the value's "Copy
+    // value" entry does: concealed from clipboard managers. The masked
+    // entry's own copy would give nothing.
+    void ctrlCCopiesAHiddenValue_data() {
+        QTest::addColumn<SecretType>("type");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("login password")
+            << SecretType::account << QStringLiteral("login:password-input") << "pw";
+        QTest::newRow("card CVV") << SecretType::card << QStringLiteral("card:cvv-input") << "987";
+        QTest::newRow("card PIN") << SecretType::card << QStringLiteral("card:atmPin-input")
+                                  << "4321";
+        QTest::newRow("list value")
+            << SecretType::list << QStringLiteral("_pass-input") << "s3cret";
+        QTest::newRow("note") << SecretType::note << QStringLiteral("note:text-input")
+                              << "first line\nsecond line";
+    }
+    void ctrlCCopiesAHiddenValue() {
+        QFETCH(SecretType, type);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Secret content;
+        if (type == SecretType::account)
+            content = Secret(Secret_Account{QStringLiteral("ada"), value, std::nullopt, {}});
+        else if (type == SecretType::card)
+            content = Secret(Secret_Card{QStringLiteral("4111111111111111"),
+                                         std::nullopt,
+                                         QStringLiteral("987"),
+                                         std::nullopt,
+                                         QStringLiteral("4321"),
+                                         {}});
+        else if (type == SecretType::list)
+            content = Secret(Secret_List{{Credential{QStringLiteral("API"), value}}, {}});
+        else
+            content = Secret(Secret_Note{value, {}});
+        const QUuid id =
+            create(made(QStringLiteral("Hidden copy"), content, type), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
+        QLineEdit *hidden = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *widget : view->findChildren<QWidget *>())
+                if (widget->objectName().endsWith(key) && widget->isVisible()) {
+                    hidden = qobject_cast<QLineEdit *>(widget);
+                    if (!hidden)
+                        hidden = widget->findChild<QLineEdit *>(QStringLiteral("mask"));
+                }
+            return hidden && hidden->isVisible();
+        }());
+        QVERIFY(hidden->echoMode() != QLineEdit::Normal);
+        QVERIFY(tabTo(hidden->objectName()));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        const int clears = AppClipboard::instance().pendingClears();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(clipboard->text(), value);
+        QVERIFY(clipboard->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+        // Cleared after the account's time-out, as the menu's copy is.
+        QCOMPARE(AppClipboard::instance().pendingClears(), clears + 1);
     }
 
     // Breach, weak or nothing by the account's choice, the source's answer
