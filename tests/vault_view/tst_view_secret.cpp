@@ -786,6 +786,30 @@ private slots:
                  AppContext::intl().passwordBreachNotice());
     }
 
+    // The alert is made once the check answers, after the page: Tab still
+    // reaches its "Learn more" where it stands, between the header and the
+    // values, and goes on to the values from there.
+    void securityAlertInReadingOrder() {
+        const QUuid id =
+            create(login(QStringLiteral("Breached order"), listedWeak), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        SecretValidation *check = view->content()->validation();
+        QTRY_VERIFY_WITH_TIMEOUT(!check->isPending(), 10000);
+        QTRY_VERIFY(tvmtest::shown(check, QStringLiteral("security-alert:learn-more")));
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
+        view->content()->header()->favoriteButton()->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int presses = 0; presses < 30 && focusName() != QStringLiteral("login:password-input");
+             ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << focusName();
+        }
+        const qsizetype learnMore = stops.indexOf(QStringLiteral("security-alert:learn-more"));
+        const qsizetype username = stops.indexOf(QStringLiteral("login:username-input"));
+        QVERIFY2(learnMore >= 0 && username == learnMore + 1, qPrintable(stops.join(u',')));
+    }
+
     // The toggle saves at once; a failing save turns it back; an edit after
     // it keeps the mark.
     void favorite() {
