@@ -4,6 +4,7 @@
 #include "controls/Alert.h"
 #include "controls/ControlCatalogue.h"
 #include "dialogs/AppDialog.h"
+#include "dialogs/DialogColumn.h"
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
@@ -11,7 +12,6 @@
 #include "navigation/RootNavigator.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 AccountLockedDialog::AccountLockedDialog(QWidget *parent) : QWidget(parent) {
@@ -34,18 +34,8 @@ AccountLockedDialog::AccountLockedDialog(QWidget *parent) : QWidget(parent) {
     secondary.setColor(QPalette::WindowText, ThemeColors::current().textSecondary());
     notice->setPalette(secondary);
     rows->addWidget(new Alert(notice, AlertKind::info));
-    column->setMaximumWidth(360);
-
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedWidth(360);
-    scroll->setMinimumHeight(qMin(column->sizeHint().height(), 420));
-
-    auto *dialog = new AppDialog(intl.accountLockedTitle(), scroll, okAction());
+    auto *dialog = new AppDialog(intl.accountLockedTitle(),
+                                 DialogColumn::scrolled(column, 360, 360), okAction());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));

@@ -29,7 +29,7 @@ PopupMenuCallback copyValueMenuItem(QWidget *context, MenuValueGetter valueGette
     callback.callback = [guarded, valueGetter = std::move(valueGetter)] {
         detached(copyMenuValue(guarded, valueGetter), QStringLiteral("copy value"));
     };
-    callback.itemBuilder = [key = key.value_or(QStringLiteral("view-secret:copy-value")),
+    callback.itemBuilder = [key = key.value_or(QString(copyValueMenuKey)),
                             text = label.value_or(controlCatalogue(context).copyValue())] {
         AppMenuEntry item;
         item.key = key;

@@ -14,6 +14,9 @@ class QWidget;
 // nothing.
 using MenuValueGetter = std::function<QCoro::Task<std::optional<QString>>()>;
 
+// The key of the "Copy value" entry.
+inline constexpr QLatin1StringView copyValueMenuKey("view-secret:copy-value");
+
 // "Copy value" (view-secret:copy-value) unless another label and key are
 // given. The value goes on the clipboard as a secret, cleared after the
 // signed-in user's clipboard time-out ("Never" never clears it; without a

@@ -5,6 +5,7 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/HyperLink.h"
 #include "forms/AccountClipboardTimeout.h"
+#include "forms/CopyValueMenuItem.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormCellDecoration.h"
 #include "forms/FormField.h"
@@ -161,6 +162,12 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
                 copy();
             return true;
         }
+        // A hidden value gives nothing to the entry's own copy: Ctrl+C
+        // copies the value as the menu's "Copy value" does.
+        if (key->matches(QKeySequence::Copy) && hidesValue(widget)) {
+            copyAsMenuDoes();
+            return true;
+        }
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (!menuKey || _options.readOnlyPopupMenuItems.isEmpty())
@@ -314,6 +321,19 @@ void FormCell::placeCopyButton() {
     const QSize size = _copy->sizeHint();
     const int x = layoutDirection() == Qt::RightToLeft ? 12 : width() - 12 - size.width();
     _copy->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+bool FormCell::hidesValue(const QWidget *widget) {
+    const auto *entry = qobject_cast<const QLineEdit *>(widget);
+    return entry && entry->echoMode() != QLineEdit::Normal;
+}
+
+void FormCell::copyAsMenuDoes() {
+    for (const PopupMenuCallback &item : _options.readOnlyPopupMenuItems)
+        if (item.itemBuilder && item.itemBuilder().key == copyValueMenuKey) {
+            item.callback();
+            return;
+        }
 }
 
 void FormCell::copy() {

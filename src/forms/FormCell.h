@@ -23,7 +23,8 @@ class QPushButton;
 // frames of the cells above and below. Read-only, it offers the value: a
 // copy button fades in while the pointer is over the cell and a tap opens
 // the cell's menu, also a tap on the value itself; a right click, the menu
-// key or Shift+F10 on the value open the same menu. The cell is the focus
+// key or Shift+F10 on the value open the same menu, and Ctrl+C on a masked
+// value copies it as the menu's "Copy value" does. The cell is the focus
 // proxy of its field.
 class FormCell : public QWidget {
     Q_OBJECT
@@ -99,6 +100,10 @@ private:
     void setHovered(bool hovered);
     void placeCopyButton();
     void copy();
+    // A masked entry, whose own copy gives nothing.
+    static bool hidesValue(const QWidget *widget);
+    // Runs the menu's "Copy value" entry, when the menu has one.
+    void copyAsMenuDoes();
     // Read-only: the text entries of the field take the pointer and the
     // keyboard, so their taps and menu requests are watched here.
     void watchValue();

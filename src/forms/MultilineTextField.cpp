@@ -28,7 +28,11 @@ MultilineTextField::MultilineTextField(Options options, QWidget *parent)
     _editor->setFont(font);
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setPlainText(_options.initialValue.value_or(QString()));
+    // The field grows with its text and never scrolls: long lines wrap,
+    // even a word longer than the line, and no bar covers the last line.
     _editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     _editor->document()->setDocumentMargin(0);
     _editor->setReadOnly(_options.readOnly);
@@ -79,6 +83,8 @@ void MultilineTextField::setObscured(bool obscured) {
     _obscured = obscured;
     // One masked line, as long as the text's first line.
     _mask->setText(text().section(QLatin1Char('\n'), 0, 0));
+    // From the first dot on, where a long line runs out at the end.
+    _mask->setCursorPosition(0);
     QWidget *shown = obscured ? static_cast<QWidget *>(_mask) : _editor;
     QWidget *hidden = obscured ? static_cast<QWidget *>(_editor) : _mask;
     const bool hadFocus = hidden->hasFocus();

@@ -54,6 +54,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -669,6 +672,48 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), path);
         click(tvmtest::byKey<QPushButton>(route, "dialog-submit"));
         QTRY_VERIFY(closed);
+    }
+
+    // The account-locked dialog grows to its text: none of it is left to
+    // scroll to while the window has room below.
+    void accountLockedShowsItsWholeText_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Japanese") << QStringLiteral("ja");
+    }
+    void accountLockedShowsItsWholeText() {
+        QFETCH(QString, language);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const AppLocalizationsScope catalogue(std::optional<QString>(language), nullptr);
+        // A desktop whose font is larger than the toolkit's own.
+        const QFont font = QApplication::font();
+        const auto fontBack = qScopeGuard([font] { QApplication::setFont(font); });
+        QFont larger = font;
+        larger.setPixelSize(16);
+        QApplication::setFont(larger);
+        Window w;
+        AppDialogOpeners openers;
+        auto closed = std::make_shared<bool>(false);
+        auto locked = [&openers, closed]() -> QCoro::Task<void> {
+            co_await openers.openAccountLockedDialog();
+            *closed = true;
+        };
+        detached(locked(), QStringLiteral("locked"));
+        QWidget *route = w.dialogs().top();
+        auto *text = tvmtest::byKey<QLabel>(route, "account-locked:text");
+        QScrollArea *body = nullptr;
+        for (QWidget *at = text; at && !body; at = at->parentWidget())
+            body = qobject_cast<QScrollArea *>(at);
+        QVERIFY(body);
+        QTRY_VERIFY(text->isVisible());
+        QTRY_VERIFY2(body->verticalScrollBar()->maximum() == 0 &&
+                         body->widget()->height() <= body->viewport()->height(),
+                     qPrintable(QStringLiteral("the text takes %1 px, the body shows %2")
+                                    .arg(body->widget()->height())
+                                    .arg(body->viewport()->height())));
+        click(tvmtest::byKey<QPushButton>(route, "dialog-submit"));
+        QTRY_VERIFY(*closed);
     }
 
     void appBars_data() {

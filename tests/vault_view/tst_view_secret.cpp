@@ -21,6 +21,7 @@
 #include "forms/SingleLineField.h"
 #include "forms/UnsavedChanges.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
+#include "helpers/AppClipboard.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -65,6 +66,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -72,6 +74,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -652,6 +655,68 @@ private slots:
         QTRY_VERIFY(_window->isActiveWindow());
     }
 
+    // Ctrl+C on a hidden value copies what it hides, as the value's "Copy
+    // value" entry does: concealed from clipboard managers. The masked
+    // entry's own copy would give nothing.
+    void ctrlCCopiesAHiddenValue_data() {
+        QTest::addColumn<SecretType>("type");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("login password")
+            << SecretType::account << QStringLiteral("login:password-input") << "pw";
+        QTest::newRow("card CVV") << SecretType::card << QStringLiteral("card:cvv-input") << "987";
+        QTest::newRow("card PIN") << SecretType::card << QStringLiteral("card:atmPin-input")
+                                  << "4321";
+        QTest::newRow("list value")
+            << SecretType::list << QStringLiteral("_pass-input") << "s3cret";
+        QTest::newRow("note") << SecretType::note << QStringLiteral("note:text-input")
+                              << "first line\nsecond line";
+    }
+    void ctrlCCopiesAHiddenValue() {
+        QFETCH(SecretType, type);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Secret content;
+        if (type == SecretType::account)
+            content = Secret(Secret_Account{QStringLiteral("ada"), value, std::nullopt, {}});
+        else if (type == SecretType::card)
+            content = Secret(Secret_Card{QStringLiteral("4111111111111111"),
+                                         std::nullopt,
+                                         QStringLiteral("987"),
+                                         std::nullopt,
+                                         QStringLiteral("4321"),
+                                         {}});
+        else if (type == SecretType::list)
+            content = Secret(Secret_List{{Credential{QStringLiteral("API"), value}}, {}});
+        else
+            content = Secret(Secret_Note{value, {}});
+        const QUuid id =
+            create(made(QStringLiteral("Hidden copy"), content, type), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
+        QLineEdit *hidden = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *widget : view->findChildren<QWidget *>())
+                if (widget->objectName().endsWith(key) && widget->isVisible()) {
+                    hidden = qobject_cast<QLineEdit *>(widget);
+                    if (!hidden)
+                        hidden = widget->findChild<QLineEdit *>(QStringLiteral("mask"));
+                }
+            return hidden && hidden->isVisible();
+        }());
+        QVERIFY(hidden->echoMode() != QLineEdit::Normal);
+        QVERIFY(tabTo(hidden->objectName()));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        const int clears = AppClipboard::instance().pendingClears();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(clipboard->text(), value);
+        QVERIFY(clipboard->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+        // Cleared after the account's time-out, as the menu's copy is.
+        QCOMPARE(AppClipboard::instance().pendingClears(), clears + 1);
+    }
+
     // Breach, weak or nothing by the account's choice, the source's answer
     // and the score.
     void validationTable_data() {
@@ -719,6 +784,30 @@ private slots:
         QVERIFY(check->isVisible());
         QCOMPARE(tvmtest::byKey<QLabel>(check, QStringLiteral("security-alert:notice"))->text(),
                  AppContext::intl().passwordBreachNotice());
+    }
+
+    // The alert is made once the check answers, after the page: Tab still
+    // reaches its "Learn more" where it stands, between the header and the
+    // values, and goes on to the values from there.
+    void securityAlertInReadingOrder() {
+        const QUuid id =
+            create(login(QStringLiteral("Breached order"), listedWeak), defaultFolder());
+        ViewSecret *view = open(defaultFolder(), id);
+        SecretValidation *check = view->content()->validation();
+        QTRY_VERIFY_WITH_TIMEOUT(!check->isPending(), 10000);
+        QTRY_VERIFY(tvmtest::shown(check, QStringLiteral("security-alert:learn-more")));
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
+        view->content()->header()->favoriteButton()->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int presses = 0; presses < 30 && focusName() != QStringLiteral("login:password-input");
+             ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << focusName();
+        }
+        const qsizetype learnMore = stops.indexOf(QStringLiteral("security-alert:learn-more"));
+        const qsizetype username = stops.indexOf(QStringLiteral("login:username-input"));
+        QVERIFY2(learnMore >= 0 && username == learnMore + 1, qPrintable(stops.join(u',')));
     }
 
     // The toggle saves at once; a failing save turns it back; an edit after

@@ -41,10 +41,12 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageAuthenticationCode>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -385,6 +387,67 @@ private slots:
                                         .arg(editor->cursorRect(end).bottom())
                                         .arg(editor->viewport()->height())));
         }
+    }
+
+    // A hidden memo shows its dots from the first one; shown by its menu,
+    // its lines wrap, a word longer than the line included, with no bar
+    // to scroll sideways, and its last line shows.
+    void aShownMemoWrapsEveryLine_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Japanese") << QString(8, QChar(u'\u3042')).repeated(12);
+        QTest::newRow("one long word") << QStringLiteral("x").repeated(300);
+    }
+    void aShownMemoWrapsEveryLine() {
+        QFETCH(QString, first);
+        const QString memo = first + QStringLiteral("\nline two\nline three\nline four end");
+        NewSecret secret;
+        secret.meta.kind = SecretType::note;
+        secret.meta.label = QStringLiteral("Memo");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(Secret_Note{memo, {}});
+        const Summary folder = user().folders().findDefaultSummary();
+        const std::optional<QUuid> id =
+            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        QVERIFY(id);
+        ViewSecret *view = open(folder, *id);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        MultilineTextField *field = nullptr;
+        QTRY_VERIFY([&] {
+            for (auto *found : view->findChildren<MultilineTextField *>())
+                if (found->objectName().endsWith(QStringLiteral("text-input")))
+                    field = found;
+            return field && field->isVisible();
+        }());
+        auto *mask = field->findChild<QLineEdit *>(QStringLiteral("mask"));
+        QVERIFY(mask->isVisible());
+        QVERIFY(mask->fontMetrics().horizontalAdvance(mask->displayText()) > mask->width());
+        QCOMPARE(mask->cursorPosition(), 0);
+
+        view->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 60 && QApplication::focusWidget() != mask; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window,
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mask);
+        QTest::keyClick(mask, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        QAction *show = menu->findChild<QAction *>(QStringLiteral("view-secret:show-value"));
+        QVERIFY(show);
+        for (int presses = 0; presses < 10 && menu->activeAction() != show; ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QPlainTextEdit *editor = field->editor();
+        QTRY_VERIFY(editor->isVisible());
+        QTextCursor end(editor->document());
+        end.movePosition(QTextCursor::End);
+        QTRY_VERIFY2(!editor->horizontalScrollBar()->isVisible() &&
+                         editor->document()->begin().layout()->lineCount() > 1 &&
+                         editor->cursorRect(end).bottom() <= editor->viewport()->height(),
+                     qPrintable(QStringLiteral("bar shown: %1, last line ends at %2 of %3")
+                                    .arg(editor->horizontalScrollBar()->isVisible())
+                                    .arg(editor->cursorRect(end).bottom())
+                                    .arg(editor->viewport()->height())));
     }
 };
 

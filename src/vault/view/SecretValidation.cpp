@@ -1,5 +1,6 @@
 #include "vault/view/SecretValidation.h"
 
+#include "controls/TabOrder.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/preferences/UserPreferences.h"
@@ -94,5 +95,9 @@ void SecretValidation::apply(std::optional<ValidatePasswordResult> result) {
         _layout->addWidget(_alert);
     }
     setVisible(show);
+    // Made after the page: Tab reaches "Learn more" where the alert stands,
+    // under the header, not after the page's last control.
+    if (_alert)
+        TabOrder::placeInLayoutOrder(_alert);
     emit finished();
 }
