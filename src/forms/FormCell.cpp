@@ -24,9 +24,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,12 +165,12 @@ bool FormCell::eventFilter(QObject *watched, QEvent *event) {
                 copy();
             return true;
         }
-        // A hidden value gives nothing to the entry's own copy: Ctrl+C
-        // copies the value as the menu's "Copy value" does.
-        if (key->matches(QKeySequence::Copy) && hidesValue(widget)) {
-            copyAsMenuDoes();
+        // Ctrl+C copies the whole value as the menu's "Copy value" does: a
+        // secret, cleared after the time-out, hidden or shown (a hidden one
+        // gives the entry's own copy nothing). Only a part the person
+        // selected goes the entry's own way.
+        if (key->matches(QKeySequence::Copy) && !partSelected(widget) && copyAsMenuDoes())
             return true;
-        }
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (!menuKey || _options.readOnlyPopupMenuItems.isEmpty())
@@ -323,17 +326,32 @@ void FormCell::placeCopyButton() {
     _copy->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
 }
 
-bool FormCell::hidesValue(const QWidget *widget) {
-    const auto *entry = qobject_cast<const QLineEdit *>(widget);
-    return entry && entry->echoMode() != QLineEdit::Normal;
+bool FormCell::partSelected(const QWidget *widget) {
+    const auto part = [](const QString &selected, const QString &whole) {
+        return !selected.isEmpty() && selected != whole;
+    };
+    if (const auto *entry = qobject_cast<const QLineEdit *>(widget))
+        return entry->echoMode() == QLineEdit::Normal &&
+               part(entry->selectedText(), entry->text());
+    const QWidget *area = widget;
+    if (widget->parentWidget() && qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()))
+        area = widget->parentWidget(); // the viewport of a multi-line value
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(area))
+        return part(plain->textCursor().selectedText(),
+                    plain->document()->toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+    if (const auto *rich = qobject_cast<const QTextEdit *>(area))
+        return part(rich->textCursor().selectedText(),
+                    rich->document()->toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+    return false;
 }
 
-void FormCell::copyAsMenuDoes() {
+bool FormCell::copyAsMenuDoes() {
     for (const PopupMenuCallback &item : _options.readOnlyPopupMenuItems)
         if (item.itemBuilder && item.itemBuilder().key == copyValueMenuKey) {
             item.callback();
-            return;
+            return true;
         }
+    return false;
 }
 
 void FormCell::copy() {

@@ -100,10 +100,10 @@ private:
     void setHovered(bool hovered);
     void placeCopyButton();
     void copy();
-    // A masked entry, whose own copy gives nothing.
-    static bool hidesValue(const QWidget *widget);
-    // Runs the menu's "Copy value" entry, when the menu has one.
-    void copyAsMenuDoes();
+    // Shown text of which the person selected a part, not the whole.
+    static bool partSelected(const QWidget *widget);
+    // Runs the menu's "Copy value" entry; false when the menu has none.
+    bool copyAsMenuDoes();
     // Read-only: the text entries of the field take the pointer and the
     // keyboard, so their taps and menu requests are watched here.
     void watchValue();

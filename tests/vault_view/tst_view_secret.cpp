@@ -662,15 +662,22 @@ private slots:
         QTest::addColumn<SecretType>("type");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("shown"); // shown first through the value's menu
         QTest::newRow("login password")
-            << SecretType::account << QStringLiteral("login:password-input") << "pw";
-        QTest::newRow("card CVV") << SecretType::card << QStringLiteral("card:cvv-input") << "987";
+            << SecretType::account << QStringLiteral("login:password-input") << "pw" << false;
+        QTest::newRow("card CVV") << SecretType::card << QStringLiteral("card:cvv-input") << "987"
+                                  << false;
         QTest::newRow("card PIN") << SecretType::card << QStringLiteral("card:atmPin-input")
-                                  << "4321";
+                                  << "4321" << false;
         QTest::newRow("list value")
-            << SecretType::list << QStringLiteral("_pass-input") << "s3cret";
+            << SecretType::list << QStringLiteral("_pass-input") << "s3cret" << false;
         QTest::newRow("note") << SecretType::note << QStringLiteral("note:text-input")
-                              << "first line\nsecond line";
+                              << "first line\nsecond line" << false;
+        // Shown, a secret still goes on the clipboard as one, cleared later.
+        QTest::newRow("login password shown")
+            << SecretType::account << QStringLiteral("login:password-input") << "pw" << true;
+        QTest::newRow("note shown") << SecretType::note << QStringLiteral("note:text-input")
+                                    << "first line\nsecond line" << true;
     }
     void ctrlCCopiesAHiddenValue() {
         QFETCH(SecretType, type);
@@ -707,6 +714,22 @@ private slots:
         }());
         QVERIFY(hidden->echoMode() != QLineEdit::Normal);
         QVERIFY(tabTo(hidden->objectName()));
+        QFETCH(bool, shown);
+        if (shown) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+            QMenu *menu = AppMenu::shownMenu();
+            QAction *show = menu->findChild<QAction *>(QStringLiteral("view-secret:show-value"));
+            QVERIFY(show);
+            for (int presses = 0; presses < 10 && menu->activeAction() != show; ++presses)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_VERIFY(!hidden->isVisible() || hidden->echoMode() == QLineEdit::Normal);
+            // Back on the value, now shown.
+            _window->activateWindow();
+            QTRY_VERIFY(_window->isActiveWindow());
+            QVERIFY(tabTo(hidden->isVisible() ? hidden->objectName() : QStringLiteral("editor")));
+        }
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText(QStringLiteral("before"));
         const int clears = AppClipboard::instance().pendingClears();
