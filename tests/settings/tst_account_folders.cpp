@@ -30,6 +30,7 @@
 #include "navigation/DialogRoute.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
 #include "root/TolvenMarrisca.h"
 #include "secret_actions/SecretActions.h"
 #include "settings/account/folders/AccountManageFolders.h"
@@ -41,6 +42,8 @@
 #include "settings/dialogs/DetachedViewList.h"
 #include "settings/dialogs/DetachedViewLoader.h"
 #include "settings/dialogs/TimeTravelDialog.h"
+#include "shell/DrawerContent.h"
+#include "shell/DrawerModel.h"
 #include "vault/lists/DocumentsList.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
 
@@ -97,7 +100,19 @@ private:
     TolvenMarrisca *_window = nullptr;
 
     User &user() { return _app->user(); }
-    void goTo(const QString &location) { _app->goTo(location); }
+    void goTo(const QString &location) {
+        AppContext::go(location);
+        // A rename a test left typed asks; it is thrown away here.
+        QTRY_VERIFY(AppContext::location() == location ||
+                    windowDialog(QStringLiteral("discard-changes")));
+        if (DialogRoute *ask = windowDialog(QStringLiteral("discard-changes"))) {
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!AppContext::router().isAsking());
+            AppContext::go(location);
+        }
+        _app->goTo(location);
+    }
     template <typename T> T *page() {
         T *found = nullptr;
         for (T *candidate : _window->findChildren<T *>()) {
@@ -366,6 +381,134 @@ private slots:
         QTRY_COMPARE(shownTitle(QStringLiteral("page:title")), QStringLiteral("After"));
         goTo(FolderRoute(before.id).uri().toString());
         QTRY_COMPARE(shownTitle(QStringLiteral("list:title")), QStringLiteral("After"));
+    }
+
+    // A typed rename is not lost unasked, whichever way the person leaves:
+    // Escape, the back arrow, a drawer entry or another route ask. "Keep
+    // editing" (Enter on it, where the focus is) returns to the field with
+    // the typing; "Discard" takes the road, and Escape's road is the name
+    // put back, the page staying, and a new rename asking again.
+    void aTypedRenameAsksBeforeItIsLost_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("back arrow") << "back arrow";
+        QTest::newRow("drawer") << "drawer";
+        QTest::newRow("route") << "route";
+    }
+    void aTypedRenameAsksBeforeItIsLost() {
+        QFETCH(QString, road);
+        const Summary folder = folderNamed(QStringLiteral("Kept name"));
+        goTo(AccountFoldersRoute().uri().toString());
+        const QString at = AccountFoldersRoute(folder.id).uri().toString();
+        EditFolder *edit = openFolderPage(folder);
+        auto *name = tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input"));
+        name->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral(" typed"));
+        const auto takeRoad = [&] {
+            if (road == QStringLiteral("escape")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else if (road == QStringLiteral("back arrow")) {
+                QWidget *bar = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back"));
+                QVERIFY(bar);
+                auto *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
+                back->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(back, Qt::Key_Return);
+            } else if (road == QStringLiteral("drawer")) {
+                DrawerContent *drawer = nullptr;
+                for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
+                    if (candidate->isVisible())
+                        drawer = candidate;
+                QVERIFY(drawer);
+                drawer->list()->setCurrentIndex(drawer->model()->index(
+                    drawer->model()->indexOfKey(QStringLiteral("drawer:all-secrets"))));
+                drawer->list()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(drawer->list(), Qt::Key_Return);
+            } else {
+                AppContext::go(QStringLiteral("/settings"));
+            }
+        };
+
+        takeRoad();
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        auto *keep = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-cancel"));
+        QTRY_COMPARE(QApplication::focusWidget(), keep);
+        QTest::keyClick(keep, Qt::Key_Return);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_VERIFY(!AppContext::router().isAsking());
+        QCOMPARE(AppContext::location(), at);
+        QCOMPARE(name->text(), QStringLiteral("Kept name typed"));
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+
+        takeRoad();
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        auto *discard = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit"));
+        discard->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(discard, Qt::Key_Return);
+        QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        QTRY_VERIFY(!AppContext::router().isAsking());
+        if (road == QStringLiteral("escape")) {
+            QCOMPARE(AppContext::location(), at);
+            QTRY_COMPARE(name->text(), QStringLiteral("Kept name"));
+            QCOMPARE(edit->renameBlock()->folder().name, QStringLiteral("Kept name"));
+            // Typed again, the rename asks again.
+            QTRY_COMPARE(QApplication::focusWidget(), name);
+            QTest::keyClicks(name, QStringLiteral("!"));
+            takeRoad();
+            QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+            QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+            QTRY_COMPARE(name->text(), QStringLiteral("Kept name"));
+        } else {
+            QTRY_VERIFY(AppContext::location() != at);
+        }
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        // Nothing was renamed.
+        bool kept = false;
+        for (const Summary &known : user().folders().list())
+            kept |= known.id == folder.id && known.name == QLatin1String("Kept name");
+        QVERIFY(kept);
+    }
+
+    // A rename thrown away on the way to the folder's events is not there on
+    // the way back; a new one asks again.
+    void aDiscardedRenameIsGoneOnTheWayBack() {
+        const Summary folder = folderNamed(QStringLiteral("Events road"));
+        EditFolder *edit = openFolderPage(folder);
+        const QString at = AccountFoldersRoute(folder.id).uri().toString();
+        auto *name = tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input"));
+        tvmtest::retype(name, QStringLiteral("Thrown away"));
+        auto *events = tvmtest::byKey<QPushButton>(edit, QStringLiteral("folder:events"));
+        events->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(events, Qt::Key_Space);
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppContext::location() != at);
+        QTRY_VERIFY(page<FolderEvents>());
+        QWidget *bar = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back"));
+        QVERIFY(bar);
+        auto *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), at);
+        QCOMPARE(page<EditFolder>(), edit);
+        QCOMPARE(name->text(), QStringLiteral("Events road"));
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(name, QStringLiteral("!"));
+        back = tvmtest::byKey<QWidget>(
+            tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back")),
+            QStringLiteral("back"));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppContext::location() != at);
     }
 
     // Renamed on its page, a folder is deleted by the name it has now, typed

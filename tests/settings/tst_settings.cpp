@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -261,6 +262,51 @@ private slots:
         for (int presses = 0; presses < 4 && QApplication::focusWidget() != theme; ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), theme);
+    }
+
+    // Enter on a row opens its page; the back arrow, pressed from the
+    // keyboard, comes back to that very row, narrow (the drawer folded
+    // behind ☰) and wide, from the home and from a page under it.
+    void backFromAPageFocusesTheRowItCameFrom_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("narrow, theme") << 767 << "/settings"
+                                       << "settings:appearance:theme";
+        QTest::newRow("narrow, audit log") << 767 << "/settings"
+                                           << "settings:advanced:audit-log";
+        QTest::newRow("narrow, account report") << 767 << "/settings/account/manage"
+                                                << "settings:account-report";
+        QTest::newRow("wide, servers") << 1280 << "/settings"
+                                       << "settings:account-servers";
+    }
+    void backFromAPageFocusesTheRowItCameFrom() {
+        QFETCH(int, width);
+        QFETCH(QString, from);
+        QFETCH(QString, key);
+        const QSize before = _window->size();
+        const auto restore = qScopeGuard([&] { _window->resize(before); });
+        _window->resize(width, 900);
+        goTo(from);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = find(key)));
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_VERIFY(AppContext::location() != from);
+        QWidget *bar = nullptr;
+        QTRY_VERIFY((bar = find(QStringLiteral("app-bar:back"))));
+        auto *back = byKey<QWidget>(bar, QStringLiteral("back"));
+        back->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(back->hasFocus());
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(AppContext::location(), from);
+        QTRY_COMPARE(QApplication::focusWidget(), row);
+        // And it stays there once the page has settled.
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), row);
     }
 
     void theGridViewRowStoresThePreference() {

@@ -2,6 +2,7 @@
 
 #include "controls/AppBannerPresenter.h"
 #include "controls/Toast.h"
+#include "forms/EditExit.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -11,6 +12,7 @@
 #include "navigation/AppContext.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPushButton>
 
 namespace {
@@ -67,6 +69,33 @@ RenameFolder::RenameFolder(User &user, Summary folder, QWidget *parent)
     row->setSpacing(0);
     row->addWidget(_form, 1);
     row->addWidget(_update, 0, Qt::AlignBottom);
+    watchLeaving();
+}
+
+void RenameFolder::watchLeaving() {
+    if (_exit)
+        _exit->deleteLater();
+    _exit = new EditExit(this, [this] {
+        putNameBack();
+        watchLeaving();
+    });
+}
+
+void RenameFolder::putNameBack() {
+    SingleLineField *field = _form->cell()->lineField();
+    if (field->text() != _folder.name)
+        field->setText(_folder.name);
+}
+
+void RenameFolder::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    // Left by another road (a page over this one, another part of the
+    // application) after the person chose to discard: what was typed goes,
+    // and the next typing asks again when it is left.
+    if (!event->spontaneous() && _exit && !_exit->isOpen()) {
+        putNameBack();
+        watchLeaving();
+    }
 }
 
 bool RenameFolder::isAvailable(const QList<Summary> &folders, const QUuid &self,

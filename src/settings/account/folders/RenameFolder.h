@@ -6,13 +6,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class EditExit;
 class NameForm;
 class QPushButton;
 class User;
 
 // Renames a folder. "Update" is on only while the typed name differs from
 // the folder's name and no other folder has it, ignoring case; the folder's
-// own name in another case is a rename.
+// own name in another case is a rename. A typed name is an edit: every road
+// out of the page asks before it is lost, and Escape puts the name back.
 class RenameFolder : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +32,15 @@ signals:
     // A rename has been carried out or has failed.
     void settled();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void setCanUpdate(bool value);
+    // A new way out for the next typed name, once the last one was left.
+    void watchLeaving();
+    // The folder's name in the field again, as if nothing was typed.
+    void putNameBack();
     static QCoro::Task<void> rename(QPointer<RenameFolder> self, QString name);
 
     QPointer<User> _user;
@@ -39,4 +48,5 @@ private:
     bool _canUpdate = false;
     NameForm *_form;
     QPushButton *_update;
+    QPointer<EditExit> _exit;
 };
