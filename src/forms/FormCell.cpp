@@ -331,8 +331,7 @@ bool FormCell::partSelected(const QWidget *widget) {
         return !selected.isEmpty() && selected != whole;
     };
     if (const auto *entry = qobject_cast<const QLineEdit *>(widget))
-        return entry->echoMode() == QLineEdit::Normal &&
-               part(entry->selectedText(), entry->text());
+        return entry->echoMode() == QLineEdit::Normal && part(entry->selectedText(), entry->text());
     const QWidget *area = widget;
     if (widget->parentWidget() && qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()))
         area = widget->parentWidget(); // the viewport of a multi-line value
