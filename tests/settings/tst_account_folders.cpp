@@ -410,16 +410,9 @@ private slots:
             if (road == QStringLiteral("escape")) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             } else if (road == QStringLiteral("back arrow")) {
-                QWidget *bar = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back"));
-                QVERIFY(bar);
-                auto *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
-                back->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(back, Qt::Key_Return);
+                QVERIFY(tvmtest::pressBackArrow(_window));
             } else if (road == QStringLiteral("drawer")) {
-                DrawerContent *drawer = nullptr;
-                for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
-                    if (candidate->isVisible())
-                        drawer = candidate;
+                auto *drawer = tvmtest::shown<DrawerContent>(_window, {});
                 QVERIFY(drawer);
                 drawer->list()->setCurrentIndex(drawer->model()->index(
                     drawer->model()->indexOfKey(QStringLiteral("drawer:all-secrets"))));

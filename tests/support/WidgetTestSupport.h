@@ -26,6 +26,18 @@ template <typename T = QWidget> T *shown(QWidget *root, const QString &key) {
     return nullptr;
 }
 
+// Presses the app bar's back arrow from the keyboard, as a person would:
+// the focus on it, then Return. False when no back arrow shows.
+inline bool pressBackArrow(QWidget *window) {
+    QWidget *bar = shown(window, QStringLiteral("app-bar:back"));
+    QWidget *back = bar ? bar->findChild<QWidget *>(QStringLiteral("back")) : nullptr;
+    if (!back)
+        return false;
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Return);
+    return true;
+}
+
 // Replaces a field's text as a person would: select all, erase, type.
 inline void retype(QLineEdit *field, const QString &text) {
     field->setFocus();

@@ -1139,10 +1139,7 @@ private:
 
         const auto takeRoad = [&] {
             if (road == QStringLiteral("escape from the list")) {
-                DocumentsList *list = nullptr;
-                for (DocumentsList *candidate : _window->findChildren<DocumentsList *>())
-                    if (candidate->isVisible())
-                        list = candidate;
+                auto *list = tvmtest::shown<DocumentsList>(_window, {});
                 QVERIFY(list);
                 list->setFocus(Qt::OtherFocusReason);
                 QTest::keyClick(list, Qt::Key_Escape);
@@ -1155,16 +1152,9 @@ private:
                 QVERIFY(button);
                 QTest::mouseClick(button, Qt::LeftButton);
             } else if (road == QStringLiteral("back arrow")) {
-                QWidget *bar = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:back"));
-                QVERIFY(bar);
-                auto *back = tvmtest::byKey<QWidget>(bar, QStringLiteral("back"));
-                back->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(back, Qt::Key_Return);
+                QVERIFY(tvmtest::pressBackArrow(_window));
             } else if (road == QStringLiteral("drawer")) {
-                DrawerContent *drawer = nullptr;
-                for (DrawerContent *candidate : _window->findChildren<DrawerContent *>())
-                    if (candidate->isVisible())
-                        drawer = candidate;
+                auto *drawer = tvmtest::shown<DrawerContent>(_window, {});
                 QVERIFY(drawer);
                 const QModelIndex settings = drawer->model()->index(
                     drawer->model()->indexOfKey(QStringLiteral("drawer:settings")));
@@ -1172,10 +1162,7 @@ private:
                 QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
                                   drawer->list()->visualRect(settings).center());
             } else {
-                DocumentsList *list = nullptr;
-                for (DocumentsList *candidate : _window->findChildren<DocumentsList *>())
-                    if (candidate->isVisible())
-                        list = candidate;
+                auto *list = tvmtest::shown<DocumentsList>(_window, {});
                 QVERIFY(list);
                 QModelIndex row;
                 for (int i = 0; i < list->model()->rowCount(); ++i) {
