@@ -18,6 +18,7 @@
 #include "navigation/SecretRoute.h"
 #include "shell/DashboardLayoutWithAddSecret.h"
 #include "shell/ErrorPage.h"
+#include "shell/FocusReturn.h"
 #include "shell/SplitListShellView.h"
 #include "shell/ViewSecretTitle.h"
 
@@ -254,22 +255,8 @@ void SecretListShell::placeDetail(QWidget *focus) {
     _split->setListShown(shown);
     if (wasShown || !shown || _detail)
         return;
-    // Back from the secret: the row it was opened from takes the focus, in
-    // view, once the page around the list has settled (the new page puts
-    // the focus on its first control first). A focus taken outside the
-    // page meanwhile (a dialog, the drawer) stays where it is.
-    const QPointer<QWidget> from = std::exchange(_listFocus, nullptr);
-    if (!from)
-        return;
-    QTimer::singleShot(0, this, [this, from] {
-        QWidget *now = QApplication::focusWidget();
-        if (!from || !from->isVisible() || !from->isEnabled() || (now && !isAncestorOf(now)))
-            return;
-        from->setFocus(Qt::OtherFocusReason);
-        if (auto *view = qobject_cast<QAbstractItemView *>(from.data());
-            view && view->currentIndex().isValid())
-            view->scrollTo(view->currentIndex());
-    });
+    // Back from the secret: the row it was opened from.
+    returnFocusLater(this, std::exchange(_listFocus, nullptr));
 }
 
 void SecretListShell::resizeEvent(QResizeEvent *event) {

@@ -1,6 +1,7 @@
 #include "shell/SettingsPage.h"
 
 #include "shell/DashboardLayout.h"
+#include "shell/FocusReturn.h"
 
 #include <QApplication>
 #include <QHideEvent>
@@ -36,16 +37,8 @@ void SettingsPage::hideEvent(QHideEvent *event) {
 void SettingsPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     const QPointer<QWidget> from = std::exchange(_left, nullptr);
-    if (event->spontaneous() || !from)
+    if (event->spontaneous())
         return;
-    // Back from the page it opened: the page going hands the focus on to
-    // the first control of this one (☰, the back arrow) once it has gone.
-    // A focus taken outside this page meanwhile (the drawer that chose it,
-    // a dialog) stays where it is.
-    QTimer::singleShot(0, this, [this, from] {
-        QWidget *now = QApplication::focusWidget();
-        if (!from || !from->isVisible() || !from->isEnabled() || (now && !isAncestorOf(now)))
-            return;
-        from->setFocus(Qt::OtherFocusReason);
-    });
+    // Back from the page it opened: the control it was opened by.
+    returnFocusLater(this, from);
 }
