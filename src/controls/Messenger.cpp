@@ -1,10 +1,15 @@
 #include "controls/Messenger.h"
 
 #include "controls/AppBarFrame.h"
+#include "controls/FocusRing.h"
 #include "navigation/OverlayLayer.h"
 #include "navigation/RootNavigator.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+
+#include <utility>
 
 namespace {
 constexpr int toastMargin = 16;
@@ -16,6 +21,7 @@ Messenger::Messenger(OverlayLayer *layer) : QObject(layer), _layer(layer) {
     _toastTimer.setSingleShot(true);
     _toastTimer.setInterval(toastTime);
     connect(&_toastTimer, &QTimer::timeout, this, &Messenger::removeToast);
+    connect(qApp, &QApplication::focusChanged, this, &Messenger::toastFocusChanged);
     layer->installEventFilter(this);
 }
 
@@ -65,13 +71,82 @@ void Messenger::showToast(QWidget *toast) {
     place();
     _layer->push(toast);
     _toastTimer.start();
+    if (toastStop())
+        qApp->installEventFilter(this);
 }
 
 void Messenger::removeToast() {
     _toastTimer.stop();
-    if (_toast)
-        _layer->remove(_toast);
-    _toast = nullptr;
+    qApp->removeEventFilter(this);
+    QWidget *toast = std::exchange(_toast, nullptr);
+    // The action going with the focus gives it back to where the person was.
+    QWidget *focus = QApplication::focusWidget();
+    if (toast && focus && toast->isAncestorOf(focus) && _toastOrigin && _toastOrigin->isVisible() &&
+        _toastOrigin->isEnabled())
+        _toastOrigin->setFocus(Qt::OtherFocusReason);
+    _toastOrigin = nullptr;
+    _toastReached = false;
+    if (toast)
+        _layer->remove(toast);
+}
+
+QWidget *Messenger::toastStop() const {
+    if (!_toast)
+        return nullptr;
+    const auto parts = _toast->findChildren<QWidget *>();
+    for (QWidget *part : parts) {
+        if ((part->focusPolicy() & Qt::TabFocus) && part->isEnabled() && part->isVisibleTo(_toast))
+            return part;
+    }
+    return nullptr;
+}
+
+bool Messenger::tabAcrossToast(QObject *receiver, const QKeyEvent &key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool next = key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+    const bool back = key.key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == 0;
+    QWidget *stop = toastStop();
+    if ((!next && !back) || _tabbingOn || !stop || !stop->isVisible())
+        return false;
+    // Only the key as it reaches the focus (or the window without one), not
+    // again on its way up to the parents.
+    QWidget *focus = QApplication::focusWidget();
+    auto *target = qobject_cast<QWidget *>(receiver);
+    if (!target || target != (focus ? focus : target->window()) ||
+        target->window() != _layer->window())
+        return false;
+    if (_toast->isAncestorOf(target)) {
+        // From the action back to the control it follows, or on from there.
+        QWidget *origin = _toastOrigin;
+        if (!origin || !origin->isVisible() || !origin->isEnabled())
+            return false;
+        origin->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        if (next) {
+            _tabbingOn = true;
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(origin, &again);
+            _tabbingOn = false;
+        }
+        return true;
+    }
+    // The action stands right after the control Tab first left for it.
+    if (!next || (_toastReached && (!focus || focus != _toastOrigin)))
+        return false;
+    _toastOrigin = focus;
+    _toastReached = true;
+    stop->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void Messenger::toastFocusChanged(QWidget *before, QWidget *now) {
+    if (!_toast)
+        return;
+    // No toast goes from under the focus: its time starts again once the
+    // focus has left it.
+    if (now && _toast->isAncestorOf(now))
+        _toastTimer.stop();
+    else if (before && _toast->isAncestorOf(before))
+        _toastTimer.start();
 }
 
 void Messenger::setLeadingInset(int inset) {
@@ -124,6 +199,13 @@ int Messenger::bannerTop() const {
 }
 
 bool Messenger::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched != _layer &&
+        tabAcrossToast(watched, *static_cast<QKeyEvent *>(event))) {
+        // The key taken here still tells the ring that the keyboard is used.
+        if (FocusRing *ring = FocusRing::instance())
+            ring->eventFilter(watched, event);
+        return true;
+    }
     if (watched == _layer &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         place();

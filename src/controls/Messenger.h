@@ -7,6 +7,7 @@
 #include <chrono>
 
 class OverlayLayer;
+class QKeyEvent;
 class QWidget;
 
 // Shows the banner at the top of the page area and the floating toast at the
@@ -14,6 +15,11 @@ class QWidget;
 // new one replacing the old at once. A toast goes after toastTime. The
 // banner stands below the app bars along the page's top edge, as a page's
 // own banner would, so that their back arrow and title stay usable.
+// A toast's action is reached by keyboard without the toast taking the
+// focus when it shows: while the toast is there, it stands in Tab order
+// right after the control the person was on (the next Tab reaches it,
+// Shift+Tab goes back, Tab goes on from that control), and the toast stays
+// while its action has the focus.
 class Messenger : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +41,8 @@ public:
     void showToast(QWidget *toast);
     void removeToast();
     QWidget *toast() const { return _toast; }
+    // Whether the shown toast is counting down to its going.
+    bool toastRunsOut() const { return _toastTimer.isActive(); }
 
     // Space at the leading edge that the banner leaves free (a docked drawer).
     void setLeadingInset(int inset);
@@ -46,10 +54,20 @@ private:
     void place();
     // Where the banner starts: below the app bars it would otherwise cover.
     int bannerTop() const;
+    // The toast's control that Tab reaches (its action), null for none.
+    QWidget *toastStop() const;
+    // Tab and Shift+Tab to and from the toast's action; true when taken.
+    bool tabAcrossToast(QObject *receiver, const QKeyEvent &key);
+    void toastFocusChanged(QWidget *before, QWidget *now);
 
     OverlayLayer *_layer;
     QPointer<QWidget> _banner;
     QPointer<QWidget> _toast;
     QTimer _toastTimer;
+    // The control the toast's action follows in Tab order, once Tab went
+    // from it to the action (null: none had the focus).
+    QPointer<QWidget> _toastOrigin;
+    bool _toastReached = false;
+    bool _tabbingOn = false;
     int _leadingInset = 0;
 };

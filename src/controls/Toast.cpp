@@ -6,6 +6,7 @@
 #include "controls/Messenger.h"
 #include "controls/MiniBanner.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -17,10 +18,15 @@ void show(Messenger *messenger, MessageBar *bar, std::optional<AppSnackBarAction
     }
     if (action) {
         QPushButton *button = bar->addAction(action->label, QStringLiteral("toast:action"));
+        // A pressed action is done with its toast, which goes first.
         QObject::connect(button, &QPushButton::clicked, bar,
-                         [pressed = std::move(action->onPressed)] {
-                             if (pressed)
-                                 pressed();
+                         [messenger = QPointer<Messenger>(messenger), bar,
+                          pressed = std::move(action->onPressed)] {
+                             const std::function<void()> run = pressed;
+                             if (messenger && messenger->toast() == bar)
+                                 messenger->removeToast();
+                             if (run)
+                                 run();
                          });
     }
     messenger->showToast(bar);

@@ -148,6 +148,65 @@ void ControlsTest::toastsReplaceEachOther() {
     QVERIFY(pressed);
 }
 
+// The action of a toast is reached by keyboard: the toast takes no focus
+// when it shows, the next Tab reaches its action, Shift+Tab goes back and
+// Tab goes on as it would have; the toast stays while its action has the
+// focus, and a press (Space) acts and takes the toast away, the focus back
+// where the person was.
+void ControlsTest::aToastsActionIsReachedByTab() {
+    Window w;
+    w.config.router().go(QStringLiteral("/accounts/new"));
+    w.config.router().flush();
+    w.scope.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.scope));
+    QWidget *first = nullptr;
+    for (QWidget *at = w.navigator->nextInFocusChain(); at && at != w.navigator && !first;
+         at = at->nextInFocusChain()) {
+        if (w.navigator->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) &&
+            at->isVisible() && at->isEnabled() && !at->focusProxy())
+            first = at;
+    }
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QWidget *following = QApplication::focusWidget();
+    QVERIFY(following && following != first);
+    first->setFocus(Qt::TabFocusReason);
+
+    int pressed = 0;
+    Toast::showSuccessMessage(QStringLiteral("Import completed"), nullptr,
+                              AppSnackBarAction{QStringLiteral("OPEN"), [&pressed] { ++pressed; }});
+    QWidget *toast = w.messenger().toast();
+    auto *action = tvmtest::byKey<QPushButton>(toast, "toast:action");
+    QVERIFY(toast->isVisible());
+    QVERIFY(first->hasFocus());
+    QVERIFY(w.messenger().toastRunsOut());
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(action->hasFocus());
+    QVERIFY(!w.messenger().toastRunsOut());
+    QTest::keyClick(action, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(first->hasFocus());
+    QVERIFY(w.messenger().toastRunsOut());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(action->hasFocus());
+    QTest::keyClick(action, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), following);
+    QCOMPARE(w.messenger().toast(), toast);
+
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(action->hasFocus());
+    QTest::keyClick(action, Qt::Key_Space);
+    QCOMPARE(pressed, 1);
+    QVERIFY(!w.messenger().toast());
+    QVERIFY(first->hasFocus());
+    // Without a toast, Tab is as before.
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), following);
+}
+
 void ControlsTest::sentenceCase_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cased");

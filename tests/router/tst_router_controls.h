@@ -23,6 +23,7 @@ private slots:
     void dismissHidesOnlyItsMessengersBanner();
     void navigationTakesTheBannerAway();
     void toastsReplaceEachOther();
+    void aToastsActionIsReachedByTab();
     void sentenceCase_data();
     void sentenceCase();
     void upperCaseLabels_data();

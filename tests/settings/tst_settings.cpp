@@ -594,6 +594,23 @@ private slots:
                  !enabling);
     }
 
+    // Tab goes from the switch to the server field, then to the button
+    // beside it that stores the field's address.
+    void tabReachesTheBreachCheckServerBeforeItsButton() {
+        goTo(QStringLiteral("/settings/security/password-check"));
+        QWidget *enabled = find(QStringLiteral("settings:security:password-check:enabled"));
+        QVERIFY(enabled);
+        QWidget *start = enabled->focusProxy() ? enabled->focusProxy() : enabled;
+        start->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int presses = 0; presses < 2; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{QStringLiteral("url-input"),
+                                       QStringLiteral("password-check:update-server")}));
+    }
+
     void theBreachCheckServerTakesOnlyWebAddresses_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused

@@ -681,6 +681,30 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
+    // Tab reads the address book as it stands: the import and export
+    // buttons above the rows come before them.
+    void theAddressBookBarComesBeforeItsRowsOnTab() {
+        Window w;
+        const Summary contacts = *w.user()->folders().contact();
+        w.createContact(QStringLiteral("Alice"));
+        w.go(QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces));
+        QVERIFY(w.loadedPage());
+        QTRY_VERIFY(w.find(QStringLiteral("contacts:view")));
+        QWidget *view = w.find(QStringLiteral("contacts:view"));
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+        QWidget *import = w.find(QStringLiteral("contacts:import"));
+        QVERIFY(import);
+        import->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(import->hasFocus());
+        QTest::keyClick(import, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("contacts:export"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("contacts:export"));
+    }
+
     // The keyboard walks the address book's contacts (never its headers),
     // sees which one it is on, and opens it with Enter.
     void theAddressBookOpensByKeyboard() {

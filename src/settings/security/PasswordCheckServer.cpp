@@ -44,12 +44,14 @@ PasswordCheckServer::PasswordCheckServer(PasswordCheck &check, QString address, 
         return validServer(std::move(url), mustBeUrl);
     };
     PasswordCheck *service = &check;
+    // Made before the button beside it, the field comes first in Tab order.
     _form = new UrlForm(
         std::move(o), std::move(u), UrlFormState{check.server()},
         [service, address, updated = texts.updatedPasswordCheckServer(),
          notUpdated = texts.passwordCheckServerNotUpdated()](UrlFormState state) {
             return storeServer(service, address, std::move(state.url), updated, notUpdated);
-        });
+        },
+        this);
     _form->setObjectName(QStringLiteral("urlForm"));
 
     auto *update = new QPushButton(texts.update(), this);

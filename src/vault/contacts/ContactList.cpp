@@ -84,7 +84,9 @@ QAbstractScrollArea *ContactList::scrollArea() const {
 
 QWidget *ContactList::buildBar() {
     const AppLocalizations &texts = AppContext::intlOf(this);
-    auto *bar = new QWidget;
+    // Made in the list before the view that holds it, its buttons come
+    // before the rows in Tab order, as they stand above them.
+    auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("contacts:bar"));
     bar->setBackgroundRole(QPalette::Window);
     auto *row = new QHBoxLayout(bar);
