@@ -111,6 +111,17 @@ private:
         [&] { QTRY_VERIFY(page() && page()->content() && AppContext::location() == location); }();
         return page();
     }
+    // The secret written into the folder through the core library.
+    std::optional<QUuid> stored(const Summary &folder, NewSecret secret) {
+        return finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+    }
+    // Opened in the active window, where the keys reach it; null when the
+    // window does not become active.
+    ViewSecret *openActive(const Summary &folder, const QUuid &id) {
+        ViewSecret *view = open(folder, id);
+        _window->activateWindow();
+        return QTest::qWaitForWindowActive(_window) ? view : nullptr;
+    }
 
 private slots:
     void initTestCase() {
@@ -225,8 +236,7 @@ private slots:
         secret.secret = Secret(
             Secret_Account{QStringLiteral("ada"), QStringLiteral("pw"), std::nullopt, userData});
         const Summary folder = user().folders().findDefaultSummary();
-        const std::optional<QUuid> id =
-            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        const std::optional<QUuid> id = stored(folder, std::move(secret));
         QVERIFY(id);
 
         const QString target = _files.filePath(QStringLiteral("downloaded"));
@@ -235,9 +245,8 @@ private slots:
         const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
         dialogs.answer(target);
 
-        ViewSecret *view = open(folder, *id);
-        _window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        ViewSecret *view = openActive(folder, *id);
+        QVERIFY(view);
         FileFormCell *cell = nullptr;
         QTRY_VERIFY((cell = view->content()->form()->findChild<FileFormCell *>()) != nullptr);
         view->setFocus(Qt::OtherFocusReason);
@@ -296,13 +305,11 @@ private slots:
         secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
         secret.secret = Secret(Secret_Contact{card, UserData{}});
         const Summary folder = *user().folders().contact();
-        const std::optional<QUuid> id =
-            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        const std::optional<QUuid> id = stored(folder, std::move(secret));
         QVERIFY(id);
 
-        ViewSecret *view = open(folder, *id);
-        _window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        ViewSecret *view = openActive(folder, *id);
+        QVERIFY(view);
         const auto linkShown = [view, cell]() -> QWidget * {
             QWidget *row = tvmtest::shown(view, cell);
             return row ? tvmtest::shown(row, QStringLiteral("link")) : nullptr;
@@ -359,8 +366,7 @@ private slots:
         secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
         secret.secret = Secret(Secret_Note{QStringLiteral("text"), userData});
         const Summary folder = user().folders().findDefaultSummary();
-        const std::optional<QUuid> id =
-            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        const std::optional<QUuid> id = stored(folder, std::move(secret));
         QVERIFY(id);
         const auto width = qScopeGuard([this] { _window->resize(1200, 800); });
         for (const int windowWidth : {1200, 767}) {
@@ -406,12 +412,10 @@ private slots:
         secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
         secret.secret = Secret(Secret_Note{memo, {}});
         const Summary folder = user().folders().findDefaultSummary();
-        const std::optional<QUuid> id =
-            finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+        const std::optional<QUuid> id = stored(folder, std::move(secret));
         QVERIFY(id);
-        ViewSecret *view = open(folder, *id);
-        _window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        ViewSecret *view = openActive(folder, *id);
+        QVERIFY(view);
         MultilineTextField *field = nullptr;
         QTRY_VERIFY([&] {
             for (auto *found : view->findChildren<MultilineTextField *>())
