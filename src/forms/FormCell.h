@@ -23,8 +23,9 @@ class QPushButton;
 // frames of the cells above and below. Read-only, it offers the value: a
 // copy button fades in while the pointer is over the cell and a tap opens
 // the cell's menu, also a tap on the value itself; a right click, the menu
-// key or Shift+F10 on the value open the same menu, and Ctrl+C on a masked
-// value copies it as the menu's "Copy value" does. The cell is the focus
+// key or Shift+F10 on the value open the same menu, and Ctrl+C on the value,
+// hidden or shown, copies it as the menu's "Copy value" does (only a part
+// the person selected copies as the entry's own). The cell is the focus
 // proxy of its field.
 class FormCell : public QWidget {
     Q_OBJECT
@@ -86,6 +87,9 @@ public:
     QString labelText() const;
 
 protected:
+    // Runs the menu's "Copy value" entry; false when the menu has none.
+    bool copyAsMenuDoes();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A read-only cell that is itself the Tab stop opens its menu on Space,
     // Enter and the menu key, where a tap would.
@@ -102,8 +106,6 @@ private:
     void copy();
     // Shown text of which the person selected a part, not the whole.
     static bool partSelected(const QWidget *widget);
-    // Runs the menu's "Copy value" entry; false when the menu has none.
-    bool copyAsMenuDoes();
     // Read-only: the text entries of the field take the pointer and the
     // keyboard, so their taps and menu requests are watched here.
     void watchValue();

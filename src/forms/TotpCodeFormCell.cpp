@@ -53,10 +53,7 @@ TotpCodeFormCell::TotpCodeFormCell(FormKey *formKey, const QString &url, TotpCod
 void TotpCodeFormCell::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Copy)) {
         event->accept();
-        if (!*_last)
-            return;
-        const QString code = **_last;
-        copyValueMenuItem(this, menuValueNow([code] { return code; })).callback();
+        copyAsMenuDoes();
         return;
     }
     FormCell::keyPressEvent(event);

@@ -22,10 +22,8 @@
 #include "shell/SplitListShellView.h"
 #include "shell/ViewSecretTitle.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>

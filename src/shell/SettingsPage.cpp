@@ -3,10 +3,8 @@
 #include "shell/DashboardLayout.h"
 #include "shell/FocusReturn.h"
 
-#include <QApplication>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
