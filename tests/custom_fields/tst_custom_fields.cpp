@@ -38,6 +38,7 @@
 #include "secret_forms/fields/UserFieldsEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
@@ -779,7 +780,8 @@ private Q_SLOTS:
         QSignalSpy finished(&dialog, &ChooserFrame::finished);
         dialog.resize(400, 400);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.fieldType(), FieldType::Note);
         QTest::mouseClick(
             byKey<RadioMenuTile>(&dialog, QStringLiteral("secret:add-field:attachment")),
@@ -791,6 +793,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.step(), ChooseFieldTypeDialog::Step::ChooseLabel);
         QCOMPARE(finished.count(), 0);
         auto *field = byKey<SingleLineField>(&dialog, QStringLiteral("name-input"));
+        // The label field has the focus: what the person types goes there.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
         // An empty label is refused.
         QTest::mouseClick(byKey<QPushButton>(&dialog, QStringLiteral("dialog-submit")),
                           Qt::LeftButton);

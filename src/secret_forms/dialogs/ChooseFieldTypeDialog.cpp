@@ -1,6 +1,8 @@
 #include "secret_forms/dialogs/ChooseFieldTypeDialog.h"
 
 #include "controls/RadioMenu.h"
+#include "forms/FormBuilderForm.h"
+#include "forms/FormField.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "icons/FieldTypeIcon.h"
@@ -115,9 +117,11 @@ void ChooseFieldTypeDialog::next() {
     _steps->removeWidget(_list);
     _list->hide();
     updateGeometry();
-    _form->setFocus(Qt::OtherFocusReason);
-    if (QWidget *proxy = _form->focusWidget())
-        proxy->setFocus(Qt::OtherFocusReason);
+    // The label field takes the focus, so that typing goes straight into it.
+    // Focusing the form itself would leave the focus on its frame.
+    if (FormField *field = _form->form()->field(QStringLiteral("name")))
+        if (QWidget *target = field->focusTarget())
+            target->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<bool>> ChooseFieldTypeDialog::labelChosen(QString label) {
