@@ -26,6 +26,13 @@ DialogScaffold::DialogScaffold(AppDialog *dialog, Options options, QWidget *pare
                                    std::move(options.onCancel));
 }
 
+bool DialogScaffold::takeDismissal() {
+    if (!_onDismiss)
+        return false;
+    _onDismiss();
+    return true;
+}
+
 bool DialogScaffold::isMonitored() const {
     return findChild<AutoLockMonitor *>() != nullptr;
 }
@@ -40,6 +47,6 @@ void DialogScaffold::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     const bool tapped = _pressed && rect().contains(event->position().toPoint());
     _pressed = false;
-    if (tapped && _dismissible)
+    if (tapped && _dismissible && !takeDismissal())
         DialogRoute::closeFrom(this);
 }

@@ -27,6 +27,10 @@ public:
     DialogScaffold(AppDialog *dialog, Options options, QWidget *parent = nullptr);
 
     bool isDismissible() const override { return _dismissible; }
+    bool takeDismissal() override;
+    // Run in place of closing on Escape or a tap outside: a dialog holding
+    // a typed change asks before it is lost.
+    void setOnDismiss(std::function<void()> onDismiss) { _onDismiss = std::move(onDismiss); }
     AppDialog *dialog() const { return _dialog; }
     // The dialog's own messenger: banners and toasts raised inside it.
     Messenger *messenger() const { return _messenger; }
@@ -41,5 +45,6 @@ private:
     AppDialog *_dialog;
     Messenger *_messenger;
     bool _dismissible;
+    std::function<void()> _onDismiss;
     bool _pressed = false;
 };

@@ -24,13 +24,13 @@ namespace {
 
 // The frame of a modal dialog: the first descendant that says whether it
 // may be dismissed, in findChild's order (children first, then theirs).
-const DismissibleContent *dismissibleFrame(const QObject *parent) {
-    for (const QObject *child : parent->children()) {
-        if (const auto *frame = dynamic_cast<const DismissibleContent *>(child))
+DismissibleContent *dismissibleFrame(const QObject *parent) {
+    for (QObject *child : parent->children()) {
+        if (auto *frame = dynamic_cast<DismissibleContent *>(child))
             return frame;
     }
     for (const QObject *child : parent->children()) {
-        if (const DismissibleContent *frame = dismissibleFrame(child))
+        if (DismissibleContent *frame = dismissibleFrame(child))
             return frame;
     }
     return nullptr;
@@ -236,8 +236,8 @@ void DialogRoute::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (_kind == Kind::modal) {
-        if (const DismissibleContent *frame = dismissibleFrame(this);
-            frame && frame->isDismissible())
+        if (DismissibleContent *frame = dismissibleFrame(this);
+            frame && frame->isDismissible() && !frame->takeDismissal())
             close();
     }
 }

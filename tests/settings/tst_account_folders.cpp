@@ -524,6 +524,33 @@ private slots:
             QVERIFY(left.id != folder.id);
     }
 
+    // A rename the core library refused (the folder went away behind the
+    // page, as another window of the account can do) says so and stays an
+    // edit: the typed name is kept, and leaving still asks.
+    void aRefusedRenameIsStillAnEdit() {
+        const Summary folder = folderNamed(QStringLiteral("Gone behind"));
+        EditFolder *edit = openFolderPage(folder);
+        const QString at = AccountFoldersRoute(folder.id).uri().toString();
+        auto *name = tvmtest::byKey<QLineEdit>(edit, QStringLiteral("name-input"));
+        tvmtest::retype(name, QStringLiteral("Never stored"));
+        finish(tvmtest::awaited(user().account().deleteFolder(folder)));
+        QSignalSpy settled(edit->renameBlock(), &RenameFolder::settled);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+        QTRY_VERIFY(!SettingsWindow::bannerText().isEmpty());
+        QCOMPARE(name->text(), QStringLiteral("Never stored"));
+        QCOMPARE(edit->renameBlock()->folder().name, QStringLiteral("Gone behind"));
+        QVERIFY(tvmtest::pressBackArrow(_window));
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
+        QCOMPARE(AppContext::location(), at);
+        QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(AppContext::location() != at);
+        SettingsWindow::clearMessages();
+        finish(user().loadFolders());
+    }
+
     // A long name or a short window: the stages scroll between the title and
     // the buttons, which stay wholly in view, and whatever holds the focus,
     // field or button, shows whole.

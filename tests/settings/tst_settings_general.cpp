@@ -30,13 +30,14 @@
 #include "settings/about/Update.h"
 #include "settings/dialogs/RenameAccountDialog.h"
 
-#include <QCoro/QCoroFuture>
+#include <QApplication>
 #include <QClipboard>
+#include <QCoro/QCoroFuture>
 #include <QDesktopServices>
 #include <QDir>
-#include <QGuiApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -217,6 +218,66 @@ private slots:
                           Qt::LeftButton);
         QTRY_VERIFY(answer->done);
         QCOMPARE(answer->value, std::optional<bool>(false));
+    }
+
+    // A typed name is not dropped unasked by Escape or a tap beside the
+    // dialog: "Keep editing" returns to the field with the typing, "Discard"
+    // closes without a rename. An untouched name closes at once.
+    void aTypedNameAsksBeforeItIsLost_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("escape") << "escape" << true;
+        QTest::newRow("tap outside") << "tap outside" << true;
+        QTest::newRow("escape, nothing typed") << "escape" << false;
+    }
+    void aTypedNameAsksBeforeItIsLost() {
+        QFETCH(QString, road);
+        QFETCH(bool, typed);
+        auto answer = tvmtest::probe(openRenameAccountDialog());
+        QTRY_VERIFY(route(QStringLiteral("rename-account")));
+        DialogRoute *dialog = route(QStringLiteral("rename-account"));
+        auto *form = byKey<NameForm>(dialog, QStringLiteral("renameAccountForm"));
+        QLineEdit *field = form->cell()->lineField();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        if (typed) {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QStringLiteral(" Liddell"));
+        }
+        const auto takeRoad = [&] {
+            if (road == QStringLiteral("escape")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                auto *scaffold = byKey<QWidget>(dialog, QStringLiteral("dialog-scaffold"));
+                QTest::mouseClick(scaffold, Qt::LeftButton, {}, QPoint(4, 4));
+            }
+        };
+        takeRoad();
+        if (!typed) {
+            QTRY_VERIFY(answer->done);
+            QCOMPARE(answer->value, std::optional<bool>(false));
+            QVERIFY(!route(QStringLiteral("discard-changes")));
+            return;
+        }
+        DialogRoute *ask = nullptr;
+        QTRY_VERIFY((ask = route(QStringLiteral("discard-changes"))) != nullptr);
+        auto *keep = byKey<QPushButton>(ask, QStringLiteral("dialog-cancel"));
+        QTRY_COMPARE(QApplication::focusWidget(), keep);
+        QTest::keyClick(keep, Qt::Key_Return);
+        QTRY_VERIFY(!route(QStringLiteral("discard-changes")));
+        QVERIFY(route(QStringLiteral("rename-account")));
+        QCOMPARE(field->text(), ownName + QStringLiteral(" Liddell"));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+
+        takeRoad();
+        QTRY_VERIFY((ask = route(QStringLiteral("discard-changes"))) != nullptr);
+        auto *discard = byKey<QPushButton>(ask, QStringLiteral("dialog-submit"));
+        discard->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(discard, Qt::Key_Return);
+        QTRY_VERIFY(answer->done);
+        QCOMPARE(answer->value, std::optional<bool>(false));
+        QTRY_VERIFY(!route(QStringLiteral("rename-account")));
+        QCOMPARE(user().label(), ownName);
+        QCOMPARE(storedName(), ownName);
     }
 
     void aboutLinksOpenTheirPagesOfTheSite_data() {

@@ -8,6 +8,7 @@
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/StandardActions.h"
+#include "forms/EditExit.h"
 #include "forms/FormKeys.h"
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
@@ -69,9 +70,21 @@ RenameAccountDialog::RenameAccountDialog(User &user, QList<AccountInfo> accounts
         standardActions(
             [form] { detached(form->submit(), QStringLiteral("rename account")); },
             texts.update()));
+    // A typed name is an edit: Escape or a tap beside the dialog asks
+    // before it is lost, as every road out of an edit does; Cancel is the
+    // person's own "discard".
+    QPointer<EditExit> exit = new EditExit(this, [self] {
+        if (self)
+            DialogRoute::closeFrom(self);
+    });
+    auto *frame = new DialogScaffold(dialog, {true, true, {}, {}});
+    frame->setOnDismiss([exit] {
+        if (exit)
+            detached(exit->escape(), QStringLiteral("rename account left"));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
+    layout->addWidget(frame);
 }
 
 QCoro::Task<std::optional<bool>> RenameAccountDialog::rename(QString name) {

@@ -15,7 +15,8 @@ class User;
 // current name. A name is free unless another account of this device has it,
 // ignoring case. Submitting the current name unchanged does nothing; another
 // name is given to the core library and the dialog closes with true. A
-// failure shows in the error banner and the dialog stays open.
+// failure shows in the error banner and the dialog stays open. A typed name
+// is not lost unasked: Escape or a tap beside the dialog asks first.
 class RenameAccountDialog : public QWidget {
     Q_OBJECT
 public:

@@ -49,11 +49,11 @@ RenameFolder::RenameFolder(User &user, Summary folder, QWidget *parent)
             self->setCanUpdate(!event.name.trimmed().isEmpty() &&
                                event.name != self->_folder.name && event.available);
     };
-    _form = new NameForm(o, n, NameFormState{_folder.name}, [self](NameFormState state) {
-        if (self)
-            detached(rename(self, state.name), QStringLiteral("rename folder"));
-        return []() -> QCoro::Task<std::optional<bool>> { co_return true; }();
-    });
+    // The typed name becomes the form's starting point only once the core
+    // library took it: a rename that failed is still an edit, asked about
+    // when it is left.
+    _form = new NameForm(o, n, NameFormState{_folder.name},
+                         [self](NameFormState state) { return rename(self, state.name); });
     _form->setObjectName(QStringLiteral("editFolderForm"));
 
     _update = new QPushButton(texts.update());
@@ -113,20 +113,23 @@ void RenameFolder::setCanUpdate(bool value) {
     _update->setEnabled(value);
 }
 
-QCoro::Task<void> RenameFolder::rename(QPointer<RenameFolder> self, QString name) {
-    if (!self || !self->_user || name == self->_folder.name)
-        co_return;
+QCoro::Task<std::optional<bool>> RenameFolder::rename(QPointer<RenameFolder> self, QString name) {
+    if (!self || !self->_user)
+        co_return false;
+    if (name == self->_folder.name)
+        co_return true;
     QPointer<User> user = self->_user;
     const Summary current = self->_folder;
     AppBannerPresenter banner;
     auto start = [user, current, name] { return renameInCore(user, current, name); };
     const std::optional<Summary> renamed = co_await guardFfiCall(start, banner);
     if (!self)
-        co_return;
+        co_return renamed.has_value();
     if (renamed) {
         self->_folder = *renamed;
         self->setCanUpdate(false);
         Toast::showSuccessMessage(AppContext::intlOf(self).folderRenameSuccess());
     }
     emit self->settled();
+    co_return renamed.has_value();
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class EditExit;
 class NameForm;
 class QPushButton;
@@ -41,7 +43,8 @@ private:
     void watchLeaving();
     // The folder's name in the field again, as if nothing was typed.
     void putNameBack();
-    static QCoro::Task<void> rename(QPointer<RenameFolder> self, QString name);
+    // Whether the folder has the name now.
+    static QCoro::Task<std::optional<bool>> rename(QPointer<RenameFolder> self, QString name);
 
     QPointer<User> _user;
     Summary _folder;
