@@ -3,9 +3,41 @@
 #include "colors/TextStyles.h"
 #include "forms/FormLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+
+namespace {
+
+// The slider whose filled part runs from the minimum to the thumb. The
+// style sheet's sub-page is always the part left of the thumb, which is the
+// maximum's side once the slider is mirrored right to left; there the
+// add-page is the filled one.
+class LengthSlider : public QSlider {
+public:
+    LengthSlider() : QSlider(Qt::Horizontal) { restyle(); }
+
+protected:
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            restyle();
+        QSlider::changeEvent(event);
+    }
+
+private:
+    void restyle() {
+        const QString filled =
+            isRightToLeft() ? QStringLiteral("add-page") : QStringLiteral("sub-page");
+        setStyleSheet(QStringLiteral("QSlider::%1:horizontal { background: #1056CF; height: 4px; "
+                                     "border-radius: 2px; }"
+                                     " QSlider::handle:horizontal { background: #3970E9; width: "
+                                     "16px; margin: -6px 0; border-radius: 8px; }")
+                          .arg(filled));
+    }
+};
+
+} // namespace
 
 LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
     : BuilderFormCell(
@@ -14,17 +46,12 @@ LengthSliderFormCell::LengthSliderFormCell(Options options, QWidget *parent)
               auto *body = new QWidget;
               auto *row = new QHBoxLayout(body);
               row->setContentsMargins(12, 0, 12, 12);
-              auto *slider = new QSlider(Qt::Horizontal);
+              QSlider *slider = new LengthSlider;
               slider->setObjectName(QStringLiteral("length-slider"));
               slider->setRange(options.min, maximum);
               slider->setSingleStep(1);
               slider->setPageStep(1);
               slider->setValue(std::clamp(options.value, options.min, maximum));
-              slider->setStyleSheet(QStringLiteral(
-                  "QSlider::sub-page:horizontal { background: #1056CF; height: 4px; border-radius: "
-                  "2px; }"
-                  " QSlider::handle:horizontal { background: #3970E9; width: 16px; margin: -6px 0;"
-                  " border-radius: 8px; }"));
               auto *number = new QLabel(QString::number(slider->value()));
               number->setObjectName(QStringLiteral("length-value"));
               number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -400,6 +400,39 @@ private Q_SLOTS:
                                     .arg(QFontMetrics(value->font()).horizontalAdvance(value->text()))));
     }
 
+    // The slider's filled part runs from the minimum to the thumb, on the
+    // right once the window reads right to left.
+    void lengthFillStartsAtTheMinimum_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void lengthFillStartsAtTheMinimum() {
+        QFETCH(bool, rightToLeft);
+        QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto restore =
+            qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        LengthSliderFormCell::Options o;
+        o.min = 8;
+        o.value = 20; // the thumb in the middle
+        o.label = QStringLiteral("Length");
+        QWidget window;
+        window.resize(400, 120);
+        auto *column = new QVBoxLayout(&window);
+        auto *cell = new LengthSliderFormCell(o);
+        column->addWidget(cell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSlider *slider = cell->slider();
+        const QImage shown = slider->grab().toImage();
+        const int y = shown.height() / 2;
+        const int minimumSide = rightToLeft ? shown.width() * 9 / 10 : shown.width() / 10;
+        const int maximumSide = rightToLeft ? shown.width() / 10 : shown.width() * 9 / 10;
+        const QColor fill(0x10, 0x56, 0xCF);
+        QCOMPARE(shown.pixelColor(minimumSide, y), fill);
+        QVERIFY(shown.pixelColor(maximumSide, y) != fill);
+    }
+
     void daysAreRead_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pattern");
