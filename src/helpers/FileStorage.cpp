@@ -37,8 +37,8 @@ QCoro::Task<bool> exportBuffer(FileDialogs &dialogs, QWidget *parent, QByteArray
 }
 
 QCoro::Task<std::optional<QString>> openAnyFile(FileDialogs &dialogs, QWidget *parent) {
-    QStringList everyFile;
-    everyFile << QStringLiteral("All files (*)");
-    const std::optional<QString> path = co_await dialogs.openFile(parent, QString(), everyFile);
+    // No type group of our own: the toolkit's "every file" group, in the
+    // person's language.
+    const std::optional<QString> path = co_await dialogs.openFile(parent, QString(), {});
     co_return path;
 }

@@ -20,5 +20,5 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes);
 QCoro::Task<bool> exportBuffer(FileDialogs &dialogs, QWidget *parent, QByteArray bytes,
                                QString suggestedName);
 
-// The open dialog with one type group that accepts every file.
+// The open dialog with the one type group that accepts every file.
 QCoro::Task<std::optional<QString>> openAnyFile(FileDialogs &dialogs, QWidget *parent);

@@ -3,6 +3,9 @@
 
 #include "TestSupport.h"
 
+#include "helpers/FileStorage.h"
+#include "helpers/QtFileDialogs.h"
+
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsDelegate.h"
 #include "l10n/AppLocalizationsEn.h"
@@ -11,11 +14,14 @@
 #include "l10n/lookupAppLocalizations.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCoro/QCoroTask>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -321,13 +327,37 @@ void TstL10nCatalogue::toolkitDialogsSpeakTheLanguage() {
         const auto *label = dialog.findChild<QLabel *>(u"fileNameLabel"_s);
         return label ? label->text() : QString();
     };
+    // The type group of the dialog the application opens for any file (an
+    // attachment, a contact file), read while it is open and then closed.
+    const auto anyFileTypes = [] {
+        QString shown;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&shown] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (const auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s))
+                shown = types->currentText();
+            dialog->reject();
+        });
+        reader.start(10);
+        QtFileDialogs dialogs;
+        QCoro::waitFor(openAnyFile(dialogs, nullptr));
+        return shown;
+    };
     const QString english = u"File &name:"_s;
+    const QString everyFile = u"All Files (*)"_s;
     {
         AppLocalizationsScope scope(std::optional<QString>(language), nullptr);
-        if (translated)
+        if (translated) {
             QVERIFY2(fileNameLabel() != english, qPrintable(fileNameLabel()));
-        else
+            const QString types = anyFileTypes();
+            QVERIFY2(!types.isEmpty() && types.compare(everyFile, Qt::CaseInsensitive) != 0,
+                     qPrintable(types));
+        } else {
             QCOMPARE(fileNameLabel(), english);
+            QCOMPARE(anyFileTypes(), everyFile);
+        }
         scope.setChosenLanguage(u"en"_s);
         QCOMPARE(fileNameLabel(), english);
     }
