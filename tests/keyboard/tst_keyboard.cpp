@@ -1351,6 +1351,8 @@ private slots:
         for (const char *language : {"en", "ar"}) {
             QTest::addRow("search field %s", language) << "/search"
                                                        << "search:query-input" << language;
+            QTest::addRow("contacts import %s", language) << "contacts"
+                                                          << "contacts:import" << language;
         }
     }
     void theWholeRingShowsAtTheNarrowWidth() {
