@@ -31,11 +31,10 @@ QPointer<FocusRing> &theRing() {
     return ring;
 }
 
-bool insideItemView(const QWidget *widget) {
-    for (const QWidget *at = widget; at; at = at->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(at))
-            return true;
-    return false;
+// An item view rings its current row itself; a control standing on its
+// rows (a bar pinned over them) is no row, and gets the ring.
+bool ringsItsRows(const QWidget *widget) {
+    return qobject_cast<const QAbstractItemView *>(widget);
 }
 
 // A label whose links take the focus one by one: the style rings the link.
@@ -280,7 +279,7 @@ void FocusRing::place() {
     // its keys: that is no control either. A label with links holds the
     // focus only for them, and the style rings the link that has it.
     if (!_keyboard || !target || !parent || shape->isWindow() || !target->isVisible() ||
-        target->focusPolicy() == Qt::NoFocus || insideItemView(target) ||
+        target->focusPolicy() == Qt::NoFocus || ringsItsRows(target) ||
         qobject_cast<const DialogRoute *>(target) || holdsLinks(target)) {
         if (_frame)
             _frame->hide();

@@ -16,7 +16,8 @@ class QStyleOptionViewItem;
 // shape: its corners are the control's, widened by the gap between them.
 // The ringed control is scrolled into view in the scroll areas it stands
 // in, when it takes the focus and when its layout moves it.
-// Item views are left out: they ring their current row themselves. Enter
+// Item views are left out: they ring their current row themselves (a
+// control standing on a view, such as a bar over its rows, is ringed). Enter
 // presses the focused button as Space does; in a dialog only once the focus
 // has moved inside it (or came back to where it was moved, from a dialog
 // above that closed), so that the focus a dialog takes when it opens never

@@ -12,11 +12,16 @@ namespace {
 
 constexpr int outlineWidth = 2;
 
-bool insideItemView(const QWidget *widget) {
-    for (const QWidget *at = widget; at; at = at->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(at))
-            return true;
-    return false;
+// The rows of an item view are drawn on the view or its viewport; a control
+// standing on the viewport (a bar pinned over the rows) is no row, and the
+// ring goes round it.
+bool drawsRows(const QWidget *widget) {
+    if (!widget)
+        return false;
+    if (qobject_cast<const QAbstractItemView *>(widget))
+        return true;
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget->parentWidget());
+    return view && view->viewport() == widget;
 }
 
 } // namespace
@@ -33,7 +38,7 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     }
     // Only while the person works with the keyboard, as Fusion does.
     if (!(option->state & State_KeyboardFocusChange) ||
-        !(qobject_cast<const QLabel *>(widget) || insideItemView(widget)))
+        !(qobject_cast<const QLabel *>(widget) || drawsRows(widget)))
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

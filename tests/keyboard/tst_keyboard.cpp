@@ -13,6 +13,7 @@
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
 #include "dialogs/messages/MessageDialogs.h"
+#include "ffi/api/vcard/Vcard.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/ChoosePassphraseType.h"
 #include "forms/FileFormCell.h"
@@ -23,6 +24,8 @@
 #include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
@@ -156,6 +159,7 @@ private:
     AppModel *_model = nullptr;
     Summary _folder;
     QUuid _login;
+    QUuid _contact;
 
     User &user() { return *_model->user(); }
     QWidget *shown(const QString &key) { return tvmtest::shown(_window, key); }
@@ -1333,6 +1337,96 @@ private slots:
                  qPrintable(QStringLiteral("ring inside %1,%2 %3x%4 over %5,%6 %7x%8")
                                 .arg(inner.x()).arg(inner.y()).arg(inner.width()).arg(inner.height())
                                 .arg(shows.x()).arg(shows.y()).arg(shows.width()).arg(shows.height())));
+    }
+
+    // In a narrow window a control that runs to the edge of its page, reached
+    // with Tab, shows its whole ring (nothing it stands in, the window
+    // included, cuts it) and a button its whole text, in either direction:
+    // the search field at the window's end, the address book's Import
+    // button on the bar above its rows.
+    void theWholeRingShowsAtTheNarrowWidth_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "ar"}) {
+            QTest::addRow("search field %s", language) << "/search"
+                                                       << "search:query-input" << language;
+            QTest::addRow("contacts import %s", language) << "contacts"
+                                                          << "contacts:import" << language;
+        }
+    }
+    void theWholeRingShowsAtTheNarrowWidth() {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, language);
+        const QSize size = _window->size();
+        LanguagePreference &chosen = _model->globalPreferences().language();
+        const auto restore = qScopeGuard([this, size, &chosen] {
+            chosen.setLanguagePreference(std::nullopt);
+            _window->resize(size);
+            go(QStringLiteral("/all-secrets"));
+        });
+        _window->resize(767, 600);
+        if (language != QStringLiteral("en")) {
+            chosen.setLanguagePreference(language);
+            QTRY_VERIFY(_window->isRightToLeft());
+        }
+        if (page == QStringLiteral("contacts")) {
+            // The bar shows over an address book that holds someone.
+            const Summary contacts = *user().folders().contact();
+            page = QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces);
+            if (_contact.isNull()) {
+                Vcard card;
+                card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
+                card.formattedName = {
+                    TextProperty{std::nullopt, QStringLiteral("Ada Lovelace"), std::nullopt}};
+                NewSecret made;
+                made.meta.kind = SecretType::contact;
+                made.meta.label = QStringLiteral("Ada Lovelace");
+                made.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+                made.secret = Secret(Secret_Contact{tvm::Box<Vcard>(card), {}});
+                const std::optional<QUuid> id = finish(createSecret(
+                    user(), QStringLiteral("/all-secrets"), contacts, {std::move(made)}, false));
+                QVERIFY(id);
+                _contact = *id;
+            }
+        }
+        go(page);
+        QTRY_VERIFY(pressable(control));
+        // From the first control of the narrow bar, as a person goes.
+        QWidget *menu = nullptr;
+        QTRY_VERIFY((menu = pressable(QStringLiteral("drawer:menu"))));
+        menu->setFocus(Qt::TabFocusReason);
+        for (int presses = 0; presses < 20 && nameOf(QApplication::focusWidget()) != control;
+             ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(nameOf(focused), control);
+        QTRY_COMPARE(focusShown(focused), QString());
+        // The ring as drawn, and the whole of it: the control and the room
+        // round it.
+        QWidget *frame = FocusRing::instance()->frame();
+        const auto where = [](const QRect &box) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height());
+        };
+        const QRect whole = QRect(focused->mapToGlobal(QPoint()), focused->size())
+                                .adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin,
+                                          FocusRing::margin);
+        const QRect drawn(frame->mapToGlobal(QPoint()), frame->size());
+        QVERIFY2(drawn == whole,
+                 qPrintable(QStringLiteral("ring %1 of %2").arg(where(drawn), where(whole))));
+        QVERIFY2(tvmtest::whollyInView(frame), qPrintable(where(drawn)));
+        if (auto *button = qobject_cast<QPushButton *>(focused)) {
+            QVERIFY(tvmtest::whollyInView(button));
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 wide for %2")
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
+        }
     }
 
     // Back on the search, the words searched last are chosen whole, so that

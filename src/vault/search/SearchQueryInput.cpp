@@ -1,6 +1,7 @@
 #include "vault/search/SearchQueryInput.h"
 
 #include "controls/AppIconButton.h"
+#include "controls/FocusRing.h"
 #include "forms/FormCell.h"
 #include "forms/FormKey.h"
 #include "forms/SingleLineField.h"
@@ -73,6 +74,9 @@ SearchQueryInput::SearchQueryInput(User &user, Options options, QWidget *parent)
     };
     _cell = new FormCell(cell, this);
     row->addWidget(_cell, 1);
+    // The row runs to the bar's end, at the window's edge in a narrow
+    // window: room there for the focus ring of the field or its clear button.
+    row->addSpacing(FocusRing::margin);
 
     _field->installEventFilter(this);
     // Back on the search, the last words are chosen whole: typing replaces
