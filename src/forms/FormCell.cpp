@@ -78,6 +78,8 @@ FormCell::FormCell(Options options, QWidget *parent)
         column->addSpacing(4);
     }
     column->addWidget(_field);
+    _column = column;
+    placeField();
 
     auto *row = new QGridLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +102,22 @@ FormCell::FormCell(Options options, QWidget *parent)
     _offersCopy = !_options.hideCopyButton && _options.readOnly && fieldValue().has_value();
     if (_options.readOnly)
         watchValue();
+}
+
+void FormCell::placeField() {
+    if (_field->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag)
+        return;
+    // Told in the page's direction: a link lays itself out left to right,
+    // and a layout would read the start edge from it.
+    const Qt::Alignment start =
+        layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    _column->setAlignment(_field, start | Qt::AlignAbsolute);
+}
+
+void FormCell::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeField();
 }
 
 void FormCell::watchValue() {

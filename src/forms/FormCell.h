@@ -12,6 +12,7 @@
 #include <optional>
 
 class FormCellDecoration;
+class QVBoxLayout;
 class FormKey;
 class FormLabel;
 class QGraphicsOpacityEffect;
@@ -98,8 +99,12 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // A value no wider than its text (a link) stands at the start edge, in
+    // a right-to-left page too, as every other value does.
+    void placeField();
     void focusChanged();
     void setHovered(bool hovered);
     void placeCopyButton();
@@ -116,6 +121,7 @@ private:
     FormCellDecoration *_decoration;
     FormLabel *_label = nullptr;
     QWidget *_field = nullptr;
+    QVBoxLayout *_column = nullptr;
     QWidget *_trailing = nullptr;
     QPushButton *_copy = nullptr;
     QGraphicsOpacityEffect *_copyOpacity = nullptr;

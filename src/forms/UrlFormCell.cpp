@@ -3,6 +3,7 @@
 #include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/HyperLink.h"
+#include "controls/StartAlignment.h"
 #include "forms/LinkLauncher.h"
 #include "forms/SingleLineField.h"
 #include "forms/TypeParamDropDown.h"
@@ -97,6 +98,7 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
                 label->setTextFormat(Qt::PlainText);
                 label->setFont(TextStyles::textFieldStyle(true));
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                StartAlignment::apply(label);
                 return label;
             }
             auto *link = new HyperLink(

@@ -440,6 +440,39 @@ private Q_SLOTS:
         }
     }
 
+    // In a right-to-left page a viewed phone, e-mail, website and messenger
+    // stand at the start edge, as every other value: their text ends where
+    // an address line's does, though each reads left to right.
+    void viewedLinksStandAtTheStartEdge() {
+        Vcard card = Vcard::blank(Kind::individual);
+        card.tel = {TextOrUriProperty(TextOrUriProperty_Text{text("+966500000001")})};
+        card.email = {text("layla@example.org")};
+        card.url = {UriProperty{.value = "https://layla.example.org"}};
+        card.impp = {UriProperty{.value = "impp://layla_im"}};
+        card.address = {AddressProperty{.value = DeliveryAddress{.streetAddress = "Olaya St"}}};
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, card, true), &form);
+        scope->setLayoutDirection(Qt::RightToLeft);
+        scope->show();
+        QVERIFY(QTest::qWaitForWindowExposed(scope.get()));
+        const auto inkEnd = [form](QLabel *value) {
+            return value->mapTo(form, QPoint(tvmtest::inkColumns(value).second, 0)).x();
+        };
+        const int start = inkEnd(form->findChild<QLabel *>("contact:address-line"));
+        QList<QLabel *> values;
+        for (QLabel *label : form->findChildren<QLabel *>())
+            if (label->isVisible() && (label->objectName() == QStringLiteral("link") ||
+                                       label->objectName() == QStringLiteral("link-text")))
+                values << label;
+        QCOMPARE(values.size(), 4);
+        for (QLabel *value : values)
+            QVERIFY2(qAbs(inkEnd(value) - start) <= 4,
+                     qPrintable(QStringLiteral("%1 ends at %2, an address at %3")
+                                    .arg(value->text())
+                                    .arg(inkEnd(value))
+                                    .arg(start)));
+    }
+
     // --- occasions ----------------------------------------------------------
 
     void occasionsKept_data() {
