@@ -15,12 +15,47 @@
 #include "onboarding/SetupHeadline.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t appGlyph = 0xE73C;
+
+// A line in the secondary text colour at half strength, in the theme in
+// force: the setup pages are built before the person picks a theme on the
+// first of them, so the colour is taken again whenever the theme changes.
+class DimmedLabel : public QLabel {
+public:
+    DimmedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
+        setObjectName(QStringLiteral("account-setup:more-apps"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        applyColor();
+    }
+
+protected:
+    bool event(QEvent *event) override {
+        const bool handled = QLabel::event(event);
+        if (event->type() == QEvent::ApplicationPaletteChange ||
+            event->type() == QEvent::PaletteChange)
+            applyColor();
+        return handled;
+    }
+
+private:
+    void applyColor() {
+        QColor secondary = ThemeColors::current().textSecondary();
+        secondary.setAlphaF(secondary.alphaF() * 0.5f);
+        // Setting the palette sends a palette change of its own.
+        if (palette().color(QPalette::WindowText) == secondary)
+            return;
+        QPalette dimmed = palette();
+        dimmed.setColor(QPalette::WindowText, secondary);
+        setPalette(dimmed);
+    }
+};
 
 } // namespace
 
@@ -41,15 +76,7 @@ ImportPage::ImportPage(User &user, FileDialogs *fileDialogs, std::function<void(
                                         {appGlyph, QStringLiteral("Safari")}},
                                        content));
     column->addSpacing(8);
-    auto *more = new QLabel(texts.setupAndMoreApps(), content);
-    more->setTextFormat(Qt::PlainText);
-    more->setAlignment(Qt::AlignCenter);
-    QPalette dimmed = more->palette();
-    QColor secondary = ThemeColors::current().textSecondary();
-    secondary.setAlphaF(secondary.alphaF() * 0.5f);
-    dimmed.setColor(QPalette::WindowText, secondary);
-    more->setPalette(dimmed);
-    column->addWidget(more);
+    column->addWidget(new DimmedLabel(texts.setupAndMoreApps(), content));
     column->addSpacing(32);
     column->addWidget(new SetupHeadline(texts.setupImportPasswords(), content));
     column->addSpacing(32);

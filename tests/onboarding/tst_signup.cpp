@@ -9,6 +9,7 @@
 
 #include "fakes/FakeFileDialogs.h"
 
+#include "colors/ThemeColors.h"
 #include "colors/Themes.h"
 #include "controls/AnimationSwitch.h"
 #include "controls/DropDown.h"
@@ -62,6 +63,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "TestEntries.h"
 
 namespace tst_signup {
@@ -76,6 +79,19 @@ namespace {
 
 const QString password = tvmtest::onboardingPassword;
 
+// The contrast ratio of two colours, 1 to 21.
+qreal contrastRatio(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const qreal x = luminance(a);
+    const qreal y = luminance(b);
+    return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
+}
 
 // The window, with the first-run setup at hand.
 struct SignupWindow : tvmtest::OnboardingWindow {
@@ -626,6 +642,44 @@ private slots:
         QCOMPARE(w.f.model->themeManager().themeId(), "dark");
         QVERIFY(w.button<ThemePreview>("theme-preview:dark")->isSelected());
         QCOMPARE(pages->currentPage(), 0);
+    }
+
+    // The setup pages are all built before Dark is chosen on the first of
+    // them: the import page's "And more apps..." then takes the dark
+    // theme's colour and reads against the page.
+    void theImportPageFollowsTheChosenTheme() {
+        const ThemeColors before = ThemeColors::current();
+        const auto restore =
+            qScopeGuard([before] { AppTheme::apply(before.themeId(), before.theme()); });
+        AppTheme::apply(QStringLiteral("light"), false);
+        SignupWindow w;
+        w.signUp("Alice");
+        FakeFileDialogs files;
+        w.openSetup(&files);
+        QVERIFY(w.window.findChild<QWidget *>(QStringLiteral("account-setup:import")));
+        w.f.journal->clear();
+        QTest::mouseClick(w.shown("theme-preview:dark"), Qt::LeftButton);
+        QTRY_COMPARE(*w.f.journal, QStringList{"theme dark"});
+        // What the application's theme applier does with the choice (the
+        // fixture only records it).
+        AppTheme::apply(QStringLiteral("dark"), false);
+        w.button("account-setup-next")->click();
+        QTRY_VERIFY(w.shown("account-setup:import"));
+
+        auto *more = tvmtest::shown<QLabel>(&w.window, QStringLiteral("account-setup:more-apps"));
+        QVERIFY(more);
+        QColor dimmed = ThemeColors::current().textSecondary();
+        dimmed.setAlphaF(dimmed.alphaF() * 0.5f);
+        QTRY_COMPARE(more->palette().color(QPalette::WindowText), dimmed);
+        const QImage picture = w.window.grab().toImage();
+        const QRect area(more->mapTo(&w.window, QPoint()), more->size());
+        const QColor page = picture.pixelColor(area.topLeft());
+        QVERIFY2(page.lightness() < 64, qPrintable(page.name()));
+        qreal strongest = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                strongest = qMax(strongest, contrastRatio(picture.pixelColor(x, y), page));
+        QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
     }
 
     void theSystemBarsFollowTheDesktop_data() {

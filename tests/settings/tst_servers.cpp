@@ -371,28 +371,56 @@ private slots:
         finish(user().removeServer(url, true));
     }
 
-    // The core library's sentence in the banner, and the list stays.
-    void aRefusedServerStaysOnTheList_data() {
-        QTest::addColumn<QString>("url");
-        QTest::newRow("relative folder") << "file:srv";
-        QTest::newRow("duplicate") << "duplicate";
+    // A refused address is said inside the address dialog, which stays
+    // open with the text typed, and nothing is added; the next try, on a
+    // good address, adds the server and closes the dialog.
+    void aRefusedServerKeepsTheTypedAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownAs");
+        QTest::newRow("relative folder") << "file:srv"
+                                         << "file:srv";
+        QTest::newRow("unreachable") << "localhost:1"
+                                     << "localhost:1";
+        QTest::newRow("duplicate") << "duplicate"
+                                   << "duplicate";
     }
-    void aRefusedServerStaysOnTheList() {
-        QFETCH(QString, url);
-        if (url == QStringLiteral("duplicate")) {
-            url = newServer();
-            finish(user().addServer(url));
+    void aRefusedServerKeepsTheTypedAddress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shownAs);
+        if (typed == QStringLiteral("duplicate")) {
+            typed = shownAs = newServer();
+            finish(user().addServer(typed));
         }
         const size_t before = user().servers().list().size();
         goTo(serversPage);
         QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
-        submitUrlDialog(url);
-        QTRY_VERIFY(!bannerText().isEmpty());
-        QTest::qWait(50);
-        QCOMPARE(AppContext::location(), serversPage);
+        QTRY_VERIFY(find(QStringLiteral("url-dialog")));
+        QWidget *dialog = find(QStringLiteral("url-dialog"));
+        auto *field = byKey<QLineEdit>(dialog, QStringLiteral("url-input"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+
+        QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("dialog-banner")), 20000);
+        QVERIFY(!byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text().isEmpty());
+        QCOMPARE(find(QStringLiteral("url-dialog")), dialog);
+        QCOMPARE(field->text(), shownAs);
+        QCOMPARE(bannerText(), QString());
         QCOMPARE(toastText(), QString());
+        QCOMPARE(AppContext::location(), serversPage);
         QCOMPARE(user().servers().list().size(), before);
-        for (const Origin &server : user().servers().list())
+
+        const QString good = newServer();
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, good);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!find(QStringLiteral("url-dialog")));
+        QTRY_COMPARE(toastText(), QStringLiteral("Server added"));
+        QTRY_COMPARE(AppContext::location(), pageOf(good));
+        QCOMPARE(user().servers().list().size(), before + 1);
+        const std::vector<Origin> added = user().servers().list();
+        for (const Origin &server : added)
             finish(user().removeServer(server.url, true));
     }
 

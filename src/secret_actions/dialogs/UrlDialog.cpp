@@ -3,6 +3,7 @@
 
 #include "controls/AppIconButton.h"
 #include "controls/ControlCatalogue.h"
+#include "dialogs/DialogBanner.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
 #include "dialogs/ScanBarcodeDialog.h"
@@ -34,6 +35,8 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     _titleRow->setContentsMargins(0, 0, 0, 0);
     _titleRow->addWidget(dialogTitle(title), 1);
     column->addLayout(_titleRow);
+    _errorLine = new DialogBanner(this);
+    column->addWidget(_errorLine);
 
     FormWidgetState::Options o;
     o.formKey = &FormKeys::urlFormKey();
@@ -42,12 +45,13 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     UrlForm::UrlOptions u;
     u.schemes = std::move(schemes);
     QPointer<UrlDialog> self(this);
-    _form = new UrlForm(std::move(o), std::move(u), std::nullopt,
-                        [self](UrlFormState state) -> QCoro::Task<std::optional<bool>> {
-                            if (self)
-                                self->finish(state.url);
-                            co_return true;
-                        });
+    _form =
+        new UrlForm(std::move(o), std::move(u), std::nullopt,
+                    [self](UrlFormState state) -> QCoro::Task<std::optional<bool>> {
+                        if (!self)
+                            return []() -> QCoro::Task<std::optional<bool>> { co_return false; }();
+                        return self->accept(std::move(state.url));
+                    });
     _form->setObjectName(QStringLiteral("urlForm"));
     column->addWidget(_form);
 
@@ -69,8 +73,29 @@ void UrlDialog::offerScan(BarcodeValidator validator) {
 QCoro::Task<void> UrlDialog::scan() {
     QPointer<UrlDialog> self(this);
     const std::optional<QString> text = co_await openScanBarcodeDialog(_scanValidator);
-    if (self && text)
-        self->finish(*text);
+    if (!self || !text)
+        co_return;
+    QCoro::Task<std::optional<bool>> accepting = self->accept(*text);
+    co_await accepting;
+}
+
+QCoro::Task<std::optional<bool>> UrlDialog::accept(QString url) {
+    if (!_apply) {
+        finish(url);
+        co_return true;
+    }
+    QPointer<UrlDialog> self(this);
+    _errorLine->clear();
+    // The dialog may go while the work runs (Escape, Cancel): the work and
+    // its message stay, the message on the page once the line is gone.
+    const Apply apply = _apply;
+    QCoro::Task<bool> applying = apply(url, _errorLine->presenter());
+    const bool applied = co_await applying;
+    if (!self)
+        co_return applied;
+    if (applied)
+        self->finish(std::move(url));
+    co_return applied;
 }
 
 void UrlDialog::cancel() {

@@ -7,8 +7,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class BannerPresenter;
+class DialogBanner;
 class QHBoxLayout;
 class UrlForm;
 
@@ -19,6 +23,13 @@ class UrlDialog : public QWidget {
 public:
     static constexpr int minimumWidth = 480;
 
+    // Work done with an accepted address while the dialog stands, its
+    // failure said through `banner` (the dialog's own error line): true lets
+    // the dialog finish with the address, false keeps it open with the typed
+    // text for another try.
+    using Apply =
+        std::function<QCoro::Task<bool>(QString url, std::shared_ptr<BannerPresenter> banner)>;
+
     UrlDialog(QString title, QStringList schemes, QWidget *parent = nullptr);
 
     UrlForm *form() const { return _form; }
@@ -26,6 +37,12 @@ public:
     // Adds the "scan" action beside the title: a QR code that the validator
     // accepts finishes the dialog with its text, as if it had been typed.
     void offerScan(BarcodeValidator validator);
+
+    // Runs `apply` on every accepted address before finishing with it;
+    // without one the dialog finishes at once.
+    void setApply(Apply apply) { _apply = std::move(apply); }
+    // The line under the title where a failure of the apply step shows.
+    DialogBanner *errorLine() const { return _errorLine; }
 
 signals:
     void finished(std::optional<QString> url);
@@ -35,10 +52,14 @@ public slots:
 
 private:
     void finish(std::optional<QString> url);
+    // Finishes with the address once the apply step, if any, succeeded.
+    QCoro::Task<std::optional<bool>> accept(QString url);
     QCoro::Task<void> scan();
 
     QHBoxLayout *_titleRow;
+    DialogBanner *_errorLine;
     UrlForm *_form;
+    Apply _apply;
     BarcodeValidator _scanValidator;
     bool _finished = false;
 };

@@ -9,7 +9,6 @@
 #include "forms/NameForm.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
-#include "secret_actions/dialogs/UrlDialog.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -64,13 +63,16 @@ QCoro::Task<std::optional<QString>> openRenameServerDialog(QWidget *parent, QStr
         [currentName](QWidget *scope) { return new RenameServerDialog(currentName, scope); });
 }
 
-QCoro::Task<std::optional<QString>> openServerUrlDialog(QWidget *parent) {
+QCoro::Task<std::optional<QString>> openServerUrlDialog(QWidget *parent, UrlDialog::Apply add) {
     return showGuardedHostedDialog<QString, UrlDialog>(
         QStringLiteral("server-url"),
-        [title = controlCatalogue(parent).serverUrl()](QWidget *scope) {
-            return new UrlDialog(title,
-                                 QStringList{QStringLiteral("https:"), QStringLiteral("http:"),
-                                             QStringLiteral("file:")},
-                                 scope);
+        [title = controlCatalogue(parent).serverUrl(), add = std::move(add)](QWidget *scope) {
+            auto *body =
+                new UrlDialog(title,
+                              QStringList{QStringLiteral("https:"), QStringLiteral("http:"),
+                                          QStringLiteral("file:")},
+                              scope);
+            body->setApply(add);
+            return body;
         });
 }

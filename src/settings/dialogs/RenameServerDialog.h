@@ -1,5 +1,7 @@
 #pragma once
 
+#include "secret_actions/dialogs/UrlDialog.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -39,5 +41,7 @@ private:
 QCoro::Task<std::optional<QString>> openRenameServerDialog(QWidget *parent, QString currentName);
 
 // "server-url": the address of a server to add, "https:", "http:" or a
-// "file:" folder; a typed text without a scheme gets the chosen one.
-QCoro::Task<std::optional<QString>> openServerUrlDialog(QWidget *parent);
+// "file:" folder; a typed text without a scheme gets the chosen one. With
+// `add`, the dialog stays open while the address is added and answers it
+// only once added; a failure shows in the dialog, the typed text kept.
+QCoro::Task<std::optional<QString>> openServerUrlDialog(QWidget *parent, UrlDialog::Apply add = {});

@@ -1,6 +1,5 @@
 #include "settings/account/servers/AccountManageServers.h"
 
-#include "controls/AppBannerPresenter.h"
 #include "controls/BorderBox.h"
 #include "controls/DividerBetweenExtension.h"
 #include "controls/FixedOutlinedButton.h"
@@ -10,6 +9,7 @@
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
+#include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
@@ -23,6 +23,18 @@
 namespace {
 // The icon font's "dns".
 constexpr char32_t serverIcon = 0xE875;
+
+// Adds the server while the address dialog stands; a refusal goes to the
+// dialog's own error line.
+QCoro::Task<bool> addTo(QPointer<User> user, QString url, std::shared_ptr<BannerPresenter> banner) {
+    auto start = [user, url]() -> QCoro::Task<void> {
+        if (user)
+            co_await user->addServer(url);
+    };
+    QCoro::Task<std::optional<bool>> adding = guardFfiCall(start, *banner);
+    const std::optional<bool> added = co_await adding;
+    co_return added.has_value();
+}
 } // namespace
 
 ServerList::ServerList(User &user, QWidget *parent) : QWidget(parent), _user(&user) {
@@ -100,17 +112,15 @@ AccountManageServers::AccountManageServers(User &user, QWidget *parent) : QWidge
 }
 
 QCoro::Task<void> AccountManageServers::addServer(QPointer<QWidget> context, QPointer<User> user) {
-    const std::optional<QString> url =
-        co_await openServerUrlDialog(context ? context.data() : AppContext::currentContext());
-    if (!url || !user)
-        co_return;
-    AppBannerPresenter banner;
-    auto start = [user, url = *url]() -> QCoro::Task<void> {
-        if (user)
-            co_await user->addServer(url);
+    // The dialog answers an address only once the server is added: a
+    // refused one keeps the dialog open with what was typed.
+    UrlDialog::Apply add = [user](QString url, std::shared_ptr<BannerPresenter> banner) {
+        return addTo(user, std::move(url), std::move(banner));
     };
-    const std::optional<bool> added = co_await guardFfiCall(start, banner);
-    if (!added)
+    QCoro::Task<std::optional<QString>> asking = openServerUrlDialog(
+        context ? context.data() : AppContext::currentContext(), std::move(add));
+    const std::optional<QString> url = co_await asking;
+    if (!url || !user)
         co_return;
     Toast::showSuccessMessage(AppContext::intl().serverAdded());
     AccountServersRoute(*url).go();
