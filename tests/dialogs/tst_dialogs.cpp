@@ -716,6 +716,30 @@ private slots:
         QTRY_VERIFY(*closed);
     }
 
+    // The account-locked dialog opens with the focus on Ok; the keyboard
+    // closes it.
+    void accountLockedClosesFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void accountLockedClosesFromTheKeyboard() {
+        QFETCH(int, key);
+        Window w;
+        AppDialogOpeners openers;
+        auto closed = std::make_shared<bool>(false);
+        auto locked = [&openers, closed]() -> QCoro::Task<void> {
+            co_await openers.openAccountLockedDialog();
+            *closed = true;
+        };
+        detached(locked(), QStringLiteral("locked"));
+        auto *ok = tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-submit");
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key(key));
+        QTRY_VERIFY(*closed);
+        QCOMPARE(w.dialogs().count(), 0);
+    }
+
     void appBars_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("showBack");

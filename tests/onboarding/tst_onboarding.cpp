@@ -3,6 +3,7 @@
 // through their controls against the real core library.
 
 #include "AppModelFixture.h"
+#include "DeviceProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "FakePreferenceStore.h"
@@ -507,21 +508,79 @@ private slots:
         qInstallMessageHandler(previousHandler);
     }
 
-    void anAccountOpenElsewhereIsLocked() {
+    // The account held by another handle of this process or by another
+    // instance of the application (the device program over the same
+    // documents), which then lets go: signed out, quit or killed.
+    void anAccountOpenElsewhereIsLockedUntilItLetsGo_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("lettingGo");
+        QTest::newRow("this process, signed out") << "handle"
+                                                  << "signout";
+        QTest::newRow("another instance, signed out") << "instance"
+                                                      << "signout";
+        QTest::newRow("another instance, quit") << "instance"
+                                                << "quit";
+        QTest::newRow("another instance, killed") << "instance"
+                                                  << "kill";
+    }
+    void anAccountOpenElsewhereIsLockedUntilItLetsGo() {
+        QFETCH(QString, holder);
+        QFETCH(QString, lettingGo);
         SigninWindow w({"Alice"});
         const QString address = w.addresses.at(0);
-        auto other = AccountUserImpl::create();
-        QVERIFY(finish(signInHandle(other, address)).is<SigninResult_Success>());
-        w.typePassword(password);
-        QTRY_COMPARE(w.dialogs.opened, (QStringList{signingIn, "account-locked"}));
-        QCOMPARE(w.bannerText(), QString());
+        std::shared_ptr<AccountUser> handle;
+        std::unique_ptr<DeviceProcess> instance;
+        if (holder == "handle") {
+            handle = AccountUserImpl::create();
+            QVERIFY(finish(signInHandle(handle, address)).is<SigninResult_Success>());
+        } else {
+            instance = std::make_unique<DeviceProcess>(QStringLiteral(TVM_DEVICE_PROGRAM),
+                                                       w.f.folder.filePath("documents"));
+            QVERIFY2(instance->start(), qPrintable(instance->lastError()));
+            const DeviceProcess::Answer signedIn =
+                instance->run(QStringLiteral("signin %1 %2").arg(address, password));
+            QVERIFY2(signedIn.ok, qPrintable(signedIn.text));
+        }
+        QTRY_VERIFY(w.shown("password-input"));
+        auto *field = qobject_cast<QLineEdit *>(w.shown("password-input"));
         OverlayLayer *layer = RootNavigator::main()->dialogLayer();
-        QCOMPARE(layer->count(), 1);
-        byKey<QPushButton>(layer->top(), "dialog-submit")->click();
-        QTRY_COMPARE(layer->count(), 0);
-        QVERIFY(!w.f.model->isSignedIn());
-        QVERIFY(w.shown("password-input"));
-        finish(signOutHandle(other));
+
+        // Refused while the other holds it, as often as it is tried.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (attempt == 1)
+                w.typePassword(password);
+            else
+                QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(w.dialogs.opened.count("account-locked"), attempt);
+            QCOMPARE(w.bannerText(), QString());
+            QCOMPARE(layer->count(), 1);
+            // Ok has the keyboard: Enter closes the dialog.
+            auto *ok = byKey<QPushButton>(layer->top(), "dialog-submit");
+            QTRY_COMPARE(QApplication::focusWidget(), ok);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(layer->count(), 0);
+            QVERIFY(!w.f.model->isSignedIn());
+            // The page offers another try: the password selected in its field.
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+            QTRY_COMPARE(field->selectedText(), password);
+        }
+
+        if (handle)
+            finish(signOutHandle(handle));
+        else if (lettingGo == "signout")
+            QVERIFY(instance->run(QStringLiteral("signout")).ok);
+        else if (lettingGo == "quit")
+            QCOMPARE(instance->quit(), 0);
+        else
+            instance->kill();
+
+        // Enter on the same page now signs in.
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(w.location(), QStringLiteral("/all-secrets"));
+        QVERIFY(w.f.model->isSignedIn());
+        QCOMPARE(w.dialogs.opened.count("account-locked"), 2);
+        if (instance)
+            instance->quit();
     }
 
     void configurePreferencesKeepsThePasswordOnlyWhereTheDeviceCan_data() {
