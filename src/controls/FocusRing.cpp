@@ -366,7 +366,8 @@ bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key
     // presses them wherever the focus came from.
     const QWidget *holder = button->parentWidget();
     const bool changesNothing = button->objectName() == QStringLiteral("dialog-cancel") ||
-                                (holder && holder->objectName() == QStringLiteral("app-bar:back"));
+                                (holder && holder->objectName() == QStringLiteral("app-bar:back")) ||
+                                button->property(changesNothingProperty).toBool();
     if (dialogOf(button) &&
         (keypad || (!changesNothing && (!_movedInDialog || button != _lastFocus))))
         return false;

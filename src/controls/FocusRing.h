@@ -34,6 +34,10 @@ public:
     static constexpr const char *cornerRadiusProperty = "focusRingCornerRadius";
     // The property naming the tile a control's ring goes round.
     static constexpr const char *shapeProperty = "focusRingShape";
+    // The property a dialog's button carries when pressing it changes
+    // nothing (an Ok that only closes): Enter presses it even where the
+    // dialog put the focus when it opened.
+    static constexpr const char *changesNothingProperty = "focusRingChangesNothing";
 
     // Starts following the focus of the whole application; once is enough.
     static void install();

@@ -9,7 +9,6 @@
 #include "dialogs/StandardActions.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
-#include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 
 #include <QLabel>
@@ -39,9 +38,5 @@ AccountLockedDialog::AccountLockedDialog(QWidget *parent) : QWidget(parent) {
                                  DialogColumn::scrolled(column, 360, 360), okAction());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Ok holds the focus from the start, where the focus ring leaves Enter
-    // alone: Enter closes the dialog, as Escape does, so the page's field is
-    // back for the next try.
-    const auto close = [this] { DialogRoute::closeFrom(this); };
-    layout->addWidget(new DialogScaffold(dialog, {true, true, close, close}));
+    layout->addWidget(new DialogScaffold(dialog, {true, true, {}, {}}));
 }

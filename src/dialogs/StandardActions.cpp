@@ -3,6 +3,7 @@
 #include "controls/ControlCatalogue.h"
 #include "controls/FixedOutlinedButton.h"
 #include "controls/FlowLayout.h"
+#include "controls/FocusRing.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
@@ -77,7 +78,11 @@ QList<QWidget *> okAction(std::function<void()> onPressed) {
                                                                       : Qt::RightToLeft);
     auto *flow = new FlowLayout(bar, 16, 8);
     flow->setContentsMargins(0, 0, 0, 0);
+    // An Ok that only closes its dialog changes nothing: Enter presses it
+    // wherever the focus came from.
+    const bool onlyCloses = !onPressed;
     QPushButton *ok = submitButton(intl.ok(), std::move(onPressed));
+    ok->setProperty(FocusRing::changesNothingProperty, onlyCloses);
     flow->addWidget(ok);
     ok->setLayoutDirection(QGuiApplication::layoutDirection());
     return {bar};

@@ -18,5 +18,6 @@ QList<QWidget *> standardActions(std::function<void()> submit = {},
                                  QWidget *submitView = nullptr);
 
 // One raised "dialog-submit" button labelled "Ok" running onPressed, or
-// closing its own dialog with no result when there is none.
+// closing its own dialog with no result when there is none (then Enter
+// presses it even where the dialog put the focus when it opened).
 QList<QWidget *> okAction(std::function<void()> onPressed = {});

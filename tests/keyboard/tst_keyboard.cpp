@@ -12,6 +12,7 @@
 #include "controls/FocusRing.h"
 #include "controls/PopupMenuCallback.h"
 #include "controls/ViewToggleIcon.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/messages/MessageDialogs.h"
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/ChoosePassphrase.h"
@@ -58,6 +59,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QCoro/QCoroFuture>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -1008,6 +1010,7 @@ private slots:
         QTest::addColumn<QString>("road");
         QTest::newRow("messages back arrow") << "messages";
         QTest::newRow("setup import after an import") << "setup import";
+        QTest::newRow("an Ok that only closes") << "alert";
     }
     void enterPressesWhereTheDialogLeftTheFocus() {
         QFETCH(QString, road);
@@ -1031,6 +1034,24 @@ private slots:
             QTRY_VERIFY(ringedFocus() && ringedFocus()->objectName() == QStringLiteral("back"));
             QTest::keyClick(ringedFocus(), Qt::Key_Return);
             QTRY_VERIFY(!shown(QStringLiteral("system-messages-dialog")));
+            return;
+        }
+        if (road == QStringLiteral("alert")) {
+            detached(openAlert(QStringLiteral("Note"), new QLabel(QStringLiteral("Seen."))),
+                     QStringLiteral("alert"));
+            const auto close = qScopeGuard([this] {
+                if (QWidget *dialog = shown(QStringLiteral("alert")))
+                    DialogRoute::closeFrom(dialog);
+            });
+            // The dialog opens on its Ok, the one thing to do.
+            QTRY_VERIFY(QApplication::focusWidget() &&
+                        QApplication::focusWidget()->objectName() ==
+                            QStringLiteral("dialog-submit"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+            QTRY_VERIFY(ringedFocus() &&
+                        ringedFocus()->objectName() == QStringLiteral("dialog-submit"));
+            QTest::keyClick(ringedFocus(), Qt::Key_Return);
+            QTRY_VERIFY(!shown(QStringLiteral("alert")));
             return;
         }
         FakeFileDialogs files;
