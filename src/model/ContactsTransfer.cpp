@@ -106,7 +106,7 @@ QCoro::Task<std::optional<bool>> importVcard(AccountContext context, Summary fol
     const ProgressRun run = co_await context.dialogs.openProgressOverlayDialog(
         std::move(tasks), context.texts().importingVcard());
     if (run.hasError()) {
-        showFailure(context.banner, run.error());
+        showFailure(context.banner, importRefusal(run.error(), QString(), context.texts()));
         co_return false;
     }
     if (navigate) {

@@ -8,11 +8,14 @@
 
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "controls/Messenger.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFileDialogs.h"
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "icons/AssetImage.h"
 #include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -26,6 +29,7 @@
 #include "model/user/User.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
+#include "secret_actions/ActionSupport.h"
 #include "shell/RouterConfig.h"
 #include "vault/contacts/ContactAvatar.h"
 #include "vault/contacts/ContactAvatarStore.h"
@@ -44,7 +48,6 @@
 #include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetail.h"
 #include "vault/lists/SecretDetailLayout.h"
-#include "icons/AssetImage.h"
 #include "vault/lists/SecretListPage.h"
 
 #include "TestSupport.h"
@@ -52,12 +55,15 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -203,6 +209,12 @@ struct Window : tvmtest::RoutedAccountWindow {
         card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
         return create(name, *user()->folders().contact(), SecretType::contact, {}, false,
                       Secret(Secret_Contact{tvm::Box<Vcard>(card), {}}));
+    }
+    // The address book's page, once its list has loaded.
+    bool showAddressBook() {
+        go(QStringLiteral("/folders/") +
+           user()->folders().contact()->id.toString(QUuid::WithoutBraces));
+        return loadedPage() != nullptr;
     }
     void remove(const QUuid &id, const Summary &in) {
         runMutation(user()->account().deleteSecret(in, id));
@@ -681,14 +693,69 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
+    // A contact file the core library refuses is named in the window's
+    // language, on the page the import began from.
+    void vcardRefusalsSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("content"); // the chosen file; "missing" names none
+        QTest::addColumn<QString>("expected");
+        const std::unique_ptr<AppLocalizations> ja = lookupAppLocalizations("ja");
+        const std::unique_ptr<AppLocalizations> de = lookupAppLocalizations("de");
+        QTest::newRow("empty, Japanese") << "ja" << QByteArray() << ja->importNoContactCard();
+        QTest::newRow("missing, German")
+            << "de" << QByteArray("missing") << de->importFileMissing();
+        QTest::newRow("too large, Japanese")
+            << "ja" << QByteArray(64 * 1024 * 1024 + 1, 'x') << ja->importFileTooLarge();
+        QTest::newRow("too many cards, German")
+            << "de" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n").repeated(20001)
+            << de->importTooManyContactCards();
+        QTest::newRow("a line outside a card, Japanese")
+            << "ja" << QByteArray("FN:Ann\r\n") << ja->importContactLineRefused(1);
+        QTest::newRow("a line not UTF-8, German")
+            << "de" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n")
+            << de->importContactLineNotText(3);
+        QTest::newRow("a card without a version, Japanese")
+            << "ja"
+            << QByteArray("BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n")
+            << ja->importContactCardRefused(1, 1);
+    }
+    void vcardRefusalsSpeakTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("contacts.vcf"));
+        if (content != "missing") {
+            QFile made(path);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QCOMPARE(made.write(content), content.size());
+        }
+        FakeFileDialogs dialogs;
+        secret_actions::setFileDialogs(&dialogs);
+        const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
+        _catalogue->setChosenLanguage(language);
+        Window w;
+        w.createContact(QStringLiteral("Alice"));
+        QVERIFY(w.showAddressBook());
+        QTRY_VERIFY(w.find(QStringLiteral("contacts:import")));
+        dialogs.answer(path);
+        static_cast<QPushButton *>(w.find(QStringLiteral("contacts:import")))->click();
+        const auto bannerText = [&w]() -> QString {
+            Messenger *messenger = Messenger::of(w.scope.get());
+            QWidget *banner = messenger ? messenger->banner() : nullptr;
+            return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                          : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(bannerText(), expected, 20000);
+        QVERIFY(dialogs.allAnswered());
+    }
+
     // Tab reads the address book as it stands: the import and export
     // buttons above the rows come before them.
     void theAddressBookBarComesBeforeItsRowsOnTab() {
         Window w;
-        const Summary contacts = *w.user()->folders().contact();
         w.createContact(QStringLiteral("Alice"));
-        w.go(QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces));
-        QVERIFY(w.loadedPage());
+        QVERIFY(w.showAddressBook());
         QTRY_VERIFY(w.find(QStringLiteral("contacts:view")));
         QWidget *view = w.find(QStringLiteral("contacts:view"));
         view->window()->activateWindow();
