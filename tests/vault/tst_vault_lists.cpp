@@ -715,8 +715,7 @@ private slots:
             << "de" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n")
             << de->importContactLineNotText(3);
         QTest::newRow("a card without a version, Japanese")
-            << "ja"
-            << QByteArray("BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n")
+            << "ja" << QByteArray("BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n")
             << ja->importContactCardRefused(1, 1);
     }
     void vcardRefusalsSpeakTheWindowsLanguage() {
