@@ -154,37 +154,62 @@ QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &entries) {
         }
         return ~crc;
     };
+    // Little-endian fields of 2 or 4 bytes.
+    const auto fields = [](QByteArray &to, std::initializer_list<std::pair<quint32, int>> values) {
+        for (const auto &[value, bytes] : values)
+            for (int i = 0; i < bytes; ++i)
+                to.append(char((value >> (8 * i)) & 0xff));
+    };
     QByteArray out;
     QByteArray directory;
-    const auto put = [](QByteArray &to, quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            to.append(char((value >> (8 * i)) & 0xff));
-    };
-    for (const auto &[name, bytes] : entries) {
+    for (const std::pair<QByteArray, QByteArray> &entry : entries) {
         const quint32 offset = quint32(out.size());
-        const quint32 crc = crc32(bytes);
-        const quint32 size = quint32(bytes.size());
-        // Version 2.0, no flags, stored, 1980-01-01.
-        const auto common = [&](QByteArray &to) {
-            put(to, 20, 2), put(to, 0, 2), put(to, 0, 2), put(to, 0, 2), put(to, 0x21, 2);
-            put(to, crc, 4), put(to, size, 4), put(to, size, 4);
-            put(to, quint32(name.size()), 2), put(to, 0, 2);
-        };
-        put(out, 0x04034b50, 4);
-        common(out);
-        out += name + bytes;
-        put(directory, 0x02014b50, 4);
-        put(directory, 20, 2);
-        common(directory);
-        put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 4);
-        put(directory, offset, 4);
-        directory += name;
+        const quint32 crc = crc32(entry.second);
+        const quint32 size = quint32(entry.second.size());
+        const quint32 nameSize = quint32(entry.first.size());
+        // Version 2.0, no flags, stored, 1980-01-01; no extra field.
+        fields(out, {{0x04034b50, 4},
+                     {20, 2},
+                     {0, 2},
+                     {0, 2},
+                     {0, 2},
+                     {0x21, 2},
+                     {crc, 4},
+                     {size, 4},
+                     {size, 4},
+                     {nameSize, 2},
+                     {0, 2}});
+        out += entry.first + entry.second;
+        fields(directory, {{0x02014b50, 4},
+                           {20, 2},
+                           {20, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0x21, 2},
+                           {crc, 4},
+                           {size, 4},
+                           {size, 4},
+                           {nameSize, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 4},
+                           {offset, 4}});
+        directory += entry.first;
     }
     const quint32 start = quint32(out.size());
+    const quint32 count = quint32(entries.size());
     out += directory;
-    put(out, 0x06054b50, 4), put(out, 0, 2), put(out, 0, 2);
-    put(out, quint32(entries.size()), 2), put(out, quint32(entries.size()), 2);
-    put(out, quint32(directory.size()), 4), put(out, start, 4), put(out, 0, 2);
+    fields(out, {{0x06054b50, 4},
+                 {0, 2},
+                 {0, 2},
+                 {count, 2},
+                 {count, 2},
+                 {quint32(directory.size()), 4},
+                 {start, 4},
+                 {0, 2}});
     return out;
 }
 
