@@ -4,6 +4,7 @@
 
 #include "AppModelFixture.h"
 #include "RoutedWindow.h"
+#include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "colors/TextStyles.h"
@@ -20,13 +21,17 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "l10n/lookupAppLocalizations.h"
+#include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
 #include "model/ListKeyRegistry.h"
 #include "model/MemberUrn.h"
 #include "model/MessageBuilder.h"
 #include "model/SecretTypeConvert.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
+#include "navigation/AppContext.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
 #include "secret_actions/ActionSupport.h"
@@ -39,6 +44,7 @@
 #include "vault/contacts/ContactListModel.h"
 #include "vault/contacts/ContactListView.h"
 #include "vault/contacts/ContactLoader.h"
+#include "vault/contacts/DocumentGroup.h"
 #include "vault/contacts/GroupByFirstCharacter.h"
 #include "vault/empty/EmptyLayout.h"
 #include "vault/empty/EmptyStates.h"
@@ -150,6 +156,14 @@ MemoryDocumentPtr rowNamed(const QString &label) {
 // How long a wait for a list read from the core library may take.
 constexpr int loadTimeout = 30000;
 
+// A person's contact card of only a name.
+Secret contactNamed(const QString &name) {
+    Vcard card;
+    card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
+    card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
+    return Secret(Secret_Contact{tvm::Box<Vcard>(card), {}});
+}
+
 struct Window : tvmtest::RoutedAccountWindow {
     explicit Window(int width = 1200) : RoutedAccountWindow(password, width, true) {
         go(QStringLiteral("/all-secrets"));
@@ -204,11 +218,8 @@ struct Window : tvmtest::RoutedAccountWindow {
         return list();
     }
     QUuid createContact(const QString &name) {
-        Vcard card;
-        card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
-        card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
         return create(name, *user()->folders().contact(), SecretType::contact, {}, false,
-                      Secret(Secret_Contact{tvm::Box<Vcard>(card), {}}));
+                      contactNamed(name));
     }
     // The address book's page, once its list has loaded.
     bool showAddressBook() {
@@ -228,6 +239,67 @@ QStringList labelsIn(DocumentsList *list) {
         labels << list->model()->index(row, 0).data().toString();
     return labels;
 }
+
+// The whole application signed in at 1200 px, its file dialogs answered by
+// the test: what runs through the window's own progress overlay, banner and
+// toasts (a contact file's import) runs as a person sees it.
+struct Application {
+    FakeFileDialogs files;
+    tvmtest::SignedInWindow app{QStringLiteral("Alice"), password};
+
+    Application() { secret_actions::setFileDialogs(&files); }
+    ~Application() {
+        secret_actions::setFileDialogs(nullptr);
+        // The core library's streams end with the account, before the process does.
+        if (app.model->user())
+            tvmtest::finish(app.model->signOut(false));
+    }
+    User &user() const { return *app.model->user(); }
+    QWidget *find(const QString &key) const { return shown(app.window.get(), key); }
+    // In the core library only, before the address book is shown.
+    void createContact(const QString &name) {
+        SecretMeta meta;
+        meta.kind = SecretType::contact;
+        meta.label = name;
+        meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        runMutation(
+            user().account().createSecret(*user().folders().contact(), meta, contactNamed(name)));
+    }
+
+    bool speak(const QString &language) {
+        app.model->globalPreferences().language().setLanguagePreference(language);
+        return QTest::qWaitFor([&language] { return AppContext::languageCode() == language; });
+    }
+    // The address book's page, once its list has loaded.
+    bool showAddressBook() {
+        AppContext::go(QStringLiteral("/folders/") +
+                       user().folders().contact()->id.toString(QUuid::WithoutBraces));
+        return QTest::qWaitFor(
+            [this] {
+                auto *page = app.window->findChild<SecretListPage *>();
+                return page && page->isVisible() && !find(QStringLiteral("list:loading")) &&
+                       (find(QStringLiteral("empty")) || find(QStringLiteral("contacts:view")));
+            },
+            loadTimeout);
+    }
+    QString bannerText() const {
+        QWidget *banner = Messenger::of(app.window.get())->banner();
+        return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                      : QString();
+    }
+    // The names on the address book's page, in its order; none while it
+    // shows no list.
+    QStringList contactNames() const {
+        auto *view = qobject_cast<ContactListView *>(find(QStringLiteral("contacts:view")));
+        QStringList names;
+        if (!view)
+            return names;
+        for (const DocumentGroup &group : view->contacts()->groups())
+            for (const MemoryDocumentPtr &row : group.documents)
+                names << row->document().meta.label;
+        return names;
+    }
+};
 
 } // namespace
 
@@ -729,24 +801,16 @@ private slots:
             QVERIFY(made.open(QIODevice::WriteOnly));
             QCOMPARE(made.write(content), content.size());
         }
-        FakeFileDialogs dialogs;
-        secret_actions::setFileDialogs(&dialogs);
-        const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
-        _catalogue->setChosenLanguage(language);
-        Window w;
-        w.createContact(QStringLiteral("Alice"));
-        QVERIFY(w.showAddressBook());
-        QTRY_VERIFY(w.find(QStringLiteral("contacts:import")));
-        dialogs.answer(path);
-        static_cast<QPushButton *>(w.find(QStringLiteral("contacts:import")))->click();
-        const auto bannerText = [&w]() -> QString {
-            Messenger *messenger = Messenger::of(w.scope.get());
-            QWidget *banner = messenger ? messenger->banner() : nullptr;
-            return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
-                          : QString();
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(bannerText(), expected, 20000);
-        QVERIFY(dialogs.allAnswered());
+        Application a;
+        QVERIFY(a.speak(language));
+        a.createContact(QStringLiteral("Alice"));
+        QVERIFY(a.showAddressBook());
+        QTRY_VERIFY(a.find(QStringLiteral("contacts:import")));
+        a.files.answer(path);
+        static_cast<QPushButton *>(a.find(QStringLiteral("contacts:import")))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(a.bannerText(), expected, 20000);
+        QVERIFY(a.files.allAnswered());
+        QCOMPARE(a.contactNames(), QStringList{QStringLiteral("Alice")});
     }
 
     // Tab reads the address book as it stands: the import and export
