@@ -813,6 +813,42 @@ private slots:
         QCOMPARE(a.contactNames(), QStringList{QStringLiteral("Alice")});
     }
 
+    // A contact file imported from the address book's page shows its cards
+    // there at once, on an empty page as on one with contacts.
+    void importedContactsShowOnTheirPage_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("control"); // the page's import button
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty") << QStringList() << "empty:import-vcard"
+                               << QStringList{"Jane Doe", "John Roe"};
+        QTest::newRow("with a contact") << QStringList{"Alice"} << "contacts:import"
+                                        << QStringList{"Alice", "Jane Doe", "John Roe"};
+    }
+    void importedContactsShowOnTheirPage() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, control);
+        QFETCH(QStringList, after);
+        Application a;
+        for (const QString &name : before)
+            a.createContact(name);
+        QVERIFY(a.showAddressBook());
+        QCOMPARE(a.contactNames(), before);
+        QTRY_VERIFY(a.find(control));
+        auto *import = static_cast<QPushButton *>(a.find(control));
+        a.app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(a.app.window.get()));
+        import->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(import->hasFocus());
+        a.files.answer(tvmtest::dataPath(QStringLiteral("vcard/phone-3.0.vcf")));
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), after, loadTimeout);
+        QVERIFY(a.files.allAnswered());
+        QCOMPARE(a.bannerText(), QString());
+        QVERIFY(AppContext::location().startsWith(
+            QStringLiteral("/folders/") +
+            a.user().folders().contact()->id.toString(QUuid::WithoutBraces)));
+    }
+
     // Tab reads the address book as it stands: the import and export
     // buttons above the rows come before them.
     void theAddressBookBarComesBeforeItsRowsOnTab() {
