@@ -106,6 +106,33 @@ extern "C" {
 #define CORELIB_FILE_IS_DEVICE "The chosen path is a device; only ordinary files can be stored."
 #define CORELIB_FILE_NOT_ORDINARY "The chosen path is not an ordinary file."
 
+/* Error texts of a folder file's import (calls 105 and 77) the host words in
+ * the person's language. */
+#define CORELIB_FOLDER_FILE_NOT_ONE "This is not a folder file."
+#define CORELIB_FOLDER_FILE_DAMAGED "The folder file is damaged."
+#define CORELIB_FOLDER_FILE_STRAY_ENTRY "The folder file holds an entry it should not."
+#define CORELIB_FOLDER_FILE_HEADER_TOO_LARGE "The folder file's description is larger than 1 MiB."
+#define CORELIB_FOLDER_FILE_KDF_COSTS                                                              \
+    "The folder file asks for key derivation costs this app never uses."
+#define CORELIB_FOLDER_FILE_FILE_MISSING "The folder file is missing a stored file."
+#define CORELIB_FOLDER_FILE_NEWER "This folder file was made by a newer version."
+#define CORELIB_FOLDER_FILE_PASSWORD_REFUSED "The password does not open this folder file."
+#define CORELIB_FOLDER_FILE_REFUSED "This folder file cannot be imported."
+#define CORELIB_FOLDER_ALREADY_HERE                                                                \
+    "The account already has this folder; choose to overwrite it to replace it."
+
+/* Error texts of a vCard import (call 80) the host words in the person's
+ * language. A line or a card the reader refuses is named by its number and
+ * the reason ("%2", "%3"), a sentence's end such as CORELIB_VCARD_NOT_UTF8. */
+#define CORELIB_VCARD_FILE_TOO_LARGE "The contact file is larger than 64 MiB."
+#define CORELIB_VCARD_TOO_MUCH_MEMORY                                                              \
+    "The contact file would take too much memory to read; split it into smaller files."
+#define CORELIB_VCARD_TOO_MANY_CARDS "The contact file holds more than 20,000 cards."
+#define CORELIB_VCARD_NO_CARD "The file holds no contact card."
+#define CORELIB_VCARD_LINE_REFUSED "Line %1 of the contact file %2"
+#define CORELIB_VCARD_CARD_REFUSED "Contact card %1 (line %2) %3"
+#define CORELIB_VCARD_NOT_UTF8 "is not UTF-8 text."
+
 /* Action byte at the start of every reply. */
 enum {
     CORELIB_ACTION_SUCCESS = 0,

@@ -10,6 +10,7 @@ class BannerPresenter;
 class Clock;
 class DialogOpeners;
 class FileDialogs;
+class QString;
 class QWidget;
 class ToastPresenter;
 
@@ -29,6 +30,9 @@ struct AccountContext {
     std::function<const AppLocalizations &()> texts;
     // Refreshes the account's document counts; started, not awaited.
     std::function<void()> loadDocumentCount;
+    // Loads the list the location shows again, when it is open, for secrets
+    // the core library wrote at once (an import); started, not awaited.
+    std::function<void(const QString &location)> reloadList;
     // The window that the file dialogs belong to.
     QWidget *parent = nullptr;
 };

@@ -106,18 +106,22 @@ QCoro::Task<std::optional<bool>> importVcard(AccountContext context, Summary fol
     const ProgressRun run = co_await context.dialogs.openProgressOverlayDialog(
         std::move(tasks), context.texts().importingVcard());
     if (run.hasError()) {
-        showFailure(context.banner, run.error());
+        showFailure(context.banner, importRefusal(run.error(), QString(), context.texts()));
         co_return false;
     }
     if (navigate) {
         if (context.loadDocumentCount)
             context.loadDocumentCount();
-        // The changing query makes the folder's page load afresh.
+        // A page of the folder that is open already stays, and the cards
+        // were written outside the edits its list follows: that list loads
+        // again. A page opened here loads its own.
         const QString location = QStringLiteral("/folders/%1?now=%2")
                                      .arg(folder.id.toString(QUuid::WithoutBraces))
                                      .arg(context.clock.now().toMSecsSinceEpoch());
         navigateWithToast(context.navigator, context.toast, location,
                           context.texts().vcardImportComplete());
+        if (context.reloadList)
+            context.reloadList(location);
     }
     co_return true;
 }

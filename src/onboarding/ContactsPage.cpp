@@ -61,6 +61,7 @@ QCoro::Task<void> ContactsPage::importContacts() {
                            Clock::system(),
                            []() -> const AppLocalizations & { return AppLocalizations::current(); },
                            {},
+                           {},
                            window()};
     std::optional<bool> imported;
     std::exception_ptr failure;

@@ -121,6 +121,12 @@ AccountContext accountContext(User &user, QWidget *parent) {
                 if (alive)
                     reloadCounts(*alive);
             },
+        .reloadList =
+            [alive](const QString &location) {
+                if (alive)
+                    inBackground(alive->documents().reloadShown(*alive, location),
+                                 QStringLiteral("reload a list after an import"));
+            },
         .parent = parent ? parent->window() : nullptr,
     };
 }

@@ -8,6 +8,7 @@
 #include "WidgetTestSupport.h"
 
 #include "controls/CheckboxLabel.h"
+#include "controls/ControlCatalogue.h"
 #include "controls/LabeledSwitch.h"
 #include "controls/Messenger.h"
 #include "ffi/api/types/FileProgressEvent.h"
@@ -19,7 +20,9 @@
 #include "forms/PassphraseFormCell.h"
 #include "forms/VerifyPassphraseForm.h"
 #include "forms/dialogs/ConfirmIdentity.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/CoreCalls.h"
 #include "model/build/PackageData.h"
@@ -48,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +141,76 @@ QStringList filesUnder(const QString &root) {
     while (it.hasNext())
         found << it.next();
     return found;
+}
+
+// A ZIP archive of `entries` (name, bytes), stored without compression.
+QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &entries) {
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xffffffffu;
+        for (const char c : bytes) {
+            crc ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    // Little-endian fields of 2 or 4 bytes.
+    const auto fields = [](QByteArray &to, std::initializer_list<std::pair<quint32, int>> values) {
+        for (const auto &[value, bytes] : values)
+            for (int i = 0; i < bytes; ++i)
+                to.append(char((value >> (8 * i)) & 0xff));
+    };
+    QByteArray out;
+    QByteArray directory;
+    for (const std::pair<QByteArray, QByteArray> &entry : entries) {
+        const quint32 offset = quint32(out.size());
+        const quint32 crc = crc32(entry.second);
+        const quint32 size = quint32(entry.second.size());
+        const quint32 nameSize = quint32(entry.first.size());
+        // Version 2.0, no flags, stored, 1980-01-01; no extra field.
+        fields(out, {{0x04034b50, 4},
+                     {20, 2},
+                     {0, 2},
+                     {0, 2},
+                     {0, 2},
+                     {0x21, 2},
+                     {crc, 4},
+                     {size, 4},
+                     {size, 4},
+                     {nameSize, 2},
+                     {0, 2}});
+        out += entry.first + entry.second;
+        fields(directory, {{0x02014b50, 4},
+                           {20, 2},
+                           {20, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0x21, 2},
+                           {crc, 4},
+                           {size, 4},
+                           {size, 4},
+                           {nameSize, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 2},
+                           {0, 4},
+                           {offset, 4}});
+        directory += entry.first;
+    }
+    const quint32 start = quint32(out.size());
+    const quint32 count = quint32(entries.size());
+    out += directory;
+    fields(out, {{0x06054b50, 4},
+                 {0, 2},
+                 {0, 2},
+                 {count, 2},
+                 {count, 2},
+                 {quint32(directory.size()), 4},
+                 {start, 4},
+                 {0, 2}});
+    return out;
 }
 
 // The main window over the real core, signed in; the dialogs' seams.
@@ -276,7 +350,7 @@ private:
         if (!QTest::qWaitFor(
                 [dialog] { return dialog->step() == ImportFolderDialog::Step::identity; }))
             return outcome;
-        if (dialog->submitButton()->text() != QLatin1String("Import"))
+        if (dialog->submitButton()->text() != controlCatalogue(dialog).import_())
             return outcome;
         if (Window::confirmWithPassword(dialog) &&
             !QTest::qWaitFor([&] { return outcome->ended; }, 20000))
@@ -595,6 +669,84 @@ private slots:
         QVERIFY(!outcome->error.isEmpty());
         QCOMPARE(w.user().folders().list().size(), before);
         QCOMPARE(entriesWithId(w.user(), folder.id), 0);
+    }
+
+    // The core library's refusals of a folder file, at the file step as at
+    // the import, in the window's language; the account keeps its folders.
+    void folderFileRefusalsSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        const std::unique_ptr<AppLocalizations> ja = lookupAppLocalizations("ja");
+        const std::unique_ptr<AppLocalizations> de = lookupAppLocalizations("de");
+        QTest::newRow("missing, Japanese") << "ja"
+                                           << "missing" << ja->importFileMissing();
+        QTest::newRow("another program's file, German") << "de"
+                                                        << "foreign" << de->importNotAFolderFile();
+        QTest::newRow("damaged, Japanese") << "ja"
+                                           << "damaged" << ja->importFolderFileDamaged();
+        QTest::newRow("made by a newer version, German") << "de"
+                                                         << "newer" << de->importFolderFileNewer();
+        QTest::newRow("wrong password, Japanese") << "ja"
+                                                  << "wrong password" << ja->passwordIsNotCorrect();
+        QTest::newRow("folder already there, not overwritten, German")
+            << "de"
+            << "already there" << de->importFolderAlreadyHere();
+    }
+    void folderFileRefusalsSpeakTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        Window w;
+        const Summary folder = finish(w.user().createFolder(QStringLiteral("Kept")));
+        QString path = w.target(QStringLiteral("kept.vault"));
+        finish(tvmtest::awaited(
+            w.user().account().exportFolder(path, folder, QStringLiteral("right words"), false)));
+        if (file != QLatin1String("already there"))
+            finish(w.user().deleteFolder(folder));
+        const QByteArray header = R"({"format": "tolven-marrisca-folder", "version": )";
+        QByteArray made;
+        if (file == QLatin1String("missing")) {
+            path = w.target(QStringLiteral("none.vault"));
+        } else if (file == QLatin1String("foreign")) {
+            path = tvmtest::dataPath(QStringLiteral("import/onepassword.csv"));
+        } else if (file == QLatin1String("damaged")) {
+            made = storedZip({{"folder.json", header + R"("one"})"}, {"payload", "x"}});
+        } else if (file == QLatin1String("newer")) {
+            made = storedZip({{"folder.json", header + "2}"}, {"payload", "x"}});
+        }
+        if (!made.isEmpty()) {
+            path = w.target(QStringLiteral("made.vault"));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(made), made.size());
+        }
+        _catalogue->setChosenLanguage(language);
+        const auto english =
+            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        const qsizetype before = w.user().folders().list().size();
+        if (file == QLatin1String("wrong password") || file == QLatin1String("already there")) {
+            const std::shared_ptr<Outcome> outcome = importThroughDialog(
+                w, path,
+                file == QLatin1String("wrong password") ? QStringLiteral("wrong words")
+                                                        : QStringLiteral("right words"),
+                file == QLatin1String("already there") ? std::optional<bool>(false)
+                                                       : std::optional<bool>());
+            QVERIFY(outcome->ended);
+            QCOMPARE(outcome->error, expected);
+        } else {
+            const std::shared_ptr<Outcome> outcome =
+                opened(openImportFolderDialog(w.user(), w.services()));
+            auto *dialog = w.dialog<ImportFolderDialog>(QStringLiteral("import-folder-dialog"));
+            QVERIFY(dialog);
+            w.files.answer(path);
+            finish(dialog->fileForm()->cell()->chooseFile());
+            dialog->submitButton()->click();
+            QTRY_COMPARE(Window::bannerOf(dialog), expected);
+            QCOMPARE(dialog->step(), ImportFolderDialog::Step::file);
+            QVERIFY(!outcome->ended);
+        }
+        QCOMPARE(w.user().folders().list().size(), before);
     }
 
     // ----- account archive -----

@@ -92,6 +92,7 @@ class AccountFilesTest : public QObject {
     std::unique_ptr<FakeAppNavigator> _navigator;
     FakeClock _clock;
     int _countRefreshes = 0;
+    QStringList _reloadedLists;
     std::unique_ptr<QTemporaryDir> _dir;
 
     AccountContext context() {
@@ -104,6 +105,7 @@ class AccountFilesTest : public QObject {
                               _clock,
                               [this]() -> const AppLocalizations & { return *_english; },
                               [this] { ++_countRefreshes; },
+                              [this](const QString &location) { _reloadedLists << location; },
                               nullptr};
     }
 
@@ -133,6 +135,7 @@ private Q_SLOTS:
         _banner = std::make_unique<FakeBannerPresenter>();
         _navigator = std::make_unique<FakeAppNavigator>();
         _countRefreshes = 0;
+        _reloadedLists.clear();
         _dir = std::make_unique<QTemporaryDir>();
         QVERIFY(_dir->isValid());
     }
@@ -299,6 +302,8 @@ private Q_SLOTS:
                                                       .arg(_clock.now().toMSecsSinceEpoch())});
         QCOMPARE(_toast->successes, QStringList{QStringLiteral("vCard imported")});
         QCOMPARE(_countRefreshes, 1);
+        // The folder's page may be open already: its list loads again.
+        QCOMPARE(_reloadedLists, _navigator->visited);
     }
 
     // Without a total the bar stays open-ended; the first-run setup imports
@@ -318,6 +323,7 @@ private Q_SLOTS:
         QVERIFY(_navigator->visited.isEmpty());
         QVERIFY(_toast->successes.isEmpty());
         QCOMPARE(_countRefreshes, 0);
+        QVERIFY(_reloadedLists.isEmpty());
     }
 
     void failedImportIsShownInTheBanner() {

@@ -4,28 +4,37 @@
 
 #include "AppModelFixture.h"
 #include "RoutedWindow.h"
+#include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "controls/Messenger.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFileDialogs.h"
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/vcard/Vcard.h"
+#include "icons/AssetImage.h"
 #include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "l10n/lookupAppLocalizations.h"
+#include "model/AppModel.h"
 #include "model/AppModelScope.h"
 #include "model/AutoLock.h"
 #include "model/ListKeyRegistry.h"
 #include "model/MemberUrn.h"
 #include "model/MessageBuilder.h"
 #include "model/SecretTypeConvert.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
+#include "navigation/AppContext.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
+#include "secret_actions/ActionSupport.h"
 #include "shell/RouterConfig.h"
 #include "vault/contacts/ContactAvatar.h"
 #include "vault/contacts/ContactAvatarStore.h"
@@ -35,6 +44,7 @@
 #include "vault/contacts/ContactListModel.h"
 #include "vault/contacts/ContactListView.h"
 #include "vault/contacts/ContactLoader.h"
+#include "vault/contacts/DocumentGroup.h"
 #include "vault/contacts/GroupByFirstCharacter.h"
 #include "vault/empty/EmptyLayout.h"
 #include "vault/empty/EmptyStates.h"
@@ -44,7 +54,6 @@
 #include "vault/lists/ListRowTransitions.h"
 #include "vault/lists/SecretDetail.h"
 #include "vault/lists/SecretDetailLayout.h"
-#include "icons/AssetImage.h"
 #include "vault/lists/SecretListPage.h"
 
 #include "TestSupport.h"
@@ -52,12 +61,15 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -144,6 +156,14 @@ MemoryDocumentPtr rowNamed(const QString &label) {
 // How long a wait for a list read from the core library may take.
 constexpr int loadTimeout = 30000;
 
+// A person's contact card of only a name.
+Secret contactNamed(const QString &name) {
+    Vcard card;
+    card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
+    card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
+    return Secret(Secret_Contact{tvm::Box<Vcard>(card), {}});
+}
+
 struct Window : tvmtest::RoutedAccountWindow {
     explicit Window(int width = 1200) : RoutedAccountWindow(password, width, true) {
         go(QStringLiteral("/all-secrets"));
@@ -198,11 +218,14 @@ struct Window : tvmtest::RoutedAccountWindow {
         return list();
     }
     QUuid createContact(const QString &name) {
-        Vcard card;
-        card.kind = KindProperty{std::nullopt, Kind::individual, std::nullopt};
-        card.formattedName = {TextProperty{std::nullopt, name, std::nullopt}};
         return create(name, *user()->folders().contact(), SecretType::contact, {}, false,
-                      Secret(Secret_Contact{tvm::Box<Vcard>(card), {}}));
+                      contactNamed(name));
+    }
+    // The address book's page, once its list has loaded.
+    bool showAddressBook() {
+        go(QStringLiteral("/folders/") +
+           user()->folders().contact()->id.toString(QUuid::WithoutBraces));
+        return loadedPage() != nullptr;
     }
     void remove(const QUuid &id, const Summary &in) {
         runMutation(user()->account().deleteSecret(in, id));
@@ -216,6 +239,67 @@ QStringList labelsIn(DocumentsList *list) {
         labels << list->model()->index(row, 0).data().toString();
     return labels;
 }
+
+// The whole application signed in at 1200 px, its file dialogs answered by
+// the test: what runs through the window's own progress overlay, banner and
+// toasts (a contact file's import) runs as a person sees it.
+struct Application {
+    FakeFileDialogs files;
+    tvmtest::SignedInWindow app{QStringLiteral("Alice"), password};
+
+    Application() { secret_actions::setFileDialogs(&files); }
+    ~Application() {
+        secret_actions::setFileDialogs(nullptr);
+        // The core library's streams end with the account, before the process does.
+        if (app.model->user())
+            tvmtest::finish(app.model->signOut(false));
+    }
+    User &user() const { return *app.model->user(); }
+    QWidget *find(const QString &key) const { return shown(app.window.get(), key); }
+    // In the core library only, before the address book is shown.
+    void createContact(const QString &name) {
+        SecretMeta meta;
+        meta.kind = SecretType::contact;
+        meta.label = name;
+        meta.lastUpdated = QStringLiteral("2024-03-05T14:07:09.000Z");
+        runMutation(
+            user().account().createSecret(*user().folders().contact(), meta, contactNamed(name)));
+    }
+
+    bool speak(const QString &language) {
+        app.model->globalPreferences().language().setLanguagePreference(language);
+        return QTest::qWaitFor([&language] { return AppContext::languageCode() == language; });
+    }
+    // The address book's page, once its list has loaded.
+    bool showAddressBook() {
+        AppContext::go(QStringLiteral("/folders/") +
+                       user().folders().contact()->id.toString(QUuid::WithoutBraces));
+        return QTest::qWaitFor(
+            [this] {
+                auto *page = app.window->findChild<SecretListPage *>();
+                return page && page->isVisible() && !find(QStringLiteral("list:loading")) &&
+                       (find(QStringLiteral("empty")) || find(QStringLiteral("contacts:view")));
+            },
+            loadTimeout);
+    }
+    QString bannerText() const {
+        QWidget *banner = Messenger::of(app.window.get())->banner();
+        return banner ? tvmtest::byKey<QLabel>(banner, QStringLiteral("message:text"))->text()
+                      : QString();
+    }
+    // The names on the address book's page, in its order; none while it
+    // shows no list.
+    QStringList contactNames() const {
+        auto *view = qobject_cast<ContactListView *>(find(QStringLiteral("contacts:view")));
+        QStringList names;
+        if (!view)
+            return names;
+        for (const DocumentGroup &group : view->contacts()->groups())
+            for (const MemoryDocumentPtr &row : group.documents)
+                names << row->document().meta.label;
+        return names;
+    }
+};
 
 } // namespace
 
@@ -681,14 +765,96 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
+    // A contact file the core library refuses is named in the window's
+    // language, on the page the import began from.
+    void vcardRefusalsSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("content"); // the chosen file; "missing" names none
+        QTest::addColumn<QString>("expected");
+        const std::unique_ptr<AppLocalizations> ja = lookupAppLocalizations("ja");
+        const std::unique_ptr<AppLocalizations> de = lookupAppLocalizations("de");
+        QTest::newRow("empty, Japanese") << "ja" << QByteArray() << ja->importNoContactCard();
+        QTest::newRow("missing, German")
+            << "de" << QByteArray("missing") << de->importFileMissing();
+        QTest::newRow("too large, Japanese")
+            << "ja" << QByteArray(64 * 1024 * 1024 + 1, 'x') << ja->importFileTooLarge();
+        QTest::newRow("too many cards, German")
+            << "de" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n").repeated(20001)
+            << de->importTooManyContactCards();
+        QTest::newRow("a line outside a card, Japanese")
+            << "ja" << QByteArray("FN:Ann\r\n") << ja->importContactLineRefused(1);
+        QTest::newRow("a line not UTF-8, German")
+            << "de" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n")
+            << de->importContactLineNotText(3);
+        QTest::newRow("a card without a version, Japanese")
+            << "ja" << QByteArray("BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n")
+            << ja->importContactCardRefused(1, 1);
+    }
+    void vcardRefusalsSpeakTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("contacts.vcf"));
+        if (content != "missing") {
+            QFile made(path);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QCOMPARE(made.write(content), content.size());
+        }
+        Application a;
+        QVERIFY(a.speak(language));
+        a.createContact(QStringLiteral("Alice"));
+        QVERIFY(a.showAddressBook());
+        QTRY_VERIFY(a.find(QStringLiteral("contacts:import")));
+        a.files.answer(path);
+        static_cast<QPushButton *>(a.find(QStringLiteral("contacts:import")))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(a.bannerText(), expected, 20000);
+        QVERIFY(a.files.allAnswered());
+        QCOMPARE(a.contactNames(), QStringList{QStringLiteral("Alice")});
+    }
+
+    // A contact file imported from the address book's page shows its cards
+    // there at once, on an empty page as on one with contacts.
+    void importedContactsShowOnTheirPage_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("control"); // the page's import button
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty") << QStringList() << "empty:import-vcard"
+                               << QStringList{"Jane Doe", "John Roe"};
+        QTest::newRow("with a contact") << QStringList{"Alice"} << "contacts:import"
+                                        << QStringList{"Alice", "Jane Doe", "John Roe"};
+    }
+    void importedContactsShowOnTheirPage() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, control);
+        QFETCH(QStringList, after);
+        Application a;
+        for (const QString &name : before)
+            a.createContact(name);
+        QVERIFY(a.showAddressBook());
+        QCOMPARE(a.contactNames(), before);
+        QTRY_VERIFY(a.find(control));
+        auto *import = static_cast<QPushButton *>(a.find(control));
+        a.app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(a.app.window.get()));
+        import->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(import->hasFocus());
+        a.files.answer(tvmtest::dataPath(QStringLiteral("vcard/phone-3.0.vcf")));
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), after, loadTimeout);
+        QVERIFY(a.files.allAnswered());
+        QCOMPARE(a.bannerText(), QString());
+        QVERIFY(AppContext::location().startsWith(
+            QStringLiteral("/folders/") +
+            a.user().folders().contact()->id.toString(QUuid::WithoutBraces)));
+    }
+
     // Tab reads the address book as it stands: the import and export
     // buttons above the rows come before them.
     void theAddressBookBarComesBeforeItsRowsOnTab() {
         Window w;
-        const Summary contacts = *w.user()->folders().contact();
         w.createContact(QStringLiteral("Alice"));
-        w.go(QStringLiteral("/folders/") + contacts.id.toString(QUuid::WithoutBraces));
-        QVERIFY(w.loadedPage());
+        QVERIFY(w.showAddressBook());
         QTRY_VERIFY(w.find(QStringLiteral("contacts:view")));
         QWidget *view = w.find(QStringLiteral("contacts:view"));
         view->window()->activateWindow();

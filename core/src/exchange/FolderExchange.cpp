@@ -1,4 +1,5 @@
 #include "exchange/FolderExchange.h"
+#include "corelib_abi.h"
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
@@ -106,7 +107,7 @@ Summary FolderExchange::importFolder(const QString &path, const QString &passwor
     ZipReader zip = FolderFile::open(path);
     const FolderFile::Header header = FolderFile::readHeader(zip);
     if (header.folder.name.trimmed().isEmpty())
-        throw ExchangeError(QStringLiteral("The folder file is damaged."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_DAMAGED));
     std::vector<SecretEditor::BatchSecret> secrets = FolderFile::openPayload(zip, header, password);
 
     const std::vector<Summary> folders = _session.folders();
@@ -114,10 +115,9 @@ Summary FolderExchange::importFolder(const QString &path, const QString &passwor
         return folder.id == header.folder.id;
     });
     if (header.folder.id == _session.identityFolder().id)
-        throw ExchangeError(QStringLiteral("This folder file cannot be imported."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_REFUSED));
     if (existing != folders.end() && !overwrite)
-        throw ExchangeError(QStringLiteral(
-            "The account already has this folder; choose to overwrite it to replace it."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_ALREADY_HERE));
 
     // Every stored file the records name is written into the incoming
     // folder before anything is committed; each must match its name.
@@ -131,13 +131,13 @@ Summary FolderExchange::importFolder(const QString &path, const QString &passwor
                 return;
             const QString name = FileStore::nameOf(file.checksum);
             if (!secret.record.fileKeys.contains(name))
-                throw ExchangeError(QStringLiteral("The folder file is damaged."));
+                throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_DAMAGED));
             sizes.emplace(name, file.size);
         });
         for (const auto &[name, key] : secret.record.fileKeys) {
             const int64_t index = zip.indexOf(FolderFile::fileEntry(secret.id, name));
             if (index < 0)
-                throw ExchangeError(QStringLiteral("The folder file is missing a stored file."));
+                throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_FILE_MISSING));
             incoming.push_back(store.receive(name, sizes[name], [&](const auto &piece) {
                 zip.read(index, kMaxStoredFileBytes, piece);
             }));

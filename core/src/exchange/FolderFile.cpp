@@ -1,5 +1,6 @@
 #include "exchange/FolderFile.h"
 
+#include "corelib_abi.h"
 #include "crypto/Aead.h"
 #include "crypto/CryptoError.h"
 #include "crypto/PasswordKdf.h"
@@ -15,11 +16,11 @@ namespace tvmcore {
 namespace {
 
 [[noreturn]] void notAFolderFile() {
-    throw ExchangeError(QStringLiteral("This is not a folder file."));
+    throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_NOT_ONE));
 }
 
 [[noreturn]] void damaged() {
-    throw ExchangeError(QStringLiteral("The folder file is damaged."));
+    throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_DAMAGED));
 }
 
 bool isFileEntry(const QString &name) {
@@ -59,7 +60,7 @@ ZipReader FolderFile::open(const QString &path) {
                                                        .maxEntryBytes = INT64_MAX,
                                                        .maxTotalBytes = INT64_MAX});
     } catch (const ExchangeError &e) {
-        if (e.message() == u"The file is not a ZIP archive.")
+        if (e.message() == QLatin1String(CORELIB_ZIP_NOT_AN_ARCHIVE))
             notAFolderFile();
         throw;
     }
@@ -72,14 +73,13 @@ FolderFile::Header FolderFile::readHeader(ZipReader &zip) {
     for (const QString &name : zip.names())
         if (name != QLatin1String(kHeaderName) && name != QLatin1String(kPayloadName) &&
             !isFileEntry(name))
-            throw ExchangeError(QStringLiteral("The folder file holds an entry it should not."));
+            throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_STRAY_ENTRY));
     QByteArray bytes;
     try {
         bytes = zip.read(index, kMaxHeaderBytes);
     } catch (const ExchangeError &e) {
         if (e.message().contains(u"unpacks to more than"))
-            throw ExchangeError(
-                QStringLiteral("The folder file's description is larger than 1 MiB."));
+            throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_HEADER_TOO_LARGE));
         throw;
     }
     return FolderHeader::read(bytes);
@@ -90,8 +90,7 @@ std::vector<SecretEditor::BatchSecret> FolderFile::openPayload(ZipReader &zip, c
     // Before any work: a damaged or hostile file must not take the
     // machine's memory or a lifetime of hashing.
     if (!header.kdf.isPlausible())
-        throw ExchangeError(
-            QStringLiteral("The folder file asks for key derivation costs this app never uses."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_KDF_COSTS));
     QByteArray sealed;
     try {
         sealed = zip.read(zip.indexOf(QLatin1String(kPayloadName)), kMaxPayloadBytes);
@@ -112,7 +111,7 @@ std::vector<SecretEditor::BatchSecret> FolderFile::openPayload(ZipReader &zip, c
     const std::optional<SecureBuffer> plain =
         Aead::open(Cipher::xChaCha20Poly1305, key, sealed, header.bytes);
     if (!plain)
-        throw ExchangeError(QStringLiteral("The password does not open this folder file."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_PASSWORD_REFUSED));
 
     std::vector<SecretEditor::BatchSecret> secrets;
     try {

@@ -1,5 +1,6 @@
 #include "exchange/FolderHeader.h"
 
+#include "corelib_abi.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/JsonFields.h"
 #include "ffi/codec/ValueCodec.h"
@@ -11,11 +12,11 @@ namespace tvmcore {
 namespace {
 
 [[noreturn]] void notAFolderHeader() {
-    throw ExchangeError(QStringLiteral("This is not a folder file."));
+    throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_NOT_ONE));
 }
 
 const JsonFields &headerFields() {
-    static const JsonFields reader(QStringLiteral("The folder file is damaged."));
+    static const JsonFields reader(QStringLiteral(CORELIB_FOLDER_FILE_DAMAGED));
     return reader;
 }
 
@@ -52,7 +53,7 @@ FolderHeader FolderHeader::read(const QByteArray &bytes) {
     if (!version.isDouble() || version.toInteger() < 1)
         damagedHeader();
     if (version.toInteger() > kVersion)
-        throw ExchangeError(QStringLiteral("This folder file was made by a newer version."));
+        throw ExchangeError(QStringLiteral(CORELIB_FOLDER_FILE_NEWER));
     header.folder = headerFields().summaryOf(json.value(QStringLiteral("folder")).toObject());
     if (header.folder.name.trimmed().isEmpty())
         damagedHeader();

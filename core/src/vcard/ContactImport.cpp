@@ -4,6 +4,7 @@
 #include "account/AccountError.h"
 #include "account/AccountSession.h"
 #include "account/CoreAccount.h"
+#include "corelib_abi.h"
 #include "dispatch/CallFailure.h"
 #include "dispatch/StreamSink.h"
 #include "eventlog/FolderEventLog.h"
@@ -33,14 +34,14 @@ CallFailure cancelled() {
 QByteArray readWhole(const QString &path) {
     SourceFile source(path);
     if (source.size() > uint64_t(VcardParser::kMaxFileBytes))
-        throw VcardError(QStringLiteral("The contact file is larger than 64 MiB."));
+        throw VcardError(QStringLiteral(CORELIB_VCARD_FILE_TOO_LARGE));
     QByteArray bytes;
     bytes.resize(qsizetype(source.size()) + 1);
     // One byte more than the size: a file that grew since is caught too.
     const size_t read =
         source.read(reinterpret_cast<uint8_t *>(bytes.data()), size_t(bytes.size()));
     if (read > uint64_t(VcardParser::kMaxFileBytes))
-        throw VcardError(QStringLiteral("The contact file is larger than 64 MiB."));
+        throw VcardError(QStringLiteral(CORELIB_VCARD_FILE_TOO_LARGE));
     bytes.resize(qsizetype(read));
     return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corelib_abi.h"
 #include "ffi/api/types/MessageError.h"
 
 namespace tvmcore {
@@ -9,6 +10,16 @@ namespace tvmcore {
 class VcardError : public MessageError {
 public:
     using MessageError::MessageError;
+
+    // A line the reader refuses; `problem` ends the sentence ("has no value.").
+    static VcardError atLine(int line, const QString &problem) {
+        return VcardError(QStringLiteral(CORELIB_VCARD_LINE_REFUSED).arg(line).arg(problem));
+    }
+    // A card the reader refuses, by its number and the line of its BEGIN.
+    static VcardError inCard(int card, int line, const QString &problem) {
+        return VcardError(
+            QStringLiteral(CORELIB_VCARD_CARD_REFUSED).arg(card).arg(line).arg(problem));
+    }
 };
 
 } // namespace tvmcore

@@ -1,16 +1,12 @@
 #include "vcard/VcardLineReader.h"
 
+#include "corelib_abi.h"
 #include "vcard/VcardError.h"
 
 #include <QStringDecoder>
 
 namespace tvmcore {
 namespace {
-
-VcardError lineError(int lineNumber, const QString &problem) {
-    return VcardError(
-        QStringLiteral("Line %1 of the contact file %2").arg(lineNumber).arg(problem));
-}
 
 bool isNameChar(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -80,30 +76,30 @@ ContentLine VcardLineReader::parse(QStringView line, int lineNumber) {
         name = readName();
     }
     if (name.isEmpty())
-        throw lineError(lineNumber, QStringLiteral("names no property."));
+        throw VcardError::atLine(lineNumber, QStringLiteral("names no property."));
     parsed.name = name.toUpper();
 
     while (at < line.size() && line[at] == u';') {
         ++at;
         if (parsed.parameters.size() == kMaxParameters)
-            throw lineError(lineNumber,
-                            QStringLiteral("has more than %1 parameters.").arg(kMaxParameters));
+            throw VcardError::atLine(
+                lineNumber, QStringLiteral("has more than %1 parameters.").arg(kMaxParameters));
         LineParameter parameter{.name = readName().toUpper(), .values = {}};
         if (parameter.name.isEmpty())
-            throw lineError(lineNumber, QStringLiteral("has a parameter without a name."));
+            throw VcardError::atLine(lineNumber, QStringLiteral("has a parameter without a name."));
         if (at < line.size() && line[at] == u'=') {
             ++at;
             for (;;) {
                 if (parameter.values.size() == kMaxParameterValues)
-                    throw lineError(lineNumber,
-                                    QStringLiteral("has a parameter of more than %1 values.")
+                    throw VcardError::atLine(
+                        lineNumber, QStringLiteral("has a parameter of more than %1 values.")
                                         .arg(kMaxParameterValues));
                 QString value;
                 if (at < line.size() && line[at] == u'"') {
                     const qsizetype close = line.indexOf(u'"', at + 1);
                     if (close < 0)
-                        throw lineError(lineNumber,
-                                        QStringLiteral("has a quote that is not closed."));
+                        throw VcardError::atLine(lineNumber,
+                                                 QStringLiteral("has a quote that is not closed."));
                     value = uncaret(line.sliced(at + 1, close - at - 1));
                     at = close + 1;
                 } else {
@@ -124,7 +120,7 @@ ContentLine VcardLineReader::parse(QStringView line, int lineNumber) {
         parsed.parameters.push_back(std::move(parameter));
     }
     if (at >= line.size() || line[at] != u':')
-        throw lineError(lineNumber, QStringLiteral("has no value."));
+        throw VcardError::atLine(lineNumber, QStringLiteral("has no value."));
     parsed.value = line.sliced(at + 1).toString();
     return parsed;
 }
@@ -163,7 +159,7 @@ void VcardLineReader::forEach(QByteArrayView text,
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString physical = decoder.decode(bytes);
         if (decoder.hasError())
-            throw lineError(number, QStringLiteral("is not UTF-8 text."));
+            throw VcardError::atLine(number, QStringLiteral(CORELIB_VCARD_NOT_UTF8));
 
         const bool continues =
             !physical.isEmpty() && (physical.front() == u' ' || physical.front() == u'\t');
@@ -180,7 +176,7 @@ void VcardLineReader::forEach(QByteArrayView text,
             currentBytes = bytes.size();
         }
         if (currentBytes > kMaxLineBytes)
-            throw lineError(currentNumber, QStringLiteral("is longer than 1 MiB."));
+            throw VcardError::atLine(currentNumber, QStringLiteral("is longer than 1 MiB."));
         // A quoted-printable value's soft break: "=" ends the physical line.
         softBreak = current.endsWith(u'=') && isQuotedPrintable(current);
         if (softBreak)

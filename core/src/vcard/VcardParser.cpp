@@ -1,5 +1,6 @@
 #include "vcard/VcardParser.h"
 
+#include "corelib_abi.h"
 #include "vcard/VcardError.h"
 #include "vcard/VcardLineReader.h"
 #include "vcard/VcardParameters.h"
@@ -10,11 +11,6 @@
 
 namespace tvmcore {
 namespace {
-
-VcardError cardError(int card, int line, const QString &problem) {
-    return VcardError(
-        QStringLiteral("Contact card %1 (line %2) %3").arg(card).arg(line).arg(problem));
-}
 
 QString firstValue(const std::vector<LineParameter> &parameters, QStringView name) {
     for (const LineParameter &p : parameters)
@@ -48,20 +44,23 @@ ContentLine modernised(ContentLine line, int card) {
     if (encoding == u"QUOTED-PRINTABLE") {
         const std::optional<QByteArray> bytes = VcardValueText::fromQuotedPrintable(line.value);
         if (!bytes)
-            throw cardError(card, line.lineNumber,
-                            QStringLiteral("holds a quoted-printable value that is malformed."));
+            throw VcardError::inCard(
+                card, line.lineNumber,
+                QStringLiteral("holds a quoted-printable value that is malformed."));
         const QString charset = firstValue(line.parameters, u"CHARSET").toUpper();
         if (charset.isEmpty() || charset == u"UTF-8") {
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             line.value = decoder.decode(*bytes);
             if (decoder.hasError())
-                throw cardError(card, line.lineNumber, QStringLiteral("is not UTF-8 text."));
+                throw VcardError::inCard(card, line.lineNumber,
+                                         QStringLiteral(CORELIB_VCARD_NOT_UTF8));
         } else if (charset == u"ISO-8859-1" || charset == u"LATIN1" || charset == u"US-ASCII") {
             line.value = QString::fromLatin1(*bytes);
         } else {
-            throw cardError(card, line.lineNumber,
-                            QStringLiteral("uses a character set that cannot be read; only "
-                                           "UTF-8 and ISO-8859-1 can."));
+            throw VcardError::inCard(
+                card, line.lineNumber,
+                QStringLiteral("uses a character set that cannot be read; only "
+                               "UTF-8 and ISO-8859-1 can."));
         }
     } else if ((encoding == u"B" || encoding == u"BASE64") &&
                (line.name == u"PHOTO" || line.name == u"LOGO" || line.name == u"SOUND" ||
@@ -115,7 +114,7 @@ qsizetype VcardParser::costOf(const ContentLine &line) {
 
 std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
     if (text.size() > kMaxFileBytes)
-        throw VcardError(QStringLiteral("The contact file is larger than 64 MiB."));
+        throw VcardError(QStringLiteral(CORELIB_VCARD_FILE_TOO_LARGE));
     const qsizetype budget = budgetFor(text.size());
     qsizetype spent = 0;
 
@@ -128,35 +127,31 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
         const int number = int(cards.size()) + 1;
         if (line.name == u"BEGIN") {
             if (line.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
-                throw VcardError(QStringLiteral("Line %1 of the contact file begins something "
-                                                "that is not a contact card.")
-                                     .arg(line.lineNumber));
+                throw VcardError::atLine(
+                    line.lineNumber,
+                    QStringLiteral("begins something that is not a contact card."));
             if (open)
-                throw cardError(number, beginLine, QStringLiteral("has no END."));
+                throw VcardError::inCard(number, beginLine, QStringLiteral("has no END."));
             if (cards.size() == kMaxCards)
-                throw VcardError(QStringLiteral("The contact file holds more than 20,000 cards."));
+                throw VcardError(QStringLiteral(CORELIB_VCARD_TOO_MANY_CARDS));
             open = true;
             lines.clear();
             beginLine = line.lineNumber;
             return;
         }
         if (!open) {
-            throw VcardError(
-                line.name == u"END"
-                    ? QStringLiteral("Line %1 of the contact file ends a card that was never "
-                                     "begun.")
-                          .arg(line.lineNumber)
-                    : QStringLiteral("Line %1 of the contact file is outside a contact card.")
-                          .arg(line.lineNumber));
+            throw VcardError::atLine(line.lineNumber,
+                                     line.name == u"END"
+                                         ? QStringLiteral("ends a card that was never begun.")
+                                         : QStringLiteral("is outside a contact card."));
         }
         if (line.name != u"END") {
             if (lines.size() == kMaxProperties)
-                throw cardError(number, beginLine,
-                                QStringLiteral("has more than 1,000 properties."));
+                throw VcardError::inCard(number, beginLine,
+                                         QStringLiteral("has more than 1,000 properties."));
             spent += costOf(line);
             if (spent > budget)
-                throw VcardError(QStringLiteral("The contact file would take too much memory to "
-                                                "read; split it into smaller files."));
+                throw VcardError(QStringLiteral(CORELIB_VCARD_TOO_MUCH_MEMORY));
             lines.push_back(std::move(line));
             return;
         }
@@ -166,11 +161,12 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
             if (property.name == u"VERSION")
                 version = property.value.trimmed();
         if (version.isEmpty())
-            throw cardError(number, beginLine, QStringLiteral("has no VERSION."));
+            throw VcardError::inCard(number, beginLine, QStringLiteral("has no VERSION."));
         if (version != u"4.0" && version != u"3.0" && version != u"2.1")
-            throw cardError(number, beginLine,
-                            QStringLiteral("is of a vCard version that cannot be read; 2.1, 3.0 "
-                                           "and 4.0 can."));
+            throw VcardError::inCard(
+                number, beginLine,
+                QStringLiteral("is of a vCard version that cannot be read; 2.1, 3.0 "
+                               "and 4.0 can."));
         Card card{.vcard = {}, .number = number, .firstLine = beginLine};
         for (ContentLine &property : lines) {
             if (property.name == u"VERSION")
@@ -184,9 +180,9 @@ std::vector<VcardParser::Card> VcardParser::parse(QByteArrayView text) {
         open = false;
     });
     if (open)
-        throw cardError(int(cards.size()) + 1, beginLine, QStringLiteral("has no END."));
+        throw VcardError::inCard(int(cards.size()) + 1, beginLine, QStringLiteral("has no END."));
     if (cards.empty())
-        throw VcardError(QStringLiteral("The file holds no contact card."));
+        throw VcardError(QStringLiteral(CORELIB_VCARD_NO_CARD));
     return cards;
 }
 

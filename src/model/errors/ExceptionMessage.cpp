@@ -4,6 +4,7 @@
 #include "ffi/CoreLibError.h"
 #include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
+#include "ffi/api/types/MessageError.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreLog.h"
@@ -199,15 +200,30 @@ std::optional<QString> importRefusalText(const QString &message, const QString &
         {CORELIB_FILE_IS_PIPE, &AppLocalizations::importNotAFile},
         {CORELIB_FILE_IS_DEVICE, &AppLocalizations::importNotAFile},
         {CORELIB_FILE_NOT_ORDINARY, &AppLocalizations::importNotAFile},
+        {CORELIB_FOLDER_FILE_NOT_ONE, &AppLocalizations::importNotAFolderFile},
+        {CORELIB_FOLDER_FILE_DAMAGED, &AppLocalizations::importFolderFileDamaged},
+        // What no folder file this application writes holds.
+        {CORELIB_FOLDER_FILE_STRAY_ENTRY, &AppLocalizations::importFolderFileDamaged},
+        {CORELIB_FOLDER_FILE_HEADER_TOO_LARGE, &AppLocalizations::importFolderFileDamaged},
+        {CORELIB_FOLDER_FILE_KDF_COSTS, &AppLocalizations::importFolderFileDamaged},
+        {CORELIB_FOLDER_FILE_FILE_MISSING, &AppLocalizations::importFolderFileDamaged},
+        {CORELIB_FOLDER_FILE_NEWER, &AppLocalizations::importFolderFileNewer},
+        {CORELIB_FOLDER_FILE_PASSWORD_REFUSED, &AppLocalizations::passwordIsNotCorrect},
+        {CORELIB_FOLDER_FILE_REFUSED, &AppLocalizations::importFolderFileRefused},
+        {CORELIB_FOLDER_ALREADY_HERE, &AppLocalizations::importFolderAlreadyHere},
+        {CORELIB_VCARD_FILE_TOO_LARGE, &AppLocalizations::importFileTooLarge},
+        {CORELIB_VCARD_TOO_MUCH_MEMORY, &AppLocalizations::importTooMuchMemory},
+        {CORELIB_VCARD_TOO_MANY_CARDS, &AppLocalizations::importTooManyContactCards},
+        {CORELIB_VCARD_NO_CARD, &AppLocalizations::importNoContactCard},
     };
     for (const auto &[sentence, wording] : worded)
         if (message == QLatin1String(sentence))
             return (texts.*wording)();
     // The program's name as the format list shows it, not as the core
     // library wrote it.
-    if (holesOf(CORELIB_NOT_AN_EXPORT, message))
+    if (!program.isEmpty() && holesOf(CORELIB_NOT_AN_EXPORT, message))
         return texts.importNotAnExport(program);
-    if (holesOf(CORELIB_IMPORT_NO_CSV_IN_ARCHIVE, message))
+    if (!program.isEmpty() && holesOf(CORELIB_IMPORT_NO_CSV_IN_ARCHIVE, message))
         return texts.importNoCsvInArchive(program);
     if (const auto holes = holesOf(CORELIB_IMPORT_ENTRY_EMPTY, message))
         return texts.importEntryEmpty(holes->at(0));
@@ -225,5 +241,26 @@ std::optional<QString> importRefusalText(const QString &message, const QString &
         return texts.importZipEntryTooLarge(holes->at(0));
     if (const auto holes = holesOf(CORELIB_ZIP_TOO_LARGE, message))
         return texts.importZipTooLarge(holes->at(0));
+    // A contact file's refused line or card, by its number; its reason only
+    // where the person can act on it.
+    if (const auto holes = holesOf(CORELIB_VCARD_CARD_REFUSED, message))
+        return texts.importContactCardRefused(holes->at(0).toInt(), holes->at(1).toInt());
+    if (const auto holes = holesOf(CORELIB_VCARD_LINE_REFUSED, message))
+        return holes->at(1) == QLatin1String(CORELIB_VCARD_NOT_UTF8)
+                   ? texts.importContactLineNotText(holes->at(0).toInt())
+                   : texts.importContactLineRefused(holes->at(0).toInt());
     return std::nullopt;
+}
+
+std::exception_ptr importRefusal(std::exception_ptr failure, const QString &program,
+                                 const AppLocalizations &texts) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MessageError &refused) {
+        if (const std::optional<QString> text =
+                importRefusalText(refused.message(), program, texts))
+            return std::make_exception_ptr(MessageError(*text));
+    } catch (...) {
+    }
+    return failure;
 }

@@ -27,8 +27,15 @@ QString coreMessageText(const QString &message, const AppLocalizations &texts);
 bool isDeviceRevoked(const QString &message);
 bool isDeviceRevoked(std::exception_ptr error);
 
-// A refusal of an import of another program's export, as the core library
-// words it, in `texts`' language; `program` is the program's name as the
-// person chose it. Nothing for a failure the application cannot name.
+// A refusal of an import (another program's export, a folder file, a
+// contact file), as the core library words it, in `texts`' language;
+// `program` is the other program's name as the person chose it, empty for
+// the application's own files. Nothing for a failure the application cannot
+// name.
 std::optional<QString> importRefusalText(const QString &message, const QString &program,
                                          const AppLocalizations &texts);
+
+// `failure` as the person reads it: a refusal importRefusalText names,
+// worded in `texts`' language; any other failure unchanged.
+std::exception_ptr importRefusal(std::exception_ptr failure, const QString &program,
+                                 const AppLocalizations &texts);

@@ -8,14 +8,13 @@
 #include "dialogs/BeforeShowDialog.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/HostedDialog.h"
-#include "ffi/api/types/MessageError.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/FileImportForm.h"
 #include "forms/FormKeys.h"
 #include "l10n/AppLocalizations.h"
 #include "model/ConvertFirstResult.h"
 #include "model/Detached.h"
-#include "model/errors/ExceptionMessage.h"
+#include "model/errors/ImportRefusals.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
@@ -54,24 +53,11 @@ QCoro::Task<ImportResult> ImportSecretsDialog::importSecrets(QPointer<User> user
     if (!user)
         throw std::runtime_error("The account was signed out before the import.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
-    QFuture<ImportResult> importing = account->importFile(target);
-    std::optional<ImportResult> answer;
-    std::exception_ptr failure;
-    try {
-        ImportResult result = co_await importing;
-        answer = std::move(result);
-    } catch (const MessageError &refused) {
-        failure = std::current_exception();
-        // Said in the person's language, with the program's name as the
-        // format list shows it.
-        if (const std::optional<QString> text = importRefusalText(
-                refused.message(), ChooseImportFormat::getTitleForType(target.format),
-                AppLocalizations::current()))
-            failure = std::make_exception_ptr(MessageError(*text));
-    }
-    if (!answer)
-        std::rethrow_exception(failure);
-    ImportResult imported = std::move(*answer);
+    // Refusals said in the person's language, with the program's name as
+    // the format list shows it.
+    QCoro::Task<ImportResult> importing = withImportRefusalsWorded(
+        account->importFile(target), ChooseImportFormat::getTitleForType(target.format));
+    ImportResult imported = co_await std::move(importing);
     if (user) {
         user->folders().addFolder(imported.folder);
         detached(user->loadDocumentCount(), QStringLiteral("document counts after import"));

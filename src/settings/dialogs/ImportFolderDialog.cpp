@@ -18,6 +18,7 @@
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
 #include "model/GuardFfiCall.h"
+#include "model/errors/ImportRefusals.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
@@ -30,10 +31,8 @@
 
 namespace {
 
-QCoro::Task<Summary> readVaultSummary(QString path) {
-    QFuture<Summary> reading = CoreCalls::instance().readVaultSummary(path);
-    Summary folder = co_await reading;
-    co_return folder;
+QCoro::Task<Summary> readVaultSummary(const QString &path) {
+    return withImportRefusalsWorded(CoreCalls::instance().readVaultSummary(path));
 }
 
 QCoro::Task<std::any> importFolderTask(QPointer<User> user, QString path, QString password,
@@ -70,8 +69,9 @@ QCoro::Task<Summary> ImportFolderDialog::importFolder(QPointer<User> user, QStri
     if (!user)
         throw std::runtime_error("The account was signed out before the import.");
     const std::shared_ptr<AccountUser> account = user->accountHandle();
-    QFuture<Summary> importing = account->importFolder(path, password, overwrite);
-    Summary folder = co_await importing;
+    QCoro::Task<Summary> importing =
+        withImportRefusalsWorded(account->importFolder(path, password, overwrite));
+    Summary folder = co_await std::move(importing);
     if (user) {
         // Never two entries with one id, whatever the overwrite choice.
         UserFolders &folders = user->folders();
