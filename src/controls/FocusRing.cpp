@@ -361,13 +361,14 @@ bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key
         return false;
     // In a dialog, only the main Enter, and only once the focus has moved
     // inside it: where the dialog put the focus when it opened is no choice
-    // the person made. Its ringed Cancel ("Keep editing") and its app bar's
-    // back arrow change nothing (an edit's back arrow asks first), so Enter
-    // presses them wherever the focus came from.
+    // the person made. Its ringed Cancel ("Keep editing"), an Ok that only
+    // closes it and its app bar's back arrow change nothing (an edit's back
+    // arrow asks first), so Enter presses them wherever the focus came from.
     const QWidget *holder = button->parentWidget();
-    const bool changesNothing = button->objectName() == QStringLiteral("dialog-cancel") ||
-                                (holder && holder->objectName() == QStringLiteral("app-bar:back")) ||
-                                button->property(changesNothingProperty).toBool();
+    const bool changesNothing =
+        button->objectName() == QStringLiteral("dialog-cancel") ||
+        (holder && holder->objectName() == QStringLiteral("app-bar:back")) ||
+        button->property(changesNothingProperty).toBool();
     if (dialogOf(button) &&
         (keypad || (!changesNothing && (!_movedInDialog || button != _lastFocus))))
         return false;

@@ -57,13 +57,13 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPointer>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -1044,9 +1044,8 @@ private slots:
                     DialogRoute::closeFrom(dialog);
             });
             // The dialog opens on its Ok, the one thing to do.
-            QTRY_VERIFY(QApplication::focusWidget() &&
-                        QApplication::focusWidget()->objectName() ==
-                            QStringLiteral("dialog-submit"));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() ==
+                                                           QStringLiteral("dialog-submit"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
             QTRY_VERIFY(ringedFocus() &&
                         ringedFocus()->objectName() == QStringLiteral("dialog-submit"));
