@@ -111,6 +111,17 @@ DialogScaffold *framed(bool dismissible, QList<QWidget *> actions = {},
     return new DialogScaffold(dialog, {dismissible, true, {}, {}});
 }
 
+// Opens the account-locked dialog; the flag turns true once it has closed.
+std::shared_ptr<bool> openAccountLocked(AppDialogOpeners &openers) {
+    auto closed = std::make_shared<bool>(false);
+    auto locked = [](AppDialogOpeners *openers, std::shared_ptr<bool> closed) -> QCoro::Task<void> {
+        co_await openers->openAccountLockedDialog();
+        *closed = true;
+    };
+    detached(locked(&openers, closed), QStringLiteral("locked"));
+    return closed;
+}
+
 void click(QWidget *widget, QPoint at = {}) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
 }
@@ -645,19 +656,14 @@ private slots:
         click(tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-cancel"));
         QTRY_COMPARE(confirmed, std::optional<bool>(false));
 
-        bool closed = false;
-        auto locked = [&]() -> QCoro::Task<void> {
-            co_await openers.openAccountLockedDialog();
-            closed = true;
-        };
-        detached(locked(), QStringLiteral("locked"));
+        const std::shared_ptr<bool> locked = openAccountLocked(openers);
         QCOMPARE(w.dialogs().top()->objectName(), QStringLiteral("account-locked"));
         click(tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-submit"));
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(*locked);
 
         // The file-missing dialog keeps the page's banner.
         AppBanner::showErrorMessage(QStringLiteral("kept"));
-        closed = false;
+        bool closed = false;
         const QString path = QStringLiteral("/very/long/") + QString(300, u'x') + "/file.bin";
         auto missing = [&]() -> QCoro::Task<void> {
             co_await openers.openFileMissingDialog(path, QStringLiteral("file.bin"));
@@ -694,12 +700,7 @@ private slots:
         QApplication::setFont(larger);
         Window w;
         AppDialogOpeners openers;
-        auto closed = std::make_shared<bool>(false);
-        auto locked = [&openers, closed]() -> QCoro::Task<void> {
-            co_await openers.openAccountLockedDialog();
-            *closed = true;
-        };
-        detached(locked(), QStringLiteral("locked"));
+        const std::shared_ptr<bool> closed = openAccountLocked(openers);
         QWidget *route = w.dialogs().top();
         auto *text = tvmtest::byKey<QLabel>(route, "account-locked:text");
         QScrollArea *body = nullptr;
@@ -727,12 +728,7 @@ private slots:
         QFETCH(int, key);
         Window w;
         AppDialogOpeners openers;
-        auto closed = std::make_shared<bool>(false);
-        auto locked = [&openers, closed]() -> QCoro::Task<void> {
-            co_await openers.openAccountLockedDialog();
-            *closed = true;
-        };
-        detached(locked(), QStringLiteral("locked"));
+        const std::shared_ptr<bool> closed = openAccountLocked(openers);
         auto *ok = tvmtest::byKey<QPushButton>(w.dialogs().top(), "dialog-submit");
         QTRY_COMPARE(QApplication::focusWidget(), ok);
         QTest::keyClick(ok, Qt::Key(key));

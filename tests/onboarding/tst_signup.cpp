@@ -4,6 +4,7 @@
 // core library.
 
 #include "AppModelFixture.h"
+#include "ContrastRatio.h"
 #include "OnboardingWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -78,20 +79,6 @@ using tvmtest::initialiseBridge;
 namespace {
 
 const QString password = tvmtest::onboardingPassword;
-
-// The contrast ratio of two colours, 1 to 21.
-qreal contrastRatio(QColor a, QColor b) {
-    const auto luminance = [](QColor c) {
-        const auto channel = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const qreal x = luminance(a);
-    const qreal y = luminance(b);
-    return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
-}
 
 // The window, with the first-run setup at hand.
 struct SignupWindow : tvmtest::OnboardingWindow {
@@ -678,7 +665,7 @@ private slots:
         qreal strongest = 1;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                strongest = qMax(strongest, contrastRatio(picture.pixelColor(x, y), page));
+                strongest = qMax(strongest, tvmtest::contrastRatio(picture.pixelColor(x, y), page));
         QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest)));
     }
 

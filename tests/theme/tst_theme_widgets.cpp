@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TaskProbe.h"
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
@@ -129,26 +130,12 @@ QCoro::Task<std::optional<QString>> awaitValue(QFuture<std::optional<QString>> f
     co_return value;
 }
 
-// The contrast ratio of two colours, 1 to 21.
-qreal contrast(QColor a, QColor b) {
-    const auto luminance = [](QColor c) {
-        const auto channel = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const qreal x = luminance(a);
-    const qreal y = luminance(b);
-    return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
-}
-
 // The strongest contrast against `against` among the pixels of the area.
 qreal strongestContrast(const QImage &image, const QRect &area, QColor against) {
     qreal best = 1;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            best = qMax(best, contrast(image.pixelColor(x, y), against));
+            best = qMax(best, tvmtest::contrastRatio(image.pixelColor(x, y), against));
     return best;
 }
 
