@@ -8,7 +8,6 @@
 #include "colors/Themes.h"
 #include "controls/AppMenu.h"
 #include "controls/FocusRing.h"
-#include "settings/ActionSetting.h"
 #include "ffi/api/types/FolderFlags.h"
 #include "icons/AppBarText.h"
 #include "icons/AppTheme.h"
@@ -27,6 +26,7 @@
 #include "icons/ScreenDetails.h"
 #include "icons/SecretIcon.h"
 #include "icons/SecretIconWithTitle.h"
+#include "settings/ActionSetting.h"
 
 #include <QAction>
 #include <QApplication>
