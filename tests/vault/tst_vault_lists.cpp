@@ -810,7 +810,7 @@ private slots:
         static_cast<QPushButton *>(a.find(QStringLiteral("contacts:import")))->click();
         QTRY_COMPARE_WITH_TIMEOUT(a.bannerText(), expected, 20000);
         QVERIFY(a.files.allAnswered());
-        QCOMPARE(a.contactNames(), QStringList{QStringLiteral("Alice")});
+        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), QStringList{QStringLiteral("Alice")}, loadTimeout);
     }
 
     // A contact file imported from the address book's page shows its cards
@@ -832,7 +832,7 @@ private slots:
         for (const QString &name : before)
             a.createContact(name);
         QVERIFY(a.showAddressBook());
-        QCOMPARE(a.contactNames(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), before, loadTimeout);
         QTRY_VERIFY(a.find(control));
         auto *import = static_cast<QPushButton *>(a.find(control));
         a.app.window->activateWindow();
