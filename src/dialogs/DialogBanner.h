@@ -26,6 +26,16 @@ public:
         _label->setText(message);
         _label->show();
         show();
+        // The line's height follows its wrapped text, known once its own
+        // layout has run: then every box up to the dialog's frame reads its
+        // size again, and the dialog grows for the line.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (QWidget *at = this; at && !at->isWindow(); at = at->parentWidget())
+                    at->updateGeometry();
+            },
+            Qt::QueuedConnection);
     }
     void clear() {
         _label->clear();

@@ -403,6 +403,15 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("dialog-banner")), 20000);
         QVERIFY(!byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text().isEmpty());
+        // The dialog grows for its error line: the line shows whole.
+        auto *line = byKey<QWidget>(dialog, QStringLiteral("dialog-banner"));
+        const auto needed = [line] {
+            return line->hasHeightForWidth() ? line->heightForWidth(line->width())
+                                             : line->sizeHint().height();
+        };
+        QTRY_VERIFY2(line->height() >= needed(), qPrintable(QStringLiteral("%1 px high of %2")
+                                                                 .arg(line->height())
+                                                                 .arg(needed())));
         QCOMPARE(find(QStringLiteral("url-dialog")), dialog);
         QCOMPARE(field->text(), shownAs);
         QCOMPARE(bannerText(), QString());
