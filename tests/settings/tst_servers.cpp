@@ -409,9 +409,9 @@ private slots:
             return line->hasHeightForWidth() ? line->heightForWidth(line->width())
                                              : line->sizeHint().height();
         };
-        QTRY_VERIFY2(line->height() >= needed(), qPrintable(QStringLiteral("%1 px high of %2")
-                                                                 .arg(line->height())
-                                                                 .arg(needed())));
+        QTRY_VERIFY2(
+            line->height() >= needed(),
+            qPrintable(QStringLiteral("%1 px high of %2").arg(line->height()).arg(needed())));
         QCOMPARE(find(QStringLiteral("url-dialog")), dialog);
         QCOMPARE(field->text(), shownAs);
         QCOMPARE(bannerText(), QString());
