@@ -810,7 +810,8 @@ private slots:
         static_cast<QPushButton *>(a.find(QStringLiteral("contacts:import")))->click();
         QTRY_COMPARE_WITH_TIMEOUT(a.bannerText(), expected, 20000);
         QVERIFY(a.files.allAnswered());
-        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), QStringList{QStringLiteral("Alice")}, loadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(a.contactNames(), QStringList{QStringLiteral("Alice")},
+                                  loadTimeout);
     }
 
     // A contact file imported from the address book's page shows its cards
