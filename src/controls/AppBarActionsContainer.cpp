@@ -19,10 +19,13 @@ AppBarActionsContainer::AppBarActionsContainer(QList<QWidget *> actions, bool si
         return;
     }
     layout->setSpacing(small ? 0 : 8);
-    if (small)
-        layout->setContentsMargins(0, 0, 8, 0);
     for (QWidget *action : std::as_const(actions)) {
         layout->addWidget(action);
         action->show();
     }
+    // Room at the window's edge for the last action's focus ring: a spacing
+    // follows the row's direction, so it stands at the edge in a
+    // right-to-left window too.
+    if (small)
+        layout->addSpacing(8);
 }

@@ -1373,6 +1373,8 @@ private slots:
                                                        << "search:query-input" << language;
             QTest::addRow("contacts import %s", language) << "contacts"
                                                           << "contacts:import" << language;
+            QTest::addRow("app bar search %s", language) << "/all-secrets"
+                                                         << "search:secrets" << language;
         }
     }
     void theWholeRingShowsAtTheNarrowWidth() {
