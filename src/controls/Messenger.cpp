@@ -16,6 +16,11 @@ constexpr int toastMargin = 16;
 constexpr int toastMaxWidth = 560;
 } // namespace
 
+BannerRoom::BannerRoom(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("banner-room"));
+    setFixedHeight(0);
+}
+
 Messenger::Messenger(OverlayLayer *layer) : QObject(layer), _layer(layer) {
     setObjectName(QStringLiteral("messenger"));
     _toastTimer.setSingleShot(true);
@@ -62,6 +67,7 @@ void Messenger::removeBanner() {
     if (_banner)
         _layer->remove(_banner);
     _banner = nullptr;
+    makeRoom(0);
 }
 
 void Messenger::showToast(QWidget *toast) {
@@ -163,6 +169,7 @@ void Messenger::place() {
                                                             : _banner->sizeHint().height());
         const int x = _layer->layoutDirection() == Qt::RightToLeft ? 0 : _leadingInset;
         _banner->setGeometry(x, bannerTop(), width, height);
+        makeRoom(height);
     }
     if (_toast) {
         const int width = qMin(area.width() - 2 * toastMargin, toastMaxWidth);
@@ -196,6 +203,40 @@ int Messenger::bannerTop() const {
         }
     }
     return top;
+}
+
+void Messenger::makeRoom(int height) {
+    QList<BannerRoom *> shown;
+    if (height > 0 && _layer->parentWidget()) {
+        for (QObject *child : _layer->parentWidget()->children()) {
+            auto *page = qobject_cast<QWidget *>(child);
+            if (page && !qobject_cast<OverlayLayer *>(page) && page->isVisible())
+                shown += page->findChildren<BannerRoom *>();
+        }
+    }
+    // One room per column: a page inside another's body has its room
+    // below the outer one's already.
+    const auto nested = [&shown](const BannerRoom *room) {
+        for (const BannerRoom *outer : std::as_const(shown)) {
+            if (outer != room && outer->parentWidget() &&
+                outer->parentWidget()->isAncestorOf(room))
+                return true;
+        }
+        return !room->isVisible();
+    };
+    QList<QPointer<BannerRoom>> given;
+    for (BannerRoom *room : std::as_const(shown)) {
+        if (nested(room))
+            continue;
+        if (room->minimumHeight() != height)
+            room->setFixedHeight(height);
+        given += room;
+    }
+    for (const QPointer<BannerRoom> &room : std::as_const(_rooms)) {
+        if (room && !given.contains(room))
+            room->setFixedHeight(0);
+    }
+    _rooms = given;
 }
 
 bool Messenger::eventFilter(QObject *watched, QEvent *event) {

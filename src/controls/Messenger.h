@@ -1,20 +1,32 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 
 class OverlayLayer;
 class QKeyEvent;
-class QWidget;
+
+// The room a page leaves between its app bar and its content for the
+// banner: no height while no banner shows, and the banner's height while
+// one does, so that the banner pushes the page's content down as a page's
+// own banner would, instead of covering the controls at its top.
+class BannerRoom : public QWidget {
+    Q_OBJECT
+public:
+    explicit BannerRoom(QWidget *parent = nullptr);
+};
 
 // Shows the banner at the top of the page area and the floating toast at the
 // bottom, on a layer above the page: one banner and one toast at a time, a
 // new one replacing the old at once. A toast goes after toastTime. The
-// banner stands below the app bars along the page's top edge, as a page's
-// own banner would, so that their back arrow and title stay usable.
+// banner stands below the app bars along the page's top edge, in the room
+// the shown pages leave for it (BannerRoom), so that their back arrow and
+// title stay usable and nothing of the page lies under it.
 // A toast's action is reached by keyboard without the toast taking the
 // focus when it shows: while the toast is there, it stands in Tab order
 // right after the control the person was on (the next Tab reaches it,
@@ -54,6 +66,8 @@ private:
     void place();
     // Where the banner starts: below the app bars it would otherwise cover.
     int bannerTop() const;
+    // Gives the shown pages' banner rooms the height, none with 0.
+    void makeRoom(int height);
     // The toast's control that Tab reaches (its action), null for none.
     QWidget *toastStop() const;
     // Tab and Shift+Tab to and from the toast's action; true when taken.
@@ -63,6 +77,7 @@ private:
     OverlayLayer *_layer;
     QPointer<QWidget> _banner;
     QPointer<QWidget> _toast;
+    QList<QPointer<BannerRoom>> _rooms;
     QTimer _toastTimer;
     // The control the toast's action follows in Tab order, once Tab went
     // from it to the action (null: none had the focus).

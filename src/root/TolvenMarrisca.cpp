@@ -18,9 +18,11 @@
 #include "navigation/RootNavigator.h"
 #include "root/WindowCloseHandler.h"
 #include "secret_actions/SecretActions.h"
+#include "shell/DashboardLayout.h"
 #include "shell/FileDropLayout.h"
 #include "shell/RouterConfig.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 namespace {
@@ -83,6 +85,14 @@ void TolvenMarrisca::closeEvent(QCloseEvent *event) {
         event->accept();
     else
         event->ignore();
+}
+
+bool TolvenMarrisca::focusNextPrevChild(bool next) {
+    QWidget *before = QApplication::focusWidget();
+    if (!QMainWindow::focusNextPrevChild(next))
+        return false;
+    DashboardLayout::tabbedIn(before, QApplication::focusWidget(), next);
+    return true;
 }
 
 void TolvenMarrisca::wearTheme(const QString &themeId, bool systemPrefersDark) {

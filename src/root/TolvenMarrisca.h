@@ -38,6 +38,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Tab into a page from outside it (the drawer, a banner, a toast) lands
+    // on the page's first stop, Shift+Tab on its last, whatever order its
+    // controls were built in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refreshTheme();

@@ -9,9 +9,7 @@
 #include "navigation/AppContext.h"
 #include "navigation/KeyedSlot.h"
 #include "shell/AppDrawer.h"
-#include "shell/DashboardLayout.h"
 
-#include <QApplication>
 #include <QLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -56,16 +54,6 @@ AccountShell::AccountShell(QWidget *parent) : ShellView(parent) {
         branchArea()->hide();
         branchArea()->setParent(this);
     });
-}
-
-bool AccountShell::focusNextPrevChild(bool next) {
-    QWidget *before = QApplication::focusWidget();
-    if (!ShellView::focusNextPrevChild(next))
-        return false;
-    // From the drawer into the page: at the page's first stop (its last,
-    // going back), whatever order its controls were built in.
-    DashboardLayout::tabbedIn(before, QApplication::focusWidget(), next);
-    return true;
 }
 
 void AccountShell::resizeEvent(QResizeEvent *event) {

@@ -20,7 +20,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeDrawer();

@@ -1,5 +1,6 @@
 #include "shell/BodyWrapper.h"
 
+#include "controls/Messenger.h"
 #include "controls/SearchButton.h"
 #include "controls/StandardAppBar.h"
 #include "dialogs/messages/SystemMessagesButton.h"
@@ -34,6 +35,7 @@ BodyWrapper::BodyWrapper(QWidget *child, Options options, QWidget *parent) : QWi
     } else if (options.appBar) {
         options.appBar->deleteLater();
     }
+    rows->addWidget(new BannerRoom);
     if (options.bodyScrollsItself) {
         rows->addWidget(child, 1);
     } else {

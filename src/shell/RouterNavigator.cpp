@@ -1,6 +1,7 @@
 #include "shell/RouterNavigator.h"
 
 #include "model/AppModel.h"
+#include "model/Detached.h"
 #include "model/user/User.h"
 #include "navigation/FolderRoute.h"
 #include "navigation/ParseLocation.h"
@@ -69,7 +70,17 @@ void RouterNavigator::navigateNow(const QString &location) {
         UserFolders &folders = user->folders();
         folders.setSelected(std::nullopt);
         user->documents().clearSelection();
+        // The query goes, and its results with it: an empty search shows
+        // the whole list as clearing the field does, or what the chosen
+        // filters alone find.
         user->documents().search().search().query().setText(QString());
+        SearchResults &results = user->documents().search().search().results();
+        if (results.results()) {
+            if (results.filters() == QueryFilter{})
+                results.setResults(std::nullopt);
+            else
+                detached(user->documents().searchAgain(*user), QStringLiteral("search again"));
+        }
         if (const auto *folderRoute = dynamic_cast<const FolderRoute *>(route.get())) {
             for (const Summary &folder : folders.list()) {
                 if (folder.id == folderRoute->folderId()) {

@@ -19,6 +19,7 @@
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "model/ports/AppNavigator.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/SecretRoute.h"
@@ -36,6 +37,7 @@
 #include "vault/search/SearchQueryInput.h"
 
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 #include "fakes/FakeAccountUser.h"
 
 #include <QApplication>
@@ -328,6 +330,58 @@ private slots:
         QTRY_VERIFY(tvmtest::byKey<QWidget>(bar, "search:clear-query")->isVisible());
         QTest::mouseClick(tvmtest::byKey<QWidget>(bar, "search:clear-query"), Qt::LeftButton);
         QVERIFY(!results().results().has_value());
+    }
+
+    // Going to another page empties the query; the search button then
+    // opens the search with an empty field over the whole list (or what the
+    // chosen filter alone finds), not over the last query's results.
+    void theSearchButtonOpensAnEmptySearch_data() {
+        QTest::addColumn<bool>("noteFilter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no filter") << false
+                                   << QStringList({"Back door", "Bank login", "Front door"});
+        QTest::newRow("notes only") << true << QStringList{"Back door"};
+    }
+    void theSearchButtonOpensAnEmptySearch() {
+        QFETCH(bool, noteFilter);
+        QFETCH(QStringList, shown);
+        signedIn();
+        _window->resize(767, 800);
+        goTo(QStringLiteral("/search"));
+        SearchAppBar *bar = nullptr;
+        QTRY_VERIFY((bar = shownBar()));
+        if (noteFilter) {
+            QTest::mouseClick(tvmtest::byKey<QWidget>(bar, "search:query-filter"), Qt::LeftButton);
+            QTRY_VERIFY(sheet());
+            QTest::mouseClick(tvmtest::byKey<QWidget>(sheet(), "search:filter-type:note"),
+                              Qt::LeftButton);
+            QTRY_VERIFY(results().results().has_value());
+            QTest::keyClick(sheet(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet());
+        }
+        QTest::keyClicks(bar->queryInput()->field(), QStringLiteral("door"));
+        QTRY_COMPARE(labelsOf(results().results()),
+                     noteFilter ? QStringList{"Back door"}
+                                : QStringList({"Back door", "Front door"}));
+        AppNavigator::navigate(_window, QStringLiteral("/all-secrets"));
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
+        QWidget *button = nullptr;
+        QTRY_VERIFY((button = tvmtest::shown(_window, QStringLiteral("search:secrets"))));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(AppContext::location(), QStringLiteral("/search"));
+        QTRY_VERIFY((bar = shownBar()));
+        QCOMPARE(bar->queryInput()->field()->text(), QString());
+        const auto listed = [this] {
+            QStringList labels;
+            if (auto *list = _window->findChild<DocumentsList *>("list:documents"))
+                for (int row = 0; row < list->documents()->rowCount(); ++row)
+                    labels << list->documents()->index(row, 0).data().toString();
+            return labels;
+        };
+        QTRY_COMPARE(listed(), shown);
+        results().setFilters(QueryFilter{});
+        results().setResults(std::nullopt);
+        _window->resize(1200, 800);
     }
 
     // Text no secret can hold finds nothing at once, with no error shown,

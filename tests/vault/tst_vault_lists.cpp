@@ -765,6 +765,86 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
+    // A refused contact file's banner leaves the page under it usable: it
+    // pushes the address book down instead of covering its Import and
+    // Export, and Tab goes on from its Dismiss round the whole page, in a
+    // narrow window (no drawer beside the page) as in a wide one.
+    void aRefusalBannerLeavesTheAddressBookUsable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withContact");
+        QTest::newRow("narrow, a contact") << 767 << true;
+        QTest::newRow("narrow, empty") << 767 << false;
+        QTest::newRow("wide, a contact") << 1200 << true;
+    }
+    void aRefusalBannerLeavesTheAddressBookUsable() {
+        QFETCH(int, width);
+        QFETCH(bool, withContact);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("contacts.vcf"));
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        QVERIFY(made.write("FN:Ann\r\n") > 0);
+        made.close();
+        Application a;
+        QWidget *window = a.app.window.get();
+        window->resize(width, 800);
+        if (withContact)
+            a.createContact(QStringLiteral("Alice"));
+        QVERIFY(a.showAddressBook());
+        const QStringList controls =
+            withContact ? QStringList{QStringLiteral("contacts:import"),
+                                      QStringLiteral("contacts:export"),
+                                      QStringLiteral("contacts:view")}
+                        : QStringList{QStringLiteral("empty:import-vcard"),
+                                      QStringLiteral("empty:create-contact")};
+        QTRY_VERIFY(a.find(controls.first()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *import = static_cast<QPushButton *>(a.find(controls.first()));
+        import->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(import->hasFocus());
+        a.files.answer(path);
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.bannerText().isEmpty(), 20000);
+        QWidget *banner = Messenger::of(window)->banner();
+        const auto inWindow = [window](const QWidget *w) {
+            return QRect(w->mapTo(window, QPoint()), w->size());
+        };
+        // Once laid out again, every control of the page lies clear of it.
+        for (const QString &key : controls) {
+            if (key == QStringLiteral("contacts:view"))
+                continue;
+            QTRY_VERIFY2(!inWindow(banner).intersects(inWindow(a.find(key))), qPrintable(key));
+            QWidget *control = a.find(key);
+            QCOMPARE(window->childAt(control->mapTo(window, control->rect().center())), control);
+        }
+        // From the banner's Dismiss, Tab reaches every control of the page
+        // before it comes back.
+        QWidget *dismiss = tvmtest::byKey<QPushButton>(banner, QStringLiteral("banner:dismiss"));
+        dismiss->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dismiss->hasFocus());
+        QStringList reached;
+        for (int step = 0; step < 30; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == dismiss)
+                break;
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), dismiss);
+        for (const QString &key : controls)
+            QVERIFY2(reached.contains(key), qPrintable(reached.join(u' ')));
+        // Dismissed, the page takes its room back.
+        QTest::keyClick(dismiss, Qt::Key_Space);
+        QTRY_VERIFY(!Messenger::of(window)->banner());
+        const auto roomLeft = [window] {
+            int most = 0;
+            for (const BannerRoom *room : window->findChildren<BannerRoom *>())
+                most = qMax(most, room->height());
+            return most;
+        };
+        QTRY_COMPARE(roomLeft(), 0);
+    }
+
     // A contact file the core library refuses is named in the window's
     // language, on the page the import began from.
     void vcardRefusalsSpeakTheWindowsLanguage_data() {
