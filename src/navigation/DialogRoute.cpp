@@ -231,6 +231,10 @@ void DialogRoute::keyPressEvent(QKeyEvent *event) {
         return;
     }
     event->accept();
+    // A held Escape dismisses one dialog, not the one that its dismissal
+    // opened (a "discard?" question) or the ones below.
+    if (event->isAutoRepeat())
+        return;
     if (_kind == Kind::sheet) {
         close();
         return;

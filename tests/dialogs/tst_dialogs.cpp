@@ -25,6 +25,7 @@
 #include "dialogs/DialogScaffold.h"
 #include "dialogs/FullScreenScaffold.h"
 #include "dialogs/HelpButton.h"
+#include "dialogs/HostedDialog.h"
 #include "dialogs/KeyAwareDialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/PairOfferView.h"
@@ -222,6 +223,55 @@ private slots:
         QCOMPARE(log, ran);
         // A handled key never reaches the control it was aimed at.
         QCOMPARE(target->keys, (handled || release) ? 0 : 1);
+    }
+
+    // A held Escape dismisses one dialog: its repeats close neither the
+    // question a dismissal opened nor the dialogs below. A hosted body's
+    // cancel runs for Escape and for a tap outside, and closes nothing itself.
+    void aHeldEscapeDismissesOneDialog_data() {
+        QTest::addColumn<bool>("hosted");
+        QTest::newRow("over another dialog") << false;
+        QTest::newRow("a hosted body that asks") << true;
+    }
+    void aHeldEscapeDismissesOneDialog() {
+        QFETCH(bool, hosted);
+        Window w;
+        int cancels = 0;
+        std::shared_ptr<Opened> below;
+        std::shared_ptr<Opened> question;
+        if (hosted) {
+            auto *body = new QLineEdit;
+            QWidget *frame = hostedDialogFrame(body, [&] {
+                ++cancels;
+                if (!question || question->done)
+                    question = open(QStringLiteral("question"), DialogRoute::Kind::modal,
+                                    framed(true));
+            });
+            below = open(QStringLiteral("hosted"), DialogRoute::Kind::modal, frame);
+            click(w.dialogs().top()->findChild<DialogScaffold *>(), QPoint(3, 3));
+            QCOMPARE(cancels, 1);
+            QVERIFY(question && !question->done);
+            QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+            QVERIFY(question->done);
+            QTest::keyClick(body, Qt::Key_Escape);
+            QCOMPARE(cancels, 2);
+            QVERIFY(!question->done);
+        } else {
+            below = open(QStringLiteral("below"), DialogRoute::Kind::modal, framed(true));
+            question = open(QStringLiteral("top"), DialogRoute::Kind::modal, framed(true));
+            QTest::keyClick(w.dialogs().top(), Qt::Key_Escape);
+            QVERIFY(question->done);
+            QVERIFY(!below->done);
+        }
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w.dialogs().top(), &held);
+        }
+        QVERIFY(!below->done);
+        QCOMPARE(question->done, !hosted);
+        QCOMPARE(cancels, hosted ? 2 : 0);
+        w.navigator->dismissAllDialogs();
+        QTRY_VERIFY(below->done);
     }
 
     void tapOutsideClosesOnlyWhenDismissible_data() {
