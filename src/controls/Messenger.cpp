@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -67,7 +68,7 @@ void Messenger::removeBanner() {
     if (_banner)
         _layer->remove(_banner);
     _banner = nullptr;
-    makeRoom(0);
+    makeRoom({}, 0);
 }
 
 void Messenger::showToast(QWidget *toast) {
@@ -155,21 +156,34 @@ void Messenger::toastFocusChanged(QWidget *before, QWidget *now) {
         _toastTimer.start();
 }
 
-void Messenger::setLeadingInset(int inset) {
-    _leadingInset = inset;
-    place();
-}
-
 void Messenger::place() {
     const QRect area = _layer->rect();
     if (_banner) {
-        const int width = qMax(0, area.width() - _leadingInset);
+        // Across the columns that make room for it (not over a docked
+        // drawer beside them), else across the whole layer.
+        const QList<BannerRoom *> rooms = shownRooms();
+        int left = area.left();
+        int right = area.right();
+        if (!rooms.isEmpty()) {
+            left = std::numeric_limits<int>::max();
+            right = std::numeric_limits<int>::min();
+            for (const BannerRoom *room : rooms) {
+                const int x = room->mapTo(_layer->window(), QPoint()).x() -
+                              _layer->mapTo(_layer->window(), QPoint()).x();
+                left = qMin(left, x);
+                right = qMax(right, x + room->width() - 1);
+            }
+            if (right < left) {
+                left = area.left();
+                right = area.right();
+            }
+        }
+        const int width = right - left + 1;
         const int height =
             qMax(bannerHeight, _banner->hasHeightForWidth() ? _banner->heightForWidth(width)
                                                             : _banner->sizeHint().height());
-        const int x = _layer->layoutDirection() == Qt::RightToLeft ? 0 : _leadingInset;
-        _banner->setGeometry(x, bannerTop(), width, height);
-        makeRoom(height);
+        _banner->setGeometry(left, bannerTop(), width, height);
+        makeRoom(rooms, height);
     }
     if (_toast) {
         const int width = qMin(area.width() - 2 * toastMargin, toastMaxWidth);
@@ -205,10 +219,10 @@ int Messenger::bannerTop() const {
     return top;
 }
 
-void Messenger::makeRoom(int height) {
+QList<BannerRoom *> Messenger::shownRooms() const {
     QList<BannerRoom *> shown;
-    if (height > 0 && _layer->parentWidget()) {
-        for (QObject *child : _layer->parentWidget()->children()) {
+    if (QWidget *holder = _layer->parentWidget()) {
+        for (QObject *child : holder->children()) {
             auto *page = qobject_cast<QWidget *>(child);
             if (page && !qobject_cast<OverlayLayer *>(page) && page->isVisible())
                 shown += page->findChildren<BannerRoom *>();
@@ -222,12 +236,19 @@ void Messenger::makeRoom(int height) {
                 outer->parentWidget()->isAncestorOf(room))
                 return true;
         }
-        return !room->isVisible();
+        return false;
     };
-    QList<QPointer<BannerRoom>> given;
+    QList<BannerRoom *> rooms;
     for (BannerRoom *room : std::as_const(shown)) {
-        if (nested(room))
-            continue;
+        if (room->isVisible() && !nested(room))
+            rooms += room;
+    }
+    return rooms;
+}
+
+void Messenger::makeRoom(const QList<BannerRoom *> &rooms, int height) {
+    QList<QPointer<BannerRoom>> given;
+    for (BannerRoom *room : rooms) {
         if (room->minimumHeight() != height)
             room->setFixedHeight(height);
         given += room;

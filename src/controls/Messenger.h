@@ -56,9 +56,6 @@ public:
     // Whether the shown toast is counting down to its going.
     bool toastRunsOut() const { return _toastTimer.isActive(); }
 
-    // Space at the leading edge that the banner leaves free (a docked drawer).
-    void setLeadingInset(int inset);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,8 +63,10 @@ private:
     void place();
     // Where the banner starts: below the app bars it would otherwise cover.
     int bannerTop() const;
-    // Gives the shown pages' banner rooms the height, none with 0.
-    void makeRoom(int height);
+    // The rooms of the shown pages, one for each column.
+    QList<BannerRoom *> shownRooms() const;
+    // Gives the rooms the height and takes it back from every other.
+    void makeRoom(const QList<BannerRoom *> &rooms, int height);
     // The toast's control that Tab reaches (its action), null for none.
     QWidget *toastStop() const;
     // Tab and Shift+Tab to and from the toast's action; true when taken.
@@ -84,5 +83,4 @@ private:
     QPointer<QWidget> _toastOrigin;
     bool _toastReached = false;
     bool _tabbingOn = false;
-    int _leadingInset = 0;
 };

@@ -765,10 +765,11 @@ private slots:
         QCOMPARE(view->pinnedHeaderTop(), -(ContactListDelegate::headerHeight - 10));
     }
 
-    // A refused contact file's banner leaves the page under it usable: it
+    // A refused contact file's banner leaves the window under it usable: it
     // pushes the address book down instead of covering its Import and
-    // Export, and Tab goes on from its Dismiss round the whole page, in a
-    // narrow window (no drawer beside the page) as in a wide one.
+    // Export, leaves a docked drawer alone, and Tab goes on from its Dismiss
+    // round the whole page, in a narrow window (no drawer beside the page)
+    // as in a wide one.
     void aRefusalBannerLeavesTheAddressBookUsable_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("withContact");
@@ -818,6 +819,9 @@ private slots:
             QWidget *control = a.find(key);
             QCOMPARE(window->childAt(control->mapTo(window, control->rect().center())), control);
         }
+        // Beside a docked drawer, it stands over the page alone.
+        if (QWidget *drawer = a.find(QStringLiteral("drawer:list")))
+            QVERIFY(!inWindow(banner).intersects(inWindow(drawer)));
         // From the banner's Dismiss, Tab reaches every control of the page
         // before it comes back.
         QWidget *dismiss = tvmtest::byKey<QPushButton>(banner, QStringLiteral("banner:dismiss"));
