@@ -265,7 +265,8 @@ private slots:
         }
         for (int repeat = 0; repeat < 3; ++repeat) {
             QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-            QApplication::sendEvent(w.dialogs().top(), &held);
+            if (QWidget *top = w.dialogs().top())
+                QApplication::sendEvent(top, &held);
         }
         QVERIFY(!below->done);
         QCOMPARE(question->done, !hosted);

@@ -801,16 +801,17 @@ private slots:
         QTRY_VERIFY(a.find(controls.first()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        const auto inWindow = [window](const QWidget *w) {
+            return QRect(w->mapTo(window, QPoint()), w->size());
+        };
         auto *import = static_cast<QPushButton *>(a.find(controls.first()));
+        const QPoint before = inWindow(import).topLeft();
         import->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(import->hasFocus());
         a.files.answer(path);
         QTest::keyClick(import, Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!a.bannerText().isEmpty(), 20000);
         QWidget *banner = Messenger::of(window)->banner();
-        const auto inWindow = [window](const QWidget *w) {
-            return QRect(w->mapTo(window, QPoint()), w->size());
-        };
         // Once laid out again, every control of the page lies clear of it.
         for (const QString &key : controls) {
             if (key == QStringLiteral("contacts:view"))
@@ -840,13 +841,7 @@ private slots:
         // Dismissed, the page takes its room back.
         QTest::keyClick(dismiss, Qt::Key_Space);
         QTRY_VERIFY(!Messenger::of(window)->banner());
-        const auto roomLeft = [window] {
-            int most = 0;
-            for (const BannerRoom *room : window->findChildren<BannerRoom *>())
-                most = qMax(most, room->height());
-            return most;
-        };
-        QTRY_COMPARE(roomLeft(), 0);
+        QTRY_COMPARE(inWindow(a.find(controls.first())).topLeft(), before);
     }
 
     // A contact file the core library refuses is named in the window's
