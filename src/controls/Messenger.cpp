@@ -232,8 +232,7 @@ QList<BannerRoom *> Messenger::shownRooms() const {
     // below the outer one's already.
     const auto nested = [&shown](const BannerRoom *room) {
         for (const BannerRoom *outer : std::as_const(shown)) {
-            if (outer != room && outer->parentWidget() &&
-                outer->parentWidget()->isAncestorOf(room))
+            if (outer != room && outer->parentWidget() && outer->parentWidget()->isAncestorOf(room))
                 return true;
         }
         return false;

@@ -244,8 +244,8 @@ private slots:
             QWidget *frame = hostedDialogFrame(body, [&] {
                 ++cancels;
                 if (!question || question->done)
-                    question = open(QStringLiteral("question"), DialogRoute::Kind::modal,
-                                    framed(true));
+                    question =
+                        open(QStringLiteral("question"), DialogRoute::Kind::modal, framed(true));
             });
             below = open(QStringLiteral("hosted"), DialogRoute::Kind::modal, frame);
             click(w.dialogs().top()->findChild<DialogScaffold *>(), QPoint(3, 3));

@@ -13,13 +13,13 @@
 #include "ffi/CoreLibError.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppProvider.h"
-#include "model/SecretTypeConvert.h"
 #include "model/Detached.h"
+#include "model/SecretTypeConvert.h"
 #include "model/UserScope.h"
 #include "model/build/PackageData.h"
+#include "model/ports/AppNavigator.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
-#include "model/ports/AppNavigator.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/SecretRoute.h"
@@ -338,8 +338,8 @@ private slots:
     void theSearchButtonOpensAnEmptySearch_data() {
         QTest::addColumn<bool>("noteFilter");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("no filter") << false
-                                   << QStringList({"Back door", "Bank login", "Front door"});
+        QTest::newRow("no filter")
+            << false << QStringList({"Back door", "Bank login", "Front door"});
         QTest::newRow("notes only") << true << QStringList{"Back door"};
     }
     void theSearchButtonOpensAnEmptySearch() {
@@ -360,9 +360,9 @@ private slots:
             QTRY_VERIFY(!sheet());
         }
         QTest::keyClicks(bar->queryInput()->field(), QStringLiteral("door"));
-        QTRY_COMPARE(labelsOf(results().results()),
-                     noteFilter ? QStringList{"Back door"}
-                                : QStringList({"Back door", "Front door"}));
+        QTRY_COMPARE(labelsOf(results().results()), noteFilter
+                                                        ? QStringList{"Back door"}
+                                                        : QStringList({"Back door", "Front door"}));
         AppNavigator::navigate(_window, QStringLiteral("/all-secrets"));
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/all-secrets"));
         QWidget *button = nullptr;

@@ -793,11 +793,11 @@ private slots:
             a.createContact(QStringLiteral("Alice"));
         QVERIFY(a.showAddressBook());
         const QStringList controls =
-            withContact ? QStringList{QStringLiteral("contacts:import"),
-                                      QStringLiteral("contacts:export"),
-                                      QStringLiteral("contacts:view")}
-                        : QStringList{QStringLiteral("empty:import-vcard"),
-                                      QStringLiteral("empty:create-contact")};
+            withContact
+                ? QStringList{QStringLiteral("contacts:import"), QStringLiteral("contacts:export"),
+                              QStringLiteral("contacts:view")}
+                : QStringList{QStringLiteral("empty:import-vcard"),
+                              QStringLiteral("empty:create-contact")};
         QTRY_VERIFY(a.find(controls.first()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
