@@ -17,8 +17,10 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/ChoosePassphraseType.h"
+#include "forms/DateTimeField.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
+#include "forms/FormWidgetState.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -1234,6 +1236,62 @@ private slots:
                      qPrintable(nameOf(QApplication::focusWidget())));
     }
 
+    // Enter in a date field or in the tag field saves a new secret as Enter
+    // in its other one-line fields does, the typed tag with it; a date that
+    // names no day is refused there with its message, as on Save, and
+    // nothing is saved.
+    void enterInADateOrTheTagsSaves_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saves");
+        const QString day = QLocale().toString(
+            QDate(2020, 3, 15), DateTimeField::displayPattern(QLocale(), QStringLiteral("yMd")));
+        QTest::newRow("date of issue") << "issueDate-date" << day << true;
+        QTest::newRow("expiry date") << "expiryDate-date" << day << true;
+        QTest::newRow("half a date") << "issueDate-date"
+                                     << "12/34" << false;
+        QTest::newRow("tags") << "identity:tags-input"
+                              << "travel" << true;
+    }
+    void enterInADateOrTheTagsSaves() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, saves);
+        const QString name = QStringLiteral("Passport ") + QTest::currentDataTag();
+        go(QStringLiteral("/all-secrets/new/") +
+           SecretTypeConvert::toSecretTypeName(SecretType::identity));
+        const auto restore = qScopeGuard([this] { go(QStringLiteral("/all-secrets")); });
+        QLineEdit *nameInput = nullptr;
+        QTRY_VERIFY(
+            (nameInput = qobject_cast<QLineEdit *>(shown(QStringLiteral("identity:name-input")))));
+        tvmtest::retype(nameInput, name);
+        auto *number = qobject_cast<QLineEdit *>(shown(QStringLiteral("identity:number-input")));
+        QVERIFY(number);
+        tvmtest::retype(number, QStringLiteral("X1234567"));
+        auto *input = qobject_cast<QLineEdit *>(shown(field));
+        QVERIFY(input);
+        input->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(input, typed);
+        QTest::keyClick(input, Qt::Key_Return);
+        if (saves) {
+            QTRY_VERIFY2_WITH_TIMEOUT(AppContext::location().contains(QStringLiteral("/view/")),
+                                      qPrintable(AppContext::location()), 10000);
+            if (field.endsWith(QStringLiteral("tags-input")))
+                QTRY_VERIFY(user().tagNames().contains(typed));
+            return;
+        }
+        FormWidgetState *form = nullptr;
+        for (FormWidgetState *candidate : _window->findChildren<FormWidgetState *>())
+            if (candidate->isVisibleTo(_window) && candidate->isAncestorOf(input))
+                form = candidate;
+        QVERIFY(form);
+        QTRY_COMPARE(form->errors().value(QStringLiteral("issueDate")),
+                     QStringLiteral("must be a valid date"));
+        QVERIFY(!form->isSubmitting());
+        QVERIFY(AppContext::location().contains(QStringLiteral("/new/")));
+        QCOMPARE(input->text(), typed);
+    }
+
     // The password's show and generate buttons are no Tab stops: the menu
     // key (or Shift+F10) in the field offers both beside the text menu.
     void thePasswordsMenuShowsAndGenerates_data() {
@@ -1550,6 +1608,7 @@ private slots:
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
         QVERIFY2(focusedList() == list, qPrintable(nameOf(QApplication::focusWidget())));
     }
+
 };
 
 TVM_TEST_MAIN(KeyboardTest)
