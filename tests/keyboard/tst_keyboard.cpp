@@ -44,6 +44,7 @@
 #include "secret_actions/SecretActions.h"
 #include "settings/ActionSetting.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/SettingTile.h"
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
 #include "vault/lists/DocumentsList.h"
@@ -924,6 +925,63 @@ private slots:
         press(key);
         QTRY_COMPARE(chosen(), before);
         QTRY_COMPARE(focused(), before);
+    }
+
+    // Home and End in a settings page's rows go to its first and last row,
+    // where Up and Down held down stop.
+    void settingsRowsTakeHomeAndEnd_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("settings") << "/settings"
+                                  << "settings:account-manage";
+        QTest::newRow("account") << "/settings/account/manage"
+                                 << "";
+    }
+    void settingsRowsTakeHomeAndEnd() {
+        QFETCH(QString, location);
+        QFETCH(QString, start);
+        go(QStringLiteral("/settings"));
+        go(location);
+        const auto focused = [] {
+            return qobject_cast<SettingTile *>(QApplication::focusWidget());
+        };
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        // A row of the page to begin with, once the page shows its rows.
+        const auto anyRow = [this, &start]() -> QWidget * {
+            if (!start.isEmpty())
+                return pressable(start);
+            for (SettingTile *row : _window->findChildren<SettingTile *>())
+                if (row->isVisibleTo(_window) && (row->focusPolicy() & Qt::TabFocus))
+                    return row;
+            return nullptr;
+        };
+        QWidget *first = nullptr;
+        QTRY_VERIFY((first = anyRow()));
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused());
+        const auto held = [&](Qt::Key key) {
+            for (int presses = 0; presses < 60; ++presses) {
+                QWidget *before = QApplication::focusWidget();
+                press(key);
+                if (QApplication::focusWidget() == before)
+                    break;
+            }
+            return QApplication::focusWidget();
+        };
+        QWidget *last = held(Qt::Key_Down);
+        QWidget *top = held(Qt::Key_Up);
+        QVERIFY(top != last);
+        press(Qt::Key_Down);
+        QWidget *second = QApplication::focusWidget();
+        press(Qt::Key_End);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(last));
+        press(Qt::Key_Home);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(top));
+        press(Qt::Key_End);
+        press(Qt::Key_Home);
+        press(Qt::Key_Down);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(second));
+        QTRY_COMPARE(outOfView(QApplication::focusWidget()), QString());
     }
 
     // In the first-run setup, Enter on Next and on Finish reached with Tab
