@@ -23,6 +23,7 @@
 #include "forms/FormWidgetState.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
+#include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
@@ -573,6 +574,46 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(AppContext::location(), QStringLiteral("/settings"));
         QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // The menu key and Shift+F10 on a drawer's folder entry open its menu,
+    // the folder's own, as a right click does.
+    void theDrawersMenuOpensFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theDrawersMenuOpensFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        go(QStringLiteral("/all-secrets"));
+        QTRY_VERIFY(drawer());
+        QListView *list = drawer()->list();
+        DrawerModel *rows = drawer()->model();
+        const auto folderRow = [rows, this] {
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (rows->row(row).folder && rows->row(row).folder->id == _folder.id)
+                    return row;
+            return -1;
+        };
+        QTRY_VERIFY(folderRow() >= 0);
+        ContextMenuController::instance().hide();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        while (list->currentIndex().row() < folderRow())
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), folderRow());
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = ContextMenuController::instance().shownMenu()));
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("editFolder")));
+        const QPointer<QMenu> closing(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        // The offscreen platform leaves no window active once a popup went.
+        QApplication::setActiveWindow(_window);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
     }
 
     // A click on an entry of a drawer scrolled down opens the entry under
