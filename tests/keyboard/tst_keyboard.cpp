@@ -1430,8 +1430,16 @@ private slots:
         QTRY_VERIFY(cell->editMenu() && cell->editMenu()->isVisible());
         menu = cell->editMenu();
         QVERIFY(menu->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
-        menu->findChild<QAction *>(QStringLiteral("password-assistant:open"))->trigger();
-        menu->close();
+        // End and Home go to the last and the first entry, as in every menu;
+        // Enter on the last opens the assistant.
+        QTest::keyClick(menu, Qt::Key_End);
+        QCOMPARE(menu->activeAction(),
+                 menu->findChild<QAction *>(QStringLiteral("password-assistant:open")));
+        // The text's Undo comes first, and the typing made it available.
+        QTest::keyClick(menu, Qt::Key_Home);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_End);
+        QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(shown(QStringLiteral("password-assistant-dialog")));
         QTest::keyClick(shown(QStringLiteral("password-assistant-dialog")), Qt::Key_Escape);
         QTRY_VERIFY(!shown(QStringLiteral("password-assistant-dialog")));
