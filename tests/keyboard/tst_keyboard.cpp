@@ -166,6 +166,7 @@ private:
     Summary _folder;
     QUuid _login;
     QUuid _contact;
+    QStringList _wifi;
 
     User &user() { return *_model->user(); }
     QWidget *shown(const QString &key) { return tvmtest::shown(_window, key); }
@@ -1716,6 +1717,93 @@ private slots:
         QVERIFY2(focusedList() == list, qPrintable(nameOf(QApplication::focusWidget())));
     }
 
+    // Beside the list in a wide window, Shift+Tab from the open secret's
+    // star comes back to the list on the open secret's row, from the search
+    // results and from the list of all secrets alike.
+    void shiftTabFromTheStarComesBackToTheOpenRow_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("search") << "search";
+        QTest::newRow("all secrets") << "all secrets";
+    }
+    void shiftTabFromTheStarComesBackToTheOpenRow() {
+        QFETCH(QString, road);
+        for (const QString &label : {QStringLiteral("Wifi codes"), QStringLiteral("Wifi note")}) {
+            if (_wifi.contains(label))
+                continue;
+            NewSecret note;
+            note.meta.kind = SecretType::note;
+            note.meta.label = label;
+            note.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+            note.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+            QVERIFY(finish(createSecret(user(), QStringLiteral("/all-secrets"), _folder,
+                                        {std::move(note)}, false)));
+            _wifi << label;
+        }
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] {
+            _window->resize(size);
+            go(QStringLiteral("/all-secrets"));
+        });
+        _window->resize(1200, size.height());
+        const auto labelOf = [](const QModelIndex &index) {
+            const MemoryDocumentPtr row =
+                static_cast<const DocumentsListModel *>(index.model())->document(index.row());
+            return row ? row->document().meta.label : QString();
+        };
+        if (road == QStringLiteral("search")) {
+            go(QStringLiteral("/search"));
+            QLineEdit *field = nullptr;
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+            tvmtest::retype(field, QStringLiteral("wifi"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                shown(QStringLiteral("list:documents")) &&
+                    qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")))
+                            ->model()
+                            ->rowCount() == 2,
+                20000);
+            QTest::keyClick(field, Qt::Key_Down);
+        } else {
+            go(QStringLiteral("/all-secrets"));
+            DocumentsList *list = nullptr;
+            QTRY_VERIFY(
+                (list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")))) &&
+                list->model()->rowCount() >= 2);
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Home);
+        }
+        QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+        // Down to the second wifi row, which is not the list's first.
+        while (focusedList() &&
+               labelOf(focusedList()->currentIndex()) != QStringLiteral("Wifi note")) {
+            const int before = focusedList()->currentIndex().row();
+            QTest::keyClick(focusedList(), Qt::Key_Down);
+            QVERIFY(focusedList()->currentIndex().row() != before);
+        }
+        QVERIFY(focusedList()->currentIndex().row() > 0);
+        QTest::keyClick(focusedList(), Qt::Key_Return);
+        ViewSecret *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+        QTRY_VERIFY2(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(nameOf(QApplication::focusWidget())));
+        // The list beside it settles with the secret marked open.
+        QTRY_VERIFY([this] {
+            auto *list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")));
+            for (int row = 0; list && row < list->model()->rowCount(); ++row)
+                if (list->model()->index(row, 0).data(DocumentsListModel::SelectedRole).toBool())
+                    return true;
+            return false;
+        }());
+        QWidget *star = nullptr;
+        QTRY_VERIFY((star = pressable(QStringLiteral("secret:action-favorite"))));
+        star->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(star, Qt::Key_Backtab);
+        QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+        QCOMPARE(labelOf(focusedList()->currentIndex()), QStringLiteral("Wifi note"));
+        QVERIFY(focusedList()->currentIndex().data(DocumentsListModel::SelectedRole).toBool());
+        QTRY_COMPARE(focusShown(focusedList()), QString());
+    }
 };
 
 TVM_TEST_MAIN(KeyboardTest)
