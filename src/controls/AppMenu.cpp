@@ -39,32 +39,42 @@ struct MenuAnswer {
     }
 };
 
+// Home and End go to the first and last entry that can be chosen, in any
+// menu that is given these keys.
+class HomeAndEndKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
+        if ((key != Qt::Key_Home && key != Qt::Key_End) ||
+            (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        QList<QAction *> entries = menu->actions();
+        if (key == Qt::Key_End)
+            std::reverse(entries.begin(), entries.end());
+        for (QAction *entry : entries)
+            if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                menu->setActiveAction(entry);
+                break;
+            }
+        press->accept();
+        return true;
+    }
+};
+
 // Draws an entry's own text colour, kept on its action, while the entry is
-// not highlighted. Home and End go to the first and last entry that can be
-// chosen.
+// not highlighted.
 class ColoredMenu : public QMenu {
 public:
     using QMenu::QMenu;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        const int key = event->key();
-        if ((key == Qt::Key_Home || key == Qt::Key_End) &&
-            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            QList<QAction *> entries = actions();
-            if (key == Qt::Key_End)
-                std::reverse(entries.begin(), entries.end());
-            for (QAction *entry : entries)
-                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
-                    setActiveAction(entry);
-                    break;
-                }
-            event->accept();
-            return;
-        }
-        QMenu::keyPressEvent(event);
-    }
-
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
         QMenu::initStyleOption(option, action);
         const QVariant color = action->property(textColorProperty);
@@ -92,6 +102,7 @@ QString menuStyle() {
 
 QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
     auto *menu = new ColoredMenu(context);
+    AppMenu::takeHomeAndEnd(menu);
     menu->setObjectName(QStringLiteral("app-menu"));
     menu->setStyleSheet(menuStyle());
     const QColor iconColor = ThemeColors::current().textSecondary();
@@ -109,6 +120,10 @@ QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
             action->setProperty(ColoredMenu::textColorProperty, *entry.textColor);
     }
     return menu;
+}
+
+void AppMenu::takeHomeAndEnd(QMenu *menu) {
+    menu->installEventFilter(new HomeAndEndKeys(menu));
 }
 
 QCoro::Task<std::optional<QVariant>> AppMenu::show(QWidget *context, QList<AppMenuEntry> entries,

@@ -116,9 +116,13 @@ bool FixedAutoComplete::eventFilter(QObject *watched, QEvent *event) {
         _highlight = _highlight < count - 1 ? _highlight + 1 : 0;
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        // An open list takes Enter for itself; with none, the field's own
+        // Enter follows the submission.
+        const bool listShown = _popup->isVisible();
         submit();
-        return true;
+        return listShown;
+    }
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -16,7 +16,9 @@ class QStringListModel;
 // Up and Down move a highlight through the matches (wrapping at both ends),
 // Enter submits the highlighted option or else the typed text, and the field
 // empties after every submission or pick; Escape closes an open list and
-// nothing else. Matching ignores case on both sides.
+// nothing else. Matching ignores case on both sides. Enter while no list
+// shows goes on to the field as well (its returnPressed: a form's Enter),
+// after the typed text was submitted.
 class FixedAutoComplete : public QObject {
     Q_OBJECT
 public:

@@ -42,6 +42,14 @@ DateTimeField::DateTimeField(Options options, QWidget *parent)
         // Once the person is done, the value in the language's form; a text
         // that names no date stays, and is said to be unreadable.
         connect(this, &QLineEdit::editingFinished, this, &DateTimeField::finishTyping);
+        // Enter comes before editingFinished: the typed text is read first,
+        // so that a text naming no date is refused as it is on Save rather
+        // than submitting the value before it.
+        connect(this, &QLineEdit::returnPressed, this, [this] {
+            finishTyping();
+            if (_options.onSubmitted)
+                _options.onSubmitted(text());
+        });
     }
     if (!_options.readOnly && !isMonthEntry()) {
         _popup = new QFrame(this, Qt::Popup);

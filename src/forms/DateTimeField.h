@@ -26,6 +26,9 @@ public:
         std::function<void(const std::optional<QDateTime> &)> onChanged;
         // Told when isUnreadable() changes.
         std::function<void()> onUnreadableChanged;
+        // Enter in the field, once the typed text is taken (a form submits
+        // here, as from its other one-line fields).
+        std::function<void(const QString &)> onSubmitted;
         bool readOnly = false;
         // A pattern with y, M and d letters ("yM" year and month, "yMd" the whole day).
         std::optional<QString> format;

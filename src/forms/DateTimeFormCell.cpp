@@ -49,6 +49,7 @@ FormCell::Options cellOptions(const DateTimeFormCell::DateOptions &d) {
                 self->formField()->didChange(date ? QVariant(*date) : QVariant());
         };
         f.onUnreadableChanged = [self] { self->showUnreadable(); };
+        f.onSubmitted = d.onSubmitted;
         return new DateTimeField(std::move(f));
     };
     o.trailingBuilder = [d](FormCell *cell, QWidget *field) -> QWidget * {

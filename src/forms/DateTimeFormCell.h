@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <functional>
+
 class DateTimeField;
 class FormField;
 
@@ -29,6 +31,8 @@ public:
         QList<PopupMenuCallback> readOnlyPopupMenuItems;
         bool readOnly = false;
         std::optional<QString> format;
+        // Enter in the field.
+        std::function<void(const QString &)> onSubmitted;
     };
 
     explicit DateTimeFormCell(DateOptions options, QWidget *parent = nullptr);

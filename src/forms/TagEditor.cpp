@@ -50,6 +50,7 @@ TagEditor::TagEditor(Options options, QWidget *parent)
         f.name = QStringLiteral("tags-text");
         f.monospace = true;
         f.key = _options.fieldKey.isEmpty() ? QStringLiteral("tags-input") : _options.fieldKey;
+        f.onSubmitted = _options.onSubmitted;
         _input = new SingleLineField(std::move(f));
         _column->addWidget(_input);
         _autoComplete = new FixedAutoComplete(

@@ -21,6 +21,9 @@ public:
         QString fieldKey;
         bool readOnly = false;
         QStringList suggestions;
+        // Enter in the field while no suggestions show (a form's Enter),
+        // after the typed text became tags.
+        std::function<void(const QString &)> onSubmitted;
     };
 
     explicit TagEditor(Options options, QWidget *parent = nullptr);

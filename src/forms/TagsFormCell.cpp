@@ -35,6 +35,7 @@ FormCell::Options cellOptions(const TagsFormCell::TagsOptions &t, QWidget *paren
         e.fieldKey = t.fieldKey;
         e.readOnly = cell->isReadOnly();
         e.suggestions = suggestions;
+        e.onSubmitted = t.onSubmitted;
         return new TagEditor(std::move(e));
     };
     return o;

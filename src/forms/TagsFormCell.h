@@ -24,6 +24,9 @@ public:
         QList<PopupMenuCallback> readOnlyPopupMenuItems;
         // The account's tag names; the signed-in user's when absent.
         std::optional<QStringList> suggestions;
+        // Enter in the field while no suggestions show, after the typed
+        // text became tags.
+        std::function<void(const QString &)> onSubmitted;
     };
 
     explicit TagsFormCell(TagsOptions options, QWidget *parent = nullptr);

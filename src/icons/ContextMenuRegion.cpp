@@ -3,6 +3,7 @@
 #include "icons/ContextMenuController.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -12,6 +13,25 @@ ContextMenuRegion::ContextMenuRegion(QWidget *child, MenuBuilder builder, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_child);
+    _child->installEventFilter(this);
+}
+
+bool ContextMenuRegion::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != _child || event->type() != QEvent::KeyPress || !_builder || !_child->hasFocus())
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                         (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (!menuKey || key->isAutoRepeat())
+        return QWidget::eventFilter(watched, event);
+    // Where the platform puts a keyboard's menu: at the cursor, which an
+    // item view keeps on its current row.
+    const QPoint at = _child->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, _child->mapTo(this, at),
+                              _child->mapToGlobal(at), key->modifiers());
+    contextMenuEvent(&request);
+    return request.isAccepted();
 }
 
 ContextMenuRegion::~ContextMenuRegion() {

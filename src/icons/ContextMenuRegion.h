@@ -6,9 +6,11 @@
 class QMenu;
 
 // Wraps a child so that a secondary click anywhere over it (or the menu key)
-// shows the context menu that the builder makes there. Without a builder the
-// region is just its child. A primary click hides the region's own menu, and
-// the menu goes with the region.
+// shows the context menu that the builder makes there. The menu key and
+// Shift+F10 on the focused child itself ask for it at the child's cursor (a
+// list's current row), as the platform asks on the menu key, wherever the
+// keys come from. Without a builder the region is just its child. A primary
+// click hides the region's own menu, and the menu goes with the region.
 class ContextMenuRegion : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     QWidget *child() const { return _child; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

@@ -108,10 +108,11 @@ void SettingTile::mouseReleaseEvent(QMouseEvent *event) {
 
 void SettingTile::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
+    if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // Up and Down go from row to row of the page, as its lists read,
-        // rather than scrolling under the focused row.
+        // rather than scrolling under the focused row; Home and End to its
+        // first and last row.
         QWidget *page = window();
         for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget())
             if (auto *area = qobject_cast<QScrollArea *>(outer)) {
@@ -127,7 +128,11 @@ void SettingTile::keyPressEvent(QKeyEvent *event) {
             return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
         });
         const qsizetype at = rows.indexOf(this);
-        const qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+        qsizetype to = at + (key == Qt::Key_Down ? 1 : -1);
+        if (key == Qt::Key_Home)
+            to = 0;
+        else if (key == Qt::Key_End)
+            to = rows.size() - 1;
         event->accept();
         if (at >= 0 && to >= 0 && to < rows.size())
             rows.at(to)->setFocus(Qt::TabFocusReason);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -88,16 +89,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("submitted");
+        // Whether Enter goes on to the field (a form's Enter): only while
+        // no list shows.
+        QTest::addColumn<bool>("fieldsEnter");
         QTest::newRow("up with no highlight goes to the last")
-            << "o" << QList<int>{Qt::Key_Up, Qt::Key_Return} << "home";
+            << "o" << QList<int>{Qt::Key_Up, Qt::Key_Return} << "home" << false;
         QTest::newRow("down on the last goes to the first")
-            << "o" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
-            << "Work";
+            << "o" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "Work"
+            << false;
         QTest::newRow("no matches: down then enter submits the text")
-            << "zzz" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "zzz";
+            << "zzz" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "zzz" << true;
         QTest::newRow("highlight submits the option")
-            << "WO" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Work";
-        QTest::newRow("typed text as typed") << "Wor" << QList<int>{Qt::Key_Return} << "Wor";
+            << "WO" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Work" << false;
+        QTest::newRow("typed text as typed")
+            << "Wor" << QList<int>{Qt::Key_Return} << "Wor" << false;
     }
     void autoCompleteKeys() {
         QFETCH(QString, typed);
@@ -106,6 +111,7 @@ private Q_SLOTS:
         QStringList submitted;
         FixedAutoComplete complete(&field, {QStringLiteral("Work"), QStringLiteral("home")},
                                    [&](const QString &t) { submitted << t; }, {});
+        QSignalSpy entered(&field, &QLineEdit::returnPressed);
         field.show();
         field.setFocus();
         QTest::keyClicks(&field, typed);
@@ -113,6 +119,7 @@ private Q_SLOTS:
             QTest::keyClick(&field, Qt::Key(key));
         QCOMPARE(submitted.size(), 1);
         QTEST(submitted.first(), "submitted");
+        QTEST(entered.size() == 1, "fieldsEnter");
         QVERIFY(field.text().isEmpty());
         QCOMPARE(complete.highlight(), -1);
     }

@@ -17,10 +17,13 @@
 #include "ffi/api/vcard/Vcard.h"
 #include "forms/ChoosePassphrase.h"
 #include "forms/ChoosePassphraseType.h"
+#include "forms/DateTimeField.h"
 #include "forms/FileFormCell.h"
 #include "forms/FileImportForm.h"
+#include "forms/FormWidgetState.h"
 #include "forms/MultiLineFormCell.h"
 #include "forms/PassphraseFormCell.h"
+#include "icons/ContextMenuController.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/Detached.h"
 #include "model/SecretTypeConvert.h"
@@ -42,6 +45,7 @@
 #include "secret_actions/SecretActions.h"
 #include "settings/ActionSetting.h"
 #include "settings/ChoiceSetting.h"
+#include "settings/SettingTile.h"
 #include "shell/DrawerContent.h"
 #include "shell/DrawerModel.h"
 #include "vault/lists/DocumentsList.h"
@@ -162,6 +166,7 @@ private:
     Summary _folder;
     QUuid _login;
     QUuid _contact;
+    QStringList _wifi;
 
     User &user() { return *_model->user(); }
     QWidget *shown(const QString &key) { return tvmtest::shown(_window, key); }
@@ -572,6 +577,46 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
     }
 
+    // The menu key and Shift+F10 on a drawer's folder entry open its menu,
+    // the folder's own, as a right click does.
+    void theDrawersMenuOpensFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theDrawersMenuOpensFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        go(QStringLiteral("/all-secrets"));
+        QTRY_VERIFY(drawer());
+        QListView *list = drawer()->list();
+        DrawerModel *rows = drawer()->model();
+        const auto folderRow = [rows, this] {
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (rows->row(row).folder && rows->row(row).folder->id == _folder.id)
+                    return row;
+            return -1;
+        };
+        QTRY_VERIFY(folderRow() >= 0);
+        ContextMenuController::instance().hide();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        while (list->currentIndex().row() < folderRow())
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), folderRow());
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = ContextMenuController::instance().shownMenu()));
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("editFolder")));
+        const QPointer<QMenu> closing(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        // The offscreen platform leaves no window active once a popup went.
+        QApplication::setActiveWindow(_window);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
+    }
+
     // A click on an entry of a drawer scrolled down opens the entry under
     // the pointer: the focus the click brings in does not scroll it away.
     void aClickInTheScrolledDrawerOpensItsEntry() {
@@ -924,6 +969,63 @@ private slots:
         QTRY_COMPARE(focused(), before);
     }
 
+    // Home and End in a settings page's rows go to its first and last row,
+    // where Up and Down held down stop.
+    void settingsRowsTakeHomeAndEnd_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("settings") << "/settings"
+                                  << "settings:account-manage";
+        QTest::newRow("account") << "/settings/account/manage"
+                                 << "";
+    }
+    void settingsRowsTakeHomeAndEnd() {
+        QFETCH(QString, location);
+        QFETCH(QString, start);
+        go(QStringLiteral("/settings"));
+        go(location);
+        const auto focused = [] {
+            return qobject_cast<SettingTile *>(QApplication::focusWidget());
+        };
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        // A row of the page to begin with, once the page shows its rows.
+        const auto anyRow = [this, &start]() -> QWidget * {
+            if (!start.isEmpty())
+                return pressable(start);
+            for (SettingTile *row : _window->findChildren<SettingTile *>())
+                if (row->isVisibleTo(_window) && (row->focusPolicy() & Qt::TabFocus))
+                    return row;
+            return nullptr;
+        };
+        QWidget *first = nullptr;
+        QTRY_VERIFY((first = anyRow()));
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused());
+        const auto held = [&](Qt::Key key) {
+            for (int presses = 0; presses < 60; ++presses) {
+                QWidget *before = QApplication::focusWidget();
+                press(key);
+                if (QApplication::focusWidget() == before)
+                    break;
+            }
+            return QApplication::focusWidget();
+        };
+        QWidget *last = held(Qt::Key_Down);
+        QWidget *top = held(Qt::Key_Up);
+        QVERIFY(top != last);
+        press(Qt::Key_Down);
+        QWidget *second = QApplication::focusWidget();
+        press(Qt::Key_End);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(last));
+        press(Qt::Key_Home);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(top));
+        press(Qt::Key_End);
+        press(Qt::Key_Home);
+        press(Qt::Key_Down);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(second));
+        QTRY_COMPARE(outOfView(QApplication::focusWidget()), QString());
+    }
+
     // In the first-run setup, Enter on Next and on Finish reached with Tab
     // presses them, as Space does; the keypad's Enter presses nothing there.
     void enterPressesTheSetupsButtons() {
@@ -1234,6 +1336,62 @@ private slots:
                      qPrintable(nameOf(QApplication::focusWidget())));
     }
 
+    // Enter in a date field or in the tag field saves a new secret as Enter
+    // in its other one-line fields does, the typed tag with it; a date that
+    // names no day is refused there with its message, as on Save, and
+    // nothing is saved.
+    void enterInADateOrTheTagsSaves_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saves");
+        const QString day = QLocale().toString(
+            QDate(2020, 3, 15), DateTimeField::displayPattern(QLocale(), QStringLiteral("yMd")));
+        QTest::newRow("date of issue") << "issueDate-date" << day << true;
+        QTest::newRow("expiry date") << "expiryDate-date" << day << true;
+        QTest::newRow("half a date") << "issueDate-date"
+                                     << "12/34" << false;
+        QTest::newRow("tags") << "identity:tags-input"
+                              << "travel" << true;
+    }
+    void enterInADateOrTheTagsSaves() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, saves);
+        const QString name = QStringLiteral("Passport ") + QTest::currentDataTag();
+        go(QStringLiteral("/all-secrets/new/") +
+           SecretTypeConvert::toSecretTypeName(SecretType::identity));
+        const auto restore = qScopeGuard([this] { go(QStringLiteral("/all-secrets")); });
+        QLineEdit *nameInput = nullptr;
+        QTRY_VERIFY(
+            (nameInput = qobject_cast<QLineEdit *>(shown(QStringLiteral("identity:name-input")))));
+        tvmtest::retype(nameInput, name);
+        auto *number = qobject_cast<QLineEdit *>(shown(QStringLiteral("identity:number-input")));
+        QVERIFY(number);
+        tvmtest::retype(number, QStringLiteral("X1234567"));
+        auto *input = qobject_cast<QLineEdit *>(shown(field));
+        QVERIFY(input);
+        input->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(input, typed);
+        QTest::keyClick(input, Qt::Key_Return);
+        if (saves) {
+            QTRY_VERIFY2_WITH_TIMEOUT(AppContext::location().contains(QStringLiteral("/view/")),
+                                      qPrintable(AppContext::location()), 10000);
+            if (field.endsWith(QStringLiteral("tags-input")))
+                QTRY_VERIFY(user().tagNames().contains(typed));
+            return;
+        }
+        FormWidgetState *form = nullptr;
+        for (FormWidgetState *candidate : _window->findChildren<FormWidgetState *>())
+            if (candidate->isVisibleTo(_window) && candidate->isAncestorOf(input))
+                form = candidate;
+        QVERIFY(form);
+        QTRY_COMPARE(form->errors().value(QStringLiteral("issueDate")),
+                     QStringLiteral("must be a valid date"));
+        QVERIFY(!form->isSubmitting());
+        QVERIFY(AppContext::location().contains(QStringLiteral("/new/")));
+        QCOMPARE(input->text(), typed);
+    }
+
     // The password's show and generate buttons are no Tab stops: the menu
     // key (or Shift+F10) in the field offers both beside the text menu.
     void thePasswordsMenuShowsAndGenerates_data() {
@@ -1273,8 +1431,16 @@ private slots:
         QTRY_VERIFY(cell->editMenu() && cell->editMenu()->isVisible());
         menu = cell->editMenu();
         QVERIFY(menu->findChild<QAction *>(QStringLiteral("view-secret:hide-value")));
-        menu->findChild<QAction *>(QStringLiteral("password-assistant:open"))->trigger();
-        menu->close();
+        // End and Home go to the last and the first entry, as in every menu;
+        // Enter on the last opens the assistant.
+        QTest::keyClick(menu, Qt::Key_End);
+        QCOMPARE(menu->activeAction(),
+                 menu->findChild<QAction *>(QStringLiteral("password-assistant:open")));
+        // The text's Undo comes first, and the typing made it available.
+        QTest::keyClick(menu, Qt::Key_Home);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_End);
+        QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(shown(QStringLiteral("password-assistant-dialog")));
         QTest::keyClick(shown(QStringLiteral("password-assistant-dialog")), Qt::Key_Escape);
         QTRY_VERIFY(!shown(QStringLiteral("password-assistant-dialog")));
@@ -1549,6 +1715,94 @@ private slots:
         QCOMPARE(list->currentIndex().row(), row);
         QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
         QVERIFY2(focusedList() == list, qPrintable(nameOf(QApplication::focusWidget())));
+    }
+
+    // Beside the list in a wide window, Shift+Tab from the open secret's
+    // star comes back to the list on the open secret's row, from the search
+    // results and from the list of all secrets alike.
+    void shiftTabFromTheStarComesBackToTheOpenRow_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("search") << "search";
+        QTest::newRow("all secrets") << "all secrets";
+    }
+    void shiftTabFromTheStarComesBackToTheOpenRow() {
+        QFETCH(QString, road);
+        for (const QString &label : {QStringLiteral("Wifi codes"), QStringLiteral("Wifi note")}) {
+            if (_wifi.contains(label))
+                continue;
+            NewSecret note;
+            note.meta.kind = SecretType::note;
+            note.meta.label = label;
+            note.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+            note.secret = Secret(Secret_Note{QStringLiteral("text"), {}});
+            QVERIFY(finish(createSecret(user(), QStringLiteral("/all-secrets"), _folder,
+                                        {std::move(note)}, false)));
+            _wifi << label;
+        }
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] {
+            _window->resize(size);
+            go(QStringLiteral("/all-secrets"));
+        });
+        _window->resize(1200, size.height());
+        const auto labelOf = [](const QModelIndex &index) {
+            const MemoryDocumentPtr row =
+                static_cast<const DocumentsListModel *>(index.model())->document(index.row());
+            return row ? row->document().meta.label : QString();
+        };
+        if (road == QStringLiteral("search")) {
+            go(QStringLiteral("/search"));
+            QLineEdit *field = nullptr;
+            QTRY_VERIFY(
+                (field = qobject_cast<QLineEdit *>(shown(QStringLiteral("search:query-input")))));
+            tvmtest::retype(field, QStringLiteral("wifi"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                shown(QStringLiteral("list:documents")) &&
+                    qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")))
+                            ->model()
+                            ->rowCount() == 2,
+                20000);
+            QTest::keyClick(field, Qt::Key_Down);
+        } else {
+            go(QStringLiteral("/all-secrets"));
+            DocumentsList *list = nullptr;
+            QTRY_VERIFY(
+                (list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")))) &&
+                list->model()->rowCount() >= 2);
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Home);
+        }
+        QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+        // Down to the second wifi row, which is not the list's first.
+        while (focusedList() &&
+               labelOf(focusedList()->currentIndex()) != QStringLiteral("Wifi note")) {
+            const int before = focusedList()->currentIndex().row();
+            QTest::keyClick(focusedList(), Qt::Key_Down);
+            QVERIFY(focusedList()->currentIndex().row() != before);
+        }
+        QVERIFY(focusedList()->currentIndex().row() > 0);
+        QTest::keyClick(focusedList(), Qt::Key_Return);
+        ViewSecret *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ViewSecret *>(shown(QStringLiteral("ViewSecret")))) &&
+                    page->state() == ViewSecret::State::viewing);
+        QTRY_VERIFY2(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(nameOf(QApplication::focusWidget())));
+        // The list beside it settles with the secret marked open.
+        QTRY_VERIFY([this] {
+            auto *list = qobject_cast<DocumentsList *>(shown(QStringLiteral("list:documents")));
+            for (int row = 0; list && row < list->model()->rowCount(); ++row)
+                if (list->model()->index(row, 0).data(DocumentsListModel::SelectedRole).toBool())
+                    return true;
+            return false;
+        }());
+        QWidget *star = nullptr;
+        QTRY_VERIFY((star = pressable(QStringLiteral("secret:action-favorite"))));
+        star->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(star, Qt::Key_Backtab);
+        QTRY_VERIFY2(focusedList(), qPrintable(nameOf(QApplication::focusWidget())));
+        QCOMPARE(labelOf(focusedList()->currentIndex()), QStringLiteral("Wifi note"));
+        QVERIFY(focusedList()->currentIndex().data(DocumentsListModel::SelectedRole).toBool());
+        QTRY_COMPARE(focusShown(focusedList()), QString());
     }
 };
 

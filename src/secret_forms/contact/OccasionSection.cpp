@@ -56,6 +56,7 @@ OccasionSection::OccasionSection(const ContactSectionInputs &inputs, QWidget *pa
         d.label = label;
         d.readOnly = readOnly;
         d.format = dayPattern;
+        d.onSubmitted = inputs.submitAs(name);
         // Copied as the cell shows it, in the interface language.
         const QLocale locale;
         d.readOnlyPopupMenuItems = {

@@ -214,6 +214,7 @@ void SecretFormBase::addDateCell(const QString &name, const QString &label,
     d.errorText = errors().value(name);
     d.readOnly = isReadOnly();
     d.format = skeleton;
+    d.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
     // Copied as the cell shows it, in the interface language.
     const QLocale shownIn;
     d.readOnlyPopupMenuItems = {
@@ -279,6 +280,7 @@ void SecretFormBase::endCells(std::optional<QString> comment, QWidget *notice) {
         t.label = messages.tagsInput();
         t.errorText = errors().value(QStringLiteral("tags"));
         t.onChanged = [this](const QStringList &list) { setTags(list); };
+        t.onSubmitted = [this](const QString &) { onTextFieldSubmitted(); };
         // The account's tag names are offered: the cell has no scope yet to
         // find them in.
         if (User *owner = _context.user ? _context.user : UserScope::of(this))

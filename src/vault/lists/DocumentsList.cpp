@@ -6,6 +6,7 @@
 #include "vault/lists/DocumentsListItemDelegate.h"
 #include "vault/lists/ListRowTransitions.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -183,6 +184,24 @@ void DocumentsList::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void DocumentsList::focusInEvent(QFocusEvent *event) {
+    // The view would start on its first row; the open secret's is where the
+    // person left the list.
+    if (!currentIndex().isValid())
+        for (int row = 0; row < _model->rowCount(); ++row) {
+            const QModelIndex index = _model->index(row);
+            if (index.data(DocumentsListModel::SelectedRole).toBool()) {
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                break;
+            }
+        }
+    QListView::focusInEvent(event);
+    // Come back with Tab or Shift+Tab, the row shows its ring in view.
+    if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) &&
+        currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void DocumentsList::activate(const QModelIndex &index) {

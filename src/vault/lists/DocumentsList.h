@@ -19,7 +19,10 @@ class User;
 // that model code inserts and removes rows in place. A left click runs the
 // tap action with the row's document; a right click shows the context menu
 // that the menu builder makes for the row (none without a builder). Each
-// row's accessible name is "document:" and its index.
+// row's accessible name is "document:" and its index. Taking the focus
+// without a current row (a list built anew beside the open secret), it
+// starts on the open secret's row, else on the first; Tab and Shift+Tab
+// bring its current row into view.
 class DocumentsList : public QListView {
     Q_OBJECT
 public:
@@ -72,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
