@@ -3,6 +3,7 @@
 #include "colors/TextStyles.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/DropDown.h"
+#include "controls/FocusRing.h"
 #include "forms/FormBuilderForm.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
@@ -50,6 +51,10 @@ IdentityDropDown::IdentityDropDown(const QString &name, IdentityKind kind, FormK
     };
     _dropDown = new DropDown(std::move(o));
     _dropDown->setObjectName(QStringLiteral("identity-kind"));
+    // The cell gives the drop-down its whole inner width; its focus ring
+    // needs room of its own on the sides and below, or it runs over the
+    // cell's frame. Above, the label's own padding leaves room.
+    layout->setContentsMargins(FocusRing::margin, 0, FocusRing::margin, FocusRing::margin);
     layout->addWidget(_dropDown);
     setFocusProxy(_dropDown);
 }

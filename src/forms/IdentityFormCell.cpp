@@ -15,9 +15,9 @@ FormCell::Options cellOptions(FormKey *formKey, IdentityKind kind, bool readOnly
     o.cellDecoration.first = readOnly;
     o.readOnly = readOnly;
     if (!readOnly) {
-        // The drop-down pads its own value; viewed, the kind is a value like
-        // any other and takes the paddings of a text cell, so it lines up
-        // with the values below it.
+        // The drop-down pads its own value and keeps room for its focus
+        // ring; viewed, the kind is a value like any other and takes the
+        // paddings of a text cell, so it lines up with the values below it.
         o.decorationPadding = QMargins();
         o.contentPadding = QMargins();
         o.fixedPadding = true;

@@ -3,6 +3,7 @@
 #include "colors/ThemeColors.h"
 #include "controls/AppToastPresenter.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/ThemedTextColor.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 #include "model/HandleDialogResult.h"
@@ -15,7 +16,6 @@
 #include "onboarding/SetupHeadline.h"
 #include "onboarding/dialogs/ImportSecretsDialog.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,37 +25,19 @@ constexpr char32_t appGlyph = 0xE73C;
 
 // A line in the secondary text colour at half strength, in the theme in
 // force: the setup pages are built before the person picks a theme on the
-// first of them, so the colour is taken again whenever the theme changes.
-class DimmedLabel : public QLabel {
-public:
-    DimmedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
-        setObjectName(QStringLiteral("account-setup:more-apps"));
-        setTextFormat(Qt::PlainText);
-        setAlignment(Qt::AlignCenter);
-        applyColor();
-    }
-
-protected:
-    bool event(QEvent *event) override {
-        const bool handled = QLabel::event(event);
-        if (event->type() == QEvent::ApplicationPaletteChange ||
-            event->type() == QEvent::PaletteChange)
-            applyColor();
-        return handled;
-    }
-
-private:
-    void applyColor() {
+// first of them.
+QLabel *dimmedLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("account-setup:more-apps"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    ThemedTextColor::apply(label, [] {
         QColor secondary = ThemeColors::current().textSecondary();
         secondary.setAlphaF(secondary.alphaF() * 0.5f);
-        // Setting the palette sends a palette change of its own.
-        if (palette().color(QPalette::WindowText) == secondary)
-            return;
-        QPalette dimmed = palette();
-        dimmed.setColor(QPalette::WindowText, secondary);
-        setPalette(dimmed);
-    }
-};
+        return secondary;
+    });
+    return label;
+}
 
 } // namespace
 
@@ -76,7 +58,7 @@ ImportPage::ImportPage(User &user, FileDialogs *fileDialogs, std::function<void(
                                         {appGlyph, QStringLiteral("Safari")}},
                                        content));
     column->addSpacing(8);
-    column->addWidget(new DimmedLabel(texts.setupAndMoreApps(), content));
+    column->addWidget(dimmedLabel(texts.setupAndMoreApps(), content));
     column->addSpacing(32);
     column->addWidget(new SetupHeadline(texts.setupImportPasswords(), content));
     column->addSpacing(32);

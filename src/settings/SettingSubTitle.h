@@ -20,13 +20,4 @@ class SettingSubTitle : public QLabel {
 public:
     explicit SettingSubTitle(const QString &text, std::optional<SettingTextStyle> style = {},
                              QWidget *parent = nullptr);
-
-protected:
-    bool event(QEvent *event) override;
-
-private:
-    void applyColor();
-
-    // The style's colour; none follows the theme.
-    std::optional<QColor> _color;
 };

@@ -11,6 +11,7 @@
 #include "exchange/ZipWriter.h"
 #include "ffi/api/types/ArchiveFilter.h"
 #include "ffi/api/types/Document.h"
+#include "ffi/api/types/DocumentCount.h"
 #include "ffi/api/types/DocumentView.h"
 #include "ffi/api/types/ImportResult.h"
 #include "ffi/api/types/ImportTarget.h"
@@ -573,6 +574,92 @@ INSTANTIATE_TEST_SUITE_P(
                 "broken/extra_field.csv",
                 {"A"},
                 "1 row was left out: line 3: the row has 5 fields, the header 4."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A file's tags against the account's: one that differs from a tag the
+// account has, or from one earlier in the file, only in letter case is
+// stored in that spelling, so the account lists it once.
+struct TagCase {
+    const char *name;
+    std::vector<QString> existing; // on a secret made before the import
+    ImportFormat format;
+    const char *csv;
+    std::map<QString, Tags> expected; // by imported label
+    Tags accountTags;                 // every tag the account lists afterwards
+};
+
+void PrintTo(const TagCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TagsOfAnImport : public ForeignImportTest, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(TagsOfAnImport, TakeTheSpellingAlreadyThere) {
+    const TagCase &c = GetParam();
+    if (!c.existing.empty()) {
+        SecretMeta meta = metaFor(SecretType::note, QStringLiteral("Before"));
+        meta.tags = c.existing;
+        created(folderFlagged(1), meta, Secret(Secret_Note{.text = "x", .userData = {}}));
+    }
+    const Message reply = importFile(c.format, sourceFile(c.csv, QStringLiteral("tags.csv")),
+                                     QStringLiteral("Imported"));
+    ASSERT_EQ(reply.action, 0) << reply.text().toStdString();
+    std::map<QString, Tags> tags;
+    for (const auto &[key, found] : secretsOf(result<ImportResult>(reply).folder))
+        if (key.second != SecretType::totp)
+            tags[key.first] = found.data.meta.tags;
+    EXPECT_EQ(tags, c.expected);
+
+    Tags listed;
+    for (const TagCount &tag : result<DocumentCount>(call(90)).tags)
+        listed.push_back(tag.name);
+    EXPECT_EQ(listed, c.accountTags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, TagsOfAnImport,
+    ::testing::Values(
+        TagCase{"ExistingLowerCase",
+                {"work"},
+                ImportFormat::bitwardenCsv,
+                "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+                "login_password,login_totp\n"
+                "Work,0,login,A,,,0,,ada,pw,\n",
+                {{"A", {"work"}}},
+                {"work"}},
+        TagCase{"TwoSpellingsInOneFile",
+                {},
+                ImportFormat::bitwardenCsv,
+                "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+                "login_password,login_totp\n"
+                "Work,0,login,A,,,0,,ada,pw,\n"
+                "work,0,login,B,,,0,,ada,pw,\n",
+                {{"A", {"Work"}}, {"B", {"Work"}}},
+                {"Work"}},
+        TagCase{"NonAsciiLetters",
+                {QString::fromUtf8("über"), "home"},
+                ImportFormat::bitwardenCsv,
+                "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+                "login_password,login_totp\n"
+                "Über,0,login,A,,,0,,ada,pw,\n"
+                "ÜBER,0,login,B,,,0,,ada,pw,\n",
+                {{"A", {QString::fromUtf8("über")}}, {"B", {QString::fromUtf8("über")}}},
+                {"home", QString::fromUtf8("über")}},
+        TagCase{"TwoSpellingsOnOneEntry",
+                {"Dev"},
+                ImportFormat::onePasswordCsv,
+                "Title,Url,Username,Password,Tags\n"
+                "A,,ada,pw,\"work; Work, dev\"\n",
+                {{"A", {"work", "Dev"}}},
+                {"Dev", "work"}},
+        TagCase{"NoTagLikeItYet",
+                {"home"},
+                ImportFormat::bitwardenCsv,
+                "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+                "login_password,login_totp\n"
+                "Work,0,login,A,,,0,,ada,pw,\n",
+                {{"A", {"Work"}}},
+                {"home", "Work"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ForeignImportTest, AFailureInsideTheTransactionLeavesNoFolderSecretOrKey) {

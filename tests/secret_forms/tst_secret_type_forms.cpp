@@ -8,11 +8,14 @@
 
 #include "colors/Themes.h"
 #include "controls/AppMenu.h"
+#include "controls/DropDown.h"
+#include "controls/FocusRing.h"
 #include "forms/CountdownTimer.h"
 #include "forms/DateTimeField.h"
 #include "forms/DateTimeFormCell.h"
 #include "forms/FileFormCell.h"
 #include "forms/FormCell.h"
+#include "forms/FormCellDecoration.h"
 #include "forms/FormLabel.h"
 #include "forms/IdentityDropDown.h"
 #include "forms/MultiLineFormCell.h"
@@ -400,6 +403,47 @@ private Q_SLOTS:
         record = submittedRecord<IdentityFormRecord>(edited);
         QVERIFY(record);
         QCOMPARE(record->idKind, IdentityKind::personalIdNumber);
+    }
+
+    // Reached with Tab in the edit form, the kind drop-down's focus ring
+    // stands inside its cell, clear of the cell's frame, as the ring of
+    // every other control in a cell does.
+    void theKindRingStaysInsideItsCell() {
+        FocusRing::install();
+        const SecretData passport = SecretFormFixture::stored(
+            SecretType::identity,
+            Secret_Identity{
+                IdentityKind::passport, "P1", std::nullopt, std::nullopt, std::nullopt, {}});
+        std::unique_ptr<UserScope> scope;
+        auto *form =
+            shownForm<IdentityForm>(_f.contextFor(SecretType::identity, passport, false), scope);
+        auto *name = tvmtest::byKey<QLineEdit>(form, QStringLiteral("identity:name-input"));
+        name->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto *kind = tvmtest::byKey<IdentityDropDown>(form, QStringLiteral("identity:kind-input"));
+        QTRY_COMPARE(FocusRing::instance()->target(), kind->dropDown());
+        auto *cell = tvmtest::byKey<FormCell>(form, QStringLiteral("idKind-cell"));
+        const int side = int(FormCellDecoration::sideWidth);
+        const QRect inner =
+            QRect(cell->decoration()->mapToGlobal(QPoint()), cell->decoration()->size())
+                .adjusted(side, side, -side, -side);
+        // The whole ring, the control and the room round it, as drawn.
+        QWidget *frame = FocusRing::instance()->frame();
+        const QRect drawn(frame->mapToGlobal(QPoint()), frame->size());
+        const QRect ring = QRect(kind->dropDown()->mapToGlobal(QPoint()), kind->dropDown()->size())
+                               .adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin,
+                                         FocusRing::margin);
+        const auto where = [](const QRect &box) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height());
+        };
+        QVERIFY2(drawn == ring, qPrintable(where(drawn) + QStringLiteral(" of ") + where(ring)));
+        QVERIFY2(inner.contains(ring),
+                 qPrintable(where(ring) + QStringLiteral(" in ") + where(inner)));
     }
 
     // A picked day is stored as midnight UTC and shows as that day in any

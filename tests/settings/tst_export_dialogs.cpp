@@ -29,6 +29,8 @@
 #include "model/errors/ExceptionMessage.h"
 #include "model/preferences/AccountPreferences.h"
 #include "model/preferences/AuthPreferences.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
@@ -50,8 +52,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,6 +283,14 @@ struct Window {
 };
 
 // Walks the export-secrets dialog to its access step.
+// The shown label of exactly this text inside `root`, else null.
+QLabel *shownLabel(QWidget *root, const QString &text) {
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == text)
+            return label;
+    return nullptr;
+}
+
 bool acknowledge(ExportSecretsDialog *dialog) {
     QTest::mouseClick(dialog->acknowledgement(), Qt::LeftButton);
     if (!dialog->submitButton()->isEnabled())
@@ -445,6 +457,70 @@ private slots:
     // A wrong password says so inside the export dialog, not on the page
     // behind it; the dialog stays at its access step with the field ready
     // for the next try, which exports.
+    // In Arabic in a narrow window, every line of the dialog's paragraph
+    // shows whole inside the dialog's padding, at both steps: the last word
+    // of a full line, at the left, is drawn there whole, not cut at the
+    // content's edge.
+    void theParagraphShowsWholeInArabic() {
+        Window w;
+        LanguagePreference &chosen = w.app.model->globalPreferences().language();
+        chosen.setLanguagePreference(QStringLiteral("ar"));
+        const auto english = qScopeGuard([&chosen] { chosen.setLanguagePreference(std::nullopt); });
+        QTRY_VERIFY(w.app.window->isRightToLeft());
+        w.app.window->resize(767, 640);
+        const std::shared_ptr<Outcome> outcome =
+            opened(openExportSecretsDialog(w.user(), w.services()));
+        auto *dialog = w.dialog<ExportSecretsDialog>(QStringLiteral("export-secrets-dialog"));
+        QVERIFY(dialog);
+        const auto cancelled = qScopeGuard([&] {
+            tvmtest::shown<QPushButton>(dialog, QStringLiteral("dialog-cancel"))->click();
+            QTRY_VERIFY(outcome->ended);
+        });
+        const QString text = controlCatalogue(dialog).exportSecretsText();
+        // Inside the dialog's padding: where its scrolled content stands.
+        auto *content = tvmtest::byKey<QWidget>(dialog, QStringLiteral("dialog-content"));
+        const QRect padded(content->mapTo(dialog, QPoint()), content->size());
+        for (const char *step : {"acknowledge", "access"}) {
+            if (QByteArray(step) == "access")
+                QVERIFY(acknowledge(dialog));
+            QLabel *paragraph = nullptr;
+            QTRY_VERIFY((paragraph = shownLabel(dialog, text)));
+            QTRY_VERIFY(paragraph->height() >= paragraph->heightForWidth(paragraph->width()));
+            // The lines as the label draws them, on a ground as large as the
+            // dialog, so that nothing the label would cut is lost.
+            QImage drawn(dialog->size(), QImage::Format_ARGB32);
+            drawn.fill(Qt::black);
+            QPainter painter(&drawn);
+            painter.setPen(Qt::white);
+            painter.setFont(paragraph->font());
+            painter.setLayoutDirection(paragraph->layoutDirection());
+            const QRect box(paragraph->mapTo(dialog, paragraph->contentsRect().topLeft()),
+                            paragraph->contentsRect().size());
+            painter.drawText(
+                box,
+                int(QStyle::visualAlignment(paragraph->layoutDirection(), paragraph->alignment())) |
+                    Qt::TextWordWrap,
+                text);
+            painter.end();
+            int first = -1;
+            int last = -1;
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int y = 0; y < drawn.height(); ++y)
+                    if (drawn.pixel(x, y) != qRgb(0, 0, 0)) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            QVERIFY2(first >= padded.left() && last <= padded.right(),
+                     qPrintable(QStringLiteral("%1: ink %2..%3, padding %4..%5")
+                                    .arg(QLatin1String(step))
+                                    .arg(first)
+                                    .arg(last)
+                                    .arg(padded.left())
+                                    .arg(padded.right())));
+        }
+    }
+
     void aWrongPasswordShowsInTheExportDialog() {
         Window w;
         const std::shared_ptr<Outcome> outcome =

@@ -9,6 +9,8 @@
 #include "exchange/ImportBuilder.h"
 #include "exchange/ZipReader.h"
 #include "files/SourceFile.h"
+#include "search/AccountSearch.h"
+#include "search/SearchIndex.h"
 
 namespace tvmcore {
 namespace {
@@ -111,8 +113,10 @@ QString rowsOf(const std::vector<ImportSkippedRow> &skipped) {
 
 } // namespace
 
-ForeignImport::Mapped ForeignImport::read(ImportFormat format, const QString &path) {
+ForeignImport::Mapped ForeignImport::read(ImportFormat format, const QString &path,
+                                          const std::vector<QString> &accountTags) {
     ImportBuilder builder;
+    builder.knowTags(accountTags);
     Mapped mapped;
     if (format == ImportFormat::dashlaneZip) {
         readDashlane(path, builder, mapped.skipped);
@@ -147,7 +151,10 @@ ImportResult ForeignImport::run(const ImportTarget &target) {
     const QString name = target.folderName.trimmed();
     if (name.isEmpty())
         throw AccountError(QStringLiteral("The folder name must not be empty."));
-    Mapped mapped = read(target.format, target.path);
+    std::vector<QString> tags;
+    for (const TagCount &tag : AccountSearch::index(_session)->counts(_session.folders()).tags)
+        tags.push_back(tag.name);
+    Mapped mapped = read(target.format, target.path, tags);
     ImportResult result;
     result.folder =
         SecretEditor(_session).createFolder(name, std::move(mapped.secrets), AuditType::ImportFile);

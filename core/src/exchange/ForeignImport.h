@@ -15,7 +15,9 @@ class AccountSession;
 // Imports another password manager's export: the whole file is read and
 // mapped first, then stored in one transaction into a new folder. A row
 // that cannot be read is left out and named by its line; a file that cannot
-// be read as a table, or has no readable row, stores nothing.
+// be read as a table, or has no readable row, stores nothing. The file's
+// tags join the account's: one that differs from the account's only in
+// letter case is stored in the account's spelling.
 class ForeignImport {
 public:
     // The secrets a file maps to, and the rows left out.
@@ -33,8 +35,10 @@ public:
     // or AccountError.
     ImportResult run(const ImportTarget &target);
 
-    // What the file maps to, nothing stored. Throws as run().
-    static Mapped read(ImportFormat format, const QString &path);
+    // What the file maps to, nothing stored; a tag that differs from one of
+    // `accountTags` only in letter case takes its spelling. Throws as run().
+    static Mapped read(ImportFormat format, const QString &path,
+                       const std::vector<QString> &accountTags = {});
 
     // The sentence that names the rows left out; empty when there are none.
     static QString noticeOf(const std::vector<ImportSkippedRow> &skipped);

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tvmcore {
 namespace {
 
@@ -24,6 +26,30 @@ QString hostOf(const QString &url) {
 } // namespace
 
 ImportBuilder::ImportBuilder() : _now(timeText(QDateTime::currentDateTimeUtc())) {}
+
+// Simple case folding, as the tag editor compares a typed tag with the
+// account's (Qt::CaseInsensitive): "Über" and "über" are one tag.
+void ImportBuilder::knowTags(const std::vector<QString> &tags) {
+    for (const QString &tag : tags) {
+        const QString folded = tag.toCaseFolded();
+        if (!_tags.contains(folded))
+            _tags.insert(folded, tag);
+    }
+}
+
+std::vector<QString> ImportBuilder::spelled(const std::vector<QString> &tags) {
+    std::vector<QString> out;
+    out.reserve(tags.size());
+    for (const QString &tag : tags) {
+        const QString folded = tag.toCaseFolded();
+        auto known = _tags.constFind(folded);
+        if (known == _tags.constEnd())
+            known = _tags.insert(folded, tag);
+        if (std::find(out.begin(), out.end(), *known) == out.end())
+            out.push_back(*known);
+    }
+    return out;
+}
 
 QString ImportBuilder::timeText(const QDateTime &time) {
     return time.toUTC().toString(Qt::ISODateWithMs);
@@ -132,6 +158,7 @@ void ImportBuilder::add(ImportItem item) {
     if (label.isEmpty())
         label = QStringLiteral("Untitled");
     const QString updated = item.lastUpdated.isEmpty() ? _now : item.lastUpdated;
+    const std::vector<QString> tags = spelled(item.tags);
 
     std::optional<Secret_Totp> totp;
     if (!item.otp.trimmed().isEmpty()) {
@@ -151,7 +178,7 @@ void ImportBuilder::add(ImportItem item) {
                     .flags = item.flags,
                     .label = label,
                     .lastUpdated = updated,
-                    .tags = item.tags,
+                    .tags = tags,
                     .favorite = item.favorite};
     _secrets.push_back({.meta = std::move(meta), .secret = std::move(secret)});
 
@@ -160,7 +187,7 @@ void ImportBuilder::add(ImportItem item) {
                                                .flags = item.flags,
                                                .label = label,
                                                .lastUpdated = updated,
-                                               .tags = item.tags,
+                                               .tags = tags,
                                                .favorite = false},
                             .secret = Secret(std::move(*totp))});
 }

@@ -3,6 +3,7 @@
 #include "secrets/SecretEditor.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 
@@ -38,7 +39,9 @@ struct ImportItem {
 // back to the URL's host, then "Untitled"; the comment and the note fields
 // become the secret's user data; a one-time-password setting that parses
 // becomes an authenticator of its own, labelled like its entry, and
-// otherwise stays a note field.
+// otherwise stays a note field. A tag that differs from a tag the account
+// already has, or from one earlier in the import, only in letter case takes
+// that tag's spelling, so "Work" beside "work" stays one tag.
 //
 // What the secrets will take is counted as they are added, against a budget
 // of a base and a multiple of the input's bytes, and an entry may carry only
@@ -58,6 +61,9 @@ public:
 
     // Widens the budget by what `bytes` more of input may cost.
     void addInput(int64_t bytes) { _budget += kBudgetPerInputByte * bytes; }
+    // The tags the account has; where two differ only in letter case, the
+    // first given is the spelling the import takes.
+    void knowTags(const std::vector<QString> &tags);
     // Throws ExchangeError when the entry has more than kMaxNoteFields note
     // fields or the import would pass its budget.
     void add(ImportItem item);
@@ -80,6 +86,9 @@ public:
 private:
     SecretRow noteField(const QString &name, const QString &value) const;
     std::optional<Secret_Totp> totpOf(const ImportItem &item, const QString &label) const;
+    // The item's tags in the spellings already known, each once; a new
+    // spelling becomes known.
+    std::vector<QString> spelled(const std::vector<QString> &tags);
 
     // What adding `item` will cost, about.
     static int64_t costOf(const ImportItem &item);
@@ -88,6 +97,7 @@ private:
     std::vector<SecretEditor::NewSecret> _secrets;
     int64_t _budget = kBaseBudget;
     int64_t _spent = 0;
+    QHash<QString, QString> _tags; // by its case-folded text
 };
 
 } // namespace tvmcore
