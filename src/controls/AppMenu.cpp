@@ -7,14 +7,12 @@
 #include <QAction>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,35 +34,6 @@ struct MenuAnswer {
         settled = true;
         promise.addResult(std::move(value));
         promise.finish();
-    }
-};
-
-// Home and End go to the first and last entry that can be chosen, in any
-// menu that is given these keys.
-class HomeAndEndKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *menu = qobject_cast<QMenu *>(watched);
-        if (!menu || event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *press = static_cast<QKeyEvent *>(event);
-        const int key = press->key();
-        if ((key != Qt::Key_Home && key != Qt::Key_End) ||
-            (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return QObject::eventFilter(watched, event);
-        QList<QAction *> entries = menu->actions();
-        if (key == Qt::Key_End)
-            std::reverse(entries.begin(), entries.end());
-        for (QAction *entry : entries)
-            if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
-                menu->setActiveAction(entry);
-                break;
-            }
-        press->accept();
-        return true;
     }
 };
 
@@ -102,7 +71,6 @@ QString menuStyle() {
 
 QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
     auto *menu = new ColoredMenu(context);
-    AppMenu::takeHomeAndEnd(menu);
     menu->setObjectName(QStringLiteral("app-menu"));
     menu->setStyleSheet(menuStyle());
     const QColor iconColor = ThemeColors::current().textSecondary();
@@ -120,10 +88,6 @@ QMenu *AppMenu::build(QWidget *context, const QList<AppMenuEntry> &entries) {
             action->setProperty(ColoredMenu::textColorProperty, *entry.textColor);
     }
     return menu;
-}
-
-void AppMenu::takeHomeAndEnd(QMenu *menu) {
-    menu->installEventFilter(new HomeAndEndKeys(menu));
 }
 
 QCoro::Task<std::optional<QVariant>> AppMenu::show(QWidget *context, QList<AppMenuEntry> entries,

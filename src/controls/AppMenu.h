@@ -35,10 +35,6 @@ public:
 
     // The menu itself, parented to `context`; show() pops it up.
     static QMenu *build(QWidget *context, const QList<AppMenuEntry> &entries);
-    // Home and End in the menu go to its first and last entry that can be
-    // chosen, as in every menu build() makes; for a menu made elsewhere (a
-    // field's own text menu).
-    static void takeHomeAndEnd(QMenu *menu);
 };
 
 // The names screens use.

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -313,7 +314,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
             _keyboard = true;
             place();
         }
-        if (pressFocusedButton(watched, *static_cast<QKeyEvent *>(event)))
+        if (pressFocusedButton(watched, *static_cast<QKeyEvent *>(event)) ||
+            moveInMenu(watched, *static_cast<QKeyEvent *>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:
@@ -338,6 +340,23 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return false;
+}
+
+bool FocusRing::moveInMenu(QObject *receiver, const QKeyEvent &key) {
+    auto *menu = qobject_cast<QMenu *>(receiver);
+    if (!menu || (key.key() != Qt::Key_Home && key.key() != Qt::Key_End) ||
+        (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QList<QAction *> entries = menu->actions();
+    if (key.key() == Qt::Key_End)
+        std::reverse(entries.begin(), entries.end());
+    for (QAction *entry : entries) {
+        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+            menu->setActiveAction(entry);
+            break;
+        }
+    }
+    return true;
 }
 
 bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key) {

@@ -1,7 +1,6 @@
 #include "forms/PassphraseFormCell.h"
 
 #include "controls/AppIconButton.h"
-#include "controls/AppMenu.h"
 #include "controls/AppMenuEntry.h"
 #include "controls/ControlCatalogue.h"
 #include "controls/ViewToggleIcon.h"
@@ -170,7 +169,6 @@ void PassphraseFormCell::openEditMenu(const QPoint &globalPos, bool leftwards) {
     QMenu *menu = f->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("password-input:menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    AppMenu::takeHomeAndEnd(menu);
     const AppLocalizations &messages = controlCatalogue(this);
     menu->addSeparator();
     if (_passOptions.options.viewable) {

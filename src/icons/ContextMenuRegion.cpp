@@ -16,14 +16,17 @@ ContextMenuRegion::ContextMenuRegion(QWidget *child, MenuBuilder builder, QWidge
     _child->installEventFilter(this);
 }
 
+bool ContextMenuRegion::isMenuKey(const QKeyEvent &key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return !key.isAutoRepeat() && ((key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                                   (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier));
+}
+
 bool ContextMenuRegion::eventFilter(QObject *watched, QEvent *event) {
     if (watched != _child || event->type() != QEvent::KeyPress || !_builder || !_child->hasFocus())
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool menuKey = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-                         (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-    if (!menuKey || key->isAutoRepeat())
+    if (!isMenuKey(*key))
         return QWidget::eventFilter(watched, event);
     // Where the platform puts a keyboard's menu: at the cursor, which an
     // item view keeps on its current row.

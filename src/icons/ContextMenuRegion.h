@@ -11,6 +11,8 @@ class QMenu;
 // list's current row), as the platform asks on the menu key, wherever the
 // keys come from. Without a builder the region is just its child. A primary
 // click hides the region's own menu, and the menu goes with the region.
+class QKeyEvent;
+
 class ContextMenuRegion : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,10 @@ public:
     ~ContextMenuRegion() override;
 
     QWidget *child() const { return _child; }
+
+    // The keys that open a control's menu from the keyboard: the Menu key
+    // and Shift+F10, each pressed once.
+    static bool isMenuKey(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
+#include "colors/TextStyles.h"
 #include "colors/Theme.h"
 #include "colors/ThemeColors.h"
-#include "colors/TextStyles.h"
 #include "colors/Themes.h"
 #include "controls/AppIconButton.h"
 #include "controls/AppInfo.h"
@@ -17,6 +17,7 @@
 #include "controls/DetailsText.h"
 #include "controls/DropDown.h"
 #include "controls/FixedOutlinedButton.h"
+#include "controls/FocusRing.h"
 #include "controls/HorizontalRule.h"
 #include "controls/HyperLink.h"
 #include "controls/IconPopupMenu.h"
@@ -278,6 +279,8 @@ private Q_SLOTS:
             entry.enabled = entry.key != QStringLiteral("off");
             entries << entry;
         }
+        // The application's key rules stand as in every window of it.
+        FocusRing::install();
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -609,6 +609,48 @@ private slots:
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = ContextMenuController::instance().shownMenu()));
         QVERIFY(menu->findChild<QAction *>(QStringLiteral("editFolder")));
+        // Home and End go to its first and last entry, as in every menu.
+        QList<QAction *> entries;
+        for (QAction *entry : menu->actions())
+            if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator())
+                entries << entry;
+        QVERIFY(entries.size() > 1);
+        QTest::keyClick(menu, Qt::Key_End);
+        QCOMPARE(menu->activeAction(), entries.last());
+        QTest::keyClick(menu, Qt::Key_Home);
+        QCOMPARE(menu->activeAction(), entries.first());
+        const QPointer<QMenu> closing(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        // The offscreen platform leaves no window active once a popup went.
+        QApplication::setActiveWindow(_window);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
+    }
+
+    // A secret's row in the list opens its menu from the keyboard as the
+    // drawer's entries do: the Menu key or Shift+F10.
+    void aListRowsMenuOpensFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void aListRowsMenuOpensFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        login();
+        go(QStringLiteral("/all-secrets"));
+        QAbstractItemView *list = nullptr;
+        QTRY_VERIFY(
+            (list = qobject_cast<QAbstractItemView *>(shown(QStringLiteral("list:documents")))));
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        ContextMenuController::instance().hide();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->currentIndex().isValid());
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = ContextMenuController::instance().shownMenu()));
+        QVERIFY(!menu->actions().isEmpty());
         const QPointer<QMenu> closing(menu);
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!closing);

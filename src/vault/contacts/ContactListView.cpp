@@ -1,5 +1,7 @@
 #include "vault/contacts/ContactListView.h"
 
+#include "icons/ContextMenuRegion.h"
+
 #include "vault/contacts/ContactListDelegate.h"
 
 #include <QKeyEvent>
@@ -42,7 +44,7 @@ void ContactListView::keyPressEvent(QKeyEvent *event) {
         emit contactActivated(current.row(), row->document());
         return;
     }
-    if (row && key == Qt::Key_Menu) {
+    if (row && ContextMenuRegion::isMenuKey(*event)) {
         event->accept();
         emit contactMenuRequested(current.row(), row->document(),
                                   viewport()->mapToGlobal(visualRect(current).center()));

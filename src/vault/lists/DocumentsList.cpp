@@ -1,5 +1,7 @@
 #include "vault/lists/DocumentsList.h"
 
+#include "icons/ContextMenuRegion.h"
+
 #include "icons/ContextMenuController.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
@@ -179,7 +181,7 @@ void DocumentsList::keyPressEvent(QKeyEvent *event) {
         activate(current);
         return;
     }
-    if (current.isValid() && event->key() == Qt::Key_Menu) {
+    if (current.isValid() && ContextMenuRegion::isMenuKey(*event)) {
         showMenu(current, viewport()->mapToGlobal(visualRect(current).center()));
         return;
     }

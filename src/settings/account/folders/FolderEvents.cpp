@@ -6,6 +6,7 @@
 #include "controls/LoadingIndicator.h"
 #include "ffi/api/user/AccountUser.h"
 #include "helpers/AppClipboard.h"
+#include "icons/ContextMenuRegion.h"
 #include "icons/GlyphIconEngine.h"
 #include "icons/IconFont.h"
 #include "icons/MenuPlacement.h"
@@ -143,8 +144,9 @@ void FolderEventsList::focusInEvent(QFocusEvent *event) {
 
 void FolderEventsList::keyPressEvent(QKeyEvent *event) {
     const QModelIndex current = currentIndex();
-    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                              event->key() == Qt::Key_Space || event->key() == Qt::Key_Menu)) {
+    if (current.isValid() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space || ContextMenuRegion::isMenuKey(*event))) {
         openActions(current.row());
         return;
     }
