@@ -534,6 +534,41 @@ private Q_SLOTS:
         QVERIFY(form.editMode());
     }
 
+    // The keyboard goes in and out of reordering as the mouse does: the
+    // edit button keeps the focus, and Tab reaches every row's actions.
+    void reorderingByKeyboard() {
+        FormKey key;
+        TestSecretForm form(&key, recordWith({noteRow("a", "1"), noteRow("b", "2")}), false);
+        form.resize(600, 800);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *toggle = byKey<AppIconButton>(&form, QStringLiteral("custom-fields:edit"));
+        toggle->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(toggle->hasFocus());
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY(form.editMode());
+        const auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        QTRY_COMPARE(focusName(), QStringLiteral("custom-fields:edit"));
+        QStringList reached;
+        for (int step = 0; step < 6; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
+        for (const char *actions : {"custom-field:0:actions", "custom-field:1:actions"})
+            QVERIFY2(reached.contains(QLatin1String(actions)), qPrintable(reached.join(u' ')));
+        // Out again, the focus stays on the button.
+        toggle = byKey<AppIconButton>(&form, QStringLiteral("custom-fields:edit"));
+        toggle->setFocus(Qt::BacktabFocusReason);
+        QTRY_VERIFY(toggle->hasFocus());
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY(!form.editMode());
+        QTRY_COMPARE(focusName(), QStringLiteral("custom-fields:edit"));
+    }
+
     void editModeEnds() {
         FormKey key;
         TestSecretForm form(&key, recordWith({noteRow("a", "1"), noteRow("b", "2")}), false);

@@ -8,6 +8,8 @@
 #include "l10n/AppLocalizations.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,9 +35,24 @@ void UserDataFields::refresh() {
 }
 
 void UserDataFields::build() {
+    // The control that has the focus is made anew (the edit button that
+    // was pressed, a row's actions): its new self takes the focus over.
+    const QWidget *focus = QApplication::focusWidget();
+    const QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
     buildContent();
     // A section rebuilt after the rest of the form still reads in its place.
     TabOrder::placeInLayoutOrder(this);
+    if (focused.isEmpty())
+        return;
+    QPointer<UserDataFields> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, focused] {
+            QWidget *again = self ? self->findChild<QWidget *>(focused) : nullptr;
+            if (again && again->isVisible() && (again->focusPolicy() & Qt::TabFocus))
+                again->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void UserDataFields::buildContent() {
