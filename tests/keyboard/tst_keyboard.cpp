@@ -1636,20 +1636,12 @@ private slots:
         // The ring as drawn, and the whole of it: the control and the room
         // round it.
         QWidget *frame = FocusRing::instance()->frame();
-        const auto where = [](const QRect &box) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(box.x())
-                .arg(box.y())
-                .arg(box.width())
-                .arg(box.height());
-        };
-        const QRect whole = QRect(focused->mapToGlobal(QPoint()), focused->size())
-                                .adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin,
-                                          FocusRing::margin);
-        const QRect drawn(frame->mapToGlobal(QPoint()), frame->size());
+        const QRect whole = tvmtest::wholeRing(focused, FocusRing::margin);
+        const QRect drawn = tvmtest::globalBox(frame);
         QVERIFY2(drawn == whole,
-                 qPrintable(QStringLiteral("ring %1 of %2").arg(where(drawn), where(whole))));
-        QVERIFY2(tvmtest::whollyInView(frame), qPrintable(where(drawn)));
+                 qPrintable(QStringLiteral("ring %1 of %2")
+                                .arg(tvmtest::boxText(drawn), tvmtest::boxText(whole))));
+        QVERIFY2(tvmtest::whollyInView(frame), qPrintable(tvmtest::boxText(drawn)));
         if (auto *button = qobject_cast<QPushButton *>(focused)) {
             QVERIFY(tvmtest::whollyInView(button));
             QVERIFY2(button->width() >= button->sizeHint().width(),

@@ -429,21 +429,12 @@ private Q_SLOTS:
             QRect(cell->decoration()->mapToGlobal(QPoint()), cell->decoration()->size())
                 .adjusted(side, side, -side, -side);
         // The whole ring, the control and the room round it, as drawn.
-        QWidget *frame = FocusRing::instance()->frame();
-        const QRect drawn(frame->mapToGlobal(QPoint()), frame->size());
-        const QRect ring = QRect(kind->dropDown()->mapToGlobal(QPoint()), kind->dropDown()->size())
-                               .adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin,
-                                         FocusRing::margin);
-        const auto where = [](const QRect &box) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(box.x())
-                .arg(box.y())
-                .arg(box.width())
-                .arg(box.height());
-        };
-        QVERIFY2(drawn == ring, qPrintable(where(drawn) + QStringLiteral(" of ") + where(ring)));
-        QVERIFY2(inner.contains(ring),
-                 qPrintable(where(ring) + QStringLiteral(" in ") + where(inner)));
+        const QRect drawn = tvmtest::globalBox(FocusRing::instance()->frame());
+        const QRect ring = tvmtest::wholeRing(kind->dropDown(), FocusRing::margin);
+        QVERIFY2(drawn == ring, qPrintable(tvmtest::boxText(drawn) + QStringLiteral(" of ") +
+                                           tvmtest::boxText(ring)));
+        QVERIFY2(inner.contains(ring), qPrintable(tvmtest::boxText(ring) + QStringLiteral(" in ") +
+                                                  tvmtest::boxText(inner)));
     }
 
     // A picked day is stored as midnight UTC and shows as that day in any

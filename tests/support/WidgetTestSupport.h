@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -135,6 +136,26 @@ inline QStringList tabWalk(QWidget *root, QWidget *start, int limit = 200) {
         before = at;
     }
     return reached;
+}
+
+// A rectangle as "x,y wxh", for a failure's message.
+inline QString boxText(const QRect &box) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+// In global coordinates: the ring the focus ring draws round `control` when
+// the whole of it shows (the control and the room round it), and the ring
+// as drawn now.
+inline QRect wholeRing(const QWidget *control, int margin) {
+    return QRect(control->mapToGlobal(QPoint()), control->size())
+        .adjusted(-margin, -margin, margin, margin);
+}
+inline QRect globalBox(const QWidget *widget) {
+    return QRect(widget->mapToGlobal(QPoint()), widget->size());
 }
 
 } // namespace tvmtest
