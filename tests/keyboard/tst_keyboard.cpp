@@ -178,6 +178,16 @@ private:
         return nullptr;
     }
 
+    // Closes the shown menu with Escape and makes the window active again:
+    // the offscreen platform leaves no window active once a popup went.
+    void closeByEscape(QMenu *menu) {
+        const QPointer<QMenu> closing(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!closing);
+        QApplication::setActiveWindow(_window);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
+    }
+
     // A login in the default folder, made once.
     QUuid login() {
         if (!_login.isNull())
@@ -619,12 +629,7 @@ private slots:
         QCOMPARE(menu->activeAction(), entries.last());
         QTest::keyClick(menu, Qt::Key_Home);
         QCOMPARE(menu->activeAction(), entries.first());
-        const QPointer<QMenu> closing(menu);
-        QTest::keyClick(menu, Qt::Key_Escape);
-        QTRY_VERIFY(!closing);
-        // The offscreen platform leaves no window active once a popup went.
-        QApplication::setActiveWindow(_window);
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
+        closeByEscape(menu);
     }
 
     // A secret's row in the list opens its menu from the keyboard as the
@@ -651,12 +656,7 @@ private slots:
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = ContextMenuController::instance().shownMenu()));
         QVERIFY(!menu->actions().isEmpty());
-        const QPointer<QMenu> closing(menu);
-        QTest::keyClick(menu, Qt::Key_Escape);
-        QTRY_VERIFY(!closing);
-        // The offscreen platform leaves no window active once a popup went.
-        QApplication::setActiveWindow(_window);
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
+        closeByEscape(menu);
     }
 
     // A click on an entry of a drawer scrolled down opens the entry under
