@@ -100,7 +100,11 @@ DialogRoute *DialogRoute::push(const QString &name, Kind kind, QWidget *content,
     DialogInputGuard::ensureInstalled();
     auto *route = new DialogRoute(name, kind, content);
     route->_closed = std::move(closed);
-    route->_focusBefore = QApplication::focusWidget();
+    // Opened while no window of the application is active (a file dialog
+    // has just gone and the window is not active again yet): the focus goes
+    // back to where the window will give it.
+    route->_focusBefore = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : navigator->window()->focusWidget();
     connect(qApp, &QApplication::focusChanged, route, &DialogRoute::keepFocus);
     QPointer<DialogRoute> guard(route);
     navigator->dialogLayer()->push(route, [guard](const std::any &result) {

@@ -479,6 +479,40 @@ private slots:
         QVERIFY(below->hasFocus());
     }
 
+    // A dialog opened while no window is active (a file dialog has just
+    // closed, the window is not active again yet) still gives the focus back
+    // to where the person was when it closes.
+    void aDialogOpenedBetweenWindowsGivesTheFocusBack() {
+        Window w;
+        auto *page = new QWidget;
+        auto *rows = new QVBoxLayout(page);
+        auto *first = new QLineEdit;
+        auto *below = new QLineEdit;
+        rows->addWidget(first);
+        rows->addWidget(below);
+        open(QStringLiteral("page"), DialogRoute::Kind::general, page);
+        QWidget *window = w.dialogs().window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        below->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(below->hasFocus());
+        QLineEdit other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::focusWidget());
+        auto opened = open(QStringLiteral("progress"), DialogRoute::Kind::modal, framed(true));
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTRY_VERIFY(w.dialogs().top()->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == w.dialogs().top());
+        QVERIFY(AppContext::pop());
+        QVERIFY(opened->done);
+        QTRY_VERIFY(below->hasFocus());
+    }
+
     void aGuardedDialogShowsNothingWhenSignedOut() {
         Window w;
         int built = 0;
