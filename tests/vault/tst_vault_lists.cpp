@@ -929,6 +929,30 @@ private slots:
             a.user().folders().contact()->id.toString(QUuid::WithoutBraces)));
     }
 
+    // A page that shows its list anew while its window is not active (the
+    // person is in another window while a sync or an import ends) gives the
+    // focus to its new controls once the window is active again.
+    void aListShownAnewBetweenWindowsKeepsTheFocus() {
+        Application a;
+        a.createContact(QStringLiteral("Alice"));
+        QVERIFY(a.showAddressBook());
+        QTRY_VERIFY(a.find(QStringLiteral("contacts:import")));
+        QWidget *window = a.app.window.get();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<QWidget> import = a.find(QStringLiteral("contacts:import"));
+        import->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(import->hasFocus());
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::focusWidget());
+        tvmtest::finish(a.user().documents().reloadShown(a.user(), AppContext::location()));
+        QTRY_VERIFY(a.find(QStringLiteral("contacts:import")) &&
+                    a.find(QStringLiteral("contacts:import")) != import);
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTRY_COMPARE(QApplication::focusWidget(), a.find(QStringLiteral("contacts:import")));
+    }
+
     // Tab reads the address book as it stands: the import and export
     // buttons above the rows come before them.
     void theAddressBookBarComesBeforeItsRowsOnTab() {
