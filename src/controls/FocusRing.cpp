@@ -193,6 +193,25 @@ FocusRing *FocusRing::instance() {
 
 namespace {
 
+// Home and End in any menu go to its first and last entry that can be
+// chosen; true when the key was one of them.
+bool moveInMenu(QObject *receiver, const QKeyEvent &key) {
+    auto *menu = qobject_cast<QMenu *>(receiver);
+    if (!menu || (key.key() != Qt::Key_Home && key.key() != Qt::Key_End) ||
+        (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QList<QAction *> entries = menu->actions();
+    if (key.key() == Qt::Key_End)
+        std::reverse(entries.begin(), entries.end());
+    for (QAction *entry : entries) {
+        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+            menu->setActiveAction(entry);
+            break;
+        }
+    }
+    return true;
+}
+
 // Gives a view that takes the focus a current row to ring and act on.
 class CurrentRowOnFocus : public QObject {
 public:
@@ -340,23 +359,6 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return false;
-}
-
-bool FocusRing::moveInMenu(QObject *receiver, const QKeyEvent &key) {
-    auto *menu = qobject_cast<QMenu *>(receiver);
-    if (!menu || (key.key() != Qt::Key_Home && key.key() != Qt::Key_End) ||
-        (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    QList<QAction *> entries = menu->actions();
-    if (key.key() == Qt::Key_End)
-        std::reverse(entries.begin(), entries.end());
-    for (QAction *entry : entries) {
-        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
-            menu->setActiveAction(entry);
-            break;
-        }
-    }
-    return true;
 }
 
 bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key) {

@@ -69,9 +69,6 @@ public:
     // Presses the focused button that Enter presses (see above); true when
     // it did. A dialog's own Enter handling asks this first.
     bool pressFocusedButton(const QObject *receiver, const QKeyEvent &key);
-    // Home and End in any menu go to its first and last entry that can be
-    // chosen; true when the key was one of them.
-    static bool moveInMenu(QObject *receiver, const QKeyEvent &key);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

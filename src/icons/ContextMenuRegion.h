@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
 
 // Wraps a child so that a secondary click anywhere over it (or the menu key)
@@ -11,8 +12,6 @@ class QMenu;
 // list's current row), as the platform asks on the menu key, wherever the
 // keys come from. Without a builder the region is just its child. A primary
 // click hides the region's own menu, and the menu goes with the region.
-class QKeyEvent;
-
 class ContextMenuRegion : public QWidget {
     Q_OBJECT
 public:

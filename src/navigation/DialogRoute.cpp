@@ -3,6 +3,7 @@
 #include "navigation/DialogInputGuard.h"
 #include "navigation/DismissibleContent.h"
 #include "navigation/OverlayLayer.h"
+#include "navigation/PageStack.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/TabRound.h"
 
@@ -100,11 +101,9 @@ DialogRoute *DialogRoute::push(const QString &name, Kind kind, QWidget *content,
     DialogInputGuard::ensureInstalled();
     auto *route = new DialogRoute(name, kind, content);
     route->_closed = std::move(closed);
-    // Opened while no window of the application is active (a file dialog
-    // has just gone and the window is not active again yet): the focus goes
-    // back to where the window will give it.
-    route->_focusBefore = QApplication::focusWidget() ? QApplication::focusWidget()
-                                                      : navigator->window()->focusWidget();
+    // Opened while no window is active, the focus goes back to where the
+    // window will give it.
+    route->_focusBefore = PageStack::heldFocus(navigator);
     connect(qApp, &QApplication::focusChanged, route, &DialogRoute::keepFocus);
     QPointer<DialogRoute> guard(route);
     navigator->dialogLayer()->push(route, [guard](const std::any &result) {

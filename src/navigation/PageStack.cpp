@@ -81,6 +81,12 @@ void PageStack::setPages(const QList<Page> &pages) {
         focusContent(shown, wanted);
 }
 
+QWidget *PageStack::heldFocus(const QWidget *context) {
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return context ? context->window()->focusWidget() : nullptr;
+}
+
 void PageStack::focusContentWhenShown(QWidget *page) {
     QTimer::singleShot(0, page, [page] {
         // A navigator stands for the page on its top by then: it may be

@@ -37,6 +37,10 @@ public:
     // holding the focus: hiding that handed the focus on to whatever came
     // next in the window. For a PageStack, its top page at that time.
     static void focusContentWhenShown(QWidget *page);
+    // The control that has the keyboard focus; while no window of the
+    // application is active (a file dialog has just gone and the window is
+    // not active again yet), the one the window of `context` gives it back to.
+    static QWidget *heldFocus(const QWidget *context);
 
     void setPages(const QList<Page> &pages);
 

@@ -1,7 +1,6 @@
 #include "vault/contacts/ContactListView.h"
 
 #include "icons/ContextMenuRegion.h"
-
 #include "vault/contacts/ContactListDelegate.h"
 
 #include <QKeyEvent>

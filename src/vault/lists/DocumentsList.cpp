@@ -1,8 +1,7 @@
 #include "vault/lists/DocumentsList.h"
 
-#include "icons/ContextMenuRegion.h"
-
 #include "icons/ContextMenuController.h"
+#include "icons/ContextMenuRegion.h"
 #include "model/preferences/UserPreferences.h"
 #include "model/user/User.h"
 #include "vault/lists/DocumentsListItemDelegate.h"

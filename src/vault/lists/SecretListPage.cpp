@@ -26,7 +26,6 @@
 #include "vault/lists/DocumentsList.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -300,10 +299,9 @@ void SecretListPage::setContent(QWidget *content) {
     // The focus in the content that goes, or held by the page or a frame
     // around it while nothing here could take it (the list still loading):
     // the new content takes it once it shows.
-    // While no window is active (a file dialog has just closed over the
-    // page), the focus is where the window will give it again.
-    const QWidget *focus =
-        QApplication::focusWidget() ? QApplication::focusWidget() : window()->focusWidget();
+    // While no window is active, the focus is where the window gives it
+    // back to.
+    const QWidget *focus = PageStack::heldFocus(this);
     const bool takesFocus = focus && (focus == this || focus->isAncestorOf(this) ||
                                       (_content && _content->isAncestorOf(focus)));
     if (_content) {
