@@ -1212,7 +1212,9 @@ void expectSame(const MembershipView &theirs, const MembershipView &ours) {
 }
 
 // A hand-over with every part of the membership history, made by hand.
-tvmcore::AccountHandover handoverWithHistory() {
+// Built once: a device's description is stamped with the current second, so
+// two builds a second apart would differ.
+tvmcore::AccountHandover buildHandoverWithHistory() {
     using namespace tvmcore;
     const auto idOf = [](char fill) { return DeviceRecords::publicIdOf(QByteArray(32, fill)); };
     AccountHandover handover;
@@ -1241,6 +1243,11 @@ tvmcore::AccountHandover handoverWithHistory() {
                           .sequence = 0,
                           .holders = std::set<QString>{}}};
     return handover;
+}
+
+tvmcore::AccountHandover handoverWithHistory() {
+    static const tvmcore::AccountHandover built = buildHandoverWithHistory();
+    return built;
 }
 
 QByteArray bytesOf(const tvmcore::SecureBuffer &buffer) {
