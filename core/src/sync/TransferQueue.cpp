@@ -101,14 +101,17 @@ void TransferQueue::enqueue(Job job) {
                 return;
         run.requestId = _nextRequest++;
         _waiting.push_back(run);
+        // Announced before the lock is let go: the transfer thread may take
+        // the run at once, and a listener must never hear of its end before
+        // its start (it would count it as running for ever).
+        send(InflightNotification_TransferAdded{
+            .transferId = run.transferId,
+            .requestId = run.requestId,
+            .url = run.job.url,
+            .name = run.job.name,
+            .operation = run.job.upload ? TransferOperation(TransferOperation_Upload{})
+                                        : TransferOperation(TransferOperation_Download{})});
     }
-    send(InflightNotification_TransferAdded{
-        .transferId = run.transferId,
-        .requestId = run.requestId,
-        .url = run.job.url,
-        .name = run.job.name,
-        .operation = run.job.upload ? TransferOperation(TransferOperation_Upload{})
-                                    : TransferOperation(TransferOperation_Download{})});
     _changed.notify_all();
 }
 

@@ -64,6 +64,7 @@ private:
     void send(const InflightNotification &event);
     bool isCancelled(uint64_t requestId) const;
 
+    // Taken before _sinksMutex when both are held, never after it.
     mutable std::mutex _mutex;
     mutable std::condition_variable _changed;
     std::deque<Run> _waiting;
