@@ -87,15 +87,17 @@ protected:
         return device;
     }
 
-    void expectOk(DeviceProcess &device, const QString &command) {
-        const DeviceProcess::Answer answer = device.run(command);
+    void expectOk(DeviceProcess &device, const QString &command, int timeoutMs = 60000) {
+        const DeviceProcess::Answer answer = device.run(command, timeoutMs);
         EXPECT_TRUE(answer.ok) << command.toStdString() << ": " << answer.text.toStdString();
     }
 
     // A sync and the wait for the transfers it started.
     void syncSettled(DeviceProcess &device) {
         expectOk(device, QStringLiteral("sync"));
-        expectOk(device, QStringLiteral("settle"));
+        // The program's own bound runs only while no file moves: it answers
+        // first.
+        expectOk(device, QStringLiteral("settle"), 600000);
     }
 
     // Secrets made by "create <prefix> <shape>"; the acknowledged ones join

@@ -1,5 +1,7 @@
 #include "DeviceProcess.h"
 
+#include "TimeScale.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -26,14 +28,16 @@ DeviceProcess::~DeviceProcess() {
 
 bool DeviceProcess::start(int timeoutMs) {
     _process.start(_program, {_documents, _description});
-    if (!_process.waitForStarted(timeoutMs)) {
+    const QDeadlineTimer deadline(tvmtest::scaledMs(timeoutMs));
+    if (!_process.waitForStarted(int(deadline.remainingTime()))) {
         _error = QStringLiteral("the device program did not start: ") + _process.errorString();
         return false;
     }
-    const std::optional<QString> ready =
-        waitFor([](const QString &line) { return line == QLatin1String("ready") ||
-                                                 line.startsWith(QLatin1String("error start")); },
-                timeoutMs);
+    const std::optional<QString> ready = waitUntil(
+        [](const QString &line) {
+            return line == QLatin1String("ready") || line.startsWith(QLatin1String("error start"));
+        },
+        deadline);
     if (!ready || *ready != QLatin1String("ready")) {
         _error = ready ? *ready : QStringLiteral("the device program did not become ready");
         return false;
@@ -43,7 +47,7 @@ bool DeviceProcess::start(int timeoutMs) {
 
 void DeviceProcess::send(const QString &command) {
     _process.write(command.toUtf8() + '\n');
-    _process.waitForBytesWritten(1000);
+    _process.waitForBytesWritten(tvmtest::scaledMs(1000));
 }
 
 void DeviceProcess::readAvailable() {
@@ -68,7 +72,11 @@ std::optional<QString> DeviceProcess::nextLine(int timeoutMs) {
 
 std::optional<QString> DeviceProcess::waitFor(const std::function<bool(const QString &)> &wanted,
                                               int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
+    return waitUntil(wanted, QDeadlineTimer(tvmtest::scaledMs(timeoutMs)));
+}
+
+std::optional<QString> DeviceProcess::waitUntil(const std::function<bool(const QString &)> &wanted,
+                                                const QDeadlineTimer &deadline) {
     while (const std::optional<QString> line = nextLine(int(deadline.remainingTime()))) {
         if (wanted(*line))
             return line;
@@ -82,7 +90,7 @@ DeviceProcess::Answer DeviceProcess::run(const QString &command, int timeoutMs) 
     const QString error = QStringLiteral("error ") + name;
     send(command);
     Answer answer;
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(tvmtest::scaledMs(timeoutMs));
     while (const std::optional<QString> line = nextLine(int(deadline.remainingTime()))) {
         if (*line == ok || line->startsWith(ok + QLatin1Char(' ')) || line->startsWith(error)) {
             answer.ok = line->startsWith(ok);
@@ -110,7 +118,7 @@ QStringList DeviceProcess::readFor(int ms) {
 
 QStringList DeviceProcess::kill() {
     _process.kill();
-    _process.waitForFinished(10000);
+    _process.waitForFinished(tvmtest::scaledMs(10000));
     readAvailable();
     return std::exchange(_lines, {});
 }
@@ -118,7 +126,7 @@ QStringList DeviceProcess::kill() {
 int DeviceProcess::quit(int timeoutMs) {
     send(QStringLiteral("quit"));
     _process.closeWriteChannel();
-    if (!_process.waitForFinished(timeoutMs)) {
+    if (!_process.waitForFinished(tvmtest::scaledMs(timeoutMs))) {
         kill();
         return -1;
     }

@@ -2,8 +2,10 @@
 
 // The test's side of the device program (DeviceProgram.h): starts it over a
 // documents folder with QProcess, sends commands and reads its lines without
-// an event loop, and can kill it with SIGKILL at any moment.
+// an event loop, and can kill it with SIGKILL at any moment. Every bound on
+// waiting for it grows by tvmtest::timeScale() (TimeScale.h).
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,8 @@ public:
     // when the time runs out or the program ends first.
     Answer run(const QString &command, int timeoutMs = 60000);
     void send(const QString &command);
-    // Reads for `ms` milliseconds; the lines printed in that time.
+    // Reads for `ms` milliseconds (not scaled: a moment chosen, not a bound);
+    // the lines printed in that time.
     QStringList readFor(int ms);
     // The next line for which `wanted` holds, reading at most `timeoutMs`.
     std::optional<QString> waitFor(const std::function<bool(const QString &)> &wanted,
@@ -49,6 +52,8 @@ public:
     bool isRunning() const { return _process.state() != QProcess::NotRunning; }
 
 private:
+    std::optional<QString> waitUntil(const std::function<bool(const QString &)> &wanted,
+                                     const QDeadlineTimer &deadline);
     std::optional<QString> nextLine(int timeoutMs);
     void readAvailable();
 

@@ -1,6 +1,7 @@
 #include "DeviceProgram.h"
 
 #include "DeviceContent.h"
+#include "TimeScale.h"
 
 #include "ffi/CoreLib.h"
 #include "ffi/CoreLibError.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -324,6 +326,9 @@ QCoro::Task<> DeviceProgram::create(const QStringList &words) {
 
 QCoro::Task<> DeviceProgram::sync() {
     require(bool(_account), "not signed in");
+    // A failure counts against the transfers this sync queues, not an
+    // earlier one's.
+    _failedTransfers = 0;
     const auto result = co_await _account->syncAll(true);
     for (const RemoteResult &remote : result.first.remotes)
         if (const auto *error = remote.result.as<RemoteResultValue_Err>())
@@ -333,30 +338,63 @@ QCoro::Task<> DeviceProgram::sync() {
 
 void DeviceProgram::followTransfers() {
     _activeTransfers.clear();
-    _lastTransferEvent = QDateTime::currentMSecsSinceEpoch();
+    _transferEvents = 0;
+    _failedTransfers = 0;
     CoreStream<InflightNotification> stream = _account->startPollingTransfers();
     _transfers = std::make_unique<Subscription>(stream.listen(
         [this](const InflightNotification &event) {
-            _lastTransferEvent = QDateTime::currentMSecsSinceEpoch();
-            if (const auto *added = event.as<InflightNotification_TransferAdded>())
+            ++_transferEvents;
+            if (const auto *added = event.as<InflightNotification_TransferAdded>()) {
                 _activeTransfers.insert(added->transferId);
-            else if (const auto *done = event.as<InflightNotification_TransferDone>())
+            } else if (const auto *done = event.as<InflightNotification_TransferDone>()) {
                 _activeTransfers.erase(done->transferId);
-            else if (const auto *failed = event.as<InflightNotification_TransferError>())
+            } else if (const auto *failed = event.as<InflightNotification_TransferError>()) {
                 _activeTransfers.erase(failed->transferId);
+                if (!failed->reason.is<TransferError_Canceled>())
+                    ++_failedTransfers;
+            }
         },
         [](std::exception_ptr) {}));
 }
 
 QCoro::Task<> DeviceProgram::settle() {
     require(bool(_account), "not signed in");
-    const qint64 giveUp = QDateTime::currentMSecsSinceEpoch() + 60000;
+    // Settled when the core has no file left to move with any server. The
+    // transfer events only tell when asking is worth it: a transfer queued
+    // before this device's listening began is not among them. The bound
+    // runs only while nothing moves, so a slow machine that still moves
+    // files is never taken for a stuck one.
+    const int stillLimit = tvmtest::scaledMs(120000);
+    QDeadlineTimer stillUntil(stillLimit);
+    uint64_t eventsSeen = _transferEvents;
+    std::optional<qsizetype> leftSeen;
     for (;;) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (_activeTransfers.empty() && now - _lastTransferEvent > 200)
-            break;
-        require(now < giveUp, "file transfers did not end within a minute");
-        co_await QCoro::sleepFor(20ms);
+        if (_activeTransfers.empty()) {
+            const std::optional<std::vector<Origin>> everyServer;
+            const QFuture<StatusReport> asked = _account->statusReport(everyServer);
+            const StatusReport report = co_await asked;
+            // A server that could not be read is left out of the report:
+            // none at all is no answer yet, not a settled device.
+            qsizetype left = report.remotes.empty() ? 1 : 0;
+            for (const auto &remote : report.remotes)
+                left += qsizetype(remote.second.second.uploads.size() +
+                                  remote.second.second.downloads.size());
+            if (left == 0)
+                break;
+            require(_failedTransfers == 0 || !_activeTransfers.empty(),
+                    "a file transfer failed and its file is still to move");
+            if (left != leftSeen) {
+                leftSeen = left;
+                stillUntil.setRemainingTime(stillLimit);
+            }
+        }
+        if (_transferEvents != eventsSeen) {
+            eventsSeen = _transferEvents;
+            stillUntil.setRemainingTime(stillLimit);
+        }
+        require(!stillUntil.hasExpired(), "files are still to move and none moved within two "
+                                          "minutes (times TVM_TEST_TIME_SCALE)");
+        co_await QCoro::sleepFor(_activeTransfers.empty() ? 200ms : 20ms);
     }
     say(QString::fromUtf8("ok settle"));
 }

@@ -19,7 +19,11 @@
 //                                     none), each acknowledged on its own
 //   password <new>                    changes the account's password
 //   sync                              syncs with every server, files queued
-//   settle                            waits until no file transfer is left
+//   settle                            waits until no file is left to move
+//                                     between the device and its servers
+//                                     (queued by a sync before it, with at
+//                                     least one server); an error when a
+//                                     transfer gave up
 //   list                              "item <label> <digest>" for every
 //                                     secret (DeviceContent.h), then ok list <n>
 //   check [account]                   the account and file integrity checks
@@ -90,7 +94,8 @@ private:
     std::shared_ptr<AccountUser> _account;
     std::unique_ptr<Subscription> _transfers;
     std::set<uint64_t> _activeTransfers;
-    qint64 _lastTransferEvent = 0;
+    uint64_t _transferEvents = 0;
+    int _failedTransfers = 0;
     QByteArray _input;
     QStringList _lines;
     bool _inputEnded = false;
