@@ -6,6 +6,8 @@
 
 // A WebDAV server for tests: Debian's lighttpd with mod_webdav on a free
 // loopback port, serving a folder of the test's own; stopped when dropped.
+// It is ready once it answers under a name of its own while still running;
+// a port taken before it bound it is given up for a fresh one.
 class LighttpdServer {
 public:
     // False when lighttpd is missing or does not start. With `login`
@@ -21,8 +23,12 @@ public:
     void resume();
 
 private:
+    enum class Readiness { Ready, Ended, TimedOut };
+    Readiness waitReady(quint16 port);
+
     QTemporaryDir _dir;
     QProcess _process;
     QString _url;
+    QString _tag;
     bool _paused = false;
 };
