@@ -1,5 +1,6 @@
 // App links: taking a link apart, the decision what to do with it, the wait
 // for the router, and the hand-over from a later start to the running one.
+#include "TimeScale.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AccountNotifier.h"
@@ -352,7 +353,7 @@ private slots:
         QLocalSocket peer;
         QSignalSpy closed(&peer, &QLocalSocket::disconnected);
         peer.connectToServer(name);
-        QVERIFY(peer.waitForConnected(2000));
+        QVERIFY(peer.waitForConnected(tvmtest::scaledMs(2000)));
         peer.write(bytes);
         peer.flush();
         if (bytes.endsWith('\n') || bytes.size() > AppLinkServer::maxMessageBytes())

@@ -3,6 +3,7 @@
 // without a crash, references are counted, the log and the application
 // folder behave.
 #include "CoreHost.h"
+#include "TimeScale.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/AppLogStatus.h"
 #include "ffi/api/types/Preference.h"
@@ -603,7 +604,8 @@ int shutdownWhileStreamsRun() {
 
     const auto started = std::chrono::steady_clock::now();
     core.resolve<void (*)()>("corelib_shutdown")();
-    check(std::chrono::steady_clock::now() - started < 5s, "shutdown returns promptly");
+    check(std::chrono::steady_clock::now() - started < tvmtest::scaled(5s),
+          "shutdown returns promptly");
 
     // What arrives late is let go: a release, an asynchronous call (never
     // answered) and a synchronous one (answered with a panic).

@@ -5,6 +5,7 @@
 
 #include "AlgorithmTestSupport.h"
 #include "CannedHttpServer.h"
+#include "TimeScale.h"
 #include "TricklingServer.h"
 #include "net/TransferGuard.h"
 
@@ -207,7 +208,8 @@ TEST_F(RangeServiceDeadline, DoesNotGrowWithTheAnnouncedLength) {
     });
     EXPECT_EQ(message, QStringLiteral("breach check service unavailable: the service did not "
                                       "answer in time"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              tvmtest::scaled(std::chrono::milliseconds(4000)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // runtime's shutdown must not race the stream threads (the sanitizer build
 // watches them), and deletion reports what it could not remove.
 #include "CoreCallTest.h"
+#include "TimeScale.h"
 
 #include "account/AccountSession.h"
 #include "ffi/api/types/Secret.h"
@@ -99,7 +100,7 @@ TEST_F(AccountTeardown, ShutdownEndsRunningStreamsPromptlyAndIgnoresLateCalls) {
     sinks.push_back(startStream(87, with(std::optional<Origin>())));
     const auto started = std::chrono::steady_clock::now();
     runtime.shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, tvmtest::scaled(std::chrono::seconds(5)));
     EXPECT_EQ(runtime.streams().running(), 0u);
 
     // Nothing is posted after shutdown, and what arrives late is let go.

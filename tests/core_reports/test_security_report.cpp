@@ -177,14 +177,13 @@ TEST_F(SecurityReportCalls, ABreachSourceThatFailsLeavesTheStrengthAndSaysWhy) {
                                       "Content-Length: 0\r\n\r\n");
     const QString failingService =
         failing.url().replace(QStringLiteral("/dav/"), QStringLiteral("/range/"));
-    quint16 closedPort = 0;
-    ::close(tvmtest::listenOnLoopback(closedPort));
+    const tvmtest::RefusingPort closed;
     const struct {
         QString source;
         QString why; // a part of the reason
     } cases[] = {
         {failingService, QStringLiteral("status 503")},
-        {QStringLiteral("http://127.0.0.1:%1/range/").arg(closedPort),
+        {QStringLiteral("http://127.0.0.1:%1/range/").arg(closed.port()),
          QStringLiteral("unavailable")},
         {dataUrl(QStringLiteral("breach/malformed.txt")), QStringLiteral("not a sorted list")},
         {dataUrl(QStringLiteral("breach/no-such-list.txt")), QStringLiteral("does not exist")},

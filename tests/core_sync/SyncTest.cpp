@@ -1,6 +1,7 @@
 #include "SyncTest.h"
 
 #include "RuntimeCalls.h"
+#include "TimeScale.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountKeyring.h"
@@ -250,7 +251,9 @@ void SyncTest::SetUp() {
             webDav->start(server.path(), loginRequired ? credentials.chopped(1) : QString()))
             << "lighttpd with mod_webdav did not start";
     }
-    tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
+    // The core's own limit, grown on a slow machine: a server that answers
+    // is never given up for a busy one.
+    tvmcore::SyncEngine::setTimeLimit(tvmtest::scaled(std::chrono::seconds(10)));
     a = std::make_unique<Device>(QStringLiteral(R"({"computerName":"desk A"})"));
     b = std::make_unique<Device>(QStringLiteral(R"({"computerName":"laptop B"})"));
     a->signUp(QStringLiteral("Ada"));

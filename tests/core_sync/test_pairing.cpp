@@ -3,6 +3,7 @@
 // the sync uses; both flows, expiry, single use, tampering and stopping.
 
 #include "SyncTest.h"
+#include "TimeScale.h"
 
 #include "account/AccountDatabase.h"
 #include "account/AccountSession.h"
@@ -44,6 +45,7 @@
 #include "tools/PairingLink.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -101,7 +103,8 @@ void expectEnd(HostMailbox &box, int64_t sink) {
 // Waits until `name` is in the rendezvous, and reads it; empty when it
 // never came.
 QByteArray awaitOn(const PairingRendezvous &rendezvous, const char *name) {
-    for (int i = 0; i < 1000 && !rendezvous.present().contains(QLatin1String(name)); ++i)
+    const QDeadlineTimer deadline(tvmtest::scaledMs(10000));
+    while (!rendezvous.present().contains(QLatin1String(name)) && !deadline.hasExpired())
         QThread::msleep(10);
     return rendezvous.read(name, 1024).value_or(QByteArray());
 }

@@ -1,6 +1,7 @@
 // Adding, finding, renaming and removing servers, and their status.
 
 #include "SyncTest.h"
+#include "TimeScale.h"
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/FolderTable.h"
@@ -168,7 +169,7 @@ TEST_F(SyncTest, TransfersCanBeCancelledWaitingOrRunning) {
         EXPECT_TRUE(queue.cancel(3));
         EXPECT_TRUE(queue.cancel(1));
         EXPECT_FALSE(queue.cancel(99));
-        EXPECT_TRUE(queue.waitIdle(std::chrono::seconds(60)));
+        EXPECT_TRUE(queue.waitIdle(tvmtest::scaled(std::chrono::seconds(60))));
         queue.removeSink(&sink);
     }
     std::map<uint64_t, InflightNotification> last;
@@ -227,7 +228,7 @@ TEST_F(SyncOverWebDav, AServerThatDoesNotAnswerInTimeIsGivenUp) {
               QStringLiteral("The server did not answer in time."));
     EXPECT_FALSE(b->read(folder, id));
     webDav->resume();
-    tvmcore::SyncEngine::setTimeLimit(std::chrono::seconds(10));
+    tvmcore::SyncEngine::setTimeLimit(tvmtest::scaled(std::chrono::seconds(10)));
     EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_TRUE(b->read(folder, id));
 }
@@ -245,7 +246,8 @@ TEST_F(SyncTest, SigningOutEndsListeningAndTransfers) {
     a->signOut();
     for (const int64_t port : {changes, transfers}) {
         std::optional<Message> last;
-        while (const std::optional<Message> message = a->box.next(port, std::chrono::seconds(10))) {
+        while (const std::optional<Message> message =
+                   a->box.next(port, tvmtest::scaled(std::chrono::seconds(10)))) {
             last = message;
             if (message->action != CORELIB_ACTION_SUCCESS)
                 break;

@@ -5,6 +5,7 @@
 
 #include "CannedHttpServer.h"
 #include "LimitedChild.h"
+#include "TimeScale.h"
 #include "TricklingServer.h"
 
 #include "net/TransferGuard.h"
@@ -260,7 +261,7 @@ TEST_F(Deadlines, ATricklingServerIsCutAtItsDeadline) {
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(1900));
-    EXPECT_LT(took, std::chrono::milliseconds(4000));
+    EXPECT_LT(took, tvmtest::scaled(std::chrono::milliseconds(4000)));
 }
 
 TEST_F(Deadlines, ARequestWhoseCallerGaveUpStopsWithinASecond) {
@@ -273,11 +274,12 @@ TEST_F(Deadlines, ARequestWhoseCallerGaveUpStopsWithinASecond) {
             [url] { return tvmcore::SyncTransport::open(url)->read(QStringLiteral("f"), 1 << 20); });
         EXPECT_THROW(run.wait(gaveUp), tvmcore::SyncError);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline =
+        std::chrono::steady_clock::now() + tvmtest::scaled(std::chrono::seconds(3));
     while (!server.hungUp() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(server.hungUp()) << "the request outlived its caller";
-    EXPECT_LT(*server.hungUp() - gaveUp, std::chrono::milliseconds(1500));
+    EXPECT_LT(*server.hungUp() - gaveUp, tvmtest::scaled(std::chrono::milliseconds(1500)));
 }
 
 // A server that offers record after record of the largest size: one sync

@@ -1,6 +1,7 @@
 // The facades against the real core library: a synchronous, an asynchronous
 // and a stream call each travel the whole way and come back decoded.
 #include "BridgeTestSupport.h"
+#include "TimeScale.h"
 
 #include "ffi/CoreLib.h"
 #include "ffi/api/application/ApplicationImpl.h"
@@ -28,7 +29,7 @@ namespace {
 template <typename T> auto await(QFuture<T> future, std::exception_ptr *error) {
     auto outcome = settle(std::move(future));
     *error = nullptr;
-    if (!QTest::qWaitFor([&] { return outcome->done; }, 20000))
+    if (!QTest::qWaitFor([&] { return outcome->done; }, tvmtest::scaledMs(20000)))
         *error = std::make_exception_ptr(std::runtime_error("no reply within 20 s"));
     else
         *error = outcome->error;
@@ -52,7 +53,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(_documents.isValid());
         auto ready = settle(CoreLib::init());
-        QTRY_VERIFY_WITH_TIMEOUT(ready->done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready->done, tvmtest::scaledMs(20000));
         QVERIFY2(!ready->error, failureText(ready->error).constData());
     }
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
                 seen << f.kind + QStringLiteral(": ") + f.message;
             },
             [&] { ended = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, tvmtest::scaledMs(20000));
         QCOMPARE(seen, QStringList{QStringLiteral("This pairing link is not valid.")});
     }
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "TestEntries.h"
+#include "TimeScale.h"
 
 namespace tst_app_restart {
 
@@ -66,7 +67,8 @@ private slots:
         QVERIFY(restart.isRequested());
         QVERIFY(restart.launchIfRequested());
         QVERIFY(!restart.isRequested());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("started"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("started"))),
+                                 tvmtest::scaledMs(10000));
         QFile started(folder.filePath(QStringLiteral("started")));
         QVERIFY(started.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(started.readAll()),

@@ -1,6 +1,7 @@
 // The device description, the reader of descriptions of other devices, and
 // device authentication against fakes and against polkit's D-Bus interface on
 // a private bus.
+#include "TimeScale.h"
 #include "model/device/DeviceAuth.h"
 #include "model/device/DeviceData.h"
 #include "model/device/FullDeviceInfo.h"
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QProcess bus;
         bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                            QStringLiteral("--print-address=1")});
-        QVERIFY(bus.waitForReadyRead(10000));
+        QVERIFY(bus.waitForReadyRead(tvmtest::scaledMs(10000)));
         const QString busAddress = QString::fromUtf8(bus.readLine()).trimmed();
         const QString row = QString::fromLatin1(QTest::currentDataTag());
 
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("polkit-") + row);
         QDBusConnection::disconnectFromBus(QStringLiteral("client-") + row);
         bus.terminate();
-        QVERIFY(bus.waitForFinished(10000));
+        QVERIFY(bus.waitForFinished(tvmtest::scaledMs(10000)));
     }
 
     void keychainWithoutAKeyringFailsInsteadOfStoringInTheClear() {

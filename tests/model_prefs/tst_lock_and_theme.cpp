@@ -3,6 +3,7 @@
 // on a private session bus.
 #include "FakePreferenceStore.h"
 #include "ModelTestSupport.h"
+#include "TimeScale.h"
 
 #include "colors/ThemeColors.h"
 #include "colors/Themes.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
             return;
         _bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                             QStringLiteral("--print-address=1")});
-        QVERIFY(_bus.waitForReadyRead(10000));
+        QVERIFY(_bus.waitForReadyRead(tvmtest::scaledMs(10000)));
         _busAddress = QString::fromUtf8(_bus.readLine()).trimmed();
     }
 
@@ -110,7 +111,7 @@ private Q_SLOTS:
         if (_bus.state() == QProcess::NotRunning)
             return;
         _bus.terminate();
-        QVERIFY(_bus.waitForFinished(10000));
+        QVERIFY(_bus.waitForFinished(tvmtest::scaledMs(10000)));
     }
 
     void lockStates_data() {

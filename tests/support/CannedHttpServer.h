@@ -38,6 +38,31 @@ inline int listenOnLoopback(quint16 &port) {
     return listening;
 }
 
+// A loopback port that refuses every connection for as long as it lives:
+// bound but never listening, so no other process can start a server on it
+// (as one could on a port merely found free and let go).
+class RefusingPort {
+public:
+    RefusingPort() : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size);
+        ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        _port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(_socket); }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    quint16 port() const { return _port; }
+
+private:
+    int _socket;
+    quint16 _port = 0;
+};
+
 // Records the last request's head.
 class CannedHttpServer {
 public:

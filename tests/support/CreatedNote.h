@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TimeScale.h"
 #include "ffi/CoreStream.h"
 #include "ffi/Subscription.h"
 #include "ffi/api/types/FileProgressEvent.h"
@@ -17,7 +18,7 @@ namespace tvmtest {
 
 // A note written into `folder` through the signed-in account, waited for:
 // its id once the core library says it is written, nothing when it has not
-// within 20 seconds.
+// within 20 seconds (times timeScale()).
 inline std::optional<QUuid> createdNote(User &user, const Summary &folder, const QString &label,
                                         const QString &text) {
     SecretMeta meta;
@@ -33,7 +34,7 @@ inline std::optional<QUuid> createdNote(User &user, const Summary &folder, const
                 created = done->secretId;
         },
         [](std::exception_ptr) {});
-    if (!QTest::qWaitFor([&created] { return created.has_value(); }, 20000))
+    if (!QTest::qWaitFor([&created] { return created.has_value(); }, scaledMs(20000)))
         return std::nullopt;
     return created;
 }

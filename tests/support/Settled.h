@@ -2,6 +2,8 @@
 
 // Waits for a bridge answer on the event loop; throws what it failed with.
 
+#include "TimeScale.h"
+
 #include <QDeadlineTimer>
 #include <QFuture>
 #include <QTest>
@@ -12,7 +14,7 @@
 namespace tvmtest {
 
 template <typename T> T settled(QFuture<T> future) {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(scaledMs(20000));
     while (!future.isFinished() && !deadline.hasExpired())
         QTest::qWait(5);
     if (!future.isFinished())

@@ -4,6 +4,7 @@
 // announces a body and then trickles it.
 
 #include "CannedHttpServer.h"
+#include "TimeScale.h"
 
 #include <chrono>
 #include <optional>
@@ -46,7 +47,8 @@ private:
         const QByteArray head =
             "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(_announced) + "\r\n\r\n";
         ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until =
+            std::chrono::steady_clock::now() + tvmtest::scaled(std::chrono::seconds(10));
         while (std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             char probe;

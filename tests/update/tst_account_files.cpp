@@ -2,6 +2,7 @@
 // contacts imported from and exported to vCard files, over a recording
 // account handle and queued dialogs.
 #include "TaskProbe.h"
+#include "TimeScale.h"
 #include "fakes/FakeAccountUser.h"
 #include "fakes/FakeAppNavigator.h"
 #include "fakes/FakeBannerPresenter.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
             QFuture<void> init = CoreLib::init();
             co_await init;
         }()));
-        QTRY_VERIFY_WITH_TIMEOUT(ready->done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready->done, tvmtest::scaledMs(20000));
         QVERIFY2(!ready->failed(), qPrintable(ready->error));
     }
 

@@ -7,6 +7,7 @@
 // into the core library yet"; a test that needs one skips, naming it.
 #include "Awaited.h"
 #include "ModelTestSupport.h"
+#include "TimeScale.h"
 
 #include "fakes/FakeAppNavigator.h"
 #include "ffi/CoreLib.h"
@@ -52,7 +53,7 @@ QStringList labelsOf(const QList<MemoryDocumentPtr> &rows) {
 #define CORE_RUN(target, task)                                                                     \
     do {                                                                                           \
         const auto probe = tvmtest::probe(task);                                                   \
-        QTRY_VERIFY_WITH_TIMEOUT(probe->done, 20000);                                              \
+        QTRY_VERIFY_WITH_TIMEOUT(probe->done, tvmtest::scaledMs(20000));                           \
         if (notBuilt(probe->error))                                                                \
             skip(probe->error);                                                                    \
         if (_skipped)                                                                              \
@@ -201,7 +202,7 @@ private Q_SLOTS:
                     failure = QString::fromUtf8(e.what());
                 }
             });
-        QTRY_VERIFY_WITH_TIMEOUT(created || !failure.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(created || !failure.isEmpty(), tvmtest::scaledMs(20000));
         if (notBuilt(failure))
             return skip(failure);
         QVERIFY2(created, qPrintable(failure));
