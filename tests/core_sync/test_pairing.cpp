@@ -1215,24 +1215,29 @@ void expectSame(const MembershipView &theirs, const MembershipView &ours) {
 }
 
 // A hand-over with every part of the membership history, made by hand.
-// Built once: a device's description is stamped with the current second, so
-// two builds a second apart would differ.
-tvmcore::AccountHandover buildHandoverWithHistory() {
+tvmcore::AccountHandover handoverWithHistory() {
     using namespace tvmcore;
     const auto idOf = [](char fill) { return DeviceRecords::publicIdOf(QByteArray(32, fill)); };
+    // Described once: a description is stamped with the current second, so
+    // two hand-overs built a second apart would differ. (A hand-over holds
+    // keys and is never copied, so it is built anew each time.)
+    static const TrustedDevice deviceA =
+        DeviceRecords::describe(QByteArray(32, 'a'), QStringLiteral("{}"));
+    static const TrustedDevice deviceR =
+        DeviceRecords::describe(QByteArray(32, 'r'), QStringLiteral("{}"));
     AccountHandover handover;
     handover.header = QByteArrayLiteral("header");
     handover.accountKey = SecureBuffer(32);
     handover.signingKey = SecureBuffer(64);
     handover.servers = {Origin{QStringLiteral("Home"), QStringLiteral("https://dav.example.org/")}};
-    handover.devices = {DeviceRecords::describe(QByteArray(32, 'a'), QStringLiteral("{}"))};
+    handover.devices = {deviceA};
     handover.revoked = {
         {.publicId = idOf('r'), .lastSequence = 7, .publicKey = QByteArray(32, 'r')}};
     handover.introducer = idOf('a');
     handover.endorsement = QByteArray(64, 'e');
     handover.revocations = {{.writer = idOf('a'), .sequence = 9, .target = idOf('r'), .last = 7},
                             {.writer = idOf('r'), .sequence = 8, .target = idOf('a'), .last = 3}};
-    handover.revokedDevices = {DeviceRecords::describe(QByteArray(32, 'r'), QStringLiteral("{}"))};
+    handover.revokedDevices = {deviceR};
     handover.introductions = {{.device = idOf('r'), .introducer = idOf('a'), .place = 4},
                               {.device = idOf('a'), .introducer = idOf('r'), .place = 0}};
     handover.renewals = {{.keyId = QByteArray(16, '\x02'),
@@ -1246,11 +1251,6 @@ tvmcore::AccountHandover buildHandoverWithHistory() {
                           .sequence = 0,
                           .holders = std::set<QString>{}}};
     return handover;
-}
-
-tvmcore::AccountHandover handoverWithHistory() {
-    static const tvmcore::AccountHandover built = buildHandoverWithHistory();
-    return built;
 }
 
 QByteArray bytesOf(const tvmcore::SecureBuffer &buffer) {
