@@ -282,7 +282,7 @@ endfunction()
 # TVM_UNITY_BUILD=OFF compiles every source on its own (for example to check
 # that each source includes what it uses).
 # ACROSS_FOLDERS batches the target's sources in path order whatever their
-# folder: the libraries of src/, whose many small folders would otherwise
+# folder: the core and the libraries of src/, whose many small folders would otherwise
 # each make a small batch that instantiates the same Qt templates again
 # (about a third of their compile time), and the test runners.
 #   tvm_unity_build(target [BATCH n] [ACROSS_FOLDERS])   (n: TVM_UNITY_BATCH by default)
