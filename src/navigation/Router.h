@@ -67,6 +67,8 @@ public:
     // that changes more than the location (selections, the editor's mode)
     // before it goes.
     void whenLeaving(std::function<void()> then);
+    // Whether leaving the shown page needs the question now.
+    bool needsAsking() const;
 
 signals:
     // After every navigation, the same location shown anew included.
@@ -82,7 +84,6 @@ private:
     void applyPending();
     void apply(const Pending &pending);
     RouterState resolve(const Pending &pending);
-    bool needsAsking() const;
     void ask(std::function<void(bool)> answered);
     QCoro::Task<void> askAndAnswer(std::function<void(bool)> answered);
 

@@ -16,6 +16,7 @@
 #include "model/preferences/LanguagePreference.h"
 #include "navigation/AppContext.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/Router.h"
 #include "root/WindowCloseHandler.h"
 #include "secret_actions/SecretActions.h"
 #include "shell/DashboardLayout.h"
@@ -81,6 +82,18 @@ TolvenMarrisca::~TolvenMarrisca() {
 }
 
 void TolvenMarrisca::closeEvent(QCloseEvent *event) {
+    // A changed edit is asked about as on every other road out of it: kept,
+    // the window stays with every value; discarded, it closes as before.
+    // Once the exit runs, a second close still quits at once.
+    Router &router = _routerConfig->router();
+    if (!_closeHandler->exitStarted() && (router.isAsking() || router.needsAsking())) {
+        event->ignore();
+        router.whenLeaving([self = QPointer(this)] {
+            if (self)
+                self->close();
+        });
+        return;
+    }
     if (_closeHandler->requestClose())
         event->accept();
     else

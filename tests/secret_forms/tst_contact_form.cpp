@@ -34,6 +34,7 @@
 #include "secret_forms/contact/AddressSection.h"
 #include "secret_forms/contact/MembersSection.h"
 #include "secret_forms/contact/OccasionSection.h"
+#include "secret_forms/contact/OrganizationalSection.h"
 #include "secret_forms/dialogs/GroupMembersDialog.h"
 #include "secret_forms/dialogs/GroupMembersList.h"
 #include "secret_forms/forms/ContactForm.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -246,6 +248,99 @@ private Q_SLOTS:
         const Vcard card = save(form);
         QCOMPARE(card.tel.size(), size_t(2));
         QCOMPARE(TextOrUriPropertyExtension::value(card.tel[1]), QStringLiteral("222"));
+    }
+
+    // "Add field" of the later sections by keys alone: Tab to the section's
+    // "+", Space opens its menu, the arrows and Enter choose a field, and
+    // what is typed then lands in the new field, not in the next "+".
+    void anAddedFieldTakesTheTypingByKeys_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("company") << "contact:organization"
+                                 << "add-org"
+                                 << "org_0"
+                                 << "Acme";
+        QTest::newRow("job title") << "contact:organization"
+                                   << "add-title"
+                                   << "title_0"
+                                   << "Engineer";
+        QTest::newRow("role") << "contact:organization"
+                              << "add-role"
+                              << "role_0"
+                              << "Lead";
+        QTest::newRow("place") << "contact:location"
+                               << "add-geo"
+                               << "geo_0"
+                               << "48.85,2.35";
+        QTest::newRow("public key") << "contact:security"
+                                    << "add-key"
+                                    << "key_0"
+                                    << "ssh-ed25519";
+    }
+    void anAddedFieldTakesTheTypingByKeys() {
+        QFETCH(QString, section);
+        QFETCH(QString, item);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        ContactForm *form = nullptr;
+        const auto scope = host(contextFor(Kind::individual, std::nullopt, false), &form);
+        scope->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(scope.get()));
+        auto *name = byKey<SingleLineField>(form, "name-input");
+        retype(name, QStringLiteral("Ada"));
+
+        const QString add = section + QStringLiteral(":add-field");
+        QStringList passed;
+        for (int presses = 0; presses < 80 && QApplication::focusWidget() &&
+                              QApplication::focusWidget()->objectName() != add;
+             ++presses) {
+            passed << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == add,
+                 qPrintable(passed.join(u' ')));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        const QPointer<QMenu> menu = AppMenu::shownMenu();
+        for (int presses = 0;
+             presses < 6 && !(menu->activeAction() && menu->activeAction()->objectName() == item);
+             ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->activeAction() && menu->activeAction()->objectName() == item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu);
+        // The window comes back to the front as the desktop brings it.
+        QApplication::setActiveWindow(scope.get());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(scope.get()));
+
+        QWidget *entry = nullptr;
+        QTRY_VERIFY((entry = shown(form, field + QStringLiteral("-input"))) != nullptr);
+        const auto inEntry = [&entry] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == entry || entry->isAncestorOf(focus));
+        };
+        QTRY_VERIFY2(inEntry(), qPrintable(QApplication::focusWidget()
+                                               ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("(none)")));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        // Nothing else opened: no menu of a "+" after it.
+        QVERIFY(!AppMenu::shownMenu() || !AppMenu::shownMenu()->isVisible());
+
+        const Vcard card = save(form);
+        QString saved;
+        if (field.startsWith(QStringLiteral("org")) && card.org.size() == 1)
+            saved = OrganizationalSection::companyText(card.org[0]);
+        else if (field.startsWith(QStringLiteral("title")) && card.title.size() == 1)
+            saved = card.title[0].value;
+        else if (field.startsWith(QStringLiteral("role")) && card.role.size() == 1)
+            saved = card.role[0].value;
+        else if (field.startsWith(QStringLiteral("geo")) && card.geo.size() == 1)
+            saved = card.geo[0].value;
+        else if (field.startsWith(QStringLiteral("key")) && card.key.size() == 1)
+            saved = TextOrUriPropertyExtension::value(card.key[0]);
+        QVERIFY2(saved.endsWith(typed), qPrintable(saved));
     }
 
     // A part of the form built anew (an added phone or address, a removed

@@ -22,7 +22,9 @@ class QVBoxLayout;
 // list as that form value, with one child per entry named "tel_0",
 // "tel_1"… A child's change is written into the working list at its index
 // and handed to the list cell, so a list cell built again starts from what
-// the person typed. Adding or removing entries builds the section again.
+// the person typed. Adding or removing entries builds the section again;
+// an entry added from the "Add field" menu takes the focus, so what the
+// person types next goes into it.
 class ContactListSection : public QWidget {
     Q_OBJECT
 public:

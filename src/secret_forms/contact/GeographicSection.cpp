@@ -63,6 +63,7 @@ QWidget *GeographicSection::build() {
     const QList<AddItem> items{{texts.place(), QStringLiteral("add-geo"), [this] {
                                     _geo.push_back(UriProperty{});
                                     rebuild();
+                                    focusEntry(QStringLiteral("geo"), _geo.size() - 1);
                                 }}};
     return titledGroup(texts.location(), places, items, _geo.empty());
 }

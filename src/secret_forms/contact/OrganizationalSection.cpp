@@ -70,16 +70,19 @@ QWidget *OrganizationalSection::build() {
              _org.push_back(companyOf(QStringLiteral("")));
              _org.back().value = {QString()};
              rebuild();
+             focusEntry(QStringLiteral("org"), _org.size() - 1);
          }},
         {texts.jobTitle(), QStringLiteral("add-title"),
          [this] {
              _title.push_back(TextProperty{});
              rebuild();
+             focusEntry(QStringLiteral("title"), _title.size() - 1);
          }},
         {texts.role(), QStringLiteral("add-role"),
          [this] {
              _role.push_back(TextProperty{});
              rebuild();
+             focusEntry(QStringLiteral("role"), _role.size() - 1);
          }},
     };
     return titledGroup(texts.organization(), lists, items, count == 0);

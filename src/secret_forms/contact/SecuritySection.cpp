@@ -33,6 +33,7 @@ QWidget *SecuritySection::build() {
     const QList<AddItem> items{{texts.publicKey(), QStringLiteral("add-key"), [this] {
                                     _keys.push_back(TextOrUriProperty(TextOrUriProperty_Text{}));
                                     rebuild();
+                                    focusEntry(QStringLiteral("key"), _keys.size() - 1);
                                 }}};
     // The same word in every language.
     return titledGroup(QStringLiteral("Security"), keys, items, _keys.empty());
