@@ -180,8 +180,13 @@ void PairingMeeting::tellFailed(const QString &why) {
     if (_closed || !_channel)
         return;
     try {
+        // The other side gone already (it stopped): nothing is written to
+        // bring the rendezvous back.
+        if (!_rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen)))
+            return;
         send(PairingRendezvous::kFailed, SecureBuffer::copyOf(why.left(kFailureChars).toUtf8()));
-        _closed = true;
+        // Unless it went meanwhile, it is the other side's to remove now.
+        _closed = _rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen));
     } catch (const SyncError &) {
     } catch (const PairingError &) {
     } catch (const PairingStopped &) {
