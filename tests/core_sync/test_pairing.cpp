@@ -16,6 +16,7 @@
 #include "exchange/ZipReader.h"
 #include "exchange/ZipWriter.h"
 #include "ffi/api/types/AcceptEvent.h"
+#include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/Document.h"
@@ -1052,6 +1053,125 @@ TEST_P(PairedDevices, RenewedKeysLeaveTheRevokedDeviceUnableToReadWhatFollows) {
     EXPECT_EQ(early->secret.as<Secret_Note>()->text, QStringLiteral("alpha secret text"));
     EXPECT_TRUE(d.read(d.folderFlagged(1), after));
     EXPECT_TRUE(d.read(d.folderFlagged(1), fromC));
+}
+
+// The road every owner of a lost device is told to take: of three devices,
+// C is revoked with the keys renewed, as the revoke dialog does it, by a
+// device that wrote into a folder the other one made (whose log a new
+// device reads after the renewal's). A new device then pairs, and so does
+// C, connected again: each reads what was written before and after the
+// renewal, and its own writes reach the others.
+TEST_P(PairedDevices, AfterARevocationWithRenewalNewAndRevokedDevicesPair) {
+    pairBInStep();
+    Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
+    joinAsThird(c);
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const auto idOf = [](Device &device) { return device.answer<AccountData>(88).deviceId; };
+    const bool aFirst = idOf(*a) < idOf(*b);
+    Device &revoker = aFirst ? *a : *b;
+    Device &maker = aFirst ? *b : *a;
+    const auto made = maker.answer<std::pair<Summary, SyncResult>>(
+        56, [](WireWriter &w) { w.writeText(QStringLiteral("Shared")); });
+    EXPECT_EQ(errorOf(made.second), QString());
+    EXPECT_EQ(errorOf(revoker.syncAll()), QString());
+    const QUuid shared = revoker.create(made.first, QStringLiteral("In the other's folder"),
+                                        QStringLiteral("shared"));
+    const QUuid fromC =
+        c.create(c.folderFlagged(1), QStringLiteral("Written on C"), QStringLiteral("from C"));
+    EXPECT_EQ(errorOf(c.syncAll()), QString());
+    EXPECT_EQ(errorOf(revoker.syncAll()), QString());
+
+    TrustedDevice deviceC;
+    for (const TrustedDevice &device : revoker.answer<std::vector<TrustedDevice>>(86))
+        if (device.publicId == idOf(c))
+            deviceC = device;
+    const Message revoked = revoker.call(140, [&](WireWriter &w) {
+        tvm::wire::write(w, std::vector<TrustedDevice>{deviceC});
+        tvm::wire::write(w, true);
+    });
+    ASSERT_EQ(revoked.action, CORELIB_ACTION_SUCCESS) << revoked.text().toStdString();
+    const QUuid after = revoker.create(revoker.folderFlagged(1), QStringLiteral("After renewing"),
+                                       QStringLiteral("written under the new keys"));
+    EXPECT_EQ(errorOf(revoker.syncAll()), QString());
+    EXPECT_EQ(errorOf(maker.syncAll()), QString());
+    EXPECT_EQ(errorOf(c.syncAll()), tvmcore::SyncEngine::revokedMessage());
+    c.signOut();
+
+    const auto joinsAndSyncs = [&](Device &joiner) {
+        joinAsThird(joiner);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        for (const QUuid &id : {secretBefore, fromC, after})
+            EXPECT_FALSE(noteOn(joiner, id).isEmpty());
+        const std::optional<SecretData> inShared = joiner.read(made.first, shared);
+        EXPECT_TRUE(inShared &&
+                    inShared->secret.as<Secret_Note>()->text == QStringLiteral("shared"));
+        const QUuid mine = joiner.create(joiner.folderFlagged(1), QStringLiteral("Mine"),
+                                         joiner.application->deviceDescription());
+        EXPECT_EQ(errorOf(joiner.syncAll()), QString());
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_EQ(noteOn(*b, mine), joiner.application->deviceDescription());
+        const QUuid toJoiner = b->create(b->folderFlagged(1), QStringLiteral("For the joiner"),
+                                         QStringLiteral("from B"));
+        EXPECT_EQ(errorOf(b->syncAll()), QString());
+        EXPECT_EQ(errorOf(joiner.syncAll()), QString());
+        EXPECT_EQ(noteOn(joiner, toJoiner), QStringLiteral("from B"));
+        EXPECT_EQ(errorOf(a->syncAll()), QString());
+    };
+    Device d(QStringLiteral(R"({"computerName":"phone D"})"));
+    {
+        SCOPED_TRACE("a new device");
+        joinsAndSyncs(d);
+    }
+    {
+        SCOPED_TRACE("the revoked device connected again");
+        joinsAndSyncs(c);
+    }
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 4u);
+}
+
+// A pairing that fails once the codes match leaves nothing on the server:
+// an old record of B's log, rewritten after A took it, stops the new
+// device's first sync. Each side says what failed, the new device's log is
+// not on the server, and no device trusts it.
+TEST_P(PairedDevices, AFailedPairingLeavesNothingOnTheServerAndBothSidesSayWhy) {
+    using tvmcore::RemoteLayout;
+    pairBInStep();
+    const auto devices = a->answer<std::vector<TrustedDevice>>(86);
+    ASSERT_EQ(devices.size(), 2u);
+    QFile first(server.filePath(RemoteLayout::record(a->address, devices.back().publicId, 1)));
+    ASSERT_TRUE(first.open(QIODevice::ReadWrite));
+    QByteArray bytes = first.readAll();
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+    ASSERT_TRUE(first.seek(0) && first.write(bytes) == bytes.size());
+    first.close();
+
+    Device d(QStringLiteral(R"({"computerName":"phone D"})"));
+    const int64_t offerSink = offerOnServer();
+    const int64_t sink = accept(d, PairUrl_ShareUrl{.field0 = offeredLink(offerSink)});
+    ASSERT_FALSE(meet(d, sink, offerSink).isEmpty());
+    const std::optional<AcceptEvent> fetch = nextEvent<AcceptEvent>(d.box, sink);
+    ASSERT_TRUE(fetch && fetch->is<AcceptEvent_Fetch>());
+    const QString onD = acceptError(d, sink);
+    EXPECT_TRUE(
+        onD.startsWith(QStringLiteral("The account could not be fetched from the server: ")))
+        << onD.toStdString();
+    expectEnd(d.box, sink);
+    const QString onA = offerError(offerSink);
+    EXPECT_TRUE(onA.startsWith(QStringLiteral("The other device could not take the account")) &&
+                onA.endsWith(onD))
+        << onA.toStdString();
+    expectEnd(a->box, offerSink);
+
+    const QStringList logs = QDir(server.filePath(RemoteLayout::logs(a->address)))
+                                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(std::set<QString>(logs.begin(), logs.end()),
+              (std::set<QString>{devices.front().publicId, devices.back().publicId}));
+    EXPECT_FALSE(rendezvousLeft());
+    EXPECT_TRUE(d.answer<std::vector<AccountInfo>>(83).empty());
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 2u);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(a->answer<std::vector<TrustedDevice>>(86).size(), 2u);
 }
 
 // A cipher update hands its new keys to the other devices: a note written

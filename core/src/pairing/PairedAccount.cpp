@@ -18,10 +18,13 @@
 #include "pairing/PairingError.h"
 #include "pairing/PairingMessages.h"
 #include "runtime/PrivateFiles.h"
+#include "sync/RemoteLayout.h"
 #include "sync/ServerUrl.h"
+#include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
+#include "sync/SyncTransport.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,6 +209,14 @@ QStringList PairedAccount::otherServers(const AccountHandover &handover,
             others.push_back(address);
     }
     return others;
+}
+
+void PairedAccount::withdraw(const QString &pairingServer, const QString &address,
+                             const QString &deviceId) {
+    try {
+        SyncTransport::open(pairingServer)->remove(RemoteLayout::log(address, deviceId));
+    } catch (const SyncError &) {
+    }
 }
 
 void PairedAccount::discard(std::unique_ptr<AccountSession> session) {

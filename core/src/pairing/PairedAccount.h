@@ -38,6 +38,12 @@ public:
     static QString addressOf(const AccountHandover &handover);
     // Removes a stored account again (its first sync failed).
     static void discard(std::unique_ptr<AccountSession> session);
+    // Removes this device's log from the pairing's server again, should its
+    // first sync have written there before the pairing failed: no device is
+    // to meet a device that never joined. The log is this device's alone
+    // (its key was made for this pairing). A server that fails now keeps it.
+    static void withdraw(const QString &pairingServer, const QString &address,
+                         const QString &deviceId);
 };
 
 } // namespace tvmcore

@@ -36,7 +36,9 @@ constexpr qint64 kAccountLimit = 1024 * 1024;
 // The first sync brings the account's folders and secrets; the pairing's
 // own server must answer it.
 void syncDown(AccountSession &session, const QString &server) {
-    const SyncResult result = SyncEngine(session).syncAll(false);
+    SyncEngine engine(session);
+    engine.pushOnlyAfterCleanReads();
+    const SyncResult result = engine.syncAll(false);
     for (const RemoteResult &remote : result.remotes) {
         const auto *err = remote.result.as<RemoteResultValue_Err>();
         if (err && ServerUrl::sameServer(remote.origin.url, server))
@@ -115,6 +117,7 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
             meeting.send(PairingRendezvous::kDone, SecureBuffer::copyOf(address.toLatin1()));
         } catch (...) {
             PairedAccount::discard(std::move(session));
+            PairedAccount::withdraw(meeting.server(), address, device.publicId);
             log.write(LogLevel::Info, kPairingTarget, QStringLiteral("paired account removed again"));
             throw;
         }
@@ -209,7 +212,16 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
             }
             // The person at the offering device confirms this code.
             tellPairing<AcceptEvent>(sink, AcceptEvent_Code{.field0 = meeting->code()});
-            const Fetched fetched = fetch(sink, application, *meeting, log);
+            std::optional<Fetched> taken;
+            try {
+                taken = fetch(sink, application, *meeting, log);
+            } catch (const MessageError &e) {
+                // The offering device says why too, not merely that this
+                // one went away.
+                meeting->tellFailed(e.message());
+                throw;
+            }
+            const Fetched &fetched = *taken;
             log.write(LogLevel::Info, kPairingTarget, QStringLiteral("pairing finished: account stored"));
             try {
                 // Offered to the person, never added here.

@@ -13,6 +13,9 @@ namespace {
 constexpr qint64 kKeyLimit = 128;
 // A server that fails this many looks in a row has failed the pairing.
 constexpr int kFailuresInARow = 3;
+// What one side says of why it could not go on: a sentence, kept short.
+constexpr qsizetype kFailureChars = 600;
+constexpr qint64 kFailureLimit = 4096;
 
 QUuid freshId() {
     return QUuid::createUuid();
@@ -143,6 +146,51 @@ SecureBuffer PairingMeeting::receive(const char *name, qint64 limit) {
     if (!plain)
         throw PairingError::tampered();
     return std::move(*plain);
+}
+
+SecureBuffer PairingMeeting::receiveUnlessFailed(const char *name, qint64 limit) {
+    QByteArray sealed;
+    bool failed = false;
+    poll([&](const QStringList &present) {
+        if (!present.contains(QLatin1String(PairingRendezvous::kOpen)))
+            throw PairingError::gone();
+        failed = present.contains(QLatin1String(PairingRendezvous::kFailed));
+        const char *wanted = failed ? PairingRendezvous::kFailed : name;
+        if (!failed && !present.contains(QLatin1String(name)))
+            return false;
+        std::optional<QByteArray> read = _rendezvous.read(wanted, failed ? kFailureLimit : limit);
+        if (!read)
+            throw PairingError::gone();
+        sealed = std::move(*read);
+        return true;
+    });
+    std::optional<SecureBuffer> plain =
+        _channel->unseal(failed ? PairingRendezvous::kFailed : name, sealed);
+    if (!plain)
+        throw PairingError::tampered();
+    if (!failed)
+        return std::move(*plain);
+    const QString why = QString::fromUtf8(plain->view()).left(kFailureChars);
+    throw PairingError(
+        QStringLiteral("The other device could not take the account, and is not trusted: %1")
+            .arg(why));
+}
+
+void PairingMeeting::tellFailed(const QString &why) {
+    if (_closed || !_channel)
+        return;
+    try {
+        // The other side gone already (it stopped): nothing is written to
+        // bring the rendezvous back.
+        if (!_rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen)))
+            return;
+        send(PairingRendezvous::kFailed, SecureBuffer::copyOf(why.left(kFailureChars).toUtf8()));
+        // Unless it went meanwhile, it is the other side's to remove now.
+        _closed = _rendezvous.present().contains(QLatin1String(PairingRendezvous::kOpen));
+    } catch (const SyncError &) {
+    } catch (const PairingError &) {
+    } catch (const PairingStopped &) {
+    }
 }
 
 QByteArray PairingMeeting::awaitFile(const char *name, qint64 limit) {

@@ -53,6 +53,13 @@ public:
     void send(const char *name, const SecureBuffer &plaintext);
     // The other side's message; PairingError when it does not open.
     SecureBuffer receive(const char *name, qint64 limit);
+    // As receive(), unless the other side wrote why it could not go on
+    // (kFailed) first: PairingError then, saying so.
+    SecureBuffer receiveUnlessFailed(const char *name, qint64 limit);
+    // Tells the other side why this side cannot go on, and leaves the
+    // rendezvous to it so that it reads that before the rendezvous goes;
+    // a server that fails now leaves the other side to find it gone.
+    void tellFailed(const QString &why);
 
     // Removes the rendezvous this side opened or joined; a failure to is
     // left to its expiry.

@@ -155,8 +155,10 @@ void converse(StreamSink &sink, CoreAccount &account, PairingMeeting &meeting,
         account, [](AccountSession &session) { return session.account().address; });
     meeting.send(PairingRendezvous::kAccount, handover.encode());
 
-    // The new device says it stored the account before it is trusted here.
-    const SecureBuffer receipt = meeting.receive(PairingRendezvous::kDone, kReceiptLimit);
+    // The new device says it stored the account before it is trusted here,
+    // or what kept it from doing so.
+    const SecureBuffer receipt =
+        meeting.receiveUnlessFailed(PairingRendezvous::kDone, kReceiptLimit);
     if (receipt.view() != QByteArrayView(address.toLatin1()))
         throw PairingError::tampered();
     onStrand<bool>(account, [&](AccountSession &session) {

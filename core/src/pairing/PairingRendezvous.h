@@ -23,6 +23,7 @@ namespace tvmcore {
 //   device   the new device's record, sealed
 //   account  the account's key material, sealed
 //   done     the new device's receipt, sealed
+//   failed   why a side could not go on once the code was shown, sealed
 // Rendezvous of format 1 came from devices that paired without the
 // commitment (their "join" was the bare key); they are refused. Nothing
 // sealed in it opens without the link. Every step is bounded in time like
@@ -36,6 +37,7 @@ public:
     static constexpr auto kDevice = "device";
     static constexpr auto kAccount = "account";
     static constexpr auto kDone = "done";
+    static constexpr auto kFailed = "failed";
     // The first byte of a "join" that holds a commitment.
     static constexpr char kCommitment = 2;
 

@@ -580,9 +580,13 @@ private:
                 return;
             }
             SyncRecord opened = open(record);
-            // Renewed keys after a secret's record of the same batch wait
-            // their turn behind it, and nothing after them is taken yet.
-            if (opened.kind == SyncRecord::Kind::KeysRenewed && !folderScoped.empty()) {
+            // Renewed keys to adopt after a secret's record of the same batch
+            // wait their turn behind it, and nothing after them is taken yet.
+            // Keys held here already (a device paired after the renewal) stop
+            // nothing: the records of the other logs, a folder a secret
+            // before them is in among them, are taken as ever.
+            if (opened.kind == SyncRecord::Kind::KeysRenewed && !folderScoped.empty() &&
+                !holdsKeys(opened.keyId)) {
                 folderScoped.push_back(&record);
                 _renewalQueued = true;
                 return;
@@ -681,14 +685,21 @@ private:
         _done[record.deviceId].insert(record.sequence);
     }
 
+    // Whether the set `keyId` is this device's current or a retired one.
+    bool holdsKeys(const QByteArray &keyId) const {
+        if (keyId == _session.keyId())
+            return true;
+        for (const RetiredKeys::Set &set : RetiredKeys::list(*_db, *_keys))
+            if (QByteArray::fromHex(set.keyId.toLatin1()) == keyId)
+                return true;
+        return false;
+    }
+
     // Renewed keys this device holds a share of stop the merge; false then.
     // Keys it has already are passed over.
     bool takeKeys(const RemoteFetch::Record &record, const SyncRecord &opened) {
-        if (opened.keyId == _session.keyId())
+        if (holdsKeys(opened.keyId))
             return true;
-        for (const RetiredKeys::Set &set : RetiredKeys::list(*_db, *_keys))
-            if (QByteArray::fromHex(set.keyId.toLatin1()) == opened.keyId)
-                return true;
         for (const SyncRecord::Share &share : opened.shares) {
             if (share.publicId != _self)
                 continue;
@@ -1049,6 +1060,10 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
         return result;
     }
+    if (_onlyAfterCleanReads && std::ranges::any_of(result.remotes, [](const RemoteResult &remote) {
+            return !remote.result.is<RemoteResultValue_Ok>();
+        }))
+        return result;
     // Keys a revoked device made or holds a share of, or that left a folder
     // of this device's with its old key: renewed here, kept as retired, and
     // the new ones handed to every device that stays, before anything below

@@ -49,6 +49,10 @@ public:
     // a revoked device made them or holds a share of them.
     bool renewalOwed() const;
     void removeServer(const Origin &origin, bool deleteAccountData);
+    // This device's records go out only when every server was read and
+    // applied without an error: a device's first sync after a pairing,
+    // which must leave nothing of it on a server should the pairing fail.
+    void pushOnlyAfterCleanReads() { _onlyAfterCleanReads = true; }
 
 private:
     SyncResult run(const std::vector<SyncState::Server> &servers, bool includeFiles);
@@ -58,6 +62,7 @@ private:
     void settleAgain();
 
     AccountSession &_session;
+    bool _onlyAfterCleanReads = false;
 };
 
 } // namespace tvmcore
