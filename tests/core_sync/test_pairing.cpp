@@ -1246,8 +1246,11 @@ tvmcore::AccountHandover buildHandoverWithHistory() {
 }
 
 tvmcore::AccountHandover handoverWithHistory() {
-    static const tvmcore::AccountHandover built = buildHandoverWithHistory();
-    return built;
+    // Kept encoded: a hand-over holds keys, which are never copied.
+    static const tvmcore::SecureBuffer built = buildHandoverWithHistory().encode();
+    std::optional<tvmcore::AccountHandover> read = tvmcore::AccountHandover::decode(built);
+    EXPECT_TRUE(read);
+    return read ? std::move(*read) : tvmcore::AccountHandover{};
 }
 
 QByteArray bytesOf(const tvmcore::SecureBuffer &buffer) {
