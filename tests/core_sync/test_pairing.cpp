@@ -2253,6 +2253,60 @@ TEST_P(PairingBehindALogin, AnOlderLinkWithALoginHasItDroppedOnReading) {
     expectAskedForLogin(accept(*b, PairUrl_ShareUrl{.field0 = olderLink}));
 }
 
+// The server's login is kept for syncing, sealed: the person sees the
+// address without it, no file under either device's data folder holds it
+// in any form, and both still sync with it once signed in again.
+TEST_P(PairingBehindALogin, NoDataFolderHoldsTheLoginAndBothSyncWithIt) {
+    const int64_t offerSink = offerOnServer();
+    expectFetchedOnB(accept(*b, PairUrl_WithLogin{.url = offeredLink(offerSink),
+                                                  .userName = QStringLiteral("ada"),
+                                                  .password = QStringLiteral("s3cr3t-Pass")}),
+                     offerSink);
+    expectFinishedOnA(offerSink);
+    expectBothInStep();
+
+    const QString address = webDav->url();
+    for (Device *device : {a.get(), b.get()}) {
+        SCOPED_TRACE(device == a.get() ? "A" : "B");
+        const SyncResult synced = device->syncAll();
+        EXPECT_EQ(errorOf(synced), QString());
+        ASSERT_EQ(synced.remotes.size(), 1u);
+        EXPECT_EQ(synced.remotes.front().origin.url, address);
+        const std::vector<Origin> listed = device->answer<std::vector<Origin>>(85);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed.front().url, address);
+        EXPECT_FALSE(listed.front().name.contains(QLatin1String("s3cr3t-Pass")));
+        // Found, synced alone and looked at by the address the person sees.
+        EXPECT_TRUE(device->answer<std::optional<Origin>>(73, [&](WireWriter &w) {
+            tvm::wire::write(w, Origin{address, address});
+        }));
+        EXPECT_EQ(errorOf(device
+                              ->answer<std::pair<SyncResult, std::optional<SyncResult>>>(
+                                  130,
+                                  [&](WireWriter &w) {
+                                      w.writeText(address);
+                                      w.writeBool(true);
+                                  })
+                              .first),
+                  QString());
+        EXPECT_EQ(device->call(114, [&](WireWriter &w) { w.writeText(address); }).action,
+                  CORELIB_ACTION_SUCCESS);
+
+        device->signOut();
+        const SignInResponse again = device->signIn(a->address);
+        ASSERT_EQ(again.servers.size(), 1u);
+        EXPECT_EQ(again.servers.front().url, address);
+        device->create(device->folderFlagged(1), QStringLiteral("After signing in again"),
+                       QStringLiteral("gamma"));
+        EXPECT_EQ(errorOf(device->syncAll()), QString());
+    }
+    for (const char *form : {"s3cr3t-Pass", "ada:s3cr3t-Pass"}) {
+        SCOPED_TRACE(form);
+        EXPECT_FALSE(everythingUnder(a->documentsPath()).contains(form));
+        EXPECT_FALSE(everythingUnder(b->documentsPath()).contains(form));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OverWebDav, PairingBehindALogin, ::testing::Values(Transport::WebDav),
                          [](const auto &) { return "WebDav"; });
 

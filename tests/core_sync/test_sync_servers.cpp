@@ -7,12 +7,16 @@
 #include "account/FolderTable.h"
 #include "corelib_abi.h"
 #include "dispatch/StreamSink.h"
+#include "ffi/api/types/SysMessage.h"
 #include "sync/SyncEngine.h"
 #include "sync/TransferQueue.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace synctest::test_sync_servers {
 namespace {
@@ -136,6 +140,66 @@ TEST_F(SyncTest, AServerThatVanishedIsThatServersErrorOnly) {
                       w.writeText(QStringLiteral("file:///not/a/server/of/ours"));
                       w.writeBool(true);
                   }).isEmpty());
+}
+
+QByteArray everythingUnder(const QString &path) {
+    QByteArray all;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+// A failed sync's message is keyed by the server's address; an account from
+// before keys lost the server's login holds it there, in the clear. Signing
+// in moves the key to the address alone and leaves the login in no file.
+TEST_F(SyncTest, AMessageKeyLosesTheServersLogin) {
+    const QString plain = QStringLiteral("urn:tvm:sync:https://dav.example.org/sync/");
+    const QString held =
+        QStringLiteral("urn:tvm:sync:https://ada:s3cr3t-Pass@dav.example.org/sync/");
+    const SysMessage message{.created = QStringLiteral("2024-05-01T10:00:00.000Z"),
+                             .title = QStringLiteral("Sync failed"),
+                             .priority = 80,
+                             .level = SysMessageLevel::error};
+    const auto insert = [&](const QString &key) {
+        EXPECT_EQ(a->call(81,
+                          [&](WireWriter &w) {
+                              w.writeText(key);
+                              tvm::wire::write(w, message);
+                          })
+                      .action,
+                  CORELIB_ACTION_SUCCESS);
+    };
+    const auto keys = [&] {
+        QStringList found;
+        for (const auto &[key, kept] : a->answer<std::vector<std::pair<QString, SysMessage>>>(95))
+            found << key;
+        return found;
+    };
+
+    insert(plain);
+    a->signOut();
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(QFile::encodeName(a->accountDirectory() + "/account.db").constData(), &db),
+            SQLITE_OK);
+        sqlite3_stmt *update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE messages SET key = ?1", -1, &update, nullptr);
+        const QByteArray key = held.toUtf8();
+        sqlite3_bind_text(update, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(everythingUnder(a->accountDirectory()).contains("s3cr3t-Pass"));
+
+    a->signIn(a->address);
+    EXPECT_EQ(keys(), QStringList{plain});
+    EXPECT_FALSE(everythingUnder(a->accountDirectory()).contains("s3cr3t-Pass"));
 }
 
 } // namespace

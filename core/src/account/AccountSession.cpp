@@ -15,6 +15,7 @@
 #include "backup/BackupImport.h"
 #include "crypto/Aead.h"
 #include "crypto/CryptoError.h"
+#include "messages/SystemMessages.h"
 #include "reports/SecurityReports.h"
 #include "search/AccountSearch.h"
 #include "search/SearchIndex.h"
@@ -77,6 +78,7 @@ std::unique_ptr<AccountSession> AccountSession::signIn(const AccountStore &store
     auto keys = std::make_shared<AccountKeyring>(std::move(*accountKey), generation->cipher);
     FolderTable::loadKeys(*db, *keys);
     RetiredKeys::load(*db, *keys);
+    SystemMessages(*db, *keys).dropLogins();
     // The imported account opened with its password: what it replaced need
     // not be kept any longer.
     if (BackupImport::adoptDevice(*db, *keys, address, deviceInfo))

@@ -6,6 +6,7 @@
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "ffi/codec/ValueCodec.h"
+#include "sync/ServerUrl.h"
 
 #include <sqlite3.h>
 
@@ -16,6 +17,12 @@ namespace {
 
 bool changedRows(const AccountDatabase &db) {
     return sqlite3_changes(db.handle()) > 0;
+}
+
+// A key without the login of the server address it may hold (a failed
+// sync's message is keyed by the address).
+QString plainKey(const QString &key) {
+    return ServerUrl::withoutCredentials(key);
 }
 
 } // namespace
@@ -61,6 +68,38 @@ bool SystemMessages::markRead(const QString &key) {
     update.bind(1, key);
     update.step();
     return changedRows(_db);
+}
+
+bool SystemMessages::dropLogins() {
+    std::vector<std::pair<int64_t, QString>> held;
+    {
+        SqlStatement query(_db.handle(), "SELECT id, key FROM messages WHERE key LIKE '%://%@%'");
+        while (query.step())
+            if (QString key = query.text(1); plainKey(key) != key)
+                held.emplace_back(query.integer(0), std::move(key));
+    }
+    if (held.empty())
+        return false;
+    {
+        AccountDatabase::Transaction transaction(_db);
+        for (const auto &[id, key] : held) {
+            // One message per key: one already kept without the login stays.
+            SqlStatement taken(_db.handle(), "SELECT 1 FROM messages WHERE key = ?1");
+            taken.bind(1, plainKey(key));
+            if (taken.step()) {
+                SqlStatement drop(_db.handle(), "DELETE FROM messages WHERE id = ?1");
+                drop.bind(1, id).run();
+            } else {
+                SqlStatement rekey(_db.handle(), "UPDATE messages SET key = ?1 WHERE id = ?2");
+                rekey.bind(1, plainKey(key)).bind(2, id).run();
+            }
+        }
+        transaction.commit();
+    }
+    // The rows' old bytes stay in free space and in the log until both are
+    // rewritten.
+    _db.compact();
+    return true;
 }
 
 bool SystemMessages::clear() {

@@ -30,6 +30,9 @@ public:
     bool markRead(const QString &key);
     // False when there was nothing to clear.
     bool clear();
+    // Keys stored with a server's login in them (before keys lost it) lose
+    // it, and no file keeps the bytes they replaced; false when none held one.
+    bool dropLogins();
 
     // Every message with its key: the highest priority first, then the
     // newest.

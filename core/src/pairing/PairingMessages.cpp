@@ -207,8 +207,10 @@ AccountHandover AccountHandover::collect(AccountSession &session, const TrustedD
     handover.signingKey =
         IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kAccount)).secretKey().clone();
 
+    // With the login the account keeps for each: the new device syncs
+    // with it, and keeps it sealed as this one does.
     for (const SyncState::Server &server : SyncState(*db, *keys).servers())
-        handover.servers.push_back(server.origin);
+        handover.servers.push_back(Origin{.name = server.origin.name, .url = server.reach});
     for (const Summary &folder : session.folders()) {
         if ((folder.flags & FolderFlags::NoSync) == 0)
             continue;

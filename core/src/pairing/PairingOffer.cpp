@@ -67,7 +67,7 @@ QString serverOfAccount(AccountSession &session, const QString &url) {
     // stored address (with the account's login for it) is what is used.
     for (const SyncState::Server &server : SyncState(*db, *session.keyring()).servers())
         if (ServerUrl::sameServer(server.origin.url, url))
-            return server.origin.url;
+            return server.reach;
     throw PairingError(QStringLiteral("The account does not sync with the server of this "
                                       "pairing; add that server to the account first."));
 }

@@ -62,7 +62,12 @@ Summary FolderRecovery::recover(const Origin &origin, const QUuid &folderId) {
         if (folder.id == folderId)
             throw AccountError(QStringLiteral("The folder is already on this device."));
     const QString address = _session.account().address;
-    const Records records = BoundedRun<Records>([url = origin.url, address, folderId] {
+    QString url;
+    {
+        const auto db = _session.database();
+        url = SyncState(*db, *_session.keyring()).reach(origin.url);
+    }
+    const Records records = BoundedRun<Records>([url, address, folderId] {
                                 return readFolder(url, address, folderId);
                             }).wait(std::chrono::steady_clock::now() + SyncEngine::timeLimit());
 

@@ -11,6 +11,7 @@
 #include "sync/RemoteLayout.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncSessions.h"
+#include "sync/SyncState.h"
 #include "sync/SyncTransport.h"
 #include "sync/TransferQueue.h"
 
@@ -45,7 +46,12 @@ std::set<ServerFiles::File> ServerFiles::local() const {
     return present;
 }
 
-std::set<ServerFiles::File> ServerFiles::remote(const QString &url) const {
+std::set<ServerFiles::File> ServerFiles::remote(const QString &named) const {
+    QString url;
+    {
+        const auto db = _session.database();
+        url = SyncState(*db, *_session.keyring()).reach(named);
+    }
     using Found = std::vector<std::tuple<QString, QString, QString>>;
     const Found found =
         BoundedRun<Found>([url, root = RemoteLayout::files(_session.account().address)] {

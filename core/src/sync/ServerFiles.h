@@ -30,7 +30,8 @@ public:
     std::set<File> local() const;
     // Named by a secret here.
     std::set<File> named() const;
-    // On the server; throws SyncError when it cannot be listed in time.
+    // On the server (one of the account's is reached with the login kept
+    // for it); throws SyncError when it cannot be listed in time.
     std::set<File> remote(const QString &url) const;
 
     struct Plan {

@@ -16,6 +16,7 @@
 #include "runtime/CoreRuntime.h"
 #include "sync/FolderRecovery.h"
 #include "sync/RenewalWatch.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
@@ -98,7 +99,7 @@ std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &
             SyncResult synced;
             if (!origin)
                 synced = engine.syncAll(false);
-            else if (before.contains(origin->url))
+            else if (before.contains(ServerUrl::withoutCredentials(origin->url)))
                 synced = engine.syncServer(origin->url, false);
             const std::map<QString, uint64_t> after = pushedBy(*session);
             std::vector<Look> looks;
@@ -223,7 +224,7 @@ void registerSyncCalls(CallRegistry &calls) {
         const auto [account, origin] = decodeCallArgs<Call<73>>(ctx);
         std::optional<Origin> found;
         for (const Origin &server : serversOf(*account->session()))
-            if (server.url == origin.url)
+            if (ServerUrl::sameServer(server.url, origin.url))
                 found = server;
         encodeCallResult<Call<73>>(ctx, out, found);
     });
@@ -246,7 +247,7 @@ void registerSyncCalls(CallRegistry &calls) {
         if (origin.name.trimmed().isEmpty())
             throw AccountError(QStringLiteral("The server name must not be empty."));
         AccountDatabase::Transaction transaction(*db);
-        state.renameServer(server->id, origin);
+        state.renameServer(*server, origin.name);
         transaction.commit();
         log(ctx, QStringLiteral("server renamed"));
     });
@@ -316,7 +317,7 @@ void registerSyncCalls(CallRegistry &calls) {
         account->session();
         listeners().visit(account, [&origin = origin](const auto &entries) {
             for (const AccountSinks::Entry &entry : entries)
-                if (!entry.tag.isEmpty() && entry.tag == origin.url)
+                if (!entry.tag.isEmpty() && ServerUrl::sameServer(entry.tag, origin.url))
                     entry.sink->cancel();
         });
     });

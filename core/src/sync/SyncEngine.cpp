@@ -975,7 +975,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         }
     };
     const auto fetchFrom = [&](const SyncState::Server &server) {
-        return RemoteFetch{.url = server.origin.url,
+        return RemoteFetch{.url = server.reach,
                            .address = data.account.address,
                            .deviceId = data.deviceId,
                            .publicKey = data.publicKey,
@@ -1148,7 +1148,7 @@ void SyncEngine::settleAgain() {
 }
 
 void SyncEngine::queueFiles(const SyncState::Server &server) {
-    ServerFiles(_session).queue(server.origin.url);
+    ServerFiles(_session).queue(server.reach);
 }
 
 void SyncEngine::addServer(const Origin &origin) {
@@ -1176,7 +1176,7 @@ void SyncEngine::removeServer(const Origin &origin, bool deleteAccountData) {
     if (!server)
         throw AccountError(QStringLiteral("The account has no server with this address."));
     if (deleteAccountData)
-        BoundedRun<bool>([url = origin.url, address = _session.account().address] {
+        BoundedRun<bool>([url = server->reach, address = _session.account().address] {
             SyncTransport::open(url)->remove(RemoteLayout::account(address));
             return true;
         }).wait(deadline());

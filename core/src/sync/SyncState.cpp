@@ -7,6 +7,7 @@
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "ffi/codec/ValueCodec.h"
+#include "sync/ServerUrl.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -44,6 +45,18 @@ const QString kTaken = QStringLiteral("sync_taken:");
 // After the prefix a device's public id: the first place of its log where
 // two different signed records were met, in decimal.
 const QString kDoubled = QStringLiteral("sync_doubled:");
+
+// A server's record: its name and the address with its login, sealed with
+// the account key and bound to its row.
+void writeServer(AccountDatabase &db, const AccountKeyring &keys, int64_t id,
+                 const Origin &origin) {
+    WireWriter record;
+    tvm::wire::write(record, origin);
+    SqlStatement update(db.handle(), "UPDATE servers SET record = ?1 WHERE id = ?2");
+    update.bind(1, keys.seal(SealedFields::kServerRecord, QString::number(id), {}, record.bytes()))
+        .bind(2, id)
+        .run();
+}
 
 QString takenBinding(uint64_t sequence) {
     return QStringLiteral("taken:") + QString::number(sequence);
@@ -471,11 +484,19 @@ std::vector<SyncState::Server> SyncState::servers() const {
             _keys.open(SealedFields::kServerRecord, QString::number(id), {}, query.blob(1));
         try {
             WireReader reader(record.data(), qsizetype(record.size()));
-            Origin origin = tvm::wire::read<Origin>(reader);
+            Origin kept = tvm::wire::read<Origin>(reader);
             if (!reader.atEnd())
                 throw AccountError::damagedDatabase();
-            servers.push_back(Server{
-                .id = id, .origin = std::move(origin), .pushed = uint64_t(query.integer(2))});
+            const QString address = ServerUrl::withoutCredentials(kept.url);
+            // A server named by its address (with its login, as older
+            // versions named it) is shown by the address alone.
+            QString name = ServerUrl::sameServer(kept.name, kept.url)
+                               ? ServerUrl::withoutCredentials(kept.name)
+                               : std::move(kept.name);
+            servers.push_back(Server{.id = id,
+                                     .origin = Origin{.name = std::move(name), .url = address},
+                                     .reach = std::move(kept.url),
+                                     .pushed = uint64_t(query.integer(2))});
         } catch (const WireError &) {
             throw AccountError::damagedDatabase();
         }
@@ -485,9 +506,16 @@ std::vector<SyncState::Server> SyncState::servers() const {
 
 std::optional<SyncState::Server> SyncState::server(const QString &url) const {
     for (Server &server : servers())
-        if (server.origin.url == url)
+        if (ServerUrl::sameServer(server.origin.url, url))
             return std::move(server);
     return std::nullopt;
+}
+
+QString SyncState::reach(const QString &url) const {
+    if (ServerUrl::withoutCredentials(url) != url)
+        return url;
+    const std::optional<Server> found = server(url);
+    return found ? found->reach : url;
 }
 
 void SyncState::addServer(const Origin &origin) {
@@ -495,16 +523,14 @@ void SyncState::addServer(const Origin &origin) {
     insert.run();
     SqlStatement last(_db.handle(), "SELECT MAX(id) FROM servers");
     last.step();
-    renameServer(last.integer(0), origin);
+    const QString name = ServerUrl::sameServer(origin.name, origin.url)
+                             ? ServerUrl::withoutCredentials(origin.name)
+                             : origin.name;
+    writeServer(_db, _keys, last.integer(0), Origin{.name = name, .url = origin.url});
 }
 
-void SyncState::renameServer(int64_t id, const Origin &origin) {
-    WireWriter record;
-    tvm::wire::write(record, origin);
-    SqlStatement update(_db.handle(), "UPDATE servers SET record = ?1 WHERE id = ?2");
-    update.bind(1, _keys.seal(SealedFields::kServerRecord, QString::number(id), {}, record.bytes()))
-        .bind(2, id)
-        .run();
+void SyncState::renameServer(const Server &server, const QString &name) {
+    writeServer(_db, _keys, server.id, Origin{.name = name, .url = server.reach});
 }
 
 void SyncState::removeServer(int64_t id) {

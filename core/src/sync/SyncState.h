@@ -152,15 +152,26 @@ public:
     bool renewalOwed() const;
     void setRenewalOwed(bool owed);
 
+    // A server of the account. It is known by `origin`, whose address
+    // carries no login: that is what the application is given, keys its
+    // state by and shows. `reach` is the address the transport is given,
+    // with the login the server asks for; it is kept in the sealed record
+    // only, never in the clear.
     struct Server {
         int64_t id = 0;
         Origin origin;
+        QString reach;
         uint64_t pushed = 0;
     };
     std::vector<Server> servers() const;
+    // The server `url` names, whatever login it carries.
     std::optional<Server> server(const QString &url) const;
+    // The address to reach `url` at: for one of the account's servers named
+    // without a login, the one kept for it; otherwise `url` as given.
+    QString reach(const QString &url) const;
+    // Keeps the server under the address given, its login sealed with it.
     void addServer(const Origin &origin);
-    void renameServer(int64_t id, const Origin &origin);
+    void renameServer(const Server &server, const QString &name);
     void removeServer(int64_t id);
     void setPushed(int64_t id, uint64_t sequence);
 

@@ -98,8 +98,9 @@ SyncStatus SyncStatusReader::server(const QString &url) const {
     return std::move(*status);
 }
 
-std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
+std::optional<SyncStatus> SyncStatusReader::read(const QString &named) const {
     const QString address = _session.account().address;
+    QString url;
     // Only what this device accepts is compared: the logs of devices it
     // trusts (itself included), and a revoked device's up to its revocation.
     std::map<QString, uint64_t> accepted;
@@ -107,6 +108,7 @@ std::optional<SyncStatus> SyncStatusReader::read(const QString &url) const {
         const auto db = _session.database();
         const auto keys = _session.keyring();
         const SyncState state(*db, *keys);
+        url = state.reach(named);
         for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
             accepted[device.publicId] = std::numeric_limits<uint64_t>::max();
         accepted[_session.accountData().deviceId] = std::numeric_limits<uint64_t>::max();

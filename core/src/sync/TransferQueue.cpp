@@ -4,6 +4,7 @@
 #include "ffi/codec/ValueCodec.h"
 #include "runtime/PrivateFiles.h"
 #include "sync/BoundedRun.h"
+#include "sync/ServerUrl.h"
 #include "sync/SyncTransport.h"
 
 #include <QCryptographicHash>
@@ -107,7 +108,7 @@ void TransferQueue::enqueue(Job job) {
         send(InflightNotification_TransferAdded{
             .transferId = run.transferId,
             .requestId = run.requestId,
-            .url = run.job.url,
+            .url = ServerUrl::withoutCredentials(run.job.url),
             .name = run.job.name,
             .operation = run.job.upload ? TransferOperation(TransferOperation_Upload{})
                                         : TransferOperation(TransferOperation_Download{})});

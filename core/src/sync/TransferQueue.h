@@ -27,7 +27,7 @@ class TransferQueue {
 public:
     struct Job {
         bool upload = true;
-        QString url;        // the server
+        QString url;        // the server, with its login where it needs one
         QString remotePath; // under the server's root
         QString localPath;  // in the account's file store
         QString name;       // the stored file's name
