@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPromise>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -614,7 +615,11 @@ private Q_SLOTS:
         QCOMPARE(cell.copyOpacity(), 0.0);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(&cell, &enter);
-        QTest::qWait(100);
+        auto *fade = cell.findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(fade && fade->state() == QAbstractAnimation::Running);
+        // Stand the fade partway by hand: a busy machine may let the whole
+        // fade pass between two looks at the clock.
+        fade->setCurrentTime(fade->duration() / 3);
         QVERIFY(cell.copyOpacity() > 0.0 && cell.copyOpacity() < 1.0);
         QTRY_COMPARE(cell.copyOpacity(), 1.0);
         QEvent leave(QEvent::Leave);

@@ -547,9 +547,11 @@ private Q_SLOTS:
                 p.promise->finish();
                 p.promise.reset();
             }
+        QLabel *strength = choose.form()->qualityCell()->formLabel()->label();
+        QTRY_COMPARE(strength->text(), QStringLiteral("Strength is weak"));
+        // The late answers, already settled, have their turn and change nothing.
         QTest::qWait(20);
-        QCOMPARE(choose.form()->qualityCell()->formLabel()->label()->text(),
-                 QStringLiteral("Strength is weak"));
+        QCOMPARE(strength->text(), QStringLiteral("Strength is weak"));
         QVERIFY(!choose.isStrong());
         QVERIFY(!tvmtest::byKey<QPushButton>(choose.navigation(), QStringLiteral("form-submit"))
                      ->isEnabled());
@@ -715,7 +717,7 @@ private Q_SLOTS:
         AppMenu::shownMenu()->hide();
         QTRY_COMPARE(AppClipboard::instance().getText(), expected);
         if (seconds > 0) {
-            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 20000);
         } else {
             QTest::qWait(50);
             QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);

@@ -331,12 +331,14 @@ private Q_SLOTS:
         TotpCodeFormCell cell(&key, url);
         cell.show();
         QTRY_VERIFY_WITH_TIMEOUT(cell.lastCode().has_value(), 10000);
+        const QString shown = *cell.lastCode();
         const TotpState direct = tvmtest::finish(awaited(CoreCalls::instance().totpState(url)));
-        // The same 30-second window, unless it turned over in between.
-        if (direct.code != *cell.lastCode())
-            QVERIFY(direct.expiresIn >= 29);
-        else
-            QCOMPARE(cell.totpCode()->codeLabel()->text(), direct.code);
+        // The same 30-second window, unless it turned over since the cell
+        // last asked: then the cell shows the new code at its next tick,
+        // however long a busy machine makes the wait.
+        if (direct.code != shown)
+            QTRY_COMPARE_WITH_TIMEOUT(cell.lastCode().value_or(QString()), direct.code, 20000);
+        QCOMPARE(cell.totpCode()->codeLabel()->text(), direct.code);
 
         TotpCodeFormCell broken(&key, QStringLiteral("otpauth://nonsense"));
         broken.show();

@@ -16,6 +16,7 @@
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
+#include "onboarding/AccountSetupPages.h"
 #include "root/TolvenMarrisca.h"
 #include "secret_forms/SecretForm.h"
 #include "shell/DrawerContent.h"
@@ -112,10 +113,23 @@ private slots:
         type(QStringLiteral("password-input"), chosen);
         click(QStringLiteral("form-submit"));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("account-setup-dialog")), 20000);
-        // Through the first-run setup's pages (they slide in) to Finish.
-        for (int page = 0; page < 8 && !shown(QStringLiteral("account-setup-finish")); ++page) {
-            click(QStringLiteral("account-setup-next"));
-            QTest::qWait(400);
+        // Through the first-run setup's pages (they slide in) to Finish. A
+        // press while a page still slides in only lands it, so Next is
+        // pressed until the page turns.
+        AccountSetupPages *pages = nullptr;
+        QTRY_VERIFY((pages = qobject_cast<AccountSetupPages *>(
+                         shown(QStringLiteral("account-setup-pages")))));
+        while (pages->currentPage() + 1 < pages->pageCount()) {
+            const int from = pages->currentPage();
+            const auto turned = [&] {
+                if (pages->currentPage() > from)
+                    return true;
+                QAbstractButton *next = button(QStringLiteral("account-setup-next"));
+                if (next && next->isEnabled())
+                    next->click();
+                return false;
+            };
+            QTRY_VERIFY(turned());
         }
         click(QStringLiteral("account-setup-finish"));
         QTRY_VERIFY(!shown(QStringLiteral("account-setup-dialog")));
@@ -186,10 +200,9 @@ private slots:
         // 6. Signed out.
         signOut();
         QTRY_VERIFY_WITH_TIMEOUT(!_model->isSignedIn(), 20000);
-        QTest::qWait(1500);
-        qInfo() << "at" << AppContext::location();
-        QTRY_VERIFY(shown(QStringLiteral("password-input")) ||
-                    shown(QStringLiteral("signin:use-password")));
+        QTRY_VERIFY2(shown(QStringLiteral("password-input")) ||
+                         shown(QStringLiteral("signin:use-password")),
+                     qPrintable(AppContext::location()));
         QVERIFY(!page());
     }
 

@@ -411,13 +411,14 @@ private slots:
             QTRY_VERIFY(w.shown("account:manage"));
         }
         // Long enough for the device road's delayed start to show what it
-        // would; what shows is waited for however long it takes.
+        // would where it should not; what shows, and the prompt it asks, is
+        // waited for however long it takes.
         QTest::qWait(300);
         QTRY_COMPARE(w.shown("password-input") != nullptr, passwordField);
         QTRY_COMPARE(w.shown("signin:use-device") != nullptr, useDevice);
         QTRY_COMPARE(w.shown("signin:use-password") != nullptr, usePasswordButton);
-        QCOMPARE(w.shown("device:unlock") != nullptr, unlock);
-        QCOMPARE(w.f.localAuthentication.prompts.size(), prompts);
+        QTRY_COMPARE(w.shown("device:unlock") != nullptr, unlock);
+        QTRY_COMPARE(w.f.localAuthentication.prompts.size(), prompts);
         QVERIFY(w.shown("account:manage"));
         if (useDevice) {
             // Back to the device road, which starts afresh.

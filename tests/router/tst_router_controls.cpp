@@ -38,6 +38,7 @@
 #include "shell/RouterConfig.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,19 +536,28 @@ void ControlsTest::progressRunner() {
         list.push_back(task(calls, QStringLiteral("t%1").arg(i), answer, i == throwingAt));
     }
     std::optional<ProgressRun> outcome;
+    QElapsedTimer sinceShown;
+    qint64 endedAfter = -1;
     int completions = 0;
     QWidget window;
     auto *indicator = new AppProgressIndicator(
-        std::move(list), [&outcome](const ProgressRun &run) { outcome = run; },
+        std::move(list),
+        [&](const ProgressRun &run) {
+            outcome = run;
+            endedAfter = sinceShown.elapsed();
+        },
         [&completions](const std::any &) { ++completions; }, AppProgressIndicator::defaultDelay,
         std::nullopt, {}, &window);
     QCOMPARE(indicator->label()->text(), QStringLiteral("..."));
     QTest::qWait(250);
     QVERIFY(!indicator->hasStarted()); // never painted yet
+    sinceShown.start();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!outcome);
     QTRY_VERIFY(outcome.has_value());
+    // The run waits for the first paint and the delay after it; a busy
+    // machine only makes the time longer.
+    QVERIFY2(endedAfter >= AppProgressIndicator::defaultDelay.count(),
+             qPrintable(QString::number(endedAfter)));
     QCOMPARE(calls, called);
     QCOMPARE(completions, taskCompletions);
     QCOMPARE(outcome->hasError(), failed);

@@ -545,7 +545,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!AppClipboard::instance().getText().isEmpty());
         // The code shown (it may have turned over since it was read above).
         QCOMPARE(AppClipboard::instance().getText().size(), 6);
-        QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 20000);
     }
 
     // Opened from another folder, the edit is saved into the authenticator

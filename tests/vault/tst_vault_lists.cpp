@@ -470,22 +470,41 @@ private slots:
         ListRowTransitions *moves = list->transitions();
         // The list may have been shown as its rows came in: those settle first.
         QTRY_VERIFY(!moves->isRunning());
+        // The movements are looked at as the list takes the change in, after
+        // the view (connected first): a busy machine may let a whole movement
+        // pass before the change's call returns.
+        struct Seen {
+            int moving = -1;
+            qreal growth0 = -1, growth1 = -1;
+            int offset0 = -1, offset1 = 0, offset2 = 0;
+        };
+        Seen seen;
+        const auto look = [&] {
+            seen = {moves->movingRows(), moves->growthOf(0), moves->growthOf(1),
+                    moves->offsetOf(0),  moves->offsetOf(1), moves->offsetOf(2)};
+        };
+        QMetaObject::Connection looking =
+            connect(list->model(), &QAbstractItemModel::rowsInserted, list, look);
         w.create(QStringLiteral("C"), w.folder);
+        disconnect(looking);
         QCOMPARE(labelsIn(list), (QStringList{"b", "C", "d"}));
-        QCOMPARE(moves->movingRows(), 1);
-        QVERIFY(moves->growthOf(1) < 1.0);
-        QCOMPARE(moves->growthOf(0), 1.0);
-        QVERIFY(moves->offsetOf(2) < 0);
-        QCOMPARE(moves->offsetOf(0), 0);
+        QCOMPARE(seen.moving, 1);
+        QVERIFY(seen.growth1 < 1.0);
+        QCOMPARE(seen.growth0, 1.0);
+        QVERIFY(seen.offset2 < 0);
+        QCOMPARE(seen.offset0, 0);
         QTRY_VERIFY(!moves->isRunning());
         QCOMPARE(moves->growthOf(1), 1.0);
         QCOMPARE(moves->offsetOf(2), 0);
 
         const QUuid gone = w.user()->documents().allSecrets().list().at(1)->document().secretId;
+        seen = {};
+        looking = connect(list->model(), &QAbstractItemModel::rowsRemoved, list, look);
         w.remove(gone, w.folder);
+        disconnect(looking);
         QCOMPARE(labelsIn(list), (QStringList{"b", "d"}));
-        QCOMPARE(moves->movingRows(), 1);
-        QVERIFY(moves->offsetOf(1) > 0);
+        QCOMPARE(seen.moving, 1);
+        QVERIFY(seen.offset1 > 0);
         QTRY_VERIFY(!moves->isRunning());
         QCOMPARE(moves->offsetOf(1), 0);
 

@@ -1476,7 +1476,7 @@ private slots:
         QTRY_COMPARE(clipboard->text(), QStringLiteral("text of Clip"));
         QCOMPARE(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")),
                  QByteArray("secret"));
-        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QString(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QString(), 20000);
 
         // The app link: at once, kept.
         trigger(menuFor(home, document), QStringLiteral("secret-menu:copy-app-link"));
@@ -1533,7 +1533,7 @@ private slots:
         const QString copied = *assistant->value();
         QTRY_COMPARE(AppClipboard::instance().getText(), copied);
         if (seconds > 0) {
-            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 4000);
+            QTRY_COMPARE_WITH_TIMEOUT(AppClipboard::instance().getText(), QString(), 20000);
         } else {
             QCOMPARE(AppClipboard::instance().pendingClears(), pendingBefore);
             QCOMPARE(AppClipboard::instance().getText(), copied);

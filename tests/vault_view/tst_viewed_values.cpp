@@ -184,16 +184,20 @@ private slots:
                 totpId = doc.secretId;
         QVERIFY(totpId);
 
+        // The core reads its own clock for the code, at some moment between
+        // these two looks at it: the code shown is one of that span's.
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
         ViewSecret *view = open(imported.folder, *totpId);
         TotpCode *code = nullptr;
         QTRY_VERIFY((code = view->findChild<TotpCode *>()) != nullptr);
         QTRY_VERIFY(!code->codeLabel()->text().isEmpty());
-        // A new code may begin between the core's answer and this check.
-        const QByteArray key("Hello!\xde\xad\xbe\xef", 10);
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QString shown = code->codeLabel()->text().remove(u' ');
-        QVERIFY2(shown == expectedCode(key, now) || shown == expectedCode(key, now - 1),
-                 qPrintable(shown));
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        const QByteArray key("Hello!\xde\xad\xbe\xef", 10);
+        QStringList expected;
+        for (qint64 step = before / 30; step <= after / 30; ++step)
+            expected << expectedCode(key, step * 30);
+        QVERIFY2(expected.contains(shown), qPrintable(shown + u' ' + expected.join(u',')));
         QVERIFY(code->countdown());
 
         // ⋮, Move to Authenticator.
