@@ -5,6 +5,7 @@
 
 #include "AppModelFixture.h"
 #include "Awaited.h"
+#include "CannedHttpServer.h"
 #include "FakePreferenceStore.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
@@ -55,11 +56,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "TestEntries.h"
 
 namespace tst_security_report {
@@ -77,35 +73,6 @@ const QString reportPage = QStringLiteral("/settings/security/report");
 // Listed in tests/data/breach/view-listed.txt: strong, but known from a breach.
 const QString listedStrong = QStringLiteral("Vq9#tLm2$pZx7!wRb4&kQ");
 const QString unlistedStrong = QStringLiteral("Jh4&wQz8!nTr2#Lp6$vXc");
-
-// A loopback port that refuses every connection while this lives: bound
-// but never listening, so no other program can take it meanwhile, as one
-// could a port only found free and closed again.
-class RefusingPort {
-public:
-    RefusingPort() : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-            ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            _port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() {
-        if (_socket >= 0)
-            ::close(_socket);
-    }
-    RefusingPort(const RefusingPort &) = delete;
-    RefusingPort &operator=(const RefusingPort &) = delete;
-
-    // Zero when no port could be bound.
-    quint16 port() const { return _port; }
-
-private:
-    int _socket;
-    quint16 _port = 0;
-};
 
 QString breachList(const QString &name) {
     return QUrl::fromLocalFile(tvmtest::dataPath(QStringLiteral("breach/") + name)).toString();
@@ -211,7 +178,7 @@ private:
     TolvenMarrisca *_window = nullptr;
     AppModel *_model = nullptr;
     FakeFileDialogs _dialogs;
-    const RefusingPort _refusing;
+    const tvmtest::RefusingPort _refusing;
 
     User &user() { return *_model->user(); }
     Summary defaultFolder() { return user().folders().findDefaultSummary(); }

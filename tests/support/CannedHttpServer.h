@@ -48,14 +48,18 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size);
-        ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size);
-        _port = ntohs(address.sin_port);
+        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+            ::getsockname(_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            _port = ntohs(address.sin_port);
     }
-    ~RefusingPort() { ::close(_socket); }
+    ~RefusingPort() {
+        if (_socket >= 0)
+            ::close(_socket);
+    }
     RefusingPort(const RefusingPort &) = delete;
     RefusingPort &operator=(const RefusingPort &) = delete;
 
+    // Zero when no port could be bound.
     quint16 port() const { return _port; }
 
 private:
