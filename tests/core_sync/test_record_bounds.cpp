@@ -134,7 +134,7 @@ TEST_P(RecordBounds, AnAccountNameNoHeaderHoldsIsRefusedAndTheAccountStillOpens)
     // Renamed here: refused with a sentence, the header as it was.
     const Message renamed = a->call(108, [&](WireWriter &w) { w.writeText(huge); });
     EXPECT_NE(renamed.action, CORELIB_ACTION_SUCCESS);
-    EXPECT_TRUE(renamed.text().contains(QStringLiteral("256 characters"))) << renamed.text();
+    EXPECT_TRUE(renamed.text().contains(QStringLiteral("256 characters"))) << renamed.text().toStdString();
 
     // From B's log: refused as damaged.
     writeName(huge);
