@@ -173,6 +173,21 @@ TEST_P(RecordBounds, AnOversizedRecordIsPassedOverAndPushesGoOn) {
     expectANotePushed(QStringLiteral("Past the large record"));
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     expectANotePushed(QStringLiteral("At the next sync"));
+
+    // A device of the account never writes one: the change is refused as
+    // it is sealed, with a sentence.
+    withSession(*a, [&](AccountSession &session) {
+        SyncRecord record;
+        record.kind = SyncRecord::Kind::AccountName;
+        record.name = QString(qsizetype(SyncRecord::kMaxBytes / 2), QChar(0x00e9));
+        const SigningKey key = IdentityKeys::load(*session.database(), *session.keyring(),
+                                                  QLatin1String(IdentityKeys::kDevice));
+        EXPECT_THROW(record.seal(*session.keyring(), key,
+                                 SyncRecord::Place{.address = a->address,
+                                                   .deviceId = session.accountData().deviceId,
+                                                   .sequence = 1}),
+                     AccountError);
+    });
 }
 
 // Revocations of ids no log introduces, each with a log planted under it
@@ -199,20 +214,6 @@ TEST_P(RecordBounds, RevocationsOfMadeUpIdsWithPlantedLogsCostNothing) {
     for (const TrustedDevice &revoked : a->answer<KeyRenewalProgress>(139).revoked)
         EXPECT_FALSE(madeUp.contains(revoked.publicId)) << revoked.publicId.toStdString();
     expectANotePushed(QStringLiteral("After the renewal"));
-}
-
-// The writer is told: a change that would make a record past the limit is
-// refused when sealed, and never reaches a server.
-TEST(RecordLimit, ARecordPastTheLimitIsNotSealed) {
-    const AccountKeyring keys(SecureBuffer::random(32), Cipher::xChaCha20Poly1305);
-    const SigningKey key = SigningKey::generate();
-    SyncRecord record;
-    record.kind = SyncRecord::Kind::AccountName;
-    record.name = QString(int(SyncRecord::kMaxBytes / 2), QChar(0x00e9));
-    const SyncRecord::Place place{.address = QStringLiteral("address"),
-                                  .deviceId = QString(32, QLatin1Char('a')),
-                                  .sequence = 1};
-    EXPECT_THROW(record.seal(keys, key, place), AccountError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RecordBounds, everyTransport, TransportName());
