@@ -273,6 +273,29 @@ QString SyncTest::serverUrl() const {
     return QUrl::fromLocalFile(server.path()).toString();
 }
 
+void SyncTest::withSession(Device &device,
+                           const std::function<void(tvmcore::AccountSession &)> &use) {
+    device.signOut();
+    {
+        const std::unique_ptr<tvmcore::AccountSession> session = tvmcore::AccountSession::signIn(
+            tvmcore::AccountStore(device.application->root()), device.address, kPassword);
+        ASSERT_TRUE(session);
+        use(*session);
+    }
+    device.signIn(device.address);
+}
+
+QByteArray everythingUnder(const QString &path) {
+    QByteArray all;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
 QStringList SyncTest::serverFiles() const {
     QStringList files;
     QDirIterator it(server.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -34,6 +34,10 @@
 #include <memory>
 #include <optional>
 
+namespace tvmcore {
+class AccountSession;
+}
+
 namespace synctest {
 
 using Message = HostMailbox::Message;
@@ -122,6 +126,10 @@ protected:
     QString serverUrl() const;
     // Every file below the server folder, by path relative to it.
     QStringList serverFiles() const;
+    // Runs `use` on the device's account, opened directly (signed out of
+    // the calls meanwhile).
+    static void withSession(Device &device,
+                            const std::function<void(tvmcore::AccountSession &)> &use);
 
     QTemporaryDir server;
     std::unique_ptr<LighttpdServer> webDav;
@@ -149,5 +157,9 @@ protected:
         SyncTest::SetUp();
     }
 };
+
+// Every byte of every file below `path`, hidden ones included: what a
+// check that no file holds a value searches.
+QByteArray everythingUnder(const QString &path);
 
 } // namespace synctest

@@ -119,19 +119,6 @@ protected:
         idB = b->answer<AccountData>(88).deviceId;
     }
 
-    // Runs `use` on the device's account, opened directly (signed out of
-    // the calls meanwhile).
-    void withSession(Device &device, const std::function<void(AccountSession &)> &use) {
-        device.signOut();
-        {
-            const std::unique_ptr<AccountSession> session = AccountSession::signIn(
-                AccountStore(device.application->root()), device.address, kPassword);
-            ASSERT_TRUE(session);
-            use(*session);
-        }
-        device.signIn(device.address);
-    }
-
     // Puts the next record of `played`'s log on the server, sealed with the
     // account's keys as A has them (with `retired`, the keys A's last
     // renewal retired).

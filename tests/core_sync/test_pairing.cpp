@@ -1501,19 +1501,6 @@ tvmcore::SecureBuffer encodedAsFormat3(const tvmcore::AccountHandover &handover)
 // pairing stores it, with A's own side of the pairing done by hand.
 class PairingHistory : public Pairing {
 protected:
-    // Runs `use` on the device's account opened directly.
-    void withSession(Device &device, const std::function<void(tvmcore::AccountSession &)> &use) {
-        device.signOut();
-        {
-            const std::unique_ptr<tvmcore::AccountSession> session =
-                tvmcore::AccountSession::signIn(tvmcore::AccountStore(device.application->root()),
-                                                device.address, kPassword);
-            ASSERT_TRUE(session);
-            use(*session);
-        }
-        device.signIn(device.address);
-    }
-
     // A trusts `joiner`'s new key and hands the account over for it, as its
     // side of a pairing does: the hand-over's bytes, and A's view then.
     std::pair<tvmcore::SecureBuffer, MembershipView> handOver(const TrustedDevice &joiner) {
@@ -2118,17 +2105,6 @@ protected:
         Pairing::SetUp();
     }
 };
-
-QByteArray everythingUnder(const QString &path) {
-    QByteArray all;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            all += file.readAll();
-    }
-    return all;
-}
 
 TEST_P(PairingLeavesNoSecret, InAnyLogErrorOrServerFile) {
     QStringList errors;

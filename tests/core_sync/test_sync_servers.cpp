@@ -142,17 +142,6 @@ TEST_F(SyncTest, AServerThatVanishedIsThatServersErrorOnly) {
                   }).isEmpty());
 }
 
-QByteArray everythingUnder(const QString &path) {
-    QByteArray all;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            all += file.readAll();
-    }
-    return all;
-}
-
 // A failed sync's message is keyed by the server's address; an account from
 // before keys lost the server's login holds it there, in the clear. Signing
 // in moves the key to the address alone and leaves the login in no file.
