@@ -305,7 +305,8 @@ void AccountSession::compact() {
 
 SyncResult AccountSession::rename(const QString &name) {
     requireSignedIn();
-    AccountHeader::checkName(name);
+    if (name.trimmed().isEmpty())
+        throw AccountError(QStringLiteral("The account name must not be empty."));
     AccountHeader changed = _header;
     changed.name = name;
     changed.save(AccountStore::headerPath(_directory));
