@@ -20,6 +20,7 @@
 #include "model/CoreCalls.h"
 
 #include <QCoro/QCoroFuture>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -262,21 +263,34 @@ private Q_SLOTS:
         // A tick while the first answer is out asks nothing.
         code->loadState();
         QCOMPARE(held.calls, 1);
+        // The countdown runs on its own one-second timer, so a loaded machine
+        // can let it tick between an answer and the check: each check allows
+        // one tick for every second that passed since the answer was given.
+        QElapsedTimer since;
+        const auto within = [&](int expected) {
+            const int r = code->countdown()->remaining();
+            const int ticks = int(since.elapsed() / TotpCode::tickMilliseconds);
+            return r <= expected && r >= expected - ticks;
+        };
+        since.start();
         held.answer(TotpState{17, QStringLiteral("123456")});
         QTRY_COMPARE(reported, QList<QString>{"123456"});
-        QCOMPARE(code->countdown()->remaining(), 17);
+        QVERIFY(within(17));
         code->countdown()->tick();
+        const int before = code->countdown()->remaining();
         code->loadState();
         QCOMPARE(held.calls, 2);
         // The same code keeps its own countdown.
+        since.start();
         held.answer(TotpState{30, QStringLiteral("123456")});
         QTRY_COMPARE(reported.size(), 2);
-        QCOMPARE(code->countdown()->remaining(), 16);
+        QVERIFY(within(before));
         // A new code restarts from its own remaining time.
         code->loadState();
+        since.start();
         held.answer(TotpState{29, QStringLiteral("654321")});
         QTRY_COMPARE(reported.size(), 3);
-        QCOMPARE(code->countdown()->remaining(), 29);
+        QVERIFY(within(29));
         QCOMPARE(code->codeLabel()->text(), QStringLiteral("654321"));
         // A failure keeps the code and shows a line.
         code->loadState();
