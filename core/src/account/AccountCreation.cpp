@@ -30,7 +30,7 @@ void requireText(const QString &text, const QString &what) {
 }
 
 void validate(const AccountCreation::Request &request) {
-    requireText(request.accountName, QStringLiteral("The account name"));
+    AccountHeader::checkName(request.accountName);
     if (request.password.isEmpty())
         throw AccountError(QStringLiteral("The password must not be empty."));
     for (const QString *folder : {&request.defaultFolderName, &request.archiveFolderName,

@@ -157,8 +157,25 @@ AccountHeader AccountHeader::load(const QString &path) {
     return parse(file.read(kMaxHeaderBytes + 1));
 }
 
+void AccountHeader::checkName(const QString &name) {
+    if (name.trimmed().isEmpty())
+        throw AccountError(QStringLiteral("The account name must not be empty."));
+    if (name.size() > kMaxNameLength)
+        throw AccountError(QStringLiteral("The account name must not be longer than %1 characters.")
+                               .arg(kMaxNameLength));
+}
+
 void AccountHeader::save(const QString &path) const {
-    if (!AtomicFile::write(path, serialize()))
+    const QByteArray bytes = serialize();
+    // What load() would refuse is not written over a header that opens.
+    if (bytes.size() > kMaxHeaderBytes)
+        throw AccountError(QStringLiteral("The account's header file could not be written."));
+    try {
+        parse(bytes);
+    } catch (const AccountError &) {
+        throw AccountError(QStringLiteral("The account's header file could not be written."));
+    }
+    if (!AtomicFile::write(path, bytes))
         throw AccountError(QStringLiteral("The account's header file could not be written."));
 }
 

@@ -17,6 +17,9 @@ class AccountHeader {
 public:
     static constexpr int kVersion = 1;
     static constexpr auto kFileName = "header.json";
+    // The longest account name, in characters: far below what keeps the
+    // header under the size a reader accepts, whatever the characters.
+    static constexpr qsizetype kMaxNameLength = 256;
 
     QString address;
     QString name;
@@ -31,8 +34,14 @@ public:
 
     // Throws AccountError when the file is missing, unreadable or damaged.
     static AccountHeader load(const QString &path);
-    // Atomic; throws AccountError when the file cannot be written.
+    // Atomic, and only once the bytes read back as this header: a header
+    // that could not be opened again is never written. Throws AccountError
+    // when the file cannot be written.
     void save(const QString &path) const;
+
+    // Throws AccountError with a sentence when `name` cannot be an
+    // account's name (empty, or longer than kMaxNameLength).
+    static void checkName(const QString &name);
 };
 
 } // namespace tvmcore

@@ -305,8 +305,7 @@ void AccountSession::compact() {
 
 SyncResult AccountSession::rename(const QString &name) {
     requireSignedIn();
-    if (name.trimmed().isEmpty())
-        throw AccountError(QStringLiteral("The account name must not be empty."));
+    AccountHeader::checkName(name);
     AccountHeader changed = _header;
     changed.name = name;
     changed.save(AccountStore::headerPath(_directory));

@@ -184,7 +184,7 @@ std::optional<QByteArray> DirectoryTransport::read(const QString &path, qint64 l
     }
     if (info.st_size > limit) {
         ::close(fd);
-        throw SyncError(QStringLiteral("A file on the server is larger than it may be."));
+        throw SyncError::tooLarge();
     }
     QByteArray bytes;
     bytes.resize(qsizetype(info.st_size));

@@ -147,10 +147,16 @@ RemoteFetch::Result RemoteFetch::run() const {
             std::optional<QByteArray> bytes;
             try {
                 bytes = server->read(RemoteLayout::record(address, device, next), limit);
-            } catch (const SyncError &) {
-                if (!pastCut)
+            } catch (const SyncError &e) {
+                if (pastCut)
+                    return true; // larger than any membership record
+                if (!e.isTooLarge())
                     throw;
-                return true; // larger than any membership record
+                // No device of the account writes one: passed over, so that
+                // it holds up neither this log nor this device's changes.
+                result.records.push_back(
+                    Record{.deviceId = device, .sequence = next, .bytes = {}, .oversized = true});
+                continue;
             }
             if (!bytes)
                 return true;
@@ -168,9 +174,16 @@ RemoteFetch::Result RemoteFetch::run() const {
     // one there (on another server than the one it was taken from, or put
     // in its place since) shows that device's key used on two computers.
     // False when the time or the amount held stopped it.
+    // Held apart from what is read anew: records read again at every sync
+    // never leave too little room for the new ones, which would keep the
+    // server from being read to its end for good. Past this amount the
+    // check is left for a later sync.
+    qint64 retaken = 0;
     const auto readTaken = [&](const QString &device, uint64_t place) {
-        if (late() || held + SyncRecord::kMaxBytes > kMaxHeldBytes)
+        if (late())
             return false;
+        if (retaken + SyncRecord::kMaxBytes > kMaxHeldBytes)
+            return true;
         std::optional<QByteArray> bytes;
         try {
             bytes = server->read(RemoteLayout::record(address, device, place),
@@ -179,7 +192,7 @@ RemoteFetch::Result RemoteFetch::run() const {
             return true; // what follows it is read as ever
         }
         if (bytes && looksLikeRecord(*bytes)) {
-            held += bytes->size();
+            retaken += bytes->size();
             result.records.push_back(
                 Record{.deviceId = device, .sequence = place, .bytes = std::move(*bytes)});
         }

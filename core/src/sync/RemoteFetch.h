@@ -23,8 +23,9 @@ class SyncTransport;
 // Reads the next
 // sequence of each log and, once more, the last one taken here (to meet a
 // second record at a place already taken), so a server where nothing
-// changed costs one listing and two reads per device; it holds at most 128 MiB of records,
-// and reads a log no further than a record that is not of the format.
+// changed costs one listing and two reads per device; it holds at most 128 MiB of records
+// read anew (and as much again of records read once more), and reads a log
+// no further than a record that is not of the format.
 // Throws SyncError.
 struct RemoteFetch {
     QString url;
@@ -54,6 +55,9 @@ struct RemoteFetch {
         QString deviceId;
         uint64_t sequence = 0;
         QByteArray bytes;
+        // Larger than SyncRecord::kMaxBytes: not read (bytes empty), passed
+        // over when merged, and the log read on past it.
+        bool oversized = false;
     };
     // Untrusted logs cost nothing. When `members` is set, it holds the
     // public signing keys of the devices trusted here, whose logs are read

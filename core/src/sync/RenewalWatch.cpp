@@ -153,9 +153,15 @@ KeyRenewalProgress RenewalWatch::progress(AccountDatabase &db, const AccountKeyr
     if (state.devices.empty() && state.revoked.empty())
         return progress;
     const SyncState sync(db, keys);
+    // A revoked id that no log introduced was never a device.
     for (const QString &id : state.revoked)
-        progress.revoked.push_back(sync.revokedRecord(id).value_or(TrustedDevice{
-            .rawBytes = {}, .deviceInfo = QStringLiteral("{}"), .created = {}, .publicId = id}));
+        if (std::optional<TrustedDevice> record = sync.revokedRecord(id))
+            progress.revoked.push_back(std::move(*record));
+        else if (const std::optional<QByteArray> key = sync.revokedKey(id))
+            progress.revoked.push_back(TrustedDevice{.rawBytes = *key,
+                                                     .deviceInfo = QStringLiteral("{}"),
+                                                     .created = {},
+                                                     .publicId = id});
     // Only the devices still trusted, in the order they joined.
     for (const QString &id : trustedIds(db)) {
         const auto found = state.devices.find(id);

@@ -242,11 +242,14 @@ private:
         // logs (nothing past it was applied) or kept, and a revocation read
         // before the records that show it not to count stops it no longer.
         const std::map<QString, uint64_t> storedCuts = _state.revoked();
-        for (const SyncState::Revocation &kept : _state.revocations())
+        std::set<QString> keptTargets;
+        for (const SyncState::Revocation &kept : _state.revocations()) {
             history.revocations.push_back({.writer = kept.writer,
                                            .sequence = kept.sequence,
                                            .target = kept.target,
                                            .last = kept.last});
+            keptTargets.insert(kept.target);
+        }
         for (const auto &cut : storedCuts) {
             // Named apart: a lambda may not capture a structured binding.
             const QString &deviceId = cut.first;
@@ -255,8 +258,7 @@ private:
                 continue;
             if (const std::optional<TrustedDevice> record = _state.revokedRecord(deviceId))
                 history.trusted.insert(deviceId);
-            if (std::none_of(history.revocations.begin(), history.revocations.end(),
-                             [&](const auto &kept) { return kept.target == deviceId; }))
+            if (!keptTargets.contains(deviceId))
                 history.cuts.emplace(deviceId, last);
         }
         const auto storedIntroduction = [&](const QString &deviceId) {
@@ -318,6 +320,10 @@ private:
         const auto readLog = [&](const QString &deviceId, const Log &log, const QByteArray &key) {
             bool leading = log.front()->sequence == 1;
             for (const RemoteFetch::Record *record : log) {
+                if (record->oversized) {
+                    leading = false;
+                    continue;
+                }
                 try {
                     if (SyncRecord::header(record->bytes).folderScoped) {
                         leading = false;
@@ -574,6 +580,12 @@ private:
         if (_selfRevoked || _renewal || _renewalQueued || !admit(record) ||
             !_deviceKeys.contains(record.deviceId))
             return;
+        if (record.oversized) {
+            _done[record.deviceId].insert(record.sequence);
+            fail(record, QStringLiteral("A record on the server is larger than any this app "
+                                        "writes; it was passed over."));
+            return;
+        }
         try {
             if (SyncRecord::header(record.bytes).folderScoped) {
                 folderScoped.push_back(&record);
@@ -656,7 +668,10 @@ private:
                                          .sequence = record.sequence,
                                          .target = opened.publicId,
                                          .last = opened.lastSequence});
-            if (applies)
+            // One of a device no log introduces (an id made up) is kept
+            // as a cut alone, should its log turn up, and weighs nothing in
+            // the settlements to come.
+            if (applies && (_deviceKeys.contains(opened.publicId) || opened.publicId == _self))
                 _state.keepRevocation({.writer = record.deviceId,
                                        .sequence = record.sequence,
                                        .target = opened.publicId,
@@ -950,9 +965,12 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     std::map<QString, QByteArray> members;
     for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
         members[device.publicId] = device.rawBytes;
-    const std::map<QString, uint64_t> cuts = state.revoked();
+    // Only the logs of revoked devices some log introduced are read up to
+    // their cuts: an id made up is a stranger's log, which costs nothing.
+    std::map<QString, uint64_t> cuts = state.revoked();
     for (const auto &[publicId, last] : cuts)
         members.erase(publicId);
+    std::erase_if(cuts, [&](const auto &cut) { return !state.revokedKey(cut.first); });
     const auto introduces =
         [keys, address = data.account.address](
             const RemoteFetch::Record &first,

@@ -19,8 +19,17 @@ public:
     }
     bool isLoginNeeded() const { return _loginNeeded; }
 
+    // A file on the server is larger than the reader would take.
+    static SyncError tooLarge() {
+        SyncError error(QStringLiteral("A file on the server is larger than it may be."));
+        error._tooLarge = true;
+        return error;
+    }
+    bool isTooLarge() const { return _tooLarge; }
+
 private:
     bool _loginNeeded = false;
+    bool _tooLarge = false;
 };
 
 } // namespace tvmcore

@@ -1,6 +1,7 @@
 #include "sync/SyncRecord.h"
 
 #include "account/AccountError.h"
+#include "account/AccountHeader.h"
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
 #include "account/KeyGeneration.h"
@@ -8,6 +9,10 @@
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
 #include "sync/SyncError.h"
+
+#include <QDateTime>
+
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -74,6 +79,11 @@ QUuid SyncRecord::scopeFolder() const {
     default:
         return {};
     }
+}
+
+uint64_t SyncRecord::latestClock() {
+    const int64_t ms = QDateTime::currentMSecsSinceEpoch() + kMaxClockAheadMs;
+    return (uint64_t(std::max<int64_t>(ms, 0)) << 16) | 0xffff;
 }
 
 QString SyncRecord::sequenceName(uint64_t sequence) {
@@ -159,6 +169,10 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         throw;
     }
     wipe(plain);
+    if (bytes.size() + kSignatureBytes > kMaxBytes)
+        throw AccountError(QStringLiteral("The change is too large to sync: a change may be at "
+                                          "most %1 MiB.")
+                               .arg(kMaxBytes >> 20));
     unsigned char signature[kSignatureBytes];
     const QByteArray message = signedMessage(place, bytes);
     crypto_sign_detached(signature, nullptr,
@@ -390,6 +404,9 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
     try {
         WireReader r(plain->data(), qsizetype(plain->size()));
         record.clock = r.readU64();
+        // Taken in, such a clock would be this device's from then on.
+        if (record.clock > latestClock())
+            throw damaged();
         record.kind = Kind(r.readU8());
         record.folderId = head.folderId;
         switch (record.kind) {
@@ -411,6 +428,9 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             break;
         case Kind::AccountName:
             record.name = r.readText();
+            if (record.name.trimmed().isEmpty() ||
+                record.name.size() > AccountHeader::kMaxNameLength)
+                throw damaged();
             break;
         case Kind::DeviceTrusted:
             record.device = tvm::wire::read<TrustedDevice>(r);

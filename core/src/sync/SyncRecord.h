@@ -44,8 +44,17 @@ class SigningKey;
 struct SyncRecord {
     static constexpr uint8_t kFormatVersion = 1;
     static constexpr int kSequenceDigits = 16;
-    // No record is larger: a secret's plaintext stays far below it.
+    // No record is larger: a secret's plaintext stays far below it. A
+    // record this device would write past it is refused when sealed; one on
+    // a server is passed over unread.
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    // How far ahead of this computer's time a record's clock may be: a
+    // clock set wrong by a day still syncs, while a clock near its end,
+    // which would leave every later change of this device losing to older
+    // ones, does not open.
+    static constexpr int64_t kMaxClockAheadMs = int64_t(24) * 60 * 60 * 1000;
+    // The largest clock a record opened now may carry.
+    static uint64_t latestClock();
 
     enum class Kind : uint8_t {
         SecretPut = 1,     // secret id, meta, body: the secret as it is now
@@ -116,7 +125,8 @@ struct SyncRecord {
         uint64_t sequence = 0;
     };
 
-    // The file's bytes. Throws AccountError when a key is missing.
+    // The file's bytes. Throws AccountError when a key is missing, or when
+    // the record would be larger than kMaxBytes.
     QByteArray seal(const AccountKeyring &keys, const SigningKey &deviceKey,
                     const Place &place) const;
 
@@ -131,8 +141,10 @@ struct SyncRecord {
     // Throws SyncError when the bytes are not a record of this format.
     static Header header(const QByteArray &bytes);
     // Checks the signature against `devicePublicKey`, then opens and decodes
-    // the payload, with today's keys or else a retired set. Throws SyncError with a sentence for anything that does
-    // not verify, open or decode.
+    // the payload, with today's keys or else a retired set. Throws SyncError
+    // with a sentence for anything that does not verify, open or decode,
+    // and for values out of their bounds (a clock past latestClock(), an
+    // account name no account may have).
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);
     // Whether the bytes are a record of this format signed by

@@ -8,6 +8,7 @@
 #include "account/SqlStatement.h"
 #include "ffi/codec/ValueCodec.h"
 #include "sync/ServerUrl.h"
+#include "sync/SyncRecord.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -100,16 +101,23 @@ uint64_t SyncState::tick() {
     const QByteArray stored = _db.meta(kClock);
     const uint64_t last = stored.size() == 8 ? qFromLittleEndian<uint64_t>(stored.constData()) : 0;
     const uint64_t now = uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
-    const uint64_t next = std::max(now, last + 1);
-    observe(next);
+    // A clock beyond what any record may carry (brought in by a copy of
+    // this folder) would make every record written here unreadable
+    // elsewhere, and would run out: time starts it again.
+    const uint64_t next = last < SyncRecord::latestClock() ? std::max(now, last + 1) : now;
+    storeClock(next);
     return next;
 }
 
 void SyncState::observe(uint64_t clock) {
     const QByteArray stored = _db.meta(kClock);
     const uint64_t last = stored.size() == 8 ? qFromLittleEndian<uint64_t>(stored.constData()) : 0;
-    if (clock <= last && stored.size() == 8)
+    if ((clock <= last && stored.size() == 8) || clock > SyncRecord::latestClock())
         return;
+    storeClock(clock);
+}
+
+void SyncState::storeClock(uint64_t clock) {
     QByteArray bytes(8, '\0');
     qToLittleEndian<uint64_t>(clock, bytes.data());
     _db.setMeta(kClock, bytes);

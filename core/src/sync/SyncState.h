@@ -33,6 +33,7 @@ public:
     // The hybrid logical clock: milliseconds since the epoch in the high 48
     // bits, a counter in the low 16; always above every clock seen.
     uint64_t tick();
+    // Clocks past SyncRecord::latestClock() are not taken.
     void observe(uint64_t clock);
 
     // This device's log.
@@ -176,6 +177,8 @@ public:
     void setPushed(int64_t id, uint64_t sequence);
 
 private:
+    void storeClock(uint64_t clock);
+
     AccountDatabase &_db;
     const AccountKeyring &_keys;
 };

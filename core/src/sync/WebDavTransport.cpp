@@ -180,9 +180,9 @@ WebDavTransport::Reply WebDavTransport::request(const char *method, const QStrin
     curl_slist_free_all(list);
     curl_easy_cleanup(curl);
     if (sink.tooLarge)
-        throw SyncError(qstrcmp(method, "PROPFIND") == 0
-                            ? QStringLiteral("The server's listing is larger than 4 MiB.")
-                            : QStringLiteral("A file on the server is larger than it may be."));
+        throw qstrcmp(method, "PROPFIND") == 0
+            ? SyncError(QStringLiteral("The server's listing is larger than 4 MiB."))
+            : SyncError::tooLarge();
     if (rc == CURLE_OPERATION_TIMEDOUT || guard.timedOut() || guard.abandoned())
         throw SyncError(QStringLiteral("The server did not answer in time."));
     if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE ||
