@@ -402,6 +402,23 @@ private:
             _state.markDoubled(deviceId, place);
         history.doubled = _state.doubled();
 
+        // A revocation of an id no log here introduces (made up, or a device
+        // whose log has not come yet) can cut no member and no introducer,
+        // so it weighs nothing now. It is kept with its writer instead, and
+        // weighed once a log introduces its target: kept as a cut alone, it
+        // would make its target a member up to that cut, introduced or not.
+        const auto known = [&](const QString &deviceId) {
+            return deviceId == _self || _deviceKeys.contains(deviceId) ||
+                   history.trusted.contains(deviceId) || history.newcomers.contains(deviceId) ||
+                   history.cuts.contains(deviceId);
+        };
+        std::erase_if(history.revocations, [&](const MembershipHistory::Revocation &revocation) {
+            if (known(revocation.target))
+                return false;
+            _unweighed.insert(revocation);
+            return true;
+        });
+
         const MembershipHistory::Settled settled = history.settle();
         _counted = settled.counted;
         for (const MembershipHistory::Revocation &counted : settled.counted)
@@ -664,18 +681,19 @@ private:
         // count, or a device that does not belong, changes nothing.
         bool applies = true;
         if (opened.kind == SyncRecord::Kind::DeviceRevoked) {
-            applies = _counted.contains({.writer = record.deviceId,
-                                         .sequence = record.sequence,
-                                         .target = opened.publicId,
-                                         .last = opened.lastSequence});
-            // One of a device no log introduces (an id made up) is kept
-            // as a cut alone, should its log turn up, and weighs nothing in
-            // the settlements to come.
-            if (applies && (_deviceKeys.contains(opened.publicId) || opened.publicId == _self))
-                _state.keepRevocation({.writer = record.deviceId,
-                                       .sequence = record.sequence,
-                                       .target = opened.publicId,
-                                       .last = opened.lastSequence});
+            const MembershipHistory::Revocation revocation{.writer = record.deviceId,
+                                                           .sequence = record.sequence,
+                                                           .target = opened.publicId,
+                                                           .last = opened.lastSequence};
+            applies = _counted.contains(revocation);
+            // Kept with its writer, so that every settlement to come weighs
+            // it again; one of an id no log introduces yet changes nothing
+            // here until one does.
+            if (applies || _unweighed.contains(revocation))
+                _state.keepRevocation({.writer = revocation.writer,
+                                       .sequence = revocation.sequence,
+                                       .target = revocation.target,
+                                       .last = revocation.last});
         }
         if (opened.kind == SyncRecord::Kind::DeviceTrusted ||
             opened.kind == SyncRecord::Kind::DeviceIntroduced) {
@@ -821,6 +839,8 @@ private:
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
     std::set<MembershipHistory::Revocation> _counted;
+    // Revocations of ids no log introduces here, left out of the settlement.
+    std::set<MembershipHistory::Revocation> _unweighed;
     std::set<std::pair<QString, uint64_t>> _countedPlaces;
     std::set<QString> _members;
     // Newcomers and their introducers; device -> introducer -> the
