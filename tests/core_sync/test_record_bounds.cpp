@@ -19,11 +19,14 @@
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/Secret.h"
 #include "sync/RemoteLayout.h"
+#include "sync/SyncClock.h"
+#include "sync/SyncEngine.h"
 #include "sync/SyncRecord.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -151,6 +154,44 @@ TEST_P(RecordBounds, AClockNearItsEndIsRefusedAndEditsKeepCrossing) {
     a->syncAll();
     EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_EQ(textOf(*b, b->folderFlagged(1), note), QStringLiteral("two"));
+}
+
+// B's computer runs two days ahead while B edits a note and renames the
+// account. A, whose clock is right, takes neither, nor what B's log holds
+// after them (a renaming sealed with the time of now); it says why, and
+// still pushes. Once A's clock comes within a day of B's, A takes them all.
+TEST_P(RecordBounds, ARecordWhoseClockIsAheadWaitsUntilThisComputersClockComesNear) {
+    const Summary folder = a->folderFlagged(1);
+    const QUuid note = a->create(folder, QStringLiteral("Edited"), QStringLiteral("zero"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    const QString before = a->answer<AccountData>(88).account.name;
+
+    const auto restore = qScopeGuard([] { SyncClock::set({}); });
+    const auto twoDaysAhead = [] {
+        return QDateTime::currentMSecsSinceEpoch() + int64_t(2) * 24 * 60 * 60 * 1000;
+    };
+    SyncClock::set(twoDaysAhead);
+    b->update(b->folderFlagged(1), note, QStringLiteral("Edited"), QStringLiteral("ahead"));
+    const Message renamed =
+        b->call(108, [](WireWriter &w) { w.writeText(QStringLiteral("Named ahead")); });
+    ASSERT_EQ(renamed.action, CORELIB_ACTION_SUCCESS) << renamed.text().toStdString();
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    SyncClock::set({});
+    writeName(QStringLiteral("Named now"));
+
+    for (int sync = 0; sync < 2; ++sync) {
+        EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::clockAheadMessage());
+        EXPECT_EQ(textOf(*a, folder, note), QStringLiteral("zero"));
+        EXPECT_EQ(a->answer<AccountData>(88).account.name, before);
+    }
+    expectANotePushed(QStringLiteral("While B's clock is ahead"));
+
+    SyncClock::set(twoDaysAhead);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(textOf(*a, folder, note), QStringLiteral("ahead"));
+    // The later clock wins, as between any two renamings.
+    EXPECT_EQ(a->answer<AccountData>(88).account.name, QStringLiteral("Named ahead"));
 }
 
 // Larger than any record the app writes, at the end of B's log: passed

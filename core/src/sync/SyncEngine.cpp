@@ -187,6 +187,8 @@ private:
                 fail(*folderScoped[i], errors[i]);
                 continue;
             }
+            if (waits(*folderScoped[i], *opened[i]))
+                continue;
             try {
                 applyOpened(*folderScoped[i], *opened[i]);
             } catch (const SyncError &e) {
@@ -297,6 +299,8 @@ private:
                     try {
                         const SyncRecord opened = SyncRecord::openIntroduction(
                             first.bytes, *_keys, placeOf(first), keyOf);
+                        if (opened.clock > _latestTaken)
+                            continue; // waits with the rest of its log
                         history.newcomers.insert(deviceId);
                         // Its introducer's record of it may have come in an
                         // earlier sync.
@@ -331,6 +335,9 @@ private:
                     }
                     const SyncRecord opened =
                         SyncRecord::open(record->bytes, *_keys, key, placeOf(*record));
+                    // Its log waits there (see waits()), its membership too.
+                    if (opened.clock > _latestTaken)
+                        break;
                     switch (opened.kind) {
                     case SyncRecord::Kind::DeviceRevoked:
                         history.revocations.push_back({.writer = deviceId,
@@ -595,7 +602,7 @@ private:
     void take(const RemoteFetch::Record &record,
               std::vector<const RemoteFetch::Record *> &folderScoped) {
         if (_selfRevoked || _renewal || _renewalQueued || !admit(record) ||
-            !_deviceKeys.contains(record.deviceId))
+            !_deviceKeys.contains(record.deviceId) || waiting(record))
             return;
         if (record.oversized) {
             _done[record.deviceId].insert(record.sequence);
@@ -609,6 +616,8 @@ private:
                 return;
             }
             SyncRecord opened = open(record);
+            if (waits(record, opened))
+                return;
             // Renewed keys to adopt after a secret's record of the same batch
             // wait their turn behind it, and nothing after them is taken yet.
             // Keys held here already (a device paired after the renewal) stop
@@ -633,6 +642,29 @@ private:
         if (known == _revoked.end())
             known = _revoked.emplace(deviceId, _state.revokedAfter(deviceId)).first;
         return known->second;
+    }
+
+    // A record whose clock is further ahead of this computer's than
+    // SyncRecord::kMaxClockAheadMs is not taken yet: its log waits at it,
+    // unapplied, and is read again from there at each sync, so that it is
+    // taken once this computer's clock comes within the bound. The person
+    // is told. The records after it in its log wait with it; an
+    // account-wide one is taken before the secrets' records, so waits
+    // behind a secret's only when ahead itself, as everything after it in
+    // the log of a device whose clock is ahead is (its clock only grows).
+    bool waits(const RemoteFetch::Record &record, const SyncRecord &opened) {
+        if (waiting(record))
+            return true;
+        if (opened.clock <= _latestTaken)
+            return false;
+        _waitingFrom.emplace(record.deviceId, record.sequence);
+        fail(record, SyncEngine::clockAheadMessage());
+        return true;
+    }
+
+    bool waiting(const RemoteFetch::Record &record) const {
+        const auto from = _waitingFrom.find(record.deviceId);
+        return from != _waitingFrom.end() && from->second <= record.sequence;
     }
 
     // Records of a revoked device past its revocation are refused quietly,
@@ -839,6 +871,10 @@ private:
     std::map<QString, QByteArray> _deviceKeys;
     std::map<QString, std::optional<uint64_t>> _revoked;
     std::set<MembershipHistory::Revocation> _counted;
+    // The largest clock a record taken in this merge may carry, and where
+    // each log waits for this computer's clock to come near its records'.
+    const uint64_t _latestTaken = SyncRecord::latestClock();
+    std::map<QString, uint64_t> _waitingFrom;
     // Revocations of ids no log introduces here, left out of the settlement.
     std::set<MembershipHistory::Revocation> _unweighed;
     std::set<std::pair<QString, uint64_t>> _countedPlaces;
@@ -929,6 +965,12 @@ SyncResult SyncEngine::syncServer(const QString &url, bool includeFiles) {
 
 QString SyncEngine::revokedMessage() {
     return QStringLiteral(CORELIB_DEVICE_REVOKED);
+}
+
+QString SyncEngine::clockAheadMessage() {
+    return QStringLiteral("Another device's clock is more than a day ahead of this computer's: "
+                          "what it wrote since waits until this computer's time comes within a "
+                          "day of it. Check the date and time on each device.");
 }
 
 bool SyncEngine::renewalOwed() const {

@@ -44,6 +44,10 @@ public:
     // are still read, and should they show the revocation not to count
     // (its writer revoked before it), the device syncs again.
     static QString revokedMessage();
+    // A server's result when a log waits at a record whose clock is too far
+    // ahead of this computer's (SyncRecord::kMaxClockAheadMs); the rest of
+    // the sync goes on.
+    static QString clockAheadMessage();
     bool isRevoked() const;
     // Whether the current keys must be renewed before this device writes:
     // a revoked device made them or holds a share of them.

@@ -8,9 +8,8 @@
 #include "account/SealedFields.h"
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
+#include "sync/SyncClock.h"
 #include "sync/SyncError.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -82,8 +81,8 @@ QUuid SyncRecord::scopeFolder() const {
 }
 
 uint64_t SyncRecord::latestClock() {
-    const int64_t ms = QDateTime::currentMSecsSinceEpoch() + kMaxClockAheadMs;
-    return (uint64_t(std::max<int64_t>(ms, 0)) << 16) | 0xffff;
+    const int64_t ms = SyncClock::nowMs() + kMaxClockAheadMs;
+    return std::min((uint64_t(std::max<int64_t>(ms, 0)) << 16) | 0xffff, kLastClock);
 }
 
 QString SyncRecord::sequenceName(uint64_t sequence) {
@@ -405,7 +404,7 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
         WireReader r(plain->data(), qsizetype(plain->size()));
         record.clock = r.readU64();
         // Taken in, such a clock would be this device's from then on.
-        if (record.clock > latestClock())
+        if (record.clock > kLastClock)
             throw damaged();
         record.kind = Kind(r.readU8());
         record.folderId = head.folderId;

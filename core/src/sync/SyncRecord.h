@@ -48,12 +48,17 @@ struct SyncRecord {
     // record this device would write past it is refused when sealed; one on
     // a server is passed over unread.
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
-    // How far ahead of this computer's time a record's clock may be: a
-    // clock set wrong by a day still syncs, while a clock near its end,
-    // which would leave every later change of this device losing to older
-    // ones, does not open.
+    // How far ahead of this computer's time a record's clock may be to be
+    // taken now: a record further ahead waits (SyncEngine) until this
+    // computer's clock comes within this bound of it, so a clock set
+    // wrong delays a device's changes and loses none.
     static constexpr int64_t kMaxClockAheadMs = int64_t(24) * 60 * 60 * 1000;
-    // The largest clock a record opened now may carry.
+    // The largest clock a record may carry at all: the end of the year
+    // 9999. Past it a clock is no computer's time and could run the
+    // counter out, leaving every later change losing to older ones; such a
+    // record does not open.
+    static constexpr uint64_t kLastClock = (uint64_t(253402300800000) << 16) - 1;
+    // The largest clock a record taken now may carry.
     static uint64_t latestClock();
 
     enum class Kind : uint8_t {
@@ -143,7 +148,7 @@ struct SyncRecord {
     // Checks the signature against `devicePublicKey`, then opens and decodes
     // the payload, with today's keys or else a retired set. Throws SyncError
     // with a sentence for anything that does not verify, open or decode,
-    // and for values out of their bounds (a clock past latestClock(), an
+    // and for values out of their bounds (a clock past kLastClock, an
     // account name no account may have).
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);

@@ -8,6 +8,7 @@
 #include "account/SqlStatement.h"
 #include "ffi/codec/ValueCodec.h"
 #include "sync/ServerUrl.h"
+#include "sync/SyncClock.h"
 #include "sync/SyncRecord.h"
 
 #include <QDateTime>
@@ -100,11 +101,12 @@ void SyncState::startLogging() {
 uint64_t SyncState::tick() {
     const QByteArray stored = _db.meta(kClock);
     const uint64_t last = stored.size() == 8 ? qFromLittleEndian<uint64_t>(stored.constData()) : 0;
-    const uint64_t now = uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
+    const uint64_t now = uint64_t(SyncClock::nowMs()) << 16;
     // A clock beyond what any record may carry (brought in by a copy of
     // this folder) would make every record written here unreadable
-    // elsewhere, and would run out: time starts it again.
-    const uint64_t next = last < SyncRecord::latestClock() ? std::max(now, last + 1) : now;
+    // elsewhere, and would run out: time starts it again. One merely ahead
+    // goes on, so that this device's changes keep their order.
+    const uint64_t next = last < SyncRecord::kLastClock ? std::max(now, last + 1) : now;
     storeClock(next);
     return next;
 }
