@@ -90,10 +90,17 @@ constexpr const char *kToVersion5[] = {
     "sealed BLOB NOT NULL)",
 };
 
+// Version 6: the version of a secret that the writer of its last version
+// had (see sync/SyncState), null where unknown.
+constexpr const char *kToVersion6[] = {
+    "ALTER TABLE sync_versions ADD COLUMN seen_clock INTEGER",
+    "ALTER TABLE sync_versions ADD COLUMN seen_device TEXT",
+};
+
 // Each step upgrades the schema by one version from 1; a new database runs
 // them all after the first schema, so that both end up alike.
 constexpr std::span<const char *const> kMigrations[] = {kToVersion2, kToVersion3, kToVersion4,
-                                                      kToVersion5};
+                                                        kToVersion5, kToVersion6};
 static_assert(AccountDatabase::kSchemaVersion == 1 + std::size(kMigrations));
 
 constexpr int kBusyTimeoutMs = 5000;

@@ -18,7 +18,7 @@ namespace tvmcore {
 class AccountDatabase {
 public:
     static constexpr auto kFileName = "account.db";
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     // A new database with the current schema; the file must not exist yet.
     static std::unique_ptr<AccountDatabase> create(const QString &path);

@@ -17,6 +17,8 @@
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
+#include <utility>
+
 namespace tvmcore {
 namespace {
 
@@ -35,6 +37,15 @@ std::optional<uint64_t> folderFlags(AccountDatabase &db, const QUuid &folderId) 
 SyncError undecodable() {
     return SyncError(QStringLiteral("A record on the server holds a secret this version of the "
                                     "app cannot read."));
+}
+
+// Whether the writer of a version made on `seen` had not seen `other`. A
+// writer's version is never older than one it saw, so one made on an older
+// version had not; one made on the same or a newer one is taken as seen
+// (nothing tells that apart from one seen through a third device), and so
+// is one made where nothing says what it was made on.
+bool missed(const std::optional<SyncStamp> &seen, const SyncStamp &other) {
+    return seen && *seen < other;
 }
 
 SecretStore::Entry entryOf(const SyncRecord &record) {
@@ -61,6 +72,10 @@ void RecordApplier::track(const QUuid &folderId, TrackedFolderChange change) {
     }
     _folderAt.insert(folderId, _folderChanges.size());
     _folderChanges.emplace_back(folderId, std::vector<TrackedFolderChange>{std::move(change)});
+}
+
+std::vector<SyncConflict> RecordApplier::takeConflicts() {
+    return std::exchange(_conflicts, {});
 }
 
 void RecordApplier::trackedInto(TrackedChanges &tracked) {
@@ -90,12 +105,13 @@ bool RecordApplier::wins(const QString &entity, uint64_t clock, const QString &d
 }
 
 void RecordApplier::remember(const QString &entity, uint64_t clock, const QString &deviceId,
-                             bool deleted) {
+                             bool deleted, const std::optional<SyncStamp> &seen) {
     const auto db = _session.database();
     AccountDatabase::Transaction transaction(*db);
     SyncState state(*db, *_session.keyring());
-    state.setVersion(entity,
-                     SyncState::Version{.clock = clock, .deviceId = deviceId, .deleted = deleted});
+    state.setVersion(
+        entity,
+        SyncState::Version{.clock = clock, .deviceId = deviceId, .deleted = deleted, .seen = seen});
     transaction.commit();
 }
 
@@ -130,20 +146,35 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
     const std::optional<QUuid> from = whereIs(*db, record.secretId);
     std::optional<SecretStore::Entry> after;
     after.emplace(entryOf(record));
+    const SyncStamp incoming{.clock = record.clock, .deviceId = deviceId};
+    const std::optional<SyncState::Version> current = SyncState(*db, *keys).version(entity);
 
-    if (!wins(entity, record.clock, deviceId)) {
+    // An edit its deleter had not seen undoes the deletion, whichever is
+    // later: nothing the person changed is lost to a deletion made without it.
+    const bool undoesDelete =
+        current && current->deleted &&
+        (missed(record.seen, current->stamp()) || missed(current->seen, incoming));
+    if (current && !(current->stamp() < incoming) && !undoesDelete) {
         // The other version stays in this folder's history, under the winner.
-        if (from == record.folderId) {
+        if (from == record.folderId && !current->deleted) {
             SecretStore store(*db, *keys);
-            const std::optional<SecretStore::Entry> current = store.load(*from, record.secretId);
-            if (current) {
+            const std::optional<SecretStore::Entry> kept = store.load(*from, record.secretId);
+            if (kept) {
                 AccountDatabase::Transaction transaction(*db);
                 FolderEventLog log(*db, *keys);
-                log.secretUpdated(*from, record.secretId, record.meta, record.body);
-                const SecureBuffer meta = SecretStore::encodeMeta(current->meta);
-                const SecureBuffer body = current->record.encode();
+                const QString commit =
+                    log.secretUpdated(*from, record.secretId, record.meta, record.body);
+                const SecureBuffer meta = SecretStore::encodeMeta(kept->meta);
+                const SecureBuffer body = kept->record.encode();
                 log.secretUpdated(*from, record.secretId, meta.view(), body.view());
                 transaction.commit();
+                // The version here was made without this one.
+                if (missed(current->seen, incoming))
+                    _conflicts.push_back(SyncConflict{.folderId = *from,
+                                                      .secretId = record.secretId,
+                                                      .kind = SyncConflictKind::concurrentEdit,
+                                                      .commit = commit,
+                                                      .deviceId = deviceId});
             }
         }
         return 0;
@@ -156,6 +187,30 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
         throw SyncError(QStringLiteral("A record on the server belongs to a folder this device "
                                        "does not have."));
     }
+    AccountDatabase::Transaction transaction(*db);
+    // The version this edit replaces unseen is kept in the history first,
+    // where the person can open it.
+    std::optional<SyncConflict> conflict;
+    if (current && !current->deleted && from && missed(record.seen, current->stamp())) {
+        const std::optional<SecretStore::Entry> replaced =
+            SecretStore(*db, *keys).load(*from, record.secretId);
+        if (replaced) {
+            const SecureBuffer meta = SecretStore::encodeMeta(replaced->meta);
+            const SecureBuffer body = replaced->record.encode();
+            conflict = SyncConflict{
+                .folderId = *from,
+                .secretId = record.secretId,
+                .kind = SyncConflictKind::concurrentEdit,
+                .commit = FolderEventLog(*db, *keys)
+                              .secretUpdated(*from, record.secretId, meta.view(), body.view()),
+                .deviceId = deviceId};
+        }
+    } else if (undoesDelete) {
+        conflict = SyncConflict{.folderId = record.folderId,
+                                .secretId = record.secretId,
+                                .kind = SyncConflictKind::deleteUndone,
+                                .deviceId = deviceId};
+    }
     const SecretEditor::Encoded encoded(record.meta, record.body);
     SecretEditor(_session, folders())
         .replicate(
@@ -164,9 +219,13 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
                 SyncState(*db, *keys)
                     .setVersion(entity, SyncState::Version{.clock = record.clock,
                                                            .deviceId = deviceId,
-                                                           .deleted = false});
+                                                           .deleted = false,
+                                                           .seen = record.seen});
             },
             &encoded);
+    transaction.commit();
+    if (conflict)
+        _conflicts.push_back(std::move(*conflict));
     if (from && *from != record.folderId) {
         track(*from, TrackedFolderChange_Deleted{.field0 = record.secretId});
         track(record.folderId, TrackedFolderChange_Created{.field0 = record.secretId});
@@ -180,19 +239,32 @@ uint64_t RecordApplier::secretPut(const SyncRecord &record, const QString &devic
 
 uint64_t RecordApplier::secretDelete(const SyncRecord &record, const QString &deviceId) {
     const QString entity = SyncState::secretEntity(record.secretId);
-    if (!wins(entity, record.clock, deviceId))
-        return 0;
     const auto db = _session.database();
     const auto keys = _session.keyring();
     const std::optional<QUuid> from = whereIs(*db, record.secretId);
+    const std::optional<SyncState::Version> current = SyncState(*db, *keys).version(entity);
+    // A deletion made without the version here loses to it, whichever is
+    // later (see secretPut): the secret stays, and the person hears of it.
+    if (current && !current->deleted && missed(record.seen, current->stamp())) {
+        if (from)
+            _conflicts.push_back(SyncConflict{.folderId = *from,
+                                              .secretId = record.secretId,
+                                              .kind = SyncConflictKind::deleteUndone,
+                                              .deviceId = deviceId});
+        return 0;
+    }
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
     if (!from) {
-        remember(entity, record.clock, deviceId, true);
+        remember(entity, record.clock, deviceId, true, record.seen);
         return 0;
     }
     SecretEditor(_session, folders()).replicate(from, *from, record.secretId, std::nullopt, [&] {
         SyncState state(*db, *keys);
-        state.setVersion(entity, SyncState::Version{
-                                     .clock = record.clock, .deviceId = deviceId, .deleted = true});
+        state.setVersion(entity, SyncState::Version{.clock = record.clock,
+                                                    .deviceId = deviceId,
+                                                    .deleted = true,
+                                                    .seen = record.seen});
     });
     track(*from, TrackedFolderChange_Deleted{.field0 = record.secretId});
     return 1;

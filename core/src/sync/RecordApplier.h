@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ffi/api/types/Summary.h"
+#include "ffi/api/types/SyncConflict.h"
 #include "ffi/api/types/TrackedChanges.h"
+#include "sync/SyncStamp.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +24,11 @@ struct SyncRecord;
 // later writer wins per secret, folder and account name, ordered by
 // (clock, device id); deletions leave tombstones; a losing version of a
 // secret still enters the folder's event log, so that history shows it.
+// Where a secret's change meets a version its writer had not seen (two
+// edits made apart, or a deletion and an edit), the version not shown is
+// kept in the folder's history on this device too, an edit beats a
+// deletion made without it whichever is later, and the meeting is noted
+// for the person (takeConflicts).
 // Run while SyncJournal::Replaying holds, on the account's strand; the
 // caller advances the device's clock past the records' own (SyncState::observe). Throws
 // SyncError (or AccountError) when the record cannot be applied; nothing of
@@ -36,6 +43,8 @@ public:
     // Adds the secrets' changes per folder that apply() has gathered so far
     // to `tracked`, and forgets them. Call once the records are applied.
     void trackedInto(TrackedChanges &tracked);
+    // The meetings of unseen versions that apply() has found so far; forgets them.
+    std::vector<SyncConflict> takeConflicts();
 
 private:
     uint64_t secretPut(const SyncRecord &record, const QString &deviceId);
@@ -52,7 +61,8 @@ private:
     // The account's folders, read once until a folder changes.
     const std::vector<Summary> &folders();
     // Records the entity's new last writer in a transaction of its own.
-    void remember(const QString &entity, uint64_t clock, const QString &deviceId, bool deleted);
+    void remember(const QString &entity, uint64_t clock, const QString &deviceId, bool deleted,
+                  const std::optional<SyncStamp> &seen = std::nullopt);
 
     AccountSession &_session;
     std::optional<std::vector<Summary>> _folders;
@@ -61,6 +71,7 @@ private:
     // would otherwise copy the folder's list once per secret.
     std::vector<std::pair<QUuid, std::vector<TrackedFolderChange>>> _folderChanges;
     QHash<QUuid, size_t> _folderAt;
+    std::vector<SyncConflict> _conflicts;
 };
 
 } // namespace tvmcore

@@ -85,6 +85,7 @@ public:
           _state(*_db, *_keys), _takenNow(takenNow) {
         _changes = carried.changes;
         _tracked = std::move(carried.tracked);
+        _conflicts = std::move(carried.conflicts);
         for (const TrustedDevice &device : DeviceRecords::list(*_db, *_keys))
             _deviceKeys[device.publicId] = device.rawBytes;
         for (const auto &[publicId, last] : _state.revoked()) {
@@ -199,6 +200,8 @@ private:
             opened[i].reset();
         }
         _applier.trackedInto(_tracked);
+        for (SyncConflict &conflict : _applier.takeConflicts())
+            _conflicts.push_back(std::move(conflict));
         _watch.save(*_db);
         finish(records);
     }
@@ -571,7 +574,9 @@ private:
     }
 
 public:
-    MergeOutcome outcome() const { return MergeOutcome{.changes = _changes, .tracked = _tracked}; }
+    MergeOutcome outcome() const {
+        return MergeOutcome{.changes = _changes, .tracked = _tracked, .conflicts = _conflicts};
+    }
     const QString &error() const { return _error; }
 
     // Keys renewed by another device, for this one: the merge stopped at
@@ -893,6 +898,7 @@ private:
     uint64_t _changes = 0;
     uint64_t _latestClock = 0;
     TrackedChanges _tracked;
+    std::vector<SyncConflict> _conflicts;
     QString _error;
 };
 

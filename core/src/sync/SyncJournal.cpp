@@ -56,10 +56,17 @@ void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted)
     SyncState state(_db, _keys);
     const QString deviceId = _session.accountData().deviceId;
     record.clock = writtenAt != 0 ? writtenAt : state.tick();
-    if (!entity.isEmpty())
-        state.setVersion(
-            entity,
-            SyncState::Version{.clock = record.clock, .deviceId = deviceId, .deleted = deleted});
+    if (!entity.isEmpty()) {
+        // What this device had of a secret is what its change was made on:
+        // another device tells by it whether this change saw its own.
+        if (record.isFolderScoped())
+            if (const std::optional<SyncState::Version> had = state.version(entity))
+                record.seen = had->stamp();
+        state.setVersion(entity, SyncState::Version{.clock = record.clock,
+                                                    .deviceId = deviceId,
+                                                    .deleted = deleted,
+                                                    .seen = record.seen});
+    }
     const uint64_t sequence = state.lastSequence() + 1;
     if (!_deviceKey)
         _deviceKey.emplace(IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice)));

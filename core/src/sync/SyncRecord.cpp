@@ -66,6 +66,23 @@ QByteArrayView readView(WireReader &r, const SecureBuffer &plain) {
     return view;
 }
 
+void writeSeen(WireWriter &w, const std::optional<SyncStamp> &seen) {
+    if (!seen)
+        return;
+    w.writeU64(seen->clock);
+    w.writeText(seen->deviceId);
+}
+
+// The optional end of a secret's record (see the layout in the header).
+std::optional<SyncStamp> readSeen(WireReader &r) {
+    if (r.atEnd())
+        return std::nullopt;
+    SyncStamp seen;
+    seen.clock = r.readU64();
+    seen.deviceId = r.readText();
+    return seen;
+}
+
 } // namespace
 
 QUuid SyncRecord::scopeFolder() const {
@@ -110,9 +127,11 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         w.writeUuid(secretId);
         writeView(w, meta);
         writeView(w, body);
+        writeSeen(w, seen);
         break;
     case Kind::SecretDelete:
         w.writeUuid(secretId);
+        writeSeen(w, seen);
         break;
     case Kind::FolderPut:
         tvm::wire::write(w, folder);
@@ -224,9 +243,11 @@ QByteArray SyncRecord::identity() const {
         w.writeUuid(secretId);
         w.writeU64(uint64_t(meta.size()));
         w.writeU64(uint64_t(body.size()));
+        writeSeen(w, seen);
         break;
     case Kind::SecretDelete:
         w.writeUuid(secretId);
+        writeSeen(w, seen);
         break;
     case Kind::FolderPut:
         tvm::wire::write(w, folder);
@@ -413,9 +434,11 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.secretId = r.readUuid();
             record.meta = readView(r, *plain);
             record.body = readView(r, *plain);
+            record.seen = readSeen(r);
             break;
         case Kind::SecretDelete:
             record.secretId = r.readUuid();
+            record.seen = readSeen(r);
             break;
         case Kind::FolderPut:
             record.folder = tvm::wire::read<Summary>(r);

@@ -4,6 +4,7 @@
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrustedDevice.h"
+#include "sync/SyncStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +41,10 @@ class SigningKey;
 // same binding and every byte before it, so a record only verifies under
 // the key of the device whose log holds it. The payload, in the core's wire
 // encoding: the hybrid logical clock (u64), the kind (u8) and the kind's
-// fields (see Kind).
+// fields (see Kind). A secret's put or delete then ends with the version of
+// the secret its writer had when it wrote (clock u64, device id text),
+// absent when it had none (a new secret) or when it was written before
+// records carried it.
 struct SyncRecord {
     static constexpr uint8_t kFormatVersion = 1;
     static constexpr int kSequenceDigits = 16;
@@ -84,6 +88,10 @@ struct SyncRecord {
     uint64_t clock = 0;
     QUuid folderId{}; // the folder of a secret, or the folder put or deleted
     QUuid secretId{};
+    // A secret's put or delete: the version of the secret its writer had,
+    // so that a device can tell whether the writer had seen the version the
+    // record replaces there.
+    std::optional<SyncStamp> seen{};
     // Plaintext as SecretStore::encodeMeta and SecretRecord::encode give
     // them: the caller's when sealing, inside `payload` once opened.
     QByteArrayView meta{};

@@ -209,24 +209,32 @@ QString SyncState::accountNameEntity() {
 }
 
 std::optional<SyncState::Version> SyncState::version(const QString &entity) const {
-    SqlStatement query(_db.handle(),
-                       "SELECT clock, device_id, deleted FROM sync_versions WHERE entity = ?1");
+    SqlStatement query(_db.handle(), "SELECT clock, device_id, deleted, seen_clock, seen_device "
+                                     "FROM sync_versions WHERE entity = ?1");
     query.bind(1, entity);
     if (!query.step())
         return std::nullopt;
-    return Version{.clock = uint64_t(query.integer(0)),
-                   .deviceId = query.text(1),
-                   .deleted = query.integer(2) != 0};
+    Version version{.clock = uint64_t(query.integer(0)),
+                    .deviceId = query.text(1),
+                    .deleted = query.integer(2) != 0};
+    if (!query.isNull(3))
+        version.seen = SyncStamp{.clock = uint64_t(query.integer(3)), .deviceId = query.text(4)};
+    return version;
 }
 
 void SyncState::setVersion(const QString &entity, const Version &version) {
-    SqlStatement update(_db.handle(), "INSERT OR REPLACE INTO sync_versions (entity, clock, "
-                                      "device_id, deleted) VALUES (?1, ?2, ?3, ?4)");
+    SqlStatement update(_db.handle(),
+                        "INSERT OR REPLACE INTO sync_versions (entity, clock, device_id, deleted, "
+                        "seen_clock, seen_device) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     update.bind(1, entity)
         .bind(2, int64_t(version.clock))
         .bind(3, version.deviceId)
-        .bind(4, int64_t(version.deleted ? 1 : 0))
-        .run();
+        .bind(4, int64_t(version.deleted ? 1 : 0));
+    if (version.seen)
+        update.bind(5, int64_t(version.seen->clock)).bind(6, version.seen->deviceId);
+    else
+        update.bindNull(5).bindNull(6);
+    update.run();
 }
 
 std::optional<uint64_t> SyncState::revokedAfter(const QString &publicId) const {

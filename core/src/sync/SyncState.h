@@ -2,6 +2,7 @@
 
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/TrustedDevice.h"
+#include "sync/SyncStamp.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -57,6 +58,11 @@ public:
         uint64_t clock = 0;
         QString deviceId;
         bool deleted = false;
+        // A secret's: the version its writer had when it wrote this one,
+        // where known (see SyncRecord::seen).
+        std::optional<SyncStamp> seen{};
+
+        SyncStamp stamp() const { return SyncStamp{.clock = clock, .deviceId = deviceId}; }
     };
     std::optional<Version> version(const QString &entity) const;
     void setVersion(const QString &entity, const Version &version);

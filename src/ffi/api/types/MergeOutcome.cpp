@@ -2,4 +2,4 @@
 
 #include "ffi/codec/ValueDescription.h"
 
-TVM_RECORD(MergeOutcome, changes, tracked)
+TVM_RECORD(MergeOutcome, changes, tracked, conflicts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/SyncConflict.h"
 #include "ffi/api/types/TrackedChanges.h"
 #include "ffi/api/types/Value.h"
 
@@ -7,5 +8,6 @@
 struct MergeOutcome {
     uint64_t changes = 0;
     TrackedChanges tracked{};
+    std::vector<SyncConflict> conflicts{}; // in the order they were met
 };
 TVM_VALUE(MergeOutcome);
