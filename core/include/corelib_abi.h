@@ -39,6 +39,11 @@ extern "C" {
     "Another device of this account revoked this device: it no longer syncs, and what it "         \
     "changes stays on this device."
 
+/* The error text of a server that refused to be reached without a user name
+ * and password, or with the ones given: adding a server (call 47) then asks
+ * the person for them. */
+#define CORELIB_SERVER_LOGIN_REFUSED "The server refused the user name or password."
+
 /* Error texts the host words in the person's language: a wrong account
  * password, and the pairing failures a person can act on. */
 #define CORELIB_PASSWORD_NOT_CORRECT "The password is not correct."

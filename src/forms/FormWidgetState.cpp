@@ -7,6 +7,7 @@
 #include "forms/FormCell.h"
 #include "forms/FormField.h"
 #include "forms/FormKey.h"
+#include "forms/NameFormCell.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
 
@@ -103,6 +104,20 @@ QCoro::Task<bool> FormWidgetState::submit() {
     _submitting = true;
     QPointer<FormWidgetState> self(this);
     SubmissionGuard guard{self, &_submitting};
+
+    // A name typed just before Enter may not have been checked yet: its
+    // answer decides, never the one for an earlier text.
+    QList<QPointer<NameFormCell>> nameCells;
+    for (NameFormCell *cell : findChildren<NameFormCell *>())
+        nameCells << cell;
+    for (const QPointer<NameFormCell> &cell : nameCells) {
+        if (!cell)
+            continue;
+        QCoro::Task<void> settling = cell->settle();
+        co_await settling;
+        if (!self)
+            co_return false;
+    }
 
     clearErrors();
     _form->save();

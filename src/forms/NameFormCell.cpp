@@ -70,6 +70,13 @@ void NameFormCell::recheck() {
     nameChanged(lineField()->text());
 }
 
+QCoro::Task<void> NameFormCell::settle() {
+    if (!_nameOptions.checkAvailability || _answered == _checks)
+        co_return;
+    QCoro::Task<void> checking = check(lineField()->text(), ++_checks);
+    co_await checking;
+}
+
 QCoro::Task<void> NameFormCell::check(QString text, quint64 number) {
     QPointer<NameFormCell> self(this);
     // Held by this task: the cell may go while the check runs.
@@ -77,6 +84,7 @@ QCoro::Task<void> NameFormCell::check(QString text, quint64 number) {
     const bool available = co_await checkAvailability(text);
     if (!self || number != self->_checks)
         co_return;
+    self->_answered = number;
     if (self->_icon) {
         if (text.isEmpty()) {
             self->_icon->hide();

@@ -45,6 +45,9 @@ public:
     // Checks the current text again, when what it is checked against changed
     // (another folder chosen beside it).
     void recheck();
+    // Until the check of the text shown now has answered, checks it and
+    // waits for that answer (a submission must not go on an older one).
+    QCoro::Task<void> settle();
     // The availability mark, null when there is no check.
     GlyphIcon *availabilityIcon() const { return _icon; }
 
@@ -55,4 +58,6 @@ private:
     NameOptions _nameOptions;
     GlyphIcon *_icon = nullptr;
     quint64 _checks = 0;
+    // The number of the newest check that has answered.
+    quint64 _answered = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // The password cut out of the "scheme://user:password@" authority that
@@ -28,7 +30,37 @@ bool cutPassword(QString &text, qsizetype schemeEnd, bool inText, qsizetype *nex
     return true;
 }
 
+// Where the authority after "scheme://" at `schemeEnd` ends, and the "@"
+// that closes its login in it (or -1).
+qsizetype loginEnd(const QString &url, qsizetype schemeEnd) {
+    const qsizetype authority = schemeEnd + 3;
+    qsizetype end = url.size();
+    for (const QChar stop : {u'/', u'?', u'#'}) {
+        const qsizetype at = url.indexOf(stop, authority);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype at = url.lastIndexOf(QChar(u'@'), end - 1);
+    return at < authority ? -1 : at;
+}
+
 } // namespace
+
+QString serverUrlWithoutLogin(const QString &url) {
+    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return url;
+    const qsizetype at = loginEnd(url, scheme);
+    return at < 0 ? url : url.left(scheme + 3) + url.mid(at + 1);
+}
+
+QString serverUrlWithLogin(const QString &url, const QString &userName, const QString &password) {
+    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
+    if (scheme < 0 || loginEnd(url, scheme) >= 0)
+        return url;
+    return url.left(scheme + 3) + QString::fromLatin1(QUrl::toPercentEncoding(userName)) + u':' +
+           QString::fromLatin1(QUrl::toPercentEncoding(password)) + u'@' + url.mid(scheme + 3);
+}
 
 QString serverUrlWithoutPassword(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);

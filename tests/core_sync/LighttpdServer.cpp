@@ -19,7 +19,7 @@ constexpr int kPortAttempts = 20;
 
 } // namespace
 
-bool LighttpdServer::start(const QString &documentRoot, const QString &login) {
+bool LighttpdServer::start(const QString &documentRoot, const QString &login, quint16 fixedPort) {
     QDir().mkpath(_dir.filePath(QStringLiteral("uploads")));
     QString auth;
     if (!login.isEmpty()) {
@@ -40,7 +40,7 @@ bool LighttpdServer::start(const QString &documentRoot, const QString &login) {
         // The probe only suggests a free port; whether lighttpd got it is
         // known from lighttpd itself.
         QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
+        if (!probe.listen(QHostAddress::LocalHost, fixedPort))
             return false;
         const quint16 port = probe.serverPort();
         probe.close();
@@ -76,8 +76,11 @@ bool LighttpdServer::start(const QString &documentRoot, const QString &login) {
         switch (waitReady(port)) {
         case Readiness::Ready:
             _url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+            _port = port;
             return true;
         case Readiness::Ended:
+            if (fixedPort)
+                return false;
             continue;
         case Readiness::TimedOut:
             return false;

@@ -12,10 +12,13 @@ class LighttpdServer {
 public:
     // False when lighttpd is missing or does not start. With `login`
     // ("user:password") every request must carry it (Basic), else 401.
-    bool start(const QString &documentRoot, const QString &login = {});
+    // With `port`, on that port only (a server started again where another
+    // stood), else on a free one.
+    bool start(const QString &documentRoot, const QString &login = {}, quint16 port = 0);
     ~LighttpdServer();
 
     QString url() const { return _url; }
+    quint16 port() const { return _port; }
 
     // Stops the server process where it stands: connections are still
     // accepted by the system, but nothing answers them until resume().
@@ -30,5 +33,6 @@ private:
     QProcess _process;
     QString _url;
     QString _tag;
+    quint16 _port = 0;
     bool _paused = false;
 };

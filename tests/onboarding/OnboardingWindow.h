@@ -5,6 +5,7 @@
 // already made, and helpers to find, drive and read its controls.
 
 #include "AppModelFixture.h"
+#include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include "controls/Messenger.h"

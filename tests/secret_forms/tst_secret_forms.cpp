@@ -583,6 +583,35 @@ private Q_SLOTS:
             checkEditSecretAvailability(*_f.core.user, own)(QStringLiteral("Taken"), b)));
     }
 
+    // Enter pressed before the name check has answered waits for it: a
+    // taken name typed over a free one is refused, and a free name typed
+    // over a taken one is saved.
+    void enterBeforeTheNameCheckAnswersWaitsForIt() {
+        createInCore(defaultFolder(), SecretType::note, QStringLiteral("Taken"),
+                     Secret_Note{QStringLiteral("x"), {}});
+        NoteForm *form = nullptr;
+        const auto scope = host(contextFor(SecretType::note, std::nullopt, false), &form);
+        QPlainTextEdit *text =
+            tvmtest::byKey<MultilineTextField>(form, QStringLiteral("note:text-input"))->editor();
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("y"));
+        auto *name = tvmtest::byKey<SingleLineField>(form, QStringLiteral("note:name-input"));
+
+        retype(name, QStringLiteral("Free"));
+        QTRY_VERIFY(form->nameAvailable());
+        retype(name, QStringLiteral("Taken"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(form->errors().value(QStringLiteral("name")), QStringLiteral("is taken"));
+        QTRY_VERIFY(!form->isSubmitting());
+        QVERIFY(!_f.submitted);
+
+        retype(name, QStringLiteral("Free"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(_f.submitted);
+        QCOMPARE(_f.submitted->as<NoteFormRecord>()->name, QStringLiteral("Free"));
+        QVERIFY(!form->errors().value(QStringLiteral("name")));
+    }
+
     // An authenticator given a new issuer keeps what its code is computed from.
     void totpEditKeepsItsCode() {
         const Summary folder = defaultFolder();

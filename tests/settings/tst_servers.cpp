@@ -5,6 +5,7 @@
 
 #include "AppModelFixture.h"
 #include "DeviceProcess.h"
+#include "LighttpdServer.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -43,6 +44,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -368,6 +370,171 @@ private slots:
         QCOMPARE(view->reveal()->isOpen(), !open);
         QTest::keyClick(header, Qt::Key_Space);
         QCOMPARE(view->expanded(), open);
+        finish(user().removeServer(url, true));
+    }
+
+    // "Sync now" pressed from the keyboard keeps the focus while the sync
+    // runs and after the status is read again.
+    void syncNowKeepsTheFocus() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        goTo(pageOf(url));
+        QWidget *sync = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sync = find(QStringLiteral("server-status:sync"))), 20000);
+        auto *loader = _window->findChild<StatusLoader *>();
+        QVERIFY(loader);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        sync->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(sync->hasFocus());
+        QSignalSpy loaded(loader, &StatusLoader::loaded);
+        QTest::keyClick(sync, Qt::Key_Space);
+        QVERIFY(find(QStringLiteral("server-status:syncing")));
+        QCOMPARE(QApplication::focusWidget(), sync);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText("toast:success"), QStringLiteral("Sync complete"),
+                                  30000);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 20000);
+        QTRY_VERIFY(!find(QStringLiteral("server-status:syncing")));
+        QCOMPARE(find(QStringLiteral("server-status:sync")), sync);
+        QCOMPARE(QApplication::focusWidget(), sync);
+        finish(user().removeServer(url, true));
+    }
+
+    // A status that failed to load offers "Try again", which the keyboard
+    // reaches and which keeps the focus through another failure; without a
+    // press the status is asked for again by itself and shows once read,
+    // the focus going on to it.
+    void aFailedStatusIsTriedAgain() {
+        const Origin server{QStringLiteral("Office"), QStringLiteral("https://dav.example/o")};
+        StatusReport report;
+        report.local = statusWithRoot(QStringLiteral("a"));
+        report.remotes.push_back({server, {statusWithRoot(QStringLiteral("a")), {}}});
+        auto account = std::make_shared<FakeAccountUser>();
+        const CoreLibError unreachable(QStringLiteral("The server could not be reached."));
+        account->fail("statusReport", unreachable);
+        account->fail("statusReport", unreachable);
+        account->answer("statusReport", report);
+        std::unique_ptr<User> fake = fakeUser(account, {server});
+        ServerStatusLoader loader(*fake, server, _window);
+        loader.show();
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status:error")));
+        auto *retry = tvmtest::shown<QPushButton>(&loader, QStringLiteral("account-status:retry"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QVERIFY(retry->focusPolicy() & Qt::TabFocus);
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Space);
+        QTRY_COMPARE(account->callsTo("statusReport").size(), size_t(2));
+        QTRY_VERIFY(tvmtest::shown(&loader, QStringLiteral("account-status:error")));
+        QCOMPARE(tvmtest::shown<QPushButton>(&loader, QStringLiteral("account-status:retry")),
+                 retry);
+        QCOMPARE(QApplication::focusWidget(), retry);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tvmtest::shown(&loader, QStringLiteral("server-status:") + server.url), 20000);
+        QCOMPARE(account->callsTo("statusReport").size(), size_t(3));
+        QVERIFY(!tvmtest::shown(&loader, QStringLiteral("account-status:retry")));
+        QVERIFY(QApplication::focusWidget() && loader.isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // A server down when its page opens: the page says so, and loads by
+    // itself once the server answers again, the person doing nothing.
+    void aServerPageLoadsOnceTheServerAnswers() {
+        QTemporaryDir files;
+        auto dav = std::make_unique<LighttpdServer>();
+        if (!dav->start(files.path()))
+            QSKIP("lighttpd with mod_webdav is not available");
+        const QString url = dav->url();
+        const quint16 port = dav->port();
+        finish(user().addServer(url));
+        dav.reset();
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status:retry")), 30000);
+        QVERIFY(!find(QStringLiteral("server-status:") + url));
+
+        dav = std::make_unique<LighttpdServer>();
+        QVERIFY(dav->start(files.path(), {}, port));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:") + url), 60000);
+        QVERIFY(!find(QStringLiteral("account-status:retry")));
+        QCOMPARE(AppContext::location(), pageOf(url));
+        finish(user().removeServer(url, true));
+    }
+
+    // "Add server" on a WebDAV server with a login: the server's refusal
+    // asks for a user name and password; a wrong one is refused and asked
+    // again; the right one adds the server, which then syncs, while its
+    // address, its page and every file of the application hold no password.
+    void aServerWithALoginAsksForIt() {
+        const QString name = QStringLiteral("ada");
+        const QString secret = QStringLiteral("s3cret:pa ss");
+        QTemporaryDir files;
+        LighttpdServer dav;
+        if (!dav.start(files.path(), name + u':' + secret))
+            QSKIP("lighttpd with mod_webdav is not available");
+        const QString url = dav.url();
+        const size_t before = user().servers().list().size();
+        goTo(serversPage);
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        QTRY_VERIFY(find(QStringLiteral("url-dialog")));
+        QWidget *dialog = find(QStringLiteral("url-dialog"));
+        auto *address = byKey<QLineEdit>(dialog, QStringLiteral("url-input"));
+        QTRY_VERIFY(address->hasFocus());
+        QTest::keyClicks(address, url);
+        QTest::keyClick(address, Qt::Key_Return);
+
+        QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("server-url:login")), 20000);
+        QVERIFY(!tvmtest::shown(dialog, QStringLiteral("dialog-banner")));
+        QVERIFY(
+            byKey<QLabel>(dialog, QStringLiteral("server-url:login-notice"))->text().contains(url));
+        auto *userName = byKey<QLineEdit>(dialog, QStringLiteral("server-url:login-user"));
+        auto *password = byKey<QLineEdit>(dialog, QStringLiteral("server-url:login-password"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QTRY_VERIFY(userName->hasFocus());
+        QTest::keyClicks(userName, name);
+        QTest::keyClick(userName, Qt::Key_Tab);
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("dialog-banner")), 20000);
+        QCOMPARE(byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text(),
+                 QStringLiteral("The server refused the user name or password."));
+        QCOMPARE(find(QStringLiteral("url-dialog")), dialog);
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(user().servers().list().size(), before);
+
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, secret);
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("url-dialog")), 20000);
+        QTRY_COMPARE(toastText(), QStringLiteral("Server added"));
+        QTRY_COMPARE(AppContext::location(), pageOf(url));
+        QCOMPARE(user().servers().list().size(), before + 1);
+        const auto added =
+            std::find_if(user().servers().list().begin(), user().servers().list().end(),
+                         [&url](const Origin &server) { return server.url == url; });
+        QVERIFY(added != user().servers().list().end());
+        QCOMPARE(added->name, url);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("server-status:") + url), 30000);
+        QVERIFY(!find(QStringLiteral("account-status:unread:") + url));
+        const SyncResult synced = finish(user().syncServer(url));
+        QCOMPARE(synced.remotes.size(), size_t(1));
+        QVERIFY(synced.remotes[0].result.as<RemoteResultValue_Ok>());
+
+        for (const QString &text : visibleTexts(_window))
+            QVERIFY2(!text.contains(secret), qPrintable(text));
+        const QByteArray plain = secret.toUtf8();
+        const QByteArray encoded = QUrl::toPercentEncoding(secret);
+        QDirIterator every(_app->fixture->folder.path(), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (every.hasNext()) {
+            QFile file(every.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(plain) && !bytes.contains(encoded),
+                     qPrintable(file.fileName()));
+        }
         finish(user().removeServer(url, true));
     }
 
@@ -872,7 +1039,6 @@ private slots:
                     find(QStringLiteral("server-status:sync"))->isEnabled());
         QTest::mouseClick(find(QStringLiteral("server-status:sync")), Qt::LeftButton);
         QVERIFY(find(QStringLiteral("server-status:syncing")));
-        QVERIFY(!find(QStringLiteral("server-status:sync"))->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(toastText("toast:success"), QStringLiteral("Sync complete"),
                                   30000);
         QTRY_VERIFY(find(QStringLiteral("server-status:in-sync")));

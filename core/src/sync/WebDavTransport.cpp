@@ -106,7 +106,7 @@ SyncError answered(long status) {
     if (status == 401)
         return SyncError::loginNeeded();
     if (status == 403)
-        return SyncError(QStringLiteral("The server refused the user name or password."));
+        return SyncError(QStringLiteral(CORELIB_SERVER_LOGIN_REFUSED));
     if (status == 507)
         return SyncError(QStringLiteral("The server has no space left."));
     if (status >= 300 && status < 400)

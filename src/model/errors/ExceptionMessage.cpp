@@ -122,6 +122,18 @@ bool isDeviceRevoked(std::exception_ptr error) {
     }
 }
 
+bool isServerLoginRefused(std::exception_ptr error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreLibError &e) {
+        return e.message() == QLatin1String(CORELIB_SERVER_LOGIN_REFUSED);
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 // The texts that fill the holes ("%1", "%2") of one of the core library's

@@ -27,6 +27,10 @@ QString coreMessageText(const QString &message, const AppLocalizations &texts);
 bool isDeviceRevoked(const QString &message);
 bool isDeviceRevoked(std::exception_ptr error);
 
+// Whether a failure is a server refusing to be reached without a user name
+// and password, or with the ones given: the person is asked for them.
+bool isServerLoginRefused(std::exception_ptr error);
+
 // A refusal of an import (another program's export, a folder file, a
 // contact file), as the core library words it, in `texts`' language;
 // `program` is the other program's name as the person chose it, empty for

@@ -366,8 +366,11 @@ QCoro::Task<void> User::addServer(QString url) {
     if (!alive)
         co_return;
     co_await listServers();
+    // Listened to under the name the account knows it by: the core library
+    // reaches it with the login it keeps sealed, and none stays in the clear
+    // with the change feed.
     if (alive)
-        listen(server);
+        listen(Origin{.name = server.name, .url = serverUrlWithoutLogin(url)});
 }
 
 QCoro::Task<void> User::removeServer(QString url, bool deleteAccountData) {

@@ -28,7 +28,7 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     setObjectName(QStringLiteral("url-dialog"));
     setMinimumWidth(minimumWidth);
     const AppLocalizations &messages = controlCatalogue(parent);
-    auto *column = new QVBoxLayout(this);
+    auto *column = _column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     _titleRow = new QHBoxLayout;
@@ -58,6 +58,23 @@ UrlDialog::UrlDialog(QString title, QStringList schemes, QWidget *parent) : QWid
     column->addLayout(cancelOkRow(
         messages, this, [this] { cancel(); },
         [this] { detached(_form->submit(), QStringLiteral("url dialog submit")); }));
+}
+
+void UrlDialog::addBelowForm(QWidget *content) {
+    _column->insertWidget(_column->indexOf(_form) + 1, content);
+    // Tab reads it where it stands: after the address, before the buttons.
+    QWidget *previous = nullptr;
+    for (QWidget *at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
+        if (_form->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus))
+            previous = at;
+    if (!previous)
+        return;
+    for (QWidget *control : content->findChildren<QWidget *>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void UrlDialog::offerScan(BarcodeValidator validator) {

@@ -14,6 +14,7 @@
 class BannerPresenter;
 class DialogBanner;
 class QHBoxLayout;
+class QVBoxLayout;
 class UrlForm;
 
 // Asks for one address with a fixed set of schemes ("otpauth:"). A typed
@@ -43,6 +44,8 @@ public:
     void setApply(Apply apply) { _apply = std::move(apply); }
     // The line under the title where a failure of the apply step shows.
     DialogBanner *errorLine() const { return _errorLine; }
+    // Puts `content` under the address field, above the buttons.
+    void addBelowForm(QWidget *content);
 
 signals:
     void finished(std::optional<QString> url);
@@ -56,6 +59,7 @@ private:
     QCoro::Task<std::optional<bool>> accept(QString url);
     QCoro::Task<void> scan();
 
+    QVBoxLayout *_column;
     QHBoxLayout *_titleRow;
     DialogBanner *_errorLine;
     UrlForm *_form;

@@ -7,8 +7,8 @@
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Detached.h"
-#include "model/GuardFfiCall.h"
 #include "model/ServerUrl.h"
+#include "model/errors/ExceptionMessage.h"
 #include "model/ports/BannerPresenter.h"
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
@@ -26,14 +26,22 @@ constexpr char32_t serverIcon = 0xE875;
 
 // Adds the server while the address dialog stands; a refusal goes to the
 // dialog's own error line.
-QCoro::Task<bool> addTo(QPointer<User> user, QString url, std::shared_ptr<BannerPresenter> banner) {
-    auto start = [user, url]() -> QCoro::Task<void> {
-        if (user)
-            co_await user->addServer(url);
-    };
-    QCoro::Task<std::optional<bool>> adding = guardFfiCall(start, *banner);
-    const std::optional<bool> added = co_await adding;
-    co_return added.has_value();
+QCoro::Task<ServerAddOutcome> addTo(QPointer<User> user, QString url,
+                                    std::shared_ptr<BannerPresenter> banner) {
+    if (!user)
+        co_return ServerAddOutcome::refused;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> adding = user->addServer(url);
+        co_await adding;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return ServerAddOutcome::added;
+    banner->showErrorMessage(getExceptionMessage(failure));
+    co_return isServerLoginRefused(failure) ? ServerAddOutcome::loginRefused
+                                            : ServerAddOutcome::refused;
 }
 } // namespace
 
@@ -114,7 +122,7 @@ AccountManageServers::AccountManageServers(User &user, QWidget *parent) : QWidge
 QCoro::Task<void> AccountManageServers::addServer(QPointer<QWidget> context, QPointer<User> user) {
     // The dialog answers an address only once the server is added: a
     // refused one keeps the dialog open with what was typed.
-    UrlDialog::Apply add = [user](QString url, std::shared_ptr<BannerPresenter> banner) {
+    ServerAdd add = [user](QString url, std::shared_ptr<BannerPresenter> banner) {
         return addTo(user, std::move(url), std::move(banner));
     };
     QCoro::Task<std::optional<QString>> asking = openServerUrlDialog(
@@ -123,5 +131,7 @@ QCoro::Task<void> AccountManageServers::addServer(QPointer<QWidget> context, QPo
     if (!url || !user)
         co_return;
     Toast::showSuccessMessage(AppContext::intl().serverAdded());
-    AccountServersRoute(*url).go();
+    // A login typed into the address stays with the core library, not in
+    // the page's location.
+    AccountServersRoute(serverUrlWithoutLogin(*url)).go();
 }

@@ -36,6 +36,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -46,6 +47,11 @@
 #include <utility>
 
 namespace {
+
+// How long a status that failed to load waits before it is asked for again:
+// doubled after every failure, up to the last.
+constexpr int firstRetryMs = 2000;
+constexpr int lastRetryMs = 60000;
 
 // The header row: a tap anywhere but on its link or button runs `onTap`.
 class StatusHeader : public QWidget {
@@ -415,11 +421,12 @@ void ServerStatusView::toggle() {
 }
 
 QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
-    if (!self || !self->_user || !self->_syncButton->isEnabled())
+    if (!self || !self->_user || self->_syncRunning)
         co_return;
     // It shows that it runs; when it ends the status is read again (the
-    // loader follows the user's syncs), or the failure is told.
-    self->_syncButton->setEnabled(false);
+    // loader follows the user's syncs), or the failure is told. A disabled
+    // button would hand its focus on to the next control.
+    self->_syncRunning = true;
     self->_syncing->show();
     QPointer<User> user = self->_user;
     const QString url = self->_server.url;
@@ -431,7 +438,7 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
     };
     const std::optional<SyncResult> result = co_await guardFfiCall(start, banner);
     if (self) {
-        self->_syncButton->setEnabled(true);
+        self->_syncRunning = false;
         self->_syncing->hide();
     }
     // A revoked device is not told "Sync failed": the page, read again,
@@ -460,9 +467,29 @@ QCoro::Task<void> ServerStatusView::syncNow(QPointer<ServerStatusView> self) {
 
 StatusLoader::StatusLoader(User &user, std::optional<std::vector<Origin>> servers,
                            ServerStatusView::Link link, QWidget *parent)
-    : QWidget(parent), _user(&user), _servers(std::move(servers)), _link(link) {
+    : QWidget(parent), _user(&user), _servers(std::move(servers)), _link(link),
+      _retry(new QTimer(this)), _retryDelayMs(firstRetryMs) {
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    // Made once and kept under whatever the loader shows, so that the
+    // focus stays on it across failed tries.
+    _retryRow = new QWidget;
+    auto *retryRow = new QHBoxLayout(_retryRow);
+    retryRow->setContentsMargins(16, 0, 16, 16);
+    _tryAgain = new QPushButton(AppContext::intlOf(parent).retry());
+    _tryAgain->setObjectName(QStringLiteral("account-status:retry"));
+    connect(_tryAgain, &QPushButton::clicked, this, [this] {
+        _retry->stop();
+        reload();
+    });
+    retryRow->addWidget(_tryAgain);
+    retryRow->addStretch(1);
+    _retryRow->hide();
+    _column->addWidget(_retryRow);
+    _retry->setSingleShot(true);
+    connect(_retry, &QTimer::timeout, this, &StatusLoader::reload);
+
     auto *loading = new LoadingIndicator(AppContext::intlOf(parent).loadingAccountStatus());
     loading->setObjectName(QStringLiteral("account-status:loading"));
     loading->setContentsMargins(16, 16, 16, 16);
@@ -470,13 +497,15 @@ StatusLoader::StatusLoader(User &user, std::optional<std::vector<Origin>> server
     detached(load(), QStringLiteral("load the account status"));
     // Whatever synced (this page's "Sync now", a sync at sign-in, a change
     // heard from a server), the status shown is read again.
-    connect(&user, &User::syncFinished, this, [this] {
-        if (_loading) {
-            _again = true;
-            return;
-        }
-        detached(load(), QStringLiteral("load the account status"));
-    });
+    connect(&user, &User::syncFinished, this, &StatusLoader::reload);
+}
+
+void StatusLoader::reload() {
+    if (_loading) {
+        _again = true;
+        return;
+    }
+    detached(load(), QStringLiteral("load the account status"));
 }
 
 void StatusLoader::setContent(QWidget *content) {
@@ -485,7 +514,46 @@ void StatusLoader::setContent(QWidget *content) {
         _content->deleteLater();
     }
     _content = content;
-    _column->addWidget(content);
+    _column->insertWidget(0, content);
+}
+
+void StatusLoader::afterLoad(bool failed) {
+    if (failed) {
+        _retryRow->show();
+        // Only while shown: a page left asks nothing more.
+        if (isVisible())
+            _retry->start(_retryDelayMs);
+        _retryDelayMs = std::min(_retryDelayMs * 2, lastRetryMs);
+        return;
+    }
+    _retry->stop();
+    _retryDelayMs = firstRetryMs;
+    if (_retryRow->isHidden())
+        return;
+    // "Try again" goes with the failure; the focus it held goes to the
+    // report that replaced it.
+    const bool hadFocus = _tryAgain->hasFocus();
+    _retryRow->hide();
+    if (!hadFocus)
+        return;
+    if (_content)
+        for (QWidget *control : _content->findChildren<QWidget *>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(this)) {
+                control->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void StatusLoader::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!_retryRow->isHidden() && !_loading && !_retry->isActive())
+        _retry->start(_retryDelayMs);
+}
+
+void StatusLoader::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    _retry->stop();
 }
 
 QCoro::Task<void> StatusLoader::load() {
@@ -541,6 +609,8 @@ QCoro::Task<void> StatusLoader::load() {
         self->setContent(error);
     }
     self->_loading = false;
+    // A revoked device stays so: nothing to try again.
+    self->afterLoad(!report ? !isDeviceRevoked(failure) : !unread.empty());
     emit self->loaded();
     if (std::exchange(self->_again, false))
         detached(self->load(), QStringLiteral("load the account status"));

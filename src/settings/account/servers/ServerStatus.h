@@ -14,6 +14,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 class RevealIcon;
 class SlideReveal;
@@ -76,6 +77,9 @@ private:
     RevealIcon *_revealIcon;
     QPushButton *_syncButton = nullptr;
     QWidget *_syncing = nullptr;
+    // A sync asked for here runs: "Sync now" stays enabled, so that it
+    // keeps the focus, but starts no second one.
+    bool _syncRunning = false;
     SlideReveal *_reveal;
 };
 
@@ -85,7 +89,9 @@ private:
 // spinner, on a failure "Failed to load account status", and on a device
 // that another device revoked that state in its own words. A server the
 // report leaves out (the core library could not read it) shows that
-// failure with the reason the server gives.
+// failure with the reason the server gives. After a failure "Try again"
+// shows under it, and while the loader is shown the report is asked for
+// again by itself, less and less often, until it is read.
 class StatusLoader : public QWidget {
     Q_OBJECT
 public:
@@ -105,14 +111,28 @@ private:
     };
 
     QCoro::Task<void> load();
+    // Loads now, or once the load that runs has ended.
+    void reload();
     void showReport(const StatusReport &report, const std::vector<UnreadServer> &unread);
     void setContent(QWidget *content);
+    // After a load: "Try again" and the next retry after a failure; after
+    // a report read, neither.
+    void afterLoad(bool failed);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
     QPointer<User> _user;
     std::optional<std::vector<Origin>> _servers;
     ServerStatusView::Link _link;
     QVBoxLayout *_column;
     QWidget *_content = nullptr;
+    QWidget *_retryRow;
+    QPushButton *_tryAgain;
+    QTimer *_retry;
+    int _retryDelayMs;
     bool _loading = false;
     bool _again = false;
 };
