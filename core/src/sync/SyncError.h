@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corelib_abi.h"
 #include "ffi/api/types/MessageError.h"
 
 namespace tvmcore {
@@ -13,7 +14,7 @@ public:
     // The server answered 401: it wants a user name and password, or
     // another one than it was given.
     static SyncError loginNeeded() {
-        SyncError error(QStringLiteral("The server refused the user name or password."));
+        SyncError error(QStringLiteral(CORELIB_SERVER_LOGIN_REFUSED));
         error._loginNeeded = true;
         return error;
     }
