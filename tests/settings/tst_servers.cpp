@@ -455,9 +455,8 @@ private slots:
         QString typed;
         QString expected;
         if (refusal == QLatin1String("address")) {
-            typed = QStringLiteral("ftp://dav.example/x");
-            expected = texts->serverAddressScheme(QStringLiteral("file:"), QStringLiteral("https:"),
-                                                  QStringLiteral("http:"));
+            typed = QStringLiteral("https:///dav");
+            expected = texts->serverAddressNoHost();
         } else if (refusal == QLatin1String("unreachable")) {
             typed = QStringLiteral("http://127.0.0.1:%1/dav").arg(closed.port());
             expected = texts->serverUnreachable();
