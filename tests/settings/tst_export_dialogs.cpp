@@ -530,9 +530,9 @@ private slots:
     void aWrongPasswordShowsInTheExportDialog() {
         QFETCH(QString, language);
         Window w;
-        _catalogue->setChosenLanguage(language);
-        const auto english =
-            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        LanguagePreference &chosen = w.app.model->globalPreferences().language();
+        chosen.setLanguagePreference(language);
+        const auto english = qScopeGuard([&chosen] { chosen.setLanguagePreference(std::nullopt); });
         const std::shared_ptr<Outcome> outcome =
             opened(openExportSecretsDialog(w.user(), w.services()));
         auto *dialog = w.dialog<ExportSecretsDialog>(QStringLiteral("export-secrets-dialog"));

@@ -26,6 +26,8 @@
 #include "model/AppModel.h"
 #include "model/ServerUrl.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
@@ -469,9 +471,9 @@ private slots:
             for (const Origin &server : user().servers().list())
                 finish(user().removeServer(server.url, true));
         });
-        _catalogue->setChosenLanguage(language);
-        const auto english =
-            qScopeGuard([this] { _catalogue->setChosenLanguage(QStringLiteral("en")); });
+        LanguagePreference &chosen = _model->globalPreferences().language();
+        chosen.setLanguagePreference(language);
+        const auto english = qScopeGuard([&chosen] { chosen.setLanguagePreference(std::nullopt); });
         goTo(serversPage);
         QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
         QTRY_VERIFY(find(QStringLiteral("url-dialog")));
