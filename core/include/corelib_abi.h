@@ -58,6 +58,25 @@ extern "C" {
     "The other device ended the pairing; nothing was handed over."
 #define CORELIB_ACCOUNT_ALREADY_HERE "This account is already on this device."
 
+/* Error texts of a server (a sync, a server's status, adding a server,
+ * pairing) the host words in the person's language. "%1" of
+ * CORELIB_SERVER_ANSWERED_STATUS stands for the HTTP status. */
+#define CORELIB_SERVER_UNREACHABLE "The server could not be reached."
+#define CORELIB_SERVER_LOGIN_REFUSED "The server refused the user name or password."
+#define CORELIB_SERVER_NO_SPACE "The server has no space left."
+#define CORELIB_SERVER_TIMED_OUT "The server did not answer in time."
+#define CORELIB_SERVER_CERTIFICATE "The server's certificate could not be verified."
+#define CORELIB_SERVER_ANSWER_CUT "The server's answer was cut short."
+#define CORELIB_SERVER_ANSWERED_STATUS "The server answered with an error (status %1)."
+#define CORELIB_SERVER_FOLDER_MISSING "The server folder is missing or cannot be reached."
+#define CORELIB_SERVER_FOLDER_NOT_CREATED "The server folder cannot be created."
+#define CORELIB_SERVER_FOLDER_NOT_WRITABLE "The server folder cannot be written to."
+#define CORELIB_SERVER_HOLDS_NO_ACCOUNT "The server holds no data of this account yet."
+#define CORELIB_SERVER_ADDRESS_BLANK "The server address is empty or has surrounding blanks."
+#define CORELIB_SERVER_ADDRESS_SCHEME "A server address must start with file:, https: or http:."
+#define CORELIB_SERVER_ADDRESS_NO_HOST "The server address has no host."
+#define CORELIB_SERVER_ALREADY_ADDED "The account already has this server."
+
 /* The error text of an import (call 76) whose file is not the chosen
  * program's export; "%1" stands for the program's name. */
 #define CORELIB_NOT_AN_EXPORT "This is not a %1 export."

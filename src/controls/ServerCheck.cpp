@@ -41,7 +41,7 @@ QCoro::Task<void> ServerCheck::ask(User *user) {
     SyncStatus status;
     try {
         if (!user)
-            throw std::runtime_error("No account is signed in.");
+            throw std::runtime_error(controlCatalogue(this).noAccountSignedIn().toStdString());
         SyncStatus answer = co_await CoreCalls::instance().serverStatus(*user, _origin.url);
         status = std::move(answer);
     } catch (...) {

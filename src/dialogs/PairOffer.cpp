@@ -50,7 +50,7 @@ void PairOffer::start() {
     _started = true;
     _user = UserScope::of(this);
     if (!_user) {
-        showError(QStringLiteral("No account is signed in."));
+        showError(controlCatalogue(this).noAccountSignedIn());
         return;
     }
     try {

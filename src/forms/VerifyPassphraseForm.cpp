@@ -75,7 +75,8 @@ VerifyPassphraseForm::submitted(QPointer<VerifyPassphraseForm> self, QString pas
     } else if (self->_options.onFailure) {
         self->_options.onFailure();
     } else {
-        banner.showErrorMessage(controlCatalogue(self).passphraseVerifyFail());
+        // The same sentence as a wrong password at sign-in.
+        banner.showErrorMessage(controlCatalogue(self).passwordIsNotCorrect());
     }
     // A wrong password leaves the field ready to be typed again: focused,
     // with what was typed selected (the submit button may have held the

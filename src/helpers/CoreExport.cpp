@@ -8,7 +8,7 @@
 namespace {
 
 FileStorageError saveError(const QString &reason) {
-    return FileStorageError(QStringLiteral("The file could not be saved: %1").arg(reason));
+    return FileStorageError(FileStorageError::Kind::NotSaved, reason);
 }
 
 } // namespace

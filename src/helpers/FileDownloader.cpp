@@ -76,8 +76,8 @@ bool FileDownloader::acceptHeaders() {
     }
     _length = length.toLongLong();
     if (!_file.open(QIODevice::WriteOnly)) {
-        fail(failureOf(FileStorageError(
-            QStringLiteral("The download could not be saved: %1").arg(_file.errorString()))));
+        fail(failureOf(
+            FileStorageError(FileStorageError::Kind::DownloadNotSaved, _file.errorString())));
         return false;
     }
     _accepted = true;
@@ -92,8 +92,8 @@ void FileDownloader::readChunks() {
         _hash.addData(chunk);
         _received += chunk.size();
         if (_file.write(chunk) != chunk.size()) {
-            fail(failureOf(FileStorageError(
-                QStringLiteral("The download could not be saved: %1").arg(_file.errorString()))));
+            fail(failureOf(
+                FileStorageError(FileStorageError::Kind::DownloadNotSaved, _file.errorString())));
             return;
         }
         if (_progress && _length > 0)
@@ -126,8 +126,8 @@ void FileDownloader::replyFinished() {
         return;
     }
     if (!_file.commit()) {
-        fail(failureOf(FileStorageError(
-            QStringLiteral("The download could not be saved: %1").arg(_file.errorString()))));
+        fail(failureOf(
+            FileStorageError(FileStorageError::Kind::DownloadNotSaved, _file.errorString())));
         return;
     }
     _digest = _hash.result();

@@ -8,8 +8,7 @@
 namespace {
 
 FileStorageError writeError(const QSaveFile &file) {
-    return FileStorageError(
-        QStringLiteral("The file could not be saved: %1").arg(file.errorString()));
+    return FileStorageError(FileStorageError::Kind::NotSaved, file.errorString());
 }
 
 } // namespace

@@ -26,8 +26,8 @@ bool isMissing(const std::error_code &error) {
 }
 
 FileStorageError unreadable(const std::error_code &error) {
-    return FileStorageError(QStringLiteral("The file could not be read: %1")
-                                .arg(QString::fromLocal8Bit(error.message())));
+    return FileStorageError(FileStorageError::Kind::NotRead,
+                            QString::fromLocal8Bit(error.message()));
 }
 
 } // namespace

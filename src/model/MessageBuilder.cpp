@@ -10,6 +10,7 @@
 #include "model/user/MessageManager.h"
 
 #include <algorithm>
+#include <optional>
 
 QString MessageBuilder::syncErrorKey(const QString &serverUrl) {
     return QStringLiteral("urn:tvm:sync:") + serverUrl;
@@ -51,9 +52,10 @@ QCoro::Task<void> MessageBuilder::syncError(MessageManager &messages, Origin ser
     message.title = revoked ? texts.deviceRevokedHere() : texts.msgSyncFailedTitle();
     message.subTitle = serverUrlWithoutPassword(server.url);
     // The catalogue's sentence keeps its own case.
+    const std::optional<QString> worded = coreSentenceText(failure.trimmed(), texts);
     message.content =
-        revoked ? coreMessageText(failure, texts)
-                : StringExtension::sentenceCase(textWithoutServerPasswords(failure.trimmed()));
+        worded ? *worded
+               : StringExtension::sentenceCase(textWithoutServerPasswords(failure.trimmed()));
     message.priority = 80;
     message.isRead = false;
     message.level = revoked ? SysMessageLevel::warn : SysMessageLevel::error;

@@ -5,6 +5,7 @@
 #include "corelib_abi.h"
 #include "ffi/CoreLibError.h"
 #include "ffi/api/user/AccountUser.h"
+#include "helpers/FileStorageError.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AccountNotifier.h"
 #include "model/AppModel.h"
@@ -26,7 +27,7 @@
 QCoro::Task<Inventory> readArchiveFile(QString path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("The archive file could not be read.");
+        throw FileStorageError(FileStorageError::Kind::NotRead, file.errorString());
     const QByteArray bytes = file.readAll();
     file.close();
     QFuture<Inventory> reading = CoreCalls::instance().restoreArchiveInventory(bytes);

@@ -445,7 +445,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         if (outcome == QLatin1String("open")) {
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.banner()->isHidden(), 10000);
-            QCOMPARE(dialog.banner()->text(), QStringLiteral("Password verification failed"));
+            QCOMPARE(dialog.banner()->text(), QStringLiteral("Password is not correct"));
             QVERIFY(!ended);
             QCOMPARE(local.prompts.size(), 0);
             return;

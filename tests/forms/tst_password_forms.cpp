@@ -614,7 +614,7 @@ private Q_SLOTS:
             outcome = QStringLiteral("verified");
         else if (failures)
             outcome = QStringLiteral("failure");
-        else if (banner.errors == QStringList{QStringLiteral("Password verification failed")})
+        else if (banner.errors == QStringList{QStringLiteral("Password is not correct")})
             outcome = QStringLiteral("banner");
         QTEST(outcome, "outcome");
         if (!verified.isEmpty())

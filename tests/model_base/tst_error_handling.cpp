@@ -5,8 +5,12 @@
 #include "ffi/CoreLibError.h"
 #include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
+#include "helpers/FileStorageError.h"
 #include "helpers/HttpStatusCode.h"
 #include "helpers/NotRegularFile.h"
+#include "l10n/ActiveCatalogue.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/Detached.h"
 #include "model/build/BuildSettings.h"
 #include "model/build/PackageData.h"
@@ -22,6 +26,7 @@
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -193,6 +198,68 @@ private Q_SLOTS:
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, message);
         QCOMPARE(getExceptionMessage(error), message);
+    }
+
+    // The failures a person meets with servers and files read in the
+    // window's language: the core library's fixed sentences and the
+    // application's own file failures, the system's reason kept.
+    void failuresReadInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("expected");
+        const auto core = [](const char *sentence) {
+            return std::make_exception_ptr(CoreLibError(QString::fromUtf8(sentence)));
+        };
+        const auto file = [](FileStorageError::Kind kind) {
+            return std::make_exception_ptr(FileStorageError(kind, QStringLiteral("No space")));
+        };
+        using Kind = FileStorageError::Kind;
+        for (const char *code : {"fr", "ja", "ar"}) {
+            const QString language = QString::fromLatin1(code);
+            const std::unique_ptr<AppLocalizations> t = lookupAppLocalizations(language);
+            const auto row = [&](const char *name, std::exception_ptr error, QString expected) {
+                QTest::addRow("%s, %s", name, code) << language << error << expected;
+            };
+            row("unreachable", core(CORELIB_SERVER_UNREACHABLE), t->serverUnreachable());
+            row("login refused", core(CORELIB_SERVER_LOGIN_REFUSED), t->serverLoginRefused());
+            row("no space", core(CORELIB_SERVER_NO_SPACE), t->serverNoSpace());
+            row("timed out", core(CORELIB_SERVER_TIMED_OUT), t->serverTimedOut());
+            row("certificate", core(CORELIB_SERVER_CERTIFICATE), t->serverCertificateNotVerified());
+            row("answer cut", core(CORELIB_SERVER_ANSWER_CUT), t->serverAnswerCut());
+            row("status", core("The server answered with an error (status 502)."),
+                t->serverAnsweredStatus(QStringLiteral("502")));
+            row("folder missing", core(CORELIB_SERVER_FOLDER_MISSING), t->serverFolderMissing());
+            row("folder not created", core(CORELIB_SERVER_FOLDER_NOT_CREATED),
+                t->serverFolderNotCreated());
+            row("folder not writable", core(CORELIB_SERVER_FOLDER_NOT_WRITABLE),
+                t->serverFolderNotWritable());
+            row("nothing of the account", core(CORELIB_SERVER_HOLDS_NO_ACCOUNT),
+                t->serverHoldsNothingYet());
+            row("blank address", core(CORELIB_SERVER_ADDRESS_BLANK), t->serverAddressBlank());
+            row("scheme", core(CORELIB_SERVER_ADDRESS_SCHEME),
+                t->serverAddressScheme(QStringLiteral("file:"), QStringLiteral("https:"),
+                                       QStringLiteral("http:")));
+            row("no host", core(CORELIB_SERVER_ADDRESS_NO_HOST), t->serverAddressNoHost());
+            row("already added", core(CORELIB_SERVER_ALREADY_ADDED), t->serverAlreadyAdded());
+            row("wrong password", core(CORELIB_PASSWORD_NOT_CORRECT), t->passwordIsNotCorrect());
+            row("file not saved", file(Kind::NotSaved),
+                t->fileNotSaved(QStringLiteral("No space")));
+            row("file not read", file(Kind::NotRead), t->fileNotRead(QStringLiteral("No space")));
+            row("download not saved", file(Kind::DownloadNotSaved),
+                t->downloadNotSaved(QStringLiteral("No space")));
+        }
+        // A sentence the application does not word stays as the core wrote it.
+        QTest::newRow("other sentence, fr") << QStringLiteral("fr") << core("The server said no.")
+                                            << QStringLiteral("The server said no.");
+    }
+    void failuresReadInTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, expected);
+        const int owner = 0;
+        ActiveCatalogue::claim(&owner, lookupAppLocalizations(language));
+        const auto release = qScopeGuard([&owner] { ActiveCatalogue::release(&owner); });
+        QCOMPARE(getExceptionMessage(error), expected);
     }
 
     void packageInformationIsReadOnce() {

@@ -435,6 +435,24 @@ private Q_SLOTS:
         QVERIFY(written.level == SysMessageLevel::warn);
     }
 
+    // A failed sync is told in the person's language, as the server page
+    // words the same failure.
+    void aFailedSyncIsToldInItsLanguage() {
+        Messages messages;
+        FakeClock clock;
+        const auto japanese = lookupAppLocalizations(QStringLiteral("ja"));
+        const MessageBuilder builder(clock,
+                                     [&]() -> const AppLocalizations & { return *japanese; });
+        SyncResult result;
+        result.remotes = {failed("https://a.example", QStringLiteral(CORELIB_SERVER_UNREACHABLE))};
+        builder.onMaybeSyncError(messages.manager, result, {server("https://a.example")});
+        QTRY_COMPARE(messages.account.stored.size(), size_t(1));
+        const SysMessage &written = messages.account.stored.at(0).second;
+        QCOMPARE(written.title, japanese->msgSyncFailedTitle());
+        QCOMPARE(written.content, japanese->serverUnreachable());
+        QVERIFY(written.level == SysMessageLevel::error);
+    }
+
     void softwareUpdateMessage() {
         Messages messages;
         FakeClock clock;

@@ -388,7 +388,7 @@ private slots:
         // A wrong password is the verification's own banner; nothing starts.
         w.type("password-input", "not the password");
         w.button("dialog-submit")->click();
-        QTRY_COMPARE(w.bannerText(dialog), "Password verification failed");
+        QTRY_COMPARE(w.bannerText(dialog), "Password is not correct");
         QVERIFY(!dialog->isRestoring());
 
         w.type("password-input", tvmtest::onboardingPassword);
@@ -429,7 +429,7 @@ private slots:
         // Identity first: the archive's password is not the account's.
         w.type("password-input", tvmtest::onboardingPassword);
         w.button("dialog-submit")->click();
-        QTRY_COMPARE(w.bannerText(dialog), "Password verification failed");
+        QTRY_COMPARE(w.bannerText(dialog), "Password is not correct");
         w.type("password-input", current);
         w.button("dialog-submit")->click();
 

@@ -746,7 +746,7 @@ private slots:
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         if (confirmed.isEmpty()) {
-            QTRY_COMPARE(banner.errors, QStringList{"Password verification failed"});
+            QTRY_COMPARE(banner.errors, QStringList{"Password is not correct"});
             QTest::qWait(100);
         }
         QTRY_COMPARE(received, confirmed);

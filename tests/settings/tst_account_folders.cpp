@@ -622,7 +622,7 @@ private slots:
         tvmtest::byKey<QPushButton>(route, QStringLiteral("dialog-submit"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(tvmtest::shown(dialog, QStringLiteral("dialog-banner")), 10000);
         QCOMPARE(tvmtest::byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text(),
-                 QStringLiteral("Password verification failed"));
+                 QStringLiteral("Password is not correct"));
         QCOMPARE(SettingsWindow::bannerText(), QString());
         QCOMPARE(Messenger::of(dialog)->banner(), nullptr);
         QCOMPARE(dialog->stage(), ConfirmDelete::Stage::identity);

@@ -521,8 +521,18 @@ private slots:
         }
     }
 
+    // A wrong password reads as it does at sign-in, in the window's language.
+    void aWrongPasswordShowsInTheExportDialog_data() {
+        QTest::addColumn<QString>("language");
+        for (const char *code : {"en", "fr", "ja", "ar"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
     void aWrongPasswordShowsInTheExportDialog() {
+        QFETCH(QString, language);
         Window w;
+        LanguagePreference &chosen = w.app.model->globalPreferences().language();
+        chosen.setLanguagePreference(language);
+        const auto english = qScopeGuard([&chosen] { chosen.setLanguagePreference(std::nullopt); });
         const std::shared_ptr<Outcome> outcome =
             opened(openExportSecretsDialog(w.user(), w.services()));
         auto *dialog = w.dialog<ExportSecretsDialog>(QStringLiteral("export-secrets-dialog"));
@@ -530,7 +540,7 @@ private slots:
         QVERIFY(acknowledge(dialog));
         QVERIFY(Window::confirmWithPassword(dialog, QStringLiteral("not the password")));
         QTRY_COMPARE_WITH_TIMEOUT(Window::bannerOf(dialog),
-                                  QStringLiteral("Password verification failed"), 10000);
+                                  lookupAppLocalizations(language)->passwordIsNotCorrect(), 10000);
         QCOMPARE(w.pageBanner(), QString());
         QCOMPARE(Messenger::of(dialog)->banner(), nullptr);
         QCOMPARE(dialog->step(), ExportSecretsDialog::Step::access);

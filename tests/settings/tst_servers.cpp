@@ -4,6 +4,7 @@
 // the status table and the password walk on staged core answers.
 
 #include "AppModelFixture.h"
+#include "CannedHttpServer.h"
 #include "DeviceProcess.h"
 #include "LighttpdServer.h"
 #include "SignedInWindow.h"
@@ -20,10 +21,14 @@
 #include "ffi/api/user/AccountUser.h"
 #include "forms/NameForm.h"
 #include "icons/ElidedLabel.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
+#include "l10n/lookupAppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/ServerUrl.h"
 #include "model/build/PackageData.h"
+#include "model/preferences/GlobalPreferences.h"
+#include "model/preferences/LanguagePreference.h"
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
@@ -598,6 +603,56 @@ private slots:
         const std::vector<Origin> added = user().servers().list();
         for (const Origin &server : added)
             finish(user().removeServer(server.url, true));
+    }
+
+    // What refuses a new server reads in the window's language: an address
+    // the core refuses, a server that does not answer, one already there.
+    void aRefusedServerReadsInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("refusal");
+        for (const char *code : {"fr", "ja", "ar"})
+            for (const char *refusal : {"address", "unreachable", "duplicate"})
+                QTest::addRow("%s, %s", refusal, code)
+                    << QString::fromLatin1(code) << QString::fromLatin1(refusal);
+    }
+    void aRefusedServerReadsInTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, refusal);
+        const tvmtest::RefusingPort closed;
+        QVERIFY(closed.port());
+        const std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations(language);
+        QString typed;
+        QString expected;
+        if (refusal == QLatin1String("address")) {
+            typed = QStringLiteral("https:///dav");
+            expected = texts->serverAddressNoHost();
+        } else if (refusal == QLatin1String("unreachable")) {
+            typed = QStringLiteral("http://127.0.0.1:%1/dav").arg(closed.port());
+            expected = texts->serverUnreachable();
+        } else {
+            typed = newServer();
+            finish(user().addServer(typed));
+            expected = texts->serverAlreadyAdded();
+        }
+        const auto added = qScopeGuard([this] {
+            for (const Origin &server : user().servers().list())
+                finish(user().removeServer(server.url, true));
+        });
+        LanguagePreference &chosen = _model->globalPreferences().language();
+        chosen.setLanguagePreference(language);
+        const auto english = qScopeGuard([&chosen] { chosen.setLanguagePreference(std::nullopt); });
+        goTo(serversPage);
+        QTest::mouseClick(find(QStringLiteral("server:add")), Qt::LeftButton);
+        QTRY_VERIFY(find(QStringLiteral("url-dialog")));
+        QWidget *dialog = find(QStringLiteral("url-dialog"));
+        auto *field = byKey<QLineEdit>(dialog, QStringLiteral("url-input"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            byKey<QLabel>(dialog, QStringLiteral("dialog-banner:text"))->text(), expected, 20000);
+        tvmtest::shown<QPushButton>(dialog, QStringLiteral("dialog-cancel"))->click();
+        QTRY_VERIFY(!find(QStringLiteral("url-dialog")));
     }
 
     void aRouteThatNamesNoServerFailsToLoad() {

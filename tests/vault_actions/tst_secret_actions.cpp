@@ -1211,7 +1211,7 @@ private slots:
         // deleted.
         QTRY_VERIFY(tvmtest::shown(confirm, QStringLiteral("dialog-banner")));
         QCOMPARE(tvmtest::byKey<QLabel>(confirm, QStringLiteral("dialog-banner:text"))->text(),
-                 QStringLiteral("Password verification failed"));
+                 QStringLiteral("Password is not correct"));
         QCOMPARE(confirm->stage(), ConfirmDelete::Stage::identity);
         QVERIFY(windowDialog(route));
         static_cast<QLineEdit *>(field)->clear();
@@ -1230,7 +1230,7 @@ private slots:
 
     // A password check that fails in the core library says what failed,
     // once, in the deletion's dialog: the page under it shows nothing, and no
-    // "Password verification failed" hides the failure. The dialog stays.
+    // "Password is not correct" hides the failure. The dialog stays.
     void aFailingCheckIsSaidOnceInTheDialog_data() {
         QTest::addColumn<bool>("folder");
         QTest::newRow("folder") << true;

@@ -60,7 +60,7 @@ public:
         std::unique_lock lock(_state->mutex);
         if (!_state->finished.wait_until(lock, deadline, [&] { return _state->done; })) {
             _state->abandoned->store(true);
-            throw SyncError(QStringLiteral("The server did not answer in time."));
+            throw SyncError(QStringLiteral(CORELIB_SERVER_TIMED_OUT));
         }
         if (_state->error)
             std::rethrow_exception(_state->error);

@@ -27,7 +27,7 @@ SyncError unreadable() {
 
 SyncError unwritable(int error) {
     if (error == ENOSPC || error == EDQUOT)
-        return SyncError(QStringLiteral("The server has no space left."));
+        return SyncError(QStringLiteral(CORELIB_SERVER_NO_SPACE));
     return SyncError(QStringLiteral("A file could not be written to the server."));
 }
 
@@ -87,7 +87,7 @@ QString DirectoryTransport::absolute(const QString &path) const {
 
 void DirectoryTransport::requireRoot() const {
     if (!QFileInfo(_root).isDir())
-        throw SyncError(QStringLiteral("The server folder is missing or cannot be reached."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_FOLDER_MISSING));
 }
 
 // Below the root every step is taken from the folder before it and never
@@ -97,7 +97,7 @@ DirectoryTransport::Folder DirectoryTransport::openFolder(const QString &path, b
     Folder folder;
     folder.fd = ::open(QFile::encodeName(_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder.fd < 0)
-        throw SyncError(QStringLiteral("The server folder is missing or cannot be reached."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_FOLDER_MISSING));
     for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QByteArray name = QFile::encodeName(part);
         if (part == QLatin1String(".") || part == QLatin1String(".."))
@@ -129,12 +129,12 @@ DirectoryTransport::Folder DirectoryTransport::openFolder(const QString &path, b
 
 void DirectoryTransport::check() {
     if (!QFileInfo(_root).isDir() && !PrivateFiles::ensureDirectory(_root))
-        throw SyncError(QStringLiteral("The server folder cannot be created."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_FOLDER_NOT_CREATED));
     const QString probe =
         absolute(QStringLiteral(".probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QFile file(probe);
     if (!PrivateFiles::open(file, QIODevice::WriteOnly))
-        throw SyncError(QStringLiteral("The server folder cannot be written to."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_FOLDER_NOT_WRITABLE));
     file.close();
     QFile::remove(probe);
 }

@@ -32,16 +32,16 @@ QString ServerUrl::localPath(const QString &url) {
 
 void ServerUrl::check(const QString &url) {
     if (url.trimmed() != url || url.isEmpty())
-        throw SyncError(QStringLiteral("The server address is empty or has surrounding blanks."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_ADDRESS_BLANK));
     const QUrl parsed(url, QUrl::StrictMode);
     if (parsed.scheme() == QLatin1String("file")) {
         localPath(url);
         return;
     }
     if (parsed.scheme() != QLatin1String("https") && parsed.scheme() != QLatin1String("http"))
-        throw SyncError(QStringLiteral("A server address must start with file:, https: or http:."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_ADDRESS_SCHEME));
     if (!parsed.isValid() || parsed.host().isEmpty())
-        throw SyncError(QStringLiteral("The server address has no host."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_ADDRESS_NO_HOST));
     if (parsed.hasQuery() || parsed.hasFragment())
         throw SyncError(QStringLiteral("A server address must not carry a query or a fragment."));
     // Plain http: would hand the user name and password, and every request,

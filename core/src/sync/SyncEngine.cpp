@@ -1243,7 +1243,7 @@ void SyncEngine::addServer(const Origin &origin) {
     const auto keys = _session.keyring();
     SyncState state(*db, *keys);
     if (state.server(origin.url))
-        throw AccountError(QStringLiteral("The account already has this server."));
+        throw AccountError(QStringLiteral(CORELIB_SERVER_ALREADY_ADDED));
     BoundedRun<bool>([url = origin.url] {
         SyncTransport::open(url)->check();
         return true;

@@ -94,7 +94,7 @@ SyncStatus SyncStatusReader::local() const {
 SyncStatus SyncStatusReader::server(const QString &url) const {
     std::optional<SyncStatus> status = read(url);
     if (!status)
-        throw SyncError(QStringLiteral("The server holds no data of this account yet."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_HOLDS_NO_ACCOUNT));
     return std::move(*status);
 }
 

@@ -99,7 +99,7 @@ size_t supply(char *buffer, size_t size, size_t count, void *user) {
 }
 
 SyncError unreachable() {
-    return SyncError(QStringLiteral("The server could not be reached."));
+    return SyncError(QStringLiteral(CORELIB_SERVER_UNREACHABLE));
 }
 
 SyncError answered(long status) {
@@ -108,11 +108,11 @@ SyncError answered(long status) {
     if (status == 403)
         return SyncError(QStringLiteral(CORELIB_SERVER_LOGIN_REFUSED));
     if (status == 507)
-        return SyncError(QStringLiteral("The server has no space left."));
+        return SyncError(QStringLiteral(CORELIB_SERVER_NO_SPACE));
     if (status >= 300 && status < 400)
         return SyncError(QStringLiteral("The server sent the request elsewhere; redirects are "
                                         "not followed."));
-    return SyncError(QStringLiteral("The server answered with an error (status %1).").arg(status));
+    return SyncError(QStringLiteral(CORELIB_SERVER_ANSWERED_STATUS).arg(status));
 }
 
 } // namespace
@@ -184,12 +184,12 @@ WebDavTransport::Reply WebDavTransport::request(const char *method, const QStrin
             ? SyncError(QStringLiteral("The server's listing is larger than 4 MiB."))
             : SyncError::tooLarge();
     if (rc == CURLE_OPERATION_TIMEDOUT || guard.timedOut() || guard.abandoned())
-        throw SyncError(QStringLiteral("The server did not answer in time."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_TIMED_OUT));
     if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE ||
         rc == CURLE_SSL_CONNECT_ERROR)
-        throw SyncError(QStringLiteral("The server's certificate could not be verified."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_CERTIFICATE));
     if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR)
-        throw SyncError(QStringLiteral("The server's answer was cut short."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_ANSWER_CUT));
     if (rc != CURLE_OK)
         throw unreachable();
     return reply;
@@ -203,7 +203,7 @@ void WebDavTransport::check() {
         throw answered(root.status);
     const Reply made = request("MKCOL", QString());
     if (made.status != 201)
-        throw SyncError(QStringLiteral("The server folder cannot be created."));
+        throw SyncError(QStringLiteral(CORELIB_SERVER_FOLDER_NOT_CREATED));
 }
 
 QStringList WebDavTransport::list(const QString &path) {
@@ -295,9 +295,7 @@ std::vector<WebDavTransport::Entry> WebDavTransport::entriesInListing(const QByt
     const auto unreadable = [] {
         return SyncError(QStringLiteral("The server's listing could not be read."));
     };
-    const auto gaveUp = [] {
-        return SyncError(QStringLiteral("The server did not answer in time."));
-    };
+    const auto gaveUp = [] { return SyncError(QStringLiteral(CORELIB_SERVER_TIMED_OUT)); };
     switch (scanTags(body)) {
     case TagScan::fits:
         break;

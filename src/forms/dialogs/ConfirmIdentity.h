@@ -26,7 +26,7 @@ public:
         bool forcePassword = false;
         // The password, or the empty text after a device confirmation.
         std::function<void(const QString &)> onConfirmed;
-        // Where "Password verification failed", or the message of a failing
+        // Where a wrong password is told, or the message of a failing
         // check, shows; the form's own page when absent.
         BannerPresenter *banner = nullptr;
         // Shown under the password field, or once the device confirmed.

@@ -5,6 +5,7 @@
 #include "ffi/CoreLibInternalFault.h"
 #include "ffi/CoreLibPanic.h"
 #include "ffi/api/types/MessageError.h"
+#include "helpers/FileStorageError.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/lookupAppLocalizations.h"
 #include "model/CoreLog.h"
@@ -30,6 +31,20 @@ const AppLocalizations &currentTexts() {
     }
 }
 
+QString fileStorageText(const FileStorageError &error, const AppLocalizations &texts) {
+    switch (error.kind()) {
+    case FileStorageError::Kind::NotSaved:
+        return texts.fileNotSaved(error.reason());
+    case FileStorageError::Kind::NotRead:
+        return texts.fileNotRead(error.reason());
+    case FileStorageError::Kind::DownloadNotSaved:
+        return texts.downloadNotSaved(error.reason());
+    case FileStorageError::Kind::Other:
+        break;
+    }
+    return QString::fromUtf8(error.what());
+}
+
 QString internalFault() {
     return currentTexts().internalErrorMessage();
 }
@@ -40,6 +55,8 @@ QString messageOf(const std::exception &error) {
     if (const auto *panic = dynamic_cast<const CoreLibPanic *>(&error))
         return panic->message() == QLatin1String(CORELIB_INTERNAL_FAULT) ? internalFault()
                                                                          : panic->message();
+    if (const auto *file = dynamic_cast<const FileStorageError *>(&error))
+        return fileStorageText(*file, currentTexts());
     if (const auto *fault = dynamic_cast<const CoreLibInternalFault *>(&error)) {
         // The person reads the general sentence; the details go to the log.
         CoreLog::warn(QStringLiteral("internal fault: ") + QString::fromUtf8(fault->what()));
@@ -89,20 +106,8 @@ QString getExceptionDetails(std::exception_ptr error) {
 }
 
 QString coreMessageText(const QString &message, const AppLocalizations &texts) {
-    using Wording = QString (AppLocalizations::*)() const;
-    static const std::pair<const char *, Wording> worded[] = {
-        {CORELIB_DEVICE_REVOKED, &AppLocalizations::deviceRevokedByOther},
-        {CORELIB_PASSWORD_NOT_CORRECT, &AppLocalizations::passwordIsNotCorrect},
-        {CORELIB_PAIRING_LINK_INVALID, &AppLocalizations::pairingLinkInvalid},
-        {CORELIB_PAIRING_LINK_EXPIRED, &AppLocalizations::pairingLinkExpired},
-        {CORELIB_PAIRING_LINK_USED, &AppLocalizations::pairingLinkUsed},
-        {CORELIB_PAIRING_STOPPED_BY_OTHER, &AppLocalizations::pairingStoppedByOther},
-        {CORELIB_PAIRING_ENDED_BY_OTHER, &AppLocalizations::pairingEndedByOther},
-        {CORELIB_ACCOUNT_ALREADY_HERE, &AppLocalizations::pairingAccountAlreadyHere},
-    };
-    for (const auto &[sentence, wording] : worded)
-        if (message == QLatin1String(sentence))
-            return (texts.*wording)();
+    if (std::optional<QString> worded = coreSentenceText(message, texts))
+        return *std::move(worded);
     return textWithoutServerPasswords(message);
 }
 
@@ -159,6 +164,47 @@ std::optional<QStringList> holesOf(const char *sentence, const QString &message)
     holes.removeFirst();
     return holes;
 }
+
+} // namespace
+
+std::optional<QString> coreSentenceText(const QString &message, const AppLocalizations &texts) {
+    using Wording = QString (AppLocalizations::*)() const;
+    static const std::pair<const char *, Wording> worded[] = {
+        {CORELIB_DEVICE_REVOKED, &AppLocalizations::deviceRevokedByOther},
+        {CORELIB_PASSWORD_NOT_CORRECT, &AppLocalizations::passwordIsNotCorrect},
+        {CORELIB_PAIRING_LINK_INVALID, &AppLocalizations::pairingLinkInvalid},
+        {CORELIB_PAIRING_LINK_EXPIRED, &AppLocalizations::pairingLinkExpired},
+        {CORELIB_PAIRING_LINK_USED, &AppLocalizations::pairingLinkUsed},
+        {CORELIB_PAIRING_STOPPED_BY_OTHER, &AppLocalizations::pairingStoppedByOther},
+        {CORELIB_PAIRING_ENDED_BY_OTHER, &AppLocalizations::pairingEndedByOther},
+        {CORELIB_ACCOUNT_ALREADY_HERE, &AppLocalizations::pairingAccountAlreadyHere},
+        {CORELIB_SERVER_UNREACHABLE, &AppLocalizations::serverUnreachable},
+        {CORELIB_SERVER_LOGIN_REFUSED, &AppLocalizations::serverLoginRefused},
+        {CORELIB_SERVER_NO_SPACE, &AppLocalizations::serverNoSpace},
+        {CORELIB_SERVER_TIMED_OUT, &AppLocalizations::serverTimedOut},
+        {CORELIB_SERVER_CERTIFICATE, &AppLocalizations::serverCertificateNotVerified},
+        {CORELIB_SERVER_ANSWER_CUT, &AppLocalizations::serverAnswerCut},
+        {CORELIB_SERVER_FOLDER_MISSING, &AppLocalizations::serverFolderMissing},
+        {CORELIB_SERVER_FOLDER_NOT_CREATED, &AppLocalizations::serverFolderNotCreated},
+        {CORELIB_SERVER_FOLDER_NOT_WRITABLE, &AppLocalizations::serverFolderNotWritable},
+        // The same state as the server page's own sentence for it.
+        {CORELIB_SERVER_HOLDS_NO_ACCOUNT, &AppLocalizations::serverHoldsNothingYet},
+        {CORELIB_SERVER_ADDRESS_BLANK, &AppLocalizations::serverAddressBlank},
+        {CORELIB_SERVER_ADDRESS_NO_HOST, &AppLocalizations::serverAddressNoHost},
+        {CORELIB_SERVER_ALREADY_ADDED, &AppLocalizations::serverAlreadyAdded},
+    };
+    for (const auto &[sentence, wording] : worded)
+        if (message == QLatin1String(sentence))
+            return (texts.*wording)();
+    if (message == QLatin1String(CORELIB_SERVER_ADDRESS_SCHEME))
+        return texts.serverAddressScheme(QStringLiteral("file:"), QStringLiteral("https:"),
+                                         QStringLiteral("http:"));
+    if (const auto holes = holesOf(CORELIB_SERVER_ANSWERED_STATUS, message))
+        return texts.serverAnsweredStatus(holes->at(0));
+    return std::nullopt;
+}
+
+namespace {
 
 // The rows the core library named ("line 3: reason; credentials.csv line 9:
 // reason; and 4 more rows") as the person's language lists them: by line.

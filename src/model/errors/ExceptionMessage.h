@@ -22,6 +22,10 @@ QString getExceptionDetails(std::exception_ptr error);
 // (corelib_abi.h), which are worded in the person's language.
 QString coreMessageText(const QString &message, const AppLocalizations &texts);
 
+// One of the core library's fixed sentences (corelib_abi.h) in `texts`'
+// language; nothing for any other sentence.
+std::optional<QString> coreSentenceText(const QString &message, const AppLocalizations &texts);
+
 // Whether a failure is the core library telling that another device of the
 // account revoked this one: a state to show as such, not an error.
 bool isDeviceRevoked(const QString &message);
