@@ -39,11 +39,6 @@ extern "C" {
     "Another device of this account revoked this device: it no longer syncs, and what it "         \
     "changes stays on this device."
 
-/* The error text of a server that refused to be reached without a user name
- * and password, or with the ones given: adding a server (call 47) then asks
- * the person for them. */
-#define CORELIB_SERVER_LOGIN_REFUSED "The server refused the user name or password."
-
 /* Error texts the host words in the person's language: a wrong account
  * password, and the pairing failures a person can act on. */
 #define CORELIB_PASSWORD_NOT_CORRECT "The password is not correct."
@@ -62,6 +57,8 @@ extern "C" {
  * pairing) the host words in the person's language. "%1" of
  * CORELIB_SERVER_ANSWERED_STATUS stands for the HTTP status. */
 #define CORELIB_SERVER_UNREACHABLE "The server could not be reached."
+/* Also what adding a server (call 47) answers when the server wants a user
+ * name and password, or refused the ones given: the host then asks for them. */
 #define CORELIB_SERVER_LOGIN_REFUSED "The server refused the user name or password."
 #define CORELIB_SERVER_NO_SPACE "The server has no space left."
 #define CORELIB_SERVER_TIMED_OUT "The server did not answer in time."
