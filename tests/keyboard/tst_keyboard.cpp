@@ -1429,7 +1429,11 @@ private slots:
         QVERIFY(form);
         QTRY_COMPARE(form->errors().value(QStringLiteral("issueDate")),
                      QStringLiteral("must be a valid date"));
-        QVERIFY(!form->isSubmitting());
+        // The submission waits for the name's check before it weighs the
+        // fields, so it ends a little after the field's own mark.
+        QTRY_VERIFY(!form->isSubmitting());
+        QCOMPARE(form->errors().value(QStringLiteral("issueDate")),
+                 QStringLiteral("must be a valid date"));
         QVERIFY(AppContext::location().contains(QStringLiteral("/new/")));
         QCOMPARE(input->text(), typed);
     }
