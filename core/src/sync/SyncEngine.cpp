@@ -974,9 +974,7 @@ QString SyncEngine::revokedMessage() {
 }
 
 QString SyncEngine::clockAheadMessage() {
-    return QStringLiteral("Another device's clock is more than a day ahead of this computer's: "
-                          "what it wrote since waits until this computer's time comes within a "
-                          "day of it. Check the date and time on each device.");
+    return QStringLiteral(CORELIB_SYNC_CLOCK_AHEAD);
 }
 
 bool SyncEngine::renewalOwed() const {
