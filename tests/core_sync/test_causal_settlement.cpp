@@ -333,6 +333,30 @@ TEST(CausalSettlement, ThiefCannotChooseHowFarBackItCuts) {
     }
 }
 
+// A revoked device's revocation counts only when its past does not hold
+// the revocation of its writer: once the thief has taken it, what it
+// writes revokes no one; written as if unaware, it counts as any
+// concurrent one does (the thief can deny, never bend), and the revoker
+// keeps what it wrote up to its revocation.
+TEST(CausalSettlement, RevokedWriterRevokesOnlyWhileUnaware) {
+    for (const bool aware : {true, false}) {
+        SCOPED_TRACE(aware ? "aware of its revocation" : "as if unaware");
+        Writer w;
+        w.note("a");
+        w.bringIn("a", "c", {});
+        w.bringIn("a", "t", {});
+        const uint64_t revocation = w.revoke("a", "t", w.everything());
+        w.revoke("t", "c", aware ? w.everything() : Seen{});
+
+        const Settled settled = settle(w);
+        EXPECT_EQ(settled.members, aware ? names({"a", "c"}) : names({"a"}));
+        EXPECT_EQ(revokersOf(settled, "t"), names({"a"}));
+        EXPECT_EQ(settled.counted.contains("c"), !aware);
+        EXPECT_EQ(countsOf(settled, "t"), 1u);
+        EXPECT_GE(countsOf(settled, "a"), revocation);
+    }
+}
+
 // -- Rules of the unit itself --------------------------------------------
 
 // A head naming a record the log does not hold there counts for nothing; a
@@ -423,8 +447,10 @@ TEST(CausalSettlement, ConcurrentRenewalsFollowTheOrderOfIntroductions) {
     EXPECT_FALSE(settled.renewNeeded);
 }
 
-// A thousand devices and ten thousand revocations of ids nobody brought in
-// settle in well under a second of work: such revocations are never weighed.
+// A thousand devices, ten thousand revocations of ids nobody brought in and
+// thousands of renewals from one set settle in well under a second of
+// work: such revocations are never weighed, and a writer's later renewals
+// from one set are not weighed against every other.
 TEST(CausalSettlement, ManyDevicesAndPlantedRevocationsStayCheap) {
     Writer w;
     for (int n = 1; n < 1000; ++n)
@@ -437,6 +463,8 @@ TEST(CausalSettlement, ManyDevicesAndPlantedRevocationsStayCheap) {
     Seen thief = {{"a", all.at("a")}};
     for (int n = 0; n < 10000; ++n)
         w.revoke("d7", QStringLiteral("x%1").arg(n), thief);
+    for (int n = 0; n < 5000; ++n)
+        w.renew("d8", QByteArray::number(n), kOrigin, {}, thief);
 
     QElapsedTimer timer;
     timer.start();
@@ -445,6 +473,7 @@ TEST(CausalSettlement, ManyDevicesAndPlantedRevocationsStayCheap) {
     EXPECT_EQ(settled.members.size(), 1000u + 99u);
     EXPECT_TRUE(settled.counted.empty());
     EXPECT_TRUE(settled.revoked.empty());
+    EXPECT_EQ(settled.chain, (std::vector<QByteArray>{kOrigin, "0"}));
 }
 
 // -- Seeded random histories --------------------------------------------

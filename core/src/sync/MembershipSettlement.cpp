@@ -489,9 +489,14 @@ private:
             const auto found = renewedFrom.find(settled.current);
             if (found == renewedFrom.end())
                 break;
+            // A writer's later renewals have its first in their past: only
+            // the first of each writer is weighed, so a writer with many
+            // costs no more than one.
             std::vector<int> weighed;
+            std::set<int> writers;
             for (const int ev : found->second)
-                if (!passed.contains(_evs[size_t(ev)].event->keyId))
+                if (!passed.contains(_evs[size_t(ev)].event->keyId) &&
+                    writers.insert(_evs[size_t(ev)].writer).second)
                     weighed.push_back(ev);
             int next = -1;
             for (const int ev : weighed) {
