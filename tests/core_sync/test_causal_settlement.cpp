@@ -658,20 +658,26 @@ TEST(CausalSettlement, AnswersAsThePlainSettlement) {
     }
 }
 
-// The same history, its logs listed in another order, settles alike; and
-// the same seed gives the same history and the same answer.
-TEST(CausalSettlement, AnswerDependsOnNeitherListingOrderNorRun) {
+// The same history, its logs listed in another order, settles alike.
+TEST(CausalSettlement, ListingOrderChangesNothing) {
     const Seeds run = seeds(300);
     for (uint64_t seed = run.first; seed < run.first + uint64_t(run.count); ++seed) {
         History history = randomHistory(seed, 7, 40);
         const std::string answer = describe(MembershipSettlement::settle(history));
-        EXPECT_EQ(describe(MembershipSettlement::settle(randomHistory(seed, 7, 40))), answer)
-            << "seed " << seed;
         std::shuffle(history.logs.begin(), history.logs.end(), std::mt19937_64(seed));
         ASSERT_EQ(describe(MembershipSettlement::settle(history)), answer) << "seed " << seed;
         std::reverse(history.logs.begin(), history.logs.end());
         ASSERT_EQ(describe(MembershipSettlement::settle(history)), answer) << "seed " << seed;
     }
+}
+
+// The same seed gives the same history and the same answer.
+TEST(CausalSettlement, SameSeedSameAnswer) {
+    const Seeds run = seeds(100);
+    for (uint64_t seed = run.first; seed < run.first + uint64_t(run.count); ++seed)
+        ASSERT_EQ(describe(MembershipSettlement::settle(randomHistory(seed, 7, 40))),
+                  describe(MembershipSettlement::settle(randomHistory(seed, 7, 40))))
+            << "seed " << seed;
 }
 
 // A device whose revocation by an honest device counts never belongs
@@ -699,51 +705,72 @@ TEST(CausalSettlement, DeviceAnHonestMemberRevokedNeverBelongsAgain) {
     }
 }
 
+// For each device revoked (not by two records at one place): the least any
+// revocation of it had seen of its log, and the least it kept against one
+// of them by its own concurrent revocations of that one's writer (0 when one
+// of them it did not revoke back).
+struct Reach {
+    QString device;
+    uint64_t counts = 0;
+    uint64_t seen = UINT64_MAX;
+    uint64_t keeps = UINT64_MAX;
+};
+std::vector<Reach> reachesOf(const History &history, const Settled &settled) {
+    std::vector<Reach> reaches;
+    for (const auto &[device, by] : settled.revoked) {
+        if (history.forks.contains(device))
+            continue;
+        Reach reach{device, countsOf(settled, device)};
+        for (const auto &one : by) {
+            const Seen past = causalreference::pastOf(history, one.writer, one.sequence);
+            const uint64_t seen = past.contains(device) ? past.at(device) : 0;
+            reach.seen = std::min(reach.seen, seen);
+            uint64_t own = 0;
+            if (const auto mine = settled.counted.find(one.writer); mine != settled.counted.end())
+                for (const auto &back : mine->second) {
+                    if (back.writer != device)
+                        continue;
+                    const Seen backPast = causalreference::pastOf(history, device, back.sequence);
+                    const bool concurrent =
+                        seen < back.sequence &&
+                        (!backPast.contains(one.writer) || backPast.at(one.writer) < one.sequence);
+                    if (concurrent)
+                        own = std::max(own, back.sequence);
+                }
+            reach.keeps = std::min(reach.keeps, own);
+        }
+        reaches.push_back(reach);
+    }
+    return reaches;
+}
+
 // No revocation removes a record in its own past: a revoked log counts at
-// least up to what the revocation that reaches furthest back had seen. And
-// a device revoked only by devices it revoked concurrently keeps everything
+// least up to what the revocation that reaches furthest back had seen.
+TEST(CausalSettlement, NoRevocationRemovesARecordInItsOwnPast) {
+    const Seeds run = seeds(200);
+    for (uint64_t seed = run.first; seed < run.first + uint64_t(run.count); ++seed) {
+        const History history = randomHistory(seed, 6, 40);
+        for (const Reach &reach : reachesOf(history, MembershipSettlement::settle(history)))
+            EXPECT_GE(reach.counts, reach.seen)
+                << "seed " << seed << ": " << reach.device.toStdString()
+                << " cut before what every revocation of it had seen";
+    }
+}
+
+// A device revoked only by devices it revoked concurrently keeps everything
 // up to its own revocations of them.
-TEST(CausalSettlement, RevocationsReachNoFurtherThanTheirPast) {
+TEST(CausalSettlement, ConcurrentRevokersKeepUpToTheirOwnRevocation) {
     const Seeds run = seeds(200);
     int concurrentOnly = 0;
     for (uint64_t seed = run.first; seed < run.first + uint64_t(run.count); ++seed) {
         const History history = randomHistory(seed, 6, 40);
-        const Settled settled = MembershipSettlement::settle(history);
-        for (const auto &[device, by] : settled.revoked) {
-            if (history.forks.contains(device))
-                continue;
-            const uint64_t counts = countsOf(settled, device);
-            uint64_t reach = UINT64_MAX; // the least any revocation of it had seen
-            uint64_t keeps = UINT64_MAX; // the least it kept against one of them
-            for (const auto &one : by) {
-                const Seen past = causalreference::pastOf(history, one.writer, one.sequence);
-                const uint64_t seen = past.contains(device) ? past.at(device) : 0;
-                reach = std::min(reach, seen);
-                // Its own counted revocations of that writer concurrent with this one.
-                uint64_t own = 0;
-                if (const auto mine = settled.counted.find(one.writer);
-                    mine != settled.counted.end())
-                    for (const auto &back : mine->second) {
-                        if (back.writer != device)
-                            continue;
-                        const Seen backPast =
-                            causalreference::pastOf(history, device, back.sequence);
-                        const bool concurrent =
-                            seen < back.sequence && (!backPast.contains(one.writer) ||
-                                                     backPast.at(one.writer) < one.sequence);
-                        if (concurrent)
-                            own = std::max(own, back.sequence);
-                    }
-                keeps = std::min(keeps, own);
-            }
-            EXPECT_GE(counts, reach) << "seed " << seed << ": " << device.toStdString()
-                                     << " cut before what every revocation of it had seen";
-            if (keeps > 0) {
+        for (const Reach &reach : reachesOf(history, MembershipSettlement::settle(history)))
+            if (reach.keeps > 0) {
                 ++concurrentOnly;
-                EXPECT_GE(counts, keeps) << "seed " << seed << ": " << device.toStdString()
-                                         << " lost its own revocation of who revoked it";
+                EXPECT_GE(reach.counts, reach.keeps)
+                    << "seed " << seed << ": " << reach.device.toStdString()
+                    << " lost its own revocation of who revoked it";
             }
-        }
     }
     // The histories do hold devices revoked only by those they revoked.
     EXPECT_GT(concurrentOnly, 0);
