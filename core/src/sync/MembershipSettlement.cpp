@@ -81,7 +81,7 @@ private:
             _twice[size_t(at)] = listed.at(log.device) > 1;
             _logs[size_t(at)] = &log;
         }
-        // Devices introduced by a record and revoked, with no log yet.
+        // Devices a Trusted record names that have no log (yet).
         std::set<QString> named;
         for (const Settlement::Log &log : _history.logs)
             for (const Settlement::Event &event : log.events)

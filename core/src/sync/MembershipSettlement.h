@@ -28,8 +28,8 @@ namespace tvmcore {
 //    what its own earlier records had seen. An introduction naming its place
 //    in the introducer's log counts as a head there.
 //  - Heads. A head whose hash is not what the log holds at that place names
-//    a history that is not this one: its event does not count (its heads add
-//    nothing to the past of later events either). A head beyond what is
+//    a history that is not this one: its event does not count, waits for
+//    nothing, and its heads add nothing to later pasts. A head beyond what is
 //    known, or one whose log waits before it, holds the writer's log before
 //    the event (`waiting`); so does a record that does not chain, and a head
 //    that would make an event part of its own past.
