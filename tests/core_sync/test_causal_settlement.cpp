@@ -403,6 +403,21 @@ TEST(CausalSettlement, HeadsThatDoNotMatchTheHistoryAreNotWeighed) {
     EXPECT_EQ(countsOf(settled, "a"), 2u);
 }
 
+// A place named with another record than the one that arrived there waits
+// for nothing, even where the log it names waits on the namer's own log.
+TEST(CausalSettlement, EventNamingAnotherHistoryHoldsNoLog) {
+    Writer w;
+    w.bringIn("a", "b", {});
+    Event revocation = eventOf(Kind::Revoked, QStringLiteral("a"));
+    revocation.heads["a"] = {2, "a record that never came"};
+    w.append("b", revocation);
+    w.revoke("a", "x", w.everything()); // a:2 names b:2
+    const Settled settled = settle(w);
+    EXPECT_TRUE(settled.waiting.empty());
+    EXPECT_TRUE(settled.counted.empty());
+    EXPECT_EQ(settled.members, names({"a", "b"}));
+}
+
 // Two records at one place: the device revoked itself there, and what it
 // brought in after falls with it.
 TEST(CausalSettlement, ForkedLogCountsUpToTheDoubledPlace) {
@@ -420,6 +435,25 @@ TEST(CausalSettlement, ForkedLogCountsUpToTheDoubledPlace) {
     EXPECT_EQ(countsOf(settled, "b"), 2u);
     EXPECT_EQ(countsOf(settled, "f"), 0u);
     EXPECT_TRUE(settled.renewNeeded);
+}
+
+// Two records at one place found after a device brought in after it had
+// revoked someone: the newcomer falls with the doubled log, and the device
+// it revoked stays out.
+TEST(CausalSettlement, ForkFoundLaterLeavesRevokedDevicesOut) {
+    Writer w;
+    w.bringIn("a", "t", {});
+    w.bringIn("a", "x", {});
+    w.note("t");                         // t:2, doubled later
+    w.bringIn("t", "h", w.everything()); // t:3
+    w.revoke("h", "x", w.everything());
+    EXPECT_EQ(settle(w).members, names({"a", "t", "h"}));
+
+    w.history.forks["t"] = 2;
+    const Settled settled = settle(w);
+    EXPECT_EQ(settled.members, names({"a"}));
+    EXPECT_EQ(revokersOf(settled, "x"), names({"h"}));
+    EXPECT_EQ(countsOf(settled, "h"), 0u);
 }
 
 // Renewals from one set that did not see each other: the writer first in
