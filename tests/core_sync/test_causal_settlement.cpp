@@ -199,7 +199,7 @@ std::string describe(const Settled &settled) {
     return text;
 }
 
-// -- Histories the thief plays in -------------------------------
+// -- Histories a thief plays in ------------------------------------------
 
 // The owner revokes the laptop and the tablet it brought in, together; the
 // tablet answers with a revocation of the owner naming only what it had
