@@ -6,6 +6,7 @@
 #include "controls/TabOrder.h"
 #include "forms/FormSection.h"
 #include "l10n/AppLocalizations.h"
+#include "navigation/RetiredWidget.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
 
 #include <QApplication>
@@ -57,15 +58,11 @@ void UserDataFields::build() {
 
 void UserDataFields::buildContent() {
     // The old content may be running the action that asked for this build
-    // (a menu entry of a row): it goes once that has returned.
+    // (a menu entry of a row): it is deleted once that has returned, but
+    // leaves the section at once, so that its controls are neither found
+    // by name nor taken for the section's own when Tab order is set.
     while (QLayoutItem *item = _layout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setObjectName(QString());
-            for (QWidget *child : old->findChildren<QWidget *>())
-                child->setObjectName(QString());
-            old->deleteLater();
-        }
+        retireWidget(item->widget());
         delete item;
     }
     _section = nullptr;
