@@ -24,10 +24,13 @@ void KeyedRows::setRows(const QList<Row> &rows) {
     QList<bool> built;
     for (const Row &wanted : rows) {
         const auto old = std::find_if(_rows.begin(), _rows.end(), [&](const Kept &kept) {
-            return kept.key == wanted.key && kept.look == wanted.look && kept.widget;
+            return kept.key == wanted.key && kept.widget &&
+                   (kept.look == wanted.look || wanted.update);
         });
         if (old != _rows.end()) {
-            next << *old;
+            if (old->look != wanted.look)
+                wanted.update(old->widget);
+            next << Kept{wanted.key, wanted.look, old->widget};
             _rows.erase(old);
             built << false;
         } else {

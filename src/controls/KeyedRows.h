@@ -19,9 +19,11 @@ class KeyedRows {
 public:
     struct Row {
         QString key;
-        // What the row shows; a row whose look changed is built again.
+        // What the row shows; a row whose look changed is updated by
+        // `update` when given, else built again.
         QString look;
         std::function<QWidget *()> build;
+        std::function<void(QWidget *)> update = {};
     };
 
     // `box` holds the rows and `layout` is its layout; rows are kept as

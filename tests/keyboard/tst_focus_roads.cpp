@@ -7,6 +7,7 @@
 #include "AppModelFixture.h"
 #include "SignedInWindow.h"
 
+#include "controls/AppMenu.h"
 #include "controls/PopupMenuCallback.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -30,10 +31,12 @@
 #include "WidgetTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -42,6 +45,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "TestEntries.h"
@@ -175,6 +179,9 @@ private slots:
     }
 
     void init() {
+        // The offscreen platform leaves no window active once a popup went.
+        QApplication::setActiveWindow(_window);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
         _window->resize(1200, 800);
         go(QStringLiteral("/all-secrets"));
     }
@@ -264,7 +271,22 @@ private slots:
             go(AccountServersRoute().uri().toString());
             QVERIFY(press(QStringLiteral("server:") + url, Qt::Key_Return));
             QTRY_COMPARE(AppContext::location(), AccountServersRoute(url).uri().toString());
-            QTRY_VERIFY(shown(QStringLiteral("ServerView")));
+            // Renamed on its page, from the keyboard.
+            QVERIFY(press(QStringLiteral("server:actions")));
+            QTRY_VERIFY(AppMenu::shownMenu());
+            AppMenu::shownMenu()->findChild<QAction *>(QStringLiteral("server:edit"))->trigger();
+            QApplication::setActiveWindow(_window);
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = shown(QStringLiteral("rename-server-dialog"))));
+            auto *name = tvmtest::byKey<QLineEdit>(dialog, QStringLiteral("name-input"));
+            tvmtest::retype(name, QStringLiteral("Office"));
+            QTest::keyClick(name, Qt::Key_Return);
+            QTRY_VERIFY(!shown(QStringLiteral("rename-server-dialog")));
+            QTRY_VERIFY(
+                std::any_of(user().servers().list().begin(), user().servers().list().end(),
+                            [](const Origin &s) { return s.name == QStringLiteral("Office"); }));
+            QApplication::setActiveWindow(_window);
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(_window));
             QTRY_VERIFY(tvmtest::pressBackArrow(_window));
             QTRY_COMPARE(AppContext::location(), AccountServersRoute().uri().toString());
             where += url;
@@ -275,12 +297,20 @@ private slots:
             QTRY_VERIFY((drawer = _window->findChild<DrawerContent *>()) && drawer->isVisible());
             QListView *list = drawer->list();
             QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
-            // The person scrolled the drawer down with the wheel; the open
-            // entry, at its top, went out of view.
-            list->scrollToBottom();
             QWidget *content = nullptr;
             QTRY_VERIFY((content = shown(QStringLiteral("list:documents"))) ||
                         (content = shown(QStringLiteral("empty:create-secret"))));
+            // Into the drawer and out again, then the person scrolls it down
+            // with the wheel: the open entry, at its top, goes out of view.
+            for (int round = 0; round < 2; ++round) {
+                content->setFocus(Qt::TabFocusReason);
+                for (int presses = 0; presses < 10 && QApplication::focusWidget() != list;
+                     ++presses)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+                content->setFocus(Qt::TabFocusReason);
+                list->scrollToBottom();
+            }
             content->setFocus(Qt::TabFocusReason);
             for (int presses = 0; presses < 10 && QApplication::focusWidget() != list; ++presses)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -330,14 +360,15 @@ private slots:
             const QString first = newServer();
             finish(user().addServer(first));
             go(AccountServersRoute().uri().toString());
-            QWidget *row = nullptr;
+            QPointer<QWidget> row;
             QTRY_VERIFY((row = shown(QStringLiteral("server:") + first)));
             row->setFocus(Qt::TabFocusReason);
             // Another server comes while the page stands (added elsewhere).
             const QString second = newServer();
             finish(user().addServer(second));
             QTRY_VERIFY(shown(QStringLiteral("server:") + second));
-            QCOMPARE(QApplication::focusWidget(), row);
+            QVERIFY2(row && QApplication::focusWidget() == row,
+                     qPrintable(nameOf(QApplication::focusWidget())));
             const QStringList order = tabFrom(row);
             QVERIFY2(order.indexOf(QStringLiteral("server:") + second) >= 0 &&
                          order.indexOf(QStringLiteral("server:") + second) <
@@ -348,7 +379,7 @@ private slots:
                 finish(user().addServer(newServer()));
             go(QStringLiteral("/settings/account/devices"));
             const QString own = QStringLiteral("device:") + user().currentDevice().publicId;
-            QWidget *row = nullptr;
+            QPointer<QWidget> row;
             QTRY_VERIFY((row = shown(own)));
             QTRY_VERIFY(shown(QStringLiteral("device:enroll")));
             row->setFocus(Qt::TabFocusReason);
@@ -360,7 +391,8 @@ private slots:
                                             QStringLiteral("pk-desk")});
             user().devices().setList(devices);
             QTRY_VERIFY(shown(QStringLiteral("device:pk-desk")));
-            QCOMPARE(QApplication::focusWidget(), row);
+            QVERIFY2(row && QApplication::focusWidget() == row,
+                     qPrintable(nameOf(QApplication::focusWidget())));
             const QStringList order = tabFrom(row);
             QVERIFY2(order.indexOf(QStringLiteral("device:pk-desk")) >= 0 &&
                          order.indexOf(QStringLiteral("device:pk-desk")) <

@@ -77,13 +77,19 @@ void ServerList::build() {
         for (const Origin &server : _user->servers().list()) {
             const QString title = serverUrlWithoutPassword(server.name);
             rows << KeyedRows::Row{
-                server.url, title, [title, url = server.url] {
+                server.url, title,
+                [title, url = server.url] {
                     auto *row = new PageSetting(
                         title, serverIcon, std::make_shared<AccountServersRoute>(url), QString());
                     row->setObjectName(QStringLiteral("server:") + url);
                     if (auto *label = row->findChild<ElidedLabel *>(QStringLiteral("title")))
                         label->setOwnDirection(true);
                     return row;
+                },
+                // A renamed server keeps its row, and the row its focus.
+                [title](QWidget *row) {
+                    if (auto *label = row->findChild<ElidedLabel *>(QStringLiteral("title")))
+                        label->setText(title);
                 }};
         }
     }
