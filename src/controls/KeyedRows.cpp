@@ -61,28 +61,28 @@ void KeyedRows::setRows(const QList<Row> &rows) {
     // the stops that Tab order is worked out from.
     for (const Kept &gone : std::as_const(_rows))
         retireWidget(gone.widget);
+    // New rows join the end of the window's Tab chain. Each is put after
+    // the row above it once that one stands right; those above the first
+    // kept row go before the row below them, nearest it first, each shown
+    // only then: a row not yet shown is passed over when a row finds its
+    // place. With no row kept, the rows, built in order, move together.
+    const qsizetype firstKept = built.indexOf(false);
     for (qsizetype i = 0; i < next.size(); ++i) {
         if (i > 0)
             _layout->addWidget(new HorizontalRule(0));
         _layout->addWidget(next.at(i).widget);
-        // Shown now rather than on the layout's later turn: a row not yet
-        // shown is passed over when the rows below it find their place.
-        if (built.at(i))
+        if (built.at(i) && i > firstKept)
             next.at(i).widget->show();
     }
     _rows = std::move(next);
-
-    // New rows join the end of the window's Tab chain. Each is put after
-    // the row above it once that one stands right; those above the first
-    // kept row go before the row below them, nearest it first. With no row
-    // kept, the rows, built in order, move together.
-    const qsizetype firstKept = built.indexOf(false);
     if (firstKept < 0) {
         if (!_rows.isEmpty())
             TabOrder::placeInLayoutOrder(_box);
     } else {
-        for (qsizetype i = firstKept - 1; i >= 0; --i)
+        for (qsizetype i = firstKept - 1; i >= 0; --i) {
+            _rows.at(i).widget->show();
             TabOrder::placeInLayoutOrder(_rows.at(i).widget);
+        }
         for (qsizetype i = firstKept + 1; i < _rows.size(); ++i)
             if (built.at(i))
                 TabOrder::placeInLayoutOrder(_rows.at(i).widget);

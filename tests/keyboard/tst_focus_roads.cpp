@@ -383,25 +383,25 @@ private slots:
             QTRY_VERIFY((row = shown(own)));
             QTRY_VERIFY(shown(QStringLiteral("device:enroll")));
             row->setFocus(Qt::TabFocusReason);
-            // A pairing brings a device in while the page stands.
+            // A pairing brings a device in while the page stands, listed
+            // above this one.
             std::vector<TrustedDevice> devices = user().devices().list();
-            devices.push_back(TrustedDevice{{},
-                                            R"({"platform":"linux","name":"desk"})",
-                                            QStringLiteral("2024-03-06T09:00:00Z"),
-                                            QStringLiteral("pk-desk")});
+            devices.insert(devices.begin(), TrustedDevice{{},
+                                                          R"({"platform":"linux","name":"desk"})",
+                                                          QStringLiteral("2024-03-06T09:00:00Z"),
+                                                          QStringLiteral("pk-desk")});
             user().devices().setList(devices);
             QTRY_VERIFY(shown(QStringLiteral("device:pk-desk")));
             QVERIFY2(row && QApplication::focusWidget() == row,
                      qPrintable(nameOf(QApplication::focusWidget())));
-            const QStringList order = tabFrom(row);
-            QVERIFY2(order.indexOf(QStringLiteral("device:pk-desk")) >= 0 &&
-                         order.indexOf(QStringLiteral("device:pk-desk")) <
-                             order.indexOf(QStringLiteral("device:enroll")),
+            // Tab reads the new row, this one, then Connect Device.
+            const QStringList order = tabFrom(shown(QStringLiteral("device:pk-desk")));
+            QVERIFY2(order.value(0) == own && order.value(1) == QStringLiteral("device:enroll"),
                      qPrintable(order.join(QStringLiteral(", "))));
             // A revocation takes it away again: the focus on it goes to the
             // row now in its place.
             shown(QStringLiteral("device:pk-desk"))->setFocus(Qt::TabFocusReason);
-            devices.pop_back();
+            devices.erase(devices.begin());
             user().devices().setList(devices);
             QTRY_VERIFY(!shown(QStringLiteral("device:pk-desk")));
             QTRY_COMPARE(QApplication::focusWidget(), shown(own));
