@@ -6,7 +6,6 @@
 #include "controls/TabOrder.h"
 #include "forms/FormSection.h"
 #include "l10n/AppLocalizations.h"
-#include "navigation/RetiredWidget.h"
 #include "secret_forms/fields/UserFieldsEditor.h"
 
 #include <QApplication>
@@ -41,8 +40,12 @@ void UserDataFields::build() {
     const QWidget *focus = QApplication::focusWidget();
     const QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
     buildContent();
-    // A section rebuilt after the rest of the form still reads in its place.
-    TabOrder::placeInLayoutOrder(this);
+    // A section rebuilt after the rest of the form still reads in its
+    // place. The new content is placed, not the section: the old content,
+    // still there until deleted, would be taken for part of it.
+    for (int i = 0; i < _layout->count(); ++i)
+        if (QWidget *part = _layout->itemAt(i)->widget())
+            TabOrder::placeInLayoutOrder(part);
     if (focused.isEmpty())
         return;
     QPointer<UserDataFields> self(this);
@@ -58,11 +61,15 @@ void UserDataFields::build() {
 
 void UserDataFields::buildContent() {
     // The old content may be running the action that asked for this build
-    // (a menu entry of a row): it is deleted once that has returned, but
-    // leaves the section at once, so that its controls are neither found
-    // by name nor taken for the section's own when Tab order is set.
+    // (a menu entry of a row): it goes once that has returned.
     while (QLayoutItem *item = _layout->takeAt(0)) {
-        retireWidget(item->widget());
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setObjectName(QString());
+            for (QWidget *child : old->findChildren<QWidget *>())
+                child->setObjectName(QString());
+            old->deleteLater();
+        }
         delete item;
     }
     _section = nullptr;
