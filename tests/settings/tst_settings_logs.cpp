@@ -424,9 +424,11 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, rightToLeft);
         const QSize size = _window->size();
+        // Away from the page after, so that the next test's visit loads it.
         const auto restore = qScopeGuard([this, size] {
             _window->setLayoutDirection(Qt::LeftToRight);
             _window->resize(size);
+            goTo(QStringLiteral("/settings"));
         });
         // The audit trail holds the account's creation; a folder adds a row.
         if (location.endsWith(QStringLiteral("audit")))
@@ -444,9 +446,12 @@ private slots:
         QTest::keyClick(view, Qt::Key_Home);
         QTest::keyClick(view, Qt::Key_Down);
         QTRY_COMPARE(view->currentIndex().row(), 1);
-        QTRY_COMPARE(tvmtest::ringGaps(view->viewport(),
-                                       tvmtest::rowRing(view->visualRect(view->currentIndex()))),
-                     QStringList());
+        const auto gaps = [view] {
+            return tvmtest::ringGaps(view->viewport(),
+                                     tvmtest::rowRing(view->visualRect(view->currentIndex())))
+                .join(u' ');
+        };
+        QTRY_COMPARE(gaps(), QString());
     }
 
     // The real audit trail: newest first while "Reverse" is ticked, oldest
