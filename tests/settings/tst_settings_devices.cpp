@@ -834,6 +834,21 @@ private slots:
         QTest::mouseClick(failure, Qt::LeftButton);
         QCOMPARE(AppClipboard::instance().getText(), text);
         QTRY_COMPARE(_app->toastText(), QStringLiteral("Copied to clipboard"));
+        // The keyboard reaches the row with Tab from the close button above
+        // it and copies as the click does.
+        _app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_app->window));
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return),
+                                         QKeySequence(QKeySequence::Copy)}) {
+            QWidget *close = find("integrity:close");
+            close->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(close->hasFocus());
+            QTest::keyClick(close, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), failure);
+            AppClipboard::instance().setText(QString());
+            QTest::keySequence(failure, keys);
+            QCOMPARE(AppClipboard::instance().getText(), text);
+        }
 
         // The stored file's path is longer than a narrow window is wide: it
         // breaks across lines, the page never wider than its viewport, in
