@@ -1073,7 +1073,7 @@ private slots:
             QWidget *focus = QApplication::focusWidget();
             if (!focus || !form->isAncestorOf(focus) ||
                 focus->objectName() == QStringLiteral("form-cancel") ||
-                focus->objectName() == QStringLiteral("form-save"))
+                focus->objectName() == QStringLiteral("form-submit"))
                 break;
             passed << focus->objectName();
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -1282,7 +1282,8 @@ private slots:
             if (filled)
                 for (const auto &[field, message] : filled->errors().entries())
                     errors << field + QStringLiteral(": ") + message;
-            return errors.join(QStringLiteral("; ")) + QStringLiteral(" at ") + focusName();
+            return errors.join(QStringLiteral("; ")) + QStringLiteral(" at ") + focusName() +
+                   QStringLiteral(", banner: ") + bannerText();
         };
         if (editing)
             QTRY_VERIFY2_WITH_TIMEOUT(static_cast<ViewSecret *>(page)->state() ==
