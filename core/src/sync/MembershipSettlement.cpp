@@ -164,7 +164,9 @@ private:
     void weigh(int first) {
         std::vector<std::pair<int, uint64_t>> goals{{first, kWhole}};
         while (!goals.empty()) {
-            const auto [log, upTo] = goals.back();
+            // Named, not bound: a lambda below captures `log`.
+            const int log = goals.back().first;
+            const uint64_t upTo = goals.back().second;
             if (reached(log, upTo)) {
                 goals.pop_back();
                 continue;
