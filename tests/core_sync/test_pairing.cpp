@@ -1458,6 +1458,8 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
          }},
         {"a head that is no device id", [&](auto &h) { h.heads[0].deviceId = notAnId; }},
         {"a head at place 0", [](auto &h) { h.heads[0].sequence = 0; }},
+        {"a head past the last place a log holds",
+         [](auto &h) { h.heads[0].sequence = 10000000000000000ULL; }},
         {"a head without its hash", [](auto &h) { h.heads[0].hash.chop(1); }},
         {"one log with two heads", [](auto &h) { h.heads.push_back(h.heads.front()); }},
         {"too many heads",

@@ -169,26 +169,6 @@ bool readHistory(WireReader &reader, AccountHandover &handover) {
     return true;
 }
 
-// The heads of a hand-over: each log once, by a well-formed id, at a place,
-// with a hash.
-bool readHeads(WireReader &reader, AccountHandover &handover) {
-    const int32_t heads = reader.readCount();
-    if (heads > kMaxDevices)
-        return false;
-    std::set<QString> logs;
-    for (int32_t i = 0; i < heads; ++i) {
-        SyncRecord::Head head;
-        head.deviceId = reader.readText();
-        head.sequence = reader.readU64();
-        head.hash = reader.readBytes();
-        if (!wellFormedId(head.deviceId) || head.sequence == 0 ||
-            head.hash.size() != SyncRecord::kHashBytes || !logs.insert(head.deviceId).second)
-            return false;
-        handover.heads.push_back(std::move(head));
-    }
-    return true;
-}
-
 } // namespace
 
 SecureBuffer PairingDevice::encode() const {
@@ -375,12 +355,7 @@ SecureBuffer AccountHandover::encode() const {
                 writer.writeText(holder);
         }
     }
-    writer.writeCount(qsizetype(heads.size()));
-    for (const SyncRecord::Head &head : heads) {
-        writer.writeText(head.deviceId);
-        writer.writeU64(head.sequence);
-        writer.writeBytes(head.hash);
-    }
+    SyncRecord::writeHeads(writer, heads);
     return finish(writer);
 }
 
@@ -459,8 +434,13 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
         if ((format == kHandoverFormat || format == kHandoverWithoutHeads) &&
             !readHistory(reader, handover))
             return std::nullopt;
-        if (format == kHandoverFormat && !readHeads(reader, handover))
-            return std::nullopt;
+        if (format == kHandoverFormat) {
+            // The hand-over's own heads: any log but none twice.
+            std::optional<std::vector<SyncRecord::Head>> heads = SyncRecord::readHeads(reader, {});
+            if (!heads)
+                return std::nullopt;
+            handover.heads = std::move(*heads);
+        }
         if (!reader.atEnd())
             return std::nullopt;
         return handover;

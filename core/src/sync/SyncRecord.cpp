@@ -85,42 +85,41 @@ std::optional<SyncStamp> readSeen(WireReader &r) {
     return seen;
 }
 
-void writeHeads(WireWriter &w, const std::vector<SyncRecord::Head> &heads) {
+// The largest sequence a log's file name can hold.
+constexpr uint64_t kLastSequence = 9999999999999999ULL;
+
+} // namespace
+
+void SyncRecord::writeHeads(WireWriter &w, const std::vector<Head> &heads) {
     w.writeCount(qsizetype(heads.size()));
-    for (const SyncRecord::Head &head : heads) {
+    for (const Head &head : heads) {
         w.writeText(head.deviceId);
         w.writeU64(head.sequence);
         w.writeBytes(head.hash);
     }
 }
 
-// The largest sequence a log's file name can hold.
-constexpr uint64_t kLastSequence = 9999999999999999ULL;
-
-// Heads as a writer may give them: logs of well-formed device ids other
-// than its own, each once, at a place its numbering holds, with a hash.
-std::vector<SyncRecord::Head> readHeads(WireReader &r, const QString &writer) {
+std::optional<std::vector<SyncRecord::Head>> SyncRecord::readHeads(WireReader &r,
+                                                                   const QString &writer) {
     const int32_t count = r.readCount(4 + 8 + 4);
-    if (count > SyncRecord::kMaxHeads)
-        throw damaged();
-    std::vector<SyncRecord::Head> heads;
+    if (count > kMaxHeads)
+        return std::nullopt;
+    std::vector<Head> heads;
     heads.reserve(size_t(count));
     std::set<QString> logs;
     for (int32_t i = 0; i < count; ++i) {
-        SyncRecord::Head head;
+        Head head;
         head.deviceId = r.readText();
         head.sequence = r.readU64();
         head.hash = r.readBytes();
         if (!RemoteLayout::isDeviceId(head.deviceId) || head.deviceId == writer ||
-            head.sequence == 0 || head.sequence > kLastSequence ||
-            head.hash.size() != SyncRecord::kHashBytes || !logs.insert(head.deviceId).second)
-            throw damaged();
+            head.sequence == 0 || head.sequence > kLastSequence || head.hash.size() != kHashBytes ||
+            !logs.insert(head.deviceId).second)
+            return std::nullopt;
         heads.push_back(std::move(head));
     }
     return heads;
 }
-
-} // namespace
 
 QString SyncRecord::unknownFormatMessage() {
     return QStringLiteral("A record on the server is in a format this version of the app does "
@@ -564,8 +563,12 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
         default:
             throw damaged();
         }
-        if (isMembership(record.kind))
-            record.heads = readHeads(r, place.deviceId);
+        if (isMembership(record.kind)) {
+            std::optional<std::vector<Head>> heads = readHeads(r, place.deviceId);
+            if (!heads)
+                throw damaged();
+            record.heads = std::move(*heads);
+        }
         if (!r.atEnd() || record.isFolderScoped() != head.folderScoped ||
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&

@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+class WireReader;
+class WireWriter;
+
 namespace tvmcore {
 
 class AccountKeyring;
@@ -171,6 +174,14 @@ struct SyncRecord {
     // A record at `place` saying `identity` (see identity()): what names it
     // in the log after it and in other devices' heads.
     static QByteArray hashOf(const Place &place, const QByteArray &identity);
+
+    // The wire form of a list of heads, shared by membership records and
+    // hand-overs. The reader takes heads as a writer may give them: logs of
+    // well-formed device ids other than `writer` (any id when empty), each
+    // once, at a place a log's numbering holds, with a hash, at most
+    // kMaxHeads; anything else reads as nothing.
+    static void writeHeads(WireWriter &w, const std::vector<Head> &heads);
+    static std::optional<std::vector<Head>> readHeads(WireReader &r, const QString &writer);
 
     // The file's bytes. Throws AccountError when a key is missing, or when
     // the record would be larger than kMaxBytes.
