@@ -15,6 +15,26 @@ endfunction()
 # core/CMakeLists.txt) is built; the tests open it from there.
 set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 
+# `seconds` grown by the tests' time factor TVM_TEST_TIME_SCALE, as the
+# tests grow their own bounds on waiting (tests/support/TimeScale.h), so that
+# CTest's limit never ends a test the factor lets wait longer. Read when the
+# tests are configured (scripts/test configures every run); a fraction is
+# rounded up, unset or below 1 is 1.
+function(tvm_scaled_timeout out seconds)
+  set(scale 1)
+  if("$ENV{TVM_TEST_TIME_SCALE}" MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+    set(scale ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_3 MATCHES "[1-9]")
+      math(EXPR scale "${scale} + 1")
+    endif()
+    if(scale LESS 1)
+      set(scale 1)
+    endif()
+  endif()
+  math(EXPR scaled "${seconds} * ${scale}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # A test registered with CTest.
 #   tvm_add_test(NAME name SOURCES ... LIBS ... [GTEST] [RUNNER runner]
 #                [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...] [LABELS ...]
@@ -28,7 +48,8 @@ set(TVM_TESTS_CORE_DIR ${CMAKE_BINARY_DIR}/core-tests)
 # test on its own: a Qt test runs its file's entry (TestEntries.h), a
 # GoogleTest test the suites its sources define. TVM_TEST_RUNNERS=OFF gives
 # every test an executable of its own. ENVIRONMENT adds to (and, being later,
-# wins over) the tests' environment; TIMEOUT replaces the limit of 300 s.
+# wins over) the tests' environment; TIMEOUT replaces the limit of 300 s; both grow
+# by TVM_TEST_TIME_SCALE (tvm_scaled_timeout).
 # A GoogleTest test gets one CTest entry per suite; SPLIT divides a suite
 # too long to run as one entry: Membership/WebDav is an entry of the cases
 # whose parameter's name starts with WebDav, CrashSafety.KillsWhileCreating
@@ -129,10 +150,11 @@ endfunction()
 # reads the caller's T_ arguments.
 function(_tvm_add_ctest name)
   add_test(NAME ${name} COMMAND ${ARGN})
+  tvm_scaled_timeout(timeout ${T_TIMEOUT})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT_MODIFICATION
       "QT_QPA_PLATFORM=set:offscreen;TVM_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data;TVM_ASSETS=set:${PROJECT_SOURCE_DIR}/assets;ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1;LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1;CORELIB_NATIVE_LIB_DIR=set:${TVM_TESTS_CORE_DIR};TVM_KDF_PROFILE=set:test;${T_ENVIRONMENT}"
-    TIMEOUT ${T_TIMEOUT}
+    TIMEOUT ${timeout}
     LABELS "${T_LABELS}")
 endfunction()
 
