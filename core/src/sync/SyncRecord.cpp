@@ -5,6 +5,7 @@
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
 #include "account/KeyGeneration.h"
+#include "account/PasswordVerifier.h"
 #include "account/SealedFields.h"
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
@@ -170,6 +171,9 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
             w.writeBytes(key.wrapped);
         }
         break;
+    case Kind::PasswordChanged:
+        PasswordVerifier::write(w, passwordKdf, passwordCheck);
+        break;
     }
     QByteArray plain = w.bytes();
     sodium_memzero(w.data(), size_t(w.capacity()));
@@ -280,6 +284,9 @@ QByteArray SyncRecord::identity() const {
             w.writeUuid(key.folderId);
             w.writeBytes(key.wrapped);
         }
+        break;
+    case Kind::PasswordChanged:
+        PasswordVerifier::write(w, passwordKdf, passwordCheck);
         break;
     }
     crypto_generichash_state state;
@@ -494,6 +501,10 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
                 throw damaged();
             break;
         }
+        case Kind::PasswordChanged:
+            if (!PasswordVerifier::read(r, record.passwordKdf, record.passwordCheck))
+                throw damaged();
+            break;
         default:
             throw damaged();
         }
@@ -501,7 +512,8 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&
              record.kind != Kind::DeviceIntroduced && record.kind != Kind::AccountName &&
-             record.kind != Kind::KeysRenewed && record.folderId.isNull()) ||
+             record.kind != Kind::KeysRenewed && record.kind != Kind::PasswordChanged &&
+             record.folderId.isNull()) ||
             (record.isFolderScoped() && record.secretId.isNull()))
             throw damaged();
     } catch (const WireError &) {
