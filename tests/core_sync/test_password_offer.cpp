@@ -171,6 +171,9 @@ TEST_P(PasswordOffer, AVerifierAskingForAnImplausibleDerivationIsRefused) {
         const uint64_t sequence = uint64_t(QDir(log).entryList(QDir::Files).size()) + 1;
         const tvmcore::SigningKey key = tvmcore::IdentityKeys::load(
             *session.database(), *session.keyring(), QLatin1String(tvmcore::IdentityKeys::kDevice));
+        // Chained to B's log, so that only the derivation it asks for is wrong.
+        record.prev = hashOnServer(idB, sequence - 1, key.publicKey(), *session.keyring());
+        ASSERT_FALSE(record.prev.isEmpty());
         const QByteArray bytes =
             record.seal(*session.keyring(), key,
                         tvmcore::SyncRecord::Place{
