@@ -35,7 +35,8 @@ using tvmtest::SettingsWindow;
 namespace {
 
 const QString manageAccount = QStringLiteral("/settings/account/manage");
-const QString newPassword = QStringLiteral("chosen on the laptop, long enough");
+// One word: the device program takes the new password as a single word.
+const QString newPassword = QStringLiteral("chosen-on-the-laptop-long-enough");
 
 QString fileServer(const QTemporaryDir &root) {
     const QString path = root.filePath(QStringLiteral("server"));
