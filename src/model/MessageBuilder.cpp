@@ -80,9 +80,34 @@ QCoro::Task<void> MessageBuilder::softwareUpdate(MessageManager &messages,
     co_await messages.insertMessage(softwareUpdateKey, std::move(message));
 }
 
+QCoro::Task<void> MessageBuilder::passwordOffer(MessageManager &messages,
+                                                std::optional<QString> device) const {
+    if (!device) {
+        bool listed = false;
+        for (const auto &[key, message] : messages.systemMessages().messages())
+            listed = listed || key == passwordOfferKey;
+        if (listed)
+            co_await messages.deleteMessage(passwordOfferKey);
+        co_return;
+    }
+    const AppLocalizations &texts = _texts();
+    SysMessage message;
+    message.created = now();
+    message.title = texts.passwordOfferTitle(*device);
+    message.subTitle = *device;
+    message.content = texts.passwordOfferText();
+    message.priority = 90;
+    message.isRead = false;
+    message.level = SysMessageLevel::warn;
+    co_await messages.insertMessage(passwordOfferKey, std::move(message));
+}
+
 SysMessage MessageBuilder::inLanguage(const QString &key, SysMessage message,
                                       const AppLocalizations &texts) {
-    if (key == softwareUpdateKey) {
+    if (key == passwordOfferKey) {
+        message.title = texts.passwordOfferTitle(message.subTitle.value_or(QString()));
+        message.content = texts.passwordOfferText();
+    } else if (key == softwareUpdateKey) {
         message.title = texts.msgSoftwareUpdateTitle();
         message.content = texts.msgSoftwareUpdateContent();
     } else if (key.startsWith(syncErrorKey(QString()))) {

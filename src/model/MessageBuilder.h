@@ -24,6 +24,7 @@ public:
     using Texts = std::function<const AppLocalizations &()>;
 
     static inline const QString softwareUpdateKey = QStringLiteral("urn:tvm:software:update");
+    static inline const QString passwordOfferKey = QStringLiteral("urn:tvm:password:offer");
     // "urn:tvm:sync:" and the server's URL exactly as its Origin holds it.
     static QString syncErrorKey(const QString &serverUrl);
 
@@ -44,6 +45,9 @@ public:
     // Writes the update message when a newer build is available, else
     // deletes it.
     QCoro::Task<void> softwareUpdate(MessageManager &messages, UpdateStatus status) const;
+    // Writes the message of a password change made on `device` (its name)
+    // and not yet taken here; with none, deletes the message when listed.
+    QCoro::Task<void> passwordOffer(MessageManager &messages, std::optional<QString> device) const;
 
     // One of these messages as it reads in `texts`' language, whichever
     // language it was written in; any other message as it is.

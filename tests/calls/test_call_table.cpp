@@ -157,6 +157,8 @@ const Expected kExpected[] = {
         {140, "apiUserAccountUserRevokeDevices", A, E, HandleType::AccountUser},
         {141, "apiUserAccountUserRevokedBy", A, E, HandleType::AccountUser},
         {142, "apiUserAccountUserBringInKeptAside", A, E, HandleType::AccountUser},
+        {143, "apiUserAccountUserPasswordOffer", A, E, HandleType::AccountUser},
+        {144, "apiUserAccountUserTakePassword", A, E, HandleType::AccountUser},
 };
 // clang-format on
 
@@ -187,7 +189,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 143})
+    for (const int32_t unknown : {-1, 0, 7, 41, 145})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

@@ -117,13 +117,14 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
     void *pairing = core.newPairing();
     // What the core builds so far; every other described call must say so.
     const std::set<int32_t> built{
-        1,   2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-        25,  26,  27,  28,  29,  30,  31,  32,  36,  37,  38,  39,  40,  46,  47,  48,  49,  50,
-        51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,
-        69,  70,  71,  72,  73,  74,  75,  76,  77,  80,  81,  82,  83,  84,  85,  86,  87,  88,
-        89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106,
-        107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124,
-        125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142};
+        1,   2,   3,   4,   5,   6,   9,   11,  12,  16,  17,  18,  19,  20,  21,  22,
+        23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  36,  37,  38,  39,  40,  46,
+        47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,
+        63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  80,
+        81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,
+        97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
+        113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
+        129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -208,7 +209,7 @@ TEST_P(UnknownCallIds, AnswerAnErrorNamingTheId) {
     EXPECT_EQ(sync.text(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 143, -1, INT32_MAX));
+INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 145, -1, INT32_MAX));
 
 TEST_F(CoreAbi, CallsDispatchedWithTheWrongKindAnswerAnError) {
     const Message asyncOfSync = core.call(17, [](WireWriter &w) { w.writeText("a.txt"); });

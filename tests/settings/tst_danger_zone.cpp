@@ -238,6 +238,11 @@ private:
     static void changePassword(DangerZoneDialog *dialog) {
         confirmPresence(dialog);
         waitForStep(dialog, QStringLiteral("choose-new-password"));
+        // The page says how the other devices take the new password.
+        auto *others = in<QLabel>(dialog, QStringLiteral("change-password:other-devices"));
+        QVERIFY(others);
+        QCOMPARE(others->text(),
+                 QStringLiteral("Your other devices ask for the new password at their next sync."));
         type(dialog, newPassword);
         QTRY_VERIFY_WITH_TIMEOUT(button(dialog) && button(dialog)->isEnabled(), 10000);
         button(dialog)->click();

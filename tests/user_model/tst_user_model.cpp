@@ -116,8 +116,9 @@ private Q_SLOTS:
         loaded->finish();
         QTRY_VERIFY(login->done);
         QVERIFY2(!login->failed(), qPrintable(login->error));
-        QCOMPARE(f.account->methods(),
-                 (QStringList{"startSystemMessages", "loadMessages", "startPollingTransfers"}));
+        // Last, whether a password changed on another device waits here.
+        QCOMPARE(f.account->methods(), (QStringList{"startSystemMessages", "loadMessages",
+                                                    "startPollingTransfers", "passwordOffer"}));
         QCOMPARE(user->messages().systemMessages().messages().size(), 1);
         QVERIFY(auth.autoLock().isRunning());
         QCOMPARE(authenticated.user(), user);

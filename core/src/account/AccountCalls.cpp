@@ -115,6 +115,25 @@ void registerAccountWide(CallRegistry &calls) {
         log(ctx, QStringLiteral("account password changed"));
     });
 
+    // passwordOffer: a password change from another device not taken here.
+    calls.add<CallId::apiUserAccountUserPasswordOffer>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<143>>(ctx);
+        std::optional<PasswordChangeOffer> answer;
+        if (const auto offer = account->session()->passwordOffer())
+            answer = PasswordChangeOffer{.deviceId = offer->deviceId,
+                                         .arrived = offer->arrived.toString(Qt::ISODateWithMs)};
+        encodeCallResult<Call<143>>(ctx, out, answer);
+    });
+
+    // takePassword: a wrong password is refused and changes nothing.
+    calls.add<CallId::apiUserAccountUserTakePassword>([](CallContext &ctx, WireWriter &) {
+        const auto [account, password] = decodeCallArgs<Call<144>>(ctx);
+        const auto session = account->session();
+        session->takePassword(password);
+        audit(ctx, *session, AuditType::ChangePassword);
+        log(ctx, QStringLiteral("account password taken from another device"));
+    });
+
     // changeCipher: the key derivation is absent when it stays.
     calls.add<CallId::apiUserAccountUserChangeCipher>([](CallContext &ctx, WireWriter &) {
         const auto [account, password, cipher, kdf] = decodeCallArgs<Call<52>>(ctx);

@@ -11,6 +11,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/PasswordVerifier.h"
 #include "account/RetiredKeys.h"
 #include "backup/BackupImport.h"
 #include "crypto/Aead.h"
@@ -259,19 +260,57 @@ bool AccountSession::verify(const QString &password) const {
     return key && keys->isAccountKey(*key);
 }
 
-void AccountSession::changePassword(const QString &newPassword) {
+void AccountSession::wrapUnder(const QString &password, SecureBuffer &given) {
     const std::shared_ptr<AccountKeyring> keys = keyring();
-    if (newPassword.isEmpty())
-        throw AccountError(QStringLiteral("The new password must not be empty."));
     const KeyGeneration &live = liveGeneration();
     AccountHeader changed = _header;
     SecureBuffer wrappingKey;
     changed.generations = {KeyGeneration::wrap(_header.address, keys->copyAccountKey(), _keyId,
                                                live.cipher, live.kdf.algorithm,
-                                               SecureBuffer::fromText(newPassword), &wrappingKey)};
+                                               SecureBuffer::fromText(password), &wrappingKey)};
     changed.save(AccountStore::headerPath(_directory));
     _header = std::move(changed);
+    given = wrappingKey.clone();
     keepWrappingKey(std::move(wrappingKey));
+}
+
+void AccountSession::changePassword(const QString &newPassword) {
+    requireSignedIn();
+    if (newPassword.isEmpty())
+        throw AccountError(QStringLiteral("The new password must not be empty."));
+    SecureBuffer wrappingKey;
+    wrapUnder(newPassword, wrappingKey);
+    // The header opens with the new password from here on; a crash before
+    // the record below leaves the other devices untold, never this one shut.
+    const std::shared_ptr<AccountDatabase> db = database();
+    const std::shared_ptr<AccountKeyring> keys = keyring();
+    AccountDatabase::Transaction transaction(*db);
+    SyncJournal(*this, *db, *keys)
+        .passwordChanged(PasswordVerifier::of(_header.address, liveGeneration().kdf, wrappingKey));
+    PendingPassword::drop(*db);
+    transaction.commit();
+}
+
+std::optional<PendingPassword::Offer> AccountSession::passwordOffer() const {
+    return PendingPassword::load(*database(), *keyring());
+}
+
+void AccountSession::takePassword(const QString &password) {
+    requireSignedIn();
+    const std::optional<PendingPassword::Offer> offer = passwordOffer();
+    if (!offer)
+        throw AccountError(
+            QStringLiteral("No password change from another device is waiting on this device."));
+    if (!offer->verifier.matches(_header.address, password))
+        throw AccountError::wrongPassword();
+    SecureBuffer wrappingKey;
+    wrapUnder(password, wrappingKey);
+    // A crash before the offer goes leaves it offered again, and taking it
+    // again wraps the key again: nothing is lost either way.
+    const std::shared_ptr<AccountDatabase> db = database();
+    AccountDatabase::Transaction transaction(*db);
+    PendingPassword::drop(*db);
+    transaction.commit();
 }
 
 void AccountSession::changeCipher(const QString &password, Cipher cipher,

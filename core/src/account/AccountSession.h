@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountHeader.h"
+#include "account/PendingPassword.h"
 #include "crypto/SecureBuffer.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/SignInResponse.h"
@@ -60,8 +61,17 @@ public:
 
     // Whether `password` is the account password; constant-time.
     bool verify(const QString &password) const;
-    // Re-wraps the account key under the new password with a new salt.
+    // Re-wraps the account key under the new password with a new salt, and
+    // tells the account's other devices (SyncJournal::passwordChanged); an
+    // offer from another device waiting here is superseded.
     void changePassword(const QString &newPassword);
+    // The password change from another device this device has not taken yet.
+    std::optional<PendingPassword::Offer> passwordOffer() const;
+    // Takes the waiting offer: `password` must be the one chosen there
+    // (checked against its verifier, else wrongPassword() and nothing
+    // changes); the account key is then wrapped under it as a change made
+    // here would be, without telling the other devices again.
+    void takePassword(const QString &password);
     // New keys for the account and every folder, every stored value sealed
     // again with `cipher`; the key derivation changes too when given.
     void changeCipher(const QString &password, Cipher cipher, std::optional<KeyDerivation> kdf);
@@ -134,6 +144,9 @@ private:
     // The keyring in use from now on; the previous one is wiped.
     void replaceKeys(std::shared_ptr<AccountKeyring> keys);
     void rewrapBelowFloor(const QString &password);
+    // Wraps the account key under `password` with fresh parameters and
+    // saves the header whole; the key the password gave goes to `given`.
+    void wrapUnder(const QString &password, SecureBuffer &given);
     std::optional<SecureBuffer> wrappingKey() const;
     void keepWrappingKey(SecureBuffer key);
 

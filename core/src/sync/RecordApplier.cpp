@@ -6,6 +6,7 @@
 #include "account/AccountSession.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
+#include "account/PendingPassword.h"
 #include "account/SealedFields.h"
 #include "account/SqlStatement.h"
 #include "eventlog/FolderEventLog.h"
@@ -13,9 +14,12 @@
 #include "folders/AccountFolders.h"
 #include "secrets/SecretEditor.h"
 #include "secrets/SecretStore.h"
+#include "sync/SyncClock.h"
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
+
+#include <QDateTime>
 
 #include <utility>
 
@@ -135,6 +139,8 @@ uint64_t RecordApplier::apply(const SyncRecord &record, const QString &deviceId,
         return deviceRevoked(record, tracked);
     case SyncRecord::Kind::KeysRenewed:
         return 0; // the sync adopts them between merges (SyncEngine)
+    case SyncRecord::Kind::PasswordChanged:
+        return passwordChanged(record, deviceId);
     }
     return 0;
 }
@@ -341,6 +347,28 @@ uint64_t RecordApplier::accountName(const SyncRecord &record, const QString &dev
         _session.rename(record.name);
     remember(entity, record.clock, deviceId, false);
     return changed ? 1 : 0;
+}
+
+uint64_t RecordApplier::passwordChanged(const SyncRecord &record, const QString &deviceId) {
+    const QString entity = SyncState::accountPasswordEntity();
+    if (!wins(entity, record.clock, deviceId))
+        return 0;
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    AccountDatabase::Transaction transaction(*db);
+    SyncState(*db, *keys)
+        .setVersion(entity, SyncState::Version{.clock = record.clock, .deviceId = deviceId});
+    PendingPassword::keep(
+        *db, *keys,
+        PendingPassword::Offer{
+            .deviceId = deviceId,
+            .clock = record.clock,
+            .arrived = QDateTime::fromMSecsSinceEpoch(SyncClock::nowMs(), Qt::UTC),
+            .verifier =
+                PasswordVerifier{.kdf = record.passwordKdf, .check = record.passwordCheck}});
+    transaction.commit();
+    // Nothing of the account changed; the application asks for the offer.
+    return 0;
 }
 
 uint64_t RecordApplier::deviceTrusted(const SyncRecord &record, TrackedChanges &tracked) {

@@ -28,7 +28,10 @@ struct SyncRecord;
 // edits made apart, or a deletion and an edit), the version not shown is
 // kept in the folder's history on this device too, an edit beats a
 // deletion made without it whichever is later, and the meeting is noted
-// for the person (takeConflicts).
+// for the person (takeConflicts). A password changed elsewhere changes
+// nothing here: the latest such change, by the same order, is kept as an
+// offer that this device takes only once its person types the new password
+// (AccountSession::takePassword); a change made here later supersedes it.
 // Run while SyncJournal::Replaying holds, on the account's strand; the
 // caller advances the device's clock past the records' own (SyncState::observe). Throws
 // SyncError (or AccountError) when the record cannot be applied; nothing of
@@ -53,6 +56,7 @@ private:
     uint64_t folderDelete(const SyncRecord &record, const QString &deviceId,
                           TrackedChanges &tracked);
     uint64_t accountName(const SyncRecord &record, const QString &deviceId);
+    uint64_t passwordChanged(const SyncRecord &record, const QString &deviceId);
     uint64_t deviceTrusted(const SyncRecord &record, TrackedChanges &tracked);
     uint64_t deviceRevoked(const SyncRecord &record, TrackedChanges &tracked);
     void track(const QUuid &folderId, TrackedFolderChange change);

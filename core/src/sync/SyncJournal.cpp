@@ -8,6 +8,7 @@
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
+#include "account/PasswordVerifier.h"
 #include "account/SqlStatement.h"
 #include "crypto/SigningKey.h"
 #include "secrets/SecretStore.h"
@@ -193,6 +194,16 @@ void SyncJournal::accountRenamed(const QString &name) {
     record.kind = SyncRecord::Kind::AccountName;
     record.name = name;
     write(record, SyncState::accountNameEntity(), false);
+}
+
+void SyncJournal::passwordChanged(const PasswordVerifier &verifier) {
+    if (!active())
+        return;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::PasswordChanged;
+    record.passwordKdf = verifier.kdf;
+    record.passwordCheck = verifier.check;
+    write(record, SyncState::accountPasswordEntity(), false);
 }
 
 void SyncJournal::deviceTrusted(const TrustedDevice &device) {

@@ -17,6 +17,7 @@ namespace tvmcore {
 class AccountDatabase;
 class AccountKeyring;
 class AccountSession;
+struct PasswordVerifier;
 struct SyncRecord;
 
 // Adds each local change to this device's log, in the transaction that
@@ -36,6 +37,9 @@ public:
     void folderPut(const Summary &folder);
     void folderDeleted(const QUuid &folderId);
     void accountRenamed(const QString &name);
+    // The account password changed here: what other devices check the new
+    // one against when their person types it.
+    void passwordChanged(const PasswordVerifier &verifier);
     void deviceTrusted(const TrustedDevice &device);
     void deviceRevoked(const QString &publicId, uint64_t lastSequence);
     // The account's keys renewed to `next` (id `keyId`), sealed with the

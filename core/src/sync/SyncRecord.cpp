@@ -5,6 +5,7 @@
 #include "account/AccountKeyring.h"
 #include "account/DeviceRecords.h"
 #include "account/KeyGeneration.h"
+#include "account/PasswordVerifier.h"
 #include "account/SealedFields.h"
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
@@ -227,6 +228,9 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
             w.writeBytes(key.wrapped);
         }
         break;
+    case Kind::PasswordChanged:
+        PasswordVerifier::write(w, passwordKdf, passwordCheck);
+        break;
     }
     if (isMembership(kind))
         writeHeads(w, heads);
@@ -339,6 +343,9 @@ QByteArray SyncRecord::identity() const {
             w.writeUuid(key.folderId);
             w.writeBytes(key.wrapped);
         }
+        break;
+    case Kind::PasswordChanged:
+        PasswordVerifier::write(w, passwordKdf, passwordCheck);
         break;
     }
     if (isMembership(kind))
@@ -560,6 +567,10 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
                 throw damaged();
             break;
         }
+        case Kind::PasswordChanged:
+            if (!PasswordVerifier::read(r, record.passwordKdf, record.passwordCheck))
+                throw damaged();
+            break;
         default:
             throw damaged();
         }
@@ -573,7 +584,8 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&
              record.kind != Kind::DeviceIntroduced && record.kind != Kind::AccountName &&
-             record.kind != Kind::KeysRenewed && record.folderId.isNull()) ||
+             record.kind != Kind::KeysRenewed && record.kind != Kind::PasswordChanged &&
+             record.folderId.isNull()) ||
             (record.isFolderScoped() && record.secretId.isNull()))
             throw damaged();
     } catch (const WireError &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/KdfParameters.h"
 #include "crypto/SecureBuffer.h"
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/Summary.h"
@@ -98,6 +99,10 @@ struct SyncRecord {
         // folder's new key wrapped with it: the account's keys were renewed
         // (sealed, as every record before it, with the keys it replaces)
         KeysRenewed = 9,
+        // the key derivation and a check value of the account's new
+        // password (PasswordVerifier): the password was changed on the
+        // writing device
+        PasswordChanged = 10,
     };
 
     Kind kind = Kind::SecretPut;
@@ -133,6 +138,8 @@ struct SyncRecord {
     Cipher cipher = Cipher::xChaCha20Poly1305;
     std::vector<Share> shares{};
     std::vector<FolderKey> folderKeys{};
+    KdfParameters passwordKdf{};
+    QByteArray passwordCheck{};
     // Opened with keys the account had before its keys were last renewed
     // (null for today's). A folder's wrapped key is then wrapped again
     // with today's account key.

@@ -223,6 +223,10 @@ QString SyncState::accountNameEntity() {
     return QStringLiteral("account:name");
 }
 
+QString SyncState::accountPasswordEntity() {
+    return QStringLiteral("account:password");
+}
+
 std::optional<SyncState::Version> SyncState::version(const QString &entity) const {
     SqlStatement query(_db.handle(), "SELECT clock, device_id, deleted, seen_clock, seen_device "
                                      "FROM sync_versions WHERE entity = ?1");

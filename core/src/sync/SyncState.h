@@ -69,6 +69,7 @@ public:
     static QString secretEntity(const QUuid &secretId);
     static QString folderEntity(const QUuid &folderId);
     static QString accountNameEntity();
+    static QString accountPasswordEntity();
 
     std::optional<uint64_t> revokedAfter(const QString &publicId) const;
     // Every revoked device: public id -> the last sequence of its log accepted.

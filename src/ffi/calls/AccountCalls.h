@@ -8,6 +8,7 @@
 #include "ffi/api/types/AccountInfo.h"
 #include "ffi/api/types/Cipher.h"
 #include "ffi/api/types/KeyDerivation.h"
+#include "ffi/api/types/PasswordChangeOffer.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/SigninResult.h"
 #include "ffi/api/types/SyncResult.h"
@@ -70,6 +71,18 @@ template <> struct Call<118> : Async<SignInResponse> {
 
 // AccountUser::verify
 template <> struct Call<134> : Async<bool> {
+    using Args = Wire<HandleArg<AccountUser>, Arg<"password", QString>>;
+};
+
+// AccountUser::passwordOffer: a password change from another device that
+// this device has not taken yet, if any
+template <> struct Call<143> : Async<std::optional<PasswordChangeOffer>> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
+// AccountUser::takePassword: the offered password, typed here, becomes this
+// device's; refused as a wrong password when it is not the one chosen
+template <> struct Call<144> : Async<void> {
     using Args = Wire<HandleArg<AccountUser>, Arg<"password", QString>>;
 };
 

@@ -140,4 +140,6 @@
     X(139, apiUserAccountUserKeyRenewalProgress)                                                   \
     X(140, apiUserAccountUserRevokeDevices)                                                        \
     X(141, apiUserAccountUserRevokedBy)                                                            \
-    X(142, apiUserAccountUserBringInKeptAside)
+    X(142, apiUserAccountUserBringInKeptAside)                                                     \
+    X(143, apiUserAccountUserPasswordOffer)                                                        \
+    X(144, apiUserAccountUserTakePassword)

@@ -9,11 +9,13 @@
 #include "model/ListKeyRegistry.h"
 #include "model/MessageBuilder.h"
 #include "model/ServerUrl.h"
+#include "model/device/FullDeviceInfo.h"
 #include "model/errors/ExceptionMessage.h"
 #include "model/ports/AppNavigator.h"
 #include "model/preferences/UserPreferences.h"
 
 #include <QCoro/QCoroFuture>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -119,6 +121,7 @@ QCoro::Task<void> User::login(SignInResponse response) {
             transferDone(done->requestId);
         _messages.onFileTransferEvent(event);
     });
+    detached(this, tellPasswordOffer(), QStringLiteral("tell of a password change elsewhere"));
 }
 
 QCoro::Task<void> User::logout() {
@@ -177,6 +180,57 @@ QCoro::Task<void> User::handleSyncResult(SyncResult result, bool everyServer) {
             co_return;
     }
     emit syncFinished(result);
+    if (!alive)
+        co_return;
+    detached(this, tellPasswordOffer(), QStringLiteral("tell of a password change elsewhere"));
+}
+
+QCoro::Task<std::optional<PasswordChangeOffer>> User::passwordOffer() {
+    QFuture<std::optional<PasswordChangeOffer>> asking = _account->passwordOffer();
+    std::optional<PasswordChangeOffer> offer = co_await asking;
+    co_return offer;
+}
+
+QCoro::Task<void> User::takePassword(QString password) {
+    const QPointer<User> alive(this);
+    QFuture<void> taking = _account->takePassword(password);
+    co_await taking;
+    // Taken: a failure to take the message back is no failure of the taking.
+    if (alive)
+        detached(this, tellPasswordOffer(), QStringLiteral("tell of a password change elsewhere"));
+}
+
+QString User::deviceTitle(const QString &publicId) const {
+    for (const TrustedDevice &device : _devices.list()) {
+        if (device.publicId != publicId)
+            continue;
+        const QJsonDocument json = QJsonDocument::fromJson(device.deviceInfo.toUtf8());
+        if (!json.isObject())
+            break;
+        try {
+            const FullDeviceInfo info(json.object());
+            const std::optional<QString> name = info.computerName();
+            const QString title = name ? *name : info.machine();
+            if (!title.isEmpty())
+                return title;
+        } catch (const std::invalid_argument &) {
+        }
+        break;
+    }
+    return publicId;
+}
+
+QCoro::Task<void> User::tellPasswordOffer() {
+    const QPointer<User> alive(this);
+    QCoro::Task<std::optional<PasswordChangeOffer>> asking = passwordOffer();
+    const std::optional<PasswordChangeOffer> offer = co_await std::move(asking);
+    if (!alive)
+        co_return;
+    emit passwordOfferChanged(offer);
+    std::optional<QString> device;
+    if (offer)
+        device = deviceTitle(offer->deviceId);
+    co_await _messageBuilder.passwordOffer(_messages, device);
 }
 
 QCoro::Task<void> User::applyMergeOutcome(MergeOutcome outcome) {

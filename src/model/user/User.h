@@ -5,6 +5,7 @@
 #include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/KeyRenewalProgress.h"
 #include "ffi/api/types/Origin.h"
+#include "ffi/api/types/PasswordChangeOffer.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/SyncResult.h"
@@ -111,6 +112,15 @@ public:
     // A result of some servers only (a change notification) leaves the
     // messages of the others as they are.
     QCoro::Task<void> handleSyncResult(SyncResult result, bool everyServer = true);
+    // A password change made on another device and not yet taken here:
+    // asked of the core library after every sync and at sign-in, told as a
+    // system message naming the device (taken back once none waits), and
+    // announced by passwordOfferChanged().
+    QCoro::Task<std::optional<PasswordChangeOffer>> passwordOffer();
+    // The offered password typed here; refused when it is not the one chosen.
+    QCoro::Task<void> takePassword(QString password);
+    // A trusted device's name as the person knows it, else its id.
+    QString deviceTitle(const QString &publicId) const;
 
     QCoro::Task<std::vector<Summary>> loadFolders();
     QCoro::Task<void> listFolders();
@@ -163,6 +173,7 @@ signals:
     // A sync has ended and what it merged is applied: views of the sync
     // status read it again.
     void syncFinished(const SyncResult &result);
+    void passwordOfferChanged(const std::optional<PasswordChangeOffer> &offer);
     void customFieldAdded(const std::shared_ptr<CustomField> &field);
 
 private:
@@ -170,6 +181,7 @@ private:
     void applyTrackedChanges(const TrackedChanges &tracked);
     QCoro::Task<void> reloadAccountData(bool countsChanged);
     QCoro::Task<void> reloadCountsQuietly();
+    QCoro::Task<void> tellPasswordOffer();
     void warn(const QString &line) const;
 
     std::shared_ptr<AccountUser> _account;

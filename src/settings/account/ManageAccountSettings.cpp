@@ -19,6 +19,7 @@
 #include "settings/PageSetting.h"
 #include "settings/SettingsSection.h"
 #include "settings/account/DangerZoneSetting.h"
+#include "settings/account/PasswordOfferPanel.h"
 #include "settings/danger_zone/DangerZoneDialogs.h"
 #include "settings/dialogs/AccountExportDialog.h"
 #include "settings/dialogs/AccountInfoDialog.h"
@@ -112,6 +113,9 @@ ManageAccountSettings::ManageAccountSettings(User &user, QWidget *parent)
     setObjectName(QStringLiteral("ManageAccountSettings"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    // Above the tiles and kept when they are made anew.
+    layout->addWidget(new PasswordOfferPanel(user));
     // The authenticator export follows the folder list. Only its coming or
     // going makes the tiles anew: a folder an import adds leaves them (and
     // the Import tile the closing dialog gives the focus back to) in place.

@@ -59,6 +59,11 @@ QWidget *ChangePasswordFlow::buildStep(int shown) {
         column->setSpacing(16);
         column->setAlignment(Qt::AlignTop);
         column->addWidget(new CurrentAccountInfo(user()));
+        auto *others = new QLabel(texts.changePasswordOtherDevices());
+        others->setObjectName(QStringLiteral("change-password:other-devices"));
+        others->setTextFormat(Qt::PlainText);
+        others->setWordWrap(true);
+        column->addWidget(others);
         ChoosePassphrase::Options choose;
         choose.onChoose = [this](const QString &password) {
             if (_newPassword)

@@ -69,7 +69,17 @@ QCoro::Task<DangerZoneOutcome> runChangePassword(QPointer<User> user, AppModel *
     const QString address = user->address();
     QFuture<void> changing = account->changeAccountPassword(password);
     co_await changing;
+    QCoro::Task<DangerZoneOutcome> copies =
+        DangerZoneTasks::keepPasswordCopies(model, address, password, unableToStore);
+    DangerZoneOutcome outcome = co_await std::move(copies);
+    co_return outcome;
+}
 
+} // namespace
+
+QCoro::Task<DangerZoneOutcome> DangerZoneTasks::keepPasswordCopies(AppModel *model, QString address,
+                                                                   QString password,
+                                                                   QString unableToStore) {
     // From here on the password has changed: nothing fails the change.
     DangerZoneOutcome outcome;
     const bool deviceSignin = co_await deviceSigninEnabled(model, address);
@@ -87,6 +97,8 @@ QCoro::Task<DangerZoneOutcome> runChangePassword(QPointer<User> user, AppModel *
     }
     co_return outcome;
 }
+
+namespace {
 
 QCoro::Task<DangerZoneOutcome> runUpdateCipher(QPointer<User> user, QString password, Cipher cipher,
                                                std::optional<KeyDerivation> kdf) {

@@ -25,6 +25,11 @@ namespace DangerZoneTasks {
 // unableToStore is the warning when the stored copy could not be replaced.
 DangerZoneTask changePassword(QPointer<User> user, AppModel *model, QString newPassword,
                               QString unableToStore);
+// The copies alone, once the account's password is `password` (changed here
+// or taken from a change made on another device), as changePassword updates
+// them.
+QCoro::Task<DangerZoneOutcome> keepPasswordCopies(AppModel *model, QString address,
+                                                  QString password, QString unableToStore);
 
 // The cipher always, the key derivation only when it changes; then the
 // folders are read again.

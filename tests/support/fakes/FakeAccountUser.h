@@ -97,6 +97,12 @@ public:
     QFuture<void> changeAccountPassword(const QString &password) override {
         return reply<void>(__func__, password);
     }
+    QFuture<std::optional<PasswordChangeOffer>> passwordOffer() override {
+        return reply<std::optional<PasswordChangeOffer>>(__func__);
+    }
+    QFuture<void> takePassword(const QString &password) override {
+        return reply<void>(__func__, password);
+    }
     QFuture<void> changeCipher(const QString &password, Cipher cipher,
                                std::optional<KeyDerivation> kdf) override {
         return reply<void>(__func__, password, cipher, kdf);

@@ -26,6 +26,7 @@
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/PasswordChangeOffer.h"
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/RestoreOptions.h"
 #include "ffi/api/types/SecReportRow.h"
@@ -70,6 +71,10 @@ public:
 
     // Signing in, up and out, and the account as a whole.
     virtual QFuture<void> changeAccountPassword(const QString &password) = 0;
+    // A password change made on another device and not yet taken here.
+    virtual QFuture<std::optional<PasswordChangeOffer>> passwordOffer() = 0;
+    // Takes the offered password once typed here; a wrong one is refused.
+    virtual QFuture<void> takePassword(const QString &password) = 0;
     // kdf absent keeps the current key derivation.
     virtual QFuture<void> changeCipher(const QString &password, Cipher cipher,
                                        std::optional<KeyDerivation> kdf) = 0;

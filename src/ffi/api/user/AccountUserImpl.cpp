@@ -30,6 +30,14 @@ QFuture<void> AccountUserImpl::changeAccountPassword(const QString &password) {
     return CoreLibApi::apiUserAccountUserChangeAccountPassword(*this, password);
 }
 
+QFuture<std::optional<PasswordChangeOffer>> AccountUserImpl::passwordOffer() {
+    return CoreLibApi::apiUserAccountUserPasswordOffer(*this);
+}
+
+QFuture<void> AccountUserImpl::takePassword(const QString &password) {
+    return CoreLibApi::apiUserAccountUserTakePassword(*this, password);
+}
+
 QFuture<void> AccountUserImpl::changeCipher(const QString &password, Cipher cipher,
                                             std::optional<KeyDerivation> kdf) {
     return CoreLibApi::apiUserAccountUserChangeCipher(*this, password, cipher, kdf);

@@ -30,6 +30,8 @@ public:
                                                     const RestoreOptions &options);
 
     QFuture<void> changeAccountPassword(const QString &password) override;
+    QFuture<std::optional<PasswordChangeOffer>> passwordOffer() override;
+    QFuture<void> takePassword(const QString &password) override;
     QFuture<void> changeCipher(const QString &password, Cipher cipher,
                                std::optional<KeyDerivation> kdf) override;
     QFuture<void> compactAccount() override;
