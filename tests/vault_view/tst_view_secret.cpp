@@ -1450,6 +1450,7 @@ private:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("query");
         struct Case {
             SecretType type;
             QString change;
@@ -1488,15 +1489,33 @@ private:
                 QTest::addRow("%s %s, %s, %s",
                               qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
                               editing ? "edit" : "new", qPrintable(c.change), qPrintable(road))
-                    << int(c.type) << editing << c.change << road;
+                    << int(c.type) << editing << c.change << road << QStringLiteral("?edit");
             }
+        // The address the list's "Edit" opens (edit=1) is left the same way.
+        if (editing && entries)
+            for (const Case &c : others)
+                QTest::addRow("%s edit=1 at 767 px, %s, back arrow",
+                              qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
+                              qPrintable(c.change))
+                    << int(c.type) << true << c.change << QStringLiteral("back arrow")
+                    << QStringLiteral("?edit=1");
     }
     void leaveByEveryRoad() {
         QFETCH(int, typeId);
         QFETCH(bool, editing);
         QFETCH(QString, change);
         QFETCH(QString, road);
+        QFETCH(QString, query);
         const SecretType type = SecretType(typeId);
+        // The list's "Edit" is met in a narrow window too, where the page
+        // stands alone under its back arrow.
+        const QSize wide = _window->size();
+        if (query == QStringLiteral("?edit=1"))
+            _window->resize(767, wide.height());
+        const auto restoreWidth = qScopeGuard([this, wide] {
+            if (_window)
+                _window->resize(wide);
+        });
         // Another secret, for the list's other row.
         const QUuid other = create(login(QStringLiteral("Another row")), defaultFolder());
         QTemporaryDir files;
@@ -1551,7 +1570,7 @@ private:
                                       {}};
             }
             const QUuid id = create(made(label, content, type), defaultFolder());
-            page = open(defaultFolder(), id, QStringLiteral("?edit"));
+            page = open(defaultFolder(), id, query);
             QTRY_COMPARE(static_cast<ViewSecret *>(page)->state(), ViewSecret::State::editing);
         } else {
             goTo(allSecrets + QStringLiteral("/new/") + SecretTypeConvert::toSecretTypeName(type));

@@ -264,10 +264,24 @@ private slots:
     }
 
     // The keyboard reaches a viewed secret's attachment and downloads it:
-    // Tab to its row, Enter for its menu, Download.
+    // Tab to its row, Enter for its menu, Download. An image's row, whose
+    // menu also views it, is reached the same way.
+    void attachmentDownloadsByKeyboard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("pdf") << "scan.pdf" << QByteArray("scanned \x00\xff bytes", 17);
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QTest::newRow("png image") << "photo.png" << png;
+    }
     void attachmentDownloadsByKeyboard() {
-        QByteArray content("scanned \x00\xff bytes", 17);
-        const QString source = _files.filePath(QStringLiteral("scan.pdf"));
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString source = _files.filePath(name);
         {
             QFile file(source);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -289,7 +303,7 @@ private slots:
         const std::optional<QUuid> id = stored(folder, std::move(secret));
         QVERIFY(id);
 
-        const QString target = _files.filePath(QStringLiteral("downloaded"));
+        const QString target = _files.filePath(QStringLiteral("downloaded-") + name);
         FakeFileDialogs dialogs;
         secret_actions::setFileDialogs(&dialogs);
         const auto restore = qScopeGuard([] { secret_actions::setFileDialogs(nullptr); });
