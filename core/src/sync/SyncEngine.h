@@ -11,6 +11,7 @@
 namespace tvmcore {
 
 class AccountSession;
+struct RemoteFetch;
 
 // Syncs a signed-in account with its servers, on the account's strand.
 // Each server is reached on a thread of its own and given up after the
@@ -59,7 +60,21 @@ public:
     void pushOnlyAfterCleanReads() { _onlyAfterCleanReads = true; }
 
 private:
+    static std::chrono::steady_clock::time_point deadline();
     SyncResult run(const std::vector<SyncState::Server> &servers, bool includeFiles);
+    // The read stage (SyncRead.cpp): what every server's read and write
+    // start from, that fetch for one server, and the reads themselves,
+    // each server's records merged in turn. Answers the servers read to
+    // their end.
+    RemoteFetch fetchTemplate() const;
+    RemoteFetch fetchFrom(const RemoteFetch &base, const SyncState::Server &server) const;
+    std::vector<size_t> readAll(const std::vector<SyncState::Server> &servers,
+                                const RemoteFetch &base, bool includeFiles, SyncResult &result);
+    // The push stage (SyncPush.cpp): this device's records to the servers
+    // read to their end.
+    void pushAll(const std::vector<SyncState::Server> &servers,
+                 const std::vector<size_t> &readInFull, const RemoteFetch &base,
+                 SyncResult &result);
     void queueFiles(const SyncState::Server &server);
     // The membership settled again from what is kept here, with no record
     // read: for what this device learnt while it pushed.
