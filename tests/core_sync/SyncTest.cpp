@@ -360,15 +360,14 @@ PlayedDevice SyncTest::playing(Device &device) {
         for (const TrustedDevice &known :
              DeviceRecords::list(*session.database(), *session.keyring()))
             if (known.publicId == self) {
-                played.emplace(PlayedDevice{
-                    .key = IdentityKeys::load(*session.database(), *session.keyring(),
-                                              QLatin1String(IdentityKeys::kDevice)),
-                    .device = known,
-                    .written = logLength(self)});
+                played.emplace(
+                    PlayedDevice{.key = IdentityKeys::load(*session.database(), *session.keyring(),
+                                                           QLatin1String(IdentityKeys::kDevice)),
+                                 .device = known,
+                                 .written = logLength(self)});
                 if (played->written > 0)
-                    played->hashes[played->written] =
-                        hashOnServer(self, played->written, played->key.publicKey(),
-                                     *session.keyring());
+                    played->hashes[played->written] = hashOnServer(
+                        self, played->written, played->key.publicKey(), *session.keyring());
             }
     });
     EXPECT_TRUE(played);
@@ -405,10 +404,10 @@ void SyncTest::introducePlayed(PlayedDevice &played, Device &introducer) {
     QString by;
     SecureBuffer keys;
     withSession(introducer, [&](AccountSession &session) {
-        endorsement = SyncRecord::endorse(IdentityKeys::load(*session.database(),
-                                                             *session.keyring(),
-                                                             QLatin1String(IdentityKeys::kDevice)),
-                                          introducer.address, played.device);
+        endorsement =
+            SyncRecord::endorse(IdentityKeys::load(*session.database(), *session.keyring(),
+                                                   QLatin1String(IdentityKeys::kDevice)),
+                                introducer.address, played.device);
         AccountDatabase::Transaction transaction(*session.database());
         DeviceRecords::insert(*session.database(), *session.keyring(), played.device);
         SyncJournal(session, *session.database(), *session.keyring()).deviceTrusted(played.device);
@@ -454,9 +453,10 @@ int SyncTest::openingWith(const tvmcore::SecureBuffer &keys, const QString &devi
         QFile file(server.filePath(RemoteLayout::record(a->address, deviceId, sequence)));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         try {
-            SyncRecord::open(
-                file.readAll(), *keyring, publicKey,
-                SyncRecord::Place{.address = a->address, .deviceId = deviceId, .sequence = sequence});
+            SyncRecord::open(file.readAll(), *keyring, publicKey,
+                             SyncRecord::Place{.address = a->address,
+                                               .deviceId = deviceId,
+                                               .sequence = sequence});
             ++opened;
         } catch (const SyncError &) {
         }
@@ -466,9 +466,8 @@ int SyncTest::openingWith(const tvmcore::SecureBuffer &keys, const QString &devi
 
 tvmcore::SecureBuffer SyncTest::keysOf(Device &device) {
     tvmcore::SecureBuffer keys;
-    withSession(device, [&](tvmcore::AccountSession &session) {
-        keys = session.keyring()->exportKeys();
-    });
+    withSession(device,
+                [&](tvmcore::AccountSession &session) { keys = session.keyring()->exportKeys(); });
     return keys;
 }
 

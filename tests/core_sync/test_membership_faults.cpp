@@ -111,8 +111,8 @@ protected:
         EXPECT_TRUE(keys);
         std::vector<Summary> folders;
         withSession(source, [&](AccountSession &session) {
-            folders = FolderTable::list(*session.database(), *session.keyring(),
-                                        FolderTable::Role::User);
+            folders =
+                FolderTable::list(*session.database(), *session.keyring(), FolderTable::Role::User);
         });
         for (int tries = 0; tries < 100000; ++tries) {
             AccountKeyring next(SecureBuffer::random(32), keys->accountCipher());
@@ -147,8 +147,8 @@ protected:
         const QString id = idOf(device);
         const QByteArray publicKey = known(device, id).rawBytes;
         const uint64_t written = logLength(id);
-        const QUuid note = device.create(device.folderFlagged(1), QStringLiteral("Not for the thief"),
-                                         QStringLiteral("kept"));
+        const QUuid note = device.create(
+            device.folderFlagged(1), QStringLiteral("Not for the thief"), QStringLiteral("kept"));
         EXPECT_EQ(errorOf(device.syncAll()), QString());
         EXPECT_TRUE(device.read(device.folderFlagged(1), note));
         ASSERT_GT(logLength(id), written);
@@ -334,8 +334,7 @@ TEST_P(MembershipFaults, RecordsWaitingWhenALeakedSetIsAdoptedGoOutUnderTheSetMa
     revokeTogether(*a, {thief.device.publicId}, false);
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     {
-        const HeldBackLog held(server.filePath(RemoteLayout::log(a->address, idA)),
-                               beforeRevoking);
+        const HeldBackLog held(server.filePath(RemoteLayout::log(a->address, idA)), beforeRevoking);
         ASSERT_EQ(b->call(137).action, CORELIB_ACTION_SUCCESS);
         EXPECT_EQ(errorOf(b->syncAll()), QString());
     }
@@ -347,8 +346,8 @@ TEST_P(MembershipFaults, RecordsWaitingWhenALeakedSetIsAdoptedGoOutUnderTheSetMa
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     ASSERT_GT(logLength(idA), writtenByA);
     EXPECT_EQ(openingWith(leaked, idA, known(*a, idA).rawBytes, writtenByA), 0);
-    EXPECT_NE(keyIdOf(*a), KeyGeneration::idOf(
-                               AccountKeyring::importKeys(leaked)->copyAccountKey()));
+    EXPECT_NE(keyIdOf(*a),
+              KeyGeneration::idOf(AccountKeyring::importKeys(leaked)->copyAccountKey()));
 
     for (Device *device : {b.get(), a.get(), b.get()})
         EXPECT_EQ(errorOf(device->syncAll()), QString());
