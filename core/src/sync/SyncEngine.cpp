@@ -74,6 +74,14 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
     // count, and writes nothing.
     const std::vector<size_t> readInFull = readAll(servers, base, includeFiles, result);
     if (isRevoked()) {
+        // What this device wrote before it learnt of its revocation goes
+        // out like any record: every device's settlement decides what of it
+        // counts (its own revocations of the devices that revoked it among
+        // it). It renews no keys and sends nothing written since.
+        const auto db = _session.database();
+        if (const std::optional<uint64_t> written =
+                SyncState(*db, *_session.keyring()).writtenBeforeRevoked())
+            pushAll(servers, readInFull, base, result, *written);
         for (RemoteResult &remote : result.remotes)
             remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
         return result;

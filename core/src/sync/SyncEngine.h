@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace tvmcore {
@@ -41,8 +42,8 @@ public:
     void addServer(const Origin &origin);
 
     // While the settled history has this device revoked, every sync ends
-    // with this sentence for every server and nothing is written; the logs
-    // are still read, and should they show the revocation not to count
+    // with this sentence for every server; what it wrote before it learnt
+    // so still goes out, nothing since. The logs are still read, and should they show the revocation not to count
     // (its writer revoked before it), the device syncs again.
     static QString revokedMessage();
     // A server's result when a log waits at a record whose clock is too far
@@ -72,9 +73,10 @@ private:
                                 const RemoteFetch &base, bool includeFiles, SyncResult &result);
     // The push stage (SyncPush.cpp): this device's records to the servers
     // read to their end.
+    // `upTo`: the last record of this device's log to send, when not all.
     void pushAll(const std::vector<SyncState::Server> &servers,
                  const std::vector<size_t> &readInFull, const RemoteFetch &base,
-                 SyncResult &result);
+                 SyncResult &result, std::optional<uint64_t> upTo = std::nullopt);
     void queueFiles(const SyncState::Server &server);
     // The membership settled again from what is kept here, with no record
     // read: for what this device learnt while it pushed.

@@ -19,7 +19,7 @@ namespace tvmcore {
 
 void SyncEngine::pushAll(const std::vector<SyncState::Server> &servers,
                          const std::vector<size_t> &readInFull, const RemoteFetch &base,
-                         SyncResult &result) {
+                         SyncResult &result, std::optional<uint64_t> upTo) {
     const auto db = _session.database();
     const auto keys = _session.keyring();
     SyncState state(*db, *keys);
@@ -31,6 +31,8 @@ void SyncEngine::pushAll(const std::vector<SyncState::Server> &servers,
         const SyncState::Server &server = servers[i];
         RemoteFetch fetch = fetchFrom(base, server);
         fetch.push = state.logAfter(server.pushed);
+        if (upTo)
+            std::erase_if(fetch.push, [&](const auto &record) { return record.first > *upTo; });
         fetch.pull = false;
         for (auto &[name, bytes] : state.proofs())
             if (!state.proofSent(server.id, name))

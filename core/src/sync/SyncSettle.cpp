@@ -223,6 +223,7 @@ void SyncMerge::settleMembership(const std::map<QString, SyncMerge::Log> &logs) 
                 _state.unrevoke(_self, std::nullopt);
                 _state.keepRevokers({});
                 _state.noteRevokedHere(false);
+                _state.noteWrittenBeforeRevoked(false);
                 _revoked.insert_or_assign(_self, std::nullopt);
             }
             continue;
@@ -293,6 +294,7 @@ void SyncMerge::revokeSelf(const std::vector<TrustedDevice> &revokers, uint64_t 
     _state.keepRevokers(revokers);
     _state.markRevoked(_self, last);
     _state.noteRevokedHere(true);
+    _state.noteWrittenBeforeRevoked(true);
     _selfRevoked = true;
 }
 

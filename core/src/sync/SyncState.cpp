@@ -40,6 +40,9 @@ const QString kSeen = QStringLiteral("sync_seen:");
 // counts, as the last settlement here decided: its device record, sealed as
 // the devices table seals it.
 const QString kRevokedBy = QStringLiteral("sync_revoked_by:");
+// The last sequence of this device's log when it learnt of its own
+// revocation, in decimal.
+const QString kWrittenBeforeRevoked = QStringLiteral("sync_written_before_revoked");
 // After the prefix a revoked device's public id: the public ids of the
 // writers of its revocations that count, separated by spaces.
 const QString kRevokedWhom = QStringLiteral("sync_revoked_whom:");
@@ -408,6 +411,21 @@ void SyncState::noteRevokedHere(bool revoked) {
         SqlStatement(_db.handle(), "DELETE FROM meta WHERE key = ?1")
             .bind(1, QLatin1String(kRevokedHereMeta))
             .run();
+}
+
+std::optional<uint64_t> SyncState::writtenBeforeRevoked() const {
+    bool ok = false;
+    const uint64_t last = _db.meta(kWrittenBeforeRevoked).toULongLong(&ok);
+    return ok ? std::optional(last) : std::nullopt;
+}
+
+void SyncState::noteWrittenBeforeRevoked(bool revoked) {
+    if (!revoked)
+        SqlStatement(_db.handle(), "DELETE FROM meta WHERE key = ?1")
+            .bind(1, kWrittenBeforeRevoked)
+            .run();
+    else if (!writtenBeforeRevoked())
+        _db.setMeta(kWrittenBeforeRevoked, QByteArray::number(lastSequence()));
 }
 
 std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) const {

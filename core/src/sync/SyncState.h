@@ -86,6 +86,12 @@ public:
     // opens it (BackupImport::makeWay).
     static constexpr auto kRevokedHereMeta = "device_revoked";
     void noteRevokedHere(bool revoked);
+    // How far this device's own log went when it learnt of its own
+    // revocation: what it wrote up to there still goes out like any record
+    // (every device's settlement decides what of it counts), nothing it
+    // writes later does. Noted once; cleared should it belong again.
+    std::optional<uint64_t> writtenBeforeRevoked() const;
+    void noteWrittenBeforeRevoked(bool revoked);
     std::optional<QByteArray> revokedKey(const QString &publicId) const;
     // A revocation some device's log holds and this device counted.
     struct Revocation {
