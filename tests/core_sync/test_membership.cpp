@@ -690,6 +690,29 @@ TEST_P(MembershipKeys, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes
     EXPECT_EQ(keyIdOf(*a), keyIdOf(*b));
 }
 
+// A renames the account, not sent yet, then revokes T and renews the keys:
+// the renaming goes out after the renewal, sealed with the renewed keys,
+// which T was not given. T opens the revocation and the renewal (sealed with
+// the keys they replace) and nothing else; B takes the name.
+TEST_P(MembershipKeys, RecordsWaitingWhenThisDeviceRenewsGoOutAfterItsRenewal) {
+    Played thief = trustedThief();
+    const SecureBuffer heldByThief = keysOf(*a);
+    const uint64_t writtenByA = logLength(idA);
+    const QString name = QStringLiteral("Renamed before the renewal");
+    withSession(*a, [&](AccountSession &session) { session.rename(name); });
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    ASSERT_EQ(logLength(idA), writtenByA + 3);
+    EXPECT_EQ(openingWith(heldByThief, idA, writtenByA), 2);
+    EXPECT_EQ(openingWith(keysOf(*a), idA, writtenByA + 2), 1);
+
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
+    });
+    EXPECT_EQ(keyIdOf(*a), keyIdOf(*b));
+}
+
 // The same, with B's process ending at a step of adopting the renewed keys
 // (before they are committed, and after), then signed in again: nothing it
 // wrote is lost, and it still goes out sealed only with the keys renewed.
