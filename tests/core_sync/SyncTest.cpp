@@ -14,16 +14,19 @@
 #include "backup/BackupImport.h"
 #include "corelib_abi.h"
 #include "crypto/SigningKey.h"
+#include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/Document.h"
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/SigninResult.h"
 #include "handles/HandleRegistry.h"
 #include "sync/RemoteLayout.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncError.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncState.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -319,12 +322,178 @@ QByteArray SyncTest::hashOnServer(const QString &deviceId, uint64_t sequence,
                               SyncRecord::open(file.readAll(), keys, publicKey, place).identity());
 }
 
-void SyncTest::copyA(Device &into) {
-    a->signOut();
-    into.address = a->address;
-    copyTree(a->accountDirectory(), into.accountDirectory());
-    a->signIn(a->address);
-    into.signIn(a->address);
+void SyncTest::copyDevice(Device &from, Device &into) {
+    from.signOut();
+    into.address = from.address;
+    copyTree(from.accountDirectory(), into.accountDirectory());
+    from.signIn(from.address);
+    into.signIn(from.address);
+}
+
+HeldBackLog::HeldBackLog(const QString &log, uint64_t after) : _log(log) {
+    for (uint64_t sequence = after + 1;; ++sequence) {
+        const QString name = tvmcore::SyncRecord::sequenceName(sequence);
+        if (!QFile::rename(_log + QLatin1Char('/') + name, _aside.filePath(name)))
+            break;
+        _names << name;
+    }
+    EXPECT_FALSE(_names.isEmpty()) << "nothing held back";
+}
+
+HeldBackLog::~HeldBackLog() {
+    for (const QString &name : _names)
+        EXPECT_TRUE(QFile::rename(_aside.filePath(name), _log + QLatin1Char('/') + name));
+}
+
+PlayedDevice SyncTest::newPlayed(const QString &name) {
+    tvmcore::SigningKey key = tvmcore::SigningKey::generate();
+    TrustedDevice device = tvmcore::DeviceRecords::describe(
+        key.publicKey(), QStringLiteral(R"({"computerName":"%1"})").arg(name));
+    return PlayedDevice{.key = std::move(key), .device = std::move(device)};
+}
+
+PlayedDevice SyncTest::playing(Device &device) {
+    using namespace tvmcore;
+    std::optional<PlayedDevice> played;
+    withSession(device, [&](AccountSession &session) {
+        const QString self = session.accountData().deviceId;
+        for (const TrustedDevice &known :
+             DeviceRecords::list(*session.database(), *session.keyring()))
+            if (known.publicId == self) {
+                played.emplace(
+                    PlayedDevice{.key = IdentityKeys::load(*session.database(), *session.keyring(),
+                                                           QLatin1String(IdentityKeys::kDevice)),
+                                 .device = known,
+                                 .written = logLength(self)});
+                if (played->written > 0)
+                    played->hashes[played->written] = hashOnServer(
+                        self, played->written, played->key.publicKey(), *session.keyring());
+            }
+    });
+    EXPECT_TRUE(played);
+    return played ? std::move(*played) : newPlayed(QStringLiteral("none"));
+}
+
+void SyncTest::writePlayed(PlayedDevice &played, tvmcore::SyncRecord record,
+                           const tvmcore::SecureBuffer &keys) {
+    using namespace tvmcore;
+    const std::shared_ptr<AccountKeyring> keyring = AccountKeyring::importKeys(keys);
+    ASSERT_TRUE(keyring);
+    if (!record.clock)
+        record.clock = uint64_t(QDateTime::currentMSecsSinceEpoch()) << 16;
+    const uint64_t sequence = ++played.written;
+    const SyncRecord::Place place{
+        .address = a->address, .deviceId = played.device.publicId, .sequence = sequence};
+    if (sequence > 1) {
+        const auto known = played.hashes.find(sequence - 1);
+        ASSERT_NE(known, played.hashes.end()) << "the record before it is not known";
+        record.prev = known->second;
+    }
+    const QByteArray bytes = record.seal(*keyring, played.key, place);
+    played.hashes[sequence] = SyncRecord::hashOf(place, record.identity());
+    const QString log = server.filePath(RemoteLayout::log(a->address, played.device.publicId));
+    QDir().mkpath(log);
+    QFile file(log + QLatin1Char('/') + SyncRecord::sequenceName(sequence));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void SyncTest::introducePlayed(PlayedDevice &played, Device &introducer) {
+    using namespace tvmcore;
+    QByteArray endorsement;
+    QString by;
+    SecureBuffer keys;
+    withSession(introducer, [&](AccountSession &session) {
+        endorsement =
+            SyncRecord::endorse(IdentityKeys::load(*session.database(), *session.keyring(),
+                                                   QLatin1String(IdentityKeys::kDevice)),
+                                introducer.address, played.device);
+        AccountDatabase::Transaction transaction(*session.database());
+        DeviceRecords::insert(*session.database(), *session.keyring(), played.device);
+        SyncJournal(session, *session.database(), *session.keyring()).deviceTrusted(played.device);
+        transaction.commit();
+        by = session.accountData().deviceId;
+        keys = session.keyring()->exportKeys();
+    });
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceIntroduced;
+    record.device = played.device;
+    record.publicId = by;
+    record.endorsement = endorsement;
+    writePlayed(played, std::move(record), keys);
+}
+
+void SyncTest::introducePlayed(PlayedDevice &played, PlayedDevice &introducer,
+                               const tvmcore::SecureBuffer &keys) {
+    using namespace tvmcore;
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceIntroduced;
+    record.device = played.device;
+    record.publicId = introducer.device.publicId;
+    record.endorsement = SyncRecord::endorse(introducer.key, a->address, played.device);
+    writePlayed(played, std::move(record), keys);
+}
+
+uint64_t SyncTest::logLength(const QString &deviceId) const {
+    return uint64_t(QDir(server.filePath(tvmcore::RemoteLayout::log(a->address, deviceId)))
+                        .entryList(QDir::Files)
+                        .size());
+}
+
+int SyncTest::openingWith(const tvmcore::SecureBuffer &keys, const QString &deviceId,
+                          const QByteArray &publicKey, uint64_t after) const {
+    using namespace tvmcore;
+    const std::shared_ptr<AccountKeyring> keyring = AccountKeyring::importKeys(keys);
+    EXPECT_TRUE(keyring);
+    EXPECT_FALSE(publicKey.isEmpty());
+    if (!keyring || publicKey.isEmpty())
+        return -1;
+    int opened = 0;
+    for (uint64_t sequence = after + 1; sequence <= logLength(deviceId); ++sequence) {
+        QFile file(server.filePath(RemoteLayout::record(a->address, deviceId, sequence)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        try {
+            SyncRecord::open(file.readAll(), *keyring, publicKey,
+                             SyncRecord::Place{.address = a->address,
+                                               .deviceId = deviceId,
+                                               .sequence = sequence});
+            ++opened;
+        } catch (const SyncError &) {
+        }
+    }
+    return opened;
+}
+
+tvmcore::SecureBuffer SyncTest::keysOf(Device &device) {
+    tvmcore::SecureBuffer keys;
+    withSession(device,
+                [&](tvmcore::AccountSession &session) { keys = session.keyring()->exportKeys(); });
+    return keys;
+}
+
+QByteArray SyncTest::keyIdOf(Device &device) {
+    QByteArray keyId;
+    withSession(device, [&](tvmcore::AccountSession &session) { keyId = session.keyId(); });
+    return keyId;
+}
+
+QString SyncTest::idOf(Device &device) {
+    return device.answer<AccountData>(88).deviceId;
+}
+
+std::set<QString> SyncTest::trusted(Device &device) {
+    std::set<QString> ids;
+    for (const TrustedDevice &known : device.answer<std::vector<TrustedDevice>>(86))
+        ids.insert(known.publicId);
+    return ids;
+}
+
+TrustedDevice SyncTest::known(Device &on, const QString &publicId) {
+    for (const TrustedDevice &device : on.answer<std::vector<TrustedDevice>>(86))
+        if (device.publicId == publicId)
+            return device;
+    ADD_FAILURE() << "not trusted: " << publicId.toStdString();
+    return {};
 }
 
 void SyncTest::makeB() {

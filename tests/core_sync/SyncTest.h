@@ -7,6 +7,8 @@
 #include "HostMailbox.h"
 #include "LighttpdServer.h"
 #include "app/CoreApplication.h"
+#include "crypto/SecureBuffer.h"
+#include "crypto/SigningKey.h"
 #include "ffi/api/types/ChangeNotification.h"
 #include "ffi/api/types/DocumentCount.h"
 #include "ffi/api/types/FileProgressEvent.h"
@@ -31,12 +33,15 @@
 #include <string>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace tvmcore {
 class AccountKeyring;
 class AccountSession;
+struct SyncRecord;
 } // namespace tvmcore
 
 namespace synctest {
@@ -100,6 +105,32 @@ MergeOutcome outcomeOf(const SyncResult &result);
 // The error of the one server of a result, or "" when it succeeded.
 QString errorOf(const SyncResult &result);
 
+// A device of the account played by the test, as a thief holding its key
+// plays it: its own signing key, and its log on the server, into which it
+// writes whatever that key and the account keys it holds allow.
+struct PlayedDevice {
+    tvmcore::SigningKey key;
+    TrustedDevice device;
+    uint64_t written = 0;
+    // The hash of each record written, by place: what the next one names.
+    std::map<uint64_t, QByteArray> hashes{};
+};
+
+// The records of a log on the server past `after`, held back as a server
+// may, until it goes out of scope.
+class HeldBackLog {
+public:
+    HeldBackLog(const QString &log, uint64_t after);
+    ~HeldBackLog();
+    HeldBackLog(const HeldBackLog &) = delete;
+    HeldBackLog &operator=(const HeldBackLog &) = delete;
+
+private:
+    QString _log;
+    QTemporaryDir _aside;
+    QStringList _names;
+};
+
 // How the server folder is reached: directly, or as a WebDAV collection
 // served by lighttpd from the same folder.
 enum class Transport { Directory, WebDav };
@@ -123,7 +154,8 @@ protected:
     void join(Device &device);
     // A's data folder as it is now, copied to another computer: the same
     // device identity, signed in there.
-    void copyA(Device &into);
+    void copyA(Device &into) { copyDevice(*a, into); }
+    void copyDevice(Device &from, Device &into);
     QString serverUrl() const;
     // Every file below the server folder, by path relative to it.
     QStringList serverFiles() const;
@@ -136,6 +168,39 @@ protected:
     // the calls meanwhile).
     static void withSession(Device &device,
                             const std::function<void(tvmcore::AccountSession &)> &use);
+
+    // A device of a thief's making, with a fresh key and a log of its own.
+    static PlayedDevice newPlayed(const QString &name);
+    // `device` as a thief holding its key (or a copy of its data folder)
+    // plays it: its own key, and its log on the server as it stands.
+    PlayedDevice playing(Device &device);
+    // Puts the next record of `played`'s log on the server, chained to the
+    // one before it and sealed with `keys` (see keysOf); a clock of now
+    // unless the record carries one.
+    void writePlayed(PlayedDevice &played, tvmcore::SyncRecord record,
+                     const tvmcore::SecureBuffer &keys);
+    // `played`'s first record: its introduction, countersigned by
+    // `introducer`, whose own record of it is written as pairing writes it.
+    void introducePlayed(PlayedDevice &played, Device &introducer);
+    // The same, by a played device: the newcomer's first record alone,
+    // sealed with `keys` (the introducer's record of it, a marker, is the
+    // caller's to write first, or never).
+    void introducePlayed(PlayedDevice &played, PlayedDevice &introducer,
+                         const tvmcore::SecureBuffer &keys);
+    uint64_t logLength(const QString &deviceId) const;
+    // How many records of `deviceId`'s log on the server past `after` open
+    // with `keys`; -1 when the keys or the device's key are not at hand.
+    int openingWith(const tvmcore::SecureBuffer &keys, const QString &deviceId,
+                    const QByteArray &publicKey, uint64_t after) const;
+
+    // The account's keys as `device` holds them now (retired ones aside),
+    // as a thief that took them keeps them.
+    static tvmcore::SecureBuffer keysOf(Device &device);
+    static QByteArray keyIdOf(Device &device);
+    static QString idOf(Device &device);
+    // The devices `device` trusts (call 86), itself included.
+    static std::set<QString> trusted(Device &device);
+    static TrustedDevice known(Device &on, const QString &publicId);
 
     QTemporaryDir server;
     std::unique_ptr<LighttpdServer> webDav;

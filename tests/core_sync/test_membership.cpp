@@ -690,6 +690,29 @@ TEST_P(MembershipKeys, RecordsWaitingWhenKeysAreRenewedGoOutSealedWithTheNewOnes
     EXPECT_EQ(keyIdOf(*a), keyIdOf(*b));
 }
 
+// A renames the account, not sent yet, then revokes T and renews the keys:
+// the renaming goes out after the renewal, sealed with the renewed keys,
+// which T was not given. T opens the revocation and the renewal (sealed with
+// the keys they replace) and nothing else; B takes the name.
+TEST_P(MembershipKeys, RecordsWaitingWhenThisDeviceRenewsGoOutAfterItsRenewal) {
+    Played thief = trustedThief();
+    const SecureBuffer heldByThief = keysOf(*a);
+    const uint64_t writtenByA = logLength(idA);
+    const QString name = QStringLiteral("Renamed before the renewal");
+    withSession(*a, [&](AccountSession &session) { session.rename(name); });
+    revokeOnA(thief.device);
+    ASSERT_EQ(a->call(137).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    ASSERT_EQ(logLength(idA), writtenByA + 3);
+    EXPECT_EQ(openingWith(heldByThief, idA, writtenByA), 2);
+    EXPECT_EQ(openingWith(keysOf(*a), idA, writtenByA + 2), 1);
+
+    syncBothExpecting({idA, idB}, [&](Device &device) {
+        EXPECT_EQ(device.answer<AccountData>(88).account.name, name);
+    });
+    EXPECT_EQ(keyIdOf(*a), keyIdOf(*b));
+}
+
 // The same, with B's process ending at a step of adopting the renewed keys
 // (before they are committed, and after), then signed in again: nothing it
 // wrote is lost, and it still goes out sealed only with the keys renewed.
@@ -1009,10 +1032,12 @@ TEST_P(MembershipKeys, ADeviceThatCannotReadTheRevokersRenewalRenewsItself) {
 // owner, who revokes A from B and renews the keys. The thief revokes B from
 // A, kept offline since the theft (the real core), or writes that
 // revocation into A's log from a copy of A's data folder taken at the
-// theft. A wins nothing by being the oldest: offline, it learns it is
-// revoked and writes nothing; from the copy, its revocation and B's both
-// count, and C, the one device left, renews the keys itself. Either way,
-// nothing C writes afterwards opens with the keys the thief holds.
+// theft. A wins nothing by being the oldest, and a revocation neither
+// device had seen of the other's counts as much offline as from the copy:
+// what A wrote before it learnt it was revoked goes out like any record, so
+// its revocation and B's both count, and C, the one device left, renews the
+// keys itself. Nothing C writes afterwards opens with the keys either of
+// them holds.
 class StolenDevice : public Membership {
 protected:
     void SetUp() override {
@@ -1052,15 +1077,19 @@ protected:
     uint64_t beforeRevoking = 0;
 };
 
-TEST_P(StolenDevice, RevokingBackWhileOfflineLeavesTheThiefAlone) {
+TEST_P(StolenDevice, RevokingBackWhileOfflineTakesOnlyTheRevoker) {
     revokeOn(*a, idB);
     EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::revokedMessage());
-    for (Device *device : {c.get(), b.get(), c.get()}) {
-        EXPECT_EQ(errorOf(device->syncAll()), QString());
-        EXPECT_EQ(trusted(*device), (std::set<QString>{idB, idC}));
-    }
-    EXPECT_EQ(keyIdOf(*c), keyIdOf(*b));
-    expectCWritesUnreadableWith({&heldByThief});
+    // Its revocation of B went out all the same, and nothing A writes now.
+    const uint64_t sentByA = logLength(idA);
+    a->create(a->folderFlagged(1), QStringLiteral("After learning"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf(a->syncAll()), SyncEngine::revokedMessage());
+    EXPECT_EQ(logLength(idA), sentByA);
+    EXPECT_EQ(errorOf(c->syncAll()), QString());
+    EXPECT_EQ(trusted(*c), std::set<QString>{idC});
+    EXPECT_EQ(errorOf(b->syncAll()), SyncEngine::revokedMessage());
+    const SecureBuffer madeByB = keysOf(*b);
+    expectCWritesUnreadableWith({&heldByThief, &madeByB});
 }
 
 TEST_P(StolenDevice, RevokingBackFromACopyOfItsDataFolderTakesOnlyTheRevoker) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -288,8 +289,10 @@ TEST_P(TwoServers, TwoRecordsAtOnePlaceOnTwoServersRevokeThatDevice) {
 // record stands in its way there). It counts itself revoked for its key used
 // on two computers, as every other device counts it: it says so, names its
 // own key among its revokers (what the server page asks), writes nothing
-// more to either server and still opens its own secrets; after it is
-// signed in again too. A's record stands.
+// more of its log to either server (what it writes now stays here) and
+// still opens its own secrets; after it is signed in again too. The proof
+// of the two records goes to both servers, for the devices that read only
+// one. A's record stands.
 TEST_P(TwoServers, ADeviceThatMeetsItsKeyUsedOnAnotherComputerCountsItselfRevoked) {
     const QString idA = copiedA();
     Device &copy = *_copy;
@@ -324,12 +327,23 @@ TEST_P(TwoServers, ADeviceThatMeetsItsKeyUsedOnAnotherComputerCountsItselfRevoke
                                    tvm::wire::write(w, std::optional<std::vector<Origin>>());
                                }),
                   SyncEngine::revokedMessage());
-        const QStringList before = serverFiles();
+        const auto logs = [&] {
+            QStringList files = serverFiles();
+            files.removeIf(
+                [](const QString &path) { return path.contains(QStringLiteral("/forks/")); });
+            return files;
+        };
+        const QStringList before = logs();
         const QUuid later =
             copy.create(folder, QStringLiteral("Later on the copy"), QStringLiteral("x"));
         EXPECT_EQ(errorsOf(copy.syncAll()),
                   SyncEngine::revokedMessage() + QLatin1Char('\n') + SyncEngine::revokedMessage());
-        EXPECT_EQ(serverFiles(), before);
+        EXPECT_EQ(logs(), before);
+        for (const QString &server : {QString(), QStringLiteral("second/")})
+            EXPECT_TRUE(std::ranges::any_of(serverFiles(), [&](const QString &path) {
+                return path.startsWith(server + a->address) &&
+                       path.contains(QStringLiteral("/forks/"));
+            })) << server.toStdString();
         EXPECT_TRUE(copy.read(folder, own));
         EXPECT_TRUE(copy.read(folder, later));
         copy.signOut();

@@ -173,9 +173,11 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
                 wrapped.emplace_back(id, std::move(*key));
             }
         }
-        // Sealed with the keys it replaces, which every other device holds.
+        // Sealed with the keys it replaces, which every other device holds;
+        // what waited to go out is written again after it, with the new ones.
+        std::vector<std::pair<uint64_t, QByteArray>> heldBack;
         if (origin == Origin::Here)
-            SyncJournal(s, db, oldKeys).keysRenewed(keyId, *newKeys, std::move(handed));
+            heldBack = SyncJournal(s, db, oldKeys).keysRenewed(keyId, *newKeys, std::move(handed));
         for (const SealedField &field : SealedFields::kAll)
             resealColumn(db, field, oldKeys, *newKeys);
 
@@ -195,6 +197,7 @@ void CipherChange::change(const KeyGeneration &generation, std::shared_ptr<Accou
         // The other devices are awaited under the keys made here.
         if (origin == Origin::Here)
             RenewalWatch::begin(db, s.accountData().deviceId);
+        SyncJournal(s, db, *newKeys).appendAgain(heldBack, oldKeys);
         if (inTransaction)
             inTransaction(db, *newKeys);
         // Renewed from the live keys, unless the caller knew better.

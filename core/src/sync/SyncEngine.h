@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace tvmcore {
 
 class AccountSession;
+struct RemoteFetch;
 
 // Syncs a signed-in account with its servers, on the account's strand.
 // Each server is reached on a thread of its own and given up after the
@@ -40,8 +42,8 @@ public:
     void addServer(const Origin &origin);
 
     // While the settled history has this device revoked, every sync ends
-    // with this sentence for every server and nothing is written; the logs
-    // are still read, and should they show the revocation not to count
+    // with this sentence for every server; what it wrote before it learnt
+    // so still goes out, nothing since. The logs are still read, and should they show the revocation not to count
     // (its writer revoked before it), the device syncs again.
     static QString revokedMessage();
     // A server's result when a log waits at a record whose clock is too far
@@ -59,7 +61,22 @@ public:
     void pushOnlyAfterCleanReads() { _onlyAfterCleanReads = true; }
 
 private:
+    static std::chrono::steady_clock::time_point deadline();
     SyncResult run(const std::vector<SyncState::Server> &servers, bool includeFiles);
+    // The read stage (SyncRead.cpp): what every server's read and write
+    // start from, that fetch for one server, and the reads themselves,
+    // each server's records merged in turn. Answers the servers read to
+    // their end.
+    RemoteFetch fetchTemplate() const;
+    RemoteFetch fetchFrom(const RemoteFetch &base, const SyncState::Server &server) const;
+    std::vector<size_t> readAll(const std::vector<SyncState::Server> &servers,
+                                const RemoteFetch &base, bool includeFiles, SyncResult &result);
+    // The push stage (SyncPush.cpp): this device's records to the servers
+    // read to their end.
+    // `upTo`: the last record of this device's log to send, when not all.
+    void pushAll(const std::vector<SyncState::Server> &servers,
+                 const std::vector<size_t> &readInFull, const RemoteFetch &base,
+                 SyncResult &result, std::optional<uint64_t> upTo = std::nullopt);
     void queueFiles(const SyncState::Server &server);
     // The membership settled again from what is kept here, with no record
     // read: for what this device learnt while it pushed.

@@ -225,8 +225,9 @@ void SyncJournal::deviceRevoked(const QString &publicId, uint64_t lastSequence) 
     write(record, {}, false);
 }
 
-void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
-                              std::vector<std::pair<QUuid, QByteArray>> folders) {
+std::vector<std::pair<uint64_t, QByteArray>>
+SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
+                         std::vector<std::pair<QUuid, QByteArray>> folders) {
     SyncState state(_db, _keys);
     const std::map<QString, uint64_t> revoked = state.revoked();
     const QString self = _session.accountData().deviceId;
@@ -239,7 +240,8 @@ void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &nex
     state.keepRenewer(keyId, {.writer = self, .sequence = 0});
     state.setRenewalOwed(false);
     if (!active())
-        return;
+        return {};
+    std::vector<std::pair<uint64_t, QByteArray>> heldBack = takeOutWaiting();
     SyncRecord record;
     record.kind = SyncRecord::Kind::KeysRenewed;
     record.keyId = keyId;
@@ -257,6 +259,94 @@ void SyncJournal::keysRenewed(const QByteArray &keyId, const AccountKeyring &nex
             .wrapped = std::move(wrapped)});
     write(record, {}, false);
     state.keepRenewer(keyId, {.writer = self, .sequence = state.lastSequence()});
+    return heldBack;
+}
+
+std::vector<std::pair<uint64_t, QByteArray>> SyncJournal::takeOutWaiting() {
+    SyncState state(_db, _keys);
+    const std::vector<SyncState::Server> servers = state.servers();
+    if (servers.empty())
+        return {};
+    // What one server holds already stays where it is.
+    uint64_t onAnyServer = 0;
+    for (const SyncState::Server &server : servers)
+        onAnyServer = std::max(onAnyServer, server.pushed);
+    if (!_deviceKey)
+        _deviceKey.emplace(IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice)));
+    const QByteArray publicKey = _deviceKey->publicKey();
+    const QString address = _session.account().address;
+    const QString deviceId = _session.accountData().deviceId;
+    // Opened with this journal's keys; those before a renewal of this
+    // device's own are sealed with the keys it replaced, and stay.
+    std::vector<std::pair<uint64_t, SyncRecord>> waiting;
+    for (const auto &[sequence, bytes] : state.logAfter(onAnyServer)) {
+        try {
+            SyncRecord opened = SyncRecord::open(
+                bytes, _keys, publicKey,
+                {.address = address, .deviceId = deviceId, .sequence = sequence});
+            if (opened.kind == SyncRecord::Kind::KeysRenewed || opened.retiredKeys)
+                waiting.clear();
+            else
+                waiting.emplace_back(sequence, std::move(opened));
+        } catch (const SyncError &) {
+            waiting.clear();
+        }
+    }
+    const bool anyToMove = std::ranges::any_of(
+        waiting, [](const auto &record) { return !SyncRecord::isMembership(record.second.kind); });
+    if (!anyToMove)
+        return {};
+    const std::vector<std::pair<uint64_t, QByteArray>> after = state.logAfter(waiting.front().first - 1);
+    SqlStatement(_db.handle(), "DELETE FROM sync_outbox WHERE sequence >= ?1")
+        .bind(1, int64_t(waiting.front().first))
+        .run();
+    std::vector<std::pair<uint64_t, QByteArray>> heldBack;
+    size_t at = 0;
+    for (auto &[sequence, record] : waiting) {
+        while (after[at].first != sequence)
+            ++at;
+        if (!SyncRecord::isMembership(record.kind)) {
+            heldBack.push_back(after[at]);
+            continue;
+        }
+        // Chained again where it now stands, before the renewal.
+        const WrittenAt clock(record.clock);
+        write(record, {}, false);
+    }
+    return heldBack;
+}
+
+void SyncJournal::appendAgain(const std::vector<std::pair<uint64_t, QByteArray>> &records,
+                              const AccountKeyring &from) {
+    if (records.empty())
+        return;
+    if (!_deviceKey)
+        _deviceKey.emplace(IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice)));
+    const QByteArray publicKey = _deviceKey->publicKey();
+    const QString address = _session.account().address;
+    const QString deviceId = _session.accountData().deviceId;
+    for (const auto &[sequence, bytes] : records) {
+        std::optional<SyncRecord> record;
+        try {
+            record.emplace(SyncRecord::open(
+                bytes, from, publicKey,
+                {.address = address, .deviceId = deviceId, .sequence = sequence}));
+        } catch (const SyncError &) {
+            continue;
+        }
+        if (record->isFolderScoped() && !_keys.hasFolder(record->folderId))
+            continue;
+        if (record->kind == SyncRecord::Kind::FolderPut) {
+            std::optional<QByteArray> wrapped = _keys.wrappedFolderKey(record->folderId);
+            if (!wrapped)
+                wrapped = _keys.rewrapFolderKey(from, record->folderId, record->wrappedKey);
+            if (!wrapped)
+                continue;
+            record->wrappedKey = std::move(*wrapped);
+        }
+        const WrittenAt clock(record->clock);
+        write(*record, {}, false);
+    }
 }
 
 void SyncJournal::deviceIntroduced(const TrustedDevice &device, const QString &introducer,

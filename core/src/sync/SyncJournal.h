@@ -46,8 +46,23 @@ public:
     // keys it replaces: the new account key for every device that stays
     // trusted, sealed to that device alone, and `folders`, each folder's new
     // key wrapped with it. Nothing for this device, nor a revoked one.
-    void keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
-                     std::vector<std::pair<QUuid, QByteArray>> folders);
+    // Records of this log no server holds yet, written since its last
+    // renewal, must not go out under the keys replaced (a revoked device
+    // may hold them): those that are not membership records are taken out
+    // of the log and answered (place and bytes, sealed with this journal's
+    // keys), for the caller to write again after the renewal with
+    // appendAgain once the account's values are sealed with `next`. The
+    // membership records among them stay before the renewal, where a
+    // revoked device still reads its revocation. Inside the caller's
+    // transaction.
+    std::vector<std::pair<uint64_t, QByteArray>>
+    keysRenewed(const QByteArray &keyId, const AccountKeyring &next,
+                std::vector<std::pair<QUuid, QByteArray>> folders);
+    // Writes again, in order and with the clocks they had, the records
+    // keysRenewed took out (sealed with `from`), sealed with this journal's
+    // keys. A secret's record of a folder these keys lack is dropped.
+    void appendAgain(const std::vector<std::pair<uint64_t, QByteArray>> &records,
+                     const AccountKeyring &from);
     // Keys renewed on another device adopted (`next`, which holds the ones
     // replaced among its retired sets): the records of this log not yet on
     // every server are sealed again with them, so that none goes out under
@@ -108,6 +123,8 @@ private:
     bool active() const;
     bool syncs(const QUuid &folderId) const;
     void write(SyncRecord &record, const QString &entity, bool deleted);
+    // See keysRenewed.
+    std::vector<std::pair<uint64_t, QByteArray>> takeOutWaiting();
 
     AccountSession &_session;
     AccountDatabase &_db;

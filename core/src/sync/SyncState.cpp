@@ -40,6 +40,12 @@ const QString kSeen = QStringLiteral("sync_seen:");
 // counts, as the last settlement here decided: its device record, sealed as
 // the devices table seals it.
 const QString kRevokedBy = QStringLiteral("sync_revoked_by:");
+// The last sequence of this device's log when it learnt of its own
+// revocation, in decimal.
+const QString kWrittenBeforeRevoked = QStringLiteral("sync_written_before_revoked");
+// After the prefix a revoked device's public id: the public ids of the
+// writers of its revocations that count, separated by spaces.
+const QString kRevokedWhom = QStringLiteral("sync_revoked_whom:");
 // After the prefix a device's public id: the place of the last record taken
 // from its log (8 bytes, little-endian), then what that record says, sealed
 // with the account key and bound to the device and the place.
@@ -411,6 +417,21 @@ void SyncState::noteRevokedHere(bool revoked) {
             .run();
 }
 
+std::optional<uint64_t> SyncState::writtenBeforeRevoked() const {
+    bool ok = false;
+    const uint64_t last = _db.meta(kWrittenBeforeRevoked).toULongLong(&ok);
+    return ok ? std::optional(last) : std::nullopt;
+}
+
+void SyncState::noteWrittenBeforeRevoked(bool revoked) {
+    if (!revoked)
+        SqlStatement(_db.handle(), "DELETE FROM meta WHERE key = ?1")
+            .bind(1, kWrittenBeforeRevoked)
+            .run();
+    else if (!writtenBeforeRevoked())
+        _db.setMeta(kWrittenBeforeRevoked, QByteArray::number(lastSequence()));
+}
+
 std::optional<TrustedDevice> SyncState::revokedRecord(const QString &publicId) const {
     const QByteArray sealed = _db.meta(kRevokedRecord + publicId);
     if (sealed.isEmpty())
@@ -443,6 +464,31 @@ std::vector<TrustedDevice> SyncState::revokers() const {
                                                     .publicId = publicId}));
     }
     return found;
+}
+
+std::map<QString, std::set<QString>> SyncState::revokedBy() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+    query.bind(1, kRevokedWhom + QLatin1Char('%'));
+    std::map<QString, std::set<QString>> found;
+    while (query.step()) {
+        std::set<QString> &writers = found[query.text(0).mid(kRevokedWhom.size())];
+        for (const QByteArray &writer : query.blob(1).split(' '))
+            if (!writer.isEmpty())
+                writers.insert(QString::fromLatin1(writer));
+    }
+    return found;
+}
+
+void SyncState::keepRevokedBy(const std::map<QString, std::set<QString>> &revokedBy) {
+    SqlStatement(_db.handle(), "DELETE FROM meta WHERE key LIKE ?1")
+        .bind(1, kRevokedWhom + QLatin1Char('%'))
+        .run();
+    for (const auto &[target, writers] : revokedBy) {
+        QByteArray value;
+        for (const QString &writer : writers)
+            value += (value.isEmpty() ? "" : " ") + writer.toLatin1();
+        _db.setMeta(kRevokedWhom + target, value);
+    }
 }
 
 std::optional<SyncState::Taken> SyncState::taken(const QString &deviceId) const {

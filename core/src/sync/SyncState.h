@@ -87,6 +87,12 @@ public:
     // opens it (BackupImport::makeWay).
     static constexpr auto kRevokedHereMeta = "device_revoked";
     void noteRevokedHere(bool revoked);
+    // How far this device's own log went when it learnt of its own
+    // revocation: what it wrote up to there still goes out like any record
+    // (every device's settlement decides what of it counts), nothing it
+    // writes later does. Noted once; cleared should it belong again.
+    std::optional<uint64_t> writtenBeforeRevoked() const;
+    void noteWrittenBeforeRevoked(bool revoked);
     std::optional<QByteArray> revokedKey(const QString &publicId) const;
     // A revocation some device's log holds and this device counted.
     struct Revocation {
@@ -113,6 +119,12 @@ public:
     // replaced at every such settlement, none once it belongs again.
     void keepRevokers(const std::vector<TrustedDevice> &revokers);
     std::vector<TrustedDevice> revokers() const;
+    // Who revoked whom, as the last settlement here decided: each revoked
+    // device -> the writers of its revocations that count (the device
+    // itself when two records at one place of its log cut it). Replaced
+    // whole at every settlement.
+    std::map<QString, std::set<QString>> revokedBy() const;
+    void keepRevokedBy(const std::map<QString, std::set<QString>> &revokedBy);
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
     // The last record taken from a device's log: its place and what it says
