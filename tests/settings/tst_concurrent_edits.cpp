@@ -13,7 +13,6 @@
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/user/AccountUser.h"
-#include "forms/FormCell.h"
 #include "icons/ElidedLabel.h"
 #include "model/MessageBuilder.h"
 #include "model/user/User.h"
@@ -24,6 +23,7 @@
 #include "vault/lists/DocumentsList.h"
 #include "vault/view/ViewSecretWithData.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -148,6 +148,14 @@ private:
                 found << entry;
         return found;
     }
+    // The messages, as the app bar's bell opens them.
+    void openMessages() {
+        QWidget *bell = tvmtest::shown(window(), QStringLiteral("app-bar:messages"));
+        QVERIFY(bell);
+        auto *press = bell->findChild<QAbstractButton *>();
+        QVERIFY(press);
+        QTest::mouseClick(press, Qt::LeftButton);
+    }
     void closeDialogs() {
         while (DialogRoute *open = window()->findChild<DialogRoute *>()) {
             QPointer<DialogRoute> closing(open);
@@ -254,8 +262,7 @@ private slots:
         QCOMPARE(message.subTitle.value_or(QString()), label);
         QVERIFY(MessageBuilder::isUnseenVersion(key, message));
 
-        QTest::mouseClick(tvmtest::shown(window(), QStringLiteral("app-bar:messages")),
-                          Qt::LeftButton);
+        openMessages();
         QWidget *row = nullptr;
         QTRY_VERIFY((row = tvmtest::shown(window(), QStringLiteral("system-message:") + key)));
         QCOMPARE(tvmtest::byKey<ElidedLabel>(row, QStringLiteral("message-subtitle"))->text(),
@@ -291,8 +298,8 @@ private slots:
                                                    ->findChild<ViewSecretWithData *>()
                                              : nullptr),
                                  10000);
-        FormCell *cell = nullptr;
-        QTRY_VERIFY((cell = tvmtest::shown<FormCell>(view, QStringLiteral("password-cell"))));
+        QWidget *cell = nullptr;
+        QTRY_VERIFY((cell = tvmtest::shown(view, QStringLiteral("passphrase-cell"))));
         QLineEdit *value = cell->findChild<QLineEdit *>();
         QVERIFY(value);
         QApplication::clipboard()->setText(QStringLiteral("before"));
@@ -334,8 +341,7 @@ private slots:
         // Nothing is kept in the history that a compaction could take.
         QVERIFY(!MessageBuilder::isUnseenVersion(key, message));
 
-        QTest::mouseClick(tvmtest::shown(window(), QStringLiteral("app-bar:messages")),
-                          Qt::LeftButton);
+        openMessages();
         QWidget *row = nullptr;
         QTRY_VERIFY((row = tvmtest::shown(window(), QStringLiteral("system-message:") + key)));
         QCOMPARE(tvmtest::byKey<ElidedLabel>(row, QStringLiteral("message-title"))->text(),
