@@ -64,6 +64,7 @@ void checkBinding(const FuzzAccount &account) {
     WireWriter plain;
     plain.writeU64(change.clock);
     plain.writeU8(uint8_t(change.kind));
+    plain.writeBytes(QByteArray()); // nothing before the first record of a log
     plain.writeText(change.name);
     const QByteArray ours = account.recordOf(false, {}, plain.bytes());
     const QByteArray theirs = change.seal(*account.keys, account.device, account.place);

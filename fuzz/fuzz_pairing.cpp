@@ -67,7 +67,11 @@ void readHandover(QByteArrayView bytes) {
     const std::optional<AccountHandover> handover = AccountHandover::decode(plain);
     if (!handover)
         return;
-    if (!equal(handover->encode(), plain))
+    // An older format is read and written again as today's, so what must
+    // hold is that today's encoding reads back to itself.
+    const SecureBuffer encoded = handover->encode();
+    const std::optional<AccountHandover> again = AccountHandover::decode(encoded);
+    if (!again || !equal(again->encode(), encoded))
         abort();
     try {
         (void)PairedAccount::addressOf(*handover);

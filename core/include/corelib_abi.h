@@ -74,6 +74,13 @@ extern "C" {
 #define CORELIB_SERVER_ADDRESS_NO_HOST "The server address has no host."
 #define CORELIB_SERVER_ALREADY_ADDED "The account already has this server."
 
+/* What a sync says while another device's records wait because its clock is
+ * more than a day ahead of this computer's. */
+#define CORELIB_SYNC_CLOCK_AHEAD                                                                   \
+    "Another device's clock is more than a day ahead of this computer's: what it wrote "           \
+    "since waits until this computer's time comes within a day of it. Check the date and "         \
+    "time on each device."
+
 /* The error text of an import (call 76) whose file is not the chosen
  * program's export; "%1" stands for the program's name. */
 #define CORELIB_NOT_AN_EXPORT "This is not a %1 export."

@@ -135,11 +135,11 @@ bool scrolledContentOrViewport(const QWidget *widget) {
 // dialog and the scrolled content the control is in; where none of those
 // has room, the ring stands in the shape's own parent, on the control's
 // edge where it has no room.
-QWidget *ringHolder(QWidget *shape) {
+QWidget *ringHolder(QWidget *shape, const QRect &area) {
     const int margin = FocusRing::margin;
     const QWidget *dialog = dialogOf(shape);
     for (QWidget *at = shape->parentWidget(); at; at = at->parentWidget()) {
-        const QRect ring = QRect(shape->mapTo(at, QPoint()), shape->size())
+        const QRect ring = QRect(shape->mapTo(at, area.topLeft()), area.size())
                                .adjusted(-margin, -margin, margin, margin);
         if (at->rect().contains(ring))
             return at;
@@ -241,7 +241,12 @@ void FocusRing::paintRowRing(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QPen(ThemeColors::current().focusRingColor(), width));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 4, 4);
+    // Clear of the row's sides by the room a control's ring has: a list
+    // that runs to the window's or a column's edge would otherwise put the
+    // ring on that edge, where it reads as cut off.
+    const qreal side = margin + width / 2.0;
+    const qreal half = width / 2.0;
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(side, half, -side, -half), 4, 4);
     painter->restore();
 }
 
@@ -305,7 +310,15 @@ void FocusRing::place() {
             _frame->hide();
         return;
     }
-    QWidget *holder = ringHolder(shape);
+    // The part of the control the ring goes round: all of it, or the part
+    // it names.
+    QRect area(QPoint(), shape->size());
+    if (shape == target) {
+        const QRect part = target->property(areaProperty).toRect();
+        if (!part.isEmpty())
+            area = part;
+    }
+    QWidget *holder = ringHolder(shape, area);
     // The holder's own moves carry the ring along (a scrolled page's among
     // them, which must not bring the control back into view).
     for (QWidget *at = shape->parentWidget(); at && at != holder; at = at->parentWidget())
@@ -316,7 +329,7 @@ void FocusRing::place() {
         _frame->setParent(holder);
     static_cast<RingFrame *>(_frame.data())->radius = ringRadius(shape);
     // Around the control where the holder leaves room, on its edge where not.
-    const QRect around = QRect(shape->mapTo(holder, QPoint()), shape->size())
+    const QRect around = QRect(shape->mapTo(holder, area.topLeft()), area.size())
                              .adjusted(-margin, -margin, margin, margin)
                              .intersected(holder->rect());
     bringIntoView(shape);
@@ -359,6 +372,12 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return false;
+}
+
+bool FocusRing::isPressKey(const QKeyEvent &key) {
+    const int pressed = key.key();
+    return !key.isAutoRepeat() && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (pressed == Qt::Key_Space || pressed == Qt::Key_Return || pressed == Qt::Key_Enter);
 }
 
 bool FocusRing::pressFocusedButton(const QObject *receiver, const QKeyEvent &key) {

@@ -34,6 +34,13 @@ public:
     static constexpr const char *cornerRadiusProperty = "focusRingCornerRadius";
     // The property naming the tile a control's ring goes round.
     static constexpr const char *shapeProperty = "focusRingShape";
+    // The property, a QRect in the control's own coordinates, of the part of
+    // it that the keys act on (a link inside a line of text): the ring goes
+    // round that part only, with the room it has round a whole control. An
+    // empty or missing one rings the whole control. A control whose part
+    // moves with its size computes it in the property's getter, so that the
+    // ring follows at once.
+    static constexpr const char *areaProperty = "focusRingArea";
     // The property a dialog's button carries when pressing it changes
     // nothing (an Ok that only closes): Enter presses it even where the
     // dialog put the focus when it opened.
@@ -62,9 +69,14 @@ public:
 
     // Item views ring their current row: a view that takes the focus gets a
     // current row (its first) when it has none, and its delegate draws the
-    // ring round that row while the view has the focus.
+    // ring inside that row, clear of its sides, while the view has the focus.
     static void ringRows(QAbstractItemView *view);
     static void paintRowRing(QPainter *painter, const QStyleOptionViewItem &option);
+
+    // The keys that press a focused control that is no button (a chip, a
+    // row, a tile): Space, Enter or the keypad's Enter, once, without other
+    // modifiers. Such a control acts on them as on its click.
+    static bool isPressKey(const QKeyEvent &key);
 
     // Presses the focused button that Enter presses (see above); true when
     // it did. A dialog's own Enter handling asks this first.

@@ -89,7 +89,10 @@ Neighbour neighbourOf(QWidget *part) {
 void TabOrder::placeInLayoutOrder(QWidget *part) {
     if (part->isWindow())
         return;
-    const QList<QWidget *> stops = stopsIn(part, part);
+    QList<QWidget *> stops = stopsIn(part, part);
+    // A part that is one control (a row) is its own stop.
+    if (stops.isEmpty() && (part->focusPolicy() & Qt::TabFocus))
+        stops << part;
     if (stops.isEmpty())
         return;
     const Neighbour neighbour = neighbourOf(part);

@@ -20,8 +20,8 @@ void chain(const QList<QWidget *> &stops);
 // Puts a part built after its neighbours (rows that came with an answer,
 // chips, a rebuilt section) in Tab order where it stands in the window's
 // layouts: right after the control laid out before it. Within the part, Tab
-// keeps the order the part was built in. Call it once the part is in its
-// layout.
+// keeps the order the part was built in; a part may be one control. Call it
+// once the part is in its layout.
 void placeInLayoutOrder(QWidget *part);
 
 } // namespace TabOrder

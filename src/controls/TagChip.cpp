@@ -1,7 +1,9 @@
 #include "controls/TagChip.h"
 
 #include "colors/TextStyles.h"
+#include "controls/FocusRing.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 TagChip::TagChip(const QString &tag, std::optional<QColor> color, std::function<void()> onTap,
@@ -15,8 +17,19 @@ TagChip::TagChip(const QString &tag, std::optional<QColor> color, std::function<
     setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px; "
                                  "padding: 2px 4px; background: transparent; }")
                       .arg(c));
-    if (_onTap)
+    if (_onTap) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+void TagChip::keyPressEvent(QKeyEvent *event) {
+    if (_onTap && FocusRing::isPressKey(*event)) {
+        event->accept();
+        _onTap();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void TagChip::mouseReleaseEvent(QMouseEvent *event) {

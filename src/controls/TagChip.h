@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-// A tag in a thin rounded border of its own colour; tappable when given a handler.
+// A tag in a thin rounded border of its own colour; tappable when given a
+// handler, and then a Tab stop that Space or Enter presses as a tap does.
 class TagChip : public QLabel {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     QColor color() const { return _color; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

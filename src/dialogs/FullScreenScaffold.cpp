@@ -1,6 +1,7 @@
 #include "dialogs/FullScreenScaffold.h"
 
 #include "controls/DialogAppBar.h"
+#include "controls/Messenger.h"
 #include "dialogs/DialogFrame.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,9 @@ FullScreenScaffold::FullScreenScaffold(QWidget *body, DialogAppBar *appBar,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(appBar);
+    // A banner of the dialog (a wrong password) pushes the body down rather
+    // than covering what stands at its top.
+    column->addWidget(new BannerRoom);
     column->addWidget(body, 1);
     _messenger = DialogFrame::wrap(this, page, true, std::move(onConfirm), std::move(onCancel));
 }

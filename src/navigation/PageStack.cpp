@@ -87,6 +87,16 @@ QWidget *PageStack::heldFocus(const QWidget *context) {
     return context ? context->window()->focusWidget() : nullptr;
 }
 
+bool PageStack::waitsForContent(const QWidget *holder, const QWidget *old) {
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return holder->isVisible();
+    if (old && (focus == old || old->isAncestorOf(focus)))
+        return true;
+    return (focus == holder || focus->isAncestorOf(holder)) &&
+           !(focus->focusPolicy() & Qt::TabFocus);
+}
+
 void PageStack::focusContentWhenShown(QWidget *page) {
     QTimer::singleShot(0, page, [page] {
         // A navigator stands for the page on its top by then: it may be

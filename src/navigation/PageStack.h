@@ -37,6 +37,12 @@ public:
     // holding the focus: hiding that handed the focus on to whatever came
     // next in the window. For a PageStack, its top page at that time.
     static void focusContentWhenShown(QWidget *page);
+    // Whether the keyboard waits for content that `holder` shows later (an
+    // answer in place of a loading indicator): the focus stands in `old`,
+    // the content that goes, or on the holder or a page around it that took
+    // it because nothing inside could, or nowhere. Asked before `old` goes;
+    // when true, focusContentWhenShown puts it on the new content.
+    static bool waitsForContent(const QWidget *holder, const QWidget *old);
     // The control that has the keyboard focus; while no window of the
     // application is active (a file dialog has just gone and the window is
     // not active again yet), the one the window of `context` gives it back to.

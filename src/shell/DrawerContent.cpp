@@ -116,6 +116,10 @@ protected:
         else if (!currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
             withoutScrolling([this] { placeCurrent(); });
         QListView::focusInEvent(event);
+        // The entry may already be current with the list scrolled away from
+        // it (by the wheel): the keyboard arrives where it can be seen.
+        if (tabbed && currentIndex().isValid())
+            scrollTo(currentIndex());
     }
 
 public:

@@ -1,20 +1,28 @@
 #include "shell/FocusReturn.h"
 
+#include "navigation/PageStack.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
 
-void returnFocusLater(QWidget *page, QPointer<QWidget> control) {
-    if (!control)
+void returnFocusLater(QWidget *page, QPointer<QWidget> control, QWidget *area) {
+    if (!control && !area)
         return;
-    QTimer::singleShot(0, page, [page, control] {
+    const QPointer<QWidget> within = area;
+    QTimer::singleShot(0, page, [page, control, within] {
         QWidget *now = QApplication::focusWidget();
-        if (!control || !control->isVisible() || !control->isEnabled() ||
-            (now && !page->isAncestorOf(now)))
+        const bool lost = !now || !now->isVisible();
+        if (!lost && !page->isAncestorOf(now))
             return;
-        control->setFocus(Qt::OtherFocusReason);
-        if (auto *view = qobject_cast<QAbstractItemView *>(control.data());
-            view && view->currentIndex().isValid())
-            view->scrollTo(view->currentIndex());
+        if (control && control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            if (auto *view = qobject_cast<QAbstractItemView *>(control.data());
+                view && view->currentIndex().isValid())
+                view->scrollTo(view->currentIndex());
+            return;
+        }
+        if (lost && within && within->isVisible())
+            PageStack::focusContent(within);
     });
 }

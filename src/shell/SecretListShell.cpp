@@ -249,12 +249,20 @@ void SecretListShell::placeDetail(QWidget *focus) {
     const bool shown = !_detail || window()->width() >= largeFrom;
     if (wasShown && !shown)
         _listFocus = focus && listArea->isAncestorOf(focus) ? focus : nullptr;
+    const bool detailWent = _detailPlaced && !_detail;
+    _detailPlaced = _detail;
     _split->setContent(_list, _detail ? branchArea() : nullptr);
     _split->setListShown(shown);
-    if (wasShown || !shown || _detail)
+    if (!shown || _detail)
         return;
-    // Back from the secret: the row it was opened from.
-    returnFocusLater(this, std::exchange(_listFocus, nullptr));
+    // Back from the secret filling the page: the row it was opened from,
+    // else the list. Beside the list, a secret closed with the focus in it
+    // (its back arrow, a question it asked) leaves the focus nowhere: the
+    // list takes it.
+    if (!wasShown)
+        returnFocusLater(this, std::exchange(_listFocus, nullptr), listArea);
+    else if (detailWent)
+        returnFocusLater(this, nullptr, listArea);
 }
 
 void SecretListShell::resizeEvent(QResizeEvent *event) {

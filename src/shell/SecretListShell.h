@@ -48,6 +48,8 @@ private:
     KeyedSlot *_error;
     SplitListShellView *_split;
     bool _detail = false;
+    // Whether the page last placed showed a secret or a new one.
+    bool _detailPlaced = false;
     // What had the focus in the list when a secret filled the page: the
     // keyboard goes on from there when the list comes back.
     QPointer<QWidget> _listFocus;

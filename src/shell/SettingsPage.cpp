@@ -37,6 +37,7 @@ void SettingsPage::showEvent(QShowEvent *event) {
     const QPointer<QWidget> from = std::exchange(_left, nullptr);
     if (event->spontaneous())
         return;
-    // Back from the page it opened: the control it was opened by.
-    returnFocusLater(this, from);
+    // Back from the page it opened: the control it was opened by, else the
+    // page's first.
+    returnFocusLater(this, from, _screen);
 }

@@ -18,6 +18,7 @@
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/SigninResult.h"
 #include "handles/HandleRegistry.h"
+#include "sync/RemoteLayout.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncJournal.h"
 #include "sync/SyncRecord.h"
@@ -303,6 +304,19 @@ QStringList SyncTest::serverFiles() const {
         files << it.next().mid(server.path().size() + 1);
     files.sort();
     return files;
+}
+
+QByteArray SyncTest::hashOnServer(const QString &deviceId, uint64_t sequence,
+                                  const QByteArray &publicKey,
+                                  const tvmcore::AccountKeyring &keys) const {
+    using tvmcore::SyncRecord;
+    QFile file(server.filePath(tvmcore::RemoteLayout::record(a->address, deviceId, sequence)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const SyncRecord::Place place{
+        .address = a->address, .deviceId = deviceId, .sequence = sequence};
+    return SyncRecord::hashOf(place,
+                              SyncRecord::open(file.readAll(), keys, publicKey, place).identity());
 }
 
 void SyncTest::copyA(Device &into) {

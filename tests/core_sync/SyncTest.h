@@ -35,8 +35,9 @@
 #include <optional>
 
 namespace tvmcore {
+class AccountKeyring;
 class AccountSession;
-}
+} // namespace tvmcore
 
 namespace synctest {
 
@@ -126,6 +127,11 @@ protected:
     QString serverUrl() const;
     // Every file below the server folder, by path relative to it.
     QStringList serverFiles() const;
+    // The hash of the record at `sequence` of `deviceId`'s log on the
+    // server, signed by `publicKey` and opened with `keys`: what the next
+    // record of that log names before it. Empty when it is not there.
+    QByteArray hashOnServer(const QString &deviceId, uint64_t sequence, const QByteArray &publicKey,
+                            const tvmcore::AccountKeyring &keys) const;
     // Runs `use` on the device's account, opened directly (signed out of
     // the calls meanwhile).
     static void withSession(Device &device,

@@ -1,7 +1,8 @@
 // A device's data folder copied to another computer (or restored from a
 // backup) writes as the same device: at this device's own place on the
 // server a record is taken as already pushed only if it is that record, and
-// a device that meets another record of its own there counts itself revoked.
+// a device that meets another record of its own there counts itself revoked
+// and publishes both.
 
 #include "SyncTest.h"
 
@@ -30,7 +31,12 @@ TEST_P(CopiedDevice, ARecordOfTheCopyAtThisDevicesPlaceDoesNotPassForItsOwn) {
     const QUuid mine = a->create(folder, QStringLiteral("From A"), QStringLiteral("a"));
     EXPECT_EQ(errorOf(a->syncAll()), tvmcore::SyncEngine::revokedMessage());
     EXPECT_EQ(errorOf(a->syncAll()), tvmcore::SyncEngine::revokedMessage());
-    EXPECT_EQ(serverFiles(), copyWrote);
+    // Its log as the copy left it; beside it only the proof of the two
+    // records, for the other devices.
+    QStringList logs = serverFiles();
+    logs.removeIf([](const QString &path) { return path.contains(QStringLiteral("/forks/")); });
+    EXPECT_EQ(logs, copyWrote);
+    EXPECT_EQ(serverFiles().size(), copyWrote.size() + 1);
     EXPECT_TRUE(a->read(folder, mine));
     std::set<QString> revokers;
     for (const TrustedDevice &revoker : a->answer<std::vector<TrustedDevice>>(141))

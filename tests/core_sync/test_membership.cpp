@@ -37,6 +37,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace synctest::test_membership {
@@ -53,6 +54,8 @@ struct Played {
     SigningKey key;
     TrustedDevice device;
     uint64_t written = 0;
+    // The hash of each record written, by place: what the next one names.
+    std::map<uint64_t, QByteArray> hashes{};
 };
 
 Played playedAt(Place place, const QString &idA, const QString &idB, const QString &name) {
@@ -132,11 +135,18 @@ protected:
             ASSERT_TRUE(!retired || !before.empty());
             const AccountKeyring &keys = retired ? *before.front() : *session.keyring();
             const uint64_t sequence = ++played.written;
-            const QByteArray bytes =
-                record.seal(keys, played.key,
-                            SyncRecord::Place{.address = a->address,
-                                              .deviceId = played.device.publicId,
-                                              .sequence = sequence});
+            const SyncRecord::Place place{
+                .address = a->address, .deviceId = played.device.publicId, .sequence = sequence};
+            // Chained as the device itself chains its log.
+            if (sequence > 1) {
+                const auto known = played.hashes.find(sequence - 1);
+                record.prev = known != played.hashes.end()
+                                  ? known->second
+                                  : hashOnServer(played.device.publicId, sequence - 1,
+                                                 played.key.publicKey(), *session.keyring());
+            }
+            const QByteArray bytes = record.seal(keys, played.key, place);
+            played.hashes[sequence] = SyncRecord::hashOf(place, record.identity());
             const QString log =
                 server.filePath(RemoteLayout::log(a->address, played.device.publicId));
             QDir().mkpath(log);

@@ -804,6 +804,27 @@ protected:
     }
 };
 
+// A's log is a chain by the time B pairs: B is handed where A stands in
+// it, the place and hash of the record there as the server holds it, and
+// finds every record of A's log fitting it.
+TEST_P(PairedDevices, ANewDeviceIsHandedTheHeadsOfTheChainsAndFindsThemOnTheServer) {
+    a->create(a->folderFlagged(1), QStringLiteral("Second"), QStringLiteral("2"));
+    a->create(a->folderFlagged(1), QStringLiteral("Third"), QStringLiteral("3"));
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const QString idA = a->answer<AccountData>(88).deviceId;
+    const QByteArray keyOfA = a->answer<std::vector<TrustedDevice>>(86).front().rawBytes;
+    pairBInStep();
+    withSession(*b, [&](tvmcore::AccountSession &session) {
+        const tvmcore::SyncState state(*session.database(), *session.keyring());
+        const auto anchors = state.anchors();
+        ASSERT_TRUE(anchors.contains(idA));
+        const auto &[place, hash] = anchors.at(idA);
+        EXPECT_GE(place, 3u);
+        EXPECT_EQ(hashOnServer(idA, place, keyOfA, *session.keyring()), hash);
+        EXPECT_TRUE(state.doubled().empty());
+    });
+}
+
 // The road a person takes: B paired with a confirmed code, both ways in
 // step, B revoked on A; B is told at its next sync and stops, A stays in
 // step, and what A writes afterwards never reaches B.
@@ -1370,6 +1391,8 @@ tvmcore::AccountHandover handoverWithHistory() {
                           .writer = {},
                           .sequence = 0,
                           .holders = std::set<QString>{}}};
+    handover.heads = {{.deviceId = idOf('a'), .sequence = 12, .hash = QByteArray(32, 'h')},
+                      {.deviceId = idOf('r'), .sequence = 7, .hash = QByteArray(32, 'k')}};
     return handover;
 }
 
@@ -1395,6 +1418,7 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
     EXPECT_EQ(read->introductions.size(), 2u);
     ASSERT_EQ(read->renewals.size(), 2u);
     EXPECT_EQ(read->renewals.front().holders, handoverWithHistory().renewals.front().holders);
+    EXPECT_EQ(read->heads, handoverWithHistory().heads);
     EXPECT_EQ(bytesOf(read->encode()), whole);
 
     // Cut anywhere in the history, and at every 16th byte before it.
@@ -1403,6 +1427,7 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
     withoutHistory.revokedDevices.clear();
     withoutHistory.introductions.clear();
     withoutHistory.renewals.clear();
+    withoutHistory.heads.clear();
     const qsizetype history = bytesOf(withoutHistory.encode()).size() - 32;
     for (qsizetype size = 0; size < whole.size(); size += size < history ? 16 : 1)
         ASSERT_FALSE(AccountHandover::decode(bufferOf(whole.first(size)))) << size;
@@ -1430,6 +1455,18 @@ TEST(HandOverFormat, TheHistoryReadsBackExactlyAndAnythingElseIsRefused) {
                                           .sequence = i,
                                           .target = h.revoked[0].publicId,
                                           .last = 1});
+         }},
+        {"a head that is no device id", [&](auto &h) { h.heads[0].deviceId = notAnId; }},
+        {"a head at place 0", [](auto &h) { h.heads[0].sequence = 0; }},
+        {"a head without its hash", [](auto &h) { h.heads[0].hash.chop(1); }},
+        {"one log with two heads", [](auto &h) { h.heads.push_back(h.heads.front()); }},
+        {"too many heads",
+         [](auto &h) {
+             for (int i = 0; i < 1100; ++i)
+                 h.heads.push_back(
+                     {.deviceId = tvmcore::DeviceRecords::publicIdOf(QByteArray::number(i)),
+                      .sequence = 1,
+                      .hash = QByteArray(32, 'h')});
          }},
         {"too many holders",
          [](auto &h) {

@@ -62,6 +62,7 @@ protected:
             const SigningKey key = IdentityKeys::load(*session.database(), *session.keyring(),
                                                       QLatin1String(IdentityKeys::kDevice));
             const uint64_t sequence = logLength(idB) + 1;
+            record.prev = hashOnServer(idB, sequence - 1, key.publicKey(), *session.keyring());
             const QByteArray bytes = record.seal(
                 *session.keyring(), key,
                 SyncRecord::Place{.address = a->address, .deviceId = idB, .sequence = sequence});
@@ -242,6 +243,24 @@ TEST_P(RecordBounds, RevocationsOfMadeUpIdsWithPlantedLogsCostNothing) {
     for (const TrustedDevice &revoked : a->answer<KeyRenewalProgress>(139).revoked)
         EXPECT_FALSE(madeUp.contains(revoked.publicId)) << revoked.publicId.toStdString();
     expectANotePushed(QStringLiteral("After the renewal"));
+}
+
+// Heads past their bound in a membership record of B's: refused, the rest
+// of B's log waits behind it, and A keeps pushing and opening.
+TEST_P(RecordBounds, AMembershipRecordWithTooManyHeadsIsRefusedAndPushesGoOn) {
+    SyncRecord record;
+    record.kind = SyncRecord::Kind::DeviceRevoked;
+    record.publicId = QString(32, QLatin1Char('7'));
+    record.lastSequence = 1;
+    for (int i = 0; i <= SyncRecord::kMaxHeads; ++i)
+        record.heads.push_back({.deviceId = QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')),
+                                .sequence = 1,
+                                .hash = QByteArray(SyncRecord::kHashBytes, 'h')});
+    writeAsThief(std::move(record));
+    EXPECT_EQ(errorOf(a->syncAll()), QStringLiteral("A record on the server is damaged or was not "
+                                                    "written by a device of this account."));
+    expectAOpens();
+    expectANotePushed(QStringLiteral("After the heads"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RecordBounds, everyTransport, TransportName());

@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     bytes[4] = 9;
                     put(record, bytes);
                 },
-                QStringLiteral("A record on the server was written by a newer version of the "
-                               "app; update the app to read it.")},
+                QStringLiteral("A record on the server is in a format this version of the app "
+                               "does not read; update the app on every device of the account.")},
         Hostile{"fifo",
                 [](const QString &, const QString &record) {
                     QFile::remove(record);

@@ -535,10 +535,13 @@ private Q_SLOTS:
     }
 
     // The keyboard goes in and out of reordering as the mouse does: the
-    // edit button keeps the focus, and Tab reaches every row's actions.
+    // edit button keeps the focus, and Tab reaches every row's actions and
+    // drag handle. Up and Down on a handle move its row by one, the focus
+    // going with it; the first row goes no higher, the last no lower.
     void reorderingByKeyboard() {
         FormKey key;
-        TestSecretForm form(&key, recordWith({noteRow("a", "1"), noteRow("b", "2")}), false);
+        TestSecretForm form(
+            &key, recordWith({noteRow("a", "1"), noteRow("b", "2"), noteRow("c", "3")}), false);
         form.resize(600, 800);
         form.show();
         form.activateWindow();
@@ -554,12 +557,38 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(focusName(), QStringLiteral("custom-fields:edit"));
         QStringList reached;
-        for (int step = 0; step < 6; ++step) {
+        for (int step = 0; step < 12; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << focusName();
         }
-        for (const char *actions : {"custom-field:0:actions", "custom-field:1:actions"})
-            QVERIFY2(reached.contains(QLatin1String(actions)), qPrintable(reached.join(u' ')));
+        for (const char *stop :
+             {"custom-field:0:actions", "custom-field:0:drag-handle", "custom-field:1:actions",
+              "custom-field:1:drag-handle", "custom-field:2:drag-handle"})
+            QVERIFY2(reached.contains(QLatin1String(stop)), qPrintable(reached.join(u' ')));
+
+        auto *handle = byKey<QWidget>(&form, QStringLiteral("custom-field:0:drag-handle"));
+        handle->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focusName(), QStringLiteral("custom-field:0:drag-handle"));
+        const struct {
+            Qt::Key key;
+            QStringList labels;
+            int focused;
+        } moves[] = {
+            {Qt::Key_Down, {"b", "a", "c"}, 1}, {Qt::Key_Down, {"b", "c", "a"}, 2},
+            {Qt::Key_Down, {"b", "c", "a"}, 2}, {Qt::Key_Up, {"b", "a", "c"}, 1},
+            {Qt::Key_Up, {"a", "b", "c"}, 0},   {Qt::Key_Up, {"a", "b", "c"}, 0},
+        };
+        for (const auto &move : moves) {
+            QTest::keyClick(QApplication::focusWidget(), move.key);
+            QTRY_COMPARE(labelsOf(form.customFields()), move.labels);
+            QTRY_COMPARE(focusName(),
+                         QStringLiteral("custom-field:%1:drag-handle").arg(move.focused));
+            QVERIFY(form.editMode());
+        }
+        // The moved field is the one the focus stands on.
+        QCOMPARE(byKey<FormCell>(&form, QStringLiteral("custom-field:0"))->labelText(),
+                 QStringLiteral("a"));
+
         // Out again, the focus stays on the button.
         toggle = byKey<AppIconButton>(&form, QStringLiteral("custom-fields:edit"));
         toggle->setFocus(Qt::BacktabFocusReason);

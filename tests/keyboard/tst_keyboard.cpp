@@ -61,6 +61,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoro/QCoroFuture>
 #include <QLabel>
 #include <QLineEdit>

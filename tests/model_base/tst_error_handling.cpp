@@ -242,6 +242,7 @@ private Q_SLOTS:
             row("no host", core(CORELIB_SERVER_ADDRESS_NO_HOST), t->serverAddressNoHost());
             row("already added", core(CORELIB_SERVER_ALREADY_ADDED), t->serverAlreadyAdded());
             row("wrong password", core(CORELIB_PASSWORD_NOT_CORRECT), t->passwordIsNotCorrect());
+            row("clock ahead", core(CORELIB_SYNC_CLOCK_AHEAD), t->syncClockAhead());
             row("file not saved", file(Kind::NotSaved),
                 t->fileNotSaved(QStringLiteral("No space")));
             row("file not read", file(Kind::NotRead), t->fileNotRead(QStringLiteral("No space")));

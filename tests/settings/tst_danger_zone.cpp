@@ -361,6 +361,31 @@ private slots:
         closeDialog(dialog);
     }
 
+    // A wrong password's banner pushes the page down: the account box at its
+    // top and the password field stay uncovered, at either width.
+    void theWrongPasswordBannerCoversNothing_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 767;
+        QTest::newRow("wide") << 1200;
+    }
+    void theWrongPasswordBannerCoversNothing() {
+        QFETCH(int, width);
+        signUp();
+        window()->resize(width, 700);
+        DangerZoneDialog *dialog = open(&openDeleteAccountDialog, "delete-account-dialog");
+        confirmPresence(dialog, QStringLiteral("Correct horse battery staple"));
+        QTRY_COMPARE(bannerOf(dialog), QStringLiteral("Password is not correct"));
+        QWidget *banner = Messenger::of(dialog->findChild<QWidget *>("dialog-page"))->banner();
+        const auto inWindow = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(window(), QPoint()), widget->size());
+        };
+        for (const char *key : {"current-account", "password-input"}) {
+            QWidget *covered = in(dialog, QString::fromLatin1(key));
+            QVERIFY(covered);
+            QTRY_VERIFY2(!inWindow(banner).intersects(inWindow(covered)), key);
+        }
+    }
+
     // The main road: a new account changes its password through the dialog,
     // signs in with it (never with the old one), and is deleted, which leaves
     // the device without accounts.

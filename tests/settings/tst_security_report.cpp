@@ -7,6 +7,7 @@
 #include "Awaited.h"
 #include "CannedHttpServer.h"
 #include "FakePreferenceStore.h"
+#include "RingEdges.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -364,6 +365,29 @@ private slots:
         QCOMPARE(model->rowCount(), int(view->loader()->rows()->size()));
         for (int i = 0; i < model->rowCount(); ++i)
             QCOMPARE(model->row(i), view->loader()->rows()->at(size_t(i)));
+    }
+
+    // The row the keyboard stands on shows the focus ring whole, on every
+    // side, as the other lists' rows do.
+    void theFocusedRowShowsItsWholeRing() {
+        createFixture(QStringLiteral("Ring "));
+        SecurityReportView *view = openPage();
+        QVERIFY(view);
+        SecurityReportList *list = view->loader()->list();
+        QTRY_VERIFY(list->isVisible() && list->model()->rowCount() > 1);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->currentIndex().isValid());
+        QTRY_COMPARE(tvmtest::ringGaps(list->viewport(),
+                                       tvmtest::rowRing(list->visualRect(list->currentIndex()))),
+                     QStringList());
+        // The next row takes it, whole again.
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_COMPARE(list->currentIndex().row(), 1);
+        QTRY_COMPARE(tvmtest::ringGaps(list->viewport(),
+                                       tvmtest::rowRing(list->visualRect(list->currentIndex()))),
+                     QStringList());
     }
 
     // A rotated login is tested anew and, now strong, leaves the list; the

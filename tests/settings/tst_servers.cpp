@@ -20,6 +20,7 @@
 #include "ffi/api/types/PairUrl.h"
 #include "ffi/api/user/AccountUser.h"
 #include "forms/NameForm.h"
+#include "helpers/AppClipboard.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
@@ -375,6 +376,44 @@ private slots:
         QCOMPARE(view->reveal()->isOpen(), !open);
         QTest::keyClick(header, Qt::Key_Space);
         QCOMPARE(view->expanded(), open);
+        finish(user().removeServer(url, true));
+    }
+
+    // The commits' chips in the opened details are Tab stops after the
+    // header, and Space or Enter copies a chip's whole commit as a click
+    // does.
+    void theCommitChipsCopyByKeyboard() {
+        const QString url = newServer();
+        finish(user().addServer(url));
+        goTo(pageOf(url));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("account-status")), 20000);
+        auto *view =
+            tvmtest::shown<ServerStatusView>(_window, QStringLiteral("server-status:") + url);
+        QVERIFY(view);
+        auto *header = byKey<QWidget>(view, QStringLiteral("server-status:header"));
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        header->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(header->hasFocus());
+        if (!view->expanded())
+            QTest::keyClick(header, Qt::Key_Return);
+        QTRY_VERIFY(view->reveal()->isOpen());
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            header->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(header->hasFocus());
+            TagChip *chip = nullptr;
+            for (int presses = 0; presses < 30 && !chip; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *at = QApplication::focusWidget();
+                if (at && at->objectName() == QStringLiteral("diff:commit"))
+                    chip = qobject_cast<TagChip *>(at);
+            }
+            QVERIFY2(chip, "Tab never reached a commit's chip");
+            QVERIFY(!chip->toolTip().isEmpty());
+            AppClipboard::instance().setText(QString());
+            QTest::keyClick(chip, key);
+            QCOMPARE(AppClipboard::instance().getText(), chip->toolTip());
+        }
         finish(user().removeServer(url, true));
     }
 

@@ -182,8 +182,14 @@ const QString connectAgain = QStringLiteral(
     "Your secrets stay on this device. To sync it again, connect it as a new device from a device "
     "of the account that is still trusted.");
 const QString noDeviceLeft = QStringLiteral(
-    "No other device of this account is still trusted, so this device cannot be connected to the "
-    "account again. Your secrets stay on this device, which works on its own.");
+    "No other device of this account is still trusted. To sync again, export an archive of the "
+    "account here, sign out and restore the archive from the start screen: it replaces the "
+    "account on this device, which then syncs as a new device. From there, revoke the lost device "
+    "and pair your other devices. Your secrets stay on this device.");
+// Shown with either: a thief may have kept the servers' logins.
+const QString serverLogin = QStringLiteral(
+    "Whoever has a lost or stolen device of this account may still know each server's user name "
+    "and password: changing them on every server shuts that person out.");
 
 } // namespace
 
@@ -834,6 +840,21 @@ private slots:
         QTest::mouseClick(failure, Qt::LeftButton);
         QCOMPARE(AppClipboard::instance().getText(), text);
         QTRY_COMPARE(_app->toastText(), QStringLiteral("Copied to clipboard"));
+        // The keyboard reaches the row with Tab from the close button above
+        // it and copies as the click does.
+        _app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_app->window));
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return),
+                                         QKeySequence(QKeySequence::Copy)}) {
+            QWidget *close = find("integrity:close");
+            close->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(close->hasFocus());
+            QTest::keyClick(close, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), failure);
+            AppClipboard::instance().setText(QString());
+            QTest::keySequence(failure, keys);
+            QCOMPARE(AppClipboard::instance().getText(), text);
+        }
 
         // The stored file's path is longer than a narrow window is wide: it
         // breaks across lines, the page never wider than its viewport, in
@@ -914,6 +935,7 @@ private slots:
                           : QString());
         QCOMPARE(labelText(&page, "account-status:revoked:next"),
                  deskTrusted ? connectAgain : noDeviceLeft);
+        QCOMPARE(labelText(&page, "account-status:revoked:server-login"), serverLogin);
         for (QLabel *line : page.findChildren<QLabel *>())
             QVERIFY2(!line->text().contains(QStringLiteral("laptop")), qPrintable(line->text()));
     }
@@ -923,8 +945,17 @@ private slots:
     // The device program joins, then revokes the window's device with the
     // keys renewed. At its next sync the window's server page says so as a
     // state of its own (not "Failed to load account status"), in the
-    // person's language, naming the device that revoked it.
+    // person's language, naming the device that revoked it. Had the window's
+    // device revoked the desk before it heard of its own revocation, no
+    // device is left to connect it again: the page gives the road through
+    // an archive instead. Either way it tells to change the servers' logins.
+    void aRevokedDeviceSaysItWasRevoked_data() {
+        QTest::addColumn<bool>("revokedBack");
+        QTest::newRow("the desk still trusted") << false;
+        QTest::newRow("the desk revoked from here too") << true;
+    }
     void aRevokedDeviceSaysItWasRevoked() {
+        QFETCH(bool, revokedBack);
         signedIn();
         QTemporaryDir root;
         const QString server = fileServer(root);
@@ -942,6 +973,11 @@ private slots:
         QVERIFY2(revoked.ok, qPrintable(revoked.text));
         QVERIFY(device.run(QStringLiteral("sync")).ok);
         device.quit();
+        if (revokedBack) {
+            for (const TrustedDevice &desk : user().devices().list())
+                if (desk.publicId != user().currentDevice().publicId)
+                    finish(user().revokeDevice(desk));
+        }
 
         // The device learns it was revoked at its next sync: one heard from
         // the server, else "Sync now" on the server page.
@@ -957,9 +993,12 @@ private slots:
         QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:text"),
                  QStringLiteral("Revoked by \u2068desk\u2069: this device no longer syncs, and "
                                 "what it changes stays on this device."));
-        // The desk that revoked it is still trusted: it can connect it again.
-        QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:next"),
-                 connectAgain);
+        // Connected again from the desk while it is trusted; else through
+        // an archive.
+        QTRY_COMPARE(labelText(find("account-status:revoked"), "account-status:revoked:next"),
+                     revokedBack ? noDeviceLeft : connectAgain);
+        QCOMPARE(labelText(find("account-status:revoked"), "account-status:revoked:server-login"),
+                 serverLogin);
         QVERIFY(!find("account-status:error"));
         QCOMPARE(_app->toastText("toast:error"), QString());
 
@@ -980,8 +1019,11 @@ private slots:
                      texts->deviceRevokedHere());
             QCOMPARE(labelText(&arabic, "account-status:revoked:text"),
                      texts->deviceRevokedBy(QStringLiteral("desk")));
-            QCOMPARE(labelText(&arabic, "account-status:revoked:next"),
-                     texts->deviceRevokedConnectAgain());
+            QTRY_COMPARE(labelText(&arabic, "account-status:revoked:next"),
+                         revokedBack ? texts->deviceRevokedNoDeviceLeft()
+                                     : texts->deviceRevokedConnectAgain());
+            QCOMPARE(labelText(&arabic, "account-status:revoked:server-login"),
+                     texts->deviceRevokedServerLogin());
             QVERIFY(texts->deviceRevokedHere() != QStringLiteral("This device was revoked"));
         }
         _app.reset();

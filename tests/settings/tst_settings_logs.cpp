@@ -2,6 +2,7 @@
 // audit trail in a signed-in window, and log files and failing log calls
 // made for the occasion.
 
+#include "RingEdges.h"
 #include "SettingsWindow.h"
 
 #include "fakes/FakeCoreApplication.h"
@@ -22,6 +23,7 @@
 #include "settings/logs/LogFileView.h"
 #include "settings/logs/LogRowDelegate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -394,6 +396,62 @@ private slots:
         QCOMPARE(row.data(Qt::DisplayRole).toString(), type);
         QCOMPARE(row.data(AuditLogModel::DetailsRole).toString(), details);
         QCOMPARE(row.data(AuditLogModel::RawRole).toBool(), type == line);
+    }
+
+    // The row the keyboard stands on in either log shows the focus ring
+    // whole, on every side, at either width and in either direction.
+    void theFocusedRowShowsItsWholeRing_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rightToLeft");
+        const struct {
+            const char *name;
+            const char *location;
+            const char *list;
+        } logs[] = {{"app", "/settings/logs/app", "log-file:list"},
+                    {"audit", "/settings/logs/audit", "audit-logs:list"}};
+        for (const auto &log : logs)
+            for (const int width : {767, 1200})
+                for (const bool rightToLeft : {false, true})
+                    QTest::addRow("%s %d%s", log.name, width, rightToLeft ? " rtl" : "")
+                        << QString::fromLatin1(log.location) << QString::fromLatin1(log.list)
+                        << width << rightToLeft;
+    }
+    void theFocusedRowShowsItsWholeRing() {
+        QFETCH(QString, location);
+        QFETCH(QString, list);
+        QFETCH(int, width);
+        QFETCH(bool, rightToLeft);
+        const QSize size = _window->size();
+        // Away from the page after, so that the next test's visit loads it.
+        const auto restore = qScopeGuard([this, size] {
+            _window->setLayoutDirection(Qt::LeftToRight);
+            _window->resize(size);
+            goTo(QStringLiteral("/settings"));
+        });
+        // The audit trail holds the account's creation; a folder adds a row.
+        if (location.endsWith(QStringLiteral("audit")))
+            finish(user().createFolder(QStringLiteral("Ringed")));
+        _window->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        _window->resize(width, 700);
+        goTo(location);
+        QListView *view = nullptr;
+        QTRY_VERIFY((view = tvmtest::shown<QListView>(_window, list)) &&
+                    view->model()->rowCount() > 1);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->currentIndex().isValid());
+        QTest::keyClick(view, Qt::Key_Home);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTRY_COMPARE(view->currentIndex().row(), 1);
+        const auto gaps = [view] {
+            return tvmtest::ringGaps(view->viewport(),
+                                     tvmtest::rowRing(view->visualRect(view->currentIndex())))
+                .join(u' ');
+        };
+        QTRY_COMPARE(gaps(), QString());
     }
 
     // The real audit trail: newest first while "Reverse" is ticked, oldest

@@ -22,6 +22,7 @@
 #include "forms/UnsavedChanges.h"
 #include "forms/dialogs/VerifyPasswordDialog.h"
 #include "helpers/AppClipboard.h"
+#include "helpers/QtFileDialogs.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
@@ -30,6 +31,7 @@
 #include "model/NavigationHistory.h"
 #include "model/Result.h"
 #include "model/SecretTypeConvert.h"
+#include "model/TextOrUriPropertyExtension.h"
 #include "model/build/PackageData.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/LanguagePreference.h"
@@ -42,6 +44,7 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/Router.h"
 #include "root/TolvenMarrisca.h"
+#include "root/WindowCloseHandler.h"
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/FileProgressStream.h"
 #include "secret_actions/SecretActions.h"
@@ -278,8 +281,14 @@ private:
         QMenu *menu = AppMenu::shownMenu();
         for (int presses = 0; presses < 12; ++presses) {
             if (menu->activeAction() && menu->activeAction()->objectName() == key) {
+                const QPointer<QMenu> shown(menu);
                 QTest::keyClick(menu, Qt::Key_Return);
-                return true;
+                // The offscreen platform leaves no window active once a
+                // popup went; the desktop brings the window back.
+                if (!QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }))
+                    return false;
+                _window->activateWindow();
+                return QTest::qWaitFor([this] { return _window->isActiveWindow(); });
             }
             QTest::keyClick(menu, Qt::Key_Down);
         }
@@ -1009,17 +1018,434 @@ private slots:
 
     // Every road out of a changed edit or new secret asks the one question:
     // Escape (here with the focus on the list beside the form), the app
-    // bar's search button and back arrow, a drawer entry and another row of
-    // the list.
+    // bar's search button and back arrow, a drawer entry, another row of
+    // the list and closing the window.
     // Keeping returns to the form with the change; discarding leaves. The
     // edits and the new secrets are two tests, each half of the table.
-    void everyRoadOutOfAnEditAsks_data() { roadsOut(true); }
+    void everyRoadOutOfAnEditAsks_data() { roadsOut(true, false); }
     void everyRoadOutOfAnEditAsks() { leaveByEveryRoad(); }
-    void everyRoadOutOfANewSecretAsks_data() { roadsOut(false); }
+    void everyRoadOutOfANewSecretAsks_data() { roadsOut(false, false); }
     void everyRoadOutOfANewSecretAsks() { leaveByEveryRoad(); }
+    // The same for the changes beyond a typed name: a phone added, an
+    // address edited or removed, a group's members chosen, a one-time
+    // password's issuer, a file chosen.
+    void everyRoadOutOfAnEditedEntryAsks_data() { roadsOut(true, true); }
+    void everyRoadOutOfAnEditedEntryAsks() { leaveByEveryRoad(); }
+    void everyRoadOutOfANewEntryAsks_data() { roadsOut(false, true); }
+    void everyRoadOutOfANewEntryAsks() { leaveByEveryRoad(); }
+
+    // A contact opened and walked through by Tab, nothing typed, is left by
+    // every road at once: visiting its fields is no change.
+    void anUnchangedContactLeavesWithoutAsking_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("road");
+        for (const bool editing : {true, false})
+            for (const QString &road : roads())
+                QTest::addRow("%s, %s", editing ? "edit" : "new", qPrintable(road))
+                    << editing << road;
+    }
+    void anUnchangedContactLeavesWithoutAsking() {
+        QFETCH(bool, editing);
+        QFETCH(QString, road);
+        create(login(QStringLiteral("Another row")), defaultFolder());
+        QWidget *page = nullptr;
+        if (editing) {
+            const QUuid id =
+                create(made(QStringLiteral("Visited ") + QUuid::createUuid().toString(),
+                            fullContact(Kind::individual), SecretType::contact),
+                       defaultFolder());
+            page = open(defaultFolder(), id, QStringLiteral("?edit"));
+            QTRY_COMPARE(static_cast<ViewSecret *>(page)->state(), ViewSecret::State::editing);
+        } else {
+            goTo(allSecrets + QStringLiteral("/new/contact"));
+            QTRY_VERIFY((page = _window->findChild<NewSecretView *>()) != nullptr);
+        }
+        const QString at = AppContext::location();
+        SecretFormBase *form = nullptr;
+        QTRY_VERIFY((form = page->findChild<SecretFormBase *>()) != nullptr && form->isVisible());
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = tvmtest::shown<QLineEdit>(form, QStringLiteral("name-input"))));
+        name->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        // Every stop of the form once, up to its buttons.
+        QStringList passed;
+        for (int presses = 0; presses < 120; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !form->isAncestorOf(focus) ||
+                focus->objectName() == QStringLiteral("form-cancel") ||
+                focus->objectName() == QStringLiteral("form-submit"))
+                break;
+            passed << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QVERIFY2(passed.size() > 5, qPrintable(passed.join(u' ')));
+        QVERIFY2(!hasUnsavedChanges(page), qPrintable(passed.join(u' ')));
+
+        takeRoad(road);
+        if (road == QStringLiteral("closing the window")) {
+            QTRY_VERIFY(_window->closeHandler().exitStarted());
+            QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
+            restart();
+            return;
+        }
+        if (editing && road == QStringLiteral("escape from the list")) {
+            QPointer<ViewSecret> view(static_cast<ViewSecret *>(page));
+            QTRY_VERIFY(view && view->state() == ViewSecret::State::viewing);
+        } else {
+            QTRY_VERIFY(AppContext::location() != at);
+        }
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        goTo(allSecrets);
+    }
+
+    // A whole contact and a List secret filled with the keyboard alone:
+    // Tab and Shift+Tab to each control, typing, Space on buttons and on
+    // "+" (whose menu the arrows and Enter answer), Enter in dialogs and in
+    // the tags, then Space on Save. What the core stored is read back.
+    void fillByKeyboardAlone_data() {
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<bool>("editing");
+        for (const SecretType type : {SecretType::contact, SecretType::list})
+            for (const bool editing : {false, true})
+                QTest::addRow("%s, %s", qPrintable(SecretTypeConvert::toSecretTypeName(type)),
+                              editing ? "edit" : "new")
+                    << int(type) << editing;
+    }
+    void fillByKeyboardAlone() {
+        QFETCH(int, typeId);
+        QFETCH(bool, editing);
+        const SecretType type = SecretType(typeId);
+        const bool contact = type == SecretType::contact;
+        // A contact is stored in the contacts folder.
+        const Summary folder = contact ? *user().folders().contact() : defaultFolder();
+        const QString prefix = contact ? QStringLiteral("contact:") : QStringLiteral("list:");
+        const QString name = QStringLiteral("Filled ") + QUuid::createUuid().toString();
+        _window->activateWindow();
+        QTRY_VERIFY(_window->isActiveWindow());
+        QWidget *page = nullptr;
+        if (editing) {
+            const Secret content =
+                contact
+                    ? fullContact(Kind::individual)
+                    : Secret(Secret_List{{Credential{QStringLiteral("pin"), QStringLiteral("1")},
+                                          Credential{QStringLiteral("puk"), QStringLiteral("2")},
+                                          Credential{QStringLiteral("pw"), QStringLiteral("3")}},
+                                         {}});
+            const QUuid id = create(made(name, content, type), folder);
+            page = open(folder, id, QStringLiteral("?edit"));
+            QTRY_COMPARE(static_cast<ViewSecret *>(page)->state(), ViewSecret::State::editing);
+        } else {
+            goTo(allSecrets + QStringLiteral("/new/") + SecretTypeConvert::toSecretTypeName(type));
+            QTRY_VERIFY((page = _window->findChild<NewSecretView *>()) != nullptr);
+        }
+        SecretFormBase *form = nullptr;
+        QTRY_VERIFY((form = page->findChild<SecretFormBase *>()) != nullptr && form->isVisible());
+        const QString nameKey = contact ? QStringLiteral("name-input") : prefix + "name-input";
+        if (editing) {
+            // The page was opened for editing: the keyboard starts on it.
+            QTRY_VERIFY(QApplication::focusWidget() &&
+                        page->isAncestorOf(QApplication::focusWidget()));
+            QVERIFY(tabTo(nameKey));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QTRY_COMPARE(focusName(), nameKey);
+        }
+        typeHere(name);
+        // Types into the control named `key` once Tab has reached it.
+        const auto fill = [&](const QString &key, const QString &text, bool replace = false) {
+            if (!tabTo(key))
+                return false;
+            if (replace)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            typeHere(text);
+            return true;
+        };
+        // "+" of a section: its menu's entry, then the new field has the keys.
+        const auto addField = [&](const QString &section, const QString &item,
+                                  const QString &field) {
+            if (!tabTo(section + QStringLiteral(":add-field")) || !chooseInMenu(item))
+                return false;
+            if (QTest::qWaitFor([&] { return focusName() == field; }))
+                return true;
+            qWarning("%s: the focus is on %s", qPrintable(field), qPrintable(focusName()));
+            return false;
+        };
+        // Space on a button that opens a dialog asking for a name; Enter there.
+        const auto addAddress = [&](const QString &title) {
+            if (!tabTo(QStringLiteral("contact:add-address")))
+                return false;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            if (!QTest::qWaitFor([&] {
+                    return windowDialog(QStringLiteral("address-name")) &&
+                           QApplication::focusWidget() &&
+                           windowDialog(QStringLiteral("address-name"))
+                               ->isAncestorOf(QApplication::focusWidget());
+                }))
+                return false;
+            typeHere(title);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return QTest::qWaitFor([&] {
+                return !windowDialog(QStringLiteral("address-name")) &&
+                       focusName() == QStringLiteral("address_0_extended-input");
+            });
+        };
+        const QString birthday = QLocale().toString(
+            QDate(1815, 12, 10), DateTimeField::displayPattern(QLocale(), QStringLiteral("yMd")));
+
+        if (contact && !editing) {
+            QVERIFY(fill(QStringLiteral("nickname_0-input"), QStringLiteral("Countess")));
+            QVERIFY(fill(QStringLiteral("tel_0-input"), QStringLiteral("+44 20 7946 0000")));
+            QVERIFY(fill(QStringLiteral("email_0-input"), QStringLiteral("ada@example.org")));
+            QVERIFY(addField(QStringLiteral("contact:communication"), QStringLiteral("add-url"),
+                             QStringLiteral("url_0-input")));
+            typeHere(QStringLiteral("https://ada.example"));
+            QVERIFY(addAddress(QStringLiteral("Home")));
+            QVERIFY(fill(QStringLiteral("address_0_street-input"),
+                         QStringLiteral("12 St James's Square")));
+            QVERIFY(fill(QStringLiteral("address_0_locality-input"), QStringLiteral("London")));
+            QVERIFY(fill(QStringLiteral("address_0_country-input"), QStringLiteral("England")));
+            QVERIFY(addField(QStringLiteral("contact:organization"), QStringLiteral("add-title"),
+                             QStringLiteral("title_0-input")));
+            typeHere(QStringLiteral("Analyst"));
+            QVERIFY(addField(QStringLiteral("contact:location"), QStringLiteral("add-geo"),
+                             QStringLiteral("geo_0-input")));
+            typeHere(QStringLiteral("51.5,-0.13"));
+            // The occasions open from their expander.
+            QVERIFY(tabTo(QStringLiteral("expand-section")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(fill(QStringLiteral("bday-date"), birthday));
+            QVERIFY(addField(QStringLiteral("contact:security"), QStringLiteral("add-key"),
+                             QStringLiteral("key_0-input")));
+            typeHere(QStringLiteral("ssh-ed25519 AAAA"));
+        } else if (contact) {
+            QVERIFY(fill(QStringLiteral("tel_0-input"), QStringLiteral("+33 1 00 00 00 00"), true));
+            QVERIFY(addField(QStringLiteral("contact:communication"), QStringLiteral("add-email"),
+                             QStringLiteral("email_1-input")));
+            typeHere(QStringLiteral("countess@example.org"));
+            // The stored address goes; a new one comes.
+            QVERIFY(tabTo(QStringLiteral("address_0:delete")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTRY_VERIFY(!form->findChild<QWidget *>(QStringLiteral("address_0")));
+            // The keyboard goes on at "Add address", where the next one is added.
+            QTRY_COMPARE(focusName(), QStringLiteral("contact:add-address"));
+            QVERIFY(addAddress(QStringLiteral("Work")));
+            QVERIFY(fill(QStringLiteral("address_0_locality-input"), QStringLiteral("Paris")));
+            QVERIFY(fill(QStringLiteral("nickname_0-input"), QStringLiteral("Enchantress"), true));
+        } else {
+            // A row is added on top, its key taking the keys; the rows
+            // stand sorted by key when the form opens.
+            const auto addRow = [&] {
+                return tabTo(QStringLiteral("list:add-credentials"), true) &&
+                       (QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space), true) &&
+                       QTest::qWaitFor([&] {
+                           return focusName() == QStringLiteral("list:credentials_0_name-input");
+                       });
+            };
+            const QString pass0 = QStringLiteral("list:credentials_0_pass-input");
+            if (!editing) {
+                QVERIFY(
+                    fill(QStringLiteral("list:credentials_0_name-input"), QStringLiteral("pin")));
+                QVERIFY(fill(pass0, QStringLiteral("1234")));
+                for (const QString &row : {QStringLiteral("1"), QStringLiteral("2")}) {
+                    QVERIFY(addRow());
+                    typeHere(QStringLiteral("name ") + row);
+                    QVERIFY(fill(pass0, QStringLiteral("value ") + row));
+                }
+                // "name 1" goes, from its own Delete.
+                QVERIFY(tabTo(QStringLiteral("list:credentials_1-delete")));
+            } else {
+                QVERIFY(fill(QStringLiteral("list:credentials_1_pass-input"), QStringLiteral("22"),
+                             true));
+                // "pin" goes, from its Delete reached backwards.
+                QVERIFY(tabTo(QStringLiteral("list:credentials_0-delete"), true));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTRY_VERIFY(
+                !form->findChild<QWidget *>(QStringLiteral("list:credentials_2_name-input")));
+            if (editing) {
+                QVERIFY(addRow());
+                typeHere(QStringLiteral("otp"));
+                QVERIFY(fill(pass0, QStringLiteral("4")));
+            }
+        }
+        QVERIFY(fill(QStringLiteral("editor"), QStringLiteral("Typed notes")));
+        // Enter in the tags saves, the typed tag with it (one no earlier
+        // row made, or Enter would choose it among the suggestions).
+        const QString tag = QStringLiteral("keyed%1%2").arg(typeId).arg(int(editing));
+        QVERIFY(fill(prefix + QStringLiteral("tags-input"), tag));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        // The saved secret is shown: its page names its folder and id.
+        const QPointer<SecretFormBase> filled(form);
+        const auto refused = [&] {
+            QStringList errors;
+            if (filled)
+                for (const auto &[field, message] : filled->errors().entries())
+                    errors << field + QStringLiteral(": ") + message;
+            return errors.join(QStringLiteral("; ")) + QStringLiteral(" at ") + focusName() +
+                   QStringLiteral(", banner: ") + bannerText();
+        };
+        if (editing)
+            QTRY_VERIFY2_WITH_TIMEOUT(static_cast<ViewSecret *>(page)->state() ==
+                                          ViewSecret::State::viewing,
+                                      qPrintable(refused()), 20000);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(AppContext::location().contains(QStringLiteral("/view/")),
+                                      qPrintable(refused()), 20000);
+        const QStringList parts = AppContext::location().section(u'?', 0, 0).split(u'/');
+        QVERIFY(parts.size() >= 2);
+        QCOMPARE(QUuid::fromString(parts.at(parts.size() - 2)), folder.id);
+        const SecretData saved = read(folder, QUuid::fromString(parts.last()));
+        QCOMPARE(saved.meta.label, name);
+        QCOMPARE(saved.meta.tags, std::vector<QString>(1, tag));
+        if (contact) {
+            const Secret_Contact *stored = saved.secret.as<Secret_Contact>();
+            QVERIFY(stored);
+            QCOMPARE(stored->userData.comment,
+                     std::optional<QString>(QStringLiteral("Typed notes")));
+            const Vcard &card = *stored->vcard;
+            QStringList tels, emails;
+            for (const TextOrUriProperty &tel : card.tel)
+                tels << TextOrUriPropertyExtension::value(tel);
+            for (const TextProperty &email : card.email)
+                emails << email.value;
+            QCOMPARE(card.address.size(), size_t(1));
+            const DeliveryAddress &address = card.address[0].value;
+            if (!editing) {
+                QCOMPARE(card.nickname.size(), size_t(1));
+                QCOMPARE(card.nickname[0].value, QStringLiteral("Countess"));
+                QCOMPARE(tels, QStringList(QStringLiteral("+44 20 7946 0000")));
+                QCOMPARE(emails, QStringList(QStringLiteral("ada@example.org")));
+                QCOMPARE(card.url.size(), size_t(1));
+                QCOMPARE(card.url[0].value, QStringLiteral("https://ada.example"));
+                QCOMPARE(address.streetAddress, std::optional<QString>("12 St James's Square"));
+                QCOMPARE(address.locality, std::optional<QString>("London"));
+                QCOMPARE(address.countryName, std::optional<QString>("England"));
+                QCOMPARE(card.title.size(), size_t(1));
+                QCOMPARE(card.title[0].value, QStringLiteral("Analyst"));
+                QCOMPARE(card.geo.size(), size_t(1));
+                QVERIFY2(card.geo[0].value.contains(QStringLiteral("51.5,-0.13")),
+                         qPrintable(card.geo[0].value));
+                QVERIFY(card.bday);
+                const auto *day = card.bday->as<DateTimeOrTextProperty_DateTime>();
+                QVERIFY(day && !day->field0.value.empty());
+                const auto *at = day->field0.value.front().as<DateAndOrTime_DateTime>();
+                QVERIFY(at);
+                QVERIFY2(at->field0.startsWith(QStringLiteral("1815-12-10")),
+                         qPrintable(at->field0));
+                QCOMPARE(card.key.size(), size_t(1));
+                QCOMPARE(TextOrUriPropertyExtension::value(card.key[0]),
+                         QStringLiteral("ssh-ed25519 AAAA"));
+            } else {
+                QCOMPARE(card.nickname.size(), size_t(1));
+                QCOMPARE(card.nickname[0].value, QStringLiteral("Enchantress"));
+                QCOMPARE(tels, QStringList(QStringLiteral("+33 1 00 00 00 00")));
+                QCOMPARE(emails, (QStringList{QStringLiteral("ada@example.org"),
+                                              QStringLiteral("countess@example.org")}));
+                QCOMPARE(address.locality, std::optional<QString>("Paris"));
+                QVERIFY(!address.streetAddress || address.streetAddress->isEmpty());
+            }
+        } else {
+            const Secret_List *stored = saved.secret.as<Secret_List>();
+            QVERIFY(stored);
+            QCOMPARE(stored->userData.comment,
+                     std::optional<QString>(QStringLiteral("Typed notes")));
+            QStringList items;
+            for (const Credential &item : stored->items)
+                items << item.name + u'=' + item.value;
+            items.sort();
+            const QStringList expected =
+                editing ? QStringList{QStringLiteral("otp=4"), QStringLiteral("puk=22"),
+                                      QStringLiteral("pw=3")}
+                        : QStringList{QStringLiteral("name 2=value 2"), QStringLiteral("pin=1234")};
+            QCOMPARE(items, expected);
+        }
+        goTo(allSecrets);
+    }
 
 private:
-    static void roadsOut(bool editing) {
+    static QStringList roads() {
+        return {QStringLiteral("escape from the list"), QStringLiteral("search button"),
+                QStringLiteral("back arrow"),           QStringLiteral("drawer"),
+                QStringLiteral("another row"),          QStringLiteral("closing the window")};
+    }
+
+    // A contact with something in every list the form edits.
+    static Secret fullContact(Kind kind) {
+        Vcard card = Vcard::blank(kind);
+        card.formattedName = {TextProperty{.value = QStringLiteral("Ada"), .parameters = {}}};
+        if (kind == Kind::group)
+            return Secret_Contact{card, UserData{}};
+        card.nickname = {TextProperty{.value = QStringLiteral("Countess"), .parameters = {}}};
+        card.tel = {TextOrUriProperty(TextOrUriProperty_Text{
+            TextProperty{.value = QStringLiteral("+44 20 7946 0000"), .parameters = {}}})};
+        card.email = {TextProperty{.value = QStringLiteral("ada@example.org"), .parameters = {}}};
+        card.address = {AddressProperty{
+            .value = DeliveryAddress{.streetAddress = QStringLiteral("12 St James's Square"),
+                                     .locality = QStringLiteral("London")}}};
+        return Secret_Contact{card, UserData{}};
+    }
+
+    // The window closed with an edit discarded signs out and quits: the
+    // tests after go on in a window made anew.
+    void restart() {
+        _window = nullptr;
+        _model = nullptr;
+        _app.reset();
+        _app = std::make_unique<SignedInWindow>(QStringLiteral("Alice"), password);
+        _model = _app->model;
+        _window = _app->window.get();
+        folderNamed(QStringLiteral("Work"));
+        init();
+    }
+
+    void takeRoad(const QString &road) {
+        if (road == QStringLiteral("escape from the list")) {
+            auto *list = tvmtest::shown<DocumentsList>(_window, {});
+            QVERIFY(list);
+            list->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else if (road == QStringLiteral("search button")) {
+            QWidget *search = tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:search"));
+            QAbstractButton *button = qobject_cast<QAbstractButton *>(search);
+            if (!button)
+                button = search->findChild<QAbstractButton *>();
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (road == QStringLiteral("back arrow")) {
+            QVERIFY(tvmtest::pressBackArrow(_window));
+        } else if (road == QStringLiteral("drawer")) {
+            auto *drawer = tvmtest::shown<DrawerContent>(_window, {});
+            QVERIFY(drawer);
+            const QModelIndex settings = drawer->model()->index(
+                drawer->model()->indexOfKey(QStringLiteral("drawer:settings")));
+            drawer->list()->scrollTo(settings);
+            QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                              drawer->list()->visualRect(settings).center());
+        } else if (road == QStringLiteral("closing the window")) {
+            _window->close();
+        } else {
+            auto *list = tvmtest::shown<DocumentsList>(_window, {});
+            QVERIFY(list);
+            QModelIndex row;
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                const QModelIndex index = list->model()->index(i, 0);
+                if (index.data(Qt::DisplayRole)
+                        .toString()
+                        .contains(QStringLiteral("Another row")) ||
+                    index.data(Qt::AccessibleTextRole)
+                        .toString()
+                        .contains(QStringLiteral("Another row")))
+                    row = index;
+            }
+            if (!row.isValid())
+                row = list->model()->index(0, 0);
+            list->scrollTo(row);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        }
+    }
+
+    static void roadsOut(bool editing, bool entries) {
         QTest::addColumn<int>("typeId");
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QString>("change");
@@ -1027,8 +1453,9 @@ private:
         struct Case {
             SecretType type;
             QString change;
+            bool newToo = true;
         };
-        const QList<Case> cases{
+        const QList<Case> typed{
             {SecretType::account, QStringLiteral("typed")},
             {SecretType::note, QStringLiteral("typed")},
             {SecretType::password, QStringLiteral("typed")},
@@ -1039,16 +1466,24 @@ private:
             {SecretType::pem, QStringLiteral("typed")},
             {SecretType::list, QStringLiteral("typed")},
             {SecretType::list, QStringLiteral("row added")},
-            {SecretType::list, QStringLiteral("row removed")},
+            // A new list starts with one row: there is none to remove.
+            {SecretType::list, QStringLiteral("row removed"), false},
             {SecretType::contact, QStringLiteral("typed")},
         };
-        for (const Case &c : cases)
-            for (const QString &road :
-                 {QStringLiteral("escape from the list"), QStringLiteral("search button"),
-                  QStringLiteral("back arrow"), QStringLiteral("drawer"),
-                  QStringLiteral("another row")}) {
-                // A new list starts with one row: there is none to remove.
-                if (!editing && c.change == QStringLiteral("row removed"))
+        const QList<Case> others{
+            {SecretType::contact, QStringLiteral("phone added")},
+            // A new contact has no address to edit or remove, nor a group
+            // to choose members for.
+            {SecretType::contact, QStringLiteral("address edited"), false},
+            {SecretType::contact, QStringLiteral("address removed"), false},
+            {SecretType::contact, QStringLiteral("members chosen"), false},
+            // A new one-time password comes from its address, not a form.
+            {SecretType::totp, QStringLiteral("issuer edited"), false},
+            {SecretType::file, QStringLiteral("file chosen")},
+        };
+        for (const Case &c : entries ? others : typed)
+            for (const QString &road : roads()) {
+                if (!editing && !c.newToo)
                     continue;
                 QTest::addRow("%s %s, %s, %s",
                               qPrintable(SecretTypeConvert::toSecretTypeName(c.type)),
@@ -1064,6 +1499,16 @@ private:
         const SecretType type = SecretType(typeId);
         // Another secret, for the list's other row.
         const QUuid other = create(login(QStringLiteral("Another row")), defaultFolder());
+        QTemporaryDir files;
+        FakeFileDialogs dialogs;
+        installSharedFileDialogs(&dialogs);
+        const auto restoreDialogs = qScopeGuard([] { installSharedFileDialogs(nullptr); });
+        const auto fileNamed = [&files](const QString &name) {
+            QFile file(files.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(name.toUtf8()) < 0)
+                throw std::runtime_error("the file was not written");
+            return file.fileName();
+        };
         QWidget *page = nullptr;
         QString at;
         if (editing) {
@@ -1081,9 +1526,29 @@ private:
                     Secret_Identity{IdentityKind::passport, QStringLiteral("X1"), std::nullopt,
                                     std::nullopt,           std::nullopt,         {}};
             } else if (type == SecretType::contact) {
-                Vcard card = Vcard::blank(Kind::individual);
-                card.formattedName = {TextProperty{.value = label, .parameters = std::nullopt}};
-                content = Secret_Contact{card, UserData{}};
+                const bool group = change == QStringLiteral("members chosen");
+                content = fullContact(group ? Kind::group : Kind::individual);
+                if (group)
+                    // Someone to choose.
+                    create(made(QStringLiteral("Member ") + QUuid::createUuid().toString(),
+                                fullContact(Kind::individual), SecretType::contact),
+                           defaultFolder());
+            } else if (type == SecretType::totp) {
+                content = Secret_Totp{6,
+                                      30,
+                                      QStringLiteral("Issuer"),
+                                      QStringLiteral("ada"),
+                                      QStringLiteral("otpauth://totp/Issuer:ada?secret="
+                                                     "JBSWY3DPEHPK3PXP&issuer=Issuer"),
+                                      QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                      {}};
+            } else if (type == SecretType::file) {
+                content = Secret_File{QStringLiteral("stored.txt"),
+                                      QString(),
+                                      {},
+                                      0,
+                                      fileNamed(QStringLiteral("stored.txt")),
+                                      {}};
             }
             const QUuid id = create(made(label, content, type), defaultFolder());
             page = open(defaultFolder(), id, QStringLiteral("?edit"));
@@ -1134,57 +1599,63 @@ private:
             remove->setFocus(Qt::TabFocusReason);
             QTest::keyClick(remove, Qt::Key_Space);
             changed = form;
+        } else if (change == QStringLiteral("phone added")) {
+            // "+" of the communication, Phone, and a number in the new row.
+            QWidget *add =
+                tvmtest::shown<QWidget>(form, QStringLiteral("contact:communication:add-field"));
+            add->setFocus(Qt::TabFocusReason);
+            QVERIFY(chooseInMenu(QStringLiteral("add-tel")));
+            QTRY_VERIFY((changed = tvmtest::shown<QLineEdit>(
+                             form, QStringLiteral("tel_1-input"))) != nullptr &&
+                        changed->hasFocus());
+            typeHere(QStringLiteral("0123"));
+        } else if (change == QStringLiteral("address edited") ||
+                   change == QStringLiteral("issuer edited")) {
+            auto *entry = tvmtest::shown<QLineEdit>(
+                form, change.startsWith(u'a') ? QStringLiteral("address_0_street-input")
+                                              : QStringLiteral("totp:issuer-input"));
+            entry->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(entry, Qt::Key_End);
+            QTest::keyClicks(entry, QStringLiteral(" 2"));
+            changed = entry;
+        } else if (change == QStringLiteral("address removed")) {
+            auto *remove = tvmtest::shown<QPushButton>(form, QStringLiteral("address_0:delete"));
+            remove->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(remove, Qt::Key_Space);
+            QTRY_VERIFY(!form->findChild<QWidget *>(QStringLiteral("address_0")));
+            changed = form;
+        } else if (change == QStringLiteral("members chosen")) {
+            auto *choose =
+                tvmtest::shown<QPushButton>(form, QStringLiteral("contact:choose-members"));
+            choose->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(choose, Qt::Key_Space);
+            DialogRoute *members = nullptr;
+            QTRY_VERIFY((members = windowDialog(QStringLiteral("group-members"))) != nullptr);
+            QVERIFY(tabTo(QStringLiteral("group-members:list")));
+            auto *people = qobject_cast<QListView *>(QApplication::focusWidget());
+            QVERIFY(people);
+            if (!people->currentIndex().isValid())
+                QTest::keyClick(people, Qt::Key_Down);
+            QTest::keyClick(people, Qt::Key_Space);
+            QVERIFY(tabTo(QStringLiteral("dialog-submit")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTRY_VERIFY(!windowDialog(QStringLiteral("group-members")));
+            QTRY_VERIFY(tvmtest::shown<QWidget>(form, QStringLiteral("member_0-cell")));
+            changed = form;
+        } else if (change == QStringLiteral("file chosen")) {
+            dialogs.answer(fileNamed(QStringLiteral("chosen.txt")));
+            QWidget *cell = tvmtest::shown<QWidget>(form, QStringLiteral("file-cell"));
+            cell->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(cell, Qt::Key_Space);
+            changed = cell;
         }
         QTRY_VERIFY(hasUnsavedChanges(page));
-
-        const auto takeRoad = [&] {
-            if (road == QStringLiteral("escape from the list")) {
-                auto *list = tvmtest::shown<DocumentsList>(_window, {});
-                QVERIFY(list);
-                list->setFocus(Qt::OtherFocusReason);
-                QTest::keyClick(list, Qt::Key_Escape);
-            } else if (road == QStringLiteral("search button")) {
-                QWidget *search =
-                    tvmtest::shown<QWidget>(_window, QStringLiteral("app-bar:search"));
-                QAbstractButton *button = qobject_cast<QAbstractButton *>(search);
-                if (!button)
-                    button = search->findChild<QAbstractButton *>();
-                QVERIFY(button);
-                QTest::mouseClick(button, Qt::LeftButton);
-            } else if (road == QStringLiteral("back arrow")) {
-                QVERIFY(tvmtest::pressBackArrow(_window));
-            } else if (road == QStringLiteral("drawer")) {
-                auto *drawer = tvmtest::shown<DrawerContent>(_window, {});
-                QVERIFY(drawer);
-                const QModelIndex settings = drawer->model()->index(
-                    drawer->model()->indexOfKey(QStringLiteral("drawer:settings")));
-                drawer->list()->scrollTo(settings);
-                QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
-                                  drawer->list()->visualRect(settings).center());
-            } else {
-                auto *list = tvmtest::shown<DocumentsList>(_window, {});
-                QVERIFY(list);
-                QModelIndex row;
-                for (int i = 0; i < list->model()->rowCount(); ++i) {
-                    const QModelIndex index = list->model()->index(i, 0);
-                    if (index.data(Qt::DisplayRole)
-                            .toString()
-                            .contains(QStringLiteral("Another row")) ||
-                        index.data(Qt::AccessibleTextRole)
-                            .toString()
-                            .contains(QStringLiteral("Another row")))
-                        row = index;
-                }
-                if (!row.isValid())
-                    row = list->model()->index(0, 0);
-                list->scrollTo(row);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualRect(row).center());
-            }
-        };
+        QVERIFY(!windowDialog(QStringLiteral("discard-changes")));
 
         // Kept: the form stays with the change, and the keyboard in it.
-        takeRoad();
+        takeRoad(road);
+        if (QTest::currentTestFailed())
+            return;
         DialogRoute *ask = nullptr;
         QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
         auto *keep = tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-cancel"));
@@ -1205,11 +1676,16 @@ private:
             QCOMPARE(QApplication::focusWidget(), changed);
 
         // Discarded: the road is taken.
-        takeRoad();
+        takeRoad(road);
         QTRY_VERIFY((ask = windowDialog(QStringLiteral("discard-changes"))) != nullptr);
         QTest::mouseClick(tvmtest::byKey<QPushButton>(ask, QStringLiteral("dialog-submit")),
                           Qt::LeftButton);
         QTRY_VERIFY(!windowDialog(QStringLiteral("discard-changes")));
+        if (road == QStringLiteral("closing the window")) {
+            QTRY_VERIFY(_window->closeHandler().exitStarted());
+            restart();
+            return;
+        }
         if (editing && road == QStringLiteral("escape from the list")) {
             QPointer<ViewSecret> view(static_cast<ViewSecret *>(page));
             QTRY_VERIFY(view && view->state() == ViewSecret::State::viewing);

@@ -4,11 +4,13 @@
 
 #include "AppModelFixture.h"
 #include "Awaited.h"
+#include "RingEdges.h"
 #include "SignedInWindow.h"
 #include "WidgetTestSupport.h"
 #include "fakes/FakeFileDialogs.h"
 
 #include "controls/AppMenu.h"
+#include "controls/FocusRing.h"
 #include "fakes/UrlCatcher.h"
 #include "ffi/api/types/DocumentView.h"
 #include "ffi/api/types/ImportTarget.h"
@@ -19,6 +21,8 @@
 #include "helpers/LocalFileSecret.h"
 #include "l10n/AppLocalizationsScope.h"
 #include "model/AppModel.h"
+#include "model/Detached.h"
+#include "model/MemberUrn.h"
 #include "model/build/PackageData.h"
 #include "model/user/User.h"
 #include "model/user/UserFolders.h"
@@ -28,6 +32,10 @@
 #include "secret_actions/ActionSupport.h"
 #include "secret_actions/SecretActions.h"
 #include "secret_forms/SecretForm.h"
+#include "secret_forms/dialogs/ImagePanZoomView.h"
+#include "secret_forms/dialogs/ImagePreviewDialog.h"
+#include "secret_forms/fields/FileMetaData.h"
+#include "vault/lists/SecretDetail.h"
 #include "vault/view/SecretActions.h"
 #include "vault/view/ViewSecret.h"
 #include "vault/view/ViewSecretWithData.h"
@@ -36,10 +44,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +63,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QtEndian>
+
+#include <functional>
 
 #include "TestEntries.h"
 
@@ -114,6 +126,40 @@ private:
     // The secret written into the folder through the core library.
     std::optional<QUuid> stored(const Summary &folder, NewSecret secret) {
         return finish(createSecret(user(), allSecrets, folder, {std::move(secret)}, false));
+    }
+    // A contact of the kind written into the contacts folder.
+    QUuid storedContact(const QString &name, Vcard card) {
+        card.formattedName = {TextProperty{.value = name}};
+        NewSecret secret;
+        secret.meta.kind = SecretType::contact;
+        secret.meta.label = name;
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.secret = Secret(Secret_Contact{card, UserData{}});
+        return stored(*user().folders().contact(), std::move(secret)).value_or(QUuid());
+    }
+    // Presses Tab from the page until a control it holds that `reached`
+    // accepts has the focus; empty once one has, else the stops passed.
+    QString tabTo(QWidget *from, const std::function<bool(const QWidget *)> &reached) {
+        from->setFocus(Qt::OtherFocusReason);
+        const auto there = [&] {
+            const QWidget *now = QApplication::focusWidget();
+            return now && from->isAncestorOf(now) && reached(now);
+        };
+        QStringList passed;
+        for (int presses = 0; presses < 60 && !there(); ++presses) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window,
+                            Qt::Key_Tab);
+            const QWidget *now = QApplication::focusWidget();
+            passed << (now ? now->objectName() : QStringLiteral("none"));
+        }
+        return there() ? QString() : QStringLiteral("passed ") + passed.join(u' ');
+    }
+    QString tabTo(QWidget *from, const QWidget *control) {
+        return tabTo(from, [control](const QWidget *now) { return now == control; });
+    }
+    // By its key: a control the page may have built anew meanwhile.
+    QString tabTo(QWidget *from, const QString &key) {
+        return tabTo(from, [key](const QWidget *now) { return now->objectName() == key; });
     }
     // Opened in the active window, where the keys reach it; null when the
     // window does not become active.
@@ -347,6 +393,179 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_COMPARE(clipboard->text(), value);
         QCOMPARE(urls.opened.size(), 1);
+    }
+
+    // A viewed contact's address is a Tab stop: Space, Enter and the menu
+    // key offer its copy menu as a click does, and Copy value copies every
+    // line of it.
+    void anAddressCopiesByKeyboard_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("space") << Qt::Key_Space;
+        QTest::newRow("enter") << Qt::Key_Return;
+        QTest::newRow("menu key") << Qt::Key_Menu;
+    }
+    void anAddressCopiesByKeyboard() {
+        QFETCH(Qt::Key, key);
+        Vcard card = Vcard::blank(Kind::individual);
+        card.address = {AddressProperty{
+            .value = DeliveryAddress{.streetAddress = QStringLiteral("12 Harbour Road"),
+                                     .locality = QStringLiteral("Kingsport")}}};
+        const QUuid id = storedContact(QStringLiteral("Grace"), card);
+        QVERIFY(!id.isNull());
+        ViewSecret *view = openActive(*user().folders().contact(), id);
+        QVERIFY(view);
+        QWidget *address = nullptr;
+        QTRY_VERIFY((address = tvmtest::shown(view, QStringLiteral("contact:address"))));
+        QCOMPARE(tabTo(view, address), QString());
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(address, key);
+        QTRY_VERIFY(AppMenu::shownMenu() && AppMenu::shownMenu()->isVisible());
+        QMenu *menu = AppMenu::shownMenu();
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("view-secret:copy-value"));
+        QVERIFY(copy);
+        for (int presses = 0; presses < 10 && menu->activeAction() != copy; ++presses)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), copy);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(clipboard->text(), QStringLiteral("12 Harbour Road\nKingsport\n"));
+    }
+
+    // A viewed group's members are Tab stops: Enter or Space on one opens
+    // that contact's page, as a click does.
+    void aGroupsMemberOpensByKeyboard_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("enter") << Qt::Key_Return;
+        QTest::newRow("space") << Qt::Key_Space;
+    }
+    void aGroupsMemberOpensByKeyboard() {
+        QFETCH(Qt::Key, key);
+        const QUuid ada = storedContact(QStringLiteral("Ada"), Vcard::blank(Kind::individual));
+        const QUuid alan = storedContact(QStringLiteral("Alan"), Vcard::blank(Kind::individual));
+        Vcard group = Vcard::blank(Kind::group);
+        group.member = {UriProperty{.value = toMemberUrn(ada)},
+                        UriProperty{.value = toMemberUrn(alan)}};
+        const QUuid team = storedContact(QStringLiteral("Team"), group);
+        QVERIFY(!ada.isNull() && !alan.isNull() && !team.isNull());
+        ViewSecret *view = openActive(*user().folders().contact(), team);
+        QVERIFY(view);
+        QWidget *members = nullptr;
+        QTRY_VERIFY((members = tvmtest::shown(view, QStringLiteral("members:list"))));
+        const QList<QWidget *> rows =
+            members->findChildren<QWidget *>(QStringLiteral("contact:row"));
+        QCOMPARE(rows.size(), 2);
+        // The second member, past the first.
+        QCOMPARE(tabTo(view, rows[1]), QString());
+        QTest::keyClick(rows[1], key);
+        QTRY_VERIFY(AppContext::location().contains(alan.toString(QUuid::WithoutBraces)));
+    }
+
+    // The image viewer takes the keys a person has no mouse for: Tab
+    // reaches the image, + and - zoom around its centre, the arrows pan and
+    // 0 fits the whole image again.
+    void anImageZoomsAndPansByKeyboard() {
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(picture.save(&buffer, "PNG"));
+        }
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        FileMetaData meta;
+        meta.name = QStringLiteral("harbour.png");
+        meta.mime = QStringLiteral("image/png");
+        detached(openFileImageDialog(meta, bytes), QStringLiteral("view an image"));
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = tvmtest::shown(_window, QStringLiteral("file-image-dialog"))));
+        auto *image = tvmtest::shown<ImagePanZoomView>(dialog, QStringLiteral("file-image:view"));
+        QVERIFY(image);
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        for (int presses = 0; presses < 10 && QApplication::focusWidget() != image; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), image);
+
+        const qreal fitted = image->scale();
+        const QPointF centre = QRectF(image->rect()).center();
+        // The image point at the centre stays there through a zoom.
+        const auto atCentre = [&] { return (centre - image->offset()) / image->scale(); };
+        const QPointF before = atCentre();
+        QTest::keyClick(image, Qt::Key_Plus);
+        QVERIFY(image->scale() > fitted);
+        QVERIFY(qAbs(atCentre().x() - before.x()) < 0.01 &&
+                qAbs(atCentre().y() - before.y()) < 0.01);
+        QTest::keyClick(image, Qt::Key_Minus);
+        QTest::keyClick(image, Qt::Key_Minus);
+        QVERIFY(image->scale() < fitted);
+        // Each arrow moves the image its way, and only that way.
+        const struct {
+            Qt::Key key;
+            int dx;
+            int dy;
+        } pans[] = {{Qt::Key_Left, -1, 0},
+                    {Qt::Key_Right, 1, 0},
+                    {Qt::Key_Up, 0, -1},
+                    {Qt::Key_Down, 0, 1}};
+        for (const auto &pan : pans) {
+            const QPointF from = image->offset();
+            QTest::keyClick(image, pan.key);
+            const QPointF moved = image->offset() - from;
+            QVERIFY2(moved.x() * pan.dx > 0 || (pan.dx == 0 && qFuzzyIsNull(moved.x())),
+                     qPrintable(QString::number(moved.x())));
+            QVERIFY2(moved.y() * pan.dy > 0 || (pan.dy == 0 && qFuzzyIsNull(moved.y())),
+                     qPrintable(QString::number(moved.y())));
+        }
+        QTest::keyClick(image, Qt::Key_0);
+        QCOMPARE(image->scale(), fitted);
+        // The focus stayed on the image through every key.
+        QCOMPARE(QApplication::focusWidget(), image);
+        QTest::keyClick(image, Qt::Key_Escape);
+        QTRY_VERIFY(!tvmtest::shown(_window, QStringLiteral("file-image-dialog")));
+    }
+
+    // The folder link in a viewed secret's detail line, reached by Tab,
+    // shows its ring whole round it, with a control's room on every side,
+    // whichever edge of the page it stands at.
+    void theDetailLinksRingIsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rightToLeft");
+        for (const int width : {767, 1200})
+            for (const bool rightToLeft : {false, true})
+                QTest::addRow("%d%s", width, rightToLeft ? " rtl" : "") << width << rightToLeft;
+    }
+    void theDetailLinksRingIsWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, rightToLeft);
+        const QSize size = _window->size();
+        const auto restore = qScopeGuard([this, size] {
+            _window->setLayoutDirection(Qt::LeftToRight);
+            _window->resize(size);
+        });
+        _window->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        _window->resize(width, 700);
+        NewSecret secret;
+        secret.meta.kind = SecretType::note;
+        secret.meta.label = QStringLiteral("Footnote");
+        secret.meta.lastUpdated = QStringLiteral("2024-01-01T00:00:00.000Z");
+        secret.meta.tags = {QStringLiteral("banking"), QStringLiteral("family")};
+        secret.secret = Secret(Secret_Note{QStringLiteral("a note"), UserData{}});
+        const Summary folder = user().folders().findDefaultSummary();
+        const std::optional<QUuid> id = stored(folder, std::move(secret));
+        QVERIFY(id);
+        ViewSecret *view = openActive(folder, *id);
+        QVERIFY(view);
+        SecretDetail *detail = nullptr;
+        QTRY_VERIFY((detail = tvmtest::shown<SecretDetail>(view, QStringLiteral("secret-detail"))));
+        QCOMPARE(tabTo(view, detail), QString());
+        const QRect link = detail->folderRect();
+        QVERIFY(!link.isEmpty());
+        const QRect ring = QRect(detail->mapTo(_window, link.topLeft()), link.size())
+                               .adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin,
+                                         FocusRing::margin);
+        QVERIFY2(_window->rect().contains(ring), qPrintable(tvmtest::boxText(ring)));
+        QTRY_COMPARE(tvmtest::ringGaps(_window, ring), QStringList());
     }
 
     // Every line of a comment shows in the view, the lines its first line

@@ -163,6 +163,11 @@ std::unique_ptr<AccountSession> PairedAccount::store(const AccountStore &store,
                     state.keepRenewer(renewal.keyId,
                                       {.writer = renewal.writer, .sequence = renewal.sequence});
             }
+            // Where the offering device stands in each log: what this
+            // device reads at those places must be what it took there.
+            for (const SyncRecord::Head &head : handover.heads)
+                if (head.deviceId != device.publicId)
+                    state.setAnchor(head.deviceId, head.sequence, head.hash);
             std::vector<RetiredKeys::Set> retired;
             for (const AccountHandover::RetiredSet &set : handover.retired)
                 retired.push_back(RetiredKeys::Set{.keyId = set.keyId, .keys = set.keys.clone()});

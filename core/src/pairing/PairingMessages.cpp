@@ -29,7 +29,8 @@ constexpr uint8_t kFormat = 1;
 // The hand-over grew the devices and the countersigned introduction (2),
 // then the keys from before each renewal (3), then the membership history
 // (4). A hand-over of 2 has no retired keys, one of 2 or 3 no history.
-constexpr uint8_t kHandoverFormat = 4;
+constexpr uint8_t kHandoverFormat = 5;
+constexpr uint8_t kHandoverWithoutHeads = 4;
 constexpr uint8_t kHandoverWithoutHistory = 3;
 constexpr uint8_t kHandoverWithoutRetired = 2;
 // Every device may have revoked every other: far beyond any real account.
@@ -168,6 +169,26 @@ bool readHistory(WireReader &reader, AccountHandover &handover) {
     return true;
 }
 
+// The heads of a hand-over: each log once, by a well-formed id, at a place,
+// with a hash.
+bool readHeads(WireReader &reader, AccountHandover &handover) {
+    const int32_t heads = reader.readCount();
+    if (heads > kMaxDevices)
+        return false;
+    std::set<QString> logs;
+    for (int32_t i = 0; i < heads; ++i) {
+        SyncRecord::Head head;
+        head.deviceId = reader.readText();
+        head.sequence = reader.readU64();
+        head.hash = reader.readBytes();
+        if (!wellFormedId(head.deviceId) || head.sequence == 0 ||
+            head.hash.size() != SyncRecord::kHashBytes || !logs.insert(head.deviceId).second)
+            return false;
+        handover.heads.push_back(std::move(head));
+    }
+    return true;
+}
+
 } // namespace
 
 SecureBuffer PairingDevice::encode() const {
@@ -283,6 +304,10 @@ AccountHandover AccountHandover::collect(AccountSession &session, const TrustedD
                 Introduction{.device = publicId,
                              .introducer = introduction->introducer,
                              .place = introduction->place.value_or(0)});
+    for (const auto &[deviceId, head] : state.heads(session.account().address))
+        if (wellFormedId(deviceId) && handover.heads.size() < size_t(kMaxDevices))
+            handover.heads.push_back(SyncRecord::Head{
+                .deviceId = deviceId, .sequence = head.first, .hash = head.second});
     handover.introducer = session.accountData().deviceId;
     handover.endorsement =
         SyncRecord::endorse(IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)),
@@ -350,6 +375,12 @@ SecureBuffer AccountHandover::encode() const {
                 writer.writeText(holder);
         }
     }
+    writer.writeCount(qsizetype(heads.size()));
+    for (const SyncRecord::Head &head : heads) {
+        writer.writeText(head.deviceId);
+        writer.writeU64(head.sequence);
+        writer.writeBytes(head.hash);
+    }
     return finish(writer);
 }
 
@@ -357,8 +388,8 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
     try {
         WireReader reader = readerOf(bytes);
         const uint8_t format = reader.readU8();
-        if (format != kHandoverFormat && format != kHandoverWithoutHistory &&
-            format != kHandoverWithoutRetired)
+        if (format != kHandoverFormat && format != kHandoverWithoutHeads &&
+            format != kHandoverWithoutHistory && format != kHandoverWithoutRetired)
             return std::nullopt;
         AccountHandover handover;
         handover.header = reader.readBytes();
@@ -425,7 +456,10 @@ std::optional<AccountHandover> AccountHandover::decode(const SecureBuffer &bytes
                 handover.folderKeys.push_back(std::move(key));
             }
         }
-        if (format == kHandoverFormat && !readHistory(reader, handover))
+        if ((format == kHandoverFormat || format == kHandoverWithoutHeads) &&
+            !readHistory(reader, handover))
+            return std::nullopt;
+        if (format == kHandoverFormat && !readHeads(reader, handover))
             return std::nullopt;
         if (!reader.atEnd())
             return std::nullopt;

@@ -4,6 +4,7 @@
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/Summary.h"
 #include "ffi/api/types/TrustedDevice.h"
+#include "sync/SyncRecord.h"
 
 #include <QByteArray>
 
@@ -99,6 +100,11 @@ struct AccountHandover {
         std::optional<std::set<QString>> holders;
     };
     std::vector<Renewal> renewals;
+    // Where the offering device stands in every log it has taken, its own
+    // included: the place and hash of each log's last record taken there.
+    // The new device checks the records it reads at those places against
+    // them. Empty in hand-overs of the older formats.
+    std::vector<SyncRecord::Head> heads;
 
     // From a signed-in account, for `newDevice`; throws AccountError.
     static AccountHandover collect(AccountSession &session, const TrustedDevice &newDevice);

@@ -1,5 +1,6 @@
 #include "sync/RemoteFetch.h"
 
+#include "sync/ForkProof.h"
 #include "sync/RemoteLayout.h"
 #include "sync/SyncError.h"
 #include "sync/SyncRecord.h"
@@ -58,8 +59,9 @@ QString RemoteFetch::renewalsWaitMessage() {
 // Taken as pushed only when the record there is the one being pushed, as
 // it was sealed then or now: never merely because this device signed it.
 RemoteFetch::AtPlace RemoteFetch::recordAt(SyncTransport &server, const QString &path,
-                                           uint64_t sequence, const QByteArray &ours) const {
-    const std::optional<QByteArray> there = server.read(path, SyncRecord::kMaxBytes);
+                                           uint64_t sequence, const QByteArray &ours,
+                                           std::optional<QByteArray> &there) const {
+    there = server.read(path, SyncRecord::kMaxBytes);
     if (!there)
         return AtPlace::Unknown;
     if (*there == ours)
@@ -90,6 +92,14 @@ RemoteFetch::Result RemoteFetch::run() const {
 
     Result result;
     const auto late = [&] { return std::chrono::steady_clock::now() > stopBy; };
+    for (const auto &[name, bytes] : proofs) {
+        if (late())
+            return result;
+        // Written once by whoever publishes it: the same name holds the
+        // same bytes, so one already there is this one.
+        server->writeNew(RemoteLayout::fork(address, name), bytes);
+        result.proofsWritten.push_back(name);
+    }
     for (const auto &[sequence, bytes] : push) {
         if (late())
             return result;
@@ -102,12 +112,28 @@ RemoteFetch::Result RemoteFetch::run() const {
             // differs, and the one there stands. Another record of this
             // device's stands too: nothing more goes, and the sync counts
             // this device's key used on two computers.
-            switch (recordAt(*server, path, sequence, bytes)) {
+            std::optional<QByteArray> there;
+            switch (recordAt(*server, path, sequence, bytes, there)) {
             case AtPlace::Ours:
                 break;
-            case AtPlace::Another:
+            case AtPlace::Another: {
                 result.anotherRecordAt = sequence;
+                // Both signed records, for every device of the account to
+                // check: the copy stops writing as this device too.
+                const ForkProof proof{.deviceId = deviceId,
+                                      .firstSequence = sequence,
+                                      .first = bytes,
+                                      .secondSequence = sequence,
+                                      .second = *there};
+                result.anotherRecordProof.emplace(proof.fileName(), proof.encode());
+                try {
+                    server->writeNew(RemoteLayout::fork(address, proof.fileName()),
+                                     result.anotherRecordProof->second);
+                    result.proofsWritten.push_back(proof.fileName());
+                } catch (const SyncError &) {
+                }
                 return result;
+            }
             case AtPlace::Unknown:
                 throw;
             }
@@ -247,6 +273,30 @@ RemoteFetch::Result RemoteFetch::run() const {
     for (auto &[device, first] : strangers)
         if (first)
             result.records.push_back(std::move(*first));
+    // Proofs of the logs read here, each checked once; any other name costs
+    // nothing but the listing.
+    for (const QString &name : server->list(RemoteLayout::forks(address))) {
+        if (checkedProofs.contains(name))
+            continue;
+        const std::optional<std::pair<QString, uint64_t>> named = ForkProof::parseName(name);
+        if (!named || !(named->first == deviceId || !members || members->contains(named->first) ||
+                        cuts.contains(named->first) || introducers.contains(named->first)))
+            continue;
+        if (late() || held + ForkProof::maxBytes() > kMaxHeldBytes * 2)
+            return result;
+        try {
+            std::optional<QByteArray> bytes =
+                server->read(RemoteLayout::fork(address, name), ForkProof::maxBytes());
+            if (bytes) {
+                held += bytes->size();
+                result.proofsRead.emplace_back(name, std::move(*bytes));
+            }
+        } catch (const SyncError &e) {
+            if (!e.isTooLarge())
+                throw;
+            result.proofsRead.emplace_back(name, QByteArray()); // passed over, once
+        }
+    }
     result.complete = true;
     return result;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,11 @@ struct RemoteFetch {
     std::function<std::optional<QByteArray>(const Record &first,
                                             const std::map<QString, QByteArray> &introducers)>
         introduces{};
+    // Proofs of logs with two chains (ForkProof), by file name: written
+    // before this device's records. Those named in `checkedProofs` are not
+    // read again.
+    std::vector<std::pair<QString, QByteArray>> proofs{};
+    std::set<QString> checkedProofs{};
     // The largest record read from a log nobody here trusts.
     static constexpr qint64 kUntrustedRecordBytes = 256 * 1024;
     struct Result {
@@ -87,6 +93,14 @@ struct RemoteFetch {
         // this device stands (a second computer writes as this device):
         // the push stopped there, writing over nothing.
         std::optional<uint64_t> anotherRecordAt;
+        // The proof of it, written on this server already: this device's
+        // record and the other one, as a ForkProof file name and bytes.
+        std::optional<std::pair<QString, QByteArray>> anotherRecordProof;
+        // The names of `proofs` now on the server.
+        std::vector<QString> proofsWritten;
+        // Proofs on the server not checked here yet, of logs read in full
+        // or up to a cut: file name and bytes.
+        std::vector<std::pair<QString, QByteArray>> proofsRead;
     };
 
     Result run() const;
@@ -109,7 +123,7 @@ private:
     // What stands at a place of this device's log that a push found taken.
     enum class AtPlace { Ours, Another, Unknown };
     AtPlace recordAt(SyncTransport &server, const QString &path, uint64_t sequence,
-                     const QByteArray &ours) const;
+                     const QByteArray &ours, std::optional<QByteArray> &there) const;
 };
 
 } // namespace tvmcore

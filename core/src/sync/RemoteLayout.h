@@ -13,6 +13,8 @@ namespace tvmcore {
 //   header.json                      address, format and the account's public
 //                                    key, readable without keys
 //   log/<deviceId>/<sequence>        each device's records (SyncRecord)
+//   forks/<name>                     two records of one device that do not
+//                                    fit in one chain of its log (ForkProof)
 //   files/<folderId>/<secretId>/<name>  stored files, exactly as the
 //                                    account keeps them (already encrypted),
 //                                    named by the SHA-256 of their bytes
@@ -29,6 +31,10 @@ public:
         return logs(address) + QLatin1Char('/') + deviceId;
     }
     static QString record(const QString &address, const QString &deviceId, uint64_t sequence);
+    static QString forks(const QString &address) { return address + QStringLiteral("/forks"); }
+    static QString fork(const QString &address, const QString &name) {
+        return forks(address) + QLatin1Char('/') + name;
+    }
     static QString files(const QString &address) { return address + QStringLiteral("/files"); }
     static QString file(const QString &address, const QUuid &folderId, const QUuid &secretId,
                         const QString &name);

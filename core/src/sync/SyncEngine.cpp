@@ -13,6 +13,7 @@
 #include "account/RetiredKeys.h"
 #include "search/AccountSearch.h"
 #include "sync/BoundedRun.h"
+#include "sync/ForkProof.h"
 #include "sync/KeyShare.h"
 #include "sync/MembershipHistory.h"
 #include "sync/RecordApplier.h"
@@ -68,10 +69,14 @@ private:
     AccountDatabase &_db;
 };
 
-// What the records taken in one sync say (SyncRecord::identity), by log
-// and place: a record met at one of these places on another server is
-// weighed against it.
-using TakenNow = std::map<std::pair<QString, uint64_t>, QByteArray>;
+// What the records taken in one sync say (SyncRecord::identity) and their
+// bytes, by log and place: a record met at one of these places on another
+// server is weighed against it, and the two make a proof when they differ.
+struct TakenRecord {
+    QByteArray identity;
+    QByteArray bytes;
+};
+using TakenNow = std::map<std::pair<QString, uint64_t>, TakenRecord>;
 
 // The records of one server, applied: account-wide ones first, so that the
 // folders (and their keys) exist before the secrets in them.
@@ -212,12 +217,18 @@ private:
     // two computers. One that does not verify or open is no one's.
     void weighTaken(const RemoteFetch::Record &record) {
         std::optional<QByteArray> taken;
+        QByteArray takenBytes;
         if (const auto now = _takenNow.find({record.deviceId, record.sequence});
-            now != _takenNow.end())
-            taken = now->second;
-        else if (const std::optional<SyncState::Taken> kept = _state.taken(record.deviceId);
-                 kept && kept->sequence == record.sequence)
+            now != _takenNow.end()) {
+            taken = now->second.identity;
+            takenBytes = now->second.bytes;
+        } else if (const std::optional<SyncState::Taken> kept = _state.taken(record.deviceId);
+                   kept && kept->sequence == record.sequence) {
             taken = kept->identity;
+            if (const auto head = _state.headRecord(record.deviceId);
+                head && head->first == record.sequence)
+                takenBytes = head->second;
+        }
         if (!taken)
             return;
         try {
@@ -228,9 +239,27 @@ private:
         } catch (const AccountError &) {
             return;
         }
-        const auto found = _doubled.find(record.deviceId);
-        if (found == _doubled.end() || record.sequence < found->second)
-            _doubled.insert_or_assign(record.deviceId, record.sequence);
+        forked(record.deviceId, record.sequence, takenBytes, record.sequence, record.bytes);
+    }
+
+    // Two records of `deviceId`'s log that do not fit in one chain: its key
+    // is used on two computers. The log is cut before `place` at the next
+    // settlement, and the pair, where both are at hand, goes to every
+    // server so that every device settles the same.
+    void forked(const QString &deviceId, uint64_t place, const QByteArray &first,
+                uint64_t secondPlace, const QByteArray &second) {
+        const auto found = _doubled.find(deviceId);
+        if (found == _doubled.end() || place < found->second)
+            _doubled.insert_or_assign(deviceId, place);
+        _forked = true;
+        if (first.isEmpty() || second.isEmpty())
+            return;
+        const ForkProof proof{.deviceId = deviceId,
+                              .firstSequence = place,
+                              .first = first,
+                              .secondSequence = secondPlace,
+                              .second = second};
+        _proofs.emplace(proof.fileName(), proof.encode());
     }
 
     // Membership first: the membership records of every log (introductions,
@@ -578,6 +607,9 @@ public:
         return MergeOutcome{.changes = _changes, .tracked = _tracked, .conflicts = _conflicts};
     }
     const QString &error() const { return _error; }
+    // Whether this merge met a log with two chains: the settlement must
+    // weigh it before anything more is written.
+    bool forkFound() const { return _forked; }
 
     // Keys renewed by another device, for this one: the merge stopped at
     // them, and the records after them wait until they are adopted.
@@ -749,6 +781,7 @@ private:
         }
         _latestClock = std::max(_latestClock, opened.clock);
         _identities[{record.deviceId, record.sequence}] = opened.identity();
+        _prevs[{record.deviceId, record.sequence}] = opened.prev;
         const QUuid scope = opened.scopeFolder();
         _scopes[{record.deviceId, record.sequence}] =
             scope.isNull() ? QStringLiteral("account") : AccountKeyring::idText(scope);
@@ -835,17 +868,58 @@ private:
             _error = message;
     }
 
-    // How far each log is now applied: up to its first record that failed.
+    // The hash of the record at `place`, where known here: applied in this
+    // merge, the head taken before, or the head a pairing hand-over gave.
+    struct Known {
+        QByteArray hash;
+        QByteArray bytes; // empty when not at hand
+    };
+    std::optional<Known>
+    knownAt(const QString &deviceId, uint64_t place,
+            const std::map<std::pair<QString, uint64_t>, const RemoteFetch::Record *> &byPlace) {
+        const SyncRecord::Place at{.address = _address, .deviceId = deviceId, .sequence = place};
+        if (const auto applied = _identities.find({deviceId, place});
+            applied != _identities.end()) {
+            const auto record = byPlace.find({deviceId, place});
+            return Known{.hash = SyncRecord::hashOf(at, applied->second),
+                         .bytes = record == byPlace.end() ? QByteArray() : record->second->bytes};
+        }
+        if (const std::optional<SyncState::Taken> kept = _state.taken(deviceId);
+            kept && kept->sequence == place) {
+            const auto head = _state.headRecord(deviceId);
+            return Known{.hash = SyncRecord::hashOf(at, kept->identity),
+                         .bytes = head && head->first == place ? head->second : QByteArray()};
+        }
+        if (const auto anchor = _anchors.find(deviceId);
+            anchor != _anchors.end() && anchor->second.first == place)
+            return Known{.hash = anchor->second.second, .bytes = {}};
+        return std::nullopt;
+    }
+
+    // How far each log is now applied: up to its first record that failed,
+    // or that does not name the record before it (a second chain).
     void finish(const std::vector<RemoteFetch::Record> &records) {
         std::map<QString, uint64_t> cursors = _state.cursors();
         std::set<QString> seen;
+        std::map<std::pair<QString, uint64_t>, const RemoteFetch::Record *> byPlace;
+        for (const RemoteFetch::Record &record : records)
+            byPlace.emplace(std::pair(record.deviceId, record.sequence), &record);
+        _anchors = _state.anchors();
+        std::map<QString, const RemoteFetch::Record *> heads;
+        std::set<QString> broken;
         AccountDatabase::Transaction transaction(*_db);
         if (_latestClock)
             _state.observe(_latestClock);
         for (const RemoteFetch::Record &record : records) {
             uint64_t &cursor = cursors[record.deviceId];
-            if (record.sequence != cursor + 1 || !_done[record.deviceId].contains(record.sequence))
+            if (broken.contains(record.deviceId) || record.sequence != cursor + 1 ||
+                !_done[record.deviceId].contains(record.sequence))
                 continue;
+            if (const auto identity = _identities.find({record.deviceId, record.sequence});
+                identity != _identities.end() && !chains(record, identity->second, byPlace)) {
+                broken.insert(record.deviceId);
+                continue;
+            }
             if (seen.insert(record.deviceId).second)
                 _state.seenNow(record.deviceId);
             cursor = record.sequence;
@@ -853,13 +927,44 @@ private:
             if (const auto identity = _identities.find({record.deviceId, record.sequence});
                 identity != _identities.end()) {
                 _state.setTaken(record.deviceId, record.sequence, identity->second);
-                _takenNow[identity->first] = identity->second;
+                _takenNow[identity->first] = {.identity = identity->second, .bytes = record.bytes};
+                heads[record.deviceId] = &record;
             }
             const auto scope = _scopes.find({record.deviceId, record.sequence});
             if (scope != _scopes.end())
                 _state.know(record.deviceId, record.sequence, scope->second);
         }
+        for (const auto &[deviceId, record] : heads)
+            _state.setHeadRecord(deviceId, record->sequence, record->bytes);
+        for (const auto &[deviceId, place] : _doubled)
+            _state.markDoubled(deviceId, place);
+        for (const auto &[name, bytes] : _proofs)
+            _state.keepProof(name, bytes);
         transaction.commit();
+    }
+
+    // Whether a record applied fits its log's chain as known here: it
+    // names the record before it, and is the one a hand-over named at its
+    // place. One that does not shows the log's device on two computers.
+    bool
+    chains(const RemoteFetch::Record &record, const QByteArray &identity,
+           const std::map<std::pair<QString, uint64_t>, const RemoteFetch::Record *> &byPlace) {
+        const SyncRecord::Place at{
+            .address = _address, .deviceId = record.deviceId, .sequence = record.sequence};
+        if (const auto anchor = _anchors.find(record.deviceId);
+            anchor != _anchors.end() && anchor->second.first == record.sequence &&
+            anchor->second.second != SyncRecord::hashOf(at, identity)) {
+            forked(record.deviceId, record.sequence, {}, record.sequence, {});
+            return false;
+        }
+        if (record.sequence == 1)
+            return true;
+        const std::optional<Known> before = knownAt(record.deviceId, record.sequence - 1, byPlace);
+        const auto prev = _prevs.find({record.deviceId, record.sequence});
+        if (!before || prev == _prevs.end() || prev->second == before->hash)
+            return true;
+        forked(record.deviceId, record.sequence - 1, before->bytes, record.sequence, record.bytes);
+        return false;
     }
 
     AccountSession &_session;
@@ -895,6 +1000,12 @@ private:
     std::map<std::pair<QString, uint64_t>, QByteArray> _identities;
     // Logs met here with two different records at one place: the first.
     std::map<QString, uint64_t> _doubled;
+    bool _forked = false;
+    // Proofs of them to publish, by file name (ForkProof).
+    std::map<QString, QByteArray> _proofs;
+    // What each record applied here names before it (SyncRecord::prev).
+    std::map<std::pair<QString, uint64_t>, QByteArray> _prevs;
+    std::map<QString, std::pair<uint64_t, QByteArray>> _anchors;
     uint64_t _changes = 0;
     uint64_t _latestClock = 0;
     TrackedChanges _tracked;
@@ -974,9 +1085,7 @@ QString SyncEngine::revokedMessage() {
 }
 
 QString SyncEngine::clockAheadMessage() {
-    return QStringLiteral("Another device's clock is more than a day ahead of this computer's: "
-                          "what it wrote since waits until this computer's time comes within a "
-                          "day of it. Check the date and time on each device.");
+    return QStringLiteral(CORELIB_SYNC_CLOCK_AHEAD);
 }
 
 bool SyncEngine::renewalOwed() const {
@@ -1074,7 +1183,9 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                            .tidyBefore = std::nullopt,
                            .members = members,
                            .cuts = cuts,
-                           .introduces = introduces};
+                           .introduces = introduces,
+                           .proofs = {},
+                           .checkedProofs = state.checkedProofs()};
     };
 
     // First what the other devices wrote, from every server at once, each on
@@ -1100,6 +1211,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 RemoteFetch::Result fetched = reads[i].wait(readUntil);
                 MergeOutcome outcome;
                 QString error;
+                bool forkFound = false;
                 std::vector<RemoteFetch::Record> records = std::move(fetched.records);
                 // Renewed keys end one merge; once adopted, the records after
                 // them are merged with them.
@@ -1107,6 +1219,7 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                     Merge merge(_session, data.account.address, takenNow, std::move(outcome));
                     merge.run(records);
                     outcome = merge.outcome();
+                    forkFound = forkFound || merge.forkFound();
                     if (!merge.renewal() || renewals == kMaxRenewalsPerSync) {
                         error = merge.error();
                         if (error.isEmpty() && merge.renewal())
@@ -1120,6 +1233,10 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                         return cursor != applied.end() && record.sequence <= cursor->second;
                     });
                 }
+                // A log with two chains, met in it or proved on the server:
+                // settled before anything more is taken or written.
+                if (weighProofs(fetched.proofsRead) || forkFound)
+                    settleAgain();
                 if (isRevoked())
                     remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
                 else if (!error.isEmpty())
@@ -1167,12 +1284,15 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
         RemoteFetch fetch = fetchFrom(server);
         fetch.push = state.logAfter(server.pushed);
         fetch.pull = false;
+        for (auto &[name, bytes] : state.proofs())
+            if (!state.proofSent(server.id, name))
+                fetch.proofs.emplace_back(name, std::move(bytes));
         fetch.stopBy = std::chrono::steady_clock::now() + timeLimit() * 7 / 10;
         // A write of ours younger than the longest we allow may still be
         // under way on a thread given up on.
         if (SyncSessions::untidied(_session, server.origin.url))
             fetch.tidyBefore = QDateTime::currentDateTimeUtc().addMSecs(-timeLimit().count());
-        if (fetch.push.empty() && !fetch.tidyBefore)
+        if (fetch.push.empty() && !fetch.tidyBefore && fetch.proofs.empty())
             continue;
         const uint64_t last = fetch.push.empty() ? 0 : fetch.push.back().first;
         writes.emplace_back(i, last, [fetch = std::move(fetch)] { return fetch.run(); });
@@ -1186,6 +1306,15 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
             const RemoteFetch::Result written = write.wait(writeUntil);
             if (written.tidied)
                 SyncSessions::tidied(_session, server.origin.url);
+            if (!written.proofsWritten.empty() || written.anotherRecordProof) {
+                AccountDatabase::Transaction transaction(*db);
+                if (written.anotherRecordProof)
+                    state.keepProof(written.anotherRecordProof->first,
+                                    written.anotherRecordProof->second);
+                for (const QString &name : written.proofsWritten)
+                    state.markProofSent(server.id, name);
+                transaction.commit();
+            }
             if (written.pushedTo > server.pushed) {
                 AccountDatabase::Transaction transaction(*db);
                 state.setPushed(server.id, written.pushedTo);
@@ -1225,6 +1354,43 @@ SyncResult SyncEngine::run(const std::vector<SyncState::Server> &servers, bool i
                 remote.result = RemoteResultValue_Err{.field0 = revokedMessage()};
     }
     return result;
+}
+
+bool SyncEngine::weighProofs(const std::vector<std::pair<QString, QByteArray>> &proofs) {
+    if (proofs.empty())
+        return false;
+    const auto db = _session.database();
+    const auto keys = _session.keyring();
+    SyncState state(*db, *keys);
+    const AccountData data = _session.accountData();
+    // The key each log is signed with: a member's, a revoked device's kept
+    // one, or this device's own.
+    std::map<QString, QByteArray> deviceKeys;
+    for (const TrustedDevice &device : DeviceRecords::list(*db, *keys))
+        deviceKeys[device.publicId] = device.rawBytes;
+    for (const auto &[publicId, last] : state.revoked())
+        if (const std::optional<QByteArray> key = state.revokedKey(publicId))
+            deviceKeys.try_emplace(publicId, *key);
+    deviceKeys[data.deviceId] =
+        IdentityKeys::load(*db, *keys, QLatin1String(IdentityKeys::kDevice)).publicKey();
+    bool held = false;
+    AccountDatabase::Transaction transaction(*db);
+    for (const auto &[name, bytes] : proofs) {
+        // Checked once, whatever the outcome: one that does not hold (made
+        // up, damaged, or two sealings of one record) is passed over.
+        state.markProofChecked(name);
+        const std::optional<ForkProof> proof = ForkProof::decode(name, bytes);
+        if (!proof)
+            continue;
+        const auto key = deviceKeys.find(proof->deviceId);
+        if (key == deviceKeys.end() || !proof->holds(data.account.address, *keys, key->second))
+            continue;
+        state.markDoubled(proof->deviceId, proof->place());
+        state.keepProof(name, bytes);
+        held = true;
+    }
+    transaction.commit();
+    return held;
 }
 
 void SyncEngine::settleAgain() {

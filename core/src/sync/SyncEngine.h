@@ -64,6 +64,10 @@ private:
     // The membership settled again from what is kept here, with no record
     // read: for what this device learnt while it pushed.
     void settleAgain();
+    // Checks proofs of logs with two chains read from a server (file name
+    // and bytes): each that holds marks its device's log cut there and is
+    // kept to be published on every server. True when one held.
+    bool weighProofs(const std::vector<std::pair<QString, QByteArray>> &proofs);
 
     AccountSession &_session;
     bool _onlyAfterCleanReads = false;

@@ -2,12 +2,14 @@
 #include "ffi/api/types/FolderFlags.h"
 
 #include "account/AccountDatabase.h"
+#include "account/AccountError.h"
 #include "account/AccountKeyring.h"
 #include "account/AccountSession.h"
 #include "account/DeviceRecords.h"
 #include "account/FolderTable.h"
 #include "account/IdentityKeys.h"
 #include "account/SqlStatement.h"
+#include "crypto/SigningKey.h"
 #include "secrets/SecretStore.h"
 #include "sync/KeyShare.h"
 #include "sync/SyncError.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace tvmcore {
 namespace {
@@ -23,6 +26,48 @@ namespace {
 thread_local int replaying = 0;
 // The clock of the change being logged on this thread; 0 for a fresh one.
 thread_local uint64_t writtenAt = 0;
+
+// The hash of this device's record at `sequence`: kept when it was written,
+// else read from the log itself (written before heads were kept).
+QByteArray ownHash(AccountDatabase &db, const AccountKeyring &keys, const SigningKey &deviceKey,
+                   const SyncRecord::Place &place) {
+    const SyncState state(db, keys);
+    if (const std::optional<SyncState::Taken> kept = state.taken(place.deviceId);
+        kept && kept->sequence == place.sequence)
+        return SyncRecord::hashOf(place, kept->identity);
+    SqlStatement query(db.handle(), "SELECT record FROM sync_outbox WHERE sequence = ?1");
+    query.bind(1, int64_t(place.sequence));
+    if (query.step()) {
+        try {
+            return SyncRecord::hashOf(
+                place,
+                SyncRecord::open(query.blob(0), keys, deviceKey.publicKey(), place).identity());
+        } catch (const SyncError &) {
+        }
+    }
+    throw AccountError(QStringLiteral("This device's sync log is damaged: its last change "
+                                      "could not be read."));
+}
+
+// What a membership record names of the other logs: where this device
+// stands in each, as taken, or as a pairing hand-over gave it before any
+// record of that log was read here.
+std::vector<SyncRecord::Head> headsOf(const SyncState &state, const QString &address,
+                                      const QString &self) {
+    std::map<QString, std::pair<uint64_t, QByteArray>> heads = state.heads(address);
+    for (const auto &[deviceId, anchor] : state.anchors())
+        if (const auto taken = heads.find(deviceId);
+            taken == heads.end() || taken->second.first < anchor.first)
+            heads.insert_or_assign(deviceId, anchor);
+    heads.erase(self);
+    std::vector<SyncRecord::Head> named;
+    for (const auto &[deviceId, head] : heads) {
+        if (named.size() == size_t(SyncRecord::kMaxHeads))
+            break;
+        named.push_back({.deviceId = deviceId, .sequence = head.first, .hash = head.second});
+    }
+    return named;
+}
 
 } // namespace
 
@@ -70,10 +115,17 @@ void SyncJournal::write(SyncRecord &record, const QString &entity, bool deleted)
     const uint64_t sequence = state.lastSequence() + 1;
     if (!_deviceKey)
         _deviceKey.emplace(IdentityKeys::load(_db, _keys, QLatin1String(IdentityKeys::kDevice)));
-    const QByteArray bytes = record.seal(_keys, *_deviceKey,
-                                         SyncRecord::Place{.address = _session.account().address,
-                                                           .deviceId = deviceId,
-                                                           .sequence = sequence});
+    const QString address = _session.account().address;
+    const SyncRecord::Place place{.address = address, .deviceId = deviceId, .sequence = sequence};
+    record.prev =
+        sequence == 1
+            ? QByteArray()
+            : ownHash(_db, _keys, *_deviceKey,
+                      {.address = address, .deviceId = deviceId, .sequence = sequence - 1});
+    if (SyncRecord::isMembership(record.kind))
+        record.heads = headsOf(state, address, deviceId);
+    const QByteArray bytes = record.seal(_keys, *_deviceKey, place);
+    state.setTaken(deviceId, sequence, record.identity());
     const QString scope = record.scopeFolder().isNull()
                               ? QStringLiteral("account")
                               : AccountKeyring::idText(record.scopeFolder());
@@ -272,6 +324,28 @@ void SyncJournal::startAfresh(AccountDatabase &db, const AccountKeyring &keys,
             onEveryServer = std::min(onEveryServer, server.pushed);
         if (onEveryServer > state.applied(exporter))
             state.setApplied(exporter, onEveryServer);
+        // The exporting device's log is taken here up to there: its head
+        // is its record at that place, so that the next one must name it.
+        std::optional<QByteArray> head;
+        if (onEveryServer > 0) {
+            SqlStatement query(db.handle(), "SELECT record FROM sync_outbox WHERE sequence = ?1");
+            query.bind(1, int64_t(onEveryServer));
+            for (const TrustedDevice &known : DeviceRecords::list(db, keys))
+                if (known.publicId == exporter && query.step()) {
+                    try {
+                        head = SyncRecord::open(query.blob(0), keys, known.rawBytes,
+                                                {.address = address,
+                                                 .deviceId = exporter,
+                                                 .sequence = onEveryServer})
+                                   .identity();
+                    } catch (const SyncError &) {
+                    }
+                }
+        }
+        if (head)
+            state.setTaken(exporter, onEveryServer, *head);
+        else
+            state.forgetTaken(exporter);
         SqlStatement(db.handle(), "DELETE FROM sync_known WHERE device_id = ?1 AND sequence > ?2")
             .bind(1, exporter)
             .bind(2, int64_t(onEveryServer))
@@ -289,9 +363,12 @@ void SyncJournal::startAfresh(AccountDatabase &db, const AccountKeyring &keys,
     record.device = device;
     record.clock = state.tick();
     const uint64_t sequence = state.lastSequence() + 1;
-    state.append(record.seal(
-        keys, deviceKey,
-        SyncRecord::Place{.address = address, .deviceId = device.publicId, .sequence = sequence}));
+    // Nothing was written in this log before: it begins here.
+    const SyncRecord::Place place{
+        .address = address, .deviceId = device.publicId, .sequence = sequence};
+    record.heads = headsOf(state, address, device.publicId);
+    state.append(record.seal(keys, deviceKey, place));
+    state.setTaken(device.publicId, sequence, record.identity());
     state.know(device.publicId, sequence, QStringLiteral("account"));
 }
 

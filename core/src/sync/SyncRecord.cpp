@@ -8,10 +8,12 @@
 #include "account/SealedFields.h"
 #include "crypto/SigningKey.h"
 #include "ffi/codec/ValueCodec.h"
+#include "sync/RemoteLayout.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncError.h"
 
 #include <algorithm>
+#include <set>
 
 #include <sodium.h>
 
@@ -83,7 +85,62 @@ std::optional<SyncStamp> readSeen(WireReader &r) {
     return seen;
 }
 
+void writeHeads(WireWriter &w, const std::vector<SyncRecord::Head> &heads) {
+    w.writeCount(qsizetype(heads.size()));
+    for (const SyncRecord::Head &head : heads) {
+        w.writeText(head.deviceId);
+        w.writeU64(head.sequence);
+        w.writeBytes(head.hash);
+    }
+}
+
+// The largest sequence a log's file name can hold.
+constexpr uint64_t kLastSequence = 9999999999999999ULL;
+
+// Heads as a writer may give them: logs of well-formed device ids other
+// than its own, each once, at a place its numbering holds, with a hash.
+std::vector<SyncRecord::Head> readHeads(WireReader &r, const QString &writer) {
+    const int32_t count = r.readCount(4 + 8 + 4);
+    if (count > SyncRecord::kMaxHeads)
+        throw damaged();
+    std::vector<SyncRecord::Head> heads;
+    heads.reserve(size_t(count));
+    std::set<QString> logs;
+    for (int32_t i = 0; i < count; ++i) {
+        SyncRecord::Head head;
+        head.deviceId = r.readText();
+        head.sequence = r.readU64();
+        head.hash = r.readBytes();
+        if (!RemoteLayout::isDeviceId(head.deviceId) || head.deviceId == writer ||
+            head.sequence == 0 || head.sequence > kLastSequence ||
+            head.hash.size() != SyncRecord::kHashBytes || !logs.insert(head.deviceId).second)
+            throw damaged();
+        heads.push_back(std::move(head));
+    }
+    return heads;
+}
+
 } // namespace
+
+QString SyncRecord::unknownFormatMessage() {
+    return QStringLiteral("A record on the server is in a format this version of the app does "
+                          "not read; update the app on every device of the account.");
+}
+
+QByteArray SyncRecord::hashOf(const Place &place, const QByteArray &identity) {
+    WireWriter w;
+    w.writeText(place.address);
+    w.writeText(place.deviceId);
+    w.writeU64(place.sequence);
+    w.writeBytes(identity);
+    static constexpr char kContext[] = "tvm-sync-record-hash";
+    QByteArray digest(kHashBytes, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()),
+                       reinterpret_cast<const unsigned char *>(w.bytes().constData()),
+                       size_t(w.bytes().size()), reinterpret_cast<const unsigned char *>(kContext),
+                       sizeof kContext - 1);
+    return digest;
+}
 
 QUuid SyncRecord::scopeFolder() const {
     switch (kind) {
@@ -122,6 +179,7 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
     WireWriter w;
     w.writeU64(clock);
     w.writeU8(uint8_t(kind));
+    w.writeBytes(prev);
     switch (kind) {
     case Kind::SecretPut:
         w.writeUuid(secretId);
@@ -171,6 +229,8 @@ QByteArray SyncRecord::seal(const AccountKeyring &keys, const SigningKey &device
         }
         break;
     }
+    if (isMembership(kind))
+        writeHeads(w, heads);
     QByteArray plain = w.bytes();
     sodium_memzero(w.data(), size_t(w.capacity()));
     QByteArray bytes(kMark, sizeof kMark);
@@ -205,8 +265,7 @@ SyncRecord::Header SyncRecord::header(const QByteArray &bytes) {
         QByteArrayView(bytes).first(4) != QByteArrayView(kMark, 4))
         throw damaged();
     if (uint8_t(bytes[4]) != kFormatVersion)
-        throw SyncError(QStringLiteral("A record on the server was written by a newer version "
-                                       "of the app; update the app to read it."));
+        throw SyncError(unknownFormatMessage());
     const uint8_t scope = uint8_t(bytes[5]);
     if (scope > 1)
         throw damaged();
@@ -236,6 +295,7 @@ QByteArray SyncRecord::identity() const {
     WireWriter w;
     w.writeU64(clock);
     w.writeU8(uint8_t(kind));
+    w.writeBytes(prev);
     w.writeUuid(folderId);
     switch (kind) {
     case Kind::SecretPut:
@@ -282,6 +342,8 @@ QByteArray SyncRecord::identity() const {
         }
         break;
     }
+    if (isMembership(kind))
+        writeHeads(w, heads);
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
     const auto add = [&state](QByteArrayView part) {
@@ -428,6 +490,11 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
         if (record.clock > kLastClock)
             throw damaged();
         record.kind = Kind(r.readU8());
+        record.prev = r.readBytes();
+        // The first record of a log has none before it; every other one
+        // names the one before it.
+        if (place.sequence == 1 ? !record.prev.isEmpty() : record.prev.size() != kHashBytes)
+            throw damaged();
         record.folderId = head.folderId;
         switch (record.kind) {
         case Kind::SecretPut:
@@ -497,6 +564,8 @@ SyncRecord SyncRecord::decode(const QByteArray &bytes, const AccountKeyring &key
         default:
             throw damaged();
         }
+        if (isMembership(record.kind))
+            record.heads = readHeads(r, place.deviceId);
         if (!r.atEnd() || record.isFolderScoped() != head.folderScoped ||
             record.scopeFolder() != head.folderId ||
             (record.kind != Kind::DeviceTrusted && record.kind != Kind::DeviceRevoked &&

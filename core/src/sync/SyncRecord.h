@@ -40,13 +40,26 @@ class SigningKey;
 // another place, account or folder does not open. The signature covers the
 // same binding and every byte before it, so a record only verifies under
 // the key of the device whose log holds it. The payload, in the core's wire
-// encoding: the hybrid logical clock (u64), the kind (u8) and the kind's
-// fields (see Kind). A secret's put or delete then ends with the version of
-// the secret its writer had when it wrote (clock u64, device id text),
-// absent when it had none (a new secret) or when it was written before
-// records carried it.
+// encoding: the hybrid logical clock (u64), the kind (u8), `prev` (bytes:
+// empty at sequence 1, else the kHashBytes hash of the record before it in
+// its log) and the kind's fields (see Kind). A secret's put or delete then
+// ends with the version of the secret its writer had when it wrote (clock
+// u64, device id text), absent when it had none (a new secret). A
+// membership record (isMembership) ends with `heads`: a count, then for
+// each other log its writer had taken the device id (text), the sequence
+// (u64) and the hash (bytes) of the last record taken from it.
+//
+// A record is known by its hash (hashOf): a digest of its place and of what
+// it says, so sealing it again with renewed keys keeps it. Since each names
+// the one before it, a log is a chain: two records that do not fit in one
+// chain, both signed by the log's device, show its key used on two
+// computers (see ForkProof).
 struct SyncRecord {
-    static constexpr uint8_t kFormatVersion = 1;
+    static constexpr uint8_t kFormatVersion = 2;
+    static constexpr qsizetype kHashBytes = 32;
+    // No account holds more devices than a pairing hand-over may name, so
+    // no writer has taken more logs than that.
+    static constexpr qsizetype kMaxHeads = 1024;
     static constexpr int kSequenceDigits = 16;
     // No record is larger: a secret's plaintext stays far below it. A
     // record this device would write past it is refused when sealed; one on
@@ -121,12 +134,30 @@ struct SyncRecord {
     // (null for today's). A folder's wrapped key is then wrapped again
     // with today's account key.
     std::shared_ptr<AccountKeyring> retiredKeys{};
+    // The hash of the record before this one in its log; empty at 1.
+    QByteArray prev{};
+    // Where a membership record's writer stood in every other log it had
+    // taken when it wrote: the last record taken from each.
+    struct Head {
+        QString deviceId;
+        uint64_t sequence = 0;
+        QByteArray hash;
+        bool operator==(const Head &) const = default;
+    };
+    std::vector<Head> heads{};
 
     // What the record says, whatever keys sealed it: a digest of its clock,
-    // kind and fields, a folder's key left out (sealing a record again with
+    // kind, prev, fields and heads, a folder's key left out (sealing a record again with
     // renewed keys hands the folder's renewed key). Two sealings of one
     // place are one record when these agree; an opened record only.
     QByteArray identity() const;
+
+    // Whether the record changes who belongs or the keys they hold: those
+    // carry their writer's heads.
+    static bool isMembership(Kind kind) {
+        return kind == Kind::DeviceTrusted || kind == Kind::DeviceRevoked ||
+               kind == Kind::DeviceIntroduced || kind == Kind::KeysRenewed;
+    }
 
     // Whether the folder's key seals it (secrets) rather than the account key.
     bool isFolderScoped() const { return kind == Kind::SecretPut || kind == Kind::SecretDelete; }
@@ -137,6 +168,9 @@ struct SyncRecord {
         QString deviceId;
         uint64_t sequence = 0;
     };
+    // A record at `place` saying `identity` (see identity()): what names it
+    // in the log after it and in other devices' heads.
+    static QByteArray hashOf(const Place &place, const QByteArray &identity);
 
     // The file's bytes. Throws AccountError when a key is missing, or when
     // the record would be larger than kMaxBytes.
@@ -157,7 +191,9 @@ struct SyncRecord {
     // the payload, with today's keys or else a retired set. Throws SyncError
     // with a sentence for anything that does not verify, open or decode,
     // and for values out of their bounds (a clock past kLastClock, an
-    // account name no account may have).
+    // account name no account may have, a `prev` or heads that are not
+    // hashes of places of well-formed logs, more heads than kMaxHeads or
+    // two of one log).
     static SyncRecord open(const QByteArray &bytes, const AccountKeyring &keys,
                            const QByteArray &devicePublicKey, const Place &place);
     // Whether the bytes are a record of this format signed by
@@ -182,6 +218,8 @@ struct SyncRecord {
                          const TrustedDevice &device, const QByteArray &signature);
 
     static QString sequenceName(uint64_t sequence);
+    // What a device says of a record whose format it does not read.
+    static QString unknownFormatMessage();
 
 private:
     static SyncRecord decode(const QByteArray &bytes, const AccountKeyring &keys,

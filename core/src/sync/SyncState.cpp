@@ -47,6 +47,21 @@ const QString kTaken = QStringLiteral("sync_taken:");
 // After the prefix a device's public id: the first place of its log where
 // two different signed records were met, in decimal.
 const QString kDoubled = QStringLiteral("sync_doubled:");
+// After the prefix a device's public id: the place of the last record taken
+// from its log (8 bytes, little-endian), then that record's bytes as its
+// server held them (sealed and signed already).
+const QString kHeadRecord = QStringLiteral("sync_head_record:");
+// After the prefix a device's public id: a place of its log (8 bytes,
+// little-endian) and the hash a pairing hand-over gave for it, sealed with
+// the account key and bound to the device and the place.
+const QString kAnchor = QStringLiteral("sync_anchor:");
+// After the prefix a proof's file name (ForkProof): "1" once checked here.
+const QString kProofChecked = QStringLiteral("sync_proof_checked:");
+// After the prefix a proof's file name: the proof, which held here.
+const QString kProof = QStringLiteral("sync_proof:");
+// After the prefix a server's row id, a colon and a proof's file name: "1"
+// once the proof is on that server.
+const QString kProofSent = QStringLiteral("sync_proof_sent:");
 
 // A server's record: its name and the address with its login, sealed with
 // the account key and bound to its row.
@@ -456,6 +471,113 @@ void SyncState::setTaken(const QString &deviceId, uint64_t sequence, const QByte
     qToLittleEndian<uint64_t>(sequence, stored.data());
     stored += _keys.seal(SealedFields::kDeviceRecord, deviceId, takenBinding(sequence), identity);
     _db.setMeta(kTaken + deviceId, stored);
+}
+
+void SyncState::forgetTaken(const QString &deviceId) {
+    SqlStatement(_db.handle(), "DELETE FROM meta WHERE key = ?1").bind(1, kTaken + deviceId).run();
+}
+
+std::map<QString, std::pair<uint64_t, QByteArray>> SyncState::heads(const QString &address) const {
+    std::vector<QString> devices;
+    {
+        SqlStatement query(_db.handle(), "SELECT key FROM meta WHERE key LIKE ?1");
+        query.bind(1, kTaken + QLatin1Char('%'));
+        while (query.step())
+            devices.push_back(query.text(0).mid(kTaken.size()));
+    }
+    std::map<QString, std::pair<uint64_t, QByteArray>> found;
+    for (const QString &deviceId : devices)
+        if (const std::optional<Taken> head = taken(deviceId))
+            found.emplace(deviceId,
+                          std::pair(head->sequence, SyncRecord::hashOf({.address = address,
+                                                                        .deviceId = deviceId,
+                                                                        .sequence = head->sequence},
+                                                                       head->identity)));
+    return found;
+}
+
+std::optional<std::pair<uint64_t, QByteArray>>
+SyncState::headRecord(const QString &deviceId) const {
+    const QByteArray stored = _db.meta(kHeadRecord + deviceId);
+    if (stored.size() <= 8)
+        return std::nullopt;
+    return std::pair(qFromLittleEndian<uint64_t>(stored.constData()), stored.mid(8));
+}
+
+void SyncState::setHeadRecord(const QString &deviceId, uint64_t sequence, const QByteArray &bytes) {
+    QByteArray stored(8, '\0');
+    qToLittleEndian<uint64_t>(sequence, stored.data());
+    _db.setMeta(kHeadRecord + deviceId, stored + bytes);
+}
+
+std::map<QString, std::pair<uint64_t, QByteArray>> SyncState::anchors() const {
+    std::vector<std::pair<QString, QByteArray>> rows;
+    {
+        SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+        query.bind(1, kAnchor + QLatin1Char('%'));
+        while (query.step())
+            rows.emplace_back(query.text(0).mid(kAnchor.size()), query.blob(1));
+    }
+    std::map<QString, std::pair<uint64_t, QByteArray>> found;
+    for (const auto &[deviceId, stored] : rows) {
+        if (stored.size() <= 8)
+            continue;
+        const uint64_t sequence = qFromLittleEndian<uint64_t>(stored.constData());
+        try {
+            const SecureBuffer plain =
+                _keys.open(SealedFields::kDeviceRecord, deviceId, takenBinding(sequence),
+                           QByteArrayView(stored).sliced(8));
+            found.emplace(
+                deviceId,
+                std::pair(sequence, QByteArray(reinterpret_cast<const char *>(plain.data()),
+                                               qsizetype(plain.size()))));
+        } catch (const AccountError &) {
+        }
+    }
+    return found;
+}
+
+void SyncState::setAnchor(const QString &deviceId, uint64_t sequence, const QByteArray &hash) {
+    QByteArray stored(8, '\0');
+    qToLittleEndian<uint64_t>(sequence, stored.data());
+    stored += _keys.seal(SealedFields::kDeviceRecord, deviceId, takenBinding(sequence), hash);
+    _db.setMeta(kAnchor + deviceId, stored);
+}
+
+std::set<QString> SyncState::checkedProofs() const {
+    SqlStatement query(_db.handle(), "SELECT key FROM meta WHERE key LIKE ?1");
+    query.bind(1, kProofChecked + QLatin1Char('%'));
+    std::set<QString> found;
+    while (query.step())
+        found.insert(query.text(0).mid(kProofChecked.size()));
+    return found;
+}
+
+void SyncState::markProofChecked(const QString &name) {
+    _db.setMeta(kProofChecked + name, QByteArrayLiteral("1"));
+}
+
+void SyncState::keepProof(const QString &name, const QByteArray &bytes) {
+    _db.setMeta(kProof + name, bytes);
+    markProofChecked(name);
+}
+
+std::map<QString, QByteArray> SyncState::proofs() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+    query.bind(1, kProof + QLatin1Char('%'));
+    std::map<QString, QByteArray> found;
+    while (query.step())
+        found.emplace(query.text(0).mid(kProof.size()), query.blob(1));
+    return found;
+}
+
+bool SyncState::proofSent(int64_t serverId, const QString &name) const {
+    return !_db.meta(kProofSent + QString::number(serverId) + QLatin1Char(':') + name).isEmpty();
+}
+
+void SyncState::markProofSent(int64_t serverId, const QString &name) {
+    _db.setMeta(kProofSent + QString::number(serverId) + QLatin1Char(':') + name,
+                QByteArrayLiteral("1"));
 }
 
 std::map<QString, uint64_t> SyncState::doubled() const {

@@ -121,8 +121,32 @@ public:
         uint64_t sequence = 0;
         QByteArray identity;
     };
+    // This device's own log keeps its last record written here, so that the
+    // next one names it.
     std::optional<Taken> taken(const QString &deviceId) const;
     void setTaken(const QString &deviceId, uint64_t sequence, const QByteArray &identity);
+    void forgetTaken(const QString &deviceId);
+    // Every log's head here: the place and hash (SyncRecord::hashOf) of the
+    // last record taken from it, this device's own log included.
+    std::map<QString, std::pair<uint64_t, QByteArray>> heads(const QString &address) const;
+    // The bytes of the last record taken from a log, as its server held
+    // them: one half of a proof should another record turn up that does
+    // not fit after it or in its place.
+    std::optional<std::pair<uint64_t, QByteArray>> headRecord(const QString &deviceId) const;
+    void setHeadRecord(const QString &deviceId, uint64_t sequence, const QByteArray &bytes);
+    // Heads a pairing hand-over gave: the hash the record at that place of
+    // that log had on the offering device. A record read there must be it.
+    std::map<QString, std::pair<uint64_t, QByteArray>> anchors() const;
+    void setAnchor(const QString &deviceId, uint64_t sequence, const QByteArray &hash);
+
+    // Proofs of logs with two chains (ForkProof) checked here, by file
+    // name, and those that held, kept to be published on every server.
+    std::set<QString> checkedProofs() const;
+    void markProofChecked(const QString &name);
+    void keepProof(const QString &name, const QByteArray &bytes);
+    std::map<QString, QByteArray> proofs() const;
+    bool proofSent(int64_t serverId, const QString &name) const;
+    void markProofSent(int64_t serverId, const QString &name);
     // Devices with two different signed records at one place of their log
     // (their key is used on two computers): the first such place met.
     std::map<QString, uint64_t> doubled() const;

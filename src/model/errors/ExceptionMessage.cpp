@@ -192,6 +192,7 @@ std::optional<QString> coreSentenceText(const QString &message, const AppLocaliz
         {CORELIB_SERVER_ADDRESS_BLANK, &AppLocalizations::serverAddressBlank},
         {CORELIB_SERVER_ADDRESS_NO_HOST, &AppLocalizations::serverAddressNoHost},
         {CORELIB_SERVER_ALREADY_ADDED, &AppLocalizations::serverAlreadyAdded},
+        {CORELIB_SYNC_CLOCK_AHEAD, &AppLocalizations::syncClockAhead},
     };
     for (const auto &[sentence, wording] : worded)
         if (message == QLatin1String(sentence))

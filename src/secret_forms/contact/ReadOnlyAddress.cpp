@@ -2,10 +2,12 @@
 
 #include "controls/AppMenu.h"
 #include "controls/ControlCatalogue.h"
+#include "controls/FocusRing.h"
 #include "controls/StartAlignment.h"
 #include "controls/TitledBox.h"
 #include "controls/TitledBoxContent.h"
 #include "controls/TitledBoxHeading.h"
+#include "icons/ContextMenuRegion.h"
 #include "l10n/AppLocalizations.h"
 #include "model/AddressPropertyExtension.h"
 #include "model/DeliveryAddressExtension.h"
@@ -13,6 +15,7 @@
 #include "model/StringExtension.h"
 #include "secret_forms/fields/ReadOnlyMenuItems.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -23,7 +26,8 @@ QCoro::Task<std::optional<QString>> addressText(QString text) {
     co_return text;
 }
 
-QCoro::Task<void> offerCopy(QPointer<QWidget> box, QRect anchor, QList<PopupMenuCallback> items) {
+QCoro::Task<void> showCopyMenu(QPointer<QWidget> box, QRect anchor,
+                               QList<PopupMenuCallback> items) {
     std::optional<QVariant> chosen = co_await showAppMenu(box, PopupMenuCallback::entries(items), anchor);
     PopupMenuCallback::run(items, chosen);
 }
@@ -40,6 +44,7 @@ ReadOnlyAddress::ReadOnlyAddress(AddressProperty entry, QWidget *parent)
     : QWidget(parent), _entry(std::move(entry)) {
     setObjectName(QStringLiteral("contact:address"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,13 +66,25 @@ ReadOnlyAddress::ReadOnlyAddress(AddressProperty entry, QWidget *parent)
                                     new TitledBoxContent(lines)));
 }
 
+void ReadOnlyAddress::keyPressEvent(QKeyEvent *event) {
+    if (FocusRing::isPressKey(*event) || ContextMenuRegion::isMenuKey(*event)) {
+        event->accept();
+        offerCopy(getRenderBoxPositionForOverlay(this));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ReadOnlyAddress::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    offerCopy(getMenuPositionForOffset(this, event->position().toPoint()));
+}
+
+void ReadOnlyAddress::offerCopy(QRect anchor) {
     const QString text = DeliveryAddressExtension::addressString(_entry.value);
     QList<PopupMenuCallback> items{copyValueMenuItem(this, [text] { return addressText(text); })};
-    detached(offerCopy(this, getMenuPositionForOffset(this, event->position().toPoint()), items),
-             QStringLiteral("address menu"));
+    detached(showCopyMenu(this, anchor, items), QStringLiteral("address menu"));
 }

@@ -1,5 +1,6 @@
 #include "secret_forms/dialogs/ImagePanZoomView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@ ImagePanZoomView::ImagePanZoomView(QImage image, QWidget *parent)
     : QWidget(parent), _image(std::move(image)) {
     setObjectName(QStringLiteral("file-image:view"));
     setCursor(Qt::OpenHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -55,6 +57,55 @@ void ImagePanZoomView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+void ImagePanZoomView::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // + comes with Shift on many layouts; = stands on the same key.
+    const bool plain = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
+    const QPointF centre = QRectF(rect()).center();
+    // The image moves the way the arrow points, in either direction of
+    // writing, as dragging it would.
+    switch (plain ? event->key() : 0) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomAt(centre, wheelStep);
+        break;
+    case Qt::Key_Minus:
+        zoomAt(centre, 1.0 / wheelStep);
+        break;
+    case Qt::Key_0:
+        refit();
+        break;
+    case Qt::Key_Left:
+        panBy({-panStep, 0});
+        break;
+    case Qt::Key_Right:
+        panBy({panStep, 0});
+        break;
+    case Qt::Key_Up:
+        panBy({0, -panStep});
+        break;
+    case Qt::Key_Down:
+        panBy({0, panStep});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ImagePanZoomView::panBy(QPointF delta) {
+    _offset += delta;
+    _fitted = false;
+    update();
+}
+
+void ImagePanZoomView::refit() {
+    _fitted = true;
+    fit();
+    update();
+}
+
 void ImagePanZoomView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
@@ -66,10 +117,9 @@ void ImagePanZoomView::mousePressEvent(QMouseEvent *event) {
 void ImagePanZoomView::mouseMoveEvent(QMouseEvent *event) {
     if (!_dragging)
         return QWidget::mouseMoveEvent(event);
-    _offset += event->position() - _dragFrom;
+    const QPointF moved = event->position() - _dragFrom;
     _dragFrom = event->position();
-    _fitted = false;
-    update();
+    panBy(moved);
 }
 
 void ImagePanZoomView::mouseReleaseEvent(QMouseEvent *event) {
@@ -81,7 +131,5 @@ void ImagePanZoomView::mouseReleaseEvent(QMouseEvent *event) {
 
 void ImagePanZoomView::mouseDoubleClickEvent(QMouseEvent *) {
     // Back to the whole image.
-    _fitted = true;
-    fit();
-    update();
+    refit();
 }

@@ -6,13 +6,17 @@
 
 // An image centred in the view, fitted at first (never enlarged past its own
 // size), that the person pans by dragging and zooms with the wheel around
-// the pointer.
+// the pointer. From the keyboard the view is a Tab stop: + and - zoom
+// around its centre, the arrows pan, and 0 fits the whole image again, as
+// a double click does.
 class ImagePanZoomView : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal minScale = 0.1;
     static constexpr qreal maxScale = 10.0;
     static constexpr qreal wheelStep = 1.25;
+    // How far one arrow press moves the image.
+    static constexpr int panStep = 40;
 
     explicit ImagePanZoomView(QImage image, QWidget *parent = nullptr);
 
@@ -29,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -36,6 +41,8 @@ protected:
 
 private:
     void fit();
+    void panBy(QPointF delta);
+    void refit();
 
     QImage _image;
     qreal _scale = 1.0;

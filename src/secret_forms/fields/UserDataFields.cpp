@@ -40,8 +40,12 @@ void UserDataFields::build() {
     const QWidget *focus = QApplication::focusWidget();
     const QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
     buildContent();
-    // A section rebuilt after the rest of the form still reads in its place.
-    TabOrder::placeInLayoutOrder(this);
+    // A section rebuilt after the rest of the form still reads in its
+    // place. The new content is placed, not the section: the old content,
+    // still there until deleted, would be taken for part of it.
+    for (int i = 0; i < _layout->count(); ++i)
+        if (QWidget *part = _layout->itemAt(i)->widget())
+            TabOrder::placeInLayoutOrder(part);
     if (focused.isEmpty())
         return;
     QPointer<UserDataFields> self(this);

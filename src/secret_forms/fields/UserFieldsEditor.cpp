@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -30,11 +31,14 @@ UserFieldsEditor::UserFieldsEditor(Options options, QWidget *parent)
     }
     if (!_options.editMode)
         return;
-    // Every widget of a row watches for the press that starts a drag.
+    // Every widget of a row watches for the press that starts a drag, and
+    // the handle for the keys that move its row.
     for (UserFieldItem *item : std::as_const(_items)) {
         item->installEventFilter(this);
         for (QWidget *child : item->findChildren<QWidget *>())
             child->installEventFilter(this);
+        if (QWidget *handle = item->findChild<QWidget *>(handleKey(item->index())))
+            handle->setFocusPolicy(Qt::TabFocus);
     }
     _indicator = new QFrame(this);
     _indicator->setObjectName(QStringLiteral("custom-fields:drop-indicator"));
@@ -43,6 +47,10 @@ UserFieldsEditor::UserFieldsEditor(Options options, QWidget *parent)
     line.setColor(QPalette::Window, ThemeColors::current().focusColor());
     _indicator->setPalette(line);
     _indicator->hide();
+}
+
+QString UserFieldsEditor::handleKey(int index) {
+    return QStringLiteral("custom-field:%1:drag-handle").arg(index);
 }
 
 UserFieldItem *UserFieldsEditor::buildItem(int index) {
@@ -116,8 +124,35 @@ void UserFieldsEditor::endDrag(bool drop) {
         _options.callbacks.reorder(from, gap);
 }
 
+bool UserFieldsEditor::moveByKey(QObject *watched, const QKeyEvent &key) {
+    const int step = key.key() == Qt::Key_Up ? -1 : key.key() == Qt::Key_Down ? 1 : 0;
+    if (step == 0 || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || _dragging)
+        return false;
+    auto *handle = qobject_cast<QWidget *>(watched);
+    if (!handle)
+        return false;
+    for (UserFieldItem *item : std::as_const(_items)) {
+        if (handle->objectName() != handleKey(item->index()))
+            continue;
+        const int from = item->index();
+        const int to = from + step;
+        // The first row goes no higher, the last no lower.
+        if (to < 0 || to >= _items.size() || !_options.callbacks.reorder)
+            return true;
+        // The list is laid out anew after the move, the focus going to the
+        // control of the focused one's name: the moved row's handle takes
+        // the name of its new place.
+        handle->setObjectName(handleKey(to));
+        _options.callbacks.reorder(from, step < 0 ? to : to + 1);
+        return true;
+    }
+    return false;
+}
+
 bool UserFieldsEditor::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && moveByKey(watched, *static_cast<QKeyEvent *>(event)))
+        return true;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);

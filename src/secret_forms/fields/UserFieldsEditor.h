@@ -13,6 +13,7 @@
 
 class FormKey;
 class QFrame;
+class QKeyEvent;
 class QVBoxLayout;
 class UserFieldItem;
 
@@ -20,7 +21,9 @@ class UserFieldItem;
 // a read-only form, otherwise one row per field. In edit mode a press
 // anywhere on a row (but on its buttons) and a drag moves the row; a line
 // shows where it will land, and the drop reports reorder(old index, gap)
-// where the gap counts the rows above it before the move.
+// where the gap counts the rows above it before the move. From the keyboard
+// a row's drag handle is a Tab stop: Up and Down move the row by one, and
+// the focus goes with it.
 class UserFieldsEditor : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ public:
     // The gap the dragged row would land in now; -1 while not dragging.
     int dropGap() const { return _dragging ? _gap : -1; }
     QFrame *dropIndicator() const { return _indicator; }
+    // The control key of the drag handle of the row at the index.
+    static QString handleKey(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +56,8 @@ private:
     int gapAt(int y) const;
     void showIndicator(int gap);
     void endDrag(bool drop);
+    // Up or Down on a row's drag handle; true when the key was taken.
+    bool moveByKey(QObject *watched, const QKeyEvent &key);
 
     Options _options;
     QVBoxLayout *_column;

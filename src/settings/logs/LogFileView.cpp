@@ -16,6 +16,8 @@ LogFileView::LogFileView(const QString &logPath, QWidget *parent)
     _list->setObjectName(QStringLiteral("log-file:list"));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setUniformItemSizes(true);
+    // Laid out again at every width, rows as wide as the view.
+    _list->setResizeMode(QListView::Adjust);
     // A long log is laid out a batch of rows per turn of the event loop, so
     // that new rows never hold up the window while the file is read.
     _list->setLayoutMode(QListView::Batched);

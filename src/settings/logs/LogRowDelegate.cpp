@@ -64,7 +64,11 @@ LogRowDelegate::LevelLook LogRowDelegate::look(const QString &level, bool darkTh
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
     const int first = QFontMetrics(TextStyles::bodySmall()).height();
     const int second = QFontMetrics(TextStyles::monoSmall()).height();
-    return {option.rect.width(), padding + first + 2 + second + padding};
+    // No width of its own: the list gives every row its viewport's width,
+    // so that a row laid out at one width never runs past the view at
+    // another, its trailing end (and its ring) cut off.
+    Q_UNUSED(option);
+    return {0, padding + first + 2 + second + padding};
 }
 
 void LogRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -2,6 +2,7 @@
 
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "controls/FocusRing.h"
 #include "settings/security/SecurityReportIcon.h"
 #include "settings/security/SecurityReportListModel.h"
 #include "vault/lists/SecretDetailLayout.h"
@@ -114,4 +115,5 @@ void SecurityReportItemDelegate::paint(QPainter *painter, const QStyleOptionView
                                           textWidth, detail.height()));
     detail.paint(painter, detailArea.topLeft(), option.palette);
     painter->restore();
+    FocusRing::paintRowRing(painter, option);
 }

@@ -1,5 +1,6 @@
 #include "settings/security/SecurityReportList.h"
 
+#include "controls/FocusRing.h"
 #include "controls/IconPopupMenu.h"
 #include "l10n/AppLocalizations.h"
 #include "navigation/AppContext.h"
@@ -29,6 +30,7 @@ SecurityReportList::SecurityReportList(OnAction onAction, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    FocusRing::ringRows(this);
 }
 
 void SecurityReportList::setRows(std::vector<SecReportRow> rows, const QList<Summary> &folders) {

@@ -2,11 +2,13 @@
 
 #include "colors/TextStyles.h"
 #include "colors/ThemeColors.h"
+#include "controls/FocusRing.h"
 #include "icons/ElidedLabel.h"
 #include "model/TextHelpers.h"
 #include "vault/contacts/ContactAvatar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,8 +31,21 @@ ContactListItem::ContactListItem(User *user, Summary folder, Document document, 
     _name->setFont(TextStyles::bodyMedium());
     _name->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(_name, 1);
-    if (_onTap)
+    if (_onTap) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        // A row across its list: the ring follows its square corners.
+        FocusRing::setCornerRadius(this, 0);
+    }
+}
+
+void ContactListItem::keyPressEvent(QKeyEvent *event) {
+    if (_onTap && FocusRing::isPressKey(*event)) {
+        event->accept();
+        _onTap(_document);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ContactListItem::paintEvent(QPaintEvent *) {

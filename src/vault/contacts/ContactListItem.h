@@ -15,7 +15,8 @@ class User;
 
 // One contact as a row outside the address book (the group members, the
 // member reference of a form): its avatar and its name on one line. With a
-// tap action the row reacts to clicks; without one it does not.
+// tap action the row reacts to clicks and is a Tab stop that Space or Enter
+// opens as a click does; without one it does neither.
 // Control keys: "contact:row", "contact:avatar", "contact:name".
 class ContactListItem : public QWidget {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -1,9 +1,8 @@
 #include "vault/lists/SecretDetail.h"
 
+#include "controls/FocusRing.h"
 #include "navigation/FolderRoute.h"
 #include "vault/lists/SecretDetailLayout.h"
-
-#include "colors/ThemeColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -67,33 +66,15 @@ QSize SecretDetail::minimumSizeHint() const {
 void SecretDetail::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     layoutFor(width()).paint(&painter, QPoint(0, 0), palette(), _folderLink);
-    if (_folderLink && _folder && hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ThemeColors::current().focusRingColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(folderRect()).adjusted(-1, 0, 1, 0) & QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
 }
 
 void SecretDetail::keyPressEvent(QKeyEvent *event) {
-    const int key = event->key();
-    if (_folderLink && _folder && event->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (_folderLink && _folder && FocusRing::isPressKey(*event)) {
         event->accept();
         emit folderLinkActivated(_folder->id);
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void SecretDetail::focusInEvent(QFocusEvent *event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void SecretDetail::focusOutEvent(QFocusEvent *event) {
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void SecretDetail::mouseMoveEvent(QMouseEvent *event) {

@@ -4,7 +4,7 @@
 #include "controls/Alert.h"
 #include "controls/AsyncSnapshotError.h"
 #include "controls/BorderBox.h"
-#include "controls/DividerBetweenExtension.h"
+#include "controls/KeyedRows.h"
 #include "controls/LoadingIndicator.h"
 #include "controls/TabOrder.h"
 #include "dialogs/PairOfferDialog.h"
@@ -18,6 +18,7 @@
 #include "navigation/AccountDevicesRoute.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
+#include "navigation/PageStack.h"
 #include "settings/PageSetting.h"
 #include "settings/account/devices/DeviceTexts.h"
 
@@ -53,7 +54,9 @@ public:
     }
 };
 
-QWidget *deviceRow(const TrustedDevice &device, bool current) {
+// A device row and what it shows, which the list compares to keep a row
+// that did not change.
+KeyedRows::Row deviceRow(const TrustedDevice &device, bool current) {
     QJsonObject description;
     try {
         description = FullDeviceInfo::fromJson(device.deviceInfo).data();
@@ -61,17 +64,13 @@ QWidget *deviceRow(const TrustedDevice &device, bool current) {
         // Shown by its public id, with the generic device icon.
     }
     const DeviceTexts texts = DeviceTexts::of(FullDeviceInfo(description), device.publicId);
-    return new DeviceRow(texts, DeviceIcon::codePointFor(description), device.publicId, current);
-}
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    const char32_t icon = DeviceIcon::codePointFor(description);
+    const QString look = QStringList{texts.title, texts.subtitle.value_or(QString()),
+                                     QString::number(uint(icon)), QString::number(int(current))}
+                             .join(QChar(0));
+    return {device.publicId, look, [texts, icon, id = device.publicId, current] {
+                return static_cast<QWidget *>(new DeviceRow(texts, icon, id, current));
+            }};
 }
 
 } // namespace
@@ -80,33 +79,41 @@ TrustedDevicesList::TrustedDevicesList(User &user, std::vector<TrustedDevice> re
                                        QWidget *parent)
     : QWidget(parent), _user(&user), _received(std::move(received)) {
     setObjectName(QStringLiteral("devices:list"));
-    _rows = new QWidget;
-    auto *rows = new QVBoxLayout(_rows);
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _none = new QLabel(AppContext::intlOf(this).noDevicesYet());
+    _none->setObjectName(QStringLiteral("devices:none"));
+    _none->setTextFormat(Qt::PlainText);
+    _none->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(_none);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    column->addWidget(list);
+    _rows = std::make_unique<KeyedRows>(list, rows);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new BorderBox(_rows));
-    connect(&user.devices(), &Notifier::changed, this, &TrustedDevicesList::rebuild);
-    rebuild();
+    layout->addWidget(new BorderBox(box));
+    // A pairing or a revocation changes the rows in place: the row with the
+    // focus keeps it, and new rows read before the controls below.
+    connect(&user.devices(), &Notifier::changed, this, &TrustedDevicesList::update);
+    update();
 }
 
-void TrustedDevicesList::rebuild() {
-    auto *rows = static_cast<QVBoxLayout *>(_rows->layout());
-    clearLayout(rows);
-    if (_received.empty() || !_user) {
-        auto *none = new QLabel(AppContext::intlOf(this).noDevicesYet());
-        none->setObjectName(QStringLiteral("devices:none"));
-        none->setTextFormat(Qt::PlainText);
-        none->setContentsMargins(16, 16, 16, 16);
-        rows->addWidget(none);
-        return;
+TrustedDevicesList::~TrustedDevicesList() = default;
+
+void TrustedDevicesList::update() {
+    QList<KeyedRows::Row> rows;
+    if (!_received.empty() && _user) {
+        const QString own = _user->currentDevice().publicId;
+        for (const TrustedDevice &device : _user->devices().list())
+            rows << deviceRow(device, device.publicId == own);
     }
-    QList<QWidget *> widgets;
-    const QString own = _user->currentDevice().publicId;
-    for (const TrustedDevice &device : _user->devices().list())
-        widgets.append(deviceRow(device, device.publicId == own));
-    DividerBetweenExtension::withDividerBetween(rows, widgets);
+    _rows->setRows(rows);
+    _none->setVisible(_received.empty() || !_user);
 }
 
 DeviceList::DeviceList(User &user, QWidget *parent) : QWidget(parent), _user(&user) {
@@ -120,6 +127,7 @@ DeviceList::DeviceList(User &user, QWidget *parent) : QWidget(parent), _user(&us
 }
 
 void DeviceList::setContent(QWidget *content) {
+    const bool waiting = PageStack::waitsForContent(this, _content);
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -129,6 +137,8 @@ void DeviceList::setContent(QWidget *content) {
     // The rows come with the core library's answer, after the controls
     // below them: Tab still reads them first.
     TabOrder::placeInLayoutOrder(content);
+    if (waiting)
+        PageStack::focusContentWhenShown(content);
 }
 
 QCoro::Task<void> DeviceList::load() {
@@ -183,52 +193,50 @@ AccountManageDevices::AccountManageDevices(User &user, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(new DeviceList(user));
-    _controls = new QWidget;
-    auto *controls = new QHBoxLayout(_controls);
+    auto *buttons = new QWidget;
+    auto *controls = new QHBoxLayout(buttons);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(16);
-    column->addWidget(_controls);
+    column->addWidget(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The route gives the page its margin.
     layout->addWidget(inner);
     layout->addStretch(1);
-    connect(&user.servers(), &Notifier::changed, this, &AccountManageDevices::rebuildControls);
-    rebuildControls();
-}
-
-void AccountManageDevices::rebuildControls() {
-    auto *controls = static_cast<QHBoxLayout *>(_controls->layout());
-    clearLayout(controls);
-    if (!_user)
-        return;
     const AppLocalizations &t = AppContext::intlOf(this);
-    if (_user->servers().list().empty()) {
-        auto *inner = new QWidget;
-        auto *row = new QHBoxLayout(inner);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(16);
-        auto *text = new QLabel(t.beforeCreateServer());
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        row->addWidget(text, 1);
-        auto *manage = new QPushButton(t.deviceManageServers());
-        manage->setObjectName(QStringLiteral("devices:manage-servers"));
-        manage->setFlat(true);
-        connect(manage, &QPushButton::clicked, manage,
-                [] { AppContext::go(AccountServersRoute().uri().toString()); });
-        row->addWidget(manage, 0, Qt::AlignVCenter);
-        auto *alert = new Alert(inner, AlertKind::info);
-        alert->setObjectName(QStringLiteral("devices:before-create-server"));
-        controls->addWidget(alert, 1);
-        return;
-    }
-    controls->addStretch(1);
+    // Both states are built once and shown by the servers the account has,
+    // so that a control with the focus keeps it when they change.
+    auto *notice = new QWidget;
+    auto *row = new QHBoxLayout(notice);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    auto *text = new QLabel(t.beforeCreateServer());
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    auto *manage = new QPushButton(t.deviceManageServers());
+    manage->setObjectName(QStringLiteral("devices:manage-servers"));
+    manage->setFlat(true);
+    connect(manage, &QPushButton::clicked, manage,
+            [] { AppContext::go(AccountServersRoute().uri().toString()); });
+    row->addWidget(manage, 0, Qt::AlignVCenter);
+    _noServer = new Alert(notice, AlertKind::info);
+    _noServer->setObjectName(QStringLiteral("devices:before-create-server"));
+    controls->addWidget(_noServer, 1);
     auto *connectButton = new QPushButton(t.connectDevice());
     connectButton->setObjectName(QStringLiteral("device:enroll"));
     connectButton->setProperty(ThemeStyleSheet::variantProperty, ThemeStyleSheet::outlined);
     connectButton->setToolTip(t.connectDeviceTooltip());
     connect(connectButton, &QPushButton::clicked, this,
             [this] { detached(this, openPairOfferDialog(), QStringLiteral("connect a device")); });
-    controls->addWidget(connectButton);
+    _connect = connectButton;
+    controls->addWidget(_connect, 0, Qt::AlignRight);
+    connect(&user.servers(), &Notifier::changed, this, &AccountManageDevices::showControls);
+    showControls();
+}
+
+void AccountManageDevices::showControls() {
+    const bool servers = _user && !_user->servers().list().empty();
+    _noServer->setVisible(!servers);
+    _connect->setVisible(servers);
 }

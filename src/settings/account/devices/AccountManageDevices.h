@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+class KeyedRows;
+class QLabel;
 class User;
 
 // The devices the account trusts, as rows that open each device's page.
@@ -17,13 +20,15 @@ class TrustedDevicesList : public QWidget {
     Q_OBJECT
 public:
     TrustedDevicesList(User &user, std::vector<TrustedDevice> received, QWidget *parent = nullptr);
+    ~TrustedDevicesList() override;
 
 private:
-    void rebuild();
+    void update();
 
     QPointer<User> _user;
     std::vector<TrustedDevice> _received;
-    QWidget *_rows = nullptr;
+    QLabel *_none;
+    std::unique_ptr<KeyedRows> _rows;
 };
 
 // Asks the core library for the trusted devices when built; the loading
@@ -51,8 +56,9 @@ public:
     explicit AccountManageDevices(User &user, QWidget *parent = nullptr);
 
 private:
-    void rebuildControls();
+    void showControls();
 
     QPointer<User> _user;
-    QWidget *_controls = nullptr;
+    QWidget *_noServer = nullptr;
+    QWidget *_connect = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "controls/AppCircularProgress.h"
 #include "controls/CancelButton.h"
 #include "controls/DividerBetweenExtension.h"
+#include "controls/FocusRing.h"
 #include "controls/WrappedText.h"
 #include "ffi/api/types/FileIntegrityEvent.h"
 #include "ffi/api/types/FolderIntegrityEvent.h"
@@ -21,6 +22,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -129,6 +131,9 @@ char32_t FailureErrorInfo::iconOf(const IntegrityFailure &failure) {
 FailureErrorInfo::FailureErrorInfo(IntegrityProblem problem, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("integrity:failure"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    // A row across the box: the ring follows its square corners.
+    FocusRing::setCornerRadius(this, 0);
     _text = textOf(problem.failure, AppContext::intlOf(this));
     const QColor secondary = ThemeColors::current().textSecondary();
     auto *row = new QHBoxLayout(this);
@@ -150,6 +155,15 @@ FailureErrorInfo::FailureErrorInfo(IntegrityProblem problem, QWidget *parent) : 
     QColor faint = secondary;
     faint.setAlpha(25);
     row->addWidget(glyph(copyGlyph, faint), 0, Qt::AlignVCenter);
+}
+
+void FailureErrorInfo::keyPressEvent(QKeyEvent *event) {
+    if (FocusRing::isPressKey(*event) || event->matches(QKeySequence::Copy)) {
+        event->accept();
+        AppClipboard::instance().setText(_text, this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FailureErrorInfo::mouseReleaseEvent(QMouseEvent *event) {

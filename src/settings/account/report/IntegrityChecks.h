@@ -39,7 +39,8 @@ struct IntegrityProblem {
 };
 
 // One problem: its text and icon by kind, the subject below, and a copy
-// mark; a tap anywhere copies the text.
+// mark; a tap anywhere copies the text, as do Space, Enter and Ctrl+C while
+// it has the focus.
 class FailureErrorInfo : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ public:
     QString text() const { return _text; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -1,8 +1,8 @@
 #include "settings/account/servers/AccountManageServers.h"
 
 #include "controls/BorderBox.h"
-#include "controls/DividerBetweenExtension.h"
 #include "controls/FixedOutlinedButton.h"
+#include "controls/KeyedRows.h"
 #include "controls/Toast.h"
 #include "icons/ElidedLabel.h"
 #include "l10n/AppLocalizations.h"
@@ -49,45 +49,52 @@ ServerList::ServerList(User &user, QWidget *parent) : QWidget(parent), _user(&us
     setObjectName(QStringLiteral("server-list"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *rows = new QWidget;
-    _rows = new QVBoxLayout(rows);
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(0);
-    outer->addWidget(new BorderBox(rows));
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _none = new QLabel(AppContext::intlOf(this).noServersYet());
+    _none->setObjectName(QStringLiteral("server-list:empty"));
+    _none->setTextFormat(Qt::PlainText);
+    _none->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(_none);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    column->addWidget(list);
+    _rows = std::make_unique<KeyedRows>(list, rows);
+    outer->addWidget(new BorderBox(box));
     connect(&user.servers(), &Notifier::changed, this, &ServerList::build);
     build();
 }
 
+ServerList::~ServerList() = default;
+
 void ServerList::build() {
-    while (QLayoutItem *item = _rows->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
+    QList<KeyedRows::Row> rows;
+    if (_user) {
+        for (const Origin &server : _user->servers().list()) {
+            const QString title = serverUrlWithoutPassword(server.name);
+            rows << KeyedRows::Row{
+                server.url, title,
+                [title, url = server.url] {
+                    auto *row = new PageSetting(
+                        title, serverIcon, std::make_shared<AccountServersRoute>(url), QString());
+                    row->setObjectName(QStringLiteral("server:") + url);
+                    if (auto *label = row->findChild<ElidedLabel *>(QStringLiteral("title")))
+                        label->setOwnDirection(true);
+                    return row;
+                },
+                // A renamed server keeps its row, and the row its focus.
+                [title](QWidget *row) {
+                    if (auto *label = row->findChild<ElidedLabel *>(QStringLiteral("title")))
+                        label->setText(title);
+                }};
         }
-        delete item;
     }
-    if (!_user)
-        return;
-    const AppLocalizations &texts = AppContext::intlOf(this);
-    const std::vector<Origin> &servers = _user->servers().list();
-    if (servers.empty()) {
-        auto *none = new QLabel(texts.noServersYet());
-        none->setObjectName(QStringLiteral("server-list:empty"));
-        none->setTextFormat(Qt::PlainText);
-        none->setContentsMargins(16, 16, 16, 16);
-        _rows->addWidget(none);
-        return;
-    }
-    QList<QWidget *> rows;
-    for (const Origin &server : servers) {
-        auto *row = new PageSetting(serverUrlWithoutPassword(server.name), serverIcon,
-                                    std::make_shared<AccountServersRoute>(server.url), QString());
-        row->setObjectName(QStringLiteral("server:") + server.url);
-        if (auto *title = row->findChild<ElidedLabel *>(QStringLiteral("title")))
-            title->setOwnDirection(true);
-        rows << row;
-    }
-    DividerBetweenExtension::withDividerBetween(_rows, rows);
+    _rows->setRows(rows);
+    _none->setVisible(rows.isEmpty());
 }
 
 AccountManageServers::AccountManageServers(User &user, QWidget *parent) : QWidget(parent) {

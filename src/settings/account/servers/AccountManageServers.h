@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVBoxLayout;
+#include <memory>
+
+class KeyedRows;
+class QLabel;
 class User;
 
 // The account's servers in a bordered box, one row per server that leads to
@@ -13,12 +16,14 @@ class ServerList : public QWidget {
     Q_OBJECT
 public:
     explicit ServerList(User &user, QWidget *parent = nullptr);
+    ~ServerList() override;
 
 private:
     void build();
 
     QPointer<User> _user;
-    QVBoxLayout *_rows;
+    QLabel *_none;
+    std::unique_ptr<KeyedRows> _rows;
 };
 
 // The servers page: the list, and "Add server" below it.

@@ -18,6 +18,7 @@
 #include "model/user/User.h"
 #include "navigation/AccountServersRoute.h"
 #include "navigation/AppContext.h"
+#include "navigation/PageStack.h"
 #include "settings/account/devices/KeyRenewalNotice.h"
 #include "settings/account/servers/ServerStatus.h"
 #include "settings/dialogs/RenameServerDialog.h"
@@ -174,12 +175,17 @@ ManageServer::ManageServer(User &user, QString url, QWidget *parent)
 }
 
 void ManageServer::setContent(QWidget *content) {
+    // The page opens on its loading indicator, which takes no focus: the
+    // server's controls take it once they come.
+    const bool waiting = PageStack::waitsForContent(this, _content);
     if (_content) {
         _content->hide();
         _content->deleteLater();
     }
     _content = content;
     _column->addWidget(content);
+    if (waiting)
+        PageStack::focusContentWhenShown(content);
 }
 
 QCoro::Task<void> ManageServer::load() {

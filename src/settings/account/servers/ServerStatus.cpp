@@ -212,11 +212,16 @@ QWidget *revokedNotice(const AppLocalizations &texts, const Revokers &revokers) 
     else if (!revokers.itself)
         line(texts.deviceRevokedByOther(), QStringLiteral("account-status:revoked:text"));
     // What the person can still do: connect this device again as a new one
-    // from a device still trusted, or, with none left, use it on its own.
-    if (revokers.othersTrusted)
+    // from a device still trusted or, with none left, come back through an
+    // archive of it imported in its place (a device of its own). Whoever
+    // holds the revoked device may keep the servers' logins either way.
+    if (revokers.othersTrusted) {
         line(*revokers.othersTrusted ? texts.deviceRevokedConnectAgain()
                                      : texts.deviceRevokedNoDeviceLeft(),
              QStringLiteral("account-status:revoked:next"));
+        line(texts.deviceRevokedServerLogin(),
+             QStringLiteral("account-status:revoked:server-login"));
+    }
     auto *alert = new Alert(text, AlertKind::warn);
     alert->setObjectName(QStringLiteral("account-status:revoked"));
     auto *box = new QWidget;
