@@ -16,6 +16,40 @@ QString MessageBuilder::syncErrorKey(const QString &serverUrl) {
     return QStringLiteral("urn:tvm:sync:") + serverUrl;
 }
 
+namespace {
+const QString conflictPrefix = QStringLiteral("urn:tvm:conflict:");
+const QString undonePrefix = QStringLiteral("urn:tvm:undone:");
+
+QString idText(const QUuid &id) {
+    return id.toString(QUuid::WithoutBraces);
+}
+} // namespace
+
+QString MessageBuilder::conflictKey(const SyncConflict &conflict) {
+    if (conflict.kind == SyncConflictKind::deleteUndone)
+        return undonePrefix + idText(conflict.folderId) + QLatin1Char(':') +
+               idText(conflict.secretId);
+    return conflictPrefix + idText(conflict.folderId) + QLatin1Char(':') +
+           idText(conflict.secretId) + QLatin1Char(':') + conflict.commit;
+}
+
+std::optional<MessageBuilder::KeptVersion> MessageBuilder::keptVersion(const QString &key) {
+    if (!key.startsWith(conflictPrefix))
+        return std::nullopt;
+    const QStringList parts = key.mid(conflictPrefix.size()).split(QLatin1Char(':'));
+    if (parts.size() != 3 || parts[2].isEmpty())
+        return std::nullopt;
+    const QUuid folder(parts[0]);
+    const QUuid secret(parts[1]);
+    if (folder.isNull() || secret.isNull())
+        return std::nullopt;
+    return KeptVersion{folder, secret, parts[2]};
+}
+
+bool MessageBuilder::isUnseenVersion(const QString &key, const SysMessage &message) {
+    return keptVersion(key).has_value() && message.level == SysMessageLevel::warn;
+}
+
 MessageBuilder::MessageBuilder(const Clock &clock, Texts texts)
     : _clock(clock), _texts(std::move(texts)) {}
 
@@ -102,6 +136,36 @@ QCoro::Task<void> MessageBuilder::passwordOffer(MessageManager &messages,
     co_await messages.insertMessage(passwordOfferKey, std::move(message));
 }
 
+QCoro::Task<void> MessageBuilder::conflict(MessageManager &messages, SyncConflict conflict,
+                                           QString secretName) const {
+    const AppLocalizations &texts = _texts();
+    const bool edits = conflict.kind == SyncConflictKind::concurrentEdit;
+    SysMessage message;
+    message.created = now();
+    message.title = edits ? texts.concurrentEditTitle() : texts.deleteUndoneTitle();
+    if (!secretName.isEmpty())
+        message.subTitle = secretName;
+    message.content = edits ? texts.concurrentEditContent() : texts.deleteUndoneContent();
+    message.priority = 90;
+    message.isRead = false;
+    // A warning until the person opens the kept version (see isUnseenVersion).
+    message.level = edits ? SysMessageLevel::warn : SysMessageLevel::info;
+    co_await messages.insertMessage(conflictKey(conflict), std::move(message));
+}
+
+QCoro::Task<void> MessageBuilder::versionSeen(MessageManager &messages, QString key) {
+    std::optional<SysMessage> found;
+    for (const auto &[shownKey, message] : messages.systemMessages().messages())
+        if (shownKey == key)
+            found = message;
+    if (!found || !isUnseenVersion(key, *found))
+        co_return;
+    found->id.reset();
+    found->isRead = true;
+    found->level = SysMessageLevel::info;
+    co_await messages.insertMessage(key, std::move(*found));
+}
+
 SysMessage MessageBuilder::inLanguage(const QString &key, SysMessage message,
                                       const AppLocalizations &texts) {
     if (key == passwordOfferKey) {
@@ -119,6 +183,12 @@ SysMessage MessageBuilder::inLanguage(const QString &key, SysMessage message,
         } else {
             message.title = texts.msgSyncFailedTitle();
         }
+    } else if (key.startsWith(conflictPrefix)) {
+        message.title = texts.concurrentEditTitle();
+        message.content = texts.concurrentEditContent();
+    } else if (key.startsWith(undonePrefix)) {
+        message.title = texts.deleteUndoneTitle();
+        message.content = texts.deleteUndoneContent();
     }
     return message;
 }

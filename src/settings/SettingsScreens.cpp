@@ -1,7 +1,9 @@
 #include "settings/SettingsScreens.h"
 
+#include "dialogs/messages/ActionForMesageUrn.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
+#include "model/UserScope.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/GlobalPreferences.h"
 #include "model/preferences/UserPreferences.h"
@@ -85,6 +87,24 @@ void registerUserContent(ScreenFactories &factories, const QString &screen,
 } // namespace
 
 void registerSettingsScreens(ScreenFactories &factories) {
+    // A message about a secret changed on two devices opens the version kept
+    // in the folder's history where any history entry opens.
+    setKeptVersionOpener(
+        [](QWidget *context, const QUuid &folderId, const QUuid &secretId, const QString &commit) {
+            User *user = UserScope::of(context);
+            if (!user)
+                return;
+            for (const Summary &folder : user->folders().list()) {
+                if (folder.id != folderId)
+                    continue;
+                EventLogData event;
+                event.commit = commit;
+                event.eventType = EventLogType(EventLogType_UpdateSecret{secretId});
+                detached(openTimeTravelDialog(folder, std::move(event), AppContext::location()),
+                         QStringLiteral("open a kept version"));
+                return;
+            }
+        });
     registerUserContent(factories, QStringLiteral("Settings"), [](User &user, QWidget *parent) {
         return new Settings(user, AppContext::intlOf(parent), parent);
     });

@@ -33,7 +33,7 @@ private slots:
 
 void TstL10nTexts::keyCount() {
     const AppLocalizationsEn en;
-    QCOMPARE(probePlainMessages(en).size(), 863);
+    QCOMPARE(probePlainMessages(en).size(), 869);
     QCOMPARE(probeParameterisedMessages(en).size(), 88);
 }
 
@@ -42,7 +42,7 @@ void TstL10nTexts::englishMatchesItsData() {
     QFile file(QStringLiteral(TVM_L10N_MESSAGES "/en.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object();
-    QCOMPARE(data.size(), 951);
+    QCOMPARE(data.size(), 957);
 
     const AppLocalizationsEn en;
     for (const ProbedMessage &m : probePlainMessages(en)) {

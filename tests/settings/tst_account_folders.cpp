@@ -47,6 +47,7 @@
 #include "vault/lists/DocumentsList.h"
 #include "vault/lists/DocumentsListItemDelegate.h"
 
+#include "CreatedNote.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -662,6 +663,48 @@ private slots:
         QCOMPARE(preference.enabled(), enabledAfter);
         for (const Summary &left : user().folders().list())
             QVERIFY(left.id != folder.id);
+    }
+
+    // Every row of a secret names it, a deleted one too (from the history's
+    // own record of it), and a renamed one by its name at that event; the
+    // folder's own rows name none.
+    void historyRowsNameTheirSecret() {
+        const Summary folder = folderNamed(QStringLiteral("Named"));
+        const std::optional<QUuid> kept =
+            tvmtest::createdNote(user(), folder, QStringLiteral("Kept"), QStringLiteral("one"));
+        const std::optional<QUuid> gone =
+            tvmtest::createdNote(user(), folder, QStringLiteral("Gone"), QStringLiteral("two"));
+        QVERIFY(kept && gone);
+        const SecretData data =
+            finish(tvmtest::awaited(user().account().readSecret(folder, *kept)));
+        SecretMeta renamed = data.meta;
+        renamed.label = QStringLiteral("Kept again");
+        UpdateSecretRequest request{&user(), AppContext::location(),
+                                    folder,  data,
+                                    renamed, Secret(Secret_Note{QStringLiteral("three"), {}}),
+                                    folder};
+        QVERIFY(finish(updateSecret(std::move(request))));
+        bool deleted = false;
+        const Subscription deleting = user()
+                                          .account()
+                                          .deleteSecret(folder, *gone)
+                                          .listen(
+                                              [&deleted](const FileProgressEvent &event) {
+                                                  deleted =
+                                                      deleted || event.is<FileProgressEvent_Done>();
+                                              },
+                                              [](std::exception_ptr) {});
+        QTRY_VERIFY_WITH_TIMEOUT(deleted, 10000);
+
+        goTo(AccountFoldersRoute(folder.id, AccountFoldersRoute::eventsPage).uri().toString());
+        FolderEvents *events = nullptr;
+        QTRY_VERIFY((events = page<FolderEvents>()));
+        QTRY_COMPARE_WITH_TIMEOUT(events->model()->rowCount(), 5, 10000);
+        QCOMPARE(modelKeys(*events->model(), Qt::DisplayRole),
+                 (QStringList{"Delete secret", "Update secret", "Create secret", "Create secret",
+                              "Create folder"}));
+        QCOMPARE(modelKeys(*events->model(), FolderEventsModel::SecretRole),
+                 (QStringList{"Gone", "Kept again", "Gone", "Kept", ""}));
     }
 
     // A new folder, a secret made and changed, the folder renamed: the

@@ -21,6 +21,7 @@
 #include "model/AutoLock.h"
 #include "model/CoreCalls.h"
 #include "model/Detached.h"
+#include "model/MessageBuilder.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/preferences/AuthenticationPreference.h"
 #include "model/user/User.h"
@@ -289,6 +290,80 @@ private slots:
         button(dialog)->click();
         QTRY_VERIFY(!tvmtest::shown(window(), QStringLiteral("compact-account-dialog")));
         QVERIFY(model().isSignedIn());
+    }
+
+    void anUnopenedKeptVersionIsToldBeforeItIsErased_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("compaction") << "compact";
+        QTest::newRow("cipher change") << "cipher";
+    }
+    // A version kept from changes made on two devices that the person has
+    // not opened here yet is warned of on the step that starts a change
+    // erasing the folders' history; once opened, the step reads as before.
+    // A deletion undone, which keeps nothing in the history, never warns.
+    void anUnopenedKeptVersionIsToldBeforeItIsErased() {
+        QFETCH(QString, change);
+        signUp();
+        User &user = *model().user();
+        const Summary folder = user.folders().list().front();
+        const SyncConflict edits{.folderId = folder.id,
+                                 .secretId = QUuid::createUuid(),
+                                 .kind = SyncConflictKind::concurrentEdit,
+                                 .commit = QStringLiteral("c0ffee"),
+                                 .deviceId = QStringLiteral("laptop")};
+        SyncConflict undone = edits;
+        undone.kind = SyncConflictKind::deleteUndone;
+        undone.secretId = QUuid::createUuid();
+        finish(
+            MessageBuilder::instance().conflict(user.messages(), undone, QStringLiteral("Pier")));
+        const auto reachConfirm = [this, &change]() -> DangerZoneDialog * {
+            DangerZoneDialog *dialog =
+                change == QLatin1String("compact")
+                    ? open(&openCompactAccountDialog, "compact-account-dialog")
+                    : open(&openUpdateCipherDialog, "update-cipher-dialog");
+            confirmPresence(dialog);
+            if (change == QLatin1String("cipher")) {
+                QWidget *choice = nullptr;
+                if (!QTest::qWaitFor([&] { return (choice = in(dialog, "select-cipher")); }, 10000))
+                    return nullptr;
+                QTest::mouseClick(byKey<RadioMenuTile>(choice, "cipher:aes-gcm-256"),
+                                  Qt::LeftButton);
+                button(choice)->click();
+            }
+            waitForStep(dialog, QStringLiteral("confirm-change"));
+            return dialog;
+        };
+        const auto closeDialog = [this](DangerZoneDialog *dialog) {
+            QPointer<DangerZoneDialog> closing(dialog);
+            QVERIFY(DialogRoute::closeFrom(dialog));
+            QTRY_VERIFY(!closing);
+        };
+
+        DangerZoneDialog *dialog = reachConfirm();
+        QVERIFY(dialog);
+        QVERIFY(!in(dialog, QStringLiteral("danger-zone:unseen-versions")));
+        closeDialog(dialog);
+
+        finish(
+            MessageBuilder::instance().conflict(user.messages(), edits, QStringLiteral("Harbour")));
+        const QString key = MessageBuilder::conflictKey(edits);
+        dialog = reachConfirm();
+        QVERIFY(dialog);
+        QWidget *warning = in(dialog, QStringLiteral("danger-zone:unseen-versions"));
+        QVERIFY(warning);
+        QCOMPARE(warning->findChild<QLabel *>()->text(),
+                 QStringLiteral("Some versions kept after changes on two devices have not been "
+                                "opened yet. This change erases them from the folders' event "
+                                "history."));
+        // Told, not barred: the person may still go on.
+        QTRY_VERIFY(button(dialog) && button(dialog)->isEnabled());
+        closeDialog(dialog);
+
+        finish(MessageBuilder::versionSeen(user.messages(), key));
+        dialog = reachConfirm();
+        QVERIFY(dialog);
+        QVERIFY(!in(dialog, QStringLiteral("danger-zone:unseen-versions")));
+        closeDialog(dialog);
     }
 
     // A wrong password's banner pushes the page down: the account box at its

@@ -5,11 +5,13 @@
 #include "account/SealedFields.h"
 #include "crypto/CryptoError.h"
 #include "eventlog/EventLogTable.h"
+#include "ffi/api/types/SecretMeta.h"
 #include "ffi/codec/ValueCodec.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
 
 namespace tvmcore {
 namespace {
@@ -76,6 +78,26 @@ SecretAtCommit secretOf(const QUuid &id, const SecureBuffer &payload) {
                                                        SecureBuffer::Memory::Ordinary)};
 }
 
+// The secret's name in a snapshot; nothing when it does not open, which
+// verify() reports on its own.
+std::optional<QString> labelOf(const AccountKeyring &keys, const QString &folderId,
+                               const StoredEvent &stored) {
+    if (!stored.snapshot)
+        return std::nullopt;
+    const std::optional<SecureBuffer> payload =
+        openSnapshot(keys, folderId, stored.commit, *stored.snapshot);
+    if (!payload)
+        return std::nullopt;
+    try {
+        const SecretAtCommit secret = secretOf(QUuid(stored.record.secretId), *payload);
+        WireReader reader(secret.meta.data(), qsizetype(secret.meta.size()));
+        return tvm::wire::read<SecretMeta>(reader).label;
+    } catch (const AccountError &) {
+    } catch (const WireError &) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString FolderHistory::rootCommit(const QUuid &folderId) const {
@@ -87,15 +109,30 @@ QString FolderHistory::rootCommit(const QUuid &folderId) const {
 std::vector<EventLogData> FolderHistory::events(const QUuid &folderId, bool newestFirst) const {
     std::vector<EventLogData> events;
     QString previous;
-    for (const StoredEvent &stored : EventLogTable::events(_db, AccountKeyring::idText(folderId))) {
+    const QString id = AccountKeyring::idText(folderId);
+    const bool keyed = _keys.hasFolder(folderId);
+    // A deletion names its secret as the snapshot before it did.
+    std::map<QString, QString> labels;
+    for (const StoredEvent &stored : EventLogTable::events(_db, id)) {
         const std::optional<EventKind> kind = eventKindFromNumber(stored.kindNumber);
         if (!kind)
             throw historyDamaged();
+        QString label;
+        if (keyed && carriesSecret(*kind)) {
+            if (const std::optional<QString> named = labelOf(_keys, id, stored))
+                labels[stored.record.secretId] = *named;
+        }
+        if (!isFolderEvent(*kind)) {
+            const auto known = labels.find(stored.record.secretId);
+            if (known != labels.end())
+                label = known->second;
+        }
         events.push_back(EventLogData{.time = stored.record.time,
                                       .commit = stored.commit,
                                       .thirdText = previous,
                                       .fourthNumber = stored.record.position,
-                                      .eventType = wireType(*kind, QUuid(stored.record.secretId))});
+                                      .eventType = wireType(*kind, QUuid(stored.record.secretId)),
+                                      .secretLabel = label});
         previous = stored.commit;
     }
     if (newestFirst)

@@ -4,6 +4,7 @@
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/ChangeNotification.h"
 #include "ffi/api/types/MergeOutcome.h"
+#include "ffi/api/types/SecretData.h"
 #include "ffi/api/user/AccountUser.h"
 #include "model/Detached.h"
 #include "model/ListKeyRegistry.h"
@@ -254,11 +255,42 @@ QCoro::Task<void> User::applyMergeOutcome(MergeOutcome outcome) {
     co_await reloadAccountData(changed);
     if (!alive)
         co_return;
+    for (SyncConflict &conflict : outcome.conflicts) {
+        co_await reportConflict(std::move(conflict));
+        if (!alive)
+            co_return;
+    }
     // Equality takes in every field: a selected folder renamed or re-flagged
     // elsewhere counts as gone too.
     const std::optional<Summary> &selected = _folders->selected();
     if (selected && !_folders->list().contains(*selected) && _navigator)
         _navigator->go(QStringLiteral("/all-secrets"));
+}
+
+QCoro::Task<void> User::reportConflict(SyncConflict conflict) {
+    const QPointer<User> alive(this);
+    // Named as it is here now; a secret that cannot be read is still told of.
+    QString name;
+    std::exception_ptr failure;
+    for (const Summary &folder : _folders->list()) {
+        if (folder.id != conflict.folderId)
+            continue;
+        try {
+            QFuture<SecretData> reading = _account->readSecret(folder, conflict.secretId);
+            const SecretData secret = co_await reading;
+            name = secret.meta.label;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        break;
+    }
+    if (!alive)
+        co_return;
+    if (failure)
+        warn(QStringLiteral("could not name a secret changed on two devices: ") +
+             getExceptionDetails(failure));
+    detached(_messageBuilder.conflict(_messages, std::move(conflict), std::move(name)),
+             QStringLiteral("tell of a secret changed on two devices"));
 }
 
 void User::applyTrackedChanges(const TrackedChanges &tracked) {

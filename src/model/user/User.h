@@ -39,6 +39,7 @@ class CustomField;
 class MessageBuilder;
 class UserPreferences;
 struct MergeOutcome;
+struct SyncConflict;
 struct TrackedChanges;
 
 // The signed-in account: its core library handle and every piece of account
@@ -179,6 +180,9 @@ signals:
 private:
     QCoro::Task<void> applyMergeOutcome(MergeOutcome outcome);
     void applyTrackedChanges(const TrackedChanges &tracked);
+    // Writes the message that tells of a secret whose change met another
+    // device's; a failure to name it is logged, not thrown.
+    QCoro::Task<void> reportConflict(SyncConflict conflict);
     QCoro::Task<void> reloadAccountData(bool countsChanged);
     QCoro::Task<void> reloadCountsQuietly();
     QCoro::Task<void> tellPasswordOffer();

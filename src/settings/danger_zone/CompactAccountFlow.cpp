@@ -25,7 +25,9 @@ QWidget *CompactAccountFlow::buildStep(int shown) {
         return presenceStep(texts.compactAccountText(),
                             [this](const QString &) { _presenceConfirmed = true; });
     case Step::confirm:
-        return confirmStep(texts.compactAccount(), [this] { _changeConfirmed = true; });
+        return confirmStep(
+            texts.compactAccount(), [this] { _changeConfirmed = true; },
+            withUnseenVersionsWarning(nullptr));
     case Step::change:
         break;
     }

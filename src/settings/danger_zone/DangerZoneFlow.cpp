@@ -1,6 +1,10 @@
 #include "settings/danger_zone/DangerZoneFlow.h"
 
+#include "controls/Alert.h"
+#include "controls/ControlCatalogue.h"
+#include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
+#include "model/MessageBuilder.h"
 #include "model/preferences/AuthPreferences.h"
 #include "model/user/User.h"
 #include "settings/danger_zone/ConfirmDangerZoneChange.h"
@@ -70,4 +74,23 @@ QWidget *DangerZoneFlow::changeStep(DangerZoneTask task, const QString &runningT
                                     .doneText = doneText,
                                     .user = &user(),
                                     .lock = &_context.model->authPreferences().autoLock()});
+}
+
+QWidget *DangerZoneFlow::withUnseenVersionsWarning(QWidget *extra) {
+    bool unseen = false;
+    if (_context.user)
+        for (const auto &[key, message] : user().messages().systemMessages().messages())
+            unseen = unseen || MessageBuilder::isUnseenVersion(key, message);
+    if (!unseen)
+        return extra;
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *warning = new Alert(controlCatalogue(this).unseenVersionsWarning(), AlertKind::warn);
+    warning->setObjectName(QStringLiteral("danger-zone:unseen-versions"));
+    column->addWidget(warning);
+    if (extra)
+        column->addWidget(extra);
+    return box;
 }

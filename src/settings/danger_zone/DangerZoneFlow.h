@@ -36,6 +36,11 @@ protected:
     ConfirmDangerZoneChange *confirmStep(const QString &nextLabel, std::function<void()> then,
                                          QWidget *extra = nullptr, bool canProceed = true);
     QWidget *changeStep(DangerZoneTask task, const QString &runningText, const QString &doneText);
+    // `extra` under a warning when a change that rewrites the folders'
+    // history would erase versions kept from changes made on two devices
+    // that the person has not opened on this device yet; `extra` alone
+    // otherwise.
+    QWidget *withUnseenVersionsWarning(QWidget *extra);
 
     const DangerZoneContext &context() const { return _context; }
     User &user() const { return *_context.user; }

@@ -141,5 +141,5 @@ QWidget *UpdateCipherFlow::confirmChangeStep() {
     auto *box = new BorderBox(lines, {}, {}, QMargins(12, 12, 12, 12));
     box->setObjectName(QStringLiteral("cipher-change"));
     return confirmStep(
-        texts.updateCipher(), [this] { _changeConfirmed = true; }, box);
+        texts.updateCipher(), [this] { _changeConfirmed = true; }, withUnseenVersionsWarning(box));
 }

@@ -212,6 +212,12 @@ QCoro::Task<> DeviceProgram::execute(const QStringList &words) {
             co_await settle();
         } else if (command == QLatin1String("list")) {
             co_await list();
+        } else if (command == QLatin1String("login")) {
+            co_await login(words);
+        } else if (command == QLatin1String("edit")) {
+            co_await edit(words);
+        } else if (command == QLatin1String("delete")) {
+            co_await remove(words);
         } else if (command == QLatin1String("check")) {
             const bool accountOnly = words.size() > 1 && words[1] == QLatin1String("account");
             co_await check(accountOnly);
@@ -333,7 +339,16 @@ QCoro::Task<> DeviceProgram::sync() {
     for (const RemoteResult &remote : result.first.remotes)
         if (const auto *error = remote.result.as<RemoteResultValue_Err>())
             throw CommandFailure(error->field0.toStdString());
-    say(QString::fromUtf8("ok sync"));
+    // The secrets whose change met another device's, as the merge named them.
+    QStringList met;
+    for (const RemoteResult &remote : result.first.remotes)
+        if (const auto *ok = remote.result.as<RemoteResultValue_Ok>(); ok && ok->outcome())
+            for (const SyncConflict &conflict : ok->outcome()->conflicts)
+                met << QString::fromUtf8(
+                           conflict.kind == SyncConflictKind::deleteUndone ? "undone:" : "edit:") +
+                           conflict.secretId.toString(QUuid::WithoutBraces);
+    say(met.isEmpty() ? QString::fromUtf8("ok sync")
+                      : QString::fromUtf8("ok sync ") + met.join(QLatin1Char(' ')));
 }
 
 void DeviceProgram::followTransfers() {
@@ -423,6 +438,75 @@ QCoro::Task<> DeviceProgram::list() {
                 .arg(document.meta.label, digest.isEmpty() ? QString::fromUtf8("unreadable") : digest));
     }
     say(QString::fromUtf8("ok list %1").arg(documents.size()));
+}
+
+QCoro::Task<std::pair<Summary, QUuid>> DeviceProgram::findSecret(const QString &label) {
+    const Summary folder = co_await defaultFolder();
+    std::vector<DocumentView> views;
+    views.emplace_back(DocumentView_All{});
+    const std::vector<Document> documents = co_await _account->loadDocuments(views);
+    for (const Document &document : documents)
+        if (document.folderId == folder.id && document.meta.label == label)
+            co_return std::pair<Summary, QUuid>{folder, document.secretId};
+    throw CommandFailure("no secret has that label");
+}
+
+QCoro::Task<> DeviceProgram::login(const QStringList &words) {
+    require(_account && words.size() == 5, "usage: login <label> <user> <password> <url>");
+    const Summary folder = co_await defaultFolder();
+    const SecretMeta meta{.kind = SecretType::account,
+                          .flags = 0,
+                          .label = words[1],
+                          .lastUpdated =
+                              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+                          .tags = {},
+                          .favorite = false};
+    const Secret secret =
+        Secret_Account{.account = words[2], .password = words[3], .url = words[4], .userData = {}};
+    EventQueue<FileProgressEvent> events(_account->createSecret(folder, meta, secret));
+    for (;;) {
+        const std::optional<FileProgressEvent> event = co_await events.next();
+        if (!event)
+            break;
+    }
+    say(QString::fromUtf8("ok login"));
+}
+
+QCoro::Task<> DeviceProgram::edit(const QStringList &words) {
+    require(_account && words.size() >= 3, "usage: edit <label> <text>");
+    const auto [folder, secretId] = co_await findSecret(words[1]);
+    const SecretData data = co_await _account->readSecret(folder, secretId);
+    const QString text = words.mid(2).join(QLatin1Char(' '));
+    std::optional<Secret> secret;
+    if (const auto *note = data.secret.as<Secret_Note>()) {
+        secret = Secret(Secret_Note{.text = text, .userData = note->userData});
+    } else if (const auto *login = data.secret.as<Secret_Account>()) {
+        Secret_Account changed = *login;
+        changed.password = text;
+        secret = Secret(std::move(changed));
+    }
+    require(secret.has_value(), "only a note's text or a login's password can be edited");
+    const std::optional<Summary> destination;
+    EventQueue<FileProgressEvent> events(
+        _account->updateSecret(folder, secretId, data.meta, secret, destination));
+    for (;;) {
+        const std::optional<FileProgressEvent> event = co_await events.next();
+        if (!event)
+            break;
+    }
+    say(QString::fromUtf8("ok edit"));
+}
+
+QCoro::Task<> DeviceProgram::remove(const QStringList &words) {
+    require(_account && words.size() == 2, "usage: delete <label>");
+    const auto [folder, secretId] = co_await findSecret(words[1]);
+    EventQueue<FileProgressEvent> events(_account->deleteSecret(folder, secretId));
+    for (;;) {
+        const std::optional<FileProgressEvent> event = co_await events.next();
+        if (!event)
+            break;
+    }
+    say(QString::fromUtf8("ok delete"));
 }
 
 QCoro::Task<QString> DeviceProgram::digestOf(const Summary &folder, const QUuid &secretId) {

@@ -18,7 +18,16 @@
 //                                     (a file for every fileEvery-th, 0 for
 //                                     none), each acknowledged on its own
 //   password <new>                    changes the account's password
-//   sync                              syncs with every server, files queued
+//   login <label> <user> <password> <url>
+//                                     creates a login in the default folder
+//   edit <label> <text>               gives the note under the label a new
+//                                     text, or the login a new password
+//                                     (the rest of the line)
+//   delete <label>                    deletes the secret under the label
+//   sync                              syncs with every server, files queued;
+//                                     each secret whose change met another
+//                                     device's follows "ok sync" as
+//                                     "edit:<id>" or "undone:<id>"
 //   settle                            waits until no file is left to move
 //                                     between the device and its servers
 //                                     (queued by a sync before it, with at
@@ -49,6 +58,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 class AccountUser;
 class ApplicationImpl;
@@ -77,6 +87,11 @@ private:
     QCoro::Task<> sync();
     QCoro::Task<> settle();
     QCoro::Task<> list();
+    QCoro::Task<> login(const QStringList &words);
+    // Changes the text of a note, or deletes a secret, found by its label.
+    QCoro::Task<> edit(const QStringList &words);
+    QCoro::Task<> remove(const QStringList &words);
+    QCoro::Task<std::pair<Summary, QUuid>> findSecret(const QString &label);
     QCoro::Task<> check(bool accountOnly);
     // The digest of what the secret holds; "file-missing" for a file secret
     // whose file is not (yet) stored here.

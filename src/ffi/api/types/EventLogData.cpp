@@ -2,4 +2,4 @@
 
 #include "ffi/codec/ValueDescription.h"
 
-TVM_RECORD(EventLogData, time, commit, thirdText, fourthNumber, eventType)
+TVM_RECORD(EventLogData, time, commit, thirdText, fourthNumber, eventType, secretLabel)

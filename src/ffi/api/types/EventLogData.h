@@ -10,5 +10,8 @@ struct EventLogData {
     QString thirdText{};       // carried, not read
     uint64_t fourthNumber = 0; // carried, not read
     EventLogType eventType{};
+    // The name of the event's secret as its snapshot holds it; for a
+    // deletion, as the last snapshot before it did. Empty for folder events.
+    QString secretLabel{};
 };
 TVM_VALUE(EventLogData);

@@ -93,9 +93,23 @@ public:
         painter->setFont(labelFont);
         const QFontMetrics labelMetrics(labelFont);
         const QRect top(text.left(), text.top(), text.width(), text.height() / 2);
-        painter->drawText(
-            top, side | Qt::AlignBottom | Qt::TextSingleLine,
-            labelMetrics.elidedText(index.data().toString(), Qt::ElideRight, top.width()));
+        const QString label = index.data().toString();
+        painter->drawText(top, side | Qt::AlignBottom | Qt::TextSingleLine,
+                          labelMetrics.elidedText(label, Qt::ElideRight, top.width()));
+        // The secret's name after the kind, in the text's own weight: with
+        // several secrets in a folder, the kind alone does not say which
+        // one changed.
+        const QString secret = index.data(FolderEventsModel::SecretRole).toString();
+        const int used = labelMetrics.horizontalAdvance(label) + 12;
+        if (!secret.isEmpty() && used < top.width()) {
+            const QFontMetrics nameMetrics(option.font);
+            QRect name = top.adjusted(used, 0, 0, 0);
+            if (rtl)
+                name = top.adjusted(0, 0, -used, 0);
+            painter->setFont(option.font);
+            painter->drawText(name, side | Qt::AlignBottom | Qt::TextSingleLine,
+                              nameMetrics.elidedText(secret, Qt::ElideRight, name.width()));
+        }
         QFont timeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         timeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
         painter->setFont(timeFont);

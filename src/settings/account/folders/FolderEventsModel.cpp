@@ -68,6 +68,8 @@ QVariant FolderEventsModel::data(const QModelIndex &index, int role) const {
         }
     case CommitRole:
         return event.commit;
+    case SecretRole:
+        return event.secretLabel;
     default:
         return {};
     }

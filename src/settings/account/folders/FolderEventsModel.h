@@ -17,6 +17,7 @@ public:
         IconRole,                   // the kind's glyph, as a code point
         TimeRole,                   // the event's time, formatted
         CommitRole,
+        SecretRole, // the name of the event's secret; empty for folder events
     };
 
     static constexpr QRgb iconColor = 0xFF71768B;
