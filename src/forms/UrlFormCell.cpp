@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -155,8 +156,18 @@ FormCell::Options UrlFormCell::cellOptions(const UrlOptions &u,
         f.valueTransformer = [state](const QVariant &value) -> QVariant {
             return transform(*state, value.toString());
         };
-        f.onChanged = [self, state](const QString &text) {
+        // The scheme stands before the field only where it is added: an
+        // address typed with a scheme of its own is kept as typed, and
+        // "https://" before "http://…" would read as one address.
+        const auto showScheme = [state, toggle = QPointer<WebSchemeToggle>(toggle)](
+                                    const QString &text) {
+            if (toggle)
+                toggle->setVisible(text.isEmpty() || transform(*state, text) != text);
+        };
+        showScheme(state->displayValue.value_or(QString()));
+        f.onChanged = [self, state, showScheme](const QString &text) {
             state->text = text;
+            showScheme(text);
             self->notify();
         };
         auto *field = new SingleLineField(std::move(f));

@@ -177,6 +177,41 @@ private Q_SLOTS:
             QTEST(reported.last(), "saved");
     }
 
+    // The scheme before the field shows only where it will be added: not
+    // before an address typed with a scheme of its own.
+    void theSchemeShowsOnlyWhereItIsAdded_data() {
+        QTest::addColumn<QStringList>("schemes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shown");
+        const QStringList server{"https:", "http:", "file:"};
+        QTest::newRow("nothing typed") << server << "" << true;
+        QTest::newRow("a bare host") << server << "example.org/dav" << true;
+        QTest::newRow("http typed") << server << "http://127.0.0.1:8080/" << false;
+        QTest::newRow("https typed") << server << "https://example.org/" << false;
+        QTest::newRow("file typed") << server << "file:///srv/vault" << false;
+        QTest::newRow("another messaging scheme") << QStringList{"impp:"}
+                                                  << "xmpp:alice@example.org" << false;
+        QTest::newRow("map position") << QStringList{"geo:"} << "48.85,2.35" << true;
+    }
+    void theSchemeShowsOnlyWhereItIsAdded() {
+        QFETCH(QStringList, schemes);
+        QFETCH(QString, typed);
+        Form form;
+        UrlFormCell::UrlOptions u;
+        u.name = QStringLiteral("url");
+        u.formKey = &form.key;
+        u.fieldKey = QStringLiteral("url-input");
+        u.schemes = schemes;
+        UrlFormCell cell(u);
+        cell.show();
+        QVERIFY(cell.schemeToggle()->isVisible());
+        retype(cell.lineField(), typed);
+        QTEST(cell.schemeToggle()->isVisible(), "shown");
+        // Taken away again, the scheme is back before the field.
+        retype(cell.lineField(), QString());
+        QVERIFY(cell.schemeToggle()->isVisible());
+    }
+
     // A long address is shown from its start once the focus has left it,
     // not from where the typing ended.
     void aLongAddressShowsItsStartAfterTheFocusLeaves() {
