@@ -157,6 +157,7 @@ const Expected kExpected[] = {
         {140, "apiUserAccountUserRevokeDevices", A, E, HandleType::AccountUser},
         {141, "apiUserAccountUserRevokedBy", A, E, HandleType::AccountUser},
         {142, "apiUserAccountUserBringInKeptAside", A, E, HandleType::AccountUser},
+        {145, "apiUserAccountUserRevokedDevices", A, E, HandleType::AccountUser},
 };
 // clang-format on
 

@@ -140,4 +140,5 @@
     X(139, apiUserAccountUserKeyRenewalProgress)                                                   \
     X(140, apiUserAccountUserRevokeDevices)                                                        \
     X(141, apiUserAccountUserRevokedBy)                                                            \
-    X(142, apiUserAccountUserBringInKeptAside)
+    X(142, apiUserAccountUserBringInKeptAside)                                                     \
+    X(145, apiUserAccountUserRevokedDevices)
