@@ -4,16 +4,21 @@
 
 #include "SyncTest.h"
 
+#include "account/AccountDatabase.h"
+#include "account/AccountKeyring.h"
+#include "account/AccountSession.h"
 #include "corelib_abi.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/IntroducedDevice.h"
 #include "ffi/api/types/RevokedDevice.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncState.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace synctest::test_revoke_together {
@@ -130,6 +135,15 @@ TEST_P(RevokeTogether, ADeviceRevokedTwiceIsToldByWhom) {
         EXPECT_EQ(revoker.deviceInfo, named->deviceInfo);
     }
     EXPECT_EQ(by, (std::set<QString>{idOf(*a), idOf(d)}));
+    // A, having read D's revocation too, names both writers for the pages
+    // that say who revoked whom.
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    const std::map<QString, std::set<QString>> expected{{idOf(*b), by}};
+    for (Device *reader : {a.get(), b.get()})
+        withSession(*reader, [&](tvmcore::AccountSession &session) {
+            EXPECT_EQ(tvmcore::SyncState(*session.database(), *session.keyring()).revokedBy(),
+                      expected);
+        });
 }
 
 // The devices that stay say who revoked whom: A revokes C, and both A and

@@ -459,6 +459,7 @@ private:
         });
 
         const MembershipHistory::Settled settled = history.settle();
+        _state.keepRevokedBy(settled.revokedBy);
         _counted = settled.counted;
         for (const MembershipHistory::Revocation &counted : settled.counted)
             _countedPlaces.emplace(counted.writer, counted.sequence);

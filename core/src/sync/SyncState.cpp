@@ -40,6 +40,9 @@ const QString kSeen = QStringLiteral("sync_seen:");
 // counts, as the last settlement here decided: its device record, sealed as
 // the devices table seals it.
 const QString kRevokedBy = QStringLiteral("sync_revoked_by:");
+// After the prefix a revoked device's public id: the public ids of the
+// writers of its revocations that count, separated by spaces.
+const QString kRevokedWhom = QStringLiteral("sync_revoked_whom:");
 // After the prefix a device's public id: the place of the last record taken
 // from its log (8 bytes, little-endian), then what that record says, sealed
 // with the account key and bound to the device and the place.
@@ -456,6 +459,31 @@ std::vector<TrustedDevice> SyncState::revokers() const {
                                                     .publicId = publicId}));
     }
     return found;
+}
+
+std::map<QString, std::set<QString>> SyncState::revokedBy() const {
+    SqlStatement query(_db.handle(), "SELECT key, value FROM meta WHERE key LIKE ?1");
+    query.bind(1, kRevokedWhom + QLatin1Char('%'));
+    std::map<QString, std::set<QString>> found;
+    while (query.step()) {
+        std::set<QString> &writers = found[query.text(0).mid(kRevokedWhom.size())];
+        for (const QByteArray &writer : query.blob(1).split(' '))
+            if (!writer.isEmpty())
+                writers.insert(QString::fromLatin1(writer));
+    }
+    return found;
+}
+
+void SyncState::keepRevokedBy(const std::map<QString, std::set<QString>> &revokedBy) {
+    SqlStatement(_db.handle(), "DELETE FROM meta WHERE key LIKE ?1")
+        .bind(1, kRevokedWhom + QLatin1Char('%'))
+        .run();
+    for (const auto &[target, writers] : revokedBy) {
+        QByteArray value;
+        for (const QString &writer : writers)
+            value += (value.isEmpty() ? "" : " ") + writer.toLatin1();
+        _db.setMeta(kRevokedWhom + target, value);
+    }
 }
 
 std::optional<SyncState::Taken> SyncState::taken(const QString &deviceId) const {

@@ -112,6 +112,12 @@ public:
     // replaced at every such settlement, none once it belongs again.
     void keepRevokers(const std::vector<TrustedDevice> &revokers);
     std::vector<TrustedDevice> revokers() const;
+    // Who revoked whom, as the last settlement here decided: each revoked
+    // device -> the writers of its revocations that count (the device
+    // itself when two records at one place of its log cut it). Replaced
+    // whole at every settlement.
+    std::map<QString, std::set<QString>> revokedBy() const;
+    void keepRevokedBy(const std::map<QString, std::set<QString>> &revokedBy);
     void keepRevokedKey(const QString &publicId, const QByteArray &publicKey);
 
     // The last record taken from a device's log: its place and what it says
