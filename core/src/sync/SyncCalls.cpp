@@ -443,8 +443,8 @@ void registerSyncCalls(CallRegistry &calls) {
 
     // revokedDevices: the devices revoked here with a record kept (an id
     // no log introduced names no device), each with the writers of the
-    // revocations of it that this device counted, named by the record this
-    // device holds of them.
+    // revocations of it that count, named by the record this device holds
+    // of them.
     calls.add<CallId::apiUserAccountUserRevokedDevices>([](CallContext &ctx, WireWriter &out) {
         const auto [account] = decodeCallArgs<Call<145>>(ctx);
         const auto session = account->session();
@@ -459,9 +459,12 @@ void registerSyncCalls(CallRegistry &calls) {
                 return known->second;
             return state.revokedRecord(publicId);
         };
-        std::map<QString, std::set<QString>> writers;
+        // As the last settlement here named them; a revocation made here
+        // since, not settled yet, by its writer.
+        std::map<QString, std::set<QString>> writers = state.revokedBy();
         for (const SyncState::Revocation &revocation : state.revocations())
-            writers[revocation.target].insert(revocation.writer);
+            if (!writers.contains(revocation.target))
+                writers[revocation.target].insert(revocation.writer);
         std::vector<RevokedDevice> revoked;
         for (const auto &[publicId, last] : state.revoked()) {
             if (publicId == self)

@@ -25,6 +25,7 @@
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,11 +74,44 @@ KeyedRows::Row deviceRow(const TrustedDevice &device, bool current) {
             }};
 }
 
+QJsonObject descriptionOf(const TrustedDevice &device) {
+    try {
+        return FullDeviceInfo::fromJson(device.deviceInfo).data();
+    } catch (const std::invalid_argument &) {
+        return {}; // named by its public id, with the generic device icon
+    }
+}
+
+DeviceTexts textsOf(const TrustedDevice &device) {
+    return DeviceTexts::of(FullDeviceInfo(descriptionOf(device)), device.publicId);
+}
+
+// A revoked device's row: its name, and in plain words the devices that
+// revoked it. It opens nothing: a revoked device has no page of its own.
+KeyedRows::Row revokedRow(const RevokedDevice &revoked, const AppLocalizations &texts) {
+    QStringList by;
+    for (const TrustedDevice &revoker : revoked.revokedBy)
+        by << textsOf(revoker).title;
+    const QString title = textsOf(revoked.device).title;
+    const QString said = by.isEmpty()
+                             ? texts.deviceRevoked()
+                             : texts.deviceRevokedByDevices(QLocale().createSeparatedList(by));
+    const QString id = revoked.device.publicId;
+    const char32_t icon = DeviceIcon::codePointFor(descriptionOf(revoked.device));
+    return {QStringLiteral("revoked:") + id, QStringList{title, said}.join(QChar(0)),
+            [title, said, id, icon] {
+                auto *row = new ActionSetting(
+                    ActionSetting::Options{.title = title, .leading = icon, .subTitle = said});
+                row->setObjectName(QStringLiteral("device:revoked:") + id);
+                return static_cast<QWidget *>(row);
+            }};
+}
+
 } // namespace
 
 TrustedDevicesList::TrustedDevicesList(User &user, std::vector<TrustedDevice> received,
-                                       QWidget *parent)
-    : QWidget(parent), _user(&user), _received(std::move(received)) {
+                                       std::vector<RevokedDevice> revoked, QWidget *parent)
+    : QWidget(parent), _user(&user), _received(std::move(received)), _revoked(std::move(revoked)) {
     setObjectName(QStringLiteral("devices:list"));
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -111,6 +145,9 @@ void TrustedDevicesList::update() {
         const QString own = _user->currentDevice().publicId;
         for (const TrustedDevice &device : _user->devices().list())
             rows << deviceRow(device, device.publicId == own);
+        const AppLocalizations &texts = AppContext::intlOf(this);
+        for (const RevokedDevice &revoked : _revoked)
+            rows << revokedRow(revoked, texts);
     }
     _rows->setRows(rows);
     _none->setVisible(_received.empty() || !_user);
@@ -172,6 +209,16 @@ QCoro::Task<void> DeviceList::load() {
     }
     if (!self || !_user)
         co_return;
+    // Who revoked whom, said under each revoked device; a core library that
+    // cannot answer leaves the rows out, never the trusted list.
+    std::vector<RevokedDevice> revoked;
+    try {
+        QFuture<std::vector<RevokedDevice>> asking = _user->account().revokedDevices();
+        revoked = co_await asking;
+    } catch (...) {
+    }
+    if (!self || !_user)
+        co_return;
     // The devices read now replace those read at sign-in: a device that
     // another one of the account brought in since is listed, and its page
     // finds it.
@@ -182,7 +229,7 @@ QCoro::Task<void> DeviceList::load() {
         setContent(notice);
         co_return;
     }
-    setContent(new TrustedDevicesList(*_user, std::move(devices)));
+    setContent(new TrustedDevicesList(*_user, std::move(devices), std::move(revoked)));
 }
 
 AccountManageDevices::AccountManageDevices(User &user, QWidget *parent)
