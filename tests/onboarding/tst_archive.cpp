@@ -633,7 +633,7 @@ private slots:
         dialog->submitButton()->click();
         QTRY_VERIFY(calls.accept->started);
         const TrustedDevice tablet{.rawBytes = {},
-                                   .deviceInfo = QStringLiteral(R"({"computerName":"tablet C"})"),
+                                   .deviceInfo = QStringLiteral(R"({"platform":"linux","name":"tablet C"})"),
                                    .created = {},
                                    .publicId = writer};
         calls.accept->events.event(AcceptEvent_KeptAside{
