@@ -110,8 +110,8 @@ KeyedRows::Row revokedRow(const RevokedDevice &revoked, const AppLocalizations &
 } // namespace
 
 TrustedDevicesList::TrustedDevicesList(User &user, std::vector<TrustedDevice> received,
-                                       std::vector<RevokedDevice> revoked, QWidget *parent)
-    : QWidget(parent), _user(&user), _received(std::move(received)), _revoked(std::move(revoked)) {
+                                       QWidget *parent)
+    : QWidget(parent), _user(&user), _received(std::move(received)) {
     setObjectName(QStringLiteral("devices:list"));
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -146,7 +146,7 @@ void TrustedDevicesList::update() {
         for (const TrustedDevice &device : _user->devices().list())
             rows << deviceRow(device, device.publicId == own);
         const AppLocalizations &texts = AppContext::intlOf(this);
-        for (const RevokedDevice &revoked : _revoked)
+        for (const RevokedDevice &revoked : _user->devices().revoked())
             rows << revokedRow(revoked, texts);
     }
     _rows->setRows(rows);
@@ -181,10 +181,13 @@ void DeviceList::setContent(QWidget *content) {
 QCoro::Task<void> DeviceList::load() {
     QPointer<DeviceList> self(this);
     std::exception_ptr failure;
-    std::vector<TrustedDevice> devices;
+    // The devices read now replace those read at sign-in: a device that
+    // another one of the account brought in since is listed, and its page
+    // finds it. The revoked devices are read with them, here and whenever
+    // the list is read again.
     try {
-        QFuture<std::vector<TrustedDevice>> listing = _user->account().listTrustedDevices();
-        devices = co_await listing;
+        QCoro::Task<void> listing = _user->listDevices();
+        co_await listing;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -209,27 +212,13 @@ QCoro::Task<void> DeviceList::load() {
     }
     if (!self || !_user)
         co_return;
-    // Who revoked whom, said under each revoked device; a core library that
-    // cannot answer leaves the rows out, never the trusted list.
-    std::vector<RevokedDevice> revoked;
-    try {
-        QFuture<std::vector<RevokedDevice>> asking = _user->account().revokedDevices();
-        revoked = co_await asking;
-    } catch (...) {
-    }
-    if (!self || !_user)
-        co_return;
-    // The devices read now replace those read at sign-in: a device that
-    // another one of the account brought in since is listed, and its page
-    // finds it.
-    _user->devices().setList(devices);
     if (unpaired) {
         auto *notice = new Alert(AppContext::intlOf(this).deviceNotPaired(), AlertKind::info);
         notice->setObjectName(QStringLiteral("devices:unpaired"));
         setContent(notice);
         co_return;
     }
-    setContent(new TrustedDevicesList(*_user, std::move(devices), std::move(revoked)));
+    setContent(new TrustedDevicesList(*_user, _user->devices().list()));
 }
 
 AccountManageDevices::AccountManageDevices(User &user, QWidget *parent)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ffi/api/types/RevokedDevice.h"
 #include "ffi/api/types/TrustedDevice.h"
 
 #include <QCoro/QCoroTask>
@@ -16,13 +15,12 @@ class User;
 
 // The devices the account trusts, as rows that open each device's page,
 // then the devices revoked here, each saying which devices revoked it.
-// Rows follow the user model's devices; the list the core library answered
-// only decides between rows and "No devices yet".
+// Rows follow the user model's devices, trusted and revoked; the list the
+// core library answered only decides between rows and "No devices yet".
 class TrustedDevicesList : public QWidget {
     Q_OBJECT
 public:
-    TrustedDevicesList(User &user, std::vector<TrustedDevice> received,
-                       std::vector<RevokedDevice> revoked = {}, QWidget *parent = nullptr);
+    TrustedDevicesList(User &user, std::vector<TrustedDevice> received, QWidget *parent = nullptr);
     ~TrustedDevicesList() override;
 
 private:
@@ -30,7 +28,6 @@ private:
 
     QPointer<User> _user;
     std::vector<TrustedDevice> _received;
-    std::vector<RevokedDevice> _revoked;
     QLabel *_none;
     std::unique_ptr<KeyedRows> _rows;
 };
