@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ffi/api/types/KeptAsideWriter.h"
 #include "ffi/api/types/SignInResponse.h"
 #include "model/AccountNotifier.h"
 #include "model/AppLinkHandler.h"
@@ -86,13 +87,16 @@ public:
     bool isNotSignedIn() const { return !isSignedIn(); }
 
     // Secrets a pairing kept aside on this device, in `folder`, to be
-    // offered for bringing in once their account is signed in here. Held in
-    // memory only, and offered once: the secrets stay in their folder
-    // whatever becomes of the offer.
+    // offered for bringing in once their account is signed in here: `count`
+    // of this device's own, and apart, by writer, those other devices wrote
+    // that the account refused, which are only named. Held in memory only,
+    // and offered once: the secrets stay in their folder whatever becomes
+    // of the offer.
     struct KeptAside {
         QString address;
         QString folder;
         uint64_t count = 0;
+        std::vector<KeptAsideWriter> refused{};
     };
     void offerKeptAside(KeptAside kept) { _keptAside = std::move(kept); }
     // The offer for the account of `address`, taken; none for any other.

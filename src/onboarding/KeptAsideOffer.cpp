@@ -8,10 +8,13 @@
 #include "l10n/AppLocalizations.h"
 #include "model/AppModel.h"
 #include "model/Detached.h"
+#include "model/device/FullDeviceInfo.h"
 #include "model/user/User.h"
 #include "navigation/AppContext.h"
 
 #include <QCoro/QCoroFuture>
+
+#include <stdexcept>
 
 void KeptAsideOffer::showFor(AppModel &model) {
     User *user = model.user();
@@ -21,14 +24,39 @@ void KeptAsideOffer::showFor(AppModel &model) {
     if (!kept)
         return;
     const AppLocalizations &texts = controlCatalogue(AppContext::currentContext());
+    // Only this device's own come in by the action: with none, the notice
+    // names what stays and offers nothing.
+    if (kept->count == 0) {
+        Toast::showErrorMessage(noticeText(*kept, texts));
+        return;
+    }
     Toast::showErrorMessage(
-        texts.pairingKeptAside(qint64(kept->count), kept->folder),
+        noticeText(*kept, texts),
         AppSnackBarAction{
             MessageCase::upperLabel(texts.keptAsideBringIn(), AppContext::languageCode()),
             [model = QPointer<AppModel>(&model), address = kept->address, folder = kept->folder] {
                 detached(bringIn(model, address, folder),
                          QStringLiteral("bring in kept-aside secrets"));
             }});
+}
+
+QString KeptAsideOffer::noticeText(const AppModel::KeptAside &kept, const AppLocalizations &texts) {
+    QStringList said;
+    if (kept.count > 0)
+        said << texts.pairingKeptAside(qint64(kept.count), kept.folder);
+    for (const KeptAsideWriter &writer : kept.refused) {
+        QString name = writer.device.publicId;
+        try {
+            const FullDeviceInfo info = FullDeviceInfo::fromJson(writer.device.deviceInfo);
+            const std::optional<QString> computer = info.computerName();
+            name = computer ? *computer : info.machine();
+        } catch (const std::invalid_argument &) {
+            // Named by its public id.
+        }
+        said << texts.keptAsideRefused(name.isEmpty() ? writer.device.publicId : name,
+                                       qint64(writer.count), kept.folder);
+    }
+    return said.join(QLatin1Char(' '));
 }
 
 QString KeptAsideOffer::outcomeText(const KeptAsideIntake &intake, const QString &folder,

@@ -159,6 +159,7 @@ const Expected kExpected[] = {
         {142, "apiUserAccountUserBringInKeptAside", A, E, HandleType::AccountUser},
         {143, "apiUserAccountUserPasswordOffer", A, E, HandleType::AccountUser},
         {144, "apiUserAccountUserTakePassword", A, E, HandleType::AccountUser},
+        {145, "apiUserAccountUserRevokedDevices", A, E, HandleType::AccountUser},
 };
 // clang-format on
 

@@ -584,6 +584,37 @@ TEST_P(Membership, TheDevicesADeviceBroughtInAreFollowedThroughTheOnesItBroughtI
         });
 }
 
+// T, still trusted, writes its record of N; N's own log has not come (it
+// may come only after T's revocation). Revoking T, A is offered N too,
+// named by its id, never seen syncing, and revokes it with T.
+TEST_P(Membership, ADeviceKnownOnlyByItsIntroducersRecordIsOfferedForRevoking) {
+    Played thief = trustedThief();
+    Played newcomer = playedAt(place, idA, idB, QStringLiteral("N"));
+    writeTrusted(thief, newcomer.device);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    ASSERT_EQ(trusted(*a), (std::set<QString>{idA, idB, thief.device.publicId}));
+
+    const auto offered = a->answer<std::vector<IntroducedDevice>>(
+        138, [&](WireWriter &w) { tvm::wire::write(w, thief.device); });
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered.front().device.publicId, newcomer.device.publicId);
+    EXPECT_TRUE(offered.front().lastSeen.isEmpty());
+    const Message revoked = a->call(140, [&](WireWriter &w) {
+        tvm::wire::write(w, std::vector<TrustedDevice>{thief.device, offered.front().device});
+        tvm::wire::write(w, false);
+    });
+    ASSERT_EQ(revoked.action, CORELIB_ACTION_SUCCESS) << revoked.text().toStdString();
+    withSession(*a, [&](AccountSession &session) {
+        const std::map<QString, uint64_t> cuts =
+            SyncState(*session.database(), *session.keyring()).revoked();
+        EXPECT_TRUE(cuts.contains(thief.device.publicId));
+        EXPECT_TRUE(cuts.contains(newcomer.device.publicId));
+    });
+    EXPECT_TRUE(a->answer<std::vector<IntroducedDevice>>(138, [&](WireWriter &w) {
+                     tvm::wire::write(w, thief.device);
+                 }).empty());
+}
+
 // The same chain, all of it on the server before either device reads it:
 // one sync trusts all three, whatever order their logs are read in. A's
 // own record of T (the introduction B needs) goes out with A's first sync,

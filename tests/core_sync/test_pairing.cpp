@@ -886,10 +886,12 @@ TEST_P(PairedDevices, ARevokedDeviceIsConnectedAgainAsANewDevice) {
     EXPECT_EQ(kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
-// A device revoked comes back with what it wrote itself, and with nothing
-// another device wrote that the account refused: a note C planted, taken
-// by B before C's revocation reached it but past C's cut, is kept aside
-// when B is connected again, never carried in as B's own.
+// A device revoked comes back with what it wrote itself, its deletions
+// included, and with nothing another device wrote that the account
+// refused: a note C planted, taken by B before C's revocation reached it
+// but past C's cut, is kept aside apart when B is connected again, named by
+// its writer, and never carried in as B's own, not even when the person
+// asks to bring in what was kept aside.
 TEST_P(PairedDevices, ARevokedDeviceBringsBackOnlyWhatItWroteItself) {
     pairBInStep();
     Device c(QStringLiteral(R"({"computerName":"tablet C"})"));
@@ -917,14 +919,29 @@ TEST_P(PairedDevices, ARevokedDeviceBringsBackOnlyWhatItWroteItself) {
     EXPECT_EQ(errorOf(b->syncAll()), tvmcore::SyncEngine::revokedMessage());
     const QUuid own = b->create(b->folderFlagged(1), QStringLiteral("B's own"),
                                 QStringLiteral("written when revoked"));
+    b->remove(b->folderFlagged(1), secretBefore);
     b->signOut();
 
     std::optional<AcceptEvent_KeptAside> keptAside;
     joinAsThird(*b, &keptAside);
-    EXPECT_TRUE(keptAside && keptAside->count == 1u);
+    ASSERT_TRUE(keptAside);
+    EXPECT_EQ(keptAside->count, 0u) << "B's own note was carried";
+    ASSERT_EQ(keptAside->refused.size(), 1u);
+    EXPECT_EQ(keptAside->refused.front().count, 1u);
+    EXPECT_EQ(keptAside->refused.front().device.publicId, deviceC.publicId);
+    EXPECT_EQ(keptAside->refused.front().device.deviceInfo, deviceC.deviceInfo);
+    EXPECT_TRUE(keptAside->refused.front().device.rawBytes.isEmpty());
+    EXPECT_EQ(
+        b->answer<KeptAsideIntake>(142, [&](WireWriter &w) { w.writeText(keptAside->folder); }),
+        KeptAsideIntake{});
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
     EXPECT_EQ(errorOf(a->syncAll()), QString());
-    EXPECT_EQ(noteOn(*a, own), QStringLiteral("written when revoked"));
-    EXPECT_EQ(noteOn(*a, planted), QString());
+    for (Device *device : {a.get(), b.get()}) {
+        EXPECT_EQ(noteOn(*device, own), QStringLiteral("written when revoked"));
+        EXPECT_EQ(noteOn(*device, secretBefore), QString()) << "B's deletion is carried";
+        EXPECT_EQ(noteOn(*device, planted), QString());
+        EXPECT_TRUE(device->search(QStringLiteral("Planted")).empty());
+    }
 }
 
 // A revoked device introduces no one: offering the account, it learns of
@@ -2053,6 +2070,70 @@ TEST_P(ArchivePairing, WhatWasKeptAsideComesInWhenAskedAndOnlyOnce) {
     EXPECT_EQ(errorOf(c.syncAll()), QString());
     EXPECT_EQ(errorOf(a->syncAll()), QString());
     EXPECT_TRUE(onlyOne(*a, QStringLiteral("Hotel")));
+}
+
+// The list of what was kept aside is read only as this device wrote it: a
+// link in its place, a line that is no secret's id, a secret named twice or
+// a list past its bound is refused whole, saying so, and brings nothing in;
+// the list as written then brings the secret in.
+TEST_P(ArchivePairing, AKeptAsideListNotAsThisDeviceWroteItBringsNothingIn) {
+    Device c(QStringLiteral(R"({"computerName":"old laptop C"})"));
+    const auto [travel, travelOnC] = travelInAnArchiveOn(c);
+    ASSERT_FALSE(
+        c.create(travelOnC, QStringLiteral("Hotel"), QStringLiteral("booked on C")).isNull());
+    c.signOut();
+    a->answer<SyncResult>(59, [&](WireWriter &w) { tvm::wire::write(w, travel); });
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    std::optional<AcceptEvent_KeptAside> keptAside;
+    joinAsThird(c, &keptAside);
+    ASSERT_TRUE(keptAside);
+    ASSERT_EQ(keptAside->count, 1u);
+    const QString path = keptAside->folder + QStringLiteral("/kept-aside");
+    QFile list(path);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray written = list.readAll();
+    list.close();
+    ASSERT_EQ(written.size(), 37);
+
+    const QString elsewhere = c.documentsPath() + QStringLiteral("/elsewhere");
+    const std::vector<std::pair<const char *, QByteArray>> cases{
+        {"a link", {}},
+        {"a line that is no id", QByteArrayLiteral("not a secret's id\n") + written},
+        {"an id in capitals", written.toUpper()},
+        {"a secret named twice", written + written},
+        {"past the bound", written.repeated(400'000)},
+    };
+    for (const auto &[name, content] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(path);
+        if (content.isEmpty()) {
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write(written);
+            target.close();
+            ASSERT_TRUE(QFile::link(elsewhere, path));
+        } else {
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+        }
+        const Message refused = bringIn(c, keptAside->folder);
+        EXPECT_NE(refused.action, CORELIB_ACTION_SUCCESS);
+        EXPECT_TRUE(refused.text().contains(QStringLiteral("not written by this device")))
+            << refused.text().toStdString();
+        EXPECT_FALSE(onlyOne(c, QStringLiteral("Hotel")));
+        QFile after(content.isEmpty() ? elsewhere : path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), content.isEmpty() ? written : content) << "left as it was";
+    }
+    QFile::remove(path);
+    QFile good(path);
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write(written);
+    good.close();
+    EXPECT_EQ(broughtIn(c, keptAside->folder),
+              (KeptAsideIntake{.broughtIn = 1, .intoFolder = c.folderFlagged(1).name}));
+    EXPECT_TRUE(onlyOne(c, QStringLiteral("Hotel")));
 }
 
 // A secret edited both on the copy and, since the archive, in the account:

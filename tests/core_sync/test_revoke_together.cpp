@@ -10,6 +10,7 @@
 #include "corelib_abi.h"
 #include "ffi/api/types/AccountData.h"
 #include "ffi/api/types/IntroducedDevice.h"
+#include "ffi/api/types/RevokedDevice.h"
 #include "ffi/api/types/TrustedDevice.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncState.h"
@@ -143,6 +144,28 @@ TEST_P(RevokeTogether, ADeviceRevokedTwiceIsToldByWhom) {
             EXPECT_EQ(tvmcore::SyncState(*session.database(), *session.keyring()).revokedBy(),
                       expected);
         });
+}
+
+// The devices that stay say who revoked whom: A revokes C, and both A and
+// B, once it has synced, list C as revoked by A, each named by its record;
+// no one is listed as revoked before.
+TEST_P(RevokeTogether, TheDevicesThatStayListWhoRevokedWhom) {
+    EXPECT_TRUE(b->answer<std::vector<RevokedDevice>>(145).empty());
+    const TrustedDevice deviceC = known(*a, idOf(*c));
+    const TrustedDevice deviceA = known(*b, idOf(*a));
+    EXPECT_EQ(a->call(140, revoking({deviceC}, true)).action, CORELIB_ACTION_SUCCESS);
+    EXPECT_EQ(errorOf(a->syncAll()), QString());
+    EXPECT_EQ(errorOf(b->syncAll()), QString());
+    for (Device *staying : {a.get(), b.get()}) {
+        SCOPED_TRACE(staying == a.get() ? "on A" : "on B");
+        const auto listed = staying->answer<std::vector<RevokedDevice>>(145);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed.front().device.publicId, deviceC.publicId);
+        EXPECT_EQ(listed.front().device.deviceInfo, deviceC.deviceInfo);
+        ASSERT_EQ(listed.front().revokedBy.size(), 1u);
+        EXPECT_EQ(listed.front().revokedBy.front().publicId, deviceA.publicId);
+        EXPECT_EQ(listed.front().revokedBy.front().deviceInfo, deviceA.deviceInfo);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RevokeTogether, everyTransport, TransportName());

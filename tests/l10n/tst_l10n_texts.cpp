@@ -34,7 +34,7 @@ private slots:
 void TstL10nTexts::keyCount() {
     const AppLocalizationsEn en;
     QCOMPARE(probePlainMessages(en).size(), 869);
-    QCOMPARE(probeParameterisedMessages(en).size(), 88);
+    QCOMPARE(probeParameterisedMessages(en).size(), 90);
 }
 
 // Every English text survives the trip from its data file into the program unchanged.
@@ -42,7 +42,7 @@ void TstL10nTexts::englishMatchesItsData() {
     QFile file(QStringLiteral(TVM_L10N_MESSAGES "/en.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object();
-    QCOMPARE(data.size(), 957);
+    QCOMPARE(data.size(), 959);
 
     const AppLocalizationsEn en;
     for (const ProbedMessage &m : probePlainMessages(en)) {

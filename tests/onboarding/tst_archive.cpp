@@ -129,8 +129,10 @@ QCoro::Task<bool> existsInDefault(User *user, QString label) {
 
 // The account folder of `address` under `documents` moved under
 // "replaced", as a pairing keeps an archive-made copy, with `kept` listed as
-// the secret it kept aside; the folder's path, empty when it did not move.
-QString keptAsideCopy(const QString &documents, const QString &address, const QUuid &kept) {
+// the secret of its own device it kept aside and `refused` as one that
+// `writer` wrote; the folder's path, empty when it did not move.
+QString keptAsideCopy(const QString &documents, const QString &address, const QUuid &kept,
+                      const QUuid &refused = {}, const QString &writer = {}) {
     const QString folder = documents + QStringLiteral("/replaced/20261201-120000-") + address;
     if (!QDir().mkpath(documents + QStringLiteral("/replaced")) ||
         !QDir().rename(documents + QStringLiteral("/accounts/") + address, folder))
@@ -138,7 +140,11 @@ QString keptAsideCopy(const QString &documents, const QString &address, const QU
     QFile list(folder + QStringLiteral("/kept-aside"));
     if (!list.open(QIODevice::WriteOnly))
         return {};
-    list.write(kept.toString(QUuid::WithoutBraces).toLatin1() + '\n');
+    if (!kept.isNull())
+        list.write(kept.toString(QUuid::WithoutBraces).toLatin1() + '\n');
+    if (!refused.isNull())
+        list.write(refused.toString(QUuid::WithoutBraces).toLatin1() + ' ' + writer.toLatin1() +
+                   '\n');
     return folder;
 }
 
@@ -582,10 +588,19 @@ private slots:
 
     // ----- what a pairing kept aside of the archive-made copy -----
 
-    // The pairing says what it kept aside; once the account is signed in on
-    // its page, the notice comes again with an action that brings the
-    // secret into the account and says so.
+    // The pairing says what it kept aside: this device's own secrets, and
+    // apart, one that another device wrote and the account refused, named
+    // by its writer. Once the account is signed in on its page, the notice
+    // comes again, with an action only when there are secrets of this
+    // device's own; it brings those into the account and says so, never
+    // the refused one.
+    void whatAPairingKeptAsideComesInWhenAsked_data() {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("own and refused") << true;
+        QTest::newRow("refused only") << false;
+    }
     void whatAPairingKeptAsideComesInWhenAsked() {
+        QFETCH(bool, own);
         QTemporaryDir folder;
         const ExportedArchive archive = exportedAlice(folder.path());
         OnboardingWindow w;
@@ -594,10 +609,13 @@ private slots:
         finish(importWhole(archive.path));
         finish(w.f.model->signIn(archive.address, tvmtest::onboardingPassword, false));
         const QUuid written = noteIn(w.f.model->user(), QStringLiteral("Written on the copy"));
-        QVERIFY(!written.isNull());
+        const QUuid planted = noteIn(w.f.model->user(), QStringLiteral("Planted by the tablet"));
+        QVERIFY(!written.isNull() && !planted.isNull());
         finish(w.f.model->signOut(false));
-        const QString kept = keptAsideCopy(w.f.folder.filePath(QStringLiteral("documents")),
-                                           archive.address, written);
+        const QString writer = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString kept =
+            keptAsideCopy(w.f.folder.filePath(QStringLiteral("documents")), archive.address,
+                          own ? written : QUuid(), planted, writer);
         QVERIFY(!kept.isEmpty());
         finish(importWhole(archive.path));
         // The window's own router, as the application has it: the list on
@@ -614,14 +632,24 @@ private slots:
         w.type("url-input", pairingLink);
         dialog->submitButton()->click();
         QTRY_VERIFY(calls.accept->started);
-        calls.accept->events.event(AcceptEvent_KeptAside{.count = 1, .folder = kept});
+        const TrustedDevice tablet{.rawBytes = {},
+                                   .deviceInfo = QStringLiteral(R"({"platform":"linux","name":"tablet C"})"),
+                                   .created = {},
+                                   .publicId = writer};
+        calls.accept->events.event(AcceptEvent_KeptAside{
+            .count = own ? 1u : 0u, .folder = kept, .refused = {{.device = tablet, .count = 1}}});
         calls.accept->events.event(
             AcceptEvent_Finished{AccountInfo{archive.address, QStringLiteral("Alice")}});
         QTRY_COMPARE(w.location(),
                      QStringLiteral("/accounts/%1?configurePreferences=1").arg(archive.address));
-        const QString notice = QStringLiteral("Secrets from this device that could not be "
-                                              "brought into the account: 1. They are kept aside "
-                                              "in %1.")
+        const QString ownPart = QStringLiteral("Secrets from this device that could not be "
+                                               "brought into the account: 1. They are kept aside "
+                                               "in %1. ")
+                                    .arg(kept);
+        const QString notice = (own ? ownPart : QString()) +
+                               QStringLiteral("Written by \u2068tablet C\u2069 and refused by "
+                                              "the account: 1. They stay in %1 and are not "
+                                              "brought in.")
                                    .arg(kept);
         QTRY_VERIFY(w.shown("toast:error"));
         QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(), notice);
@@ -629,10 +657,18 @@ private slots:
 
         w.type("password-input", tvmtest::onboardingPassword);
         QTest::keyClick(w.shown("password-input"), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(w.f.model->isSignedIn() && w.shown("toast:action"), 20000);
-        QCOMPARE(byKey<QLabel>(w.shown("toast:error"), "message:text")->text(), notice);
-        QCOMPARE(w.button("toast:action")->text(), "BRING THEM IN");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.f.model->isSignedIn() && w.shown("toast:error") &&
+                byKey<QLabel>(w.shown("toast:error"), "message:text")->text() == notice,
+            20000);
         User *user = w.f.model->user();
+        if (!own) {
+            QVERIFY2(!w.shown("toast:action"), "nothing of this device's own to bring in");
+            QVERIFY(!finish(existsInDefault(user, QStringLiteral("Planted by the tablet"))));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("toast:action"), 20000);
+        QCOMPARE(w.button("toast:action")->text(), "BRING THEM IN");
         finish(user->loadDocumentCount());
         const uint64_t counted = tvmtest::secretsCounted(*user);
         w.button("toast:action")->click();
@@ -640,6 +676,7 @@ private slots:
         QCOMPARE(byKey<QLabel>(w.shown("toast:success"), "message:text")->text(),
                  "Secrets brought into the account: 1.");
         QVERIFY(finish(existsInDefault(user, QStringLiteral("Written on the copy"))));
+        QVERIFY(!finish(existsInDefault(user, QStringLiteral("Planted by the tablet"))));
         // The drawer counts what came in, and the list on screen shows it.
         QTRY_COMPARE_WITH_TIMEOUT(tvmtest::secretsCounted(*user), counted + 1, 20000);
         QCOMPARE(w.location(), QStringLiteral("/all-secrets"));

@@ -42,6 +42,7 @@
 #include "navigation/AppContext.h"
 #include "settings/PageSetting.h"
 #include "settings/account/devices/AccountManageDevices.h"
+#include "settings/account/devices/DeviceTexts.h"
 #include "settings/account/devices/KeyRenewalNotice.h"
 #include "settings/account/devices/ManageDevice.h"
 #include "settings/account/report/IntegrityChecks.h"
@@ -57,6 +58,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,6 +101,20 @@ QString labelText(QWidget *root, const QString &key) {
     if (auto *wrapped = qobject_cast<WrappedText *>(found))
         return wrapped->text();
     return {};
+}
+
+// Every text shown under `root`, in the order of its children.
+QStringList textsUnder(QWidget *root) {
+    QStringList texts;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        else if (auto *elided = qobject_cast<ElidedLabel *>(widget))
+            texts << elided->text();
+        else if (auto *wrapped = qobject_cast<WrappedText *>(widget))
+            texts << wrapped->text();
+    }
+    return texts;
 }
 
 // The first shown widget under `root` that reaches past its edges (cut off
@@ -552,8 +568,11 @@ private slots:
     // The window's device pairs the laptop, and the laptop brings in the
     // desk over the server: both signed in and synced, the laptop quit, and
     // this device has read the desk, brought in by the laptop.
+    // With `withheld`, the server loses the desk's own log before this
+    // device reads it: the desk is known here only by the laptop's record of
+    // it.
     void laptopBringsInTheDesk(const QString &server, DeviceProcess &laptop, DeviceProcess &desk,
-                               QString &laptopId, QString &deskId) {
+                               QString &laptopId, QString &deskId, bool withheld = false) {
         QVERIFY2(laptop.start(), qPrintable(laptop.lastError()));
         laptopId = pairFromTheDeviceList(laptop);
         QVERIFY(!laptopId.isEmpty());
@@ -579,10 +598,29 @@ private slots:
         QVERIFY2(deskOpened.ok, qPrintable(deskOpened.text));
         QVERIFY(desk.run(QStringLiteral("sync")).ok);
         laptop.quit();
+        if (withheld) {
+            desk.quit();
+            const QString own = user().currentDevice().publicId;
+            const QRegularExpression logName(QStringLiteral("^[0-9a-f]{32}$"));
+            QDirIterator logs(QUrl(server).toLocalFile(), QDir::Dirs | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            QStringList gone;
+            while (logs.hasNext()) {
+                const QFileInfo log(logs.next());
+                if (logName.match(log.fileName()).hasMatch() && log.fileName() != own &&
+                    log.fileName() != laptopId)
+                    gone << log.filePath();
+            }
+            QCOMPARE(gone.size(), qsizetype(1));
+            deskId = QFileInfo(gone.front()).fileName();
+            QVERIFY(QDir(gone.front()).removeRecursively());
+        }
 
         finish(user().syncAll());
         finish(user().listDevices());
-        QCOMPARE(user().devices().list().size(), size_t(3));
+        QCOMPARE(user().devices().list().size(), size_t(withheld ? 2 : 3));
+        if (withheld)
+            return;
         for (const TrustedDevice &device : user().devices().list())
             if (device.publicId != laptopId && device.publicId != user().currentDevice().publicId)
                 deskId = device.publicId;
@@ -1094,6 +1132,64 @@ private slots:
             expected << deskId;
         expected.sort();
         QCOMPARE(left, expected);
+        // The list says, in plain words, who revoked whom.
+        const QString byThisDevice =
+            QStringLiteral("Revoked by \u2068%1\u2069")
+                .arg(DeviceTexts::of(ParsedDevice::parse(user().currentDevice().deviceInfo).info,
+                                     user().currentDevice().publicId)
+                         .title);
+        QStringList revokedRows{laptopId};
+        if (check)
+            revokedRows << deskId;
+        for (const QString &revoked : revokedRows) {
+            const QString key = QStringLiteral("device:revoked:") + revoked;
+            QTRY_VERIFY(find(key));
+            const QStringList said = textsUnder(find(key));
+            QVERIFY2(said.contains(byThisDevice), qPrintable(said.join(u'|')));
+            QVERIFY2(said.contains(revoked == laptopId ? QStringLiteral("laptop")
+                                                       : QStringLiteral("desk")),
+                     qPrintable(said.join(u'|')));
+        }
+        if (!check)
+            QVERIFY(!find(QStringLiteral("device:revoked:") + deskId));
+        finish(user().removeServer(server, false));
+    }
+
+    // The laptop brings in the desk, but the server has lost the desk's own
+    // log when this device reads the laptop's record of it. Revoking the
+    // laptop offers the desk all the same, named by its id, never seen
+    // syncing.
+    void revokingOffersADeviceKnownOnlyByItsIntroducersRecord() {
+        _app.reset();
+        signedIn();
+        const auto fresh = qScopeGuard([this] { _app.reset(); });
+        QTemporaryDir root;
+        const QString server = fileServer(root);
+        finish(user().addServer(server));
+        DeviceProcess laptop = deviceIn(root, QStringLiteral("laptop"));
+        DeviceProcess desk = deviceIn(root, QStringLiteral("desk"));
+        QString laptopId;
+        QString deskId;
+        laptopBringsInTheDesk(server, laptop, desk, laptopId, deskId, true);
+        if (QTest::currentTestFailed())
+            return;
+
+        _app->goTo(devicesPage + u'/' + laptopId);
+        QTRY_VERIFY(find("device:revoke"));
+        QTest::mouseClick(find("device:revoke"), Qt::LeftButton);
+        QTRY_VERIFY(find("revoke-device-introduced"));
+        QWidget *offered = find("revoke-device-introduced");
+        const QList<QCheckBox *> boxes = offered->findChildren<QCheckBox *>();
+        QCOMPARE(boxes.size(), qsizetype(1));
+        QCOMPARE(boxes.first()->objectName(), QStringLiteral("revoke-device-introduced:") + deskId);
+        QVERIFY2(textsUnder(offered).contains(deskId), qPrintable(textsUnder(offered).join(u'|')));
+        QVERIFY(labelText(offered, QStringLiteral("revoke-device-introduced:") + deskId + ":seen")
+                    .endsWith(QStringLiteral("not yet seen syncing")));
+        QTest::mouseClick(boxes.first(), Qt::LeftButton);
+        QTRY_VERIFY(boxes.first()->isChecked());
+        QTest::mouseClick(find("dialog-submit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::location(), devicesPage, 20000);
+        QCOMPARE(user().devices().list().size(), size_t(1));
         finish(user().removeServer(server, false));
     }
 

@@ -12,6 +12,7 @@
 #include "account/RetiredKeys.h"
 #include "account/SqlStatement.h"
 #include "backup/BackupImport.h"
+#include "backup/KeptAsideList.h"
 #include "crypto/CryptoError.h"
 #include "crypto/SecureBuffer.h"
 #include "eventlog/FolderEventLog.h"
@@ -31,6 +32,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include <map>
@@ -41,32 +43,35 @@
 namespace tvmcore {
 namespace {
 
-// A secret's last write on the copy: by which device, at which clock.
+// A secret's last write on the copy: by which device, at which clock, and
+// whether it deleted the secret.
 struct Written {
     QUuid id;
     uint64_t clock = 0;
     QString deviceId;
+    bool deleted = false;
 };
 
-// The secrets the copy holds as written by a device the account does not
-// know: the copy's own device, made at its import, and any device that
-// only the copy trusted. Deleted ones are left out.
+// The secrets the copy holds as last written by a device the account does
+// not know: the copy's own device, made at its import or revoked since,
+// and any device that only the copy trusted. Deletions included.
 std::vector<Written> writtenOnCopy(const AccountDatabase &copy,
                                    const QSet<QString> &accountDevices) {
     const QString prefix = SyncState::secretEntity(QUuid());
     const QString kind = prefix.left(prefix.indexOf(QLatin1Char(':')) + 1);
     std::vector<Written> secrets;
-    SqlStatement query(copy.handle(),
-                       "SELECT entity, device_id, clock FROM sync_versions WHERE deleted = 0 "
-                       "ORDER BY clock, entity");
+    SqlStatement query(copy.handle(), "SELECT entity, device_id, clock, deleted FROM "
+                                      "sync_versions ORDER BY clock, entity");
     while (query.step()) {
         const QString entity = query.text(0);
         if (!entity.startsWith(kind) || accountDevices.contains(query.text(1)))
             continue;
         const QUuid id(entity.mid(kind.size()));
         if (!id.isNull())
-            secrets.push_back(
-                Written{.id = id, .clock = uint64_t(query.integer(2)), .deviceId = query.text(1)});
+            secrets.push_back(Written{.id = id,
+                                      .clock = uint64_t(query.integer(2)),
+                                      .deviceId = query.text(1),
+                                      .deleted = query.integer(3) != 0});
     }
     return secrets;
 }
@@ -113,32 +118,68 @@ std::optional<QUuid> folderHolding(const AccountDatabase &db, const QUuid &id) {
     return QUuid(query.text(0));
 }
 
-// The secrets kept aside, listed in the copy's folder by id, one a line: what
-// a bringing in may take, and no more.
-QString keptListPath(const QString &copyDirectory) {
-    return copyDirectory + QLatin1Char('/') + QLatin1String(ArchiveCarryOver::kKeptList);
-}
-
-bool keepList(const QString &copyDirectory, const std::vector<QUuid> &ids) {
-    QByteArray lines;
-    for (const QUuid &id : ids)
-        lines += AccountKeyring::idText(id).toLatin1() + '\n';
-    return AtomicFile::write(keptListPath(copyDirectory), lines);
-}
-
-std::vector<QUuid> readList(const QString &copyDirectory) {
-    QFile file(keptListPath(copyDirectory));
-    std::vector<QUuid> ids;
-    if (!file.open(QIODevice::ReadOnly))
-        return ids;
-    constexpr qint64 kLimit = 16 * 1024 * 1024;
-    const QByteArray text = file.read(kLimit);
-    for (const QByteArray &line : text.split('\n')) {
-        const QUuid id = QUuid::fromString(QLatin1String(line.trimmed()));
-        if (!id.isNull() && std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id);
+// Other devices' writes kept aside, counted by writer, each named as the
+// copy's device table or the account's revoked records hold it, else by
+// its public id alone.
+std::vector<KeptAsideWriter> byWriter(const std::vector<KeptAsideList::Entry> &kept,
+                                      AccountDatabase &copy, const AccountKeyring *copyKeys,
+                                      const SyncState &state) {
+    std::map<QString, uint64_t> counts;
+    for (const KeptAsideList::Entry &entry : kept)
+        if (!entry.writer.isEmpty())
+            ++counts[entry.writer];
+    std::map<QString, TrustedDevice> known;
+    if (copyKeys && !counts.empty()) {
+        try {
+            for (TrustedDevice &device : DeviceRecords::list(copy, *copyKeys))
+                known.emplace(device.publicId, std::move(device));
+        } catch (const AccountError &) {
+        } catch (const CryptoError &) {
+        }
     }
-    return ids;
+    std::vector<KeptAsideWriter> writers;
+    for (const auto &[writer, count] : counts) {
+        TrustedDevice device{.publicId = writer};
+        std::optional<TrustedDevice> revoked = state.revokedRecord(writer);
+        if (!revoked && copyKeys) {
+            try {
+                revoked = SyncState(copy, *copyKeys).revokedRecord(writer);
+            } catch (const AccountError &) {
+            } catch (const CryptoError &) {
+            }
+        }
+        if (const auto found = known.find(writer); found != known.end())
+            device = found->second;
+        else if (revoked)
+            device = std::move(*revoked);
+        device.rawBytes.clear(); // named, never revoked from here
+        writers.push_back({.device = std::move(device), .count = count});
+    }
+    return writers;
+}
+
+// Lists what was kept aside, the copy's own writes first, at most
+// KeptAsideList::kLimit of them: the copy itself stays whole either way.
+void keepList(const QString &copyDirectory, std::vector<KeptAsideList::Entry> kept) {
+    std::stable_partition(kept.begin(), kept.end(),
+                          [](const KeptAsideList::Entry &entry) { return entry.writer.isEmpty(); });
+    if (kept.size() > KeptAsideList::kLimit)
+        kept.resize(KeptAsideList::kLimit);
+    KeptAsideList::write(copyDirectory, kept);
+}
+
+// The id a secret of the copy is brought in under: new to the account, and
+// the same whenever it is asked for again from the same kept folder.
+QUuid broughtInId(const QString &copyDirectory, const QUuid &id) {
+    static const QUuid space(QStringLiteral("6d1f6c3e-2b53-4c0e-9a8e-5f0e4d7b9c21"));
+    return QUuid::createUuidV5(space, QFileInfo(QDir::cleanPath(copyDirectory)).fileName() +
+                                          QLatin1Char(':') + AccountKeyring::idText(id));
+}
+
+// Whether the account holds `id` or held it once (a version of it, even a
+// deletion, is known).
+bool accountKnows(const AccountDatabase &db, const SyncState &state, const QUuid &id) {
+    return folderHolding(db, id) || state.version(SyncState::secretEntity(id));
 }
 
 // The folder a pairing kept for this account's archive-made copy: one
@@ -208,7 +249,7 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
     Outcome outcome;
     // A list left by an earlier pairing that failed after it (the copy was
     // put back) names nothing of this one.
-    QFile::remove(keptListPath(copyDirectory));
+    KeptAsideList::remove(copyDirectory);
     std::unique_ptr<AccountDatabase> copy;
     try {
         copy = AccountDatabase::openSnapshot(AccountStore::databasePath(copyDirectory));
@@ -244,16 +285,19 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
     } catch (const AccountError &) {
     } catch (const CryptoError &) {
     }
-    std::vector<QUuid> kept;
+    std::vector<KeptAsideList::Entry> kept;
     if (!keys) {
+        // Nothing of it opens here, nor its device's key: listed as the
+        // copy's, for bringing in says only that they do not open.
         for (const Written &write : written)
-            kept.push_back(write.id);
+            if (!write.deleted)
+                kept.push_back({.id = write.id});
         outcome.keptAside = kept.size();
         keepList(copyDirectory, kept);
         return outcome;
     }
-    // Empty when it cannot be told: every write the account has
-    // superseded is then taken as the copy's own.
+    // Empty when it cannot be told: then nothing is the copy's own, and
+    // nothing is carried.
     const QString own = ownDeviceOf(*copy, *keys);
 
     std::vector<Summary> folders = account.folders();
@@ -266,33 +310,47 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
     SecretEditor editor(account, std::move(folders));
     for (const Written &write : written) {
         const QUuid &id = write.id;
+        const bool ours = !own.isEmpty() && write.deviceId == own;
         try {
+            const std::optional<QUuid> from = folderHolding(*db, id);
+            // The account changed or deleted it after the copy's write: the
+            // later writer wins, as a sync would have it.
+            const std::optional<SyncState::Version> current =
+                state.version(SyncState::secretEntity(id));
+            const bool superseded = current && std::pair(current->clock, current->deviceId) >
+                                                   std::pair(write.clock, write.deviceId);
+            // Logged with the clock the copy wrote it at (above the version
+            // it replaces here): an edit another device made after it, and
+            // sends only later, still wins over it.
+            const uint64_t above = current ? current->clock + 1 : 0;
+            if (write.deleted) {
+                // The copy's own deletion goes on as an edit would; another
+                // device's the account refused has nothing to bring in.
+                if (!ours || superseded || !from)
+                    continue;
+                const SyncJournal::WrittenAt at(std::max(write.clock, above));
+                editor.replicate(from, *from, id, std::nullopt, {});
+                ++outcome.carried;
+                continue;
+            }
             const std::optional<QUuid> folder = folderHolding(*copy, id);
             if (!folder)
                 continue; // named, but no longer there: nothing to carry
             const std::optional<SecretStore::Entry> entry = inCopy.load(*folder, id);
             if (!entry)
                 continue;
-            const std::optional<QUuid> from = folderHolding(*db, id);
             const std::optional<SecretStore::Entry> there =
                 from ? inAccount.load(*from, id) : std::nullopt;
             if (there && sameEntry(*there, *entry))
                 continue; // the account holds it as the copy does
-            // The account changed or deleted it after the copy's write: the
-            // later writer wins, as a sync would have it.
-            const std::optional<SyncState::Version> current =
-                state.version(SyncState::secretEntity(id));
-            const bool superseded =
-                current && std::pair(current->clock, current->deviceId) >
-                               std::pair(write.clock, write.deviceId);
-            if (superseded && !own.isEmpty() && write.deviceId != own)
+            if (superseded && !own.isEmpty() && !ours)
                 continue; // a device gone from the account wrote it, and the account went on
             // What another device wrote that the account holds neither as
             // it is nor later: the account refused it (its writer cut off
-            // before it), or never had it. Only the person brings it in,
-            // never the copy on its own.
-            if (!own.isEmpty() && write.deviceId != own) {
-                kept.push_back(id);
+            // before it), or never had it. Never carried, nor brought in
+            // with the copy's own: listed apart, by its writer.
+            if (!ours) {
+                kept.push_back({.id = id, .writer = write.deviceId});
                 continue;
             }
             if (superseded && there) {
@@ -314,29 +372,27 @@ ArchiveCarryOver::Outcome ArchiveCarryOver::run(AccountSession &account,
             // secret the account deleted since stays there too, as does one
             // whose folder the account does not have.
             if (superseded || !entry->record.fileKeys.empty() || !folderIds.contains(*folder)) {
-                kept.push_back(id);
+                kept.push_back({.id = id});
                 continue;
             }
             {
-                // Logged with the clock the copy wrote it at (above the
-                // version it replaces here): an edit another device made
-                // after it, and sends only later, still wins over it.
-                const uint64_t above = current ? current->clock + 1 : 0;
                 const SyncJournal::WrittenAt at(std::max(write.clock, above));
                 editor.replicate(from, *folder, id, entry, {});
             }
             ++outcome.carried;
         } catch (const AccountError &) {
-            kept.push_back(id);
+            kept.push_back({.id = id, .writer = ours ? QString() : write.deviceId});
         } catch (const CryptoError &) {
-            kept.push_back(id);
+            kept.push_back({.id = id, .writer = ours ? QString() : write.deviceId});
         } catch (const FileError &) {
-            kept.push_back(id);
+            kept.push_back({.id = id, .writer = ours ? QString() : write.deviceId});
         }
     }
-    outcome.keptAside = kept.size();
+    outcome.keptAside = size_t(std::ranges::count_if(
+        kept, [](const KeptAsideList::Entry &entry) { return entry.writer.isEmpty(); }));
+    outcome.refused = byWriter(kept, *copy, keys.get(), state);
     if (!kept.empty())
-        keepList(copyDirectory, kept);
+        keepList(copyDirectory, std::move(kept));
     return outcome;
 }
 
@@ -344,8 +400,17 @@ KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString
                                           const QString &copyDirectory) {
     checkKeptFolder(applicationRoot, account.account().address, copyDirectory);
     KeptAsideIntake intake;
-    std::vector<QUuid> listed = readList(copyDirectory);
-    if (listed.empty())
+    const std::vector<KeptAsideList::Entry> listed = KeptAsideList::read(copyDirectory);
+    // Other devices' writes stay listed, whatever this asking does.
+    std::vector<KeptAsideList::Entry> staying;
+    std::vector<QUuid> own;
+    for (const KeptAsideList::Entry &entry : listed) {
+        if (entry.writer.isEmpty())
+            own.push_back(entry.id);
+        else
+            staying.push_back(entry);
+    }
+    if (own.empty())
         return intake;
     std::unique_ptr<AccountDatabase> copy;
     try {
@@ -361,7 +426,7 @@ KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString
     } catch (const CryptoError &) {
     }
     if (!keys) {
-        intake.unopened = listed.size();
+        intake.unopened = own.size();
         return intake;
     }
     std::vector<Summary> folders = account.folders();
@@ -377,10 +442,27 @@ KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString
     const SecretStore inCopy(*copy, *keys);
     const FileStore copyFiles(copyDirectory);
     const FileStore accountFiles(account.directory());
+    const SyncState state(*db, *account.keyring());
     SecretEditor editor(account, std::move(folders));
-    std::vector<QUuid> staying;
-    for (size_t next = 0; next < listed.size(); ++next) {
-        const QUuid &id = listed[next];
+    // What stays listed: rewritten once, at the end or where it stops, so
+    // that asking again takes none twice (nor would it: each comes in
+    // under the same id every time).
+    size_t next = 0;
+    const auto relist = [&] {
+        std::vector<KeptAsideList::Entry> left = staying;
+        for (size_t rest = next; rest < own.size(); ++rest)
+            left.push_back({.id = own[rest]});
+        return KeptAsideList::write(copyDirectory, left);
+    };
+    const auto stop = [&](const QString &reason) {
+        relist();
+        return stopped(intake, reason);
+    };
+    for (; next < own.size(); ++next) {
+        const QUuid &id = own[next];
+        const QUuid made = broughtInId(copyDirectory, id);
+        if (accountKnows(*db, state, made))
+            continue; // brought in by an earlier asking
         std::optional<QUuid> folder;
         std::optional<SecretStore::Entry> entry;
         try {
@@ -393,29 +475,26 @@ KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString
         if (!entry) {
             // Named, but not to be read: it stays, and is said to.
             ++intake.unopened;
-            staying.push_back(id);
+            staying.push_back({.id = id});
             continue;
         }
         const bool homeless = !folderIds.contains(*folder);
         if (homeless && !fallback)
-            throw stopped(intake, QStringLiteral("the account has no default folder."));
+            throw stop(QStringLiteral("the account has no default folder."));
         const QUuid target = homeless ? fallback->id : *folder;
         std::vector<FileStore::Incoming> files;
         try {
             files = filesFrom(copyFiles, accountFiles, *folder, id, *entry);
         } catch (const FileError &) {
             ++intake.withoutFiles;
-            staying.push_back(id);
+            staying.push_back({.id = id});
             continue;
         }
-        // A secret of its own: the account may hold the copy's id already,
-        // as a secret it went on changing or one it deleted.
-        const QUuid made = QUuid::createUuid();
         try {
             editor.replicate(std::nullopt, target, made, entry, {});
         } catch (const MessageError &e) {
             // Nothing of this one was written; the ones before are in.
-            throw stopped(intake, e.message());
+            throw stop(e.message());
         }
         for (FileStore::Incoming &file : files)
             if (!accountFiles.place(file, target, made))
@@ -423,14 +502,10 @@ KeptAsideIntake ArchiveCarryOver::bringIn(AccountSession &account, const QString
         ++intake.broughtIn;
         if (homeless)
             intake.intoFolder = fallback->name;
-        // Listed no more, so that bringing in again takes it only once.
-        std::vector<QUuid> left = staying;
-        left.insert(left.end(), listed.begin() + qsizetype(next) + 1, listed.end());
-        if (!keepList(copyDirectory, left))
-            throw stopped(intake, QStringLiteral("the list of the secrets kept aside could not "
-                                                 "be updated, and bringing them in again would "
-                                                 "bring these in twice."));
     }
+    if (!relist())
+        throw stopped(intake, QStringLiteral("the list of the secrets kept aside could not be "
+                                             "updated. Asking again brings none of them twice."));
     return intake;
 }
 

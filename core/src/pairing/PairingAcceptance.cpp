@@ -51,8 +51,10 @@ void syncDown(AccountSession &session, const QString &server) {
 struct Fetched {
     AccountInfo account;
     QStringList otherServers;
-    // Secrets of the archive-made copy left in `keptFolder`, not carried.
+    // Secrets of the archive-made copy left in `keptFolder`, not carried:
+    // its own device's, and apart, other devices' the account refused.
     size_t keptAside = 0;
+    std::vector<KeptAsideWriter> refused;
     QString keptFolder;
 };
 
@@ -96,9 +98,11 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
                 carried = ArchiveCarryOver::run(*session, setAside);
                 log.write(
                     LogLevel::Info, kPairingTarget,
-                    QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside")
+                    QStringLiteral("archive-made copy: %1 secrets carried over, %2 kept aside, "
+                                   "writes of %3 other devices refused")
                         .arg(carried.carried)
-                        .arg(carried.keptAside));
+                        .arg(carried.keptAside)
+                        .arg(carried.refused.size()));
                 // Sent now when the server answers; else by the next sync,
                 // as any change of this device's.
                 if (carried.carried > 0) {
@@ -126,10 +130,12 @@ Fetched fetch(StreamSink &sink, const CoreApplication &application, PairingMeeti
         throw;
     }
     session.reset(); // signed out: the person signs in with the password
+    const bool kept = carried.keptAside > 0 || !carried.refused.empty();
     return Fetched{.account = account,
                    .otherServers = others,
                    .keptAside = carried.keptAside,
-                   .keptFolder = carried.keptAside > 0 ? setAside : QString()};
+                   .refused = std::move(carried.refused),
+                   .keptFolder = kept ? setAside : QString()};
 }
 
 } // namespace
@@ -229,10 +235,11 @@ void PairingAcceptance::run(StreamSink &sink, const CoreApplication &application
                     tellPairing<AcceptEvent>(
                         sink, AcceptEvent_OtherServers{.field0 = {fetched.otherServers.begin(),
                                                                   fetched.otherServers.end()}});
-                if (fetched.keptAside > 0)
+                if (!fetched.keptFolder.isEmpty())
                     tellPairing<AcceptEvent>(sink,
                                              AcceptEvent_KeptAside{.count = fetched.keptAside,
-                                                                   .folder = fetched.keptFolder});
+                                                                   .folder = fetched.keptFolder,
+                                                                   .refused = fetched.refused});
                 tellPairing<AcceptEvent>(sink, AcceptEvent_Finished{.field0 = fetched.account});
             } catch (const PairingStopped &) {
             }

@@ -134,19 +134,25 @@ std::vector<Look> listenOnce(CoreAccount &account, const std::optional<Origin> &
 }
 
 // Refuses, before anything is written, a list with this device in it, a
-// device not trusted now, or a device twice.
+// device neither trusted now nor known by an introduction (its own log not
+// read yet), or a device twice.
 void checkRevocable(AccountSession &session, const std::vector<TrustedDevice> &devices) {
     if (devices.empty())
         throw AccountError(QStringLiteral("No device was named to revoke."));
     const auto db = session.database();
-    std::set<QString> trusted;
+    std::set<QString> revocable;
     for (const TrustedDevice &known : DeviceRecords::list(*db, *session.keyring()))
-        trusted.insert(known.publicId);
+        revocable.insert(known.publicId);
+    const SyncState state(*db, *session.keyring());
+    const std::map<QString, uint64_t> revoked = state.revoked();
+    for (const auto &[publicId, how] : state.introductions())
+        if (!revoked.contains(publicId))
+            revocable.insert(publicId);
     std::set<QString> named;
     for (const TrustedDevice &device : devices) {
         if (device.publicId == session.accountData().deviceId)
             throw AccountError(QStringLiteral("This device cannot revoke itself."));
-        if (!trusted.contains(device.publicId) || !named.insert(device.publicId).second)
+        if (!revocable.contains(device.publicId) || !named.insert(device.publicId).second)
             throw AccountError(QStringLiteral("The device is not trusted by the account."));
     }
 }
@@ -345,39 +351,53 @@ void registerSyncCalls(CallRegistry &calls) {
 
     // introducedDevices: followed from each device's introducer as this
     // device settled it; a device introduced by one introduced by the given
-    // device counts too. Never this device: it is offered for revoking with
-    // the others, and cannot revoke itself.
+    // device counts too, and so does one known here only by its
+    // introducer's record of it (its own log not read yet: it may come
+    // after the introducer's revocation). Never this device: it is offered
+    // for revoking with the others, and cannot revoke itself.
     calls.add<CallId::apiUserAccountUserIntroducedDevices>([](CallContext &ctx, WireWriter &out) {
         const auto [account, device] = decodeCallArgs<Call<138>>(ctx);
         const auto session = account->session();
         std::shared_ptr<AccountDatabase> db;
         const SyncState state = stateOf(*session, db);
-        const std::vector<TrustedDevice> trusted = DeviceRecords::list(*db, *session->keyring());
         const QString self = session->accountData().deviceId;
+        const std::map<QString, SyncState::Introduction> introductions = state.introductions();
+        const std::vector<TrustedDevice> trusted = DeviceRecords::list(*db, *session->keyring());
+        std::set<QString> known;
+        for (const TrustedDevice &each : trusted)
+            known.insert(each.publicId);
+        const std::map<QString, uint64_t> revoked = state.revoked();
+        // Breadth first from the device: each device once, in one pass
+        // over what each one introduced.
+        std::map<QString, std::vector<QString>> broughtIn;
+        for (const auto &[publicId, how] : introductions)
+            broughtIn[how.introducer].push_back(publicId);
         std::set<QString> reached{device.publicId, self};
-        std::vector<IntroducedDevice> introduced;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const TrustedDevice &known : trusted) {
-                if (reached.contains(known.publicId))
-                    continue;
-                const std::optional<SyncState::Introduction> how =
-                    state.introduction(known.publicId);
-                if (how && reached.contains(how->introducer)) {
-                    reached.insert(known.publicId);
-                    grew = true;
-                }
-            }
-        }
-        for (const TrustedDevice &known : trusted) {
-            if (known.publicId == device.publicId || known.publicId == self ||
-                !reached.contains(known.publicId))
+        std::vector<QString> order{device.publicId};
+        for (size_t next = 0; next < order.size(); ++next) {
+            const auto found = broughtIn.find(order[next]);
+            if (found == broughtIn.end())
                 continue;
-            const std::optional<QDateTime> seen = state.lastSeen(known.publicId);
-            introduced.push_back(
-                {.device = known,
-                 .lastSeen = seen ? seen->toString(Qt::ISODateWithMs) : QString()});
+            for (const QString &publicId : found->second)
+                if (!revoked.contains(publicId) && reached.insert(publicId).second)
+                    order.push_back(publicId);
         }
+        std::vector<IntroducedDevice> introduced;
+        const auto offer = [&](const QString &publicId, const TrustedDevice &record) {
+            const std::optional<QDateTime> seen = state.lastSeen(publicId);
+            introduced.push_back(
+                {.device = record,
+                 .lastSeen = seen ? seen->toString(Qt::ISODateWithMs) : QString()});
+        };
+        // Trusted ones in the order they joined, then those known by their
+        // introducer's record alone, named by their public id.
+        for (const TrustedDevice &each : trusted)
+            if (each.publicId != device.publicId && each.publicId != self &&
+                reached.contains(each.publicId))
+                offer(each.publicId, each);
+        for (const QString &publicId : order)
+            if (publicId != device.publicId && publicId != self && !known.contains(publicId))
+                offer(publicId, TrustedDevice{.publicId = publicId});
         encodeCallResult<Call<138>>(ctx, out, introduced);
     });
 
@@ -419,6 +439,46 @@ void registerSyncCalls(CallRegistry &calls) {
                                     state.revokedAfter(session->accountData().deviceId)
                                         ? state.revokers()
                                         : std::vector<TrustedDevice>());
+    });
+
+    // revokedDevices: the devices revoked here with a record kept (an id
+    // no log introduced names no device), each with the writers of the
+    // revocations of it that count, named by the record this device holds
+    // of them.
+    calls.add<CallId::apiUserAccountUserRevokedDevices>([](CallContext &ctx, WireWriter &out) {
+        const auto [account] = decodeCallArgs<Call<145>>(ctx);
+        const auto session = account->session();
+        std::shared_ptr<AccountDatabase> db;
+        const SyncState state = stateOf(*session, db);
+        const QString self = session->accountData().deviceId;
+        std::map<QString, TrustedDevice> records;
+        for (TrustedDevice &trusted : DeviceRecords::list(*db, *session->keyring()))
+            records.emplace(trusted.publicId, std::move(trusted));
+        const auto recordOf = [&](const QString &publicId) -> std::optional<TrustedDevice> {
+            if (const auto known = records.find(publicId); known != records.end())
+                return known->second;
+            return state.revokedRecord(publicId);
+        };
+        // As the last settlement here named them; a revocation made here
+        // since, not settled yet, by its writer.
+        std::map<QString, std::set<QString>> writers = state.revokedBy();
+        for (const SyncState::Revocation &revocation : state.revocations())
+            if (!writers.contains(revocation.target))
+                writers[revocation.target].insert(revocation.writer);
+        std::vector<RevokedDevice> revoked;
+        for (const auto &[publicId, last] : state.revoked()) {
+            if (publicId == self)
+                continue;
+            std::optional<TrustedDevice> record = recordOf(publicId);
+            if (!record)
+                continue;
+            RevokedDevice device{.device = std::move(*record), .revokedBy = {}};
+            for (const QString &writer : writers[publicId])
+                if (std::optional<TrustedDevice> by = recordOf(writer))
+                    device.revokedBy.push_back(std::move(*by));
+            revoked.push_back(std::move(device));
+        }
+        encodeCallResult<Call<145>>(ctx, out, revoked);
     });
 
     // renewKeys

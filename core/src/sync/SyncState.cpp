@@ -295,6 +295,23 @@ std::optional<SyncState::Introduction> SyncState::introduction(const QString &pu
                         .place = place ? std::optional(place) : std::nullopt};
 }
 
+std::map<QString, SyncState::Introduction> SyncState::introductions() const {
+    std::map<QString, Introduction> all;
+    // The prefix holds no LIKE wildcard but '_', matched exactly by the
+    // comparison that follows.
+    SqlStatement query(_db.handle(), "SELECT key FROM meta WHERE key LIKE ?1 || '%'");
+    query.bind(1, kIntroducedBy);
+    while (query.step()) {
+        const QString key = query.text(0);
+        if (!key.startsWith(kIntroducedBy))
+            continue;
+        const QString publicId = key.mid(kIntroducedBy.size());
+        if (std::optional<Introduction> known = introduction(publicId))
+            all.emplace(publicId, std::move(*known));
+    }
+    return all;
+}
+
 void SyncState::setIntroducer(const QString &publicId, const QString &introducer) {
     const std::optional<Introduction> known = introduction(publicId);
     if (known && known->introducer == introducer)

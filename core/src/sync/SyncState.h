@@ -172,6 +172,10 @@ public:
         std::optional<uint64_t> place;
     };
     std::optional<Introduction> introduction(const QString &publicId) const;
+    // Every introduction known here by device, those of devices known only
+    // by their introducer's record of them (their own log not read yet)
+    // included.
+    std::map<QString, Introduction> introductions() const;
     void setIntroducer(const QString &publicId, const QString &introducer);
     // The first record of `introducer`'s log that trusts the device.
     void placeIntroduction(const QString &publicId, const QString &introducer, uint64_t place);

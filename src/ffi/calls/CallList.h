@@ -142,4 +142,5 @@
     X(141, apiUserAccountUserRevokedBy)                                                            \
     X(142, apiUserAccountUserBringInKeptAside)                                                     \
     X(143, apiUserAccountUserPasswordOffer)                                                        \
-    X(144, apiUserAccountUserTakePassword)
+    X(144, apiUserAccountUserTakePassword)                                                         \
+    X(145, apiUserAccountUserRevokedDevices)

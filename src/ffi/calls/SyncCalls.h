@@ -11,6 +11,7 @@
 #include "ffi/api/types/OfferEvent.h"
 #include "ffi/api/types/Origin.h"
 #include "ffi/api/types/PairUrl.h"
+#include "ffi/api/types/RevokedDevice.h"
 #include "ffi/api/types/StatusReport.h"
 #include "ffi/api/types/SyncResult.h"
 #include "ffi/api/types/SyncStatus.h"
@@ -83,6 +84,12 @@ template <> struct Call<140> : Async<void> {
 // AccountUser::revokedBy: while this device counts itself revoked, the
 // devices whose revocation of it counts; empty otherwise
 template <> struct Call<141> : Async<std::vector<TrustedDevice>> {
+    using Args = Wire<HandleArg<AccountUser>>;
+};
+
+// AccountUser::revokedDevices: every device revoked here that this device
+// knows a record of, each with the devices whose revocation of it counts
+template <> struct Call<145> : Async<std::vector<RevokedDevice>> {
     using Args = Wire<HandleArg<AccountUser>>;
 };
 

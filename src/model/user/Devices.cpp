@@ -11,6 +11,12 @@ void Devices::setList(std::vector<TrustedDevice> devices) {
     notifyListeners();
 }
 
+void Devices::setLists(std::vector<TrustedDevice> devices, std::vector<RevokedDevice> revoked) {
+    _list = std::move(devices);
+    _revoked = std::move(revoked);
+    notifyListeners();
+}
+
 QCoro::Task<std::vector<TrustedDevice>> revokersOf(QPointer<User> user) {
     if (!user)
         co_return {};

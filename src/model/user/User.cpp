@@ -482,9 +482,22 @@ QCoro::Task<std::optional<Origin>> User::findServer(QString url) {
 }
 
 QCoro::Task<void> User::listDevices() {
-    co_await whileAlive(
-        this, _account->listTrustedDevices(),
-        [this](const std::vector<TrustedDevice> &devices) { _devices.setList(devices); });
+    const QPointer<User> alive(this);
+    QFuture<std::vector<TrustedDevice>> listing = _account->listTrustedDevices();
+    std::vector<TrustedDevice> devices = co_await listing;
+    if (!alive)
+        co_return;
+    // Read with the trusted devices, so that a revocation that changes them
+    // changes who is said to have revoked whom too. A core library that
+    // cannot answer leaves the revoked rows out, never the trusted list.
+    std::vector<RevokedDevice> revoked;
+    try {
+        QFuture<std::vector<RevokedDevice>> asking = _account->revokedDevices();
+        revoked = co_await asking;
+    } catch (...) {
+    }
+    if (alive)
+        _devices.setLists(std::move(devices), std::move(revoked));
 }
 
 QCoro::Task<void> User::revokeDevice(TrustedDevice device, bool renewKeys,

@@ -155,6 +155,8 @@ public:
     QCoro::Task<void> removeServer(QString url, bool deleteAccountData);
     QCoro::Task<void> updateServer(Origin server);
     QCoro::Task<std::optional<Origin>> findServer(QString url);
+    // Reads the trusted devices and the revoked ones (with who revoked each)
+    // again; throws when the trusted devices cannot be read.
     QCoro::Task<void> listDevices();
     // Revokes `device`, exactly as the core library gave it, with each of
     // `withIt` (devices it brought in), and renews the account's keys when

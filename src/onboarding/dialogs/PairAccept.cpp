@@ -14,6 +14,7 @@
 #include "navigation/AppContext.h"
 #include "navigation/DialogRoute.h"
 #include "navigation/LoginRoute.h"
+#include "onboarding/KeptAsideOffer.h"
 #include "onboarding/dialogs/PairAcceptPreloader.h"
 
 #include <QApplication>
@@ -151,12 +152,13 @@ QCoro::Task<void> PairAccept::whenFinished(QPointer<PairAccept> self, AccountInf
     // not take: said, with where it stays, and offered for bringing in once
     // the account is signed in.
     if (self->_keptAside) {
-        Toast::showErrorMessage(controlCatalogue(self).pairingKeptAside(
-            qint64(self->_keptAside->count), self->_keptAside->folder));
+        const AppModel::KeptAside kept{.address = account.address,
+                                       .folder = self->_keptAside->folder,
+                                       .count = self->_keptAside->count,
+                                       .refused = self->_keptAside->refused};
+        Toast::showErrorMessage(KeptAsideOffer::noticeText(kept, controlCatalogue(self)));
         if (AppModel *now = AppModelScope::of(self))
-            now->offerKeptAside({.address = account.address,
-                                 .folder = self->_keptAside->folder,
-                                 .count = self->_keptAside->count});
+            now->offerKeptAside(kept);
     }
     DialogRoute::closeFrom(self);
     LoginRoute(account.address, true, false).go();

@@ -310,6 +310,9 @@ public:
     QFuture<std::vector<TrustedDevice>> revokedBy() override {
         return reply<std::vector<TrustedDevice>>(__func__);
     }
+    QFuture<std::vector<RevokedDevice>> revokedDevices() override {
+        return reply<std::vector<RevokedDevice>>(__func__);
+    }
     QFuture<void> renewKeys() override { return reply<void>(__func__); }
     QFuture<KeyRenewalProgress> keyRenewalProgress() override {
         return reply<KeyRenewalProgress>(__func__);

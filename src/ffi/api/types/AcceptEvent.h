@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ffi/api/types/AccountInfo.h"
+#include "ffi/api/types/KeptAsideWriter.h"
 #include "ffi/api/types/Value.h"
 
 #include <vector>
@@ -53,11 +54,14 @@ struct AcceptEvent_OtherServers {
 TVM_VARIANT_VALUE(AcceptEvent_OtherServers);
 
 // secrets added or changed on this device's archive-made copy of the
-// account that could not be carried into the paired account: how many, and
-// the folder that keeps the copy whole
+// account that could not be carried into the paired account: how many the
+// copy's own device wrote, the folder that keeps the copy whole, and apart
+// from those, by writer, the ones other devices wrote that the account
+// refused
 struct AcceptEvent_KeptAside {
     uint64_t count = 0;
     QString folder{};
+    std::vector<KeptAsideWriter> refused{};
 };
 TVM_VARIANT_VALUE(AcceptEvent_KeptAside);
 // The events of a pairing acceptance, on the joining device.

@@ -29,6 +29,7 @@
 #include "ffi/api/types/PasswordChangeOffer.h"
 #include "ffi/api/types/QueryFilter.h"
 #include "ffi/api/types/RestoreOptions.h"
+#include "ffi/api/types/RevokedDevice.h"
 #include "ffi/api/types/SecReportRow.h"
 #include "ffi/api/types/Secret.h"
 #include "ffi/api/types/SecretData.h"
@@ -199,6 +200,8 @@ public:
     // While this device counts itself revoked: the devices whose revocation
     // of it counts, as this device knows them; empty otherwise.
     virtual QFuture<std::vector<TrustedDevice>> revokedBy() = 0;
+    // The other devices revoked here, each with the devices that revoked it.
+    virtual QFuture<std::vector<RevokedDevice>> revokedDevices() = 0;
     // New account and folder keys, handed to every trusted device that is
     // not revoked: a revoked device opens nothing written afterwards.
     virtual QFuture<void> renewKeys() = 0;

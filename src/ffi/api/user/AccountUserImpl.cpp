@@ -330,6 +330,10 @@ QFuture<std::vector<TrustedDevice>> AccountUserImpl::revokedBy() {
     return CoreLibApi::apiUserAccountUserRevokedBy(*this);
 }
 
+QFuture<std::vector<RevokedDevice>> AccountUserImpl::revokedDevices() {
+    return CoreLibApi::apiUserAccountUserRevokedDevices(*this);
+}
+
 QFuture<std::vector<IntroducedDevice>>
 AccountUserImpl::introducedDevices(const TrustedDevice &device) {
     return CoreLibApi::apiUserAccountUserIntroducedDevices(*this, device);

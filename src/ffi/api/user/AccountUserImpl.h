@@ -126,6 +126,7 @@ public:
     QFuture<void> revokeDevices(const std::vector<TrustedDevice> &devices, bool renewKeys) override;
     QFuture<std::vector<IntroducedDevice>> introducedDevices(const TrustedDevice &device) override;
     QFuture<std::vector<TrustedDevice>> revokedBy() override;
+    QFuture<std::vector<RevokedDevice>> revokedDevices() override;
     QFuture<void> renewKeys() override;
     QFuture<KeyRenewalProgress> keyRenewalProgress() override;
     QFuture<SyncStatus> serverStatus(const QString &url) override;

@@ -25,6 +25,7 @@
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,6 +74,39 @@ KeyedRows::Row deviceRow(const TrustedDevice &device, bool current) {
             }};
 }
 
+QJsonObject descriptionOf(const TrustedDevice &device) {
+    try {
+        return FullDeviceInfo::fromJson(device.deviceInfo).data();
+    } catch (const std::invalid_argument &) {
+        return {}; // named by its public id, with the generic device icon
+    }
+}
+
+DeviceTexts textsOf(const TrustedDevice &device) {
+    return DeviceTexts::of(FullDeviceInfo(descriptionOf(device)), device.publicId);
+}
+
+// A revoked device's row: its name, and in plain words the devices that
+// revoked it. It opens nothing: a revoked device has no page of its own.
+KeyedRows::Row revokedRow(const RevokedDevice &revoked, const AppLocalizations &texts) {
+    QStringList by;
+    for (const TrustedDevice &revoker : revoked.revokedBy)
+        by << textsOf(revoker).title;
+    const QString title = textsOf(revoked.device).title;
+    const QString said = by.isEmpty()
+                             ? texts.deviceRevoked()
+                             : texts.deviceRevokedByDevices(QLocale().createSeparatedList(by));
+    const QString id = revoked.device.publicId;
+    const char32_t icon = DeviceIcon::codePointFor(descriptionOf(revoked.device));
+    return {QStringLiteral("revoked:") + id, QStringList{title, said}.join(QChar(0)),
+            [title, said, id, icon] {
+                auto *row = new ActionSetting(
+                    ActionSetting::Options{.title = title, .leading = icon, .subTitle = said});
+                row->setObjectName(QStringLiteral("device:revoked:") + id);
+                return static_cast<QWidget *>(row);
+            }};
+}
+
 } // namespace
 
 TrustedDevicesList::TrustedDevicesList(User &user, std::vector<TrustedDevice> received,
@@ -111,6 +145,9 @@ void TrustedDevicesList::update() {
         const QString own = _user->currentDevice().publicId;
         for (const TrustedDevice &device : _user->devices().list())
             rows << deviceRow(device, device.publicId == own);
+        const AppLocalizations &texts = AppContext::intlOf(this);
+        for (const RevokedDevice &revoked : _user->devices().revoked())
+            rows << revokedRow(revoked, texts);
     }
     _rows->setRows(rows);
     _none->setVisible(_received.empty() || !_user);
@@ -144,10 +181,13 @@ void DeviceList::setContent(QWidget *content) {
 QCoro::Task<void> DeviceList::load() {
     QPointer<DeviceList> self(this);
     std::exception_ptr failure;
-    std::vector<TrustedDevice> devices;
+    // The devices read now replace those read at sign-in: a device that
+    // another one of the account brought in since is listed, and its page
+    // finds it. The revoked devices are read with them, here and whenever
+    // the list is read again.
     try {
-        QFuture<std::vector<TrustedDevice>> listing = _user->account().listTrustedDevices();
-        devices = co_await listing;
+        QCoro::Task<void> listing = _user->listDevices();
+        co_await listing;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -172,17 +212,13 @@ QCoro::Task<void> DeviceList::load() {
     }
     if (!self || !_user)
         co_return;
-    // The devices read now replace those read at sign-in: a device that
-    // another one of the account brought in since is listed, and its page
-    // finds it.
-    _user->devices().setList(devices);
     if (unpaired) {
         auto *notice = new Alert(AppContext::intlOf(this).deviceNotPaired(), AlertKind::info);
         notice->setObjectName(QStringLiteral("devices:unpaired"));
         setContent(notice);
         co_return;
     }
-    setContent(new TrustedDevicesList(*_user, std::move(devices)));
+    setContent(new TrustedDevicesList(*_user, _user->devices().list()));
 }
 
 AccountManageDevices::AccountManageDevices(User &user, QWidget *parent)

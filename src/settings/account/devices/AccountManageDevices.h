@@ -13,9 +13,10 @@ class KeyedRows;
 class QLabel;
 class User;
 
-// The devices the account trusts, as rows that open each device's page.
-// Rows follow the user model's devices; the list the core library answered
-// only decides between rows and "No devices yet".
+// The devices the account trusts, as rows that open each device's page,
+// then the devices revoked here, each saying which devices revoked it.
+// Rows follow the user model's devices, trusted and revoked; the list the
+// core library answered only decides between rows and "No devices yet".
 class TrustedDevicesList : public QWidget {
     Q_OBJECT
 public:
