@@ -190,7 +190,7 @@ TEST(CallTable, FindsCallsById) {
                                        "defaultFolderName", "archiveFolderName",
                                        "authenticatorFolderName", "contactsFolderName"}));
     EXPECT_TRUE(findCall(57)->argumentNames.size() == 3);
-    for (const int32_t unknown : {-1, 0, 7, 41, 145})
+    for (const int32_t unknown : {-1, 0, 7, 41, 146})
         EXPECT_EQ(findCall(unknown), nullptr) << unknown;
 }
 

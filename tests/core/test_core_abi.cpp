@@ -124,7 +124,7 @@ TEST_F(CoreAbi, EveryDescribedCallAnswersOnceWithItsKindAndUnbuiltCallsSayWhich)
         81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,
         97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
         113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
-        129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
+        129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145};
     std::vector<int64_t> ports;
 
     for (const tvm::calls::CallInfo &call : tvm::calls::callTable()) {
@@ -209,7 +209,7 @@ TEST_P(UnknownCallIds, AnswerAnErrorNamingTheId) {
     EXPECT_EQ(sync.text(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 145, -1, INT32_MAX));
+INSTANTIATE_TEST_SUITE_P(Ids, UnknownCallIds, ::testing::Values(0, 7, 78, 146, -1, INT32_MAX));
 
 TEST_F(CoreAbi, CallsDispatchedWithTheWrongKindAnswerAnError) {
     const Message asyncOfSync = core.call(17, [](WireWriter &w) { w.writeText("a.txt"); });
